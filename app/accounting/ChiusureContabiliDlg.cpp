@@ -45,7 +45,6 @@ QWidget* Campo(win::CDialog* d, int id, const char* tipo, int larghezza, bool so
   return f.Control();
 }
 
-
 // The causal code typed, without its trailing blanks, in its 12 bytes.
 void CodiceCausale(const win::CDialog* d, int id, char out[tag_CCO::kCodiceWidth]) {
   std::memset(out, 0, tag_CCO::kCodiceWidth);
@@ -85,9 +84,9 @@ CCancellaGruppoMovCon::CCancellaGruppoMovCon(QWidget* parent) : CReportFrame(354
   m_pBarra = new QProgressBar(this);
   SetDlgItem(kBarra, m_pBarra);
   outer->addWidget(m_pBarra);
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga,
-                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
+  outer->addLayout(
+      RigaBottoni(this, new QHBoxLayout(),
+                  {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga, {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDalNumero, kAlNumero, kDalRegistrazione, kAlRegistrazione, kDalDocumento, kAlDocumento, kCausale,
                 kCercaCausale});
@@ -124,7 +123,8 @@ bool CCancellaGruppoMovCon::PreTranslateMessage(QWidget* target, QKeyEvent* even
 void CCancellaGruppoMovCon::CausaleLasciata() {
   char typed[tag_CCO::kCodiceWidth];
   chiusure_contabili::CodiceCausale(this, kCausale, typed);
-  if (IsNullField(typed, sizeof typed) || std::memcmp(typed, m_Causale.CodicePtr(), m_Causale.kCodiceWidth) == 0) return;
+  if (IsNullField(typed, sizeof typed) || std::memcmp(typed, m_Causale.CodicePtr(), m_Causale.kCodiceWidth) == 0)
+    return;
   std::memcpy(m_Causale.CodicePtr(), typed, m_Causale.kCodiceWidth);
   CZEFInput codice = orv::ui::F(this, kCausale), des = orv::ui::F(this, kDesCausale);
   tag_CCO c;
@@ -155,10 +155,13 @@ void CCancellaGruppoMovCon::Avvia() {
   m_pBarra->setRange(m_Sel.daNumero, std::max(m_Sel.daNumero, m_Sel.aNumero));
   m_pBarra->setValue(m_Sel.daNumero);
   EseguiQui([this](std::atomic<int>& running) {
-    m_nStatus = orv::accounting::CancellaGruppoMovCon(m_Sel, running, [this](int32_t numero) {
-      if (numero >= m_pBarra->minimum() && numero <= m_pBarra->maximum()) m_pBarra->setValue(numero);
-      PumpMessages();
-    }, &m_nCancellati);
+    m_nStatus = orv::accounting::CancellaGruppoMovCon(
+        m_Sel, running,
+        [this](int32_t numero) {
+          if (numero >= m_pBarra->minimum() && numero <= m_pBarra->maximum()) m_pBarra->setValue(numero);
+          PumpMessages();
+        },
+        &m_nCancellati);
     return m_nStatus == B_END_OF_FILE;
   });
 }
@@ -201,9 +204,9 @@ CDlgChiusuraApertura::CDlgChiusuraApertura(int templateId, bool apertura, QWidge
   m_pAvviso->setWordWrap(true);
   SetDlgItem(kAvviso, m_pAvviso);
   outer->addWidget(m_pAvviso);
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga,
-                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
+  outer->addLayout(
+      RigaBottoni(this, new QHBoxLayout(),
+                  {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga, {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   if (apertura)
     SetSelezione({kNumeroP, kCodiceP, kCausale, kDataRegistrazione, kDataDocumento, kCercaP, kCercaCausale});
@@ -220,8 +223,8 @@ CDlgChiusuraApertura::CDlgChiusuraApertura(int templateId, bool apertura, QWidge
       const int n = w == 0 ? kNumeroP : kNumeroE, c = w == 0 ? kCodiceP : kCodiceE, d = w == 0 ? kDesP : kDesE;
       CZEFInput numero = orv::ui::F(this, n), codice = orv::ui::F(this, c), des = orv::ui::F(this, d);
       tag_RecAna a;
-      CCommonTabelle().SelectSottoconto(static_cast<int32_t>(numero.GetEditValue()), codice.GetEditText().c_str(),
-                                        &a, &numero, &codice, &des);
+      CCommonTabelle().SelectSottoconto(static_cast<int32_t>(numero.GetEditValue()), codice.GetEditText().c_str(), &a,
+                                        &numero, &codice, &des);
     } else if (w == 2) {
       CZEFInput codice = orv::ui::F(this, kCausale), des = orv::ui::F(this, kDesCausale);
       if (CCommonTabelle().SelectCausaleContabile(codice.GetEditText().c_str(), &m_Par.causale, &codice, &des))
@@ -272,7 +275,8 @@ void CDlgChiusuraApertura::CheckCausale() {
 void CDlgChiusuraApertura::CausaleLasciata() {
   char typed[tag_CCO::kCodiceWidth];
   chiusure_contabili::CodiceCausale(this, kCausale, typed);
-  if (!IsNullField(typed, sizeof typed) && std::memcmp(typed, m_Par.causale.CodicePtr(), m_Par.causale.kCodiceWidth) != 0) {
+  if (!IsNullField(typed, sizeof typed) &&
+      std::memcmp(typed, m_Par.causale.CodicePtr(), m_Par.causale.kCodiceWidth) != 0) {
     CZEFInput codice = orv::ui::F(this, kCausale), des = orv::ui::F(this, kDesCausale);
     m_Par.causale.Clear();
     std::memcpy(m_Par.causale.CodicePtr(), typed, m_Par.causale.kCodiceWidth);
@@ -302,7 +306,8 @@ void CDlgChiusuraApertura::LeggiCampi() {
   // The causal is the one the field names now, as read from its file.
   char typed[tag_CCO::kCodiceWidth];
   chiusure_contabili::CodiceCausale(this, kCausale, typed);
-  if (std::memcmp(typed, m_Par.causale.CodicePtr(), m_Par.causale.kCodiceWidth) != 0 || IsNullField(m_Par.causale.DescrizionePtr(), m_Par.causale.kDescrizioneWidth)) {
+  if (std::memcmp(typed, m_Par.causale.CodicePtr(), m_Par.causale.kCodiceWidth) != 0 ||
+      IsNullField(m_Par.causale.DescrizionePtr(), m_Par.causale.kDescrizioneWidth)) {
     m_Par.causale.Clear();
     std::memcpy(m_Par.causale.CodicePtr(), typed, m_Par.causale.kCodiceWidth);
     tag_CCO letta = m_Par.causale;
@@ -331,12 +336,13 @@ bool CDlgChiusuraApertura::PrimaDiElaborare() {
   m_Esito = orv::accounting::EsitoChiusura();
   if (!Verifica()) return false;
   if (const int32_t n = orv::accounting::MovimentoGiaEseguito(m_Par.causale, m_bApertura)) {
-    win::AfxMessageBox(m_bApertura ? win::Format("L'apertura contabile è già stata eseguita con il movimento n. %d.\n"_cp
-                                                 "Per ripeterla cancellare prima quel movimento.",
-                                                 n)
-                                   : win::Format("La chiusura contabile è già stata eseguita con il movimento n. %d.\n"_cp
-                                                 "Per ripeterla cancellare prima quel movimento.",
-                                                 n),
+    win::AfxMessageBox(m_bApertura
+                           ? win::Format("L'apertura contabile è già stata eseguita con il movimento n. %d.\n"_cp
+                                         "Per ripeterla cancellare prima quel movimento.",
+                                         n)
+                           : win::Format("La chiusura contabile è già stata eseguita con il movimento n. %d.\n"_cp
+                                         "Per ripeterla cancellare prima quel movimento.",
+                                         n),
                        win::MB_ICONEXCLAMATION);
     return false;
   }

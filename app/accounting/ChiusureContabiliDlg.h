@@ -53,10 +53,9 @@ class CCancellaGruppoMovCon : public CReportFrame {
 class CDlgChiusuraApertura : public CReportFrame {
   Q_OBJECT
  public:
-  static constexpr int kNumeroP = 1960, kCodiceP = 1971, kDesP = 1972, kCercaP = 1973, kNumeroE = 1288,
-                       kCodiceE = 1099, kDesE = 1209, kCercaE = 1218, kCausale = 1804, kDesCausale = 1806,
-                       kCercaCausale = 1974, kDataRegistrazione = 1363, kDataDocumento = 1376, kElabora = 2086,
-                       kConto = 1978, kAvviso = 1979;
+  static constexpr int kNumeroP = 1960, kCodiceP = 1971, kDesP = 1972, kCercaP = 1973, kNumeroE = 1288, kCodiceE = 1099,
+                       kDesE = 1209, kCercaE = 1218, kCausale = 1804, kDesCausale = 1806, kCercaCausale = 1974,
+                       kDataRegistrazione = 1363, kDataDocumento = 1376, kElabora = 2086, kConto = 1978, kAvviso = 1979;
 
   CDlgChiusuraApertura(int templateId, bool apertura, QWidget* parent);
   ~CDlgChiusuraApertura() override;

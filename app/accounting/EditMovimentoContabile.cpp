@@ -112,8 +112,7 @@ CEditMovimentoContabile::CEditMovimentoContabile(QWidget* parent) : win::CDialog
   resize(1240, 700);  // the amounts of the lists in sight
 
   OnEvent(kCausale, win::kEventLostFocus, [this] { OnCausaleKillFocus(); });
-  for (int id : {kDataRegistrazione, kDataDocumento})
-    OnEvent(id, win::kEventLostFocus, [this] { ControllaTestata(); });
+  for (int id : {kDataRegistrazione, kDataDocumento}) OnEvent(id, win::kEventLostFocus, [this] { ControllaTestata(); });
   for (int id : {kAttivita, kRiferimento}) OnEvent(id, win::kEventLostFocus, [this] { AggiornaRiferimento(); });
   for (int id : {kDocumento, kDescrizione}) OnEvent(id, win::kEventChange, [this] { CopiaDocumentoDescrizione(); });
   OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
@@ -174,8 +173,8 @@ bool CEditMovimentoContabile::OnInitDialog() {
   }
   if (m_nModo == kCancellazione) {
     tab_->setEnabled(true);
-    for (QWidget* p : {static_cast<QWidget*>(normale_), static_cast<QWidget*>(fatture_),
-                       static_cast<QWidget*>(corrispettivi_)})
+    for (QWidget* p :
+         {static_cast<QWidget*>(normale_), static_cast<QWidget*>(fatture_), static_cast<QWidget*>(corrispettivi_)})
       p->setEnabled(false);
     GetDlgItem(kCercaCausale)->setEnabled(false);
     for (int id : {kCausale, kDataRegistrazione, kDataDocumento, kAttivita, kRiferimento, kDescrizione, kDocumento})
@@ -234,8 +233,7 @@ void CEditMovimentoContabile::OnFieldSearch() {
 }
 
 void CEditMovimentoContabile::ApplicaCausale() {
-  if (normale_->Lista()->rowCount() < 2 && fatture_->Lista()->rowCount() < 2 &&
-      corrispettivi_->Lista()->rowCount() < 2)
+  if (normale_->Lista()->rowCount() < 2 && fatture_->Lista()->rowCount() < 2 && corrispettivi_->Lista()->rowCount() < 2)
     m_CausalePrec.Clear();
   if (!IsNullField(m_CausalePrec.bytes, sizeof m_CausalePrec.bytes) && Diversi(m_CausalePrec, m_Causale)) {
     m_Causale = m_CausalePrec;
@@ -312,8 +310,8 @@ bool CEditMovimentoContabile::ControllaTestata() {
   m_Movimento.SetTipoMovimento(static_cast<int16_t>(m_nTipoMovimento));
   const double reg = m_Movimento.DataRegistrazione(), doc = m_Movimento.DataDocumento();
   const bool fattura = m_nTipoMovimento == MCO_FATTURA_EMESSA || m_nTipoMovimento == MCO_FATTURA_RICEVUTA;
-  const bool completa = reg != 0 && (doc != 0 || m_nTipoMovimento == 0) && reg >= doc &&
-                        DataNellEsercizio(reg) && !IsNullField(m_Movimento.CausalePtr(), m_Movimento.kCausaleWidth) &&
+  const bool completa = reg != 0 && (doc != 0 || m_nTipoMovimento == 0) && reg >= doc && DataNellEsercizio(reg) &&
+                        !IsNullField(m_Movimento.CausalePtr(), m_Movimento.kCausaleWidth) &&
                         (!fattura || m_Movimento.Riferimento() != 0);
   if (m_nModo != kCancellazione) tab_->setEnabled(completa);
   if (completa && tab_->IsTabEnabled(1) && fattura) fatture_->AggiornaRighe();
@@ -322,8 +320,10 @@ bool CEditMovimentoContabile::ControllaTestata() {
 
 void CEditMovimentoContabile::CopiaDocumentoDescrizione() {
   const std::string documento = m_Movimento.Documento(), descrizione = m_Movimento.Descrizione();
-  CopyStrToField(m_Movimento.DocumentoPtr(), CZEFInput::FromItem(this, kDocumento).GetEditText(), m_Movimento.kDocumentoWidth);
-  CopyStrToField(m_Movimento.DescrizionePtr(), CZEFInput::FromItem(this, kDescrizione).GetEditText(), m_Movimento.kDescrizioneWidth);
+  CopyStrToField(m_Movimento.DocumentoPtr(), CZEFInput::FromItem(this, kDocumento).GetEditText(),
+                 m_Movimento.kDocumentoWidth);
+  CopyStrToField(m_Movimento.DescrizionePtr(), CZEFInput::FromItem(this, kDescrizione).GetEditText(),
+                 m_Movimento.kDescrizioneWidth);
   for (CPaginaEntrata* p : {static_cast<CPaginaEntrata*>(normale_), static_cast<CPaginaEntrata*>(fatture_),
                             static_cast<CPaginaEntrata*>(corrispettivi_)})
     p->SeguiTestiTestata(documento, descrizione);
@@ -360,14 +360,36 @@ void CEditMovimentoContabile::OnVaiAllaPagina() {
       if (manca & (1 << i)) parole.push_back(nomi[i]);
     std::string t;
     switch (manca) {
-      case 1: case 2: case 4: t = win::Format("Manca la %s.", parole[0]); break;
-      case 3: case 5: case 6: t = win::Format("Mancano la %s e la %s.", parole[0], parole[1]); break;
-      case 7: t = win::Format("Mancano la %s, la %s e la %s.", parole[0], parole[1], parole[2]); break;
-      case 8: t = win::Format("Manca il %s.", parole[0]); break;
-      case 9: case 10: t = win::Format("Mancano la %s e il %s.", parole[0], parole[1]); break;
-      case 11: case 13: case 14: t = win::Format("Mancano la %s, la %s e il %s.", parole[0], parole[1], parole[2]); break;
-      case 12: t = win::Format("Mancano la %s e il %s.", parole[0], parole[1]); break;
-      default: t = win::Format("Mancano la %s, la %s, la %s e il %s.", parole[0], parole[1], parole[2], parole[3]);
+      case 1:
+      case 2:
+      case 4:
+        t = win::Format("Manca la %s.", parole[0]);
+        break;
+      case 3:
+      case 5:
+      case 6:
+        t = win::Format("Mancano la %s e la %s.", parole[0], parole[1]);
+        break;
+      case 7:
+        t = win::Format("Mancano la %s, la %s e la %s.", parole[0], parole[1], parole[2]);
+        break;
+      case 8:
+        t = win::Format("Manca il %s.", parole[0]);
+        break;
+      case 9:
+      case 10:
+        t = win::Format("Mancano la %s e il %s.", parole[0], parole[1]);
+        break;
+      case 11:
+      case 13:
+      case 14:
+        t = win::Format("Mancano la %s, la %s e il %s.", parole[0], parole[1], parole[2]);
+        break;
+      case 12:
+        t = win::Format("Mancano la %s e il %s.", parole[0], parole[1]);
+        break;
+      default:
+        t = win::Format("Mancano la %s, la %s, la %s e il %s.", parole[0], parole[1], parole[2], parole[3]);
     }
     AfxMessageBox("Attenzione! " + t);
     return;
@@ -419,8 +441,7 @@ void CEditMovimentoContabile::OnOK() {
   normale_->SalvaLarghezzeColonne();
   righe_->SalvaLarghezzeColonne();
   if (m_nModo == kCancellazione && AskConfirmDelete() == win::IDYES) {
-    if (!CancellaMovimento(&m_Movimento))
-      AfxMessageBox("Il movimento non è stato cancellato."_cp, MB_OK | MB_ICONSTOP);
+    if (!CancellaMovimento(&m_Movimento)) AfxMessageBox("Il movimento non è stato cancellato."_cp, MB_OK | MB_ICONSTOP);
   }
   EndDialog(win::IDOK);
 }

@@ -27,12 +27,12 @@ class CEditMovimentoContabile : public win::CDialog {
   explicit CEditMovimentoContabile(QWidget* parent = nullptr);
   ~CEditMovimentoContabile() override;
 
-  int m_nModo = 0;            // orv::accounting::kInserimento, kModifica, kCancellazione
-  int m_nTipoMovimento = 0;   // the causal's movement type
+  int m_nModo = 0;           // orv::accounting::kInserimento, kModifica, kCancellazione
+  int m_nTipoMovimento = 0;  // the causal's movement type
   tag_CCO m_Causale;
-  tag_CCO m_CausalePrec;      // all zero = none
-  tag_MovCon m_Movimento;     // the header: the movement's first stored row on modify and delete
-  tag_MovCon m_Memorizzato;   // the header as loaded (modify, delete)
+  tag_CCO m_CausalePrec;     // all zero = none
+  tag_MovCon m_Movimento;    // the header: the movement's first stored row on modify and delete
+  tag_MovCon m_Memorizzato;  // the header as loaded (modify, delete)
   tag_TabC1 m_Parametri;
   int32_t m_nUltimoMemorizzato = 0;  // the movement the last save stored (0 none)
 

@@ -71,12 +71,12 @@ CElencoMovimentiContabili::CElencoMovimentiContabili(QWidget* parent) : CReportF
   setWindowTitle("Elenco Movimenti Contabili");
   auto* outer = new QVBoxLayout(this);
   orv::accounting::SelezioneMovimenti(this, outer, kDaData, kAData,
-                             {{"Conto", kConto, kCodConto, kDesConto, kCercaConto, "Ricerca conto iniziale"}},
-                             kCausale, kDesCausale, kCercaCausale);
+                                      {{"Conto", kConto, kCodConto, kDesConto, kCercaConto, "Ricerca conto iniziale"}},
+                                      kCausale, kDesCausale, kCercaCausale);
   m_pLista = orv::accounting::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
-                              {{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}}, false));
+  outer->addLayout(
+      RigaTotali(this, new QHBoxLayout(), {{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}}, false));
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
   orv::accounting::Bottoni(this, bottoni, kElabora, "Elabora l' elenco", true);
@@ -111,15 +111,18 @@ bool CElencoMovimentiContabili::OnInitDialog() {
     return false;
   }
   for (int i = 0; i < 13; ++i)
-    m_pLista->InsertColumn(i, elenco_movimenti_contabili::kColonne[i].titolo, elenco_movimenti_contabili::kColonne[i].formato,
-                           LarghezzaColonnaCNT(elenco_movimenti_contabili::kColonne[i].voce, elenco_movimenti_contabili::kColonne[i].larghezza));
+    m_pLista->InsertColumn(i, elenco_movimenti_contabili::kColonne[i].titolo,
+                           elenco_movimenti_contabili::kColonne[i].formato,
+                           LarghezzaColonnaCNT(elenco_movimenti_contabili::kColonne[i].voce,
+                                               elenco_movimenti_contabili::kColonne[i].larghezza));
   orv::accounting::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   AbilitaStampe(false);
   return true;
 }
 
 void CElencoMovimentiContabili::SalvaLarghezzeColonne() {
-  for (int i = 0; i < 13; ++i) SalvaLarghezzaColonnaCNT(elenco_movimenti_contabili::kColonne[i].voce, m_pLista->columnWidth(i));
+  for (int i = 0; i < 13; ++i)
+    SalvaLarghezzaColonnaCNT(elenco_movimenti_contabili::kColonne[i].voce, m_pLista->columnWidth(i));
 }
 
 void CElencoMovimentiContabili::OnOK() {
@@ -141,12 +144,16 @@ bool CElencoMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* 
 void CElencoMovimentiContabili::ContoLasciato(bool perCodice) {
   CZEFInput n = orv::ui::F(this, kConto), c = orv::ui::F(this, kCodConto), d = orv::ui::F(this, kDesConto);
   CCommonMaschere m;
-  if (perCodice) m.ShowAnagraficaCodice(m_Conto.CodicePtr(), &n, &c, &d, &m_Conto);
-  else m.ShowAnagraficaNumero(m_Conto.Numero(), &n, &c, &d, &m_Conto);
+  if (perCodice)
+    m.ShowAnagraficaCodice(m_Conto.CodicePtr(), &n, &c, &d, &m_Conto);
+  else
+    m.ShowAnagraficaNumero(m_Conto.Numero(), &n, &c, &d, &m_Conto);
   if (static_cast<int32_t>(n.GetEditValue()) == 0) m_Conto.Clear();
 }
 
-void CElencoMovimentiContabili::CausaleLasciata() { orv::accounting::CausaleFiltro(this, kCausale, kDesCausale, &m_Causale); }
+void CElencoMovimentiContabili::CausaleLasciata() {
+  orv::accounting::CausaleFiltro(this, kCausale, kDesCausale, &m_Causale);
+}
 
 void CElencoMovimentiContabili::DateLasciate() { orv::accounting::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
 
@@ -155,8 +162,7 @@ void CElencoMovimentiContabili::OnFieldSearch(int which) {
   if (which == 0) {
     CZEFInput n = orv::ui::F(this, kConto), c = orv::ui::F(this, kCodConto), d = orv::ui::F(this, kDesConto);
     const std::string codice = c.GetEditText();
-    CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Conto, &n, &c, &d,
-                                      99);
+    CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Conto, &n, &c, &d, 99);
   } else if (which == 2) {
     orv::accounting::CercaCausale(this, kCausale, kDesCausale, &m_Causale);
   }
@@ -186,7 +192,8 @@ void CElencoMovimentiContabili::Avvia() {
   sel.conto = m_Conto.Numero();
   sel.daData = m_dDa;
   sel.aData = m_dA;
-  if (!IsNullField(m_Causale.CodicePtr(), m_Causale.kCodiceWidth)) sel.causale.assign(m_Causale.CodicePtr(), m_Causale.kCodiceWidth);
+  if (!IsNullField(m_Causale.CodicePtr(), m_Causale.kCodiceWidth))
+    sel.causale.assign(m_Causale.CodicePtr(), m_Causale.kCodiceWidth);
   sel.contoIVA = sel.conto == m_Parametri.ContoIVAVendite() || sel.conto == m_Parametri.ContoIVAAcquisti();
   EseguiQui([this, sel](std::atomic<int>& running) {
     return orv::accounting::ScansioneEstratto(sel, running, &m_Righe, [] { PumpMessages(); });
@@ -207,7 +214,8 @@ void CElencoMovimentiContabili::FineElaborazione(bool completa) {
     m_pLista->InsertItem(i, win::Format("%ld/%d", static_cast<long>(m.Numero()), m.Riga()));
     m_pLista->SetItemText(i, 1, gUtil.Format10D(m.DataRegistrazione()));
     m_pLista->SetItemText(i, 2, m.DataDocumento() != 0 ? gUtil.Format10D(m.DataDocumento()) : std::string());
-    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)) m_pLista->SetItemText(i, 3, elenco_movimenti_contabili::CausaleTesto(r.causale));
+    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth))
+      m_pLista->SetItemText(i, 3, elenco_movimenti_contabili::CausaleTesto(r.causale));
     m_pLista->SetItemText(i, 4, orv::accounting::TestoRiferimento(m));
     if (m.DareAvere() == 'D') m_pLista->SetItemText(i, 5, elenco_movimenti_contabili::Importo(m.ImportoDare()));
     if (m.DareAvere() == 'A') m_pLista->SetItemText(i, 6, elenco_movimenti_contabili::Importo(m.ImportoAvere()));
@@ -244,11 +252,10 @@ int CElencoMovimentiContabili::OnPreparePrinting(CPrintInfo* pInfo) {
 void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1) || m_Righe.empty()) return;
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
-  const std::string titolo =
-      win::Format("Elenco movimenti contabili del conto %ld %-.*s %-.*s - dal %10.10s al %10.10s - Pagina %d di %d",
-                  static_cast<long>(m_Conto.Numero()), 15, m_Conto.Codice().c_str(), 40,
-                  m_Conto.RagioneSociale().c_str(), gUtil.Format10D(m_dDa).c_str(),
-                  gUtil.Format10D(m_dA).c_str(), pagina, m_nPagine);
+  const std::string titolo = win::Format(
+      "Elenco movimenti contabili del conto %ld %-.*s %-.*s - dal %10.10s al %10.10s - Pagina %d di %d",
+      static_cast<long>(m_Conto.Numero()), 15, m_Conto.Codice().c_str(), 40, m_Conto.RagioneSociale().c_str(),
+      gUtil.Format10D(m_dDa).c_str(), gUtil.Format10D(m_dA).c_str(), pagina, m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
   SetpDCFont(elenco_movimenti_contabili::kRiga, 0, "Arial Narrow", 0);
@@ -279,7 +286,8 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     destra(540, y, win::Format("%d", m.Riferimento()));
     sinistra(560, y, m.Documento());
     sinistra(760, y, m.Descrizione());
-    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)) sinistra(1110, y, elenco_movimenti_contabili::CausaleTesto(r.causale));
+    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth))
+      sinistra(1110, y, elenco_movimenti_contabili::CausaleTesto(r.causale));
     const int y2 = y + elenco_movimenti_contabili::kRiga;
     if (m.Contropartita() != 0) {
       destra(640, y2, win::Format("%d", m.Contropartita()));

@@ -21,8 +21,8 @@ class CElencoMovimentiContabili : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kDaData = 1481, kAData = 1486, kConto = 1714, kCodConto = 1716, kDesConto = 1719,
-                       kCercaConto = 1721, kCausale = 1804, kDesCausale = 1806, kCercaCausale = 1836,
-                       kElabora = 2086, kLista = 1128, kTotDare = 1796, kTotAvere = 1797, kSaldo = 1886;
+                       kCercaConto = 1721, kCausale = 1804, kDesCausale = 1806, kCercaCausale = 1836, kElabora = 2086,
+                       kLista = 1128, kTotDare = 1796, kTotAvere = 1797, kSaldo = 1886;
 
   explicit CElencoMovimentiContabili(QWidget* parent = nullptr);
   ~CElencoMovimentiContabili() override;

@@ -30,9 +30,9 @@ CCNTElencoMovimenti::CCNTElencoMovimenti(QWidget* parent) : CReportFrame(365, pa
   setWindowTitle("Elenco Movimenti Contabili");
   auto* outer = new QVBoxLayout(this);
   orv::accounting::SelezioneMovimenti(this, outer, kDaData, kAData,
-                             {{"Dal conto", kDal, kCodDal, kDesDal, kCercaDal, "Ricerca conto iniziale"},
-                              {"Al conto", kAl, kCodAl, kDesAl, kCercaAl, "Ricerca conto finale"}},
-                             kCausale, kDesCausale, kCercaCausale);
+                                      {{"Dal conto", kDal, kCodDal, kDesDal, kCercaDal, "Ricerca conto iniziale"},
+                                       {"Al conto", kAl, kCodAl, kDesAl, kCercaAl, "Ricerca conto finale"}},
+                                      kCausale, kDesCausale, kCercaCausale);
   auto gruppo = [&](const char* titolo, std::initializer_list<std::pair<int, const char*>> voci) {
     auto* box = new QGroupBox(QString::fromUtf8(titolo), this);
     auto* l = new QHBoxLayout(box);
@@ -92,7 +92,10 @@ int CCNTElencoMovimenti::Ordine() const {
 }
 
 int CCNTElencoMovimenti::Tipo() const {
-  return IsDlgButtonChecked(kSottoconti) ? 1 : IsDlgButtonChecked(kClienti) ? 2 : IsDlgButtonChecked(kFornitori) ? 3 : 0;
+  return IsDlgButtonChecked(kSottoconti)  ? 1
+         : IsDlgButtonChecked(kClienti)   ? 2
+         : IsDlgButtonChecked(kFornitori) ? 3
+                                          : 0;
 }
 
 bool CCNTElencoMovimenti::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -103,13 +106,15 @@ bool CCNTElencoMovimenti::PreTranslateMessage(QWidget* target, QKeyEvent* event)
 
 void CCNTElencoMovimenti::MostraConto(bool fine) {
   const tag_RecAna& a = fine ? m_Al : m_Dal;
-  CZEFInput n = orv::ui::F(this, fine ? kAl : kDal), c = orv::ui::F(this, fine ? kCodAl : kCodDal), d = orv::ui::F(this, fine ? kDesAl : kDesDal);
+  CZEFInput n = orv::ui::F(this, fine ? kAl : kDal), c = orv::ui::F(this, fine ? kCodAl : kCodDal),
+            d = orv::ui::F(this, fine ? kDesAl : kDesDal);
   CCommonMaschere().ShowAnagraficaRecord(&a, &n, &c, &d);
 }
 
 void CCNTElencoMovimenti::ContoLasciato(bool fine, bool perCodice) {
   tag_RecAna& a = fine ? m_Al : m_Dal;
-  CZEFInput n = orv::ui::F(this, fine ? kAl : kDal), c = orv::ui::F(this, fine ? kCodAl : kCodDal), d = orv::ui::F(this, fine ? kDesAl : kDesDal);
+  CZEFInput n = orv::ui::F(this, fine ? kAl : kDal), c = orv::ui::F(this, fine ? kCodAl : kCodDal),
+            d = orv::ui::F(this, fine ? kDesAl : kDesDal);
   const int32_t prima = a.Numero();
   CCommonMaschere m;
   const int letto = perCodice ? m.ShowAnagraficaCodice(a.CodicePtr(), &n, &c, &d, &a)
@@ -158,7 +163,8 @@ void CCNTElencoMovimenti::Avvia() {
   sel.al = m_Al;
   sel.daData = m_dDa;
   sel.aData = m_dA;
-  if (!IsNullField(m_Causale.CodicePtr(), m_Causale.kCodiceWidth)) sel.causale.assign(m_Causale.CodicePtr(), m_Causale.kCodiceWidth);
+  if (!IsNullField(m_Causale.CodicePtr(), m_Causale.kCodiceWidth))
+    sel.causale.assign(m_Causale.CodicePtr(), m_Causale.kCodiceWidth);
   sel.contoIVAVendite = m_Parametri.ContoIVAVendite();
   sel.contoIVAAcquisti = m_Parametri.ContoIVAAcquisti();
   m_pAttesa->Start();

@@ -21,10 +21,9 @@ class CCNTElencoMovimenti : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kDaData = 1481, kAData = 1486, kDal = 1757, kCodDal = 1762, kDesDal = 1723, kCercaDal = 1939,
-                       kAl = 1759, kCodAl = 1767, kDesAl = 1726, kCercaAl = 1942, kCausale = 1804,
-                       kDesCausale = 1806, kCercaCausale = 1836, kNumero = 2076, kCodice = 2078,
-                       kDescrizione = 2070, kTutti = 2072, kSottoconti = 2093, kClienti = 2094, kFornitori = 2095,
-                       kAttesa = 1957, kElabora = 2086;
+                       kAl = 1759, kCodAl = 1767, kDesAl = 1726, kCercaAl = 1942, kCausale = 1804, kDesCausale = 1806,
+                       kCercaCausale = 1836, kNumero = 2076, kCodice = 2078, kDescrizione = 2070, kTutti = 2072,
+                       kSottoconti = 2093, kClienti = 2094, kFornitori = 2095, kAttesa = 1957, kElabora = 2086;
 
   explicit CCNTElencoMovimenti(QWidget* parent = nullptr);
   ~CCNTElencoMovimenti() override;

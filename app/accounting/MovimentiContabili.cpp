@@ -71,7 +71,8 @@ std::string Data(double d) { return d == 0 ? std::string() : gUtil.Format10D(d);
 std::string Nome(int32_t numero, int cosa) {
   if (numero == 0) return {};
   tag_RecAna a;
-  if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, numero)) return cosa == 0 ? win::Format("%ld", static_cast<long>(numero)) : std::string();
+  if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, numero))
+    return cosa == 0 ? win::Format("%ld", static_cast<long>(numero)) : std::string();
   if (cosa == 0) return win::Format("%ld", static_cast<long>(numero));
   return cosa == 1 ? a.Codice() : a.RagioneSociale();
 }
@@ -96,7 +97,9 @@ orv::ui::ListDecl ListMovimentiContabili() {
   d.recordLength = 1024;
   using Fn = std::function<std::string(const unsigned char*)>;
   const Fn testi[18] = {
-      [](const unsigned char* r) { return win::Format("%ld/%-d", static_cast<long>(orv::ui::GetI32(r, 0)), orv::ui::GetI16(r, 4)); },
+      [](const unsigned char* r) {
+        return win::Format("%ld/%-d", static_cast<long>(orv::ui::GetI32(r, 0)), orv::ui::GetI16(r, 4));
+      },
       [](const unsigned char* r) { return Data(orv::ui::GetDouble(r, 13)); },
       [](const unsigned char* r) { return Data(orv::ui::GetDouble(r, 21)); },
       [](const unsigned char* r) { return Causale(Riga(r)); },
@@ -124,7 +127,8 @@ orv::ui::ListDecl ListMovimentiContabili() {
       [](const unsigned char* r) { return orv::ui::ColText(r, 174, 12); },
   };
   for (int i = 0; i < 18; ++i)
-    d.columns.push_back({kVoci[i].heading, kVoci[i].align, LarghezzaColonnaCNT(kVoci[i].entry, kVoci[i].width), testi[i]});
+    d.columns.push_back(
+        {kVoci[i].heading, kVoci[i].align, LarghezzaColonnaCNT(kVoci[i].entry, kVoci[i].width), testi[i]});
   using K = orv::ui::Kind;
   d.search = {{CMovimentiContabili::kNumMov, "Movimento", "Integer", 8, K::Int32, 0, 4},
               {CMovimentiContabili::kRiga, "Riga", "Integer", 4, K::Int16, 4, 2},
@@ -146,7 +150,8 @@ orv::ui::ListDecl ListMovimentiContabili() {
 
 }  // namespace orv::accounting
 
-CMovimentiContabili::CMovimentiContabili(QWidget* parent) : CTableListDlg(orv::accounting::ListMovimentiContabili(), parent) {
+CMovimentiContabili::CMovimentiContabili(QWidget* parent)
+    : CTableListDlg(orv::accounting::ListMovimentiContabili(), parent) {
   setWindowTitle("Movimenti Contabili");
   auto* grid = new QGridLayout();
   CZEFInput cod = CZEFInput::CreateTyped(this, kCodConto, "Alpha uppercase", 15);

@@ -43,7 +43,6 @@ const ColonnaCNT kColonne[10] = {
     {"Causale IVA", LVCFMT_LEFT, 100, "Width Col LC MCC Descrizione"},
 };
 
-
 }  // namespace
 }  // namespace pagina_corrispettivi
 
@@ -99,7 +98,8 @@ void CEditMovimentoContabileCorrispettivi::AzzeraMovimento() {
   contoDare_.Clear();
   contoAvere_.Clear();
   causaleIVA_.Clear();
-  for (int id : {kDare, kAvere, kAliquota, kEsenzione, kImporto, kImponibile, kIVA}) orv::ui::F(this, id).SetEditValue(0);
+  for (int id : {kDare, kAvere, kAliquota, kEsenzione, kImporto, kImponibile, kIVA})
+    orv::ui::F(this, id).SetEditValue(0);
   for (int id : {kCodDare, kDesDare, kCodAvere, kDesAvere, kDocumento, kDescrizione, kCausaleIVA, kDesEsenzione})
     orv::ui::F(this, id).SetEditText("", 40);
   GetDlgItem(kConferma)->setEnabled(false);
@@ -141,7 +141,8 @@ void CEditMovimentoContabileCorrispettivi::ControllaCorrispettivo() {
 void CEditMovimentoContabileCorrispettivi::OnConferma() {
   if (solaLettura_) return;
   const double lordo = gMath.AdjustDouble(orv::ui::F(this, kImporto).GetEditValue());
-  if (contoDare_.Numero() == 0 || contoAvere_.Numero() == 0 || lordo == 0 || IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth)) {
+  if (contoDare_.Numero() == 0 || contoAvere_.Numero() == 0 || lordo == 0 ||
+      IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth)) {
     GetDlgItem(kMemorizza)->setEnabled(false);
     return;
   }
@@ -164,12 +165,16 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
   const int n = corrente_;
   if (n >= static_cast<int>(righeCor_.size())) righeCor_.resize(n + 1);
   righeCor_[n] = r;
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), r.CodiceDare(),
-                             r.DescrizioneDare(), win::Format("%ld", static_cast<long>(r.ContoAvere())),
-                             r.CodiceAvere(), r.DescrizioneAvere(),
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())),
+                             r.CodiceDare(),
+                             r.DescrizioneDare(),
+                             win::Format("%ld", static_cast<long>(r.ContoAvere())),
+                             r.CodiceAvere(),
+                             r.DescrizioneAvere(),
                              FormatNumberStr(r.Totale(), 15, 2, FN_COMPATTO),
                              FormatNumberStr(r.Imponibile(), 15, 2, FN_COMPATTO),
-                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), r.CodiceCausaleIVA()};
+                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO),
+                             r.CodiceCausaleIVA()};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
   AccodaSeUltima(righeCor_, n, r);
   NumeroProvvisorio();

@@ -134,8 +134,9 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   OnEvent(kCausaleIVA, win::kEventLostFocus, [this] { CausaleIVALasciata(); });
   OnEvent(kImponibile, win::kEventLostFocus, [this] { CalcolaIVA(); });
   OnEvent(kIVA, win::kEventLostFocus, [this] {
-    orv::ui::F(this, kTotale).SetEditValue(
-        gMath.AdjustDouble(orv::ui::F(this, kImponibile).GetEditValue() + orv::ui::F(this, kIVA).GetEditValue()));
+    orv::ui::F(this, kTotale)
+        .SetEditValue(
+            gMath.AdjustDouble(orv::ui::F(this, kImponibile).GetEditValue() + orv::ui::F(this, kIVA).GetEditValue()));
     ControllaContropartita();
   });
   OnEvent(kTotale, win::kEventLostFocus, [this] { ControllaContropartita(); });
@@ -165,7 +166,8 @@ void CEditMovimentoContabileFatture::AzzeraMovimento() {
   causaleIVA_.Clear();
   totali_.Clear();
   corretto_ = false;
-  for (int id : {kCliFor, kConto, kAliquota, kEsenzione, kImponibile, kIVA, kTotale}) orv::ui::F(this, id).SetEditValue(0);
+  for (int id : {kCliFor, kConto, kAliquota, kEsenzione, kImponibile, kIVA, kTotale})
+    orv::ui::F(this, id).SetEditValue(0);
   for (int id : {kCodCliFor, kDesCliFor, kCodConto, kDesConto, kDocumento, kDescrizione, kCausaleIVA, kDesEsenzione})
     orv::ui::F(this, id).SetEditText("", 40);
   riepilogoLista_->DeleteAllItems();
@@ -275,8 +277,10 @@ void CEditMovimentoContabileFatture::ControllaContropartita() {
   const double aliquota = orv::ui::F(this, kAliquota).GetEditValue();
   const bool causale = !IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth);
   bool ok = cliFor_.Numero() != 0 && conto_.Numero() != 0 && causale && imponibile != 0;
-  if (aliquota == 0) ok = ok && orv::ui::F(this, kEsenzione).GetEditValue() != 0 && iva == 0;
-  else ok = ok && iva != 0;
+  if (aliquota == 0)
+    ok = ok && orv::ui::F(this, kEsenzione).GetEditValue() != 0 && iva == 0;
+  else
+    ok = ok && iva != 0;
   if (cliFor_.Numero() != 0 && conto_.Numero() == 0) ProponiTestiTestata();
   ImpostaPA();
   GetDlgItem(kConferma)->setEnabled(ok);
@@ -284,10 +288,15 @@ void CEditMovimentoContabileFatture::ControllaContropartita() {
 
 void CEditMovimentoContabileFatture::MostraLinea(int n) {
   const tag_CPar& l = linee_[n];
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), l.Codice(),
-                             l.DescrizioneConto(), pagina_fatture::Importo(l.Imponibile()),
-                             l.CodiceCausaleIVA(), FormatNumberStr(l.Aliquota(), 2, 0, 0),
-                             pagina_fatture::Importo(l.ImportoIVA()), pagina_fatture::Importo(l.Totale()), l.Documento(),
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())),
+                             l.Codice(),
+                             l.DescrizioneConto(),
+                             pagina_fatture::Importo(l.Imponibile()),
+                             l.CodiceCausaleIVA(),
+                             FormatNumberStr(l.Aliquota(), 2, 0, 0),
+                             pagina_fatture::Importo(l.ImportoIVA()),
+                             pagina_fatture::Importo(l.Totale()),
+                             l.Documento(),
                              l.Descrizione()};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
 }
@@ -338,7 +347,8 @@ void CEditMovimentoContabileFatture::AggiornaTotali(bool ricalcola) {
     riepilogoLista_->InsertItem(r, e.CausaleIVA());
     riepilogoLista_->SetItemText(r, 1, pagina_fatture::Importo(e.Imponibile(), FN_COMPATTO));
     riepilogoLista_->SetItemText(r, 2, pagina_fatture::Importo(e.ImportoIVA(), FN_COMPATTO));
-    riepilogoLista_->SetItemText(r, 3, pagina_fatture::Importo(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
+    riepilogoLista_->SetItemText(
+        r, 3, pagina_fatture::Importo(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
   }
   orv::ui::F(this, kTotImponibile).SetEditValue(totali_.Imponibile());
   orv::ui::F(this, kTotIVA).SetEditValue(totali_.ImportoIVA());
@@ -434,7 +444,8 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
       tag_RecAna a;
       if (gCommonRecord.CheckRecordAnagrafica(&a, 0, r.Conto())) {
         cliFor_ = a;
-        CZEFInput num = orv::ui::F(this, kCliFor), cod = orv::ui::F(this, kCodCliFor), des = orv::ui::F(this, kDesCliFor);
+        CZEFInput num = orv::ui::F(this, kCliFor), cod = orv::ui::F(this, kCodCliFor),
+                  des = orv::ui::F(this, kDesCliFor);
         CCommonMaschere().ShowAnagraficaRecord(&cliFor_, &num, &cod, &des);
         totali_.SetCliFor(a.Numero());
       }
@@ -454,10 +465,10 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
       }
       continue;
     }
-    const bool riga = (t == MCO_FATTURA_EMESSA && vendite && r.DareAvere() == 'A' && r.Conto() != 0) ||
-                      (t == MCO_FATTURA_RICEVUTA && !vendite && r.DareAvere() == 'D' && r.Conto() != 0) ||
-                      (t == MCO_ORDINARIO && r.Conto() != 0 && r.Contropartita() == 0 &&
-                       r.DareAvere() == (vendite ? 'A' : 'D'));
+    const bool riga =
+        (t == MCO_FATTURA_EMESSA && vendite && r.DareAvere() == 'A' && r.Conto() != 0) ||
+        (t == MCO_FATTURA_RICEVUTA && !vendite && r.DareAvere() == 'D' && r.Conto() != 0) ||
+        (t == MCO_ORDINARIO && r.Conto() != 0 && r.Contropartita() == 0 && r.DareAvere() == (vendite ? 'A' : 'D'));
     if (!riga) continue;
     const std::string codice = t == MCO_ORDINARIO ? r.CausaleIVA() : ultimoCodice;
     tag_RecAna conto;
@@ -486,7 +497,8 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   bool diverso = false;
   for (auto& e : riepilogo_)
     for (const auto& m : memorizzata)
-      if (std::memcmp(e.CausaleIVAPtr(), m.CausaleIVAPtr(), m.kCausaleIVAWidth) == 0 && e.ImportoIVA() != m.ImportoIVA()) {
+      if (std::memcmp(e.CausaleIVAPtr(), m.CausaleIVAPtr(), m.kCausaleIVAWidth) == 0 &&
+          e.ImportoIVA() != m.ImportoIVA()) {
         e.SetImportoIVA(m.ImportoIVA());
         diverso = true;
       }

@@ -38,9 +38,9 @@ class CEditMovimentoContabileFatture : public CPaginaEntrata {
   int TipoFattura() const { return tipo_; }
 
   static constexpr int kEtichettaCliFor = 1808, kCliFor = 1809, kCodCliFor = 1800, kDesCliFor = 1811,
-                       kCercaCliFor = 1813, kEtichettaConto = 1819, kConto = 1847, kCodConto = 1849,
-                       kDesConto = 1851, kCercaConto = 1845, kImponibile = 1491, kIVA = 1509, kTotale = 1635,
-                       kRiepilogo = 1753, kTotImponibile = 1499, kTotIVA = 1853, kTotTotale = 1642;
+                       kCercaCliFor = 1813, kEtichettaConto = 1819, kConto = 1847, kCodConto = 1849, kDesConto = 1851,
+                       kCercaConto = 1845, kImponibile = 1491, kIVA = 1509, kTotale = 1635, kRiepilogo = 1753,
+                       kTotImponibile = 1499, kTotIVA = 1853, kTotTotale = 1642;
 
  protected:
   void MostraRiga() override;

@@ -101,7 +101,8 @@ void TotaliMovimento(win::CDialog* d, QBoxLayout* l, int dare, int avere, int di
 
 void CreaColonneCNT(CReportList* l, const ColonnaCNT* c, int n) {
   for (int i = 0; i < n; ++i)
-    l->InsertColumn(i, c[i].titolo, c[i].formato, c[i].voce ? LarghezzaColonnaCNT(c[i].voce, c[i].larghezza) : c[i].larghezza);
+    l->InsertColumn(i, c[i].titolo, c[i].formato,
+                    c[i].voce ? LarghezzaColonnaCNT(c[i].voce, c[i].larghezza) : c[i].larghezza);
 }
 void SalvaColonneCNT(CReportList* l, const ColonnaCNT* c, int n) {
   for (int i = 0; i < n; ++i)
@@ -148,8 +149,10 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
       lista_->SetItemText(n, 10, cc.GetDesTipoMovimento(r.TipoMovimento(), 0));
       const double d = r.DareAvere() == 'D' && r.TipoMovimento() != MCO_IVA_VENDITE ? r.ImportoDare() : 0.0;
       const double a = r.DareAvere() == 'A' && r.TipoMovimento() != MCO_IVA_ACQUISTI ? r.ImportoAvere() : 0.0;
-      if (r.DareAvere() == 'D') lista_->SetItemText(n, 11, pagine_movimento::Importo(r.ImportoDare(), gDecimaliTotaliVen));
-      if (r.DareAvere() == 'A') lista_->SetItemText(n, 12, pagine_movimento::Importo(r.ImportoAvere(), gDecimaliTotaliVen));
+      if (r.DareAvere() == 'D')
+        lista_->SetItemText(n, 11, pagine_movimento::Importo(r.ImportoDare(), gDecimaliTotaliVen));
+      if (r.DareAvere() == 'A')
+        lista_->SetItemText(n, 12, pagine_movimento::Importo(r.ImportoAvere(), gDecimaliTotaliVen));
       if (r.Contropartita() != 0) {
         gCommonRecord.CheckRecordAnagrafica(&contro, 0, r.Contropartita());
         lista_->SetItemText(n, 13, win::Format("%ld", static_cast<long>(r.Contropartita())));
@@ -167,16 +170,25 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
   CZEFInput::FromItem(this, kDifferenza).SetEditValue(gMath.AdjustDouble(dare - avere));
 }
 
-void CEditMovimentoContabileListMov::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, pagine_movimento::kColonneRighe, 17); }
+void CEditMovimentoContabileListMov::SalvaLarghezzeColonne() {
+  SalvaColonneCNT(lista_, pagine_movimento::kColonneRighe, 17);
+}
 
 bool CEditMovimentoContabileListMov::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_PageUp)) {
     switch (frame_->m_nTipoMovimento) {
-      case 0: frame_->FocusCausale(); break;
+      case 0:
+        frame_->FocusCausale();
+        break;
       case MCO_FATTURA_EMESSA:
-      case MCO_FATTURA_RICEVUTA: frame_->Tab()->SelectTab(1); break;
-      case MCO_CORRISPETTIVI: frame_->Tab()->SelectTab(2); break;
-      default: break;
+      case MCO_FATTURA_RICEVUTA:
+        frame_->Tab()->SelectTab(1);
+        break;
+      case MCO_CORRISPETTIVI:
+        frame_->Tab()->SelectTab(2);
+        break;
+      default:
+        break;
     }
     return true;
   }
@@ -269,7 +281,8 @@ void CPaginaEntrata::ImpostaSolaLettura(const char* motivo) {
 
 void CPaginaEntrata::MostraEsito(Esito e) {
   switch (e) {
-    case Esito::Ok: break;
+    case Esito::Ok:
+      break;
     case Esito::Sbilanciato:
       AfxMessageBox("Gli importi DARE e AVERE hanno una differenza.\nIl movimento non può essere memorizzato."_cp,
                     MB_OK | MB_ICONEXCLAMATION);
@@ -339,7 +352,9 @@ void CPaginaEntrata::AggiungiBottoni(QBoxLayout* l) {
   const struct {
     int id;
     const char* testo;
-  } bottoni[4] = {{kConferma, "&Conferma"}, {kMemorizza, "&Memorizza"}, {kAnnullaRiga, "Annulla &Riga"},
+  } bottoni[4] = {{kConferma, "&Conferma"},
+                  {kMemorizza, "&Memorizza"},
+                  {kAnnullaRiga, "Annulla &Riga"},
                   {kAnnullaTutto, "Annulla &Tutto"}};
   for (const auto& x : bottoni) {
     auto* b = new QPushButton(x.testo, this);
@@ -568,11 +583,16 @@ void CEditMovimentoContabileNormale::OnConferma() {
   const int n = corrente_;
   if (n >= static_cast<int>(coppie_.size())) coppie_.resize(n + 1);
   coppie_[n] = p;
-  const std::string testi[10] = {win::Format("%ld", static_cast<long>(p.ContoDare())), p.CodiceDare(),
-                                 p.DescrizioneDare(), win::Format("%ld", static_cast<long>(p.ContoAvere())),
-                                 p.CodiceAvere(), p.DescrizioneAvere(),
-                                 p.Documento(), p.Descrizione(),
-                                 pagine_movimento::Importo(p.ImportoDare()), pagine_movimento::Importo(p.ImportoAvere())};
+  const std::string testi[10] = {win::Format("%ld", static_cast<long>(p.ContoDare())),
+                                 p.CodiceDare(),
+                                 p.DescrizioneDare(),
+                                 win::Format("%ld", static_cast<long>(p.ContoAvere())),
+                                 p.CodiceAvere(),
+                                 p.DescrizioneAvere(),
+                                 p.Documento(),
+                                 p.Descrizione(),
+                                 pagine_movimento::Importo(p.ImportoDare()),
+                                 pagine_movimento::Importo(p.ImportoAvere())};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, testi[c]);
   AccodaSeUltima(coppie_, n, p);
   NumeroProvvisorio();
@@ -652,7 +672,9 @@ int CEditMovimentoContabileNormale::Ricerca(int id) const {
   return -1;
 }
 
-void CEditMovimentoContabileNormale::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, pagine_movimento::kColonneCoppie, 10); }
+void CEditMovimentoContabileNormale::SalvaLarghezzeColonne() {
+  SalvaColonneCNT(lista_, pagine_movimento::kColonneCoppie, 10);
+}
 
 void CEditMovimentoContabileNormale::OnFieldSearch(int lato) {
   const bool avere = lato == 1;

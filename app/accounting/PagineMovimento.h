@@ -86,7 +86,10 @@ class CPaginaEntrata : public win::CDialog {
  protected:
   virtual void MostraRiga() = 0;
   // F1 in a code field: the lookup of that field (-1 none).
-  virtual int Ricerca(int id) const { (void)id; return -1; }
+  virtual int Ricerca(int id) const {
+    (void)id;
+    return -1;
+  }
   virtual void Cerca(int which) { (void)which; }
   void ConsegnaRighe(const CMovConArray& righe);
   // Enter in the line's last field: "&Conferma" when it may be pressed.

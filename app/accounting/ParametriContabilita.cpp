@@ -180,7 +180,8 @@ void CParametriContabilita::MostraCausale(int i) {
   CZEFInput cod = CZEFInput::FromItem(this, c.codice);
   tag_CCO causale;
   causale.SetText(0, 12, m_Record.GetText(c.offset, 12));
-  const bool trovata = !IsBlankField(causale.CodicePtr(), causale.kCodiceWidth) && gCommonRecord.CheckRecordCausaleContabile(&causale);
+  const bool trovata =
+      !IsBlankField(causale.CodicePtr(), causale.kCodiceWidth) && gCommonRecord.CheckRecordCausaleContabile(&causale);
   cod.SetEditText(m_Record.GetText(c.offset, 12), 12);
   SetDlgItemText(c.descrizione, trovata ? causale.Descrizione() : std::string());
 }

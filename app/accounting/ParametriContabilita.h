@@ -62,8 +62,8 @@ class CParametriContabilita : public win::CDialog {
   void CausaleLasciata(int i);
   bool Salva();  // false: the dialog stays open
 
-  tag_TabC1 m_Record;   // edited
-  tag_TabC1 m_Letto;    // as read
+  tag_TabC1 m_Record;  // edited
+  tag_TabC1 m_Letto;   // as read
   int m_bModificato = 0;
   bool m_bLetto = false;
   bool m_bMostrando = false;

@@ -76,10 +76,10 @@ bool CStampaControlloFatture::OnInitDialog() {
     const char* titolo;
     int larghezza;
     int formato;
-  } colonne[11] = {{"Num.Mov.", 80, LVCFMT_CENTER},   {"Data Reg.", 80, LVCFMT_CENTER}, {"Data Doc.", 80, LVCFMT_CENTER},
-                   {"Causale", 150, LVCFMT_LEFT},     {"Documento", 100, LVCFMT_LEFT},  {"Descrizione", 100, LVCFMT_LEFT},
-                   {"Dare", 100, LVCFMT_RIGHT},       {"Avere", 100, LVCFMT_RIGHT},     {"N.Con.", 50, LVCFMT_RIGHT},
-                   {"Cod.C.", 110, LVCFMT_LEFT},      {"Descrizione", 250, LVCFMT_LEFT}};
+  } colonne[11] = {{"Num.Mov.", 80, LVCFMT_CENTER}, {"Data Reg.", 80, LVCFMT_CENTER}, {"Data Doc.", 80, LVCFMT_CENTER},
+                   {"Causale", 150, LVCFMT_LEFT},   {"Documento", 100, LVCFMT_LEFT},  {"Descrizione", 100, LVCFMT_LEFT},
+                   {"Dare", 100, LVCFMT_RIGHT},     {"Avere", 100, LVCFMT_RIGHT},     {"N.Con.", 50, LVCFMT_RIGHT},
+                   {"Cod.C.", 110, LVCFMT_LEFT},    {"Descrizione", 250, LVCFMT_LEFT}};
   for (int i = 0; i < 11; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
   CheckDlgButton(kEmesse, true);
   CheckDlgButton(kRicevute, true);
@@ -100,7 +100,9 @@ bool CStampaControlloFatture::PreTranslateMessage(QWidget* target, QKeyEvent* ev
 
 void CStampaControlloFatture::DateLasciate() { orv::accounting::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
 
-void CStampaControlloFatture::NumeriLasciati() { orv::accounting::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
+void CStampaControlloFatture::NumeriLasciati() {
+  orv::accounting::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo);
+}
 
 bool CStampaControlloFatture::PrimaDiElaborare() {
   DateLasciate();
@@ -182,7 +184,8 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   std::vector<int> linee;  // revenue or cost lines of each invoice, for the block heights
   for (const RigaControllo& x : m_Righe) {
     if (static_cast<size_t>(x.fattura) > linee.size()) linee.resize(static_cast<size_t>(x.fattura), 0);
-    if (x.tipo == orv::accounting::CTR_RICAVO || x.tipo == orv::accounting::CTR_COSTO) ++linee[static_cast<size_t>(x.fattura) - 1];
+    if (x.tipo == orv::accounting::CTR_RICAVO || x.tipo == orv::accounting::CTR_COSTO)
+      ++linee[static_cast<size_t>(x.fattura) - 1];
   }
   for (const RigaControllo& x : m_Righe) {
     if (x.fattura < prima || x.fattura >= dopo) continue;
@@ -248,8 +251,8 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         const tag_CIV* c = propria ? &x.causale : corrente;
         if (!c) break;
         const std::string codice = propria ? r.CausaleIVA() : c->Codice();
-        sinistra(100, y, win::Format("Causale IVA:  %-.*s  -  %-.*s", 12, codice.c_str(), 32,
-                                     c->Descrizione().c_str()));
+        sinistra(100, y,
+                 win::Format("Causale IVA:  %-.*s  -  %-.*s", 12, codice.c_str(), 32, c->Descrizione().c_str()));
         const bool trovata = propria ? !x.causaleMancante : true;
         if (trovata) {
           if (r.Intracomunitari()) sinistra(600, y, "Intracomunitari");

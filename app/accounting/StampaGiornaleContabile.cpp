@@ -55,9 +55,9 @@ CStampaGiornaleContabile::CStampaGiornaleContabile(QWidget* parent) : CReportFra
     int id;
     const char* label;
     int r, c;
-  } totali[6] = {{kTotDare, "Totale Dare", 0, 0},       {kTotAvere, "Totale Avere", 0, 2},
-                 {kDiff, "Diff.", 0, 4},                 {kTotProgDare, "Progressivo Dare", 1, 0},
-                 {kTotProgAvere, "Progressivo Avere", 1, 2}, {kDiffProg, "Diff.", 1, 4}};
+  } totali[6] = {
+      {kTotDare, "Totale Dare", 0, 0},          {kTotAvere, "Totale Avere", 0, 2},          {kDiff, "Diff.", 0, 4},
+      {kTotProgDare, "Progressivo Dare", 1, 0}, {kTotProgAvere, "Progressivo Avere", 1, 2}, {kDiffProg, "Diff.", 1, 4}};
   for (const auto& t : totali) {
     tot->addWidget(new QLabel(t.label, this), t.r, t.c);
     CZEFInput f = CZEFInput::CreateTyped(this, t.id, "Real 2", 17);
@@ -83,9 +83,9 @@ bool CStampaGiornaleContabile::OnInitDialog() {
     const char* titolo;
     int larghezza;
     int formato;
-  } colonne[10] = {{"Riga", 50, LVCFMT_CENTER},      {"Data Reg.", 80, LVCFMT_CENTER}, {"Data Doc.", 80, LVCFMT_CENTER},
-                   {"Causale", 200, LVCFMT_LEFT},    {"N.Rif.", 70, LVCFMT_RIGHT},     {"Documento", 100, LVCFMT_LEFT},
-                   {"Con.D", 50, LVCFMT_RIGHT},      {"Con.A", 50, LVCFMT_RIGHT},      {"Dare", 100, LVCFMT_RIGHT},
+  } colonne[10] = {{"Riga", 50, LVCFMT_CENTER},   {"Data Reg.", 80, LVCFMT_CENTER}, {"Data Doc.", 80, LVCFMT_CENTER},
+                   {"Causale", 200, LVCFMT_LEFT}, {"N.Rif.", 70, LVCFMT_RIGHT},     {"Documento", 100, LVCFMT_LEFT},
+                   {"Con.D", 50, LVCFMT_RIGHT},   {"Con.A", 50, LVCFMT_RIGHT},      {"Dare", 100, LVCFMT_RIGHT},
                    {"Avere", 100, LVCFMT_RIGHT}};
   for (int i = 0; i < 10; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
   orv::ui::F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
@@ -224,10 +224,9 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
   std::vector<std::pair<int, int>> celle;
   if (!dueRighe) {
     celle = {{100, 1200}, {1200, 1400}, {1600, 1800}, {1800, 2000}};
-    const std::pair<int, const char*> titoli[] = {{150, "Riga"},     {275, "Data Reg."},  {425, "Data Doc."},
-                                                  {650, "Causale"},  {850, "Rif."},       {1100, "Documento"},
-                                                  {1250, "Con. D."}, {1350, "Con. A."},   {1700, "Importo Dare"},
-                                                  {1900, "Importo Avere"}};
+    const std::pair<int, const char*> titoli[] = {
+        {150, "Riga"},       {275, "Data Reg."}, {425, "Data Doc."}, {650, "Causale"},       {850, "Rif."},
+        {1100, "Documento"}, {1250, "Con. D."},  {1350, "Con. A."},  {1700, "Importo Dare"}, {1900, "Importo Avere"}};
     for (const auto& [x, t] : titoli) centro(x, 100, t);
   } else {
     celle = {{100, 1600}, {1600, 1800}, {1800, 2000}};
@@ -267,7 +266,8 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
       destra(1790, y, stampa_giornale_contabile::Importo(r.dare));
       centro(275, y + stampa_giornale_contabile::kRiga, stampa_giornale_contabile::Data(m.DataDocumento()));
       destra(425, y + stampa_giornale_contabile::kRiga, stampa_giornale_contabile::Numero(m.Riferimento(), "%5ld"));
-      taglia(450, 990, y + stampa_giornale_contabile::kRiga, win::Format("%-.15s %-.15s", m.Documento().c_str(), m.Descrizione().c_str()));
+      taglia(450, 990, y + stampa_giornale_contabile::kRiga,
+             win::Format("%-.15s %-.15s", m.Documento().c_str(), m.Descrizione().c_str()));
       destra(1000, y + stampa_giornale_contabile::kRiga, stampa_giornale_contabile::Numero(r.contoAvere, "%8ld"));
       taglia(1010, 1600, y + stampa_giornale_contabile::kRiga, r.nomeAvere);
       destra(1990, y + stampa_giornale_contabile::kRiga, stampa_giornale_contabile::Importo(r.avere));

@@ -45,8 +45,10 @@ CStampaMovimentiContabili::CStampaMovimentiContabili(QWidget* parent) : CReportF
   righe.Riga("Da movimento").Campo(kDaNumero, "Integer", 9).Etichetta("A movimento").Campo(kANumero, "Integer", 9);
   righe.Riga("Da Data").Campo(kDaData, "Date DD MM YYYY", 10).Etichetta("A Data").Campo(kAData, "Date DD MM YYYY", 10);
   int c = 0;
-  for (auto [id, testo] : {std::pair{kEmesse, "Fatture Emesse"}, {kRicevute, "Fatture Ricevute"},
-                           {kCorrispettivi, "Corrispettivi"}, {kAltri, "Altri movimenti"}}) {
+  for (auto [id, testo] : {std::pair{kEmesse, "Fatture Emesse"},
+                           {kRicevute, "Fatture Ricevute"},
+                           {kCorrispettivi, "Corrispettivi"},
+                           {kAltri, "Altri movimenti"}}) {
     auto* b = new QCheckBox(QString::fromUtf8(testo), this);
     SetDlgItem(id, b);
     g->addWidget(b, 2, c++);
@@ -80,10 +82,11 @@ bool CStampaMovimentiContabili::OnInitDialog() {
     const char* titolo;
     int larghezza;
     int formato;
-  } colonne[12] = {{"Num.Mov.", 80, LVCFMT_LEFT},   {"Data Reg.", 80, LVCFMT_CENTER}, {"Data Doc.", 80, LVCFMT_CENTER},
-                   {"Causale", 150, LVCFMT_LEFT},   {"Dare", 100, LVCFMT_RIGHT},      {"Avere", 100, LVCFMT_RIGHT},
-                   {"Saldo", 100, LVCFMT_RIGHT},    {"Documento", 100, LVCFMT_LEFT},  {"Descrizione", 100, LVCFMT_LEFT},
-                   {"N.Con.", 50, LVCFMT_RIGHT},    {"Cod.C.", 110, LVCFMT_LEFT},     {"Contropartita", 250, LVCFMT_LEFT}};
+  } colonne[12] = {
+      {"Num.Mov.", 80, LVCFMT_LEFT}, {"Data Reg.", 80, LVCFMT_CENTER}, {"Data Doc.", 80, LVCFMT_CENTER},
+      {"Causale", 150, LVCFMT_LEFT}, {"Dare", 100, LVCFMT_RIGHT},      {"Avere", 100, LVCFMT_RIGHT},
+      {"Saldo", 100, LVCFMT_RIGHT},  {"Documento", 100, LVCFMT_LEFT},  {"Descrizione", 100, LVCFMT_LEFT},
+      {"N.Con.", 50, LVCFMT_RIGHT},  {"Cod.C.", 110, LVCFMT_LEFT},     {"Contropartita", 250, LVCFMT_LEFT}};
   for (int i = 0; i < 12; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
   for (int id : {kEmesse, kRicevute, kCorrispettivi, kAltri}) CheckDlgButton(id, true);
   orv::accounting::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
@@ -107,7 +110,9 @@ bool CStampaMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* 
 
 void CStampaMovimentiContabili::DateLasciate() { orv::accounting::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
 
-void CStampaMovimentiContabili::NumeriLasciati() { orv::accounting::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
+void CStampaMovimentiContabili::NumeriLasciati() {
+  orv::accounting::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo);
+}
 
 void CStampaMovimentiContabili::MostraTotali() {
   orv::ui::F(this, kTotDare).SetEditValue(m_dDare);
@@ -154,8 +159,8 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
       m_pLista->SetItemText(i, 1, gUtil.Format10D(r.DataRegistrazione()));
       m_pLista->SetItemText(i, 2, gUtil.Format10D(r.DataDocumento()));
       if (!IsNullField(x.causale.CodicePtr(), x.causale.kCodiceWidth))
-        m_pLista->SetItemText(i, 3, win::Format("%-.*s %-.*s", 12, x.causale.Codice().c_str(), 32,
-                                                x.causale.Descrizione().c_str()));
+        m_pLista->SetItemText(
+            i, 3, win::Format("%-.*s %-.*s", 12, x.causale.Codice().c_str(), 32, x.causale.Descrizione().c_str()));
       if (r.DareAvere() == 'D') {
         m_pLista->SetItemText(i, 4, stampa_movimenti_contabili::Importo(r.ImportoDare()));
         m_dDare = gMath.AdjustDouble(m_dDare + r.ImportoDare());
@@ -164,7 +169,8 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
         m_pLista->SetItemText(i, 5, stampa_movimenti_contabili::Importo(r.ImportoAvere()));
         m_dAvere = gMath.AdjustDouble(m_dAvere + r.ImportoAvere());
       }
-      m_pLista->SetItemText(i, 6, stampa_movimenti_contabili::Importo(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
+      m_pLista->SetItemText(
+          i, 6, stampa_movimenti_contabili::Importo(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
       m_pLista->SetItemText(i, 7, r.Documento());
       m_pLista->SetItemText(i, 8, r.Descrizione());
       if (x.conto.Numero() != 0) {
@@ -177,7 +183,8 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
   }
   MostraTotali();
   // The report of this run only: a stopped run's is marked partial.
-  const bool salvato = orv::accounting::ScriviStampaMovimentiXml(m_Movimenti, m_dDa, m_dA, !completa, PercorsoXml()) != 0;
+  const bool salvato =
+      orv::accounting::ScriviStampaMovimentiXml(m_Movimenti, m_dDa, m_dA, !completa, PercorsoXml()) != 0;
   GetDlgItem(kVisualizza)->setEnabled(salvato && i > 0);
 }
 

@@ -68,9 +68,12 @@ int DueCifre(const Code& k, int at) {
   for (int i = at; i < at + 2; ++i) {
     char ch = k.c[i];
     int d;
-    if (IsDigit(ch)) d = ch - '0';
-    else if (const char* p = IsUpper(ch) ? std::strchr(kOmocodia, ch) : nullptr) d = static_cast<int>(p - kOmocodia);
-    else return -1;
+    if (IsDigit(ch))
+      d = ch - '0';
+    else if (const char* p = IsUpper(ch) ? std::strchr(kOmocodia, ch) : nullptr)
+      d = static_cast<int>(p - kOmocodia);
+    else
+      return -1;
     v = v * 10 + d;
   }
   return v;
@@ -92,9 +95,12 @@ int CheckChar(const Code& k) {
   for (int i = 0; i < 15; ++i) {
     char ch = k.c[i];
     int place;
-    if (IsDigit(ch)) place = ch - '0';
-    else if (IsUpper(ch)) place = ch - 'A';
-    else return 0;
+    if (IsDigit(ch))
+      place = ch - '0';
+    else if (IsUpper(ch))
+      place = ch - 'A';
+    else
+      return 0;
     sum += (i % 2 == 0) ? kDispari[place] - 'A' : place;
   }
   return 'A' + sum % 26;
@@ -166,8 +172,10 @@ int Errori(const Code& k) {
     if (anno < 0 || giorno < 0) return CF_ERR_GIORNO;
     if (giorno > 31) giorno -= 40;
     int max = 31;
-    if (mese == 4 || mese == 6 || mese == 9 || mese == 11) max = 30;
-    else if (mese == 2) max = (anno % 4 == 0) ? 29 : 28;
+    if (mese == 4 || mese == 6 || mese == 9 || mese == 11)
+      max = 30;
+    else if (mese == 2)
+      max = (anno % 4 == 0) ? 29 : 28;
     if (giorno < 1 || giorno > max) return CF_ERR_GIORNO;
     return k.c[15] == CheckChar(k) ? 0 : CF_ERR_CHECK_CF;
   }
@@ -182,11 +190,17 @@ int Errori(const Code& k) {
 }  // namespace
 }  // namespace codice_fiscale
 
-int IsCodiceFiscale(const char* code, size_t n) { return codice_fiscale::FormaFiscale(codice_fiscale::Code(code, n)) ? 1 : 0; }
+int IsCodiceFiscale(const char* code, size_t n) {
+  return codice_fiscale::FormaFiscale(codice_fiscale::Code(code, n)) ? 1 : 0;
+}
 int IsCodiceFiscale(const char* code) { return IsCodiceFiscale(code, 16); }
-int IsValidPartitaIVA(const char* code, size_t n) { return codice_fiscale::ValidPartitaIVA(codice_fiscale::Code(code, n)) ? 1 : 0; }
+int IsValidPartitaIVA(const char* code, size_t n) {
+  return codice_fiscale::ValidPartitaIVA(codice_fiscale::Code(code, n)) ? 1 : 0;
+}
 int IsValidPartitaIVA(const char* code) { return IsValidPartitaIVA(code, 16); }
-int IsValidCodiceFiscale(const char* code, size_t n) { return codice_fiscale::Valid(codice_fiscale::Code(code, n)) ? 1 : 0; }
+int IsValidCodiceFiscale(const char* code, size_t n) {
+  return codice_fiscale::Valid(codice_fiscale::Code(code, n)) ? 1 : 0;
+}
 int IsValidCodiceFiscale(const char* code) { return IsValidCodiceFiscale(code, 16); }
 int IsValidCodiceFiscalePerTipo(const char* code, size_t n) {
   codice_fiscale::Code k(code, n);
@@ -198,7 +212,9 @@ int IsValidCodiceFiscaleOrPartitaIVA(const char* code, size_t n) {
   return (codice_fiscale::Valid(k) || codice_fiscale::ValidPartitaIVA(k)) ? 1 : 0;
 }
 int IsValidCodiceFiscaleOrPartitaIVA(const char* code) { return IsValidCodiceFiscaleOrPartitaIVA(code, 16); }
-int CalcCheckDigitPartitaIVA(const char* code) { return codice_fiscale::CheckDigit(codice_fiscale::Code(code, 11), 999999); }
+int CalcCheckDigitPartitaIVA(const char* code) {
+  return codice_fiscale::CheckDigit(codice_fiscale::Code(code, 11), 999999);
+}
 int CalcCheckCharCodiceFiscale(const char* code) { return codice_fiscale::CheckChar(codice_fiscale::Code(code, 15)); }
 
 int CCodiceFiscale::Check(const char* code) const {
@@ -207,13 +223,18 @@ int CCodiceFiscale::Check(const char* code) const {
   if (k.len != 11 && k.len != 16) return CF_ERR_LUNGHEZZA;
   int kind;
   char c0 = k.c[0];
-  if (codice_fiscale::IsUpper(c0)) kind = CF_CODICE_FISCALE | CF_PERSONA_FISICA;
-  else if (c0 == '8' || c0 == '9') kind = CF_CODICE_FISCALE;
+  if (codice_fiscale::IsUpper(c0))
+    kind = CF_CODICE_FISCALE | CF_PERSONA_FISICA;
+  else if (c0 == '8' || c0 == '9')
+    kind = CF_CODICE_FISCALE;
   else {
     int ufficio = codice_fiscale::Ufficio(k);
-    if (codice_fiscale::Range(ufficio, 151, 245) || codice_fiscale::Range(ufficio, 301, 766)) kind = CF_CODICE_FISCALE;
-    else if (ufficio != 0) kind = CF_PARTITA_IVA;
-    else kind = codice_fiscale::SerialeFiscale(codice_fiscale::Seriale(k)) ? CF_CODICE_FISCALE : CF_PARTITA_IVA;
+    if (codice_fiscale::Range(ufficio, 151, 245) || codice_fiscale::Range(ufficio, 301, 766))
+      kind = CF_CODICE_FISCALE;
+    else if (ufficio != 0)
+      kind = CF_PARTITA_IVA;
+    else
+      kind = codice_fiscale::SerialeFiscale(codice_fiscale::Seriale(k)) ? CF_CODICE_FISCALE : CF_PARTITA_IVA;
   }
   return kind | (kind == CF_PARTITA_IVA ? codice_fiscale::ErroriPartitaIVA(k) : codice_fiscale::Errori(k));
 }
@@ -224,6 +245,12 @@ int CCodiceFiscale::CheckPartitaIVA(const char* code) const {
   return codice_fiscale::ErroriPartitaIVA(k);
 }
 
-int CCodiceFiscale::CheckCodiceFiscale(const char* code) const { return codice_fiscale::Errori(codice_fiscale::Copia(code)); }
-int CCodiceFiscale::CalcCheckDigit(const char* code) const { return codice_fiscale::CheckDigit(codice_fiscale::Copia(code), 99999); }
-int CCodiceFiscale::CalcCheckChar(const char* code) const { return codice_fiscale::CheckChar(codice_fiscale::Copia(code)); }
+int CCodiceFiscale::CheckCodiceFiscale(const char* code) const {
+  return codice_fiscale::Errori(codice_fiscale::Copia(code));
+}
+int CCodiceFiscale::CalcCheckDigit(const char* code) const {
+  return codice_fiscale::CheckDigit(codice_fiscale::Copia(code), 99999);
+}
+int CCodiceFiscale::CalcCheckChar(const char* code) const {
+  return codice_fiscale::CheckChar(codice_fiscale::Copia(code));
+}

@@ -9,8 +9,7 @@
 
 using win::Format;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 namespace {
 const char* const kOFO =
@@ -32,8 +31,8 @@ const char* const kFDV =
 
 int CCommonMessaggi::Show() { return win::AfxMessageBox(m_strMessage, win::MB_ICONEXCLAMATION | win::MB_OK); }
 
-int CCommonMessaggi::MovementWarning(const char* heading, double data, int32_t numero, int16_t riga,
-                                     const tag_MMA* mma, int32_t numeroInRiga, int16_t rigaInRiga) {
+int CCommonMessaggi::MovementWarning(const char* heading, double data, int32_t numero, int16_t riga, const tag_MMA* mma,
+                                     int32_t numeroInRiga, int16_t rigaInRiga) {
   std::string date = gUtil.Format10D(data);
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, heading, numero, date.c_str(), riga);
@@ -44,25 +43,25 @@ int CCommonMessaggi::MovementWarning(const char* heading, double data, int32_t n
 
 // Orders: the movement's order reference; notes: its note reference;
 // invoices: its invoice reference.
-#define ORV_MSG_ORDINE(Suffix, T, Heading) \
-  int CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) { \
-    return MovementWarning(Heading, mma->DataOrdine(), mma->NumeroOrdine(), mma->RigaOrdine(), mma, \
-                           riga->NumeroMMA(), riga->RigaMMA()); \
-  } \
-  int CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) { \
-    return MsgRigaMMAErrata##Suffix(mma, riga); \
+#define ORV_MSG_ORDINE(Suffix, T, Heading)                                                                             \
+  int CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) {                                   \
+    return MovementWarning(Heading, mma->DataOrdine(), mma->NumeroOrdine(), mma->RigaOrdine(), mma, riga->NumeroMMA(), \
+                           riga->RigaMMA());                                                                           \
+  }                                                                                                                    \
+  int CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) {                                    \
+    return MsgRigaMMAErrata##Suffix(mma, riga);                                                                        \
   }
 ORV_MSG_ORDINE(OFO, tag_DOF, kOFO)
 ORV_MSG_ORDINE(OCL, tag_DOC, kOCL)
 #undef ORV_MSG_ORDINE
 
-#define ORV_MSG_BOLLA(Suffix, T, Heading) \
-  int CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) { \
-    return MovementWarning(Heading, mma->DataBolla(), mma->NumeroBolla(), mma->RigaBolla(), mma, \
-                           riga->NumeroMMA(), riga->RigaMMA()); \
-  } \
-  int CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) { \
-    return MsgRigaMMAErrata##Suffix(mma, riga); \
+#define ORV_MSG_BOLLA(Suffix, T, Heading)                                                                           \
+  int CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) {                                \
+    return MovementWarning(Heading, mma->DataBolla(), mma->NumeroBolla(), mma->RigaBolla(), mma, riga->NumeroMMA(), \
+                           riga->RigaMMA());                                                                        \
+  }                                                                                                                 \
+  int CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) {                                 \
+    return MsgRigaMMAErrata##Suffix(mma, riga);                                                                     \
   }
 ORV_MSG_BOLLA(BDA, tag_DBA, kBDA)
 ORV_MSG_BOLLA(BDV, tag_DBV, kBDV)
@@ -72,7 +71,9 @@ int CCommonMessaggi::MsgRigaMMAErrataFDV(const tag_MMA* mma, const tag_DFV* riga
   return MovementWarning(kFDV, mma->DataFattura(), mma->NumeroFattura(), mma->RigaFattura(), mma, riga->NumeroMMA(),
                          riga->RigaMMA());
 }
-int CCommonMessaggi::MsgNumMMAErratoFDV(const tag_MMA* mma, const tag_DFV* riga) { return MsgRigaMMAErrataFDV(mma, riga); }
+int CCommonMessaggi::MsgNumMMAErratoFDV(const tag_MMA* mma, const tag_DFV* riga) {
+  return MsgRigaMMAErrataFDV(mma, riga);
+}
 
 int CCommonMessaggi::MsgNumeroArticoloEsistente(const RecArt_T* a) {
   m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo  %s", a->Numero(),
@@ -80,12 +81,14 @@ int CCommonMessaggi::MsgNumeroArticoloEsistente(const RecArt_T* a) {
   return Show();
 }
 int CCommonMessaggi::MsgCodiceArticoloEsistente(const RecArt_T* a) {
-  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo: %s", a->Codice().c_str(), a->Numero(), a->Codice().c_str(), a->Descrizione().c_str());
+  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo: %s", a->Codice().c_str(),
+                        a->Numero(), a->Codice().c_str(), a->Descrizione().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgBarCodeEsistente(const RecArt_T* a) {
-  m_strMessage = Format(
-      "Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s", a->BarCode().c_str(), a->Numero(), a->BarCode().c_str(), a->Codice().c_str(), a->Descrizione().c_str());
+  m_strMessage =
+      Format("Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s",
+             a->BarCode().c_str(), a->Numero(), a->BarCode().c_str(), a->Codice().c_str(), a->Descrizione().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgNumeroAnagraficaEsistente(const tag_RecAna* a) {
@@ -94,11 +97,13 @@ int CCommonMessaggi::MsgNumeroAnagraficaEsistente(const tag_RecAna* a) {
   return Show();
 }
 int CCommonMessaggi::MsgCodiceAnagraficaEsistente(const tag_RecAna* a) {
-  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->Codice().c_str(), a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
+  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s",
+                        a->Codice().c_str(), a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgPartitaIVAEsistente(const tag_RecAna* a) {
-  m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->PartitaIVA().c_str(), a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
+  m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s",
+                        a->PartitaIVA().c_str(), a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 

@@ -30,7 +30,9 @@ struct Key {
     return *this;
   }
   template <typename T>
-  Key& Value(T v) { return Add(&v, sizeof v); }
+  Key& Value(T v) {
+    return Add(&v, sizeof v);
+  }
   // A text segment copied into a zero-filled key: stops at a zero byte.
   Key& Text(const char* p, size_t n) {
     size_t k = 0;
@@ -84,7 +86,9 @@ int DelWith(int pb, R* rec, const char* where, Get get) {
 }
 
 template <typename R>
-int32_t I32At(const R* r, size_t off) { return r->GetI32(off); }
+int32_t I32At(const R* r, size_t off) {
+  return r->GetI32(off);
+}
 
 }  // namespace
 
@@ -166,7 +170,8 @@ int CCommonRecord::GetRecordCausaleIVA(tag_CIV* rec, const char* codice) {
   k.Text(code, rec->kCodiceWidth);
   int status = GetEq(PB_CIV, rec, k, 0, nullptr, 1);
   if (status != 0) {
-    m_strMessage = Format("GetRecordCausaleIVA\nCodice:[%s]", win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth).c_str());
+    m_strMessage = Format("GetRecordCausaleIVA\nCodice:[%s]",
+                          win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
   }
   return Ok(status);
@@ -228,7 +233,8 @@ int GetCausale(int pb, R* rec, const char* name, std::string& message) {
     message = CausaleMancante(pb, codice);
     win::AfxMessageBox(message, win::MB_OK | win::MB_ICONSTOP);
   } else if (status != 0) {
-    message = Format("%s\nCodice:[%s]", name, win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth).c_str());
+    message =
+        Format("%s\nCodice:[%s]", name, win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, message.c_str());
   }
   return Ok(status);
@@ -286,9 +292,12 @@ int CCommonRecord::DelRecordMacchina(tag_MAC* rec) {
 namespace {
 Key ArticoloKey(const RecArt_T* rec, int key) {
   Key k;
-  if (key == 1) k.Add(rec->bytes + 4, 20);
-  else if (key == 2) k.Add(rec->bytes + 24, 13);
-  else k.Value(rec->Numero());
+  if (key == 1)
+    k.Add(rec->bytes + 4, 20);
+  else if (key == 2)
+    k.Add(rec->bytes + 24, 13);
+  else
+    k.Value(rec->Numero());
   return k;
 }
 }  // namespace
@@ -303,9 +312,12 @@ int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key) {
   int status = GetEq(PB_MAG, rec, k, key, nullptr, 1);
   if (status != 0) {
     m_strMessage = "Articolo Non trovato.\n";
-    if (key == 1) m_strMessage += Format(" Codice: = %s", asked.Codice().c_str());
-    else if (key == 2) m_strMessage += Format(" BarCode: = %s", asked.BarCode().c_str());
-    else m_strMessage += Format(" Numero: %d", asked.Numero());
+    if (key == 1)
+      m_strMessage += Format(" Codice: = %s", asked.Codice().c_str());
+    else if (key == 2)
+      m_strMessage += Format(" BarCode: = %s", asked.BarCode().c_str());
+    else
+      m_strMessage += Format(" Numero: %d", asked.Numero());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
   }
   return Ok(status);
@@ -354,8 +366,10 @@ int CCommonRecord::GetRecordArticoloCliente(tag_ARC* rec, int key, int32_t artic
   int32_t a = articolo != 0 ? articolo : rec->Articolo();
   int32_t c = cliente != 0 ? cliente : rec->Cliente();
   Key k;
-  if (key == 1) k.Value(c).Value(a);
-  else k.Value(a).Value(c);
+  if (key == 1)
+    k.Value(c).Value(a);
+  else
+    k.Value(a).Value(c);
   return Ok(GetEq(PB_ARC, rec, k, key == 1 ? 1 : 0, "Articolo/Cliente"));
 }
 int CCommonRecord::UpdateRecordArticoloCliente(tag_ARC* rec) { return Upd(PB_ARC, rec, "Articolo/Cliente"); }
@@ -369,9 +383,12 @@ int CCommonRecord::DelRecordArticoloCliente(tag_ARC* rec) {
 // ---- Customer article codes ----
 int CCommonRecord::SearchRecordCodificaArticoloCliente(tag_CAC* rec, int32_t articolo, int32_t cliente) {
   Key k;
-  if (articolo != 0 && cliente != 0) k.Value(articolo).Value(cliente);
-  else if (articolo == 0 && cliente == 0 && rec) k.Value(rec->Articolo()).Value(rec->Cliente());
-  else return 0;
+  if (articolo != 0 && cliente != 0)
+    k.Value(articolo).Value(cliente);
+  else if (articolo == 0 && cliente == 0 && rec)
+    k.Value(rec->Articolo()).Value(rec->Cliente());
+  else
+    return 0;
   tag_CAC scratch;
   int status = gBtFile.GetEqualRec(F(PB_CAC), &scratch, k.b, 0, nullptr, 1);
   if (status != 0 && status != B_KEY_VALUE_NOT_FOUND) {
@@ -417,10 +434,18 @@ Key AnagraficaKey(const tag_RecAna* rec, int key, int32_t numero) {
   Key k;
   int32_t n = numero != 0 ? numero : rec->Numero();
   switch (key) {
-    case 1: k.Add(rec->bytes + 13, 15); break;
-    case 6: k.Value(rec->Mastro()).Value(n); break;
-    case 9: k.Value(rec->Tipo()).Add(rec->bytes + 28, 11); break;
-    default: k.Value(n); break;
+    case 1:
+      k.Add(rec->bytes + 13, 15);
+      break;
+    case 6:
+      k.Value(rec->Mastro()).Value(n);
+      break;
+    case 9:
+      k.Value(rec->Tipo()).Add(rec->bytes + 28, 11);
+      break;
+    default:
+      k.Value(n);
+      break;
   }
   return k;
 }
@@ -444,10 +469,18 @@ int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero)
   int status = GetEq(PB_PDC, rec, k, key, nullptr, 1);
   if (status != 0) {
     switch (key) {
-      case 1: m_strMessage = Format("Anagrafica: Cod. %s", asked.Codice().c_str()); break;
-      case 6: m_strMessage = Format("Anagrafica: Mastro %d Num. %d", asked.Mastro(), n); break;
-      case 9: m_strMessage = Format("Anagrafica: Tipo %d. P.IVA. %s", asked.Tipo(), asked.PartitaIVA().c_str()); break;
-      default: m_strMessage = Format("Anagrafica: Num. %d", n); break;
+      case 1:
+        m_strMessage = Format("Anagrafica: Cod. %s", asked.Codice().c_str());
+        break;
+      case 6:
+        m_strMessage = Format("Anagrafica: Mastro %d Num. %d", asked.Mastro(), n);
+        break;
+      case 9:
+        m_strMessage = Format("Anagrafica: Tipo %d. P.IVA. %s", asked.Tipo(), asked.PartitaIVA().c_str());
+        break;
+      default:
+        m_strMessage = Format("Anagrafica: Num. %d", n);
+        break;
     }
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
   }
@@ -671,7 +704,8 @@ int CCommonRecord::GetRecordBollaDiAcquisto(tag_BDA* rec) {
 }
 int CCommonRecord::UpdateRecordBollaDiAcquisto(tag_BDA* rec) { return Upd(PB_BDA, rec, "Bolla di Acquisto"); }
 int CCommonRecord::PutRecordBollaDiAcquisto(tag_BDA* rec, tag_BDA* old) {
-  return PutDocumento(PB_BDA, rec, old, "Bolla di Acquisto", [this](tag_BDA* o) { return GetRecordBollaDiAcquisto(o); });
+  return PutDocumento(PB_BDA, rec, old, "Bolla di Acquisto",
+                      [this](tag_BDA* o) { return GetRecordBollaDiAcquisto(o); });
 }
 int CCommonRecord::DelRecordBollaDiAcquisto(tag_BDA* rec) {
   return DelWith(PB_BDA, rec, "Bolla di Acquisto", [this](tag_BDA* r) { return GetRecordBollaDiAcquisto(r); });
@@ -694,30 +728,31 @@ int CCommonRecord::GetRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t 
 }
 int CCommonRecord::UpdateRecordFatturaDiVendita(tag_FDV* rec) { return Upd(PB_FDV, rec, "Fattura di Vendita"); }
 int CCommonRecord::PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old) {
-  return PutDocumento(PB_FDV, rec, old, "Fattura di Vendita", [this](tag_FDV* o) { return GetRecordFatturaDiVendita(o); });
+  return PutDocumento(PB_FDV, rec, old, "Fattura di Vendita",
+                      [this](tag_FDV* o) { return GetRecordFatturaDiVendita(o); });
 }
 int CCommonRecord::DelRecordFatturaDiVendita(tag_FDV* rec) {
   return DelWith(PB_FDV, rec, "Fattura di Vendita", [this](tag_FDV* r) { return GetRecordFatturaDiVendita(r); });
 }
 
 // ---- Due dates: the first 26 bytes are key 0 ----
-#define ORV_SCADENZE(Name, PB, Where) \
-  int CCommonRecord::CheckRecord##Name(tag_SCL* rec) { \
-    Key k; \
-    k.Add(rec->bytes, 26); \
-    return Chk(PB, rec, k, 0, Where); \
-  } \
-  int CCommonRecord::GetRecord##Name(tag_SCL* rec) { \
-    Key k; \
-    k.Add(rec->bytes, 26); \
-    return Ok(GetEq(PB, rec, k, 0, Where)); \
-  } \
-  int CCommonRecord::UpdateRecord##Name(tag_SCL* rec) { return Upd(PB, rec, Where); } \
-  int CCommonRecord::PutRecord##Name(tag_SCL* rec, tag_SCL* old) { \
+#define ORV_SCADENZE(Name, PB, Where)                                                       \
+  int CCommonRecord::CheckRecord##Name(tag_SCL* rec) {                                      \
+    Key k;                                                                                  \
+    k.Add(rec->bytes, 26);                                                                  \
+    return Chk(PB, rec, k, 0, Where);                                                       \
+  }                                                                                         \
+  int CCommonRecord::GetRecord##Name(tag_SCL* rec) {                                        \
+    Key k;                                                                                  \
+    k.Add(rec->bytes, 26);                                                                  \
+    return Ok(GetEq(PB, rec, k, 0, Where));                                                 \
+  }                                                                                         \
+  int CCommonRecord::UpdateRecord##Name(tag_SCL* rec) { return Upd(PB, rec, Where); }       \
+  int CCommonRecord::PutRecord##Name(tag_SCL* rec, tag_SCL* old) {                          \
     return PutWith(PB, rec, old, Where, [this](tag_SCL* o) { return GetRecord##Name(o); }); \
-  } \
-  int CCommonRecord::DelRecord##Name(tag_SCL* rec) { \
-    return DelWith(PB, rec, Where, [this](tag_SCL* r) { return GetRecord##Name(r); }); \
+  }                                                                                         \
+  int CCommonRecord::DelRecord##Name(tag_SCL* rec) {                                        \
+    return DelWith(PB, rec, Where, [this](tag_SCL* r) { return GetRecord##Name(r); });      \
   }
 ORV_SCADENZE(ScadenzaCliente, PB_SCL, "Scadenza Cliente")
 ORV_SCADENZE(ScadenzaFornitore, PB_SFO, "Scadenza Fornitore")
@@ -749,8 +784,7 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
       status = gBtFile.InsertRec(F(PB_PFV), rec, nullptr, 1);
       if (status == B_DUPLICATE_KEY_VALUE) rec->SetProgressivo(static_cast<int16_t>(rec->Progressivo() + 1));
     } while (status == B_DUPLICATE_KEY_VALUE && ++attempts < 1000);
-    if (status != 0 && status != B_DUPLICATE_KEY_VALUE)
-      gBtFile.BtError(B_INSERT, status, "PFV (Insert - Pagamento)");
+    if (status != 0 && status != B_DUPLICATE_KEY_VALUE) gBtFile.BtError(B_INSERT, status, "PFV (Insert - Pagamento)");
     return Ok(status);
   }
   if (!GetRecordPagamentoFattura(old)) return 0;
@@ -795,21 +829,21 @@ Key LineKey(const R* rec) {
 }
 }  // namespace
 
-#define ORV_RIGHE(Name, T, PB, Where) \
-  int CCommonRecord::CheckRecord##Name(T* rec) { \
-    Key k = LineKey(rec); \
-    return Chk(PB, rec, k, 0, Where); \
-  } \
-  int CCommonRecord::GetRecord##Name(T* rec) { \
-    Key k = LineKey(rec); \
-    return Ok(GetEq(PB, rec, k, 0, Where)); \
-  } \
-  int CCommonRecord::UpdateRecord##Name(T* rec) { return Upd(PB, rec, Where); } \
-  int CCommonRecord::PutRecord##Name(T* rec, T* old) { \
+#define ORV_RIGHE(Name, T, PB, Where)                                                 \
+  int CCommonRecord::CheckRecord##Name(T* rec) {                                      \
+    Key k = LineKey(rec);                                                             \
+    return Chk(PB, rec, k, 0, Where);                                                 \
+  }                                                                                   \
+  int CCommonRecord::GetRecord##Name(T* rec) {                                        \
+    Key k = LineKey(rec);                                                             \
+    return Ok(GetEq(PB, rec, k, 0, Where));                                           \
+  }                                                                                   \
+  int CCommonRecord::UpdateRecord##Name(T* rec) { return Upd(PB, rec, Where); }       \
+  int CCommonRecord::PutRecord##Name(T* rec, T* old) {                                \
     return PutWith(PB, rec, old, Where, [this](T* o) { return GetRecord##Name(o); }); \
-  } \
-  int CCommonRecord::DelRecord##Name(T* rec) { \
-    return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r); }); \
+  }                                                                                   \
+  int CCommonRecord::DelRecord##Name(T* rec) {                                        \
+    return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r); });      \
   }
 ORV_RIGHE(DettaglioBollaDiAcquisto, tag_DBA, PB_DBA, "Dettaglio Bolla di Acquisto")
 ORV_RIGHE(DettaglioBollaDiVendita, tag_DBV, PB_DBV, "Dettaglio Bolla di Vendita")
@@ -872,7 +906,8 @@ int CCommonRecord::PutRecordMovimentoContabile(tag_MCO* rec, tag_MCO* old) {
                  [this](tag_MCO* o) { return GetRecordMovimentoContabile(o, 0, 1); });
 }
 int CCommonRecord::DelRecordMovimentoContabile(tag_MCO* rec) {
-  return DelWith(PB_MCO, rec, "Movimento Contabile", [this](tag_MCO* r) { return GetRecordMovimentoContabile(r, 0, 1); });
+  return DelWith(PB_MCO, rec, "Movimento Contabile",
+                 [this](tag_MCO* r) { return GetRecordMovimentoContabile(r, 0, 1); });
 }
 int CCommonRecord::CheckRecordMovimentoDiMagazzino(tag_MMA* rec) {
   Key k;
@@ -882,9 +917,7 @@ int CCommonRecord::CheckRecordMovimentoDiMagazzino(tag_MMA* rec) {
 int CCommonRecord::GetRecordMovimentoDiMagazzino(tag_MMA* rec, int key, int report, int32_t numero, int16_t riga) {
   return GetMovimento(PB_MMA, rec, key, report, numero, riga, "Movimento di magazzino (N. %d/%d)", m_strMessage);
 }
-int CCommonRecord::UpdateRecordMovimentoDiMagazzino(tag_MMA* rec) {
-  return Upd(PB_MMA, rec, "Movimento di Magazzino");
-}
+int CCommonRecord::UpdateRecordMovimentoDiMagazzino(tag_MMA* rec) { return Upd(PB_MMA, rec, "Movimento di Magazzino"); }
 int CCommonRecord::PutRecordMovimentoDiMagazzino(tag_MMA* rec, tag_MMA* old) {
   return PutWith(PB_MMA, rec, old, "Movimento di Magazzino",
                  [this](tag_MMA* o) { return GetRecordMovimentoDiMagazzino(o, 0, 1); });
@@ -895,28 +928,28 @@ int CCommonRecord::DelRecordMovimentoDiMagazzino(tag_MMA* rec) {
 }
 
 // ---- Order lines ----
-#define ORV_RIGHE_ORDINE(Name, T, PB, Where) \
-  int CCommonRecord::CheckRecord##Name(T* rec) { \
-    Key k = LineKey(rec); \
-    return Chk(PB, rec, k, 0, Where); \
-  } \
-  int CCommonRecord::GetRecord##Name(T* rec, int key) { \
-    T asked = *rec; \
-    Key k = LineKey(rec); \
-    int status = GetEq(PB, rec, k, key, nullptr, 1); \
-    if (status != 0) { \
+#define ORV_RIGHE_ORDINE(Name, T, PB, Where)                                                             \
+  int CCommonRecord::CheckRecord##Name(T* rec) {                                                         \
+    Key k = LineKey(rec);                                                                                \
+    return Chk(PB, rec, k, 0, Where);                                                                    \
+  }                                                                                                      \
+  int CCommonRecord::GetRecord##Name(T* rec, int key) {                                                  \
+    T asked = *rec;                                                                                      \
+    Key k = LineKey(rec);                                                                                \
+    int status = GetEq(PB, rec, k, key, nullptr, 1);                                                     \
+    if (status != 0) {                                                                                   \
       m_strMessage = Format("\n" Where " Key %d)\nOrdine %d del %10.10s - Det. %d", key, asked.Numero(), \
-                            gUtil.Format10D(asked.Data()).c_str(), asked.Riga()); \
-      gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str()); \
-    } \
-    return Ok(status); \
-  } \
-  int CCommonRecord::UpdateRecord##Name(T* rec) { return Upd(PB, rec, Where); } \
-  int CCommonRecord::PutRecord##Name(T* rec, T* old) { \
-    return PutWith(PB, rec, old, Where, [this](T* o) { return GetRecord##Name(o, 0); }); \
-  } \
-  int CCommonRecord::DelRecord##Name(T* rec) { \
-    return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r, 0); }); \
+                            gUtil.Format10D(asked.Data()).c_str(), asked.Riga());                        \
+      gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());                                        \
+    }                                                                                                    \
+    return Ok(status);                                                                                   \
+  }                                                                                                      \
+  int CCommonRecord::UpdateRecord##Name(T* rec) { return Upd(PB, rec, Where); }                          \
+  int CCommonRecord::PutRecord##Name(T* rec, T* old) {                                                   \
+    return PutWith(PB, rec, old, Where, [this](T* o) { return GetRecord##Name(o, 0); });                 \
+  }                                                                                                      \
+  int CCommonRecord::DelRecord##Name(T* rec) {                                                           \
+    return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r, 0); });                      \
   }
 ORV_RIGHE_ORDINE(DettaglioOrdineCliente, tag_DOC, PB_DOC, "Dettaglio Ordine Cliente")
 ORV_RIGHE_ORDINE(DettaglioOrdineFornitore, tag_DOF, PB_DOF, "Dettaglio Ordine Fornitore")

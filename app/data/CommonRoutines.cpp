@@ -27,12 +27,22 @@ void CopyToField(char* field, std::string_view text, size_t n) {
 }
 }  // namespace orv
 
-int AskSaveChanges() { return AfxMessageBox("Memorizzo le variazioni ?", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3); }
-int AskConfirmDelete() { return AfxMessageBox("Confermi la cancellazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2); }
-int AskConfirmCancel() { return AfxMessageBox("Confermi l'annullamento ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2); }
-int AskConfirmOperation() { return AfxMessageBox("Confermi l'operazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
+int AskSaveChanges() {
+  return AfxMessageBox("Memorizzo le variazioni ?", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
+}
+int AskConfirmDelete() {
+  return AfxMessageBox("Confermi la cancellazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+}
+int AskConfirmCancel() {
+  return AfxMessageBox("Confermi l'annullamento ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+}
+int AskConfirmOperation() {
+  return AfxMessageBox("Confermi l'operazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1);
+}
 int AskExitDialog() { return AfxMessageBox("Vuoi chiudere la finestra ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2); }
-int AskExitProgram() { return AfxMessageBox("Vuoi uscire dal programma ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2); }
+int AskExitProgram() {
+  return AfxMessageBox("Vuoi uscire dal programma ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+}
 int AskYesNo(win::CpText text) { return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
 int ShowError(win::CpText text) { return AfxMessageBox(text, MB_OK | MB_ICONSTOP); }
 int ShowErrorBox(win::CpText text) { return ShowError(text); }
@@ -78,8 +88,10 @@ int CheckEsercizioAnnoCorrente() {
 int CheckEsercizioDocumento(int year, int kind) {
   if (year == gEsercizio) return 1;
   const char* subject = "";
-  if (kind >= 0 && kind <= 4) subject = "Il documento";
-  else if (kind == 7) subject = "Il movimento";
+  if (kind >= 0 && kind <= 4)
+    subject = "Il documento";
+  else if (kind == 7)
+    subject = "Il movimento";
   std::string text = std::string(subject) + " è di un esercizio diverso.\nVuoi continuare?"_cp;
   return AskYesNo(text) == IDYES ? 1 : 0;
 }
@@ -109,10 +121,17 @@ std::string FormatSconti(double sconto1, double sconto2, double sconto3) {
 
 void AppendEditModeText(std::string& caption, int mode) {
   switch (mode) {
-    case EDIT_INSERIMENTO: caption += "Inserimento"; break;
-    case EDIT_MODIFICA: caption += "Modifica"; break;
-    case EDIT_CANCELLAZIONE: caption += "Cancellazione"; break;
-    default: break;
+    case EDIT_INSERIMENTO:
+      caption += "Inserimento";
+      break;
+    case EDIT_MODIFICA:
+      caption += "Modifica";
+      break;
+    case EDIT_CANCELLAZIONE:
+      caption += "Cancellazione";
+      break;
+    default:
+      break;
   }
 }
 
@@ -219,7 +238,8 @@ void TrimTrailingBlanks(char* text) {
 
 void CopyStrToField(char* field, const char* text, int length) {
   if (length <= 0) return;
-  orv::CopyToField(field, text ? std::string_view(text, strnlen(text, static_cast<size_t>(length))) : std::string_view(),
+  orv::CopyToField(field,
+                   text ? std::string_view(text, strnlen(text, static_cast<size_t>(length))) : std::string_view(),
                    static_cast<size_t>(length));
 }
 
@@ -244,8 +264,10 @@ int IsNullField(const void* field, int length) {
 }
 
 void SetBitFlag(int32_t& flags, int32_t bits, int on) {
-  if (on) flags |= bits;
-  else flags &= ~bits;
+  if (on)
+    flags |= bits;
+  else
+    flags &= ~bits;
 }
 
 int StartsWith(const char* text, const char* prefix) {

@@ -24,8 +24,8 @@ void Warn(const std::string& text) { win::AfxMessageBox(text, win::MB_OK | win::
 // Check by number over a table of `last` entries of `width` bytes read by
 // `read` into `table`: the common steps of every number check.
 template <typename Table, typename Read, typename Entry>
-int CheckNumber(int numero, int last, int avvisa, const char* warning, void* out, size_t width, Read read,
-                Entry entry, CZEFInput* campoNumero, CZEFInput* campoTesto, size_t textWidth) {
+int CheckNumber(int numero, int last, int avvisa, const char* warning, void* out, size_t width, Read read, Entry entry,
+                CZEFInput* campoNumero, CZEFInput* campoTesto, size_t textWidth) {
   if (numero < 0 || numero > last) {
     if (avvisa) Warn(win::Format(warning, numero));
     return 0;
@@ -55,9 +55,12 @@ int CheckCode(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNo
               int (CCommonRecord::*read)(Table*), const char* warning) {
   constexpr size_t kCode = Table::kSiglaWidth;
   char code[kCode] = {};
-  if (codice) CopyStrToField(code, codice, kCode);
-  else if (voce) std::memcpy(code, voce, kCode);
-  else CopyStrToField(code, orv::FieldGetText(campoCodice), kCode);
+  if (codice)
+    CopyStrToField(code, codice, kCode);
+  else if (voce)
+    std::memcpy(code, voce, kCode);
+  else
+    CopyStrToField(code, orv::FieldGetText(campoCodice), kCode);
   Table table;
   if (!(gCommonRecord.*read)(&table)) return 0;
   for (int i = 0; i < Table::kEntries; ++i) {
@@ -106,7 +109,8 @@ int CCommonTabelle::CheckValuta(int numero, void* voce, int avvisa) {
   return CheckNumber<tag_TabVAES>(
       numero, 99, avvisa, "Numero di valuta (%d) errato. \n Controllare.", voce, tag_VoceValuta::kSize,
       [](tag_TabVAES& t) { return gCommonRecord.GetRecordValute(&t); },
-      [](const tag_TabVAES& t, int i) { return NameAt(t, i, tag_VoceValuta::kSize); }, nullptr, nullptr, tag_VoceValuta::kSize);
+      [](const tag_TabVAES& t, int i) { return NameAt(t, i, tag_VoceValuta::kSize); }, nullptr, nullptr,
+      tag_VoceValuta::kSize);
 }
 
 int CCommonTabelle::CheckZonaGeografica(int numero, char* nome, int avvisa, const tag_TabZONE* tabella) {
@@ -131,7 +135,8 @@ int CCommonTabelle::CheckCausaleTrasporto(int numero, void* voce, int avvisa) {
   return CheckNumber<tag_TabCATR>(
       numero, 100, avvisa, "Numero di Causale (%d) errato. \n Controllare.", voce, tag_CausaleTrasporto::kSize,
       [](tag_TabCATR& t) { return gCommonRecord.GetRecordCausaliDiTrasporto(&t); },
-      [](const tag_TabCATR& t, int i) { return NameAt(t, i, tag_CausaleTrasporto::kSize); }, nullptr, nullptr, tag_CausaleTrasporto::kSize);
+      [](const tag_TabCATR& t, int i) { return NameAt(t, i, tag_CausaleTrasporto::kSize); }, nullptr, nullptr,
+      tag_CausaleTrasporto::kSize);
 }
 
 int CCommonTabelle::CheckCondizioneTrasporto(int numero, char* nome, int avvisa) {
@@ -213,11 +218,13 @@ int SelectNumber(const char* dialog, int* numero, char* nome, void* voce = nullp
 }  // namespace
 
 int CCommonTabelle::SelectProvincia(void* voce, CZEFInput* campoCodice, CZEFInput* campoNome, const char* codice) {
-  return SelectCode<tag_TabPROV::kEntryWidth, tag_TabPROV::kSiglaWidth>("CProvince", voce, campoCodice, campoNome, codice);
+  return SelectCode<tag_TabPROV::kEntryWidth, tag_TabPROV::kSiglaWidth>("CProvince", voce, campoCodice, campoNome,
+                                                                        codice);
 }
 
 int CCommonTabelle::SelectNazione(void* voce, CZEFInput* campoCodice, CZEFInput* campoNome, const char* codice) {
-  return SelectCode<tag_TabNAZI::kEntryWidth, tag_TabNAZI::kSiglaWidth>("CNazioni", voce, campoCodice, campoNome, codice);
+  return SelectCode<tag_TabNAZI::kEntryWidth, tag_TabNAZI::kSiglaWidth>("CNazioni", voce, campoCodice, campoNome,
+                                                                        codice);
 }
 
 int CCommonTabelle::SelectTipologiaCliente(int* numero, char* nome) {
@@ -232,7 +239,9 @@ int CCommonTabelle::SelectSettore(int* numero, char* nome, int* percentuale) {
   return result;
 }
 
-int CCommonTabelle::SelectValuta(int* numero, void* voce) { return SelectNumber("CTabellaValute", numero, nullptr, voce); }
+int CCommonTabelle::SelectValuta(int* numero, void* voce) {
+  return SelectNumber("CTabellaValute", numero, nullptr, voce);
+}
 int CCommonTabelle::SelectZonaGeografica(int* numero, char* nome) {
   return SelectNumber("CZoneGeografiche", numero, nome);
 }
@@ -241,9 +250,8 @@ int CCommonTabelle::SelectCondizioneTrasporto(int* numero, char* nome) {
   return SelectNumber("CCondizioniDiTrasporto", numero, nome);
 }
 
-int CCommonTabelle::SelectCausaleTrasporto(int numero, void* voce, CZEFInput* campoNumero,
-                                           CZEFInput* campoDescrizione, CZEFInput* campoCausale,
-                                           CZEFInput* campoDesCausale) {
+int CCommonTabelle::SelectCausaleTrasporto(int numero, void* voce, CZEFInput* campoNumero, CZEFInput* campoDescrizione,
+                                           CZEFInput* campoCausale, CZEFInput* campoDesCausale) {
   tag_CausaleTrasporto own;
   SelectionRequest request;
   request.number = &numero;
@@ -272,9 +280,8 @@ int RunOnRecord(const char* dialog, Rec& scratch, int found, Rec* rec, Selection
 }
 
 template <typename Rec, size_t Width>
-int SelectByCode(const char* dialog, const char* codice, Rec* rec, CZEFInput* campoCodice,
-                 CZEFInput* campoDescrizione, int (CCommonRecord::*read)(Rec*),
-                 int (CCommonRecord::*check)(Rec*)) {
+int SelectByCode(const char* dialog, const char* codice, Rec* rec, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
+                 int (CCommonRecord::*read)(Rec*), int (CCommonRecord::*check)(Rec*)) {
   Rec scratch;
   int found = 0;
   if (codice) CopyStrToField(scratch.CharsAt(0), codice, Width);
@@ -331,7 +338,8 @@ int CCommonTabelle::SelectArticolo(int32_t numero, const char* barCode, const ch
   if (codice) CopyStrToField(scratch.CodicePtr(), codice, scratch.kCodiceWidth);
   int found = 0;
   if (!IsNullField(scratch.BarCodePtr(), scratch.kBarCodeWidth)) found = gCommonRecord.GetRecordArticolo(&scratch, 2);
-  if (!found && !IsNullField(scratch.CodicePtr(), scratch.kCodiceWidth)) found = gCommonRecord.GetRecordArticolo(&scratch, 1);
+  if (!found && !IsNullField(scratch.CodicePtr(), scratch.kCodiceWidth))
+    found = gCommonRecord.GetRecordArticolo(&scratch, 1);
   if (!found && numero != 0) {
     scratch.SetNumero(numero);
     found = gCommonRecord.GetRecordArticolo(&scratch, 0);
@@ -344,15 +352,16 @@ int CCommonTabelle::SelectArticolo(int32_t numero, const char* barCode, const ch
   return RunOnRecord("CArchivioArticoli", scratch, found, rec, request);
 }
 
-int CCommonTabelle::SelectBanca(int32_t numero, const char* abi, const char* cab, tag_BAN* rec,
-                                CZEFInput* campoNumero, CZEFInput* campoABI, CZEFInput* campoCAB,
-                                CZEFInput* campoNome, CZEFInput* campoAgenzia) {
+int CCommonTabelle::SelectBanca(int32_t numero, const char* abi, const char* cab, tag_BAN* rec, CZEFInput* campoNumero,
+                                CZEFInput* campoABI, CZEFInput* campoCAB, CZEFInput* campoNome,
+                                CZEFInput* campoAgenzia) {
   tag_BAN scratch;
   if (abi) CopyStrToField(scratch.ABIPtr(), abi, scratch.kABIWidth);
   if (cab) CopyStrToField(scratch.CABPtr(), cab, scratch.kCABWidth);
   int found = 0;
   // A bank that is not there: the list is the answer, no message first.
-  if (!IsNullField(scratch.ABIPtr(), scratch.kABIWidth) && !IsNullField(scratch.CABPtr(), scratch.kCABWidth) && gCommonRecord.CheckRecordBanca(&scratch, 1))
+  if (!IsNullField(scratch.ABIPtr(), scratch.kABIWidth) && !IsNullField(scratch.CABPtr(), scratch.kCABWidth) &&
+      gCommonRecord.CheckRecordBanca(&scratch, 1))
     found = gCommonRecord.GetRecordBanca(&scratch, 1);
   if (!found && numero != 0) {  // a number that does not exist: the list is the answer
     scratch.SetNumero(numero);
@@ -410,13 +419,15 @@ int CCommonTabelle::SelectMacchina(const char* codice, tag_MAC* rec, CZEFInput* 
 int CCommonTabelle::SelectCausaleMagazzino(const char* codice, tag_CMA* rec, CZEFInput* campoCodice,
                                            CZEFInput* campoDescrizione) {
   return SelectByCode<tag_CMA, 12>("CCausaliDiMagazzino", codice, rec, campoCodice, campoDescrizione,
-                                   &CCommonRecord::GetRecordCausaleMagazzino, &CCommonRecord::CheckRecordCausaleMagazzino);
+                                   &CCommonRecord::GetRecordCausaleMagazzino,
+                                   &CCommonRecord::CheckRecordCausaleMagazzino);
 }
 
 int CCommonTabelle::SelectCausaleContabile(const char* codice, tag_CCO* rec, CZEFInput* campoCodice,
                                            CZEFInput* campoDescrizione) {
   return SelectByCode<tag_CCO, 12>("CCausaliContabili", codice, rec, campoCodice, campoDescrizione,
-                                   &CCommonRecord::GetRecordCausaleContabile, &CCommonRecord::CheckRecordCausaleContabile);
+                                   &CCommonRecord::GetRecordCausaleContabile,
+                                   &CCommonRecord::CheckRecordCausaleContabile);
 }
 
 namespace {

@@ -26,19 +26,19 @@ class CCommonTabelle {
                             CZEFInput* campoNome = nullptr);
   int CheckEsenzione(int numero, char* nome, int avvisa, CZEFInput* campoNumero = nullptr,
                      CZEFInput* campoNome = nullptr);
-  int CheckValuta(int numero, void* voce, int avvisa);                    // 27-byte entry
+  int CheckValuta(int numero, void* voce, int avvisa);  // 27-byte entry
   int CheckZonaGeografica(int numero, char* nome, int avvisa, const tag_TabZONE* tabella = nullptr);
   int CheckSpedizione(int numero, char* nome, int avvisa);
-  int CheckCausaleTrasporto(int numero, void* voce, int avvisa);          // 39-byte entry, 1..100
+  int CheckCausaleTrasporto(int numero, void* voce, int avvisa);  // 39-byte entry, 1..100
   int CheckCondizioneTrasporto(int numero, char* nome, int avvisa);
-  int CheckSettore(int numero, char* nome, int* percentuale, int avvisa); // name 30
+  int CheckSettore(int numero, char* nome, int* percentuale, int avvisa);  // name 30
 
   // ---- Checks by code: 1 when found (entry, fields filled), else 0.
   // The code searched: `codice`, else the entry's code, else the field's.
   int CheckProvincia(void* voce, int avvisa, CZEFInput* campoCodice = nullptr, CZEFInput* campoNome = nullptr,
                      const char* codice = nullptr);  // 27-byte entry
   int CheckNazione(void* voce, int avvisa, CZEFInput* campoCodice = nullptr, CZEFInput* campoNome = nullptr,
-                   const char* codice = nullptr);    // 28-byte entry
+                   const char* codice = nullptr);  // 28-byte entry
 
   // Names for the layout prints ("%-.32s"), empty for 0 or out of range.
   std::string GetDescrizioneSpedizione(int numero);

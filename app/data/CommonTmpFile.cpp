@@ -42,10 +42,10 @@ int CCommonTmpFile::CreateTmpFile(int slot, tag_FileDefinition* def, int mode) {
 
 void CCommonTmpFile::MakeFileDefGenFatDaBol(tag_FileDefinition* def) {
   std::memset(def->Data, 0, sizeof def->Data);
-  Put16(def, 0, 82);     // record length
-  Put16(def, 2, 4096);   // page size
-  def->Data[4] = 2;      // keys
-  def->Data[5] = 0;      // file version: the engine's default
+  Put16(def, 0, 82);    // record length
+  Put16(def, 2, 4096);  // page size
+  def->Data[4] = 2;     // keys
+  def->Data[5] = 0;     // file version: the engine's default
   Put16(def, 10, FF_COMPRESSED);
   struct Seg {
     uint16_t offset, length;
@@ -55,11 +55,11 @@ void CCommonTmpFile::MakeFileDefGenFatDaBol(tag_FileDefinition* def) {
   static const Seg kSegments[] = {
       {0, 2, KT_INTEGER, 0x112},  {2, 2, KT_INTEGER, 0x112},  {4, 2, KT_INTEGER, 0x112},
       {6, 4, KT_INTEGER, 0x112},  {10, 4, KT_INTEGER, 0x112}, {14, 16, KT_STRING, 0x12},
-      {30, 8, KT_FLOAT, 0x112},   {38, 4, KT_INTEGER, 0x102},                                // key 0
+      {30, 8, KT_FLOAT, 0x112},   {38, 4, KT_INTEGER, 0x102},  // key 0
       {42, 8, KT_FLOAT, 0x112},   {50, 4, KT_INTEGER, 0x112}, {0, 2, KT_INTEGER, 0x112},
       {2, 2, KT_INTEGER, 0x112},  {4, 2, KT_INTEGER, 0x112},  {6, 4, KT_INTEGER, 0x112},
       {10, 4, KT_INTEGER, 0x112}, {30, 8, KT_FLOAT, 0x112},   {38, 4, KT_INTEGER, 0x112},
-      {14, 16, KT_STRING, 0x2},                                                              // key 1
+      {14, 16, KT_STRING, 0x2},  // key 1
   };
   int i = 0;
   for (const Seg& s : kSegments)

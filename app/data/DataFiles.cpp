@@ -39,7 +39,8 @@ const DataFileInfo kDataFiles[kDataFileCount] = {
     {PB_CTG, "CatMag", DataFolder::Year, 128, "Categorie di Magazzino", "GetRecordCategoria"},
     {PB_MAG, "Ana_Mag", DataFolder::Year, 1024, "Archivio Articoli di Magazzino", "Articolo"},
     {PB_ARC, "ArtCli", DataFolder::Year, 256, "Collegamenti Articoli -> Clienti", "Articolo/Cliente"},
-    {PB_CAC, "CoArCl", DataFolder::Year, 536, "Codifica Articoli -> Clienti/Fornitori", "Codifica Articolo Cliente PB_CAC"},
+    {PB_CAC, "CoArCl", DataFolder::Year, 536, "Codifica Articoli -> Clienti/Fornitori",
+     "Codifica Articolo Cliente PB_CAC"},
     {PB_MAC, "MacMag", DataFolder::Year, 256, "Archivio Macchine", "GetRecordMacchina"},
     {PB_MAR, "MacArt", DataFolder::Year, 256, "Archivio Macchine per Articoli", nullptr},
     {PB_LIF, "ArtLIFO", DataFolder::Year, 1024, "Archivio LIFO", "Lifo"},
@@ -83,8 +84,7 @@ std::string DataFilePath(const std::string& folder, const char* diskName) {
   dataroot::List(folder, entries);
   for (const auto& entry : entries) {
     const std::string& found = entry.name;
-    if (found.size() == name.size() &&
-        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
+    if (found.size() == name.size() && std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
         }))
       return dataroot::Join(folder, found);
@@ -94,9 +94,12 @@ std::string DataFilePath(const std::string& folder, const char* diskName) {
 
 const std::string& FolderOf(DataFolder folder) {
   switch (folder) {
-    case DataFolder::Root: return gDirDati;
-    case DataFolder::Company: return gDirAzienda;
-    default: return gDirEsercizio;
+    case DataFolder::Root:
+      return gDirDati;
+    case DataFolder::Company:
+      return gDirAzienda;
+    default:
+      return gDirEsercizio;
   }
 }
 
@@ -119,10 +122,10 @@ bool SetFileName(tag_BTRVFilePrm* prm, const std::string& path) {
 // A tables file that cannot be reached: the problem and the data the
 // files were looked for with.
 void ShowDataPlace(const char* problem, const char* codeLabel) {
-  win::AfxMessageBox(Format("%s.\nControllare i seguenti dati:\nPercorso (%s)\n%s (%-.*s)\nEsercizio (%-.*s)\n",
-                            problem, gDirDati.c_str(), codeLabel, 51, gCodiceAzienda.c_str(), 5,
-                            dataroot::FileName(gDirEsercizio).c_str()),
-                     win::MB_OK | win::MB_ICONSTOP);
+  win::AfxMessageBox(
+      Format("%s.\nControllare i seguenti dati:\nPercorso (%s)\n%s (%-.*s)\nEsercizio (%-.*s)\n", problem,
+             gDirDati.c_str(), codeLabel, 51, gCodiceAzienda.c_str(), 5, dataroot::FileName(gDirEsercizio).c_str()),
+      win::MB_OK | win::MB_ICONSTOP);
 }
 
 }  // namespace
@@ -132,8 +135,10 @@ void SetDataFolders(const DataSource& source) {
   std::string path = Cut(source.path, 256);
   // A drive letter has no meaning here: the data path is the folder. Any
   // other server name is the folder the server's share is reached by.
-  if (server.empty() || (server.size() >= 2 && server[1] == ':') || dataroot::IsServerAddress(path)) gDirDati = path;
-  else gDirDati = (fs::path(server) / path).string();
+  if (server.empty() || (server.size() >= 2 && server[1] == ':') || dataroot::IsServerAddress(path))
+    gDirDati = path;
+  else
+    gDirDati = (fs::path(server) / path).string();
   gCodiceAzienda = Cut(source.company, 51);
   std::string year = Cut(source.year, 5);
   gDirAzienda = dataroot::Join(gDirDati, gCodiceAzienda);
@@ -175,9 +180,9 @@ int OpenDataFile(const std::string& folder, const char* diskName, int number, co
   int status = gBtFile.OpenFile(&gPB[number], 0, description, 0);
   if (status != B_FILE_NOT_FOUND) return status;
   if (!createWithoutAsking &&
-      win::AfxMessageBox(Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?"_cp, description,
-                                folder.c_str()),
-                         win::MB_YESNO | win::MB_ICONWARNING) != win::IDYES)
+      win::AfxMessageBox(
+          Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?"_cp, description, folder.c_str()),
+          win::MB_YESNO | win::MB_ICONWARNING) != win::IDYES)
     return status;
   // A created file is left open with its status area filled.
   return CreaDataFile(number);

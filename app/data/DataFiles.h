@@ -42,15 +42,15 @@ constexpr int PB_CAC = 29;
 constexpr int PB_FIL = 30;
 constexpr int PB_Lav = 33;
 constexpr int PB_MLa = 34;
-constexpr int PB_CFe = 35;   // defined by the schema, never opened
-constexpr int PB_MFe = 36;   // defined by the schema, never opened
+constexpr int PB_CFe = 35;  // defined by the schema, never opened
+constexpr int PB_MFe = 36;  // defined by the schema, never opened
 constexpr int PB_NPC = 37;
 constexpr int PB_LIF = 38;
 constexpr int PB_BDA = 40;
 constexpr int PB_DBA = 41;
 constexpr int PB_TXT = 42;
-constexpr int PB_TSc = 43;   // defined by the schema, never opened
-constexpr int PB_MTs = 44;   // defined by the schema, never opened
+constexpr int PB_TSc = 43;  // defined by the schema, never opened
+constexpr int PB_MTs = 44;  // defined by the schema, never opened
 constexpr int PB_TabCONAI = 45;
 constexpr int PB_DisCONAI = 46;
 constexpr int PB_STO = 55;
@@ -64,8 +64,8 @@ extern tag_BTRVFilePrm gPB[PB_SIZE];
 enum class DataFolder { Root, Company, Year };
 
 struct DataFileInfo {
-  int number;               // PB_ constant
-  const char* diskName;     // exact case; the file is diskName + ".Btr"
+  int number;            // PB_ constant
+  const char* diskName;  // exact case; the file is diskName + ".Btr"
   DataFolder folder;
   int recordLength;         // 0 for the tables file (per record)
   const char* description;  // open description, shown when opening fails
@@ -97,8 +97,8 @@ void SetDataFolders(const DataSource& source);
 int ApriFileTabelle();
 // Opens one data file into gPB[number]; on status 12 offers to create it
 // (or creates it without asking). The status of the last open or create.
-int OpenDataFile(const std::string& folder, const char* diskName, int number,
-                 const char* description, int createWithoutAsking);
+int OpenDataFile(const std::string& folder, const char* diskName, int number, const char* description,
+                 int createWithoutAsking);
 int CreaDataFile(int number);
 // The two files single commands open beside the others: the articles of
 // the previous year and the names of the next year.
@@ -121,5 +121,4 @@ void ControllaMemoria(int initial);
 // company record. Called while no data file is open: it uses gPB and
 // leaves it cleared, every file closed. 1 on success; 0 after showing
 // why not (an existing year is never touched).
-int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company,
-                         const std::string& year);
+int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company, const std::string& year);

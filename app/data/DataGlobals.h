@@ -8,16 +8,16 @@
 
 #include "RecordsTabelle.h"
 
-extern std::string gDirDati;        // data root
-extern std::string gDirAzienda;     // folder of the open company
-extern std::string gDirEsercizio;   // folder of the open fiscal year
-extern std::string gCodiceAzienda;  // the company's folder name
-extern int gEsercizio;              // the open fiscal year, four digits
-extern std::string gDirTemp;        // the user's private temporary folder
-extern std::string gDirCommonFiles; // the program's shared files
-extern std::string gNazioneAzienda; // the company's three-letter nation
+extern std::string gDirDati;         // data root
+extern std::string gDirAzienda;      // folder of the open company
+extern std::string gDirEsercizio;    // folder of the open fiscal year
+extern std::string gCodiceAzienda;   // the company's folder name
+extern int gEsercizio;               // the open fiscal year, four digits
+extern std::string gDirTemp;         // the user's private temporary folder
+extern std::string gDirCommonFiles;  // the program's shared files
+extern std::string gNazioneAzienda;  // the company's three-letter nation
 
-extern int gVersioneProgramma;      // major * 100 + minor
+extern int gVersioneProgramma;  // major * 100 + minor
 extern int gVersioneDatabase;
 
 // Copy of "F1  ", read after every opening of the data files.

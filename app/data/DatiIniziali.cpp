@@ -49,8 +49,7 @@ const CausaleTrasportoIniziale kCausaliTrasportoIniziali[] = {
 };
 
 const char* const kEsenzioniIniziali[] = {
-    "Esente art.10",      "Non imp. art.8",      "Escluso art.15",   "Fuori campo IVA",
-    "Non imp. art.41",    "Non imp. art.9",
+    "Esente art.10", "Non imp. art.8", "Escluso art.15", "Fuori campo IVA", "Non imp. art.41", "Non imp. art.9",
 };
 
 struct CausaleIvaIniziale {
@@ -124,19 +123,67 @@ const TipoPagamentoIniziale kTipiPagamentoIniziali[] = {
 };
 
 const char* const kNazioniIniziali[][2] = {
-    {"IT", "Italia"}, {"AT", "Austria"}, {"BE", "Belgio"}, {"BG", "Bulgaria"}, {"CY", "Cipro"},
-    {"HR", "Croazia"}, {"DK", "Danimarca"}, {"EE", "Estonia"}, {"FI", "Finlandia"}, {"FR", "Francia"},
-    {"DE", "Germania"}, {"GR", "Grecia"}, {"IE", "Irlanda"}, {"LV", "Lettonia"}, {"LT", "Lituania"},
-    {"LU", "Lussemburgo"}, {"MT", "Malta"}, {"NL", "Paesi Bassi"}, {"PL", "Polonia"}, {"PT", "Portogallo"},
-    {"CZ", "Repubblica Ceca"}, {"RO", "Romania"}, {"SK", "Slovacchia"}, {"SI", "Slovenia"}, {"ES", "Spagna"},
-    {"SE", "Svezia"}, {"HU", "Ungheria"}, {"SM", "San Marino"}, {"VA", "Citt\xE0 del Vaticano"},
-    {"CH", "Svizzera"}, {"LI", "Liechtenstein"}, {"MC", "Monaco"}, {"GB", "Regno Unito"}, {"NO", "Norvegia"},
-    {"IS", "Islanda"}, {"AL", "Albania"}, {"BA", "Bosnia-Erzegovina"}, {"ME", "Montenegro"},
-    {"MK", "Macedonia del Nord"}, {"RS", "Serbia"}, {"TR", "Turchia"}, {"UA", "Ucraina"}, {"RU", "Russia"},
-    {"US", "Stati Uniti"}, {"CA", "Canada"}, {"MX", "Messico"}, {"BR", "Brasile"}, {"AR", "Argentina"},
-    {"CN", "Cina"}, {"JP", "Giappone"}, {"IN", "India"}, {"KR", "Corea del Sud"}, {"AU", "Australia"},
-    {"NZ", "Nuova Zelanda"}, {"ZA", "Sudafrica"}, {"EG", "Egitto"}, {"MA", "Marocco"}, {"TN", "Tunisia"},
-    {"IL", "Israele"}, {"AE", "Emirati Arabi Uniti"}, {"SA", "Arabia Saudita"},
+    {"IT", "Italia"},
+    {"AT", "Austria"},
+    {"BE", "Belgio"},
+    {"BG", "Bulgaria"},
+    {"CY", "Cipro"},
+    {"HR", "Croazia"},
+    {"DK", "Danimarca"},
+    {"EE", "Estonia"},
+    {"FI", "Finlandia"},
+    {"FR", "Francia"},
+    {"DE", "Germania"},
+    {"GR", "Grecia"},
+    {"IE", "Irlanda"},
+    {"LV", "Lettonia"},
+    {"LT", "Lituania"},
+    {"LU", "Lussemburgo"},
+    {"MT", "Malta"},
+    {"NL", "Paesi Bassi"},
+    {"PL", "Polonia"},
+    {"PT", "Portogallo"},
+    {"CZ", "Repubblica Ceca"},
+    {"RO", "Romania"},
+    {"SK", "Slovacchia"},
+    {"SI", "Slovenia"},
+    {"ES", "Spagna"},
+    {"SE", "Svezia"},
+    {"HU", "Ungheria"},
+    {"SM", "San Marino"},
+    {"VA", "Citt\xE0 del Vaticano"},
+    {"CH", "Svizzera"},
+    {"LI", "Liechtenstein"},
+    {"MC", "Monaco"},
+    {"GB", "Regno Unito"},
+    {"NO", "Norvegia"},
+    {"IS", "Islanda"},
+    {"AL", "Albania"},
+    {"BA", "Bosnia-Erzegovina"},
+    {"ME", "Montenegro"},
+    {"MK", "Macedonia del Nord"},
+    {"RS", "Serbia"},
+    {"TR", "Turchia"},
+    {"UA", "Ucraina"},
+    {"RU", "Russia"},
+    {"US", "Stati Uniti"},
+    {"CA", "Canada"},
+    {"MX", "Messico"},
+    {"BR", "Brasile"},
+    {"AR", "Argentina"},
+    {"CN", "Cina"},
+    {"JP", "Giappone"},
+    {"IN", "India"},
+    {"KR", "Corea del Sud"},
+    {"AU", "Australia"},
+    {"NZ", "Nuova Zelanda"},
+    {"ZA", "Sudafrica"},
+    {"EG", "Egitto"},
+    {"MA", "Marocco"},
+    {"TN", "Tunisia"},
+    {"IL", "Israele"},
+    {"AE", "Emirati Arabi Uniti"},
+    {"SA", "Arabia Saudita"},
 };
 
 bool CampoVuotoIniziale(const std::string& s) { return s.find_first_not_of(" \0", 0, 2) == std::string::npos; }
@@ -183,7 +230,7 @@ int CausaliTrasportoIniziali() {
 int ParametriFatturazioneIniziali() {
   tag_TabF1 f1;
   if (!gCommonRecord.GetParametriFatturazione(&f1)) return 0;
-  // Only the causals left empty get the standard ones.
+    // Only the causals left empty get the standard ones.
 #define ORV_F1_INIZIALE(Campo, codice) \
   if (CampoVuotoIniziale(f1.Campo())) f1.Set##Campo(codice);
   ORV_F1_INIZIALE(CausaleScaricoVendita, "VEN")
@@ -336,9 +383,8 @@ int NazioniIniziali() {
 
 int ImpostaDatiIniziali() {
   tag_TabPROV prov;  // the first read stores the built-in list
-  return CausaliMagazzinoIniziali() && CausaliTrasportoIniziali() && ParametriFatturazioneIniziali() &&
-         IvaIniziale() && NazioniIniziali() && CausaliContabiliIniziali() && TipiPagamentoIniziali() &&
-         ParametriContabilitaIniziali() &&
+  return CausaliMagazzinoIniziali() && CausaliTrasportoIniziali() && ParametriFatturazioneIniziali() && IvaIniziale() &&
+         NazioniIniziali() && CausaliContabiliIniziali() && TipiPagamentoIniziali() && ParametriContabilitaIniziali() &&
          gCommonRecord.GetRecordProvince(&prov);
 }
 
@@ -368,10 +414,10 @@ struct NomeDimostrativo {
 const NomeDimostrativo kNomiDimostrativi[] = {
     {kClienteSocieta, kMastroClienti, ANA_CLIENTE, "ROSSI", "Caffè Rossi S.r.l.", "02879310403", "02879310403",
      "Corso Mazzini 7", "47121", "Forlì", "FC", "RB3060FM", "KRRH6B9"},
-    {kClientePrivato, kMastroClienti, ANA_CLIENTE, "BIANCHI", "Bianchi Mario", "", "BNCMRA80A01H501A",
-     "Via Roma 1", "00184", "Roma", "RM", "BB30", "0000000"},
-    {kFornitore, kMastroFornitori, ANA_FORNITORE, "FORNEMI", "Forniture Emiliane S.p.A.", "03612050371",
-     "03612050371", "Via dell'Indipendenza 10", "40121", "Bologna", "BO", "BB30", ""},
+    {kClientePrivato, kMastroClienti, ANA_CLIENTE, "BIANCHI", "Bianchi Mario", "", "BNCMRA80A01H501A", "Via Roma 1",
+     "00184", "Roma", "RM", "BB30", "0000000"},
+    {kFornitore, kMastroFornitori, ANA_FORNITORE, "FORNEMI", "Forniture Emiliane S.p.A.", "03612050371", "03612050371",
+     "Via dell'Indipendenza 10", "40121", "Bologna", "BO", "BB30", ""},
 };
 
 struct ArticoloDimostrativo {

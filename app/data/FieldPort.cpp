@@ -35,8 +35,6 @@ std::string FieldGetText(const CZEFInput* field) {
   return field && Port().getText ? Port().getText(*field) : std::string();
 }
 
-double FieldGetValue(const CZEFInput* field) {
-  return field && Port().getValue ? Port().getValue(*field) : 0.0;
-}
+double FieldGetValue(const CZEFInput* field) { return field && Port().getValue ? Port().getValue(*field) : 0.0; }
 
 }  // namespace orv

@@ -9,13 +9,12 @@ namespace {
 bool IdCifra(char c) { return c >= '0' && c <= '9'; }
 bool IdLettera(char c) { return c >= 'A' && c <= 'Z'; }
 
-bool IdSoloCifre(std::string_view s, size_t n) {
-  return s.size() == n && std::all_of(s.begin(), s.end(), IdCifra);
-}
+bool IdSoloCifre(std::string_view s, size_t n) { return s.size() == n && std::all_of(s.begin(), s.end(), IdCifra); }
 
 // Values of the characters in odd places (1st, 3rd ...) of the fiscal-code
 // and CIN checks: the same for a digit and the letter of the same rank.
-constexpr int kIdDispari[26] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+constexpr int kIdDispari[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                                20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
 
 // The check letter of a text of digits and capitals.
 char IdLetteraDiControllo(std::string_view s) {
@@ -37,13 +36,12 @@ int IdCifraOmocodia(char c) {
 }
 
 constexpr const char* kIdProvince[] = {
-    "AG", "AL", "AN", "AO", "AP", "AQ", "AR", "AT", "AV", "BA", "BG", "BI", "BL", "BN", "BO", "BR", "BS",
-    "BT", "BZ", "CA", "CB", "CE", "CH", "CL", "CN", "CO", "CR", "CS", "CT", "CZ", "EN", "FC", "FE", "FG",
-    "FI", "FM", "FR", "GE", "GO", "GR", "IM", "IS", "KR", "LC", "LE", "LI", "LO", "LT", "LU", "MB", "MC",
-    "ME", "MI", "MN", "MO", "MS", "MT", "NA", "NO", "NU", "OR", "PA", "PC", "PD", "PE", "PG", "PI", "PN",
-    "PO", "PR", "PT", "PU", "PV", "PZ", "RA", "RC", "RE", "RG", "RI", "RM", "RN", "RO", "SA", "SI", "SO",
-    "SP", "SR", "SS", "SU", "SV", "TA", "TE", "TN", "TO", "TP", "TR", "TS", "TV", "UD", "VA", "VB", "VC",
-    "VE", "VI", "VR", "VT", "VV",
+    "AG", "AL", "AN", "AO", "AP", "AQ", "AR", "AT", "AV", "BA", "BG", "BI", "BL", "BN", "BO", "BR", "BS", "BT",
+    "BZ", "CA", "CB", "CE", "CH", "CL", "CN", "CO", "CR", "CS", "CT", "CZ", "EN", "FC", "FE", "FG", "FI", "FM",
+    "FR", "GE", "GO", "GR", "IM", "IS", "KR", "LC", "LE", "LI", "LO", "LT", "LU", "MB", "MC", "ME", "MI", "MN",
+    "MO", "MS", "MT", "NA", "NO", "NU", "OR", "PA", "PC", "PD", "PE", "PG", "PI", "PN", "PO", "PR", "PT", "PU",
+    "PV", "PZ", "RA", "RC", "RE", "RG", "RI", "RM", "RN", "RO", "SA", "SI", "SO", "SP", "SR", "SS", "SU", "SV",
+    "TA", "TE", "TN", "TO", "TP", "TR", "TS", "TV", "UD", "VA", "VB", "VC", "VE", "VI", "VR", "VT", "VV",
 };
 
 }  // namespace
@@ -113,9 +111,12 @@ bool IBANValido(std::string_view testo) {
   int resto = 0;
   const std::string ruotato = s.substr(4) + s.substr(0, 4);
   for (char c : ruotato) {
-    if (IdCifra(c)) resto = (resto * 10 + (c - '0')) % 97;
-    else if (IdLettera(c)) resto = (resto * 100 + (c - 'A' + 10)) % 97;
-    else return false;
+    if (IdCifra(c))
+      resto = (resto * 10 + (c - '0')) % 97;
+    else if (IdLettera(c))
+      resto = (resto * 100 + (c - 'A' + 10)) % 97;
+    else
+      return false;
   }
   if (resto != 1) return false;
   if (s.compare(0, 2, "IT") != 0) return true;
@@ -126,5 +127,6 @@ bool IBANValido(std::string_view testo) {
 bool CodiceBancaValido(std::string_view s) { return IdSoloCifre(s, 5) && s != "00000"; }
 
 bool SIAValido(std::string_view s) {
-  return s.size() == 5 && s != "00000" && std::all_of(s.begin(), s.end(), [](char c) { return IdCifra(c) || IdLettera(c); });
+  return s.size() == 5 && s != "00000" &&
+         std::all_of(s.begin(), s.end(), [](char c) { return IdCifra(c) || IdLettera(c); });
 }

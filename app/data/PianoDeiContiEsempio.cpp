@@ -89,7 +89,8 @@ bool LeggiPianoDeiContiEsempio(const std::string& path, std::vector<tag_RecAna>&
 int CaricaPianoDeiContiEsempio(const std::string& path) {
   std::vector<tag_RecAna> records;
   if (!LeggiPianoDeiContiEsempio(path, records)) {
-    win::AfxMessageBox(win::Format("%s : Errore di apertura.", win::QStringToCp1252(QFile::decodeName(path.c_str())).c_str()));
+    win::AfxMessageBox(
+        win::Format("%s : Errore di apertura.", win::QStringToCp1252(QFile::decodeName(path.c_str())).c_str()));
     return 0;
   }
   // Nothing is written when the names file already holds a number or a
@@ -107,13 +108,12 @@ int CaricaPianoDeiContiEsempio(const std::string& path) {
       codiceUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key, 1, nullptr, 1) == 0;
     }
     if (numeroUsato || codiceUsato) {
-      win::AfxMessageBox(
-          win::Format("Il piano dei conti di esempio non è stato caricato:\n"
-                      "%s %s è già presente nell'anagrafica (%d %s)."_cp,
-                      numeroUsato ? "il numero" : "il codice",
-                      numeroUsato ? std::to_string(numero).c_str() : r.Codice().c_str(), prova.Numero(),
-                      prova.RagioneSociale().c_str()),
-          win::MB_ICONWARNING);
+      win::AfxMessageBox(win::Format("Il piano dei conti di esempio non è stato caricato:\n"
+                                     "%s %s è già presente nell'anagrafica (%d %s)."_cp,
+                                     numeroUsato ? "il numero" : "il codice",
+                                     numeroUsato ? std::to_string(numero).c_str() : r.Codice().c_str(), prova.Numero(),
+                                     prova.RagioneSociale().c_str()),
+                         win::MB_ICONWARNING);
       return 0;
     }
   }

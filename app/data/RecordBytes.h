@@ -102,44 +102,44 @@ R RecordFrom(const void* p) {
 // also give NamePtr() (the raw bytes, for "%-.*s" and CopyStrToField) and
 // the constant kNameWidth. Array fields take a 0-based index; entry number
 // n of a table (as the dialogs show it) is index n - 1.
-#define ORV_I16(Name, Off) \
+#define ORV_I16(Name, Off)                     \
   int16_t Name() const { return GetI16(Off); } \
   void Set##Name(int16_t v) { SetI16(Off, v); }
-#define ORV_I32(Name, Off) \
+#define ORV_I32(Name, Off)                     \
   int32_t Name() const { return GetI32(Off); } \
   void Set##Name(int32_t v) { SetI32(Off, v); }
-#define ORV_DBL(Name, Off) \
+#define ORV_DBL(Name, Off)                    \
   double Name() const { return GetF64(Off); } \
   void Set##Name(double v) { SetF64(Off, v); }
-#define ORV_CHAR(Name, Off) \
+#define ORV_CHAR(Name, Off)                  \
   char Name() const { return GetChar(Off); } \
   void Set##Name(char v) { SetChar(Off, v); }
-#define ORV_TEXT(Name, Off, W) \
-  static constexpr size_t k##Name##Width = W; \
-  std::string Name() const { return GetText(Off, W); } \
+#define ORV_TEXT(Name, Off, W)                               \
+  static constexpr size_t k##Name##Width = W;                \
+  std::string Name() const { return GetText(Off, W); }       \
   void Set##Name(std::string_view v) { SetText(Off, W, v); } \
-  char* Name##Ptr() { return CharsAt(Off); } \
+  char* Name##Ptr() { return CharsAt(Off); }                 \
   const char* Name##Ptr() const { return CharsAt(Off); }
-#define ORV_BLOCK(Name, Type, Off) \
-  static constexpr size_t k##Name##Offset = Off; \
-  Type Name() const { return GetBlock<Type>(Off); } \
+#define ORV_BLOCK(Name, Type, Off)                          \
+  static constexpr size_t k##Name##Offset = Off;            \
+  Type Name() const { return GetBlock<Type>(Off); }         \
   void Set##Name(const Type& v) { SetBlock<Type>(Off, v); } \
   unsigned char* Name##Ptr() { return bytes + (Off); }
-#define ORV_I16_N(Name, Off, Count, Stride) \
+#define ORV_I16_N(Name, Off, Count, Stride)                                        \
   int16_t Name(int i) const { return GetI16((Off) + Index(i, Count) * (Stride)); } \
   void Set##Name(int i, int16_t v) { SetI16((Off) + Index(i, Count) * (Stride), v); }
-#define ORV_I32_N(Name, Off, Count, Stride) \
+#define ORV_I32_N(Name, Off, Count, Stride)                                        \
   int32_t Name(int i) const { return GetI32((Off) + Index(i, Count) * (Stride)); } \
   void Set##Name(int i, int32_t v) { SetI32((Off) + Index(i, Count) * (Stride), v); }
-#define ORV_DBL_N(Name, Off, Count, Stride) \
+#define ORV_DBL_N(Name, Off, Count, Stride)                                       \
   double Name(int i) const { return GetF64((Off) + Index(i, Count) * (Stride)); } \
   void Set##Name(int i, double v) { SetF64((Off) + Index(i, Count) * (Stride), v); }
-#define ORV_CHAR_N(Name, Off, Count, Stride) \
+#define ORV_CHAR_N(Name, Off, Count, Stride)                                     \
   char Name(int i) const { return GetChar((Off) + Index(i, Count) * (Stride)); } \
   void Set##Name(int i, char v) { SetChar((Off) + Index(i, Count) * (Stride), v); }
-#define ORV_TEXT_N(Name, Off, W, Count, Stride) \
-  static constexpr size_t k##Name##Width = W; \
-  std::string Name(int i) const { return GetText((Off) + Index(i, Count) * (Stride), W); } \
+#define ORV_TEXT_N(Name, Off, W, Count, Stride)                                                    \
+  static constexpr size_t k##Name##Width = W;                                                      \
+  std::string Name(int i) const { return GetText((Off) + Index(i, Count) * (Stride), W); }         \
   void Set##Name(int i, std::string_view v) { SetText((Off) + Index(i, Count) * (Stride), W, v); } \
-  char* Name##Ptr(int i) { return CharsAt((Off) + Index(i, Count) * (Stride)); } \
+  char* Name##Ptr(int i) { return CharsAt((Off) + Index(i, Count) * (Stride)); }                   \
   const char* Name##Ptr(int i) const { return CharsAt((Off) + Index(i, Count) * (Stride)); }

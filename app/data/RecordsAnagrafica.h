@@ -10,8 +10,8 @@
 struct tag_DFC : orv::RecordBytes<256> {
   ORV_I32(NumeroAnagrafica, 0)
   ORV_TEXT(Note, 4, 55)
-  ORV_I16(Spedizione, 59)            // entry of "TSPD"
-  ORV_I16(CondizioneTrasporto, 61)   // entry of "RINT"
+  ORV_I16(Spedizione, 59)           // entry of "TSPD"
+  ORV_I16(CondizioneTrasporto, 61)  // entry of "RINT"
   ORV_DBL(Sconto1, 63)
   ORV_DBL(Sconto2, 71)
   ORV_DBL(Sconto3, 79)
@@ -20,19 +20,19 @@ struct tag_DFC : orv::RecordBytes<256> {
   ORV_TEXT(Pagamento, 107, 16)
   ORV_I32(Banca, 123)
   ORV_I16(TipoRaggruppamento, 127)
-  ORV_I16(Zona, 133)                 // entry of "ZONE"
+  ORV_I16(Zona, 133)  // entry of "ZONE"
   ORV_I32(Vettore1, 135)
   ORV_I32(Vettore2, 139)
   ORV_I32(ContoVendite, 143)
   ORV_I32(BancaEffetti, 147)
   ORV_I32(ContoEffetti, 151)
-  ORV_I32(Flags, 155)                // DFC_BOLLI, DFC_SCADENZE_GIORNI, DFC_PREZZI_IN_BOLLA
+  ORV_I32(Flags, 155)  // DFC_BOLLI, DFC_SCADENZE_GIORNI, DFC_PREZZI_IN_BOLLA
   ORV_TEXT(CausaleIVA, 159, 12)
-  ORV_I16(Valuta, 187)               // entry of "VAES"
+  ORV_I16(Valuta, 187)  // entry of "VAES"
 };
-constexpr int32_t DFC_BOLLI = 0x1;             // charge the collection charges
-constexpr int32_t DFC_SCADENZE_GIORNI = 0x2;   // order due dates in days
-constexpr int32_t DFC_PREZZI_IN_BOLLA = 0x4;   // prices on delivery notes
+constexpr int32_t DFC_BOLLI = 0x1;            // charge the collection charges
+constexpr int32_t DFC_SCADENZE_GIORNI = 0x2;  // order due dates in days
+constexpr int32_t DFC_PREZZI_IN_BOLLA = 0x4;  // prices on delivery notes
 
 // Owners of the invoicing-data pages (TipoDatiFatt): whose block the pages
 // edit and whom they tell of a change.
@@ -48,9 +48,9 @@ constexpr int DATIFATT_FDV = 6;        // sales-invoice header
 struct tag_RecAna : orv::RecordBytes<1024> {
   ORV_I32(Numero, 0)
   ORV_I32(Mastro, 4)
-  ORV_I16(Tipo, 8)                   // ANA_MASTRO ... ANA_FORNITORE
-  ORV_I16(TipoMastro, 10)            // of a master account: the kind it groups
-  ORV_CHAR(ClasseBilancio, 12)       // of a master account: 'E' or 'P'
+  ORV_I16(Tipo, 8)              // ANA_MASTRO ... ANA_FORNITORE
+  ORV_I16(TipoMastro, 10)       // of a master account: the kind it groups
+  ORV_CHAR(ClasseBilancio, 12)  // of a master account: 'E' or 'P'
   ORV_TEXT(Codice, 13, 15)
   ORV_TEXT(PartitaIVA, 28, 11)
   ORV_TEXT(CodiceFiscale, 39, 16)
@@ -61,9 +61,9 @@ struct tag_RecAna : orv::RecordBytes<1024> {
   ORV_TEXT(Citta, 180, 38)
   ORV_TEXT(Provincia, 218, 2)
   ORV_TEXT(Nazione, 220, 3)
-  ORV_DBL(DareIniziale, 275)         // slot 0, kept when the totals are reset
+  ORV_DBL(DareIniziale, 275)  // slot 0, kept when the totals are reset
   ORV_DBL(AvereIniziale, 283)
-  ORV_DBL_N(Dare, 291, 12, 16)       // month i + 1
+  ORV_DBL_N(Dare, 291, 12, 16)  // month i + 1
   ORV_DBL_N(Avere, 299, 12, 16)
   ORV_I16(NumeroDocumenti, 483)
   ORV_DBL(Imponibile, 485)
@@ -77,13 +77,13 @@ struct tag_RecAna : orv::RecordBytes<1024> {
   ORV_DBL(EsenteArt8Prec, 543)
   ORV_TEXT(PartitaIVAEstera, 551, 16)
   ORV_TEXT(PosizioneBilancio, 567, 7)  // of a master account
-  ORV_I16(Tipologia, 574)            // entry of "TCL1"
+  ORV_I16(Tipologia, 574)              // entry of "TCL1"
   ORV_DBL(NonImponibile, 576)
   ORV_DBL(FuoriCampoIVA, 584)
   ORV_DBL(NonImponibilePrec, 592)
   ORV_DBL(FuoriCampoIVAPrec, 600)
-  ORV_TEXT(IBAN, 644, 32)            // of a bank sub-account
-  ORV_I32(Flags, 676)                // ANA_CLIENTE_PA, ANA_SPLIT_PAYMENT
+  ORV_TEXT(IBAN, 644, 32)  // of a bank sub-account
+  ORV_I32(Flags, 676)      // ANA_CLIENTE_PA, ANA_SPLIT_PAYMENT
 };
 using RecAna_T = tag_RecAna;
 using tag_PDC = tag_RecAna;
@@ -109,7 +109,7 @@ struct tag_FIL : orv::RecordBytes<512> {
   ORV_TEXT(Nazione, 200, 3)
   ORV_CHAR(FatturaSuDestinazione, 203)  // 'S' or 'N'
   ORV_TEXT(PartitaIVAEstera, 204, 16)
-  ORV_I16(Raggruppamento, 220)          // grouping number 0 to 9
+  ORV_I16(Raggruppamento, 220)  // grouping number 0 to 9
 };
 
 // Notes and contacts of a name (PB_NPC, 2048 bytes; key 0 = name number).

@@ -11,56 +11,56 @@
 // the causal's five flag bytes (166), the long description (242) and the
 // payment progressive (282) of payment postings, the invoice link (228,
 // 236) of a posted sales invoice.
-#define ORV_MOVCON \
-  ORV_I32(Numero, 0) \
-  ORV_I16(Riga, 4) \
-  ORV_CHAR(DareAvere, 6)             /* 'D' or 'A' */ \
-  ORV_I32(Conto, 7)                  /* 0 = balancing row */ \
-  ORV_I16(TipoMovimento, 11)         /* MCO_* */ \
-  ORV_DBL(DataRegistrazione, 13) \
-  ORV_DBL(DataDocumento, 21) \
-  ORV_I16(Attivita, 29) \
-  ORV_I16(Riferimento, 31) \
-  ORV_I16(RiferimentoVendite, 33) \
-  ORV_I16(RiferimentoAcquisti, 35) \
-  ORV_TEXT(Documento, 37, 15) \
-  ORV_TEXT(Descrizione, 52, 15) \
-  ORV_DBL(ImportoDare, 82) \
-  ORV_DBL(ImportoAvere, 90) \
-  ORV_DBL(Imponibile, 98) \
-  ORV_DBL(ImportoIVA, 106) \
-  ORV_DBL(AliquotaIVA, 114) \
-  ORV_DBL(DataCreazione, 122) \
-  ORV_DBL(DataModifica, 130) \
-  ORV_I32(Contropartita, 138) \
-  ORV_I32(Flags, 142)                /* MCO_FATTURA_EMESSA ... */ \
-  ORV_DBL(DataRiferimento, 146) \
-  ORV_TEXT(Causale, 154, 12) \
-  ORV_TEXT(FlagsCausale, 166, 5)     /* the causal's bytes 56..60 */ \
-  ORV_CHAR(GiornaleContabile, 166) \
-  ORV_CHAR(RegistroIVAAcquisti, 167) \
-  ORV_CHAR(RegistroIVAVendite, 168) \
-  ORV_CHAR(RegistroCorrispettivi, 169) \
-  ORV_TEXT(CausaleIVA, 174, 12) \
-  ORV_DBL(AliquotaCausale, 186) \
-  ORV_I16(Esenzione, 194) \
-  ORV_I16(Gruppo, 196) \
-  ORV_CHAR(Allegati, 198) \
-  ORV_CHAR(Plafond, 199) \
-  ORV_CHAR(Sospensione, 200) \
-  ORV_CHAR(Intracomunitari, 201) \
-  ORV_DBL(Ventilazione, 202) \
-  ORV_DBL(Indetraibile, 210) \
-  ORV_DBL(Scorporo, 218) \
-  ORV_CHAR(Rottamazione, 226) \
-  ORV_CHAR(PrestazioniIntra, 227) \
-  ORV_DBL(DataFattura, 228) \
-  ORV_I32(NumeroFattura, 236) \
-  ORV_CHAR(NonImponibile, 240) \
-  ORV_CHAR(FuoriCampoIVA, 241) \
+#define ORV_MOVCON                                                               \
+  ORV_I32(Numero, 0)                                                             \
+  ORV_I16(Riga, 4)                                                               \
+  ORV_CHAR(DareAvere, 6)     /* 'D' or 'A' */                                    \
+  ORV_I32(Conto, 7)          /* 0 = balancing row */                             \
+  ORV_I16(TipoMovimento, 11) /* MCO_* */                                         \
+  ORV_DBL(DataRegistrazione, 13)                                                 \
+  ORV_DBL(DataDocumento, 21)                                                     \
+  ORV_I16(Attivita, 29)                                                          \
+  ORV_I16(Riferimento, 31)                                                       \
+  ORV_I16(RiferimentoVendite, 33)                                                \
+  ORV_I16(RiferimentoAcquisti, 35)                                               \
+  ORV_TEXT(Documento, 37, 15)                                                    \
+  ORV_TEXT(Descrizione, 52, 15)                                                  \
+  ORV_DBL(ImportoDare, 82)                                                       \
+  ORV_DBL(ImportoAvere, 90)                                                      \
+  ORV_DBL(Imponibile, 98)                                                        \
+  ORV_DBL(ImportoIVA, 106)                                                       \
+  ORV_DBL(AliquotaIVA, 114)                                                      \
+  ORV_DBL(DataCreazione, 122)                                                    \
+  ORV_DBL(DataModifica, 130)                                                     \
+  ORV_I32(Contropartita, 138)                                                    \
+  ORV_I32(Flags, 142) /* MCO_FATTURA_EMESSA ... */                               \
+  ORV_DBL(DataRiferimento, 146)                                                  \
+  ORV_TEXT(Causale, 154, 12)                                                     \
+  ORV_TEXT(FlagsCausale, 166, 5) /* the causal's bytes 56..60 */                 \
+  ORV_CHAR(GiornaleContabile, 166)                                               \
+  ORV_CHAR(RegistroIVAAcquisti, 167)                                             \
+  ORV_CHAR(RegistroIVAVendite, 168)                                              \
+  ORV_CHAR(RegistroCorrispettivi, 169)                                           \
+  ORV_TEXT(CausaleIVA, 174, 12)                                                  \
+  ORV_DBL(AliquotaCausale, 186)                                                  \
+  ORV_I16(Esenzione, 194)                                                        \
+  ORV_I16(Gruppo, 196)                                                           \
+  ORV_CHAR(Allegati, 198)                                                        \
+  ORV_CHAR(Plafond, 199)                                                         \
+  ORV_CHAR(Sospensione, 200)                                                     \
+  ORV_CHAR(Intracomunitari, 201)                                                 \
+  ORV_DBL(Ventilazione, 202)                                                     \
+  ORV_DBL(Indetraibile, 210)                                                     \
+  ORV_DBL(Scorporo, 218)                                                         \
+  ORV_CHAR(Rottamazione, 226)                                                    \
+  ORV_CHAR(PrestazioniIntra, 227)                                                \
+  ORV_DBL(DataFattura, 228)                                                      \
+  ORV_I32(NumeroFattura, 236)                                                    \
+  ORV_CHAR(NonImponibile, 240)                                                   \
+  ORV_CHAR(FuoriCampoIVA, 241)                                                   \
   ORV_TEXT(DescrizioneLunga, 242, 40) /* payment postings: the payment's text */ \
-  ORV_I16(ProgressivoPagamento, 282) \
-  ORV_CHAR(ReverseCharge, 284) \
+  ORV_I16(ProgressivoPagamento, 282)                                             \
+  ORV_CHAR(ReverseCharge, 284)                                                   \
   ORV_CHAR(SplitPayment, 285)
 
 struct tag_MovCon : orv::RecordBytes<300> {
@@ -102,7 +102,7 @@ constexpr int32_t MCO_RIGHE_EXTRA = 0x100;
 // The non-deductible blocks hold the whole amounts of the rows with that
 // percentage; the split-payment taxable is never filled.
 struct tag_PIV : orv::RecordBytes<1024> {
-  ORV_I16(TipoIVA, 0)                // 0 sales, 1 purchases, 2 receipts
+  ORV_I16(TipoIVA, 0)  // 0 sales, 1 purchases, 2 receipts
   ORV_I16(Esenzione, 2)
   ORV_DBL(Aliquota, 4)
   ORV_DBL_N(Imponibile, 12, 12, 16)
@@ -127,7 +127,7 @@ struct tag_CCO : orv::RecordBytes<512> {
   ORV_CHAR(RegistroIVAVendite, 58)
   ORV_CHAR(RegistroCorrispettivi, 59)
   ORV_CHAR(QuintoFlag, 60)
-  ORV_TEXT(FlagsCausale, 56, 5)      // the five bytes a movement row copies at 166
+  ORV_TEXT(FlagsCausale, 56, 5)  // the five bytes a movement row copies at 166
   ORV_TEXT(TipoDocumento, 73, 4)
 };
 
@@ -155,7 +155,7 @@ struct tag_CIV : orv::RecordBytes<552> {
   ORV_TEXT(Codice, 0, 12)
   ORV_TEXT(Descrizione, 12, 32)
   ORV_DBL(Aliquota, 44)
-  ORV_I16(Esenzione, 52)             // entry of "ESE1"
+  ORV_I16(Esenzione, 52)  // entry of "ESE1"
   ORV_I16(Gruppo, 54)
   ORV_CHAR(Allegati, 56)
   ORV_CHAR(Plafond, 57)
@@ -180,25 +180,25 @@ struct tag_CIV : orv::RecordBytes<552> {
 // Entry lines of the accounting entry pages that the row builders read.
 // The VAT causal's data follow the causal's own order, so a whole tag_CIV
 // copy sits at the end of an invoice contra line and of a receipts line.
-#define ORV_CAUSALE_IVA_COPY(Off) \
-  ORV_BLOCK(CausaleIVA, tag_CIV, Off) \
+#define ORV_CAUSALE_IVA_COPY(Off)           \
+  ORV_BLOCK(CausaleIVA, tag_CIV, Off)       \
   ORV_TEXT(CodiceCausaleIVA, (Off) + 0, 12) \
-  ORV_DBL(Aliquota, (Off) + 44) \
-  ORV_I16(Esenzione, (Off) + 52) \
-  ORV_I16(Gruppo, (Off) + 54) \
-  ORV_CHAR(Allegati, (Off) + 56) \
-  ORV_CHAR(Plafond, (Off) + 57) \
-  ORV_CHAR(Sospensione, (Off) + 58) \
-  ORV_CHAR(Intracomunitari, (Off) + 59) \
-  ORV_DBL(Ventilazione, (Off) + 60) \
-  ORV_DBL(Indetraibile, (Off) + 68) \
-  ORV_DBL(Scorporo, (Off) + 76) \
-  ORV_CHAR(Rottamazione, (Off) + 84) \
-  ORV_CHAR(PrestazioniIntra, (Off) + 85) \
-  ORV_CHAR(NonImponibile, (Off) + 86) \
-  ORV_CHAR(FuoriCampoIVA, (Off) + 87) \
-  ORV_CHAR(ReverseCharge, (Off) + 88) \
-  ORV_CHAR(SplitPayment, (Off) + 89)  /* the P.A. byte set by the invoice page */
+  ORV_DBL(Aliquota, (Off) + 44)             \
+  ORV_I16(Esenzione, (Off) + 52)            \
+  ORV_I16(Gruppo, (Off) + 54)               \
+  ORV_CHAR(Allegati, (Off) + 56)            \
+  ORV_CHAR(Plafond, (Off) + 57)             \
+  ORV_CHAR(Sospensione, (Off) + 58)         \
+  ORV_CHAR(Intracomunitari, (Off) + 59)     \
+  ORV_DBL(Ventilazione, (Off) + 60)         \
+  ORV_DBL(Indetraibile, (Off) + 68)         \
+  ORV_DBL(Scorporo, (Off) + 76)             \
+  ORV_CHAR(Rottamazione, (Off) + 84)        \
+  ORV_CHAR(PrestazioniIntra, (Off) + 85)    \
+  ORV_CHAR(NonImponibile, (Off) + 86)       \
+  ORV_CHAR(FuoriCampoIVA, (Off) + 87)       \
+  ORV_CHAR(ReverseCharge, (Off) + 88)       \
+  ORV_CHAR(SplitPayment, (Off) + 89) /* the P.A. byte set by the invoice page */
 
 // Dare/Avere pair of an ordinary entry (164 bytes, in memory).
 struct tag_MCon : orv::RecordBytes<164> {
@@ -217,7 +217,7 @@ struct tag_MCon : orv::RecordBytes<164> {
 // Contra line of an invoice entry (665 bytes, in memory): the revenue or
 // cost sub-account with its amounts and a copy of the VAT causal.
 struct tag_CPar : orv::RecordBytes<665> {
-  ORV_I32(Conto, 0)                  // 0 = blank line
+  ORV_I32(Conto, 0)  // 0 = blank line
   ORV_TEXT(Codice, 4, 15)
   ORV_TEXT(DescrizioneConto, 19, 40)
   ORV_TEXT(Documento, 59, 15)
@@ -230,10 +230,10 @@ struct tag_CPar : orv::RecordBytes<665> {
 
 // Receipts line of a receipts entry (799 bytes, in memory).
 struct tag_MCor : orv::RecordBytes<799> {
-  ORV_I32(ContoDare, 0)              // receipts (cash) account; 0 = blank row
+  ORV_I32(ContoDare, 0)  // receipts (cash) account; 0 = blank row
   ORV_TEXT(CodiceDare, 4, 15)
   ORV_TEXT(DescrizioneDare, 19, 40)
-  ORV_I32(ContoAvere, 59)            // revenue account
+  ORV_I32(ContoAvere, 59)  // revenue account
   ORV_TEXT(CodiceAvere, 63, 15)
   ORV_TEXT(DescrizioneAvere, 78, 40)
   ORV_TEXT(Documento, 118, 15)
@@ -241,8 +241,8 @@ struct tag_MCor : orv::RecordBytes<799> {
   ORV_I32(ContoIVA, 148)
   ORV_TEXT(CodiceContoIVA, 152, 15)
   ORV_TEXT(DescrizioneContoIVA, 167, 40)
-  ORV_DBL(Importo1, 207)             // not filled by the page
-  ORV_DBL(Importo2, 215)             // not filled by the page
+  ORV_DBL(Importo1, 207)  // not filled by the page
+  ORV_DBL(Importo2, 215)  // not filled by the page
   ORV_DBL(Totale, 223)
   ORV_DBL(Imponibile, 231)
   ORV_DBL(ImportoIVA, 239)
@@ -254,7 +254,7 @@ struct tag_TipIVA_T : orv::RecordBytes<70> {
   ORV_TEXT(CausaleIVA, 0, 12)
   ORV_DBL(Aliquota, 12)
   ORV_DBL(ImportoIVA, 20)
-  ORV_DBL(Riservato, 28)             // left zero by the accounting rules
+  ORV_DBL(Riservato, 28)  // left zero by the accounting rules
   ORV_DBL(Imponibile, 36)
   ORV_DBL(Indetraibile, 44)
   ORV_I16(Esenzione, 52)
@@ -269,7 +269,7 @@ struct tag_TipIVA_T : orv::RecordBytes<70> {
 
 // Totals of an invoice entry (43 bytes, in memory).
 struct tag_TotFat : orv::RecordBytes<43> {
-  ORV_I32(CliFor, 0)                 // the customer or supplier account
+  ORV_I32(CliFor, 0)  // the customer or supplier account
   ORV_DBL(Totale, 19)
   ORV_DBL(Imponibile, 27)
   ORV_DBL(ImportoIVA, 35)
@@ -279,11 +279,11 @@ struct tag_TotFat : orv::RecordBytes<43> {
 struct tag_PGM : orv::RecordBytes<256> {
   ORV_TEXT(Codice, 0, 16)
   ORV_TEXT(Descrizione, 16, 30)
-  ORV_I16(Tipo, 46)                  // PGM_*
+  ORV_I16(Tipo, 46)  // PGM_*
   ORV_I16_N(Giorni, 48, 12, 2)
   ORV_I16_N(PercImponibile, 72, 12, 2)
   ORV_I16_N(PercIVA, 96, 12, 2)
-  ORV_I32(Flags, 120)                // bit 0: end of month
+  ORV_I32(Flags, 120)  // bit 0: end of month
 };
 constexpr int16_t PGM_RIMESSA_DIRETTA = 0;
 constexpr int16_t PGM_RICEVUTA_BANCARIA = 1;
@@ -315,7 +315,7 @@ struct tag_CMN : orv::RecordBytes<128> {
 struct tag_TXT : orv::RecordBytes<2048> {
   ORV_TEXT(Codice, 0, 16)
   ORV_TEXT(Testo, 16, 600)
-  ORV_I16(Documenti, 616)            // TXT_*
+  ORV_I16(Documenti, 616)  // TXT_*
 };
 constexpr int16_t TXT_ORDINI = 0x1;
 constexpr int16_t TXT_BOLLE = 0x2;

@@ -11,8 +11,8 @@
 struct tag_CausaleTrasporto : orv::RecordBytes<39> {
   ORV_TEXT(Descrizione, 0, 24)
   ORV_TEXT(CausaleMagazzino, 24, 12)
-  ORV_I16(TipoRicerca, 36)           // 0 customer, 1 supplier, 2 all
-  ORV_CHAR(FlagFatturazione, 38)     // 'S' or 'N' ('C' also invoices)
+  ORV_I16(TipoRicerca, 36)        // 0 customer, 1 supplier, 2 all
+  ORV_CHAR(FlagFatturazione, 38)  // 'S' or 'N' ('C' also invoices)
 };
 
 // Transport data of a sales delivery note and an accompanying invoice.
@@ -21,8 +21,8 @@ struct tag_DatiTrasporto : orv::RecordBytes<350> {
   ORV_I32(PesoLordo, 4)
   ORV_I32(PesoNetto, 8)
   ORV_TEXT(Aspetto, 12, 20)
-  ORV_TEXT(TrasportoACura, 32, 20)   // "Destinatario", "Mittente", "Vettore"
-  ORV_DBL(InizioTrasporto, 52)       // date plus time of day
+  ORV_TEXT(TrasportoACura, 32, 20)  // "Destinatario", "Mittente", "Vettore"
+  ORV_DBL(InizioTrasporto, 52)      // date plus time of day
   ORV_TEXT_N(Vettore1, 60, 40, 3, 40)
   ORV_TEXT_N(Vettore2, 180, 40, 3, 40)
   ORV_DBL(Volume, 316)
@@ -30,15 +30,15 @@ struct tag_DatiTrasporto : orv::RecordBytes<350> {
 
 // The fields of the invoicing-data block that the rules read, at the
 // block's offset in each header (Base) plus their offset in tag_DFC.
-#define ORV_HEADER_DFC(Base) \
-  ORV_BLOCK(AnaFat, tag_DFC, Base) \
-  ORV_DBL(Sconto1, (Base) + 63) \
-  ORV_DBL(Sconto2, (Base) + 71) \
-  ORV_DBL(Sconto3, (Base) + 79) \
-  ORV_DBL(ScontoCassa, (Base) + 87) \
+#define ORV_HEADER_DFC(Base)            \
+  ORV_BLOCK(AnaFat, tag_DFC, Base)      \
+  ORV_DBL(Sconto1, (Base) + 63)         \
+  ORV_DBL(Sconto2, (Base) + 71)         \
+  ORV_DBL(Sconto3, (Base) + 79)         \
+  ORV_DBL(ScontoCassa, (Base) + 87)     \
   ORV_TEXT(Pagamento, (Base) + 107, 16) \
-  ORV_I32(Banca, (Base) + 123) \
-  ORV_I32(BancaEffetti, (Base) + 147) \
+  ORV_I32(Banca, (Base) + 123)          \
+  ORV_I32(BancaEffetti, (Base) + 147)   \
   ORV_I32(FlagsAnaFat, (Base) + 155)
 
 // Customer-order header (PB_OCL, 1024 bytes).
@@ -47,11 +47,11 @@ struct tag_OCL : orv::RecordBytes<1024> {
   ORV_I32(Numero, 8)
   ORV_I32(Cliente, 36)
   ORV_I32(Filiale, 40)
-  ORV_I16(CausaleTrasporto, 68)      // entry of "CATR"
+  ORV_I16(CausaleTrasporto, 68)  // entry of "CATR"
   ORV_DBL(Valore, 70)
   ORV_DBL(Aumento, 78)
-  ORV_I32(Flags, 86)                 // ORD_EVASO
-  ORV_DBL(DataStampa, 90)            // last print, 0 = never printed
+  ORV_I32(Flags, 86)       // ORD_EVASO
+  ORV_DBL(DataStampa, 90)  // last print, 0 = never printed
   ORV_DBL(Imponibile, 98)
   ORV_DBL(IVA, 106)
   ORV_DBL(SpeseIncasso, 114)
@@ -62,7 +62,7 @@ struct tag_OCL : orv::RecordBytes<1024> {
   ORV_TEXT(Note, 415, 500)
   ORV_TEXT(NotaTotale, 915, 100)
 };
-constexpr int32_t ORD_EVASO = 0x1;   // no line has a residual quantity
+constexpr int32_t ORD_EVASO = 0x1;  // no line has a residual quantity
 
 // Supplier-order header (PB_OFO, 1024 bytes).
 struct tag_OFO : orv::RecordBytes<1024> {
@@ -71,8 +71,8 @@ struct tag_OFO : orv::RecordBytes<1024> {
   ORV_I32(Fornitore, 36)
   ORV_I32(Filiale, 40)
   ORV_DBL(Aumento, 72)
-  ORV_I32(Flags, 80)                 // ORD_EVASO
-  ORV_DBL(DataStampa, 84)            // last print, 0 = never printed
+  ORV_I32(Flags, 80)       // ORD_EVASO
+  ORV_DBL(DataStampa, 84)  // last print, 0 = never printed
   ORV_DBL(Imponibile, 92)
   ORV_DBL(IVA, 100)
   ORV_DBL(SpeseIncasso, 108)
@@ -87,18 +87,18 @@ struct tag_BDV : orv::RecordBytes<1024> {
   ORV_DBL(DataOrdine, 12)
   ORV_I32(NumeroOrdine, 20)
   ORV_DBL(DataFattura, 24)
-  ORV_I32(NumeroFattura, 32)         // 0 while not invoiced
+  ORV_I32(NumeroFattura, 32)  // 0 while not invoiced
   ORV_I32(Cliente, 36)
   ORV_I32(Filiale, 40)
   ORV_I16(TipoRaggruppamento, 44)
   ORV_DBL(Aumento, 78)
-  ORV_DBL(DataStampa, 90)            // last print, 0 = never printed
+  ORV_DBL(DataStampa, 90)  // last print, 0 = never printed
   ORV_DBL(Imponibile, 98)
   ORV_DBL(IVA, 106)
   ORV_DBL(SpeseIncasso, 114)
   ORV_DBL(Totale, 130)
   ORV_HEADER_DFC(139)
-  ORV_I16(CausaleTrasporto, 395)     // entry of "CATR"
+  ORV_I16(CausaleTrasporto, 395)  // entry of "CATR"
   ORV_BLOCK(EntryCausaleTrasporto, tag_CausaleTrasporto, 397)
   ORV_TEXT(CausaleMagazzino, 421, 12)
   ORV_CHAR(FlagFatturazione, 435)
@@ -106,7 +106,7 @@ struct tag_BDV : orv::RecordBytes<1024> {
   ORV_DBL(DataOrdineCliente, 786)
   ORV_TEXT(RifOrdineCliente, 794, 12)
   ORV_I16(NumeroRaggruppamento, 870)
-  ORV_DBL(DataEmail, 872)            // mail date, 0 = not mailed; the rest of the tail is reserved
+  ORV_DBL(DataEmail, 872)  // mail date, 0 = not mailed; the rest of the tail is reserved
 };
 
 // Purchase delivery-note header (PB_BDA, 1026 bytes).
@@ -136,7 +136,7 @@ struct tag_BDA : orv::RecordBytes<1026> {
 struct tag_FDV : orv::RecordBytes<1182> {
   static constexpr size_t kCodaRiservata = 919;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
-  ORV_I32(Numero, 8)                 // packed with the series
+  ORV_I32(Numero, 8)  // packed with the series
   ORV_DBL(DataBolla, 12)
   ORV_I32(NumeroBolla, 20)
   ORV_DBL(DataOrdine, 24)
@@ -144,7 +144,7 @@ struct tag_FDV : orv::RecordBytes<1182> {
   ORV_I32(Cliente, 36)
   ORV_DBL(Pagato, 40)
   ORV_DBL(Aumento, 72)
-  ORV_I32(Flags, 80)                 // FDV_*
+  ORV_I32(Flags, 80)  // FDV_*
   ORV_DBL(DataStampa, 84)
   ORV_DBL(Imponibile, 92)
   ORV_DBL(IVA, 100)
@@ -155,8 +155,8 @@ struct tag_FDV : orv::RecordBytes<1182> {
   ORV_BLOCK(Trasporto, tag_DatiTrasporto, 389)
   ORV_I32(Filiale, 739)
   ORV_DBL(Valore, 743)
-  ORV_I16(RiferimentoContabile, 751) // register reference given by the posting
-  ORV_DBL(DataEmail, 753)            // 0 = not mailed
+  ORV_I16(RiferimentoContabile, 751)  // register reference given by the posting
+  ORV_DBL(DataEmail, 753)             // 0 = not mailed
   ORV_TEXT(IDDocumento, 761, 20)
   ORV_DBL(DataDocumento, 781)
   ORV_TEXT(CodiceCommessa, 789, 100)
@@ -174,32 +174,32 @@ constexpr int32_t FDV_ACCONTO = 0x400;
 constexpr int32_t FDV_AUTOFATTURA = 0x800;
 
 // Fields shared by the customer and supplier order lines.
-#define ORV_RIGA_ORDINE \
-  ORV_DBL(Data, 0) \
-  ORV_I32(Numero, 8) \
-  ORV_I16(Riga, 12) \
-  ORV_DBL(DataConsegna, 14) \
-  ORV_I32(Articolo, 22) \
+#define ORV_RIGA_ORDINE            \
+  ORV_DBL(Data, 0)                 \
+  ORV_I32(Numero, 8)               \
+  ORV_I16(Riga, 12)                \
+  ORV_DBL(DataConsegna, 14)        \
+  ORV_I32(Articolo, 22)            \
   ORV_TEXT(CodiceArticolo, 26, 20) \
-  ORV_TEXT(BarCode, 46, 13) \
-  ORV_TEXT(Descrizione, 59, 40) \
-  ORV_TEXT(UM, 99, 2) \
-  ORV_DBL(Quantita, 101) \
-  ORV_DBL(Prezzo, 109) \
-  ORV_TEXT(CausaleIVA, 117, 12) \
-  ORV_DBL(AliquotaIVA, 129) \
-  ORV_I16(Esenzione, 137) \
-  ORV_DBL(Sconto1, 139) \
-  ORV_DBL(Aumento, 147) \
-  ORV_DBL(PercProvvigione, 155) \
-  ORV_DBL(Provvigione, 163) \
-  ORV_DBL(Importo, 171) \
-  ORV_DBL(Residuo, 195) \
-  ORV_I32(NumeroMMA, 207) \
-  ORV_I16(RigaMMA, 211) \
-  ORV_DBL(Consegnato, 213) \
-  ORV_TEXT(DesAgg, 221, 180) \
-  ORV_DBL(ImportoScontato, 401) \
+  ORV_TEXT(BarCode, 46, 13)        \
+  ORV_TEXT(Descrizione, 59, 40)    \
+  ORV_TEXT(UM, 99, 2)              \
+  ORV_DBL(Quantita, 101)           \
+  ORV_DBL(Prezzo, 109)             \
+  ORV_TEXT(CausaleIVA, 117, 12)    \
+  ORV_DBL(AliquotaIVA, 129)        \
+  ORV_I16(Esenzione, 137)          \
+  ORV_DBL(Sconto1, 139)            \
+  ORV_DBL(Aumento, 147)            \
+  ORV_DBL(PercProvvigione, 155)    \
+  ORV_DBL(Provvigione, 163)        \
+  ORV_DBL(Importo, 171)            \
+  ORV_DBL(Residuo, 195)            \
+  ORV_I32(NumeroMMA, 207)          \
+  ORV_I16(RigaMMA, 211)            \
+  ORV_DBL(Consegnato, 213)         \
+  ORV_TEXT(DesAgg, 221, 180)       \
+  ORV_DBL(ImportoScontato, 401)    \
   ORV_DBL(Sconto2, 409)
 
 // Customer-order line (PB_DOC, 1024 bytes).
@@ -212,41 +212,41 @@ struct tag_DOC : orv::RecordBytes<1024> {
 // Supplier-order line (PB_DOF, 1024 bytes).
 struct tag_DOF : orv::RecordBytes<1024> {
   ORV_RIGA_ORDINE
-  ORV_I32(ClienteCollegato, 179)     // article/customer link
-  ORV_DBL(PercAggiuntiva, 421)       // copied by the purchase-note pick
+  ORV_I32(ClienteCollegato, 179)  // article/customer link
+  ORV_DBL(PercAggiuntiva, 421)    // copied by the purchase-note pick
 };
 
 // Fields shared by the sales and purchase delivery-note lines.
-#define ORV_RIGA_BOLLA \
-  ORV_DBL(Data, 0) \
-  ORV_I32(Numero, 8) \
-  ORV_I16(Riga, 12) \
-  ORV_DBL(DataOrdine, 14) \
-  ORV_I32(NumeroOrdine, 22) \
-  ORV_I16(RigaOrdine, 26) \
-  ORV_I32(Articolo, 28) \
-  ORV_TEXT(CodiceArticolo, 32, 20) \
-  ORV_TEXT(BarCode, 52, 13) \
-  ORV_TEXT(Descrizione, 65, 40) \
-  ORV_TEXT(UM, 105, 2) \
-  ORV_DBL(Quantita, 107) \
-  ORV_DBL(Prezzo, 115) \
-  ORV_TEXT(CausaleIVA, 123, 12) \
-  ORV_DBL(AliquotaIVA, 135) \
-  ORV_I16(Esenzione, 143) \
-  ORV_DBL(Sconto1, 145) \
-  ORV_DBL(Aumento, 153) \
-  ORV_DBL(PercProvvigione, 161) \
-  ORV_DBL(Provvigione, 169) \
-  ORV_DBL(Importo, 177) \
-  ORV_I32(NumeroMMA, 205) \
-  ORV_I16(RigaMMA, 209) \
+#define ORV_RIGA_BOLLA                \
+  ORV_DBL(Data, 0)                    \
+  ORV_I32(Numero, 8)                  \
+  ORV_I16(Riga, 12)                   \
+  ORV_DBL(DataOrdine, 14)             \
+  ORV_I32(NumeroOrdine, 22)           \
+  ORV_I16(RigaOrdine, 26)             \
+  ORV_I32(Articolo, 28)               \
+  ORV_TEXT(CodiceArticolo, 32, 20)    \
+  ORV_TEXT(BarCode, 52, 13)           \
+  ORV_TEXT(Descrizione, 65, 40)       \
+  ORV_TEXT(UM, 105, 2)                \
+  ORV_DBL(Quantita, 107)              \
+  ORV_DBL(Prezzo, 115)                \
+  ORV_TEXT(CausaleIVA, 123, 12)       \
+  ORV_DBL(AliquotaIVA, 135)           \
+  ORV_I16(Esenzione, 143)             \
+  ORV_DBL(Sconto1, 145)               \
+  ORV_DBL(Aumento, 153)               \
+  ORV_DBL(PercProvvigione, 161)       \
+  ORV_DBL(Provvigione, 169)           \
+  ORV_DBL(Importo, 177)               \
+  ORV_I32(NumeroMMA, 205)             \
+  ORV_I16(RigaMMA, 209)               \
   ORV_TEXT(CausaleMagazzino, 211, 12) \
-  ORV_TEXT(DesAgg, 223, 180) \
-  ORV_I32(NumeroMMA2, 403) \
-  ORV_I16(RigaMMA2, 407) \
-  ORV_DBL(QuantitaExtra, 409) \
-  ORV_DBL(ImportoScontato, 419) \
+  ORV_TEXT(DesAgg, 223, 180)          \
+  ORV_I32(NumeroMMA2, 403)            \
+  ORV_I16(RigaMMA2, 407)              \
+  ORV_DBL(QuantitaExtra, 409)         \
+  ORV_DBL(ImportoScontato, 419)       \
   ORV_DBL(Sconto2, 427)
 
 // Sales delivery-note line (PB_DBV, 1224 bytes).
@@ -316,7 +316,7 @@ struct tag_PFV : orv::RecordBytes<128> {
   ORV_DBL(Importo, 64)
   ORV_I16(Progressivo, 72)
   ORV_I32(Conto, 74)
-  ORV_I32(FlagPagamento, 78)         // PAG_CONTABILIZZATO
+  ORV_I32(FlagPagamento, 78)  // PAG_CONTABILIZZATO
 };
 constexpr int32_t PAG_CONTABILIZZATO = 0x01;  // posted to accounting
 
@@ -333,9 +333,9 @@ struct tag_SCL : orv::RecordBytes<256> {
   ORV_DBL(IVA, 34)
   ORV_DBL(ImponibileFattura, 42)
   ORV_DBL(IVAFattura, 50)
-  ORV_I32(Banca, 58)                 // the customer's (supplier's) bank, Banche
-  ORV_I32(FlagScadenza, 62)          // SCAD_*
-  ORV_I32(BancaEffetti, 68)          // the firm's bank sub-account
+  ORV_I32(Banca, 58)         // the customer's (supplier's) bank, Banche
+  ORV_I32(FlagScadenza, 62)  // SCAD_*
+  ORV_I32(BancaEffetti, 68)  // the firm's bank sub-account
   ORV_DBL(SpeseIncasso, 72)
   ORV_DBL(SpeseIncassoFattura, 80)
   ORV_DBL(TotaleFattura, 88)
@@ -355,7 +355,7 @@ struct tag_TmpRIBA : orv::RecordBytes<466> {
   ORV_DBL(DataScadenza, 24)
   ORV_I32(Cliente, 32)
   ORV_I32(Filiale, 36)
-  ORV_I16(Manuale, 40)               // 1 = added by hand
+  ORV_I16(Manuale, 40)  // 1 = added by hand
   ORV_DBL(Importo, 42)
   ORV_DBL(TotaleFattura, 50)
   ORV_I16(TipoPagamento, 58)
@@ -387,8 +387,8 @@ struct tag_TmpRIBA : orv::RecordBytes<466> {
 constexpr int kGruppiIVA = 10;
 struct tag_RiepIVA {
   struct Gruppo {
-    double dAliquota = 0;         // 0 for an exemption group
-    int16_t nEsenzione = 0;       // 0 for a rate group
+    double dAliquota = 0;    // 0 for an exemption group
+    int16_t nEsenzione = 0;  // 0 for a rate group
     double dImponibile = 0;
     double dIVA = 0;
     double dLordo = 0;            // the lines' amounts before the header discounts
@@ -396,9 +396,9 @@ struct tag_RiepIVA {
     char szDescrizione[20] = {};  // exemption name
   } Gruppi[kGruppiIVA];
   double dLordo = 0;
-  double dImponibile = 0;         // exempt groups included
+  double dImponibile = 0;  // exempt groups included
   double dIVA = 0;
-  double dEsente = 0;             // taxable of the groups at rate 0
-  double dTotale = 0;             // taxable + VAT + the two further amounts
+  double dEsente = 0;  // taxable of the groups at rate 0
+  double dTotale = 0;  // taxable + VAT + the two further amounts
   double dUlteriori[2] = {};
 };

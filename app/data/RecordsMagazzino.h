@@ -8,14 +8,14 @@
 // Quantity and cost block of an article and of an article/customer link
 // (144 bytes, 18 doubles); only the stock postings change it.
 struct tag_QtaArt : orv::RecordBytes<144> {
-  ORV_DBL(PrezzoVendita, 0)          // last sales price
+  ORV_DBL(PrezzoVendita, 0)  // last sales price
   ORV_DBL(CostoIniziale, 8)
   ORV_DBL(CostoMedio, 16)
   ORV_DBL(CostoMedioAnnuo, 24)
   ORV_DBL(UltimoPrezzoAcquisto, 32)
   ORV_DBL(ContoDeposito, 40)
-  ORV_DBL(Valore1, 48)               // not changed by movements
-  ORV_DBL(Valore2, 56)               // not changed by movements
+  ORV_DBL(Valore1, 48)  // not changed by movements
+  ORV_DBL(Valore2, 56)  // not changed by movements
   ORV_DBL(DataUltimoCarico, 64)
   ORV_DBL(Carichi, 72)
   ORV_DBL(Scarichi, 80)
@@ -41,7 +41,7 @@ struct RecArt_T : orv::RecordBytes<1024> {
   ORV_I32(ContoVendite, 269)
   ORV_I32(ContoAcquisti, 273)
   ORV_TEXT(DesAgg, 285, 120)
-  ORV_I16(Settore, 409)              // entry of "KSDP"
+  ORV_I16(Settore, 409)  // entry of "KSDP"
 };
 using tag_MAG = RecArt_T;
 
@@ -64,7 +64,7 @@ struct tag_CAC : orv::RecordBytes<536> {
   ORV_DBL(Prezzo, 261)
   ORV_DBL(Sconto1, 269)
   ORV_DBL(Sconto2, 277)
-  ORV_DBL(Valore, 285)               // written with the price by the order help
+  ORV_DBL(Valore, 285)  // written with the price by the order help
   ORV_DBL(Aumento, 309)
 };
 
@@ -72,21 +72,21 @@ struct tag_CAC : orv::RecordBytes<536> {
 // component).
 struct tag_DIB : orv::RecordBytes<512> {
   ORV_I32(Padre, 0)
-  ORV_I32(Cliente, 4)                // 0 = general bill
+  ORV_I32(Cliente, 4)  // 0 = general bill
   ORV_I32(Ordine, 8)
   ORV_I32(Componente, 12)
   ORV_DBL(Quantita, 16)
-  ORV_DBL(RapportoUM, 24)            // 0 is read as 1
+  ORV_DBL(RapportoUM, 24)  // 0 is read as 1
   ORV_DBL(QuantitaImballo, 32)
-  ORV_CHAR(Flags, 40)                // bit 0: component owned by the customer
+  ORV_CHAR(Flags, 40)  // bit 0: component owned by the customer
 };
 
 // Stock category (PB_CTG, 128 bytes).
 struct tag_CTG : orv::RecordBytes<128> {
   ORV_I16(Numero, 0)
-  ORV_I16(Numero2, 2)                // first segment of key 1
+  ORV_I16(Numero2, 2)  // first segment of key 1
   ORV_TEXT(Descrizione, 4, 20)
-  ORV_I32(ContoVendite, 27)          // sales account proposed for its articles
+  ORV_I32(ContoVendite, 27)  // sales account proposed for its articles
 };
 
 // Machine (PB_MAC, 256 bytes).
@@ -137,13 +137,13 @@ struct tag_MMA : orv::RecordBytes<512> {
   ORV_CHAR(SegnoRimanenzeIniziali, 80)
   ORV_CHAR(SegnoOrdiniClienti, 81)
   ORV_CHAR(SegnoOrdiniFornitori, 82)
-  ORV_CHAR(GestioneDistintaBase, 83)   // 'S'
-  ORV_CHAR(FlagCausale, 84)            // copied, without effect
+  ORV_CHAR(GestioneDistintaBase, 83)  // 'S'
+  ORV_CHAR(FlagCausale, 84)           // copied, without effect
   ORV_CHAR(SegnoDepositi, 85)
   ORV_CHAR(SegnoScarti, 86)
-  ORV_CHAR(AggPrezzoAcquisto, 87)      // 'S'
-  ORV_I32(ClienteCollegato, 88)        // article/customer link, 0 = none
-  ORV_CHAR(AggPrezzoVendita, 92)       // 'S'
+  ORV_CHAR(AggPrezzoAcquisto, 87)  // 'S'
+  ORV_I32(ClienteCollegato, 88)    // article/customer link, 0 = none
+  ORV_CHAR(AggPrezzoVendita, 92)   // 'S'
   ORV_TEXT(Descrizione, 117, 40)
   ORV_DBL(Quantita, 157)
   ORV_DBL(Prezzo, 165)
@@ -152,7 +152,7 @@ struct tag_MMA : orv::RecordBytes<512> {
   ORV_TEXT(Capoturno, 183, 20)
   ORV_TEXT(Macchina, 203, 12)
   ORV_DBL(Valore, 215)
-  ORV_I16(Riservato, 223)              // 0 on insert and update
+  ORV_I16(Riservato, 223)  // 0 on insert and update
   ORV_DBL(DataCreazione, 225)
   ORV_DBL(DataModifica, 233)
   ORV_DBL(PrezzoListino, 289)
@@ -190,8 +190,8 @@ struct tag_TabCONAI : orv::RecordBytes<128> {
 // customer, row).
 struct tag_DisCONAI : orv::RecordBytes<128> {
   ORV_I32(Articolo, 0)
-  ORV_I32(Cliente, 4)                // 0 = valid for every customer
+  ORV_I32(Cliente, 4)  // 0 = valid for every customer
   ORV_I16(NumeroCONAI, 8)
   ORV_DBL(Quantita, 10)
-  ORV_DBL(Unita, 18)                 // 0 is read as 1
+  ORV_DBL(Unita, 18)  // 0 is read as 1
 };

@@ -8,7 +8,7 @@
 #include "RecordsDocumenti.h"
 
 // Common head of every tables-file record: the four-character code.
-#define ORV_TAB_RECORD(Code) \
+#define ORV_TAB_RECORD(Code)                   \
   static constexpr const char* kCodice = Code; \
   ORV_TEXT(CodiceTabella, 0, 4)
 
@@ -23,15 +23,15 @@ struct tag_TabD1 : orv::RecordBytes<1024> {
   ORV_I16(DecimaliTotaliAcq, 137)
   ORV_DBL(ArrotondamentoPrezziAcq, 139)
   ORV_DBL(ArrotondamentoTotaliAcq, 147)
-  ORV_DBL(ArrotondamentoImporti, 155)   // 0 is taken as 0.01
+  ORV_DBL(ArrotondamentoImporti, 155)  // 0 is taken as 0.01
   ORV_I16(DecimaliPrezziVen, 163)
   ORV_I16(DecimaliTotaliVen, 165)
   ORV_DBL(ArrotondamentoPrezziVen, 167)
   ORV_DBL(ArrotondamentoTotaliVen, 175)
   ORV_TEXT(NumeroREA, 183, 32)
   ORV_TEXT(NumeroCCIAA, 215, 32)
-  ORV_I32(Opzioni1, 256)                // D1_OPZ1_*
-  ORV_I32(Opzioni2, 260)                // D1_OPZ2_*
+  ORV_I32(Opzioni1, 256)  // D1_OPZ1_*
+  ORV_I32(Opzioni2, 260)  // D1_OPZ2_*
   ORV_I16(Esercizio, 264)
   ORV_TEXT(Nazione, 266, 3)
   ORV_TEXT(DesNazione, 269, 25)
@@ -87,8 +87,8 @@ struct tag_TabC1 : orv::RecordBytes<256> {
 // Warehouse parameters "M1  " (1024 bytes).
 struct tag_TabM1 : orv::RecordBytes<1024> {
   ORV_TAB_RECORD("M1  ")
-  ORV_TEXT(CausaleComponenti, 4, 12)        // components' orders not unloaded
-  ORV_TEXT(CausaleComponentiOrdini, 16, 12) // components' orders unloaded
+  ORV_TEXT(CausaleComponenti, 4, 12)         // components' orders not unloaded
+  ORV_TEXT(CausaleComponentiOrdini, 16, 12)  // components' orders unloaded
 };
 
 // Invoicing parameters "F1  " (1026 bytes).
@@ -110,7 +110,7 @@ struct tag_TabF1 : orv::RecordBytes<1026> {
   ORV_TEXT(CausaleBuonoConsegna, 142, 12)
   ORV_TEXT(CausaleResoFornitore, 154, 12)
   ORV_TEXT(PagamentoStandard, 166, 16)
-  ORV_CHAR(CopieBolle, 186)                 // 0 counts as 1
+  ORV_CHAR(CopieBolle, 186)  // 0 counts as 1
   ORV_CHAR(CopieFattureAcc, 187)
   ORV_CHAR(CopieBuoni, 188)
   ORV_CHAR(CopieFatture, 189)
@@ -119,7 +119,7 @@ struct tag_TabF1 : orv::RecordBytes<1026> {
   ORV_CHAR(RiBaNonPagate, 192)
   ORV_CHAR(NoDescrizioneAgg, 193)
   ORV_CHAR(EmailAppunti, 194)
-  ORV_CHAR(RigheComponentiBolle, 195)       // 'N': the note print shows no component rows
+  ORV_CHAR(RigheComponentiBolle, 195)  // 'N': the note print shows no component rows
 };
 
 // Mail settings "SMFT" (invoices) and "SMBV" (delivery notes), 3578 bytes.
@@ -128,7 +128,7 @@ struct tag_TabF1 : orv::RecordBytes<1026> {
 struct tag_TabSMTP : orv::RecordBytes<3578> {
   ORV_TEXT(CodiceTabella, 0, 4)
   ORV_TEXT(Server, 4, 255)
-  ORV_I16(Sicurezza, 259)                   // 0 none, 1 TLS, 2 SSL, 3 "---"
+  ORV_I16(Sicurezza, 259)  // 0 none, 1 TLS, 2 SSL, 3 "---"
   ORV_I16(Porta, 261)
   ORV_TEXT(Utente, 263, 255)
   ORV_TEXT(Password, 518, 255)
@@ -147,13 +147,13 @@ constexpr const char* TAB_SMTP_BOLLE = "SMBV";
 // Taxpayer and intermediary data "DCIA" (518 bytes).
 struct tag_TabDCIA : orv::RecordBytes<518> {
   ORV_TAB_RECORD("DCIA")
-  ORV_I32(TipoContribuente, 4)              // 0 legal person, 1 natural person
+  ORV_I32(TipoContribuente, 4)  // 0 legal person, 1 natural person
   ORV_TEXT(CodiceFiscale, 8, 16)
   ORV_TEXT(PartitaIVA, 24, 11)
   ORV_TEXT(Cognome, 35, 26)
   ORV_TEXT(Nome, 61, 25)
-  ORV_I32(Sesso, 86)                        // 0 M, 1 F
-  ORV_TEXT(DataNascita, 90, 8)              // GGMMAAAA
+  ORV_I32(Sesso, 86)            // 0 M, 1 F
+  ORV_TEXT(DataNascita, 90, 8)  // GGMMAAAA
   ORV_TEXT(LuogoNascita, 98, 40)
   ORV_TEXT(ProvinciaNascita, 138, 2)
   ORV_TEXT(Denominazione, 140, 70)
@@ -162,7 +162,7 @@ struct tag_TabDCIA : orv::RecordBytes<518> {
   ORV_TEXT(CodiceFiscaleIntermediario, 268, 16)
   ORV_TEXT(NumeroAlboCAF, 284, 5)
   ORV_I32(TipoFornitura, 289)
-  ORV_TEXT(DataImpegno, 293, 8)             // GGMMAAAA
+  ORV_TEXT(DataImpegno, 293, 8)  // GGMMAAAA
 };
 
 // Database version "VRSN" (1024 bytes): major * 100 + minor each.
@@ -173,15 +173,15 @@ struct tag_TabVRSN : orv::RecordBytes<1024> {
 };
 
 // Tables of 99 names of 20 characters.
-#define ORV_TAB_NOMI20(Type, Code) \
+#define ORV_TAB_NOMI20(Type, Code)       \
   struct Type : orv::RecordBytes<1984> { \
-    ORV_TAB_RECORD(Code) \
-    static constexpr int kEntries = 99; \
-    ORV_TEXT_N(Nome, 4, 20, 99, 20) \
+    ORV_TAB_RECORD(Code)                 \
+    static constexpr int kEntries = 99;  \
+    ORV_TEXT_N(Nome, 4, 20, 99, 20)      \
   };
-ORV_TAB_NOMI20(tag_TabZONE, "ZONE")   // geographic zones
-ORV_TAB_NOMI20(tag_TabRINT, "RINT")   // transport conditions
-ORV_TAB_NOMI20(tag_TabTSPD, "TSPD")   // shipping types
+ORV_TAB_NOMI20(tag_TabZONE, "ZONE")  // geographic zones
+ORV_TAB_NOMI20(tag_TabRINT, "RINT")  // transport conditions
+ORV_TAB_NOMI20(tag_TabTSPD, "TSPD")  // shipping types
 
 // Production sectors "KSDP" (3370 bytes).
 struct tag_TabKSDP : orv::RecordBytes<3370> {
@@ -237,11 +237,11 @@ struct tag_TabSRIB : orv::RecordBytes<244> {
 };
 
 // VAT exemptions "ESE1" and customer types "TCL1" (2182 bytes).
-#define ORV_TAB_NOMI20_EXT(Type, Code) \
+#define ORV_TAB_NOMI20_EXT(Type, Code)   \
   struct Type : orv::RecordBytes<2182> { \
-    ORV_TAB_RECORD(Code) \
-    static constexpr int kEntries = 99; \
-    ORV_TEXT_N(Nome, 4, 20, 99, 20) \
+    ORV_TAB_RECORD(Code)                 \
+    static constexpr int kEntries = 99;  \
+    ORV_TEXT_N(Nome, 4, 20, 99, 20)      \
   };
 ORV_TAB_NOMI20_EXT(tag_TabESE1, "ESE1")
 ORV_TAB_NOMI20_EXT(tag_TabTCL1, "TCL1")

@@ -15,14 +15,14 @@ class CZEFInput;
 // 0-based position in/out, text out, a figure out, the fields to fill).
 struct SelectionRequest {
   QWidget* parent = nullptr;
-  void* record = nullptr;            // record or table-entry buffer, in/out
-  int* number = nullptr;             // number or 0-based position, in/out
-  char* text = nullptr;              // description out
-  double* value = nullptr;           // a figure of the chosen row out
-  CZEFInput* fields[5] = {};         // the caller's fields, in the contract's order
-  int kind = 0;                      // what the list shows (names: 0 ledgers, 1 sub-accounts, 2 customers, 3 suppliers)
-  void* record2 = nullptr;           // a second buffer out (the order-line pick: the line's order header)
-  const void* selection = nullptr;   // what the list is limited to (the order-line pick: a SelArtFromOrdCli)
+  void* record = nullptr;           // record or table-entry buffer, in/out
+  int* number = nullptr;            // number or 0-based position, in/out
+  char* text = nullptr;             // description out
+  double* value = nullptr;          // a figure of the chosen row out
+  CZEFInput* fields[5] = {};        // the caller's fields, in the contract's order
+  int kind = 0;                     // what the list shows (names: 0 ledgers, 1 sub-accounts, 2 customers, 3 suppliers)
+  void* record2 = nullptr;          // a second buffer out (the order-line pick: the line's order header)
+  const void* selection = nullptr;  // what the list is limited to (the order-line pick: a SelArtFromOrdCli)
 };
 
 // The selection of the order-line pick "CHelpArtFromOrdCli": the lines of

@@ -68,8 +68,10 @@ int StoreSmtpPassword(const char* code, const std::string& password) {
   if (path.isEmpty()) return 0;
   {
     QSettings store(path, QSettings::IniFormat);
-    if (password.empty()) store.remove(EntryKey(code));
-    else store.setValue(EntryKey(code), win::Cp1252ToQString(password));
+    if (password.empty())
+      store.remove(EntryKey(code));
+    else
+      store.setValue(EntryKey(code), win::Cp1252ToQString(password));
     store.sync();
     if (store.status() != QSettings::NoError) return 0;
   }

@@ -123,27 +123,113 @@ int RewriteC(R* rec, const char* code, const char* where, Reader read) {
 
 // The provinces in force, names in cp1252.
 const char* const kProvince[][2] = {
-    {"AG", "Agrigento"}, {"AL", "Alessandria"}, {"AN", "Ancona"}, {"AO", "Aosta"}, {"AP", "Ascoli Piceno"},
-    {"AQ", "L'Aquila"}, {"AR", "Arezzo"}, {"AT", "Asti"}, {"AV", "Avellino"}, {"BA", "Bari"}, {"BG", "Bergamo"},
-    {"BI", "Biella"}, {"BL", "Belluno"}, {"BN", "Benevento"}, {"BO", "Bologna"}, {"BR", "Brindisi"},
-    {"BS", "Brescia"}, {"BT", "Barletta-Andria-Trani"}, {"BZ", "Bolzano"}, {"CA", "Cagliari"},
-    {"CB", "Campobasso"}, {"CE", "Caserta"}, {"CH", "Chieti"}, {"CL", "Caltanissetta"}, {"CN", "Cuneo"},
-    {"CO", "Como"}, {"CR", "Cremona"}, {"CS", "Cosenza"}, {"CT", "Catania"}, {"CZ", "Catanzaro"},
-    {"EN", "Enna"}, {"FC", "Forl\xEC-Cesena"}, {"FE", "Ferrara"}, {"FG", "Foggia"}, {"FI", "Firenze"},
-    {"FM", "Fermo"}, {"FR", "Frosinone"}, {"GE", "Genova"}, {"GO", "Gorizia"}, {"GR", "Grosseto"},
-    {"IM", "Imperia"}, {"IS", "Isernia"}, {"KR", "Crotone"}, {"LC", "Lecco"}, {"LE", "Lecce"},
-    {"LI", "Livorno"}, {"LO", "Lodi"}, {"LT", "Latina"}, {"LU", "Lucca"}, {"MB", "Monza e della Brianza"},
-    {"MC", "Macerata"}, {"ME", "Messina"}, {"MI", "Milano"}, {"MN", "Mantova"}, {"MO", "Modena"},
-    {"MS", "Massa-Carrara"}, {"MT", "Matera"}, {"NA", "Napoli"}, {"NO", "Novara"}, {"NU", "Nuoro"},
-    {"OR", "Oristano"}, {"PA", "Palermo"}, {"PC", "Piacenza"}, {"PD", "Padova"}, {"PE", "Pescara"},
-    {"PG", "Perugia"}, {"PI", "Pisa"}, {"PN", "Pordenone"}, {"PO", "Prato"}, {"PR", "Parma"}, {"PT", "Pistoia"},
-    {"PU", "Pesaro e Urbino"}, {"PV", "Pavia"}, {"PZ", "Potenza"}, {"RA", "Ravenna"}, {"RC", "Reggio Calabria"},
-    {"RE", "Reggio Emilia"}, {"RG", "Ragusa"}, {"RI", "Rieti"}, {"RM", "Roma"}, {"RN", "Rimini"},
-    {"RO", "Rovigo"}, {"SA", "Salerno"}, {"SI", "Siena"}, {"SO", "Sondrio"}, {"SP", "La Spezia"},
-    {"SR", "Siracusa"}, {"SS", "Sassari"}, {"SU", "Sud Sardegna"}, {"SV", "Savona"}, {"TA", "Taranto"},
-    {"TE", "Teramo"}, {"TN", "Trento"}, {"TO", "Torino"}, {"TP", "Trapani"}, {"TR", "Terni"}, {"TS", "Trieste"},
-    {"TV", "Treviso"}, {"UD", "Udine"}, {"VA", "Varese"}, {"VB", "Verbano-Cusio-Ossola"}, {"VC", "Vercelli"},
-    {"VE", "Venezia"}, {"VI", "Vicenza"}, {"VR", "Verona"}, {"VT", "Viterbo"}, {"VV", "Vibo Valentia"},
+    {"AG", "Agrigento"},
+    {"AL", "Alessandria"},
+    {"AN", "Ancona"},
+    {"AO", "Aosta"},
+    {"AP", "Ascoli Piceno"},
+    {"AQ", "L'Aquila"},
+    {"AR", "Arezzo"},
+    {"AT", "Asti"},
+    {"AV", "Avellino"},
+    {"BA", "Bari"},
+    {"BG", "Bergamo"},
+    {"BI", "Biella"},
+    {"BL", "Belluno"},
+    {"BN", "Benevento"},
+    {"BO", "Bologna"},
+    {"BR", "Brindisi"},
+    {"BS", "Brescia"},
+    {"BT", "Barletta-Andria-Trani"},
+    {"BZ", "Bolzano"},
+    {"CA", "Cagliari"},
+    {"CB", "Campobasso"},
+    {"CE", "Caserta"},
+    {"CH", "Chieti"},
+    {"CL", "Caltanissetta"},
+    {"CN", "Cuneo"},
+    {"CO", "Como"},
+    {"CR", "Cremona"},
+    {"CS", "Cosenza"},
+    {"CT", "Catania"},
+    {"CZ", "Catanzaro"},
+    {"EN", "Enna"},
+    {"FC", "Forl\xEC-Cesena"},
+    {"FE", "Ferrara"},
+    {"FG", "Foggia"},
+    {"FI", "Firenze"},
+    {"FM", "Fermo"},
+    {"FR", "Frosinone"},
+    {"GE", "Genova"},
+    {"GO", "Gorizia"},
+    {"GR", "Grosseto"},
+    {"IM", "Imperia"},
+    {"IS", "Isernia"},
+    {"KR", "Crotone"},
+    {"LC", "Lecco"},
+    {"LE", "Lecce"},
+    {"LI", "Livorno"},
+    {"LO", "Lodi"},
+    {"LT", "Latina"},
+    {"LU", "Lucca"},
+    {"MB", "Monza e della Brianza"},
+    {"MC", "Macerata"},
+    {"ME", "Messina"},
+    {"MI", "Milano"},
+    {"MN", "Mantova"},
+    {"MO", "Modena"},
+    {"MS", "Massa-Carrara"},
+    {"MT", "Matera"},
+    {"NA", "Napoli"},
+    {"NO", "Novara"},
+    {"NU", "Nuoro"},
+    {"OR", "Oristano"},
+    {"PA", "Palermo"},
+    {"PC", "Piacenza"},
+    {"PD", "Padova"},
+    {"PE", "Pescara"},
+    {"PG", "Perugia"},
+    {"PI", "Pisa"},
+    {"PN", "Pordenone"},
+    {"PO", "Prato"},
+    {"PR", "Parma"},
+    {"PT", "Pistoia"},
+    {"PU", "Pesaro e Urbino"},
+    {"PV", "Pavia"},
+    {"PZ", "Potenza"},
+    {"RA", "Ravenna"},
+    {"RC", "Reggio Calabria"},
+    {"RE", "Reggio Emilia"},
+    {"RG", "Ragusa"},
+    {"RI", "Rieti"},
+    {"RM", "Roma"},
+    {"RN", "Rimini"},
+    {"RO", "Rovigo"},
+    {"SA", "Salerno"},
+    {"SI", "Siena"},
+    {"SO", "Sondrio"},
+    {"SP", "La Spezia"},
+    {"SR", "Siracusa"},
+    {"SS", "Sassari"},
+    {"SU", "Sud Sardegna"},
+    {"SV", "Savona"},
+    {"TA", "Taranto"},
+    {"TE", "Teramo"},
+    {"TN", "Trento"},
+    {"TO", "Torino"},
+    {"TP", "Trapani"},
+    {"TR", "Terni"},
+    {"TS", "Trieste"},
+    {"TV", "Treviso"},
+    {"UD", "Udine"},
+    {"VA", "Varese"},
+    {"VB", "Verbano-Cusio-Ossola"},
+    {"VC", "Vercelli"},
+    {"VE", "Venezia"},
+    {"VI", "Vicenza"},
+    {"VR", "Verona"},
+    {"VT", "Viterbo"},
+    {"VV", "Vibo Valentia"},
 };
 
 }  // namespace
@@ -245,21 +331,30 @@ int CCommonRecord::PutTabellaSeInvariata(unsigned char* rec, const unsigned char
 
 int CCommonRecord::PutRecordSMTPSeInvariato(tag_TabSMTP* rec, const tag_TabSMTP& loaded, const char* code) {
   return tabelle_record::RewriteIfUnchanged(rec->bytes, loaded.bytes, tag_TabSMTP::kSize, code, code,
-                            [&] { return tabelle_record::MovePasswordOut(rec, code) != 0; });
+                                            [&] { return tabelle_record::MovePasswordOut(rec, code) != 0; });
 }
 
-int CCommonRecord::GetRecordSMTPFat(tag_TabSMTP* rec) { return tabelle_record::GetSmtp(rec, "SMFT", "GetRecordSMTPFat"); }
-int CCommonRecord::PutRecordSMTPFat(tag_TabSMTP* rec) { return tabelle_record::PutSmtp(rec, "SMFT", "PutRecordSMTPFat"); }
-int CCommonRecord::GetRecordSMTPBdv(tag_TabSMTP* rec) { return tabelle_record::GetSmtp(rec, "SMBV", "GetRecordSMTPBdv"); }
-int CCommonRecord::PutRecordSMTPBdv(tag_TabSMTP* rec) { return tabelle_record::PutSmtp(rec, "SMBV", "PutRecordSMTPBdv"); }
+int CCommonRecord::GetRecordSMTPFat(tag_TabSMTP* rec) {
+  return tabelle_record::GetSmtp(rec, "SMFT", "GetRecordSMTPFat");
+}
+int CCommonRecord::PutRecordSMTPFat(tag_TabSMTP* rec) {
+  return tabelle_record::PutSmtp(rec, "SMFT", "PutRecordSMTPFat");
+}
+int CCommonRecord::GetRecordSMTPBdv(tag_TabSMTP* rec) {
+  return tabelle_record::GetSmtp(rec, "SMBV", "GetRecordSMTPBdv");
+}
+int CCommonRecord::PutRecordSMTPBdv(tag_TabSMTP* rec) {
+  return tabelle_record::PutSmtp(rec, "SMBV", "PutRecordSMTPBdv");
+}
 
 // ---- Scheme B ----
-#define ORV_TAB_B(Get, Set, T, Where, SetWhere) \
+#define ORV_TAB_B(Get, Set, T, Where, SetWhere)                                                             \
   int CCommonRecord::Get(T* rec) { return tabelle_record::ReadB(rec->bytes, T::kSize, T::kCodice, Where); } \
-  int CCommonRecord::Set(T* rec) { \
-    return tabelle_record::RewriteB(rec, T::kCodice, SetWhere, [this](T* r) { return Get(r); }); \
+  int CCommonRecord::Set(T* rec) {                                                                          \
+    return tabelle_record::RewriteB(rec, T::kCodice, SetWhere, [this](T* r) { return Get(r); });            \
   }
-ORV_TAB_B(GetParametriContabilita, SetParametriContabilita, tag_TabC1, "Parametri Contabilità"_cp, "Parametri Contabilità"_cp)
+ORV_TAB_B(GetParametriContabilita, SetParametriContabilita, tag_TabC1, "Parametri Contabilità"_cp,
+          "Parametri Contabilità"_cp)
 ORV_TAB_B(GetParametriFatturazione, SetParametriFatturazione, tag_TabF1, "Parametri Fatturazione",
           "Parametri Fatturazione")
 ORV_TAB_B(GetRecordZoneGeografiche, PutRecordZoneGeografiche, tag_TabZONE, "GetRecordZoneGeografiche",
@@ -303,7 +398,8 @@ int CCommonRecord::GetRecordProvince(tag_TabPROV* rec) {
 }
 int CCommonRecord::PutRecordProvince(tag_TabPROV* rec) {
   SortTableEntries(rec->bytes + 4, tag_TabPROV::kEntries, tag_TabPROV::kEntryWidth);
-  return tabelle_record::RewriteB(rec, "PROV", "PutRecordProvince", [this](tag_TabPROV* r) { return GetRecordProvince(r); });
+  return tabelle_record::RewriteB(rec, "PROV", "PutRecordProvince",
+                                  [this](tag_TabPROV* r) { return GetRecordProvince(r); });
 }
 
 // ---- Scheme C ----
@@ -320,10 +416,10 @@ int CCommonRecord::GetRecordScadenzeRiBa(tag_TabSRIB* rec) {
   return tabelle_record::ReadC(rec->bytes, tag_TabSRIB::kSize, "SRIB", "Sca.Rib", "Sca.Rib.");
 }
 
-#define ORV_TAB_C(Get, Put, T, Where) \
+#define ORV_TAB_C(Get, Put, T, Where)                                                                              \
   int CCommonRecord::Get(T* rec) { return tabelle_record::ReadC(rec->bytes, T::kSize, T::kCodice, Where, Where); } \
-  int CCommonRecord::Put(T* rec) { \
-    return tabelle_record::RewriteC(rec, T::kCodice, Where, [this](T* r) { return Get(r); }); \
+  int CCommonRecord::Put(T* rec) {                                                                                 \
+    return tabelle_record::RewriteC(rec, T::kCodice, Where, [this](T* r) { return Get(r); });                      \
   }
 ORV_TAB_C(GetRecordEsenzioni, PutRecordEsenzioni, tag_TabESE1, "Esenzioni")
 ORV_TAB_C(GetRecordTipologieClienti, PutRecordTipologieClienti, tag_TabTCL1, "Tipologie Clienti")

@@ -43,20 +43,29 @@ int ReadTxtLine(std::FILE* file, std::vector<std::string>& fields, int bracketed
 
 int FileCauseFromErrno(int error) {
   switch (error) {
-    case 0: return 0;
-    case ENOENT: return 2;
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;
     case ENOTDIR:
-    case ENAMETOOLONG: return 3;
+    case ENAMETOOLONG:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return 5;
-    case EBUSY: return 11;
+    case EISDIR:
+      return 5;
+    case EBUSY:
+      return 11;
     case ENOSPC:
-    case EDQUOT: return 13;
-    case EIO: return 10;
-    default: return 1;
+    case EDQUOT:
+      return 13;
+    case EIO:
+      return 10;
+    default:
+      return 1;
   }
 }

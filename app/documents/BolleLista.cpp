@@ -243,8 +243,10 @@ void CBolleLista::OnLostFocusAnagrafica() {
   CCommonMaschere m;
   CZEFInput n = F(this, m_Lato.anagrafica), c = F(this, m_Lato.codice), d = F(this, m_Lato.nome);
   const int32_t numero = static_cast<int32_t>(n.GetEditValue());
-  if (numero != 0 && m.ShowAnagrafica(numero, nullptr, &n, &c, &d, &m_Anagrafica)) PosizionaSuAnagrafica();
-  else m.ShowAnagrafica(0, nullptr, &n, &c, &d);
+  if (numero != 0 && m.ShowAnagrafica(numero, nullptr, &n, &c, &d, &m_Anagrafica))
+    PosizionaSuAnagrafica();
+  else
+    m.ShowAnagrafica(0, nullptr, &n, &c, &d);
 }
 
 void CBolleLista::OnLostFocusCodiceAnagrafica() {
@@ -253,8 +255,10 @@ void CBolleLista::OnLostFocusCodiceAnagrafica() {
   CZEFInput n = F(this, m_Lato.anagrafica), c = F(this, m_Lato.codice), d = F(this, m_Lato.nome);
   char campo[16] = {};
   CopyStrToField(campo, c.GetEditText(), 15);
-  if (!IsBlankField(campo, 15) && m.ShowAnagrafica(0, campo, &n, &c, &d, &m_Anagrafica)) PosizionaSuAnagrafica();
-  else m.ShowAnagrafica(0, nullptr, &n, &c, &d);
+  if (!IsBlankField(campo, 15) && m.ShowAnagrafica(0, campo, &n, &c, &d, &m_Anagrafica))
+    PosizionaSuAnagrafica();
+  else
+    m.ShowAnagrafica(0, nullptr, &n, &c, &d);
 }
 
 void CBolleLista::OnFieldSearch() {

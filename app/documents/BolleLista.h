@@ -27,23 +27,23 @@ struct LatoBolleLista {
     const char* testo;
   };
   const char* titolo;
-  int pb;                       // the header file
-  const char* chiaveAnagrafica;  // the read on key 1 as errors name it
-  bool clienti;                  // customers, else suppliers
-  const char* etichetta;         // "Cliente", "Fornitore"
+  int pb;                               // the header file
+  const char* chiaveAnagrafica;         // the read on key 1 as errors name it
+  bool clienti;                         // customers, else suppliers
+  const char* etichetta;                // "Cliente", "Fornitore"
   int anagrafica, codice, nome, cerca;  // items of the name
   const char* suggerimentoCerca;
   const char* testoVai;
   const char* suggerimentoEsci;
   Radio ordine[3];  // key 0, 1 and, with the supplier's note, 2
   Colonna colonne[10];
-  bool conNoteFornitore;       // the supplier's-note fields and key 2
-  bool stampa;                 // the print button and F10
+  bool conNoteFornitore;        // the supplier's-note fields and key 2
+  bool stampa;                  // the print button and F10
   bool anagraficaSoloSuChiave;  // the name fields answer in name order only
   bool anagraficaSilenziosa;    // a missing name is not reported
   bool totaliSoloLettura;
   bool tipoTotaliVendite;  // totals typed as the sales totals, else "Real 2"
-  bool mostraNuova;  // a new note stored is shown however its edit was closed
+  bool mostraNuova;        // a new note stored is shown however its edit was closed
 };
 
 class CBolleLista : public CRecordListDlg {

@@ -13,8 +13,8 @@
 
 namespace orv::documents {
 
-CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
-                const char* editType, int width, int span) {
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label, const char* editType,
+                int width, int span) {
   if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), dlg), row, col);
   CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width);
   grid->addWidget(f.Control(), row, col + 1, 1, span);

@@ -16,8 +16,8 @@ class QPushButton;
 namespace orv::documents {
 
 // A label and an input field (item id) in a grid cell pair.
-CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
-                const char* editType, int width, int span = 1);
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label, const char* editType,
+                int width, int span = 1);
 using orv::ui::Bottone;
 
 // "Real n" of the totals and prices.

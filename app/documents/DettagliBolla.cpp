@@ -24,16 +24,11 @@ std::unique_ptr<win::SettingsKey> Profilo() {
 
 // The columns with the last part of their profile entry.
 const ColonnaDettaglio kColonne[11] = {
-    {"N.Art.", LVCFMT_CENTER, "NumArt", 50},
-    {"Barcode", LVCFMT_LEFT, "CodBar", 70},
-    {"Cod.Art.", LVCFMT_LEFT, "CodArt", 110},
-    {"Articolo", LVCFMT_LEFT, "DesArt", 250},
-    {"U.M.", LVCFMT_CENTER, "UniMis", 40},
-    {"Quantità", LVCFMT_RIGHT, "QuaArt", 100},
-    {"Prezzo", LVCFMT_RIGHT, "ValArt", 100},
-    {"Sconti", LVCFMT_CENTER, "ScoRig", 60},
-    {"Aumento", LVCFMT_CENTER, "AumRig", 60},
-    {"Importo", LVCFMT_RIGHT, "TotArt", 100},
+    {"N.Art.", LVCFMT_CENTER, "NumArt", 50},      {"Barcode", LVCFMT_LEFT, "CodBar", 70},
+    {"Cod.Art.", LVCFMT_LEFT, "CodArt", 110},     {"Articolo", LVCFMT_LEFT, "DesArt", 250},
+    {"U.M.", LVCFMT_CENTER, "UniMis", 40},        {"Quantità", LVCFMT_RIGHT, "QuaArt", 100},
+    {"Prezzo", LVCFMT_RIGHT, "ValArt", 100},      {"Sconti", LVCFMT_CENTER, "ScoRig", 60},
+    {"Aumento", LVCFMT_CENTER, "AumRig", 60},     {"Importo", LVCFMT_RIGHT, "TotArt", 100},
     {"Provvigioni", LVCFMT_RIGHT, "ImpPro", 100},
 };
 
@@ -94,7 +89,8 @@ void CDettagliBolla::SalvaLarghezzeColonne() {
 
 template <class TRiga>
 void CDettagliBolla::FormatRigaBolla(int row, const TRiga& r, double sconto3) {
-  m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), r.kDesAggWidth) ? 0 : 1);
+  m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()),
+                               IsBlankField(r.DesAggPtr(), r.kDesAggWidth) ? 0 : 1);
   m_pList->SetItemText(row, 1, r.BarCode());
   m_pList->SetItemText(row, 2, r.CodiceArticolo());
   m_pList->SetItemText(row, 3, r.Descrizione());

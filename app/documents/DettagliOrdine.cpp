@@ -34,15 +34,15 @@ struct Colonna {
 };
 
 constexpr Colonna kColonneDettagliOCL[] = {
-    {"N.Art.", "NumArt", 50},      {"Barcode", "CodBar", 70},   {"Cod.Art.", "CodArt", 110},
-    {"Articolo", "DesArt", 250},   {"U.M.", "UniMis", 40},      {"Ordinato", "QuaOrd", 100},
-    {"Consegnato", "QuaCon", 100}, {"Residuo", "QuaRes", 100},  {"Consegna", "DatCon", 80},
-    {"Prezzo", "ValArt", 100},     {"Sconti", "ScoRig", 60},    {"Aumento", "AumRig", 60},
+    {"N.Art.", "NumArt", 50},      {"Barcode", "CodBar", 70},      {"Cod.Art.", "CodArt", 110},
+    {"Articolo", "DesArt", 250},   {"U.M.", "UniMis", 40},         {"Ordinato", "QuaOrd", 100},
+    {"Consegnato", "QuaCon", 100}, {"Residuo", "QuaRes", 100},     {"Consegna", "DatCon", 80},
+    {"Prezzo", "ValArt", 100},     {"Sconti", "ScoRig", 60},       {"Aumento", "AumRig", 60},
     {"Importo", "TotArt", 100},    {"Provvigioni", "ImpPro", 100},
 };
 constexpr Colonna kColonneDettagliOFO[] = {
-    {"N.Art.", nullptr, 70},  {"Barcode", nullptr, 70},  {"Cod.Art.", nullptr, 150},   {"Articolo", nullptr, 300},
-    {"U.M.", nullptr, 50},    {"Ordinato", nullptr, 100}, {"Consegnato", nullptr, 100}, {"Residuo", nullptr, 100}};
+    {"N.Art.", nullptr, 70}, {"Barcode", nullptr, 70},   {"Cod.Art.", nullptr, 150},   {"Articolo", nullptr, 300},
+    {"U.M.", nullptr, 50},   {"Ordinato", nullptr, 100}, {"Consegnato", nullptr, 100}, {"Residuo", nullptr, 100}};
 
 // What differs between the customer and the supplier page.
 template <class TRiga>
@@ -110,7 +110,8 @@ bool CDettagliOrdine<TRiga, TTestata, TEdit>::OnInitDialog() {
   m_bCreata = true;
   m_pList->CreateList(0, 1, 0);
   m_pList->m_bReloadLeavesFieldFocus = true;
-  m_pList->SetImageList({dettagli_ordine::Immagine(false, Lato::kRigheIcona), dettagli_ordine::Immagine(true, Lato::kRigheIcona)});
+  m_pList->SetImageList(
+      {dettagli_ordine::Immagine(false, Lato::kRigheIcona), dettagli_ordine::Immagine(true, Lato::kRigheIcona)});
   auto profilo = Lato::kColonne[0].voce ? dettagli_ordine::Profilo() : nullptr;
   for (size_t c = 0; c < Lato::kColonne.size(); ++c) {
     uint32_t w = static_cast<uint32_t>(Lato::kColonne[c].larghezza);
@@ -154,14 +155,17 @@ void CDettagliOrdine<TRiga, TTestata, TEdit>::BuildKey(unsigned char* key) {
 template <class TRiga, class TTestata, class TEdit>
 int CDettagliOrdine<TRiga, TTestata, TEdit>::CheckRange(const unsigned char* rec) {
   if (m_pTestata == nullptr) return B_END_OF_FILE;
-  return orv::ui::GetDouble(rec, 0) == m_pTestata->Data() && orv::ui::GetI32(rec, 8) == m_pTestata->Numero() ? B_NO_ERROR : B_END_OF_FILE;
+  return orv::ui::GetDouble(rec, 0) == m_pTestata->Data() && orv::ui::GetI32(rec, 8) == m_pTestata->Numero()
+             ? B_NO_ERROR
+             : B_END_OF_FILE;
 }
 
 template <class TRiga, class TTestata, class TEdit>
 void CDettagliOrdine<TRiga, TTestata, TEdit>::FormatRow(int row, const unsigned char* record) {
   TRiga r;
   std::memcpy(r.bytes, record, TRiga::kSize);
-  m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), r.kDesAggWidth) ? 0 : 1);
+  m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()),
+                               IsBlankField(r.DesAggPtr(), r.kDesAggWidth) ? 0 : 1);
   m_pList->SetItemText(row, 1, r.BarCode());
   m_pList->SetItemText(row, 2, r.CodiceArticolo());
   m_pList->SetItemText(row, 3, r.Descrizione());

@@ -42,4 +42,3 @@ class CDettagliOrdine : public CRecordListDlg {
  private:
   bool m_bCreata = false;  // the header edit prepares the page before it is shown
 };
-

@@ -78,8 +78,8 @@ void CEditBolla<Lato>::AggiungiPagine() {
 template <class Lato>
 void CEditBolla<Lato>::Collega() {
   constexpr VociEditBolla v = Lato::kVoci;
-  for (int id : {kData, kNumero, kDataOrdine, kNumeroOrdine, v.dataRiferimento, v.riferimento, kCausale,
-                 kCausaleMagazzino})
+  for (int id :
+       {kData, kNumero, kDataOrdine, kNumeroOrdine, v.dataRiferimento, v.riferimento, kCausale, kCausaleMagazzino})
     OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });
   if (Lato::kRegole.nomeCambiaTestata)
     for (int id : {v.anagrafica, v.codice}) OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });
@@ -281,9 +281,12 @@ void CEditBolla<Lato>::LasciaOrdine(bool numero) {
   CZEFInput n = F(this, kNumeroOrdine), d = F(this, kDataOrdine);
   const bool vuoto = numero ? n.GetEditValue() == 0 : d.GetEditDate() == 0;
   const bool altro = numero ? d.GetEditDate() != 0 : n.GetEditValue() != 0;
-  if (vuoto && numero) d.SetEditDate(0);
-  else if (vuoto) n.SetEditValueLong(0);
-  else if (altro) LeggiOrdine();
+  if (vuoto && numero)
+    d.SetEditDate(0);
+  else if (vuoto)
+    n.SetEditValueLong(0);
+  else if (altro)
+    LeggiOrdine();
   OnModificaTestata();
 }
 
@@ -306,8 +309,10 @@ void CEditBolla<Lato>::MostraTotali(const Testata& t, bool conChiave) {
 template <class Lato>
 bool CEditBolla<Lato>::MemorizzaTestata() {
   tag_TabF1 f1;
-  if (m_pParametriFatturazione) f1 = *m_pParametriFatturazione;
-  else gCommonRecord.GetParametriFatturazione(&f1);
+  if (m_pParametriFatturazione)
+    f1 = *m_pParametriFatturazione;
+  else
+    gCommonRecord.GetParametriFatturazione(&f1);
   if (!MemorizzaBolla(&f1, &m_TestataSalvata, &m_Testata)) {
     ShowError("Attenzione!\nLe variazioni della bolla non sono state memorizzate."_cp);
     return false;
@@ -337,8 +342,8 @@ void CEditBolla<Lato>::OnCancel() {
 template <class Lato>
 bool CEditBolla<Lato>::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() != QEvent::KeyPress) return win::CDialog::PreTranslateMessage(target, event);
-  m_bIndietro = event->key() == Qt::Key_Backtab ||
-                (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+  m_bIndietro =
+      event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
   auto in = [&](int id) {
     QWidget* f = GetDlgItem(id);
     return f && (f == target || f->isAncestorOf(target));
@@ -347,10 +352,14 @@ bool CEditBolla<Lato>::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
     constexpr VociEditBolla v = Lato::kVoci;
     const bool ordine = in(kDataOrdine) || in(kNumeroOrdine) ||
                         (Lato::kRegole.f1OrdineSuRiferimento && (in(v.dataRiferimento) || in(v.riferimento)));
-    if (in(v.anagrafica) || in(v.codice)) PostMessage(WM_FIELD_SEARCH, 0, in(v.codice) ? 1 : 0);
-    else if (in(kCausale)) PostMessage(WM_FIELD_SEARCH, 1);
-    else if (in(kCausaleMagazzino)) PostMessage(WM_FIELD_SEARCH, 2);
-    else if (ordine) PostMessage(WM_FIELD_SEARCH, 3);
+    if (in(v.anagrafica) || in(v.codice))
+      PostMessage(WM_FIELD_SEARCH, 0, in(v.codice) ? 1 : 0);
+    else if (in(kCausale))
+      PostMessage(WM_FIELD_SEARCH, 1);
+    else if (in(kCausaleMagazzino))
+      PostMessage(WM_FIELD_SEARCH, 2);
+    else if (ordine)
+      PostMessage(WM_FIELD_SEARCH, 3);
     return false;
   }
   if (event->key() == Qt::Key_PageDown) {

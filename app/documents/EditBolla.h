@@ -34,11 +34,11 @@ struct TestiEditBolla {
   const char* testoCancellazione;  // none when nullptr
 };
 struct RegoleEditBolla {
-  size_t inizioRiservato;  // the header's tail cleared on every change
+  size_t inizioRiservato;   // the header's tail cleared on every change
   int16_t causaleProposta;  // for a new note, where the table has it
   int tipoEsercizio;
-  bool nomeCambiaTestata;  // typing in the name fields is a header change
-  bool raggruppamentoSempre;  // the grouping is read with no entry chosen too
+  bool nomeCambiaTestata;      // typing in the name fields is a header change
+  bool raggruppamentoSempre;   // the grouping is read with no entry chosen too
   bool f1OrdineSuRiferimento;  // F1 on the side's reference looks up the order
 };
 

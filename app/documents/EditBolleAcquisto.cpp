@@ -92,8 +92,8 @@ bool CEditBolleAcquisto::OnInitDialog() {
     m_Testata.SetEntryCausaleTrasporto(m_Causale);
     m_TestataSalvata = m_Testata;
   }
-  m_pDatiFatturazione->SetOwner(DATIFATT_BDA, m_Testata.AnaFatPtr(),
-                                [this] { OnModificaTestata(); }, [this] { return m_Testata.Fornitore(); });
+  m_pDatiFatturazione->SetOwner(
+      DATIFATT_BDA, m_Testata.AnaFatPtr(), [this] { OnModificaTestata(); }, [this] { return m_Testata.Fornitore(); });
   // The pages take their set-up when first shown: show each once.
   for (int i = m_pTab->GetItemCount() - 1; i >= 0; --i) m_pTab->SelectTab(i);
   MostraDatiFatturazione();
@@ -105,8 +105,7 @@ void CEditBolleAcquisto::LeggiPagine() { m_pDatiFatturazione->GetDatiFatturazion
 void CEditBolleAcquisto::MostraDatiFatturazione() {
   const bool prima = m_bInAggiornamento;
   m_bInAggiornamento = true;
-  m_pDatiFatturazione->SetDatiFatturazione(m_Testata.AnaFatPtr(), &m_Spedizioni,
-                                           &m_Condizioni, &m_Zone);
+  m_pDatiFatturazione->SetDatiFatturazione(m_Testata.AnaFatPtr(), &m_Spedizioni, &m_Condizioni, &m_Zone);
   m_bInAggiornamento = prima;
 }
 

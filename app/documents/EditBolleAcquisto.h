@@ -19,9 +19,13 @@ struct LatoEditBolleAcquisto {
   using Dettagli = CDettagliBollaAcquisto;
   using Edit = CEditBolleAcquisto;
   static constexpr VociEditBolla kVoci = {1593, 1597, 1590, 1572, 1392, 1625, 1622};
-  static constexpr TestiEditBolla kTesti = {
-      "Scheda Bolla di Acquisto - ", "Fornitore", "Cerca un fornitore", "Cerca un ordine fornitore", "Vs. bolla",
-      "Cau.Mag", nullptr};
+  static constexpr TestiEditBolla kTesti = {"Scheda Bolla di Acquisto - ",
+                                            "Fornitore",
+                                            "Cerca un fornitore",
+                                            "Cerca un ordine fornitore",
+                                            "Vs. bolla",
+                                            "Cau.Mag",
+                                            nullptr};
   static constexpr RegoleEditBolla kRegole = {517, 50, 2, true, true, false};
 };
 

@@ -92,7 +92,7 @@ CEditBolleVendita::CEditBolleVendita(QWidget* parent) : CEditBolla(parent) {
   m_pOuter->addLayout(stato);
   auto* bottoni = new QHBoxLayout();
   bottoni->addWidget(orv::documents::Bottone(this, kCollegaFattura, "Controlla estremi fattura",
-                                    "Cerca il collegamento tra la bolla e la fattura"));
+                                             "Cerca il collegamento tra la bolla e la fattura"));
   bottoni->addStretch(1);
   bottoni->addWidget(orv::documents::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni"));
   bottoni->addWidget(orv::documents::Bottone(this, kStampa, "&Stampa", "Stampa"));
@@ -145,7 +145,8 @@ bool CEditBolleVendita::OnInitDialog() {
       std::memset(tr.AspettoPtr(), 0, tr.kAspettoWidth);
       cambiato = true;
     }
-    if (!IsNullField(tr.TrasportoACuraPtr(), tr.kTrasportoACuraWidth) && IsBlankField(tr.TrasportoACuraPtr(), tr.kTrasportoACuraWidth)) {
+    if (!IsNullField(tr.TrasportoACuraPtr(), tr.kTrasportoACuraWidth) &&
+        IsBlankField(tr.TrasportoACuraPtr(), tr.kTrasportoACuraWidth)) {
       std::memset(tr.TrasportoACuraPtr(), 0, tr.kTrasportoACuraWidth);
       cambiato = true;
     }
@@ -162,8 +163,8 @@ bool CEditBolleVendita::OnInitDialog() {
   }
   m_pTrasporto->m_nTipoDatiFatt = DATIFATT_BDV;
   m_pTrasporto->m_OnModificaTestata = [this] { OnModificaTestata(); };
-  m_pDatiFatturazione->SetOwner(DATIFATT_BDV, m_Testata.AnaFatPtr(), [this] { OnModificaTestata(); },
-                                [this] { return m_Testata.Cliente(); });
+  m_pDatiFatturazione->SetOwner(
+      DATIFATT_BDV, m_Testata.AnaFatPtr(), [this] { OnModificaTestata(); }, [this] { return m_Testata.Cliente(); });
   // The pages take their set-up when first shown: show each once.
   for (int i = m_pTab->GetItemCount() - 1; i >= 0; --i) m_pTab->SelectTab(i);
   MostraDatiFatturazione();
@@ -345,7 +346,7 @@ void CEditBolleVendita::CollegaFattura() {
       m_Testata.SetNumeroFattura(f.Numero());
     }
   } else if (win::AfxMessageBox("Non è stata trovata nessuna fattura.\nAzzero i dati di fattura attuali?"_cp,
-                             win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2) == win::IDYES) {
+                                win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2) == win::IDYES) {
     m_Testata.SetDataFattura(0);
     m_Testata.SetNumeroFattura(0);
   }

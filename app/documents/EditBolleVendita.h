@@ -22,9 +22,9 @@ struct LatoEditBolleVendita {
   using Dettagli = CDettagliBollaVendita;
   using Edit = CEditBolleVendita;
   static constexpr VociEditBolla kVoci = {1343, 1345, 1346, 1445, 1466, 1450, 1463};
-  static constexpr TestiEditBolla kTesti = {
-      "Scheda Bolla di Vendita - ", "Cliente",  "Cerca un cliente",         "Cerca un ordine cliente",
-      "Vs. Ordine",                 "Cau.Mag.", "Cancellazione della bolla"};
+  static constexpr TestiEditBolla kTesti = {"Scheda Bolla di Vendita - ", "Cliente",    "Cerca un cliente",
+                                            "Cerca un ordine cliente",    "Vs. Ordine", "Cau.Mag.",
+                                            "Cancellazione della bolla"};
   // The tail after the mail date is cleared on every change.
   static constexpr RegoleEditBolla kRegole = {880, 1, 3, false, false, true};
 };

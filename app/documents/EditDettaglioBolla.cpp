@@ -67,8 +67,9 @@ template <class TRiga, class TTestata>
 void CEditDettaglioBolla<TRiga, TTestata>::CollegaEventi(std::initializer_list<int> cambia) {
   for (int id : {kEsistenza, kDisponibilita, kImponibile, kPezzoUnitario, kDesEsenzione, kDesCausaleMagazzino})
     F(this, id).SetReadOnly(true);
-  for (int id : {kArticolo, kBarCode, kCodice, kDescrizione, kQuantita, kPrezzo, kSconto1, kSconto2, kAumento,
-                 kCausaleIVA, kAliquota, kNumeroOrdine, kDataOrdine, kCausaleMagazzino, kEsenzione, kUM, kMMA, kRigaMMA})
+  for (int id :
+       {kArticolo, kBarCode, kCodice, kDescrizione, kQuantita, kPrezzo, kSconto1, kSconto2, kAumento, kCausaleIVA,
+        kAliquota, kNumeroOrdine, kDataOrdine, kCausaleMagazzino, kEsenzione, kUM, kMMA, kRigaMMA})
     OnEvent(id, win::kEventChange, [this] { OnModificaDettaglio(); });
   for (int id : cambia) OnEvent(id, win::kEventChange, [this] { OnModificaDettaglio(); });
   connect(m_pDesAgg, &QPlainTextEdit::textChanged, this, [this] { OnModificaDettaglio(); });
@@ -263,7 +264,8 @@ void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusCodiceArticolo() {
 
 template <class TRiga, class TTestata>
 bool CEditDettaglioBolla<TRiga, TTestata>::CercaArticolo(int modo) {
-  const std::string bar = orv::documents::TestoCampo(this, kBarCode, 13), codice = orv::documents::TestoCampo(this, kCodice, 20);
+  const std::string bar = orv::documents::TestoCampo(this, kBarCode, 13),
+                    codice = orv::documents::TestoCampo(this, kCodice, 20);
   if ((modo == 1 && codice.empty()) || (modo == 2 && bar.empty())) modo = 0;
   CZEFInput bc = F(this, kBarCode), an = F(this, kArticolo), ac = F(this, kCodice), de = F(this, kDescrizione);
   RecArt_T a;
@@ -304,7 +306,8 @@ void CEditDettaglioBolla<TRiga, TTestata>::CausaleIVADaArticolo(const tag_DFC& f
   TRiga& d = m_Dettaglio;
   d.SetCausaleIVA(IsNullField(fat.CausaleIVAPtr(), fat.kCausaleIVAWidth) ? m_Articolo.CausaleIVA() : fat.CausaleIVA());
   m_CausaleIVA.Clear();
-  if (!IsBlankField(d.CausaleIVAPtr(), d.kCausaleIVAWidth) && gCommonRecord.GetRecordCausaleIVA(&m_CausaleIVA, d.CausaleIVAPtr())) {
+  if (!IsBlankField(d.CausaleIVAPtr(), d.kCausaleIVAWidth) &&
+      gCommonRecord.GetRecordCausaleIVA(&m_CausaleIVA, d.CausaleIVAPtr())) {
     d.SetAliquotaIVA(m_CausaleIVA.Aliquota());
     d.SetEsenzione(m_CausaleIVA.Esenzione());
   }

@@ -26,8 +26,7 @@ class CEditDettaglioBolla : public CEditRigaDocumento {
   // Item numbers both edits have.
   static constexpr int kBarCode = 1036, kNumeroOrdine = 1557, kDataOrdine = 1607, kCercaOrdine = 1612;
   static constexpr int kArticolo = 1047, kCodice = 1050, kDescrizione = 1362, kCercaArticolo = 1713, kDesAgg = 1175;
-  static constexpr int kUM = 1071, kQuantita = 1084, kPrezzo = 1090, kSconto1 = 1114, kSconto2 = 1127,
-                       kAumento = 1110;
+  static constexpr int kUM = 1071, kQuantita = 1084, kPrezzo = 1090, kSconto1 = 1114, kSconto2 = 1127, kAumento = 1110;
   static constexpr int kCausaleIVA = 1082, kAliquota = 1317, kEsenzione = 1290, kDesEsenzione = 1081,
                        kCercaCausaleIVA = 1666;
   static constexpr int kCausaleMagazzino = 1064, kDesCausaleMagazzino = 1640, kCercaCausaleMagazzino = 1672;

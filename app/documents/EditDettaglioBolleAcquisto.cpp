@@ -86,7 +86,9 @@ void CEditDettaglioBolleAcquisto::PreparaCampi() {
   GetDlgItem(kCercaOrdine)->setEnabled(false);
 }
 
-int CEditDettaglioBolleAcquisto::LeggiRiga(tag_DBA* riga) { return gCommonRecord.GetRecordDettaglioBollaDiAcquisto(riga); }
+int CEditDettaglioBolleAcquisto::LeggiRiga(tag_DBA* riga) {
+  return gCommonRecord.GetRecordDettaglioBollaDiAcquisto(riga);
+}
 
 int CEditDettaglioBolleAcquisto::LeggiArticolo() { return gCommonRecord.CheckRecordArticolo(&m_Articolo); }
 

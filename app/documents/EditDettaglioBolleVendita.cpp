@@ -83,8 +83,10 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditD
     CZEFInput n = F(this, numero), c = F(this, codice), d = F(this, nome);
     tag_RecAna rec;
     CCommonMaschere m;
-    if (perCodice) m.ShowAnagraficaCodice(nullptr, &n, &c, &d, &rec);
-    else m.ShowAnagraficaNumero(0, &n, &c, &d, &rec);
+    if (perCodice)
+      m.ShowAnagraficaCodice(nullptr, &n, &c, &d, &rec);
+    else
+      m.ShowAnagraficaNumero(0, &n, &c, &d, &rec);
   };
   OnEvent(kConto, win::kEventLostFocus, [=] { anagrafica(kConto, kCodiceConto, kNomeConto, false); });
   OnEvent(kCodiceConto, win::kEventLostFocus, [=] { anagrafica(kConto, kCodiceConto, kNomeConto, true); });
@@ -92,9 +94,9 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditD
   OnEvent(kCodiceAgente, win::kEventLostFocus, [=] { anagrafica(kAgente, kCodiceAgente, kNomeAgente, true); });
   const struct {
     int id, w, l;
-  } ricerche[] = {{kCercaArticolo, 0, 0},   {kCercaCausaleIVA, 1, 0}, {kCercaCausaleMagazzino, 2, 0},
-                  {kCercaOrdine, 3, 0},     {kCercaConto, 4, 0},      {kCercaAgente, 5, 0},
-                  {kCercaTesto, 6, 0},      {kCercaTestoAgg, 6, 1}};
+  } ricerche[] = {{kCercaArticolo, 0, 0}, {kCercaCausaleIVA, 1, 0}, {kCercaCausaleMagazzino, 2, 0},
+                  {kCercaOrdine, 3, 0},   {kCercaConto, 4, 0},      {kCercaAgente, 5, 0},
+                  {kCercaTesto, 6, 0},    {kCercaTestoAgg, 6, 1}};
   for (const auto& x : ricerche) OnCommandId(x.id, [this, x] { PostMessage(WM_FIELD_SEARCH, x.w, x.l); });
   OnMessage(WM_LIST_F2, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     PostMessage(WM_FIELD_SEARCH, 6, 0);
@@ -104,7 +106,9 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditD
   OnCommandId(kCercaMMA2, [this] { OnSelezionaMovimento(1); });
 }
 
-int CEditDettaglioBolleVendita::LeggiRiga(tag_DBV* riga) { return gCommonRecord.GetRecordDettaglioBollaDiVendita(riga); }
+int CEditDettaglioBolleVendita::LeggiRiga(tag_DBV* riga) {
+  return gCommonRecord.GetRecordDettaglioBollaDiVendita(riga);
+}
 
 int CEditDettaglioBolleVendita::LeggiArticolo() { return gCommonRecord.GetRecordArticolo(&m_Articolo); }
 
@@ -177,7 +181,7 @@ void CEditDettaglioBolleVendita::CaricaArticolo() {
   tag_ARC arc;
   F(this, kContoDeposito)
       .SetEditValue(gCommonRecord.SearchRecordArticoloCliente(&arc, a.Numero(), cliente) ? arc.Qta().ContoDeposito()
-                                                                                       : a.Qta().ContoDeposito());
+                                                                                         : a.Qta().ContoDeposito());
   m_DettaglioArticolo = d;
   MostraDettaglio();
 }
@@ -194,9 +198,9 @@ void CEditDettaglioBolleVendita::OnFieldSearch(int campo, int modo) {
     CZEFInput bc = F(this, kBarCode), od = F(this, kDataOrdine), on = F(this, kNumeroOrdine), an = F(this, kArticolo),
               ac = F(this, kCodice), de = F(this, kDescrizione), um = F(this, kUM), qt = F(this, kQuantita),
               pr = F(this, kPrezzo), s1 = F(this, kSconto1), s2 = F(this, kSconto2), au = F(this, kAumento),
-              ci = F(this, kCausaleIVA), al = F(this, kAliquota), es = F(this, kEsenzione),
-              cn = F(this, kConto), cc = F(this, kCodiceConto), cd = F(this, kNomeConto), gn = F(this, kAgente),
-              gc = F(this, kCodiceAgente), gd = F(this, kNomeAgente), ed = F(this, kDesEsenzione);
+              ci = F(this, kCausaleIVA), al = F(this, kAliquota), es = F(this, kEsenzione), cn = F(this, kConto),
+              cc = F(this, kCodiceConto), cd = F(this, kNomeConto), gn = F(this, kAgente), gc = F(this, kCodiceAgente),
+              gd = F(this, kNomeAgente), ed = F(this, kDesEsenzione);
     b.pBarCode = &bc;
     b.pDataOrdine = &od;
     b.pNumeroOrdine = &on;
@@ -233,7 +237,8 @@ void CEditDettaglioBolleVendita::OnFieldSearch(int campo, int modo) {
     return preso != 0;
   };
   if (campo == 0) {
-    const bool conOrdine = F(this, kNumeroOrdine).GetEditValue() != 0 || (m_pTestata && m_pTestata->NumeroOrdine() != 0);
+    const bool conOrdine =
+        F(this, kNumeroOrdine).GetEditValue() != 0 || (m_pTestata && m_pTestata->NumeroOrdine() != 0);
     if (!conOrdine) {
       if (CercaArticolo(modo)) {
         CaricaArticolo();

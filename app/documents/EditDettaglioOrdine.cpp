@@ -299,7 +299,8 @@ void CEditDettaglioOrdine<TRiga, TTestata>::CausaleEPrezzo(const char* causaleTe
   if (causaleTestata && !IsNullField(causaleTestata, 12)) causale = causaleTestata;
   std::memcpy(r.CausaleIVAPtr(), causale, r.kCausaleIVAWidth);
   tag_CIV civ;
-  if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) && gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+  if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) &&
+      gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
     r.SetAliquotaIVA(civ.Aliquota());
     r.SetEsenzione(civ.Esenzione());
   }
@@ -350,7 +351,8 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusBarCode() {
 template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusCodiceArticolo() {
   if (IsNullField(m_Dettaglio.CodiceArticoloPtr(), m_Dettaglio.kCodiceArticoloWidth) ||
-      std::memcmp(m_Dettaglio.CodiceArticoloPtr(), m_DettaglioArticolo.CodiceArticoloPtr(), m_DettaglioArticolo.kCodiceArticoloWidth) == 0 ||
+      std::memcmp(m_Dettaglio.CodiceArticoloPtr(), m_DettaglioArticolo.CodiceArticoloPtr(),
+                  m_DettaglioArticolo.kCodiceArticoloWidth) == 0 ||
       !TrovaArticolo(std::string(m_Dettaglio.CodiceArticoloPtr(), m_Dettaglio.kCodiceArticoloWidth), 1))
     return;
   ArticoloScelto();
@@ -366,7 +368,8 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnFieldSearch(int quale, int come) {
     const std::string codice = come == 1 ? orv::FieldGetText(&cod) : std::string();
     const std::string barcode = come == 2 ? orv::FieldGetText(&bar) : std::string();
     RecArt_T a;
-    if (gCommonTabelle.SelectArticolo(static_cast<int32_t>(num.GetEditValue()), barcode.empty() ? nullptr : barcode.c_str(),
+    if (gCommonTabelle.SelectArticolo(static_cast<int32_t>(num.GetEditValue()),
+                                      barcode.empty() ? nullptr : barcode.c_str(),
                                       codice.empty() ? nullptr : codice.c_str(), &a, &bar, &num, &cod, &des)) {
       m_Articolo = a;
       ArticoloScelto();
@@ -420,8 +423,8 @@ template <class TRiga, class TTestata>
 bool CEditDettaglioOrdine<TRiga, TTestata>::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   if (event->key() == Qt::Key_F1) {
-    PostaRicerca(target, {{kArticolo, 0, 0}, {kCodice, 0, 1}, {kBarCode, 0, 2}, {kDescrizione, 0, 0},
-                          {kCausaleIVA, 1, 0}});
+    PostaRicerca(target,
+                 {{kArticolo, 0, 0}, {kCodice, 0, 1}, {kBarCode, 0, 2}, {kDescrizione, 0, 0}, {kCausaleIVA, 1, 0}});
     RicercheF1(target);
   } else if (event->key() == Qt::Key_F2) {
     PostaRicerca(target, {{kDescrizione, 6, 0}, {kDesAgg, 6, 1}});

@@ -22,10 +22,10 @@ class CEditDettaglioOrdine : public CEditRigaDocumento {
  public:
   // Item numbers.
   static constexpr int kBarCode = 1036, kArticolo = 1047, kCodice = 1050, kDescrizione = 1362, kDesAgg = 1175,
-                       kUM = 1071, kQuantita = 1457, kPrezzo = 1090, kSconto1 = 1114, kSconto2 = 1127,
-                       kAumento = 1110, kCausaleIVA = 1082, kAliquota = 1317, kEsenzione = 1290,
-                       kDesEsenzione = 1081, kDataConsegna = 1454, kConsegnato = 1089, kNumeroMMA = 1648,
-                       kRigaMMA = 1655, kImponibile = 1491, kUnitario = 1496, kStato = 1323;
+                       kUM = 1071, kQuantita = 1457, kPrezzo = 1090, kSconto1 = 1114, kSconto2 = 1127, kAumento = 1110,
+                       kCausaleIVA = 1082, kAliquota = 1317, kEsenzione = 1290, kDesEsenzione = 1081,
+                       kDataConsegna = 1454, kConsegnato = 1089, kNumeroMMA = 1648, kRigaMMA = 1655, kImponibile = 1491,
+                       kUnitario = 1496, kStato = 1323;
   static constexpr int kCercaArticolo = 1713, kCercaTesto = 1717, kCercaTestoAgg = 1718, kCercaCausale = 1666,
                        kCercaMovimento = 1232;
 
@@ -69,8 +69,7 @@ class CEditDettaglioOrdine : public CEditRigaDocumento {
   // A search button of the grid; never in the tab order.
   void Bottone(QGridLayout* grid, int id, const char* text, const char* tip, int row, int col);
   // A labelled field of the grid.
-  void Campo(QGridLayout* grid, int id, const char* label, const char* type, int width, int row, int col,
-             int span = 1);
+  void Campo(QGridLayout* grid, int id, const char* label, const char* type, int width, int row, int col, int span = 1);
   // The status text, OK and "Esci" under the grid.
   void CreaFondo(QVBoxLayout* outer);
   // The change, focus and search events of the shared fields.

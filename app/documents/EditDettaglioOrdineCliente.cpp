@@ -49,8 +49,10 @@ CEditDettaglioOrdineCliente::CEditDettaglioOrdineCliente(QWidget* parent) : CEdi
     CZEFInput n = CZEFInput::FromItem(this, numero), c = CZEFInput::FromItem(this, codice),
               d = CZEFInput::FromItem(this, nome);
     CCommonMaschere m;
-    if (perCodice) m.ShowAnagraficaCodice(nullptr, &n, &c, &d);
-    else m.ShowAnagrafica(static_cast<int32_t>(n.GetEditValue()), nullptr, &n, &c, &d);
+    if (perCodice)
+      m.ShowAnagraficaCodice(nullptr, &n, &c, &d);
+    else
+      m.ShowAnagrafica(static_cast<int32_t>(n.GetEditValue()), nullptr, &n, &c, &d);
   };
   OnEvent(kConto, win::kEventLostFocus, [=] { anagrafica(kConto, kCodiceConto, kNomeConto, false); });
   OnEvent(kCodiceConto, win::kEventLostFocus, [=] { anagrafica(kConto, kCodiceConto, kNomeConto, true); });
@@ -80,9 +82,8 @@ void CEditDettaglioOrdineCliente::DoDataExchange(win::CDataExchange* pDX) {
 
 void CEditDettaglioOrdineCliente::MostraAltri() {
   CCommonMaschere m;
-  for (auto [numero, codice, nome, valore] :
-       {std::tuple{kConto, kCodiceConto, kNomeConto, m_Dettaglio.ContoVendite()},
-        std::tuple{kAgente, kCodiceAgente, kNomeAgente, m_Dettaglio.Agente()}}) {
+  for (auto [numero, codice, nome, valore] : {std::tuple{kConto, kCodiceConto, kNomeConto, m_Dettaglio.ContoVendite()},
+                                              std::tuple{kAgente, kCodiceAgente, kNomeAgente, m_Dettaglio.Agente()}}) {
     CZEFInput n = CZEFInput::FromItem(this, numero), c = CZEFInput::FromItem(this, codice),
               d = CZEFInput::FromItem(this, nome);
     if (valore > 0) {
@@ -117,8 +118,10 @@ void CEditDettaglioOrdineCliente::OnFieldSearch(int quale, int come) {
   const std::string codice = come == 1 ? orv::FieldGetText(&c) : std::string();
   tag_RecAna a;
   const int32_t numero = static_cast<int32_t>(n.GetEditValue());
-  if (conto) gCommonTabelle.SelectSottoconto(numero, codice.empty() ? nullptr : codice.c_str(), &a, &n, &c, &d);
-  else gCommonTabelle.SelectFornitore(numero, codice.empty() ? nullptr : codice.c_str(), &a, &n, &c, &d);
+  if (conto)
+    gCommonTabelle.SelectSottoconto(numero, codice.empty() ? nullptr : codice.c_str(), &a, &n, &c, &d);
+  else
+    gCommonTabelle.SelectFornitore(numero, codice.empty() ? nullptr : codice.c_str(), &a, &n, &c, &d);
   OnModificaDettaglio();
 }
 

@@ -13,8 +13,8 @@ class CEditDettaglioOrdineCliente : public CEditDettaglioOrdine<tag_DOC, tag_OCL
   explicit CEditDettaglioOrdineCliente(QWidget* parent = nullptr);
 
   // Item numbers beside the shared ones.
-  static constexpr int kConto = 1284, kCodiceConto = 1111, kNomeConto = 1226, kAgente = 1269,
-                       kCodiceAgente = 1150, kNomeAgente = 1272, kProvvigione = 1122, kMargine = 2089;
+  static constexpr int kConto = 1284, kCodiceConto = 1111, kNomeConto = 1226, kAgente = 1269, kCodiceAgente = 1150,
+                       kNomeAgente = 1272, kProvvigione = 1122, kMargine = 2089;
   static constexpr int kCercaConto = 1220, kCercaAgente = 1275;
 
   void DoDataExchange(win::CDataExchange* pDX) override;

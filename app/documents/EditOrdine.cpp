@@ -46,8 +46,8 @@ struct Dati {
   const char* etichetta;  // the counterpart's label and search tip
   const char* cerca;
   int numero, codice, nome, bottone, filiale;  // the counterpart's items and the branch
-  int datiFatt, blocco;  // the invoicing-data page and its block in the header
-  int coda;              // from here the header's tail is kept zero
+  int datiFatt, blocco;                        // the invoicing-data page and its block in the header
+  int coda;                                    // from here the header's tail is kept zero
   int tipoEsercizio;
   bool okSenzaVariazioniChiude;  // OK with nothing changed hands the header back
   int esitoSenzaMemorizzare;     // the result after "No" to storing the changes
@@ -56,35 +56,56 @@ struct Dati {
 template <class TTestata>
 constexpr Dati kDati{};
 template <>
-constexpr Dati kDati<tag_OCL>{
-    "Scheda Ordine Cliente - ", "Cliente", "Cerca un cliente", CEditOrdineCliente::kCliente,
-    CEditOrdineCliente::kCodiceCliente, CEditOrdineCliente::kNomeCliente, CEditOrdineCliente::kCercaCliente,
-    CEditOrdineCliente::kFiliale, kDatiFattOCL, 139, 1015, 1, false, win::IDOK};
+constexpr Dati kDati<tag_OCL>{"Scheda Ordine Cliente - ",
+                              "Cliente",
+                              "Cerca un cliente",
+                              CEditOrdineCliente::kCliente,
+                              CEditOrdineCliente::kCodiceCliente,
+                              CEditOrdineCliente::kNomeCliente,
+                              CEditOrdineCliente::kCercaCliente,
+                              CEditOrdineCliente::kFiliale,
+                              kDatiFattOCL,
+                              139,
+                              1015,
+                              1,
+                              false,
+                              win::IDOK};
 template <>
-constexpr Dati kDati<tag_OFO>{
-    "Scheda Ordine Fornitore - ", "Fornitore", "Cerca un fornitore", CEditOrdineFornitore::kFornitore,
-    CEditOrdineFornitore::kCodiceFornitore, CEditOrdineFornitore::kNomeFornitore,
-    CEditOrdineFornitore::kCercaFornitore, CEditOrdineFornitore::kFiliale, kDatiFattOFO, 133, 389, 0, true,
-    win::IDCANCEL};
+constexpr Dati kDati<tag_OFO>{"Scheda Ordine Fornitore - ",
+                              "Fornitore",
+                              "Cerca un fornitore",
+                              CEditOrdineFornitore::kFornitore,
+                              CEditOrdineFornitore::kCodiceFornitore,
+                              CEditOrdineFornitore::kNomeFornitore,
+                              CEditOrdineFornitore::kCercaFornitore,
+                              CEditOrdineFornitore::kFiliale,
+                              kDatiFattOFO,
+                              133,
+                              389,
+                              0,
+                              true,
+                              win::IDCANCEL};
 
 template <class TTestata>
 struct Stampa;
 template <>
-struct Stampa<tag_OCL> { using Tipo = CStampaOrdineCliente; };
+struct Stampa<tag_OCL> {
+  using Tipo = CStampaOrdineCliente;
+};
 template <>
-struct Stampa<tag_OFO> { using Tipo = CStampaOrdineFornitore; };
+struct Stampa<tag_OFO> {
+  using Tipo = CStampaOrdineFornitore;
+};
 
 // The order rules of each side.
 int32_t Anagrafica(const tag_OCL& t) { return t.Cliente(); }
 int32_t Anagrafica(const tag_OFO& t) { return t.Fornitore(); }
 void SetAnagrafica(tag_OCL& t, int32_t numero) { t.SetCliente(numero); }
 void SetAnagrafica(tag_OFO& t, int32_t numero) { t.SetFornitore(numero); }
-int Seleziona(const tag_OCL&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc,
-                        CZEFInput* fd) {
+int Seleziona(const tag_OCL&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc, CZEFInput* fd) {
   return gCommonTabelle.SelectCliente(n, c, a, fn, fc, fd);
 }
-int Seleziona(const tag_OFO&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc,
-                        CZEFInput* fd) {
+int Seleziona(const tag_OFO&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc, CZEFInput* fd) {
   return gCommonTabelle.SelectFornitore(n, c, a, fn, fc, fd);
 }
 bool Leggi(tag_OCL* t) { return gCommonRecord.GetRecordOrdineCliente(t) != 0; }
@@ -137,8 +158,8 @@ bool CEditOrdine<TTestata, TDettagli>::RiscriviTestata(TTestata* testata, TTesta
 }
 
 template <class TTestata, class TDettagli>
-void CEditOrdine<TTestata, TDettagli>::Campo(QGridLayout* grid, int id, const char* label, const char* type,
-                                             int width, int row, int col, int span) {
+void CEditOrdine<TTestata, TDettagli>::Campo(QGridLayout* grid, int id, const char* label, const char* type, int width,
+                                             int row, int col, int span) {
   if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, col);
   grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), row, col + 1, 1, span);
 }
@@ -184,7 +205,8 @@ void CEditOrdine<TTestata, TDettagli>::CreaFondo(QVBoxLayout* outer, int idStamp
     SetDlgItem(idStampato, m_pStampato);
     totali->addWidget(m_pStampato);
   }
-  for (auto [id, label] : {std::pair{kImponibile, "Imponibile"}, std::pair{kIVA, "IVA"}, std::pair{kTotale, "Totale"}}) {
+  for (auto [id, label] :
+       {std::pair{kImponibile, "Imponibile"}, std::pair{kIVA, "IVA"}, std::pair{kTotale, "Totale"}}) {
     totali->addWidget(new QLabel(label, this));
     totali->addWidget(CZEFInput::CreateTyped(this, id, "Real 2", 14).Control());
   }
@@ -233,7 +255,8 @@ template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
   constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   MostraCaption();
-  if (!gCommonRecord.GetRecordSpedizioni(&m_Spedizioni) || !gCommonRecord.GetRecordCondizioniDiTrasporto(&m_Condizioni) ||
+  if (!gCommonRecord.GetRecordSpedizioni(&m_Spedizioni) ||
+      !gCommonRecord.GetRecordCondizioniDiTrasporto(&m_Condizioni) ||
       !gCommonRecord.GetRecordZoneGeografiche(&m_Zone)) {
     EndDialog(win::IDCANCEL);
     return false;
@@ -241,9 +264,9 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
   m_pDettagli = new TDettagli(m_pTab);
   m_pDettagli->m_pParametriFatturazione = m_pParametriFatturazione;
   m_pTab->AddTab(m_pDettagli, "Dettagli");
-  m_pDatiFatturazione = CreaDatiFatturazioneOrdine(m_pTab, lato.datiFatt, m_Testata.bytes + lato.blocco,
-                                                   [this] { OnModificaTestata(); },
-                                                   [this] { return edit_ordine::Anagrafica(m_Testata); });
+  m_pDatiFatturazione = CreaDatiFatturazioneOrdine(
+      m_pTab, lato.datiFatt, m_Testata.bytes + lato.blocco, [this] { OnModificaTestata(); },
+      [this] { return edit_ordine::Anagrafica(m_Testata); });
   m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
   m_pTab->FitToPages();
   m_pDettagli->OnInitDialog();
@@ -380,8 +403,8 @@ void CEditOrdine<TTestata, TDettagli>::OnFieldSearch(int quale) {
               d = CZEFInput::FromItem(this, lato.nome);
     const std::string codice = orv::FieldGetText(&c);
     tag_RecAna a;
-    if (edit_ordine::Seleziona(m_Testata, static_cast<int32_t>(n.GetEditValue()), codice.empty() ? nullptr : codice.c_str(), &a, &n,
-                        &c, &d)) {
+    if (edit_ordine::Seleziona(m_Testata, static_cast<int32_t>(n.GetEditValue()),
+                               codice.empty() ? nullptr : codice.c_str(), &a, &n, &c, &d)) {
       m_Anagrafica = a;
       CaricaAnagrafica();
     }
@@ -507,7 +530,8 @@ bool CEditOrdine<TTestata, TDettagli>::PreTranslateMessage(QWidget* target, QKey
   if (event->key() == Qt::Key_F1) {
     if (Dentro(lato.numero, target) || Dentro(lato.codice, target))
       PostMessage(WM_FIELD_SEARCH, 0, Dentro(lato.codice, target) ? 1 : 0);
-    else RicercaF1(target);
+    else
+      RicercaF1(target);
   }
   return win::CDialog::PreTranslateMessage(target, event);
 }

@@ -61,8 +61,7 @@ class CEditOrdine : public CEditTestataOrdine {
   void CreaAnagrafica(QGridLayout* grid);
   void CreaFiliale(QGridLayout* grid, int row);
   void CreaFondo(QVBoxLayout* outer, int idStampato);
-  void Campo(QGridLayout* grid, int id, const char* label, const char* type, int width, int row, int col,
-             int span = 1);
+  void Campo(QGridLayout* grid, int id, const char* label, const char* type, int width, int row, int col, int span = 1);
   // The events of the shared fields and buttons.
   void CollegaEventi();
 

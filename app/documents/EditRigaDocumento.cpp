@@ -67,8 +67,10 @@ void CEditRigaDocumento::PostaRicerca(QWidget* target, std::initializer_list<Tas
 
 bool CEditRigaDocumento::TrovaArticolo(const std::string& chiave, int modo) {
   RecArt_T a;
-  if (modo == 2) a.SetBarCode(chiave);
-  else a.SetCodice(chiave);
+  if (modo == 2)
+    a.SetBarCode(chiave);
+  else
+    a.SetCodice(chiave);
   if (!gCommonRecord.CheckRecordArticolo(&a, modo)) return false;
   m_Articolo = a;
   return true;
@@ -92,6 +94,8 @@ void CEditRigaDocumento::ScegliTesto(int idDescrizione, QPlainTextEdit* desAgg, 
   tag_TXT t;
   if (!gCommonTabelle.SelectTesto(nullptr, &t)) return;
   const std::string rif = FormatStr("@%-.16s", t.Codice().c_str());
-  if (modo == 0) CZEFInput::FromItem(this, idDescrizione).SetEditText(rif, 40);
-  else desAgg->setPlainText(win::Cp1252ToQString(rif.data(), rif.size()));
+  if (modo == 0)
+    CZEFInput::FromItem(this, idDescrizione).SetEditText(rif, 40);
+  else
+    desAgg->setPlainText(win::Cp1252ToQString(rif.data(), rif.size()));
 }

@@ -21,8 +21,8 @@ class QPushButton;
 class CEditTestataOrdine : public CChangeEditDlg {
   Q_OBJECT
  public:
-  static constexpr int kData = 1607, kNumero = 1557, kImponibile = 1491, kIVA = 1631, kTotale = 1635,
-                       kStato = 1323, kTab = 1619, kMemorizza = 1414, kStampa = 1335;
+  static constexpr int kData = 1607, kNumero = 1557, kImponibile = 1491, kIVA = 1631, kTotale = 1635, kStato = 1323,
+                       kTab = 1619, kMemorizza = 1414, kStampa = 1335;
 
   const tag_TabF1* m_pParametriFatturazione = nullptr;
   tag_RecAna m_Anagrafica;  // the customer or supplier shown

@@ -24,7 +24,6 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-
 namespace help_art_from_ord {
 namespace {
 
@@ -34,9 +33,9 @@ struct Colonna {
   int formato;
 };
 constexpr Colonna kColonne[] = {
-    {"Dat.Ord", 80, LVCFMT_CENTER},   {"Num.Ord", 70, LVCFMT_CENTER},  {"Num.Art", 50, LVCFMT_RIGHT},
-    {"Cod.Art", 110, LVCFMT_LEFT},    {"Articolo", 250, LVCFMT_LEFT},  {"Ordinato", 100, LVCFMT_RIGHT},
-    {"Residuo", 100, LVCFMT_RIGHT},   {"Consegna", 80, LVCFMT_CENTER},
+    {"Dat.Ord", 80, LVCFMT_CENTER}, {"Num.Ord", 70, LVCFMT_CENTER},  {"Num.Art", 50, LVCFMT_RIGHT},
+    {"Cod.Art", 110, LVCFMT_LEFT},  {"Articolo", 250, LVCFMT_LEFT},  {"Ordinato", 100, LVCFMT_RIGHT},
+    {"Residuo", 100, LVCFMT_RIGHT}, {"Consegna", 80, LVCFMT_CENTER},
 };
 
 // Both order-line records share the fields listed here.
@@ -76,12 +75,14 @@ CHelpArtFromOrd::CHelpArtFromOrd(const char* caption, QWidget* parent)
 }
 
 void CHelpArtFromOrd::PostCommandOk() {
-  QMetaObject::invokeMethod(this, [this] { OnCommand(win::IDOK); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { OnCommand(win::IDOK); }, Qt::QueuedConnection);
 }
 
 bool CHelpArtFromOrd::OnInitDialog() {
   for (int c = 0; c < static_cast<int>(std::size(help_art_from_ord::kColonne)); ++c) {
-    m_pLista->InsertColumn(c, help_art_from_ord::kColonne[c].titolo, help_art_from_ord::kColonne[c].formato, help_art_from_ord::kColonne[c].larghezza);
+    m_pLista->InsertColumn(c, help_art_from_ord::kColonne[c].titolo, help_art_from_ord::kColonne[c].formato,
+                           help_art_from_ord::kColonne[c].larghezza);
     m_pLista->FitColumnToHeading(c);
   }
   CaricaOrdini();
@@ -119,8 +120,8 @@ void CHelpArtFromOrd::CaricaOrdini() {
     unsigned char t[tag_OCL::kSize];
     tag_BTRVFilePrm* f = &gPB[FileTestate()];
     const char* where = "Help Ordini";
-    for (int st = gBtFile.GetGreaterEqualRec(f, t, k.b, 1, where);
-         st == 0 && orv::ui::GetI32(t, 36) == m_nAnagrafica; st = gBtFile.GetGreaterRec(f, t, k.b, 1, where)) {
+    for (int st = gBtFile.GetGreaterEqualRec(f, t, k.b, 1, where); st == 0 && orv::ui::GetI32(t, 36) == m_nAnagrafica;
+         st = gBtFile.GetGreaterRec(f, t, k.b, 1, where)) {
       if (orv::ui::GetI32(t, 40) != m_nFiliale || !OrdineAmmesso(t)) continue;
       if (m_pLista->GetItemCount() > 0) {
         const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), "----------");
@@ -159,8 +160,7 @@ bool CHelpArtFromOrd::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   return win::CDialog::PreTranslateMessage(target, event);
 }
 
-CHelpArtFromOrdCli::CHelpArtFromOrdCli(QWidget* parent)
-    : CHelpArtFromOrd("Articoli da Ordini Clienti", parent) {}
+CHelpArtFromOrdCli::CHelpArtFromOrdCli(QWidget* parent) : CHelpArtFromOrd("Articoli da Ordini Clienti", parent) {}
 int CHelpArtFromOrdCli::FileRighe() const { return PB_DOC; }
 int CHelpArtFromOrdCli::FileTestate() const { return PB_OCL; }
 
@@ -183,8 +183,7 @@ bool CHelpArtFromOrdCli::LeggiScelta(double data, int32_t numero, int16_t riga) 
   return true;
 }
 
-CHelpArtFromOrdFor::CHelpArtFromOrdFor(QWidget* parent)
-    : CHelpArtFromOrd("Articoli da Ordini Fornitori", parent) {}
+CHelpArtFromOrdFor::CHelpArtFromOrdFor(QWidget* parent) : CHelpArtFromOrd("Articoli da Ordini Fornitori", parent) {}
 int CHelpArtFromOrdFor::FileRighe() const { return PB_DOF; }
 int CHelpArtFromOrdFor::FileTestate() const { return PB_OFO; }
 bool CHelpArtFromOrdFor::OrdineAmmesso(const unsigned char*) const { return true; }

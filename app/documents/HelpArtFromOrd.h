@@ -17,10 +17,10 @@ class CHelpArtFromOrd : public win::CDialog {
  public:
   static constexpr int kLista = 1128;
 
-  int32_t m_nAnagrafica = 0;         // customer or supplier
-  int32_t m_nFiliale = 0;            // branch the listed orders carry
-  double m_dDataOrdine = 0;          // with m_nNumeroOrdine: the one order to list
-  int32_t m_nNumeroOrdine = 0;       // 0 = every order of m_nAnagrafica
+  int32_t m_nAnagrafica = 0;           // customer or supplier
+  int32_t m_nFiliale = 0;              // branch the listed orders carry
+  double m_dDataOrdine = 0;            // with m_nNumeroOrdine: the one order to list
+  int32_t m_nNumeroOrdine = 0;         // 0 = every order of m_nAnagrafica
   void* m_pDettaglioOrdine = nullptr;  // 1024 bytes: the chosen line
 
   CReportList* Lista() const { return m_pLista; }

@@ -9,8 +9,7 @@ namespace orv::documents {
 std::vector<cmd::MenuDialog> MenuDialogs() {
   return {
       {cmd::kOrdiniClienti, [](QWidget* parent) { return std::unique_ptr<QDialog>(new COrdiniClienti(parent)); }},
-      {cmd::kOrdiniFornitori,
-       [](QWidget* parent) { return std::unique_ptr<QDialog>(new COrdiniFornitori(parent)); }},
+      {cmd::kOrdiniFornitori, [](QWidget* parent) { return std::unique_ptr<QDialog>(new COrdiniFornitori(parent)); }},
   };
 }
 

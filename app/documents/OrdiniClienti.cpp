@@ -85,7 +85,8 @@ orv::ui::ListDecl DeclOrdini(bool clienti) {
   d.recordLength = 1024;
   const Offsets off = clienti ? kOffOCL : kOffOFO;
   d.columns = {
-      {"Data", LVCFMT_CENTER, 102, [](const unsigned char* r) { return gUtil.Format10D(orv::ui::GetDouble(r, kOffData)); }},
+      {"Data", LVCFMT_CENTER, 102,
+       [](const unsigned char* r) { return gUtil.Format10D(orv::ui::GetDouble(r, kOffData)); }},
       {"Numero", LVCFMT_CENTER, 70, [](const unsigned char* r) { return orv::ui::ColI32(r, kOffNumero); }},
       {clienti ? "N.Cli." : "N.For.", LVCFMT_CENTER, 50,
        [](const unsigned char* r) { return orv::ui::ColI32(r, kOffAnagrafica); }},
@@ -109,8 +110,8 @@ orv::ui::ListDecl DeclOrdini(bool clienti) {
       {idNumero, clienti ? "Cliente" : "Fornitore", "Integer", 8, orv::ui::Kind::Int32, kOffAnagrafica, 4},
   };
   d.keys = {{"&1 Data Ordine", COrdiniLista::kRadioData, {COrdiniLista::kData, COrdiniLista::kNumero}},
-            {clienti ? "&2 Clienti" : "&2 Fornitore", clienti ? COrdiniClienti::kRadioClienti
-                                                              : COrdiniFornitori::kRadioFornitore,
+            {clienti ? "&2 Clienti" : "&2 Fornitore",
+             clienti ? COrdiniClienti::kRadioClienti : COrdiniFornitori::kRadioFornitore,
              {idNumero}}};
   d.listButtons = true;
   return d;
@@ -214,8 +215,10 @@ COrdiniLista::COrdiniLista(orv::ui::ListDecl decl, bool clienti, QWidget* parent
     return 0;
   });
   OnMessage(WM_LIST_MODIFY, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
-    if (m_bSelezione && w == 0) ChooseSelected();
-    else EditOrdine(EDIT_MODIFICA);
+    if (m_bSelezione && w == 0)
+      ChooseSelected();
+    else
+      EditOrdine(EDIT_MODIFICA);
     return 0;
   });
   OnMessage(WM_LIST_DELETE, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
@@ -252,8 +255,8 @@ int COrdiniLista::SkipRow(const unsigned char* rec) {
 void COrdiniLista::FormatRow(int row, const unsigned char* record) {
   CTableListDlg::FormatRow(row, record);
   const Offsets off = m_bClienti ? kOffOCL : kOffOFO;
-  int immagine = (orv::ui::GetDouble(record, off.stampa) != 0 ? 1 : 0) +
-                 (orv::ui::GetI32(record, off.flags) & ORD_EVASO ? 2 : 0);
+  int immagine =
+      (orv::ui::GetDouble(record, off.stampa) != 0 ? 1 : 0) + (orv::ui::GetI32(record, off.flags) & ORD_EVASO ? 2 : 0);
   if (m_bClienti && orv::ui::HasText(record, 415, 500)) immagine += 4;
   if (QTableWidgetItem* item = m_pList->List().item(row, 0)) {
     QList<QIcon> icons = m_bClienti ? ImmaginiRighe(16, 16) : ImmaginiRighe(20, 12);
@@ -318,7 +321,8 @@ void COrdiniLista::OnLostFocusAnagrafica(bool perCodice) {
   int trovato = 0;
   if (perCodice) {
     const std::string codice = orv::FieldGetText(&campoCodice);
-    if (!codice.empty()) trovato = maschere.ShowAnagrafica(0, codice.c_str(), &campoNumero, &campoCodice, &campoNome, &a);
+    if (!codice.empty())
+      trovato = maschere.ShowAnagrafica(0, codice.c_str(), &campoNumero, &campoCodice, &campoNome, &a);
   } else {
     const int32_t numero = static_cast<int32_t>(campoNumero.GetEditValue());
     if (numero != 0) trovato = maschere.ShowAnagrafica(numero, nullptr, &campoNumero, &campoCodice, &campoNome, &a);
@@ -340,8 +344,9 @@ void COrdiniLista::OnFieldSearch() {
   CZEFInput campoNome = CZEFInput::FromItem(this, IdNome());
   const int32_t prima = static_cast<int32_t>(campoNumero.GetEditValue());
   tag_RecAna a;
-  const int scelto = m_bClienti ? gCommonTabelle.SelectCliente(prima, nullptr, &a, &campoNumero, &campoCodice, &campoNome)
-                                : gCommonTabelle.SelectFornitore(prima, nullptr, &a, &campoNumero, &campoCodice, &campoNome);
+  const int scelto = m_bClienti
+                         ? gCommonTabelle.SelectCliente(prima, nullptr, &a, &campoNumero, &campoCodice, &campoNome)
+                         : gCommonTabelle.SelectFornitore(prima, nullptr, &a, &campoNumero, &campoCodice, &campoNome);
   if (scelto && a.Numero() != prima) {
     m_Anagrafica = a;
     PosizionaSuAnagrafica();
@@ -414,8 +419,10 @@ void COrdiniLista::StampaOrdine() {
     return;
   }
   const unsigned char* riga = m_pList->GetRowRecord(-1);
-  if (m_bClienti) StampaOrdiniLista<CEditOrdineCliente, CStampaOrdineCliente>(this, riga);
-  else StampaOrdiniLista<CEditOrdineFornitore, CStampaOrdineFornitore>(this, riga);
+  if (m_bClienti)
+    StampaOrdiniLista<CEditOrdineCliente, CStampaOrdineCliente>(this, riga);
+  else
+    StampaOrdiniLista<CEditOrdineFornitore, CStampaOrdineFornitore>(this, riga);
 }
 
 int COrdiniLista::EseguiEdit(int modo, unsigned char* testata) {

@@ -24,7 +24,7 @@ class COrdiniLista : public CTableListDlg {
   static constexpr int kNuovo = 1118, kModifica = 1066, kElimina = 1075;
 
   tag_TabF1 m_ParametriFatturazione;  // handed to every header edit
-  tag_RecAna m_Anagrafica;           // the counterpart shown under the list
+  tag_RecAna m_Anagrafica;            // the counterpart shown under the list
   CZEFInput* m_pDataSel = nullptr;    // selection: the caller's fields
   CZEFInput* m_pNumeroSel = nullptr;
 

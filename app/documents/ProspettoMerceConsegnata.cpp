@@ -115,7 +115,8 @@ bool CProspettoMerceConsegnata::OnInitDialog() {
     return false;
   }
   const char* titoli[] = {"Causale", "Numero", "Codice", "Articolo", "Quantità"_cp, "Pr.medio", "Valore"};
-  const int formati[] = {LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_RIGHT};
+  const int formati[] = {LVCFMT_LEFT,  LVCFMT_CENTER, LVCFMT_LEFT, LVCFMT_LEFT,
+                         LVCFMT_RIGHT, LVCFMT_RIGHT,  LVCFMT_RIGHT};
   const int larghezze[] = {150, 50, 110, 250, 100, 100, 100};
   for (int c = 0; c < 7; ++c) m_pLista->InsertColumn(c, titoli[c], formati[c], larghezze[c]);
   F(this, kTotale).SetEditType(orv::invoicing::FmtTotaliVen());
@@ -131,9 +132,12 @@ bool CProspettoMerceConsegnata::PreTranslateMessage(QWidget* target, QKeyEvent* 
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return true;
     if (event->key() == Qt::Key_F1) {
       const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
-      if (id == kNumCliente || id == kCodCliente) PostMessage(WM_FIELD_SEARCH, 0, 0);
-      else if (id == kCausale) PostMessage(WM_FIELD_SEARCH, 1, 0);
-      else if (id == kCategoria) PostMessage(WM_FIELD_SEARCH, 2, 0);
+      if (id == kNumCliente || id == kCodCliente)
+        PostMessage(WM_FIELD_SEARCH, 0, 0);
+      else if (id == kCausale)
+        PostMessage(WM_FIELD_SEARCH, 1, 0);
+      else if (id == kCategoria)
+        PostMessage(WM_FIELD_SEARCH, 2, 0);
     }
   }
   return CReportFrame::PreTranslateMessage(target, event);
@@ -213,8 +217,8 @@ void CProspettoMerceConsegnata::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   std::string titolo = "Prospetto merce consegnata";
   if (da != 0) titolo += win::Format(" dal %10.10s", gUtil.Format10D(da).c_str());
   if (a != 0) titolo += win::Format(" al %10.10s", gUtil.Format10D(a).c_str());
-  titolo += win::Format(" - Stampato il %10.10s - Pagina %d di %d", gUtil.Format10D(gUtil.DatNow()).c_str(), pagina,
-                        pagine);
+  titolo +=
+      win::Format(" - Stampato il %10.10s - Pagina %d di %d", gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
   SetpDCFont(kRiga, 0, "Arial Narrow", 0);
@@ -265,7 +269,8 @@ void CProspettoMerceConsegnata::OnEstrazione() {
   std::string path;
   if (!orv::invoicing::ChiediFileXml(this, "MerceConsegnata", &path)) return;
   m_strFileXml = path;
-  if (ScriviFileXML(path)) win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK | win::MB_ICONINFORMATION);
+  if (ScriviFileXML(path))
+    win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK | win::MB_ICONINFORMATION);
 }
 
 int CProspettoMerceConsegnata::ScriviFileXML(const std::string& path) {
@@ -273,11 +278,17 @@ int CProspettoMerceConsegnata::ScriviFileXML(const std::string& path) {
   CSpreadsheetXml x;
   int st = x.Open(path);
   if (st == 0) st = x.BeginStyles();
-  if (st == 0) st = x.AddStyleParams("Titolo", "Verdana", nullptr, 9, nullptr, 1, nullptr, "Center", nullptr, nullptr, 0, 0, 0, 0, 0);
-  if (st == 0) st = x.AddStyleParams("TxtNorm", "Verdana", nullptr, 9, nullptr, 0, nullptr, "Left", nullptr, nullptr, 0, 0, 0, 0, 0);
-  if (st == 0) st = x.AddStyleParams("IntNorm", "Verdana", nullptr, 9, nullptr, 0, nullptr, "Right", nullptr, " #", 0, 0, 0, 0, 0);
   if (st == 0)
-    st = x.AddStyleParams("NumNorm", "Verdana", nullptr, 9, nullptr, 0, nullptr, "Right", nullptr, " #,##0.00", 0, 0, 0, 0, 0);
+    st = x.AddStyleParams("Titolo", "Verdana", nullptr, 9, nullptr, 1, nullptr, "Center", nullptr, nullptr, 0, 0, 0, 0,
+                          0);
+  if (st == 0)
+    st = x.AddStyleParams("TxtNorm", "Verdana", nullptr, 9, nullptr, 0, nullptr, "Left", nullptr, nullptr, 0, 0, 0, 0,
+                          0);
+  if (st == 0)
+    st = x.AddStyleParams("IntNorm", "Verdana", nullptr, 9, nullptr, 0, nullptr, "Right", nullptr, " #", 0, 0, 0, 0, 0);
+  if (st == 0)
+    st = x.AddStyleParams("NumNorm", "Verdana", nullptr, 9, nullptr, 0, nullptr, "Right", nullptr, " #,##0.00", 0, 0, 0,
+                          0, 0);
   if (st == 0) st = x.EndStyles();
   if (st == 0) st = x.BeginWorksheet(nullptr);
   if (st == 0) st = x.BeginTable();
@@ -286,8 +297,8 @@ int CProspettoMerceConsegnata::ScriviFileXML(const std::string& path) {
   for (double w : larghezze)
     if (st == 0) st = x.AddColumn(w);
   const char* const quantita = "Quantità"_cp;
-  std::vector<std::string> titoli = {"Cod.Causale", "Causale di trasporto", "Num. Articolo", "Codice Articolo",
-                                     "Articolo", quantita};
+  std::vector<std::string> titoli = {
+      "Cod.Causale", "Causale di trasporto", "Num. Articolo", "Codice Articolo", "Articolo", quantita};
   if (prezzi) titoli.insert(titoli.end(), {"Pr.Medio", "Valore"});
   if (st == 0) st = x.BeginRow();
   for (const std::string& t : titoli)

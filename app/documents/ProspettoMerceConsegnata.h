@@ -22,8 +22,8 @@ class CProspettoMerceConsegnata : public CReportFrame {
   static constexpr int kRighePerPagina = 80;
   static constexpr int kDaData = 1481, kAData = 1486, kCausale = 1328, kDesCausale = 1603, kCercaCausale = 1575,
                        kNumCliente = 1343, kCodCliente = 1345, kDesCliente = 1346, kCercaCliente = 1445,
-                       kCategoria = 1024, kDesCategoria = 1211, kCercaCategoria = 1664, kElabora = 2086,
-                       kLista = 1969, kEstrazione = 1876, kPrezzi = 2047, kTotale = 1635, kWaitBar = 1945;
+                       kCategoria = 1024, kDesCategoria = 1211, kCercaCategoria = 1664, kElabora = 2086, kLista = 1969,
+                       kEstrazione = 1876, kPrezzi = 2047, kTotale = 1635, kWaitBar = 1945;
 
   explicit CProspettoMerceConsegnata(QWidget* parent = nullptr);
 

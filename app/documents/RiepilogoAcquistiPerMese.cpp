@@ -49,7 +49,9 @@ CRiepilogoAcquistiPerMese::CRiepilogoAcquistiPerMese(QWidget* parent)
   SetDlgItem(kWaitBar, m_pWaitBar);
   outer->addWidget(m_pWaitBar);
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kElabora, "&Elabora", "Elabora"}, {kStampa, "&Stampa", "Stampa"}, kSpazioRiga,
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {kStampa, "&Stampa", "Stampa"},
+                                kSpazioRiga,
                                 {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   GetDlgItem(kStampa)->setEnabled(false);
   SetDefID(kElabora);
@@ -114,8 +116,9 @@ bool CRiepilogoAcquistiPerMese::ScriviXml(bool parziale) {
     doc.AddElement(nullptr, "CodArt", tot ? "* Totali *" : win::FieldText(x.Codice).c_str(), NODE_ELEMENT, riga);
     doc.AddElement(nullptr, "DesArt", tot ? " ----> " : win::FieldText(x.Descrizione).c_str(), NODE_ELEMENT, riga);
     for (int i = 1; i <= 13; ++i)
-      doc.AddElement(nullptr, FormatStr("Tot%03d", i).c_str(), riepilogo_acquisti_per_mese::Quantita(i <= 12 ? x.Mesi[i - 1] : x.Totale).c_str(),
-                     NODE_ELEMENT, riga);
+      doc.AddElement(nullptr, FormatStr("Tot%03d", i).c_str(),
+                     riepilogo_acquisti_per_mese::Quantita(i <= 12 ? x.Mesi[i - 1] : x.Totale).c_str(), NODE_ELEMENT,
+                     riga);
   }
   return SaveReportDocument(doc, PercorsoXml()) == S_OK;
 }

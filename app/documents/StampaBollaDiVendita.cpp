@@ -46,7 +46,8 @@ std::string SenzaSpazi(std::string s) {
 }
 
 std::string Sostituisci(std::string testo, const std::string& da, const std::string& a) {
-  for (size_t p = testo.find(da); p != std::string::npos; p = testo.find(da, p + a.size())) testo.replace(p, da.size(), a);
+  for (size_t p = testo.find(da); p != std::string::npos; p = testo.find(da, p + a.size()))
+    testo.replace(p, da.size(), a);
   return testo;
 }
 
@@ -248,7 +249,8 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
     SetDlgItemText(kDestinatario, m.strTo);
   }
   m_Pagamento.Clear();
-  if (!IsBlankField(h.PagamentoPtr(), h.kPagamentoWidth) && !gCommonRecord.GetRecordTipoPagamento(&m_Pagamento, h.PagamentoPtr()))
+  if (!IsBlankField(h.PagamentoPtr(), h.kPagamentoWidth) &&
+      !gCommonRecord.GetRecordTipoPagamento(&m_Pagamento, h.PagamentoPtr()))
     m_Pagamento.Clear();
   m_Banca.Clear();
   if (h.Banca() != 0 && !gCommonRecord.GetRecordBanca(&m_Banca, 0, h.Banca())) m_Banca.Clear();
@@ -410,8 +412,10 @@ void CStampaBollaDiVendita::AggiornaDatiTrasporto() {
 
 void CStampaBollaDiVendita::OnInizioTrasporto() {
   double valore = gUtil.NowHHMM();
-  if (IsDlgButtonChecked(kMemorizzata)) valore = m_TestataSalvata.Trasporto().InizioTrasporto();
-  else if (IsDlgButtonChecked(kVuota)) valore = 0;
+  if (IsDlgButtonChecked(kMemorizzata))
+    valore = m_TestataSalvata.Trasporto().InizioTrasporto();
+  else if (IsDlgButtonChecked(kVuota))
+    valore = 0;
   const double data = gUtil.MakeDate(valore);
   m_bInAggiornamento = true;
   F(this, kData).SetEditDate(data);
@@ -473,7 +477,8 @@ void CStampaBollaDiVendita::OnSelChangeModulo() {
   LayoutDocumento lay;
   if (!print.ReadLay(m_Varianti[static_cast<size_t>(i)], &lay)) return;
   m_Layout = lay;
-  m_nDettagliPerPagina = print.DettagliPerPagina(m_Layout.par, kDettagliPaginaBolla, m_Varianti[static_cast<size_t>(i)]);
+  m_nDettagliPerPagina =
+      print.DettagliPerPagina(m_Layout.par, kDettagliPaginaBolla, m_Varianti[static_cast<size_t>(i)]);
   CaricaBolla(m_Testata.Data(), m_Testata.Numero());
   AggiornaDatiTrasporto();
 }

@@ -308,7 +308,8 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   gCommonTabelle.CheckCondizioneTrasporto(t.GetI16(194), nome, 0);
   testo(110, 1040, win::FieldText(nome, tag_TabRINT::kNomeWidth), 0);
   tag_PGM pgm;
-  if (!IsBlankField(t.PagamentoPtr(), t.kPagamentoWidth) && gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))
+  if (!IsBlankField(t.PagamentoPtr(), t.kPagamentoWidth) &&
+      gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))
     testo(460, 1000, pgm.Descrizione(), 0);
   testo(1100, 980, p.Banca.ABI(), 0);
   testo(1200, 980, p.Banca.CAB(), 0);
@@ -338,9 +339,12 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
     testo(1255, y, FormatNumberStr(r.Quantita(), 10, 2, kCompatto), 2);
     testo(1455, y, FormatNumberStr(r.Prezzo(), 15, gDecimaliPrezziVen, kCompatto), 2);
     std::string sconti;
-    if (r.Sconto1() != 0 && r.Sconto2() != 0) sconti = FormatStr("%.0lf+%.0lf", r.Sconto1(), r.Sconto2());
-    else if (r.Sconto1() != 0) sconti = FormatStr("%.0lf", r.Sconto1());
-    else if (r.Sconto2() != 0) sconti = FormatStr("%.0lf", r.Sconto2());
+    if (r.Sconto1() != 0 && r.Sconto2() != 0)
+      sconti = FormatStr("%.0lf+%.0lf", r.Sconto1(), r.Sconto2());
+    else if (r.Sconto1() != 0)
+      sconti = FormatStr("%.0lf", r.Sconto1());
+    else if (r.Sconto2() != 0)
+      sconti = FormatStr("%.0lf", r.Sconto2());
     testo(1510, y, sconti, 1);
     testo(1785, y, FormatNumberStr(r.Importo(), 15, gDecimaliTotaliVen, kCompatto), 2);
     testo(1815, y, FormatNumberStr(r.AliquotaIVA(), 2, 0, kCompatto), 1);

@@ -27,7 +27,8 @@ namespace {
 constexpr size_t kRifiutiMostrati = 30;
 }
 
-CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<orv::exchange::Importazione> imp, const char* titolo, QWidget* parent)
+CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<orv::exchange::Importazione> imp, const char* titolo,
+                                   QWidget* parent)
     : win::CDialog(parent), m_pImp(std::move(imp)), m_Frame(*m_pImp) {
   setWindowTitle(QString::fromUtf8(titolo));
   auto* outer = new QVBoxLayout(this);
@@ -245,7 +246,8 @@ void CAcquisizioneTXT::OnAcquisizione() {
 CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(QWidget* parent)
     : CAcquisizioneTXTPagamenti(std::make_shared<orv::exchange::OpzioniPagamenti>(), parent) {}
 
-CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(std::shared_ptr<orv::exchange::OpzioniPagamenti> o, QWidget* parent)
+CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(std::shared_ptr<orv::exchange::OpzioniPagamenti> o,
+                                                     QWidget* parent)
     : CAcquisizioneTXT(orv::exchange::ImportazionePagamenti(o), "Acquisizione Pagamenti da File TXT", parent),
       m_pOpzioni(std::move(o)) {
   orv::ui::Campo(this, Opzioni(), 0, 0, kTolleranza, "Minimo per chiusura", "Real 2", 10);
@@ -257,7 +259,9 @@ bool CAcquisizioneTXTPagamenti::OnInitDialog() {
   return true;
 }
 
-void CAcquisizioneTXTPagamenti::LeggiOpzioni() { m_pOpzioni->tolleranza = orv::ui::F(this, kTolleranza).GetEditValue(); }
+void CAcquisizioneTXTPagamenti::LeggiOpzioni() {
+  m_pOpzioni->tolleranza = orv::ui::F(this, kTolleranza).GetEditValue();
+}
 
 // ---- Articles ----
 
@@ -265,7 +269,8 @@ CAcquisizioneArticoli::CAcquisizioneArticoli(QWidget* parent)
     : CAcquisizioneArticoli(std::make_shared<orv::exchange::OpzioniArticoli>(), parent) {}
 
 CAcquisizioneArticoli::CAcquisizioneArticoli(std::shared_ptr<orv::exchange::OpzioniArticoli> o, QWidget* parent)
-    : CAcquisizioneTXT(orv::exchange::ImportazioneArticoli(o), "Acquisizione Articoli", parent), m_pOpzioni(std::move(o)) {
+    : CAcquisizioneTXT(orv::exchange::ImportazioneArticoli(o), "Acquisizione Articoli", parent),
+      m_pOpzioni(std::move(o)) {
   QGridLayout* g = Opzioni();
   auto* box = new QCheckBox(QString::fromUtf8("Inserimento Rimanenze"), this);
   SetDlgItem(kRimanenze, box);

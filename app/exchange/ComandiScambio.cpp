@@ -18,21 +18,23 @@ cmd::MenuDialog Acquisizione(cmd::Command command, std::unique_ptr<orv::exchange
 }  // namespace
 
 std::vector<cmd::MenuDialog> MenuDialogs() {
-  return {Acquisizione(cmd::kAcquisizioneClienti, orv::exchange::ImportazioneClienti, "Acquisizione Clienti da File TXT"),
-          Acquisizione(cmd::kAcquisizioneTipiPagamento, orv::exchange::ImportazioneTipiPagamento,
-                       "Acquisizione Pagamenti da File TXT"),
-          Acquisizione(cmd::kAcquisizioneFatture, orv::exchange::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
-          Acquisizione(cmd::kAcquisizioneScadenze, orv::exchange::ImportazioneScadenze, "Acquisizione Scadenze da File TXT"),
-          {cmd::kAcquisizionePagamenti,
-           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneTXTPagamenti(parent)); }},
-          {cmd::kAcquisizioneArticoli,
-           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneArticoli(parent)); }},
-          {cmd::kEstrazioneFattureXML,
-           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CEstrazioneFattureXML(parent)); }},
-          {cmd::kParametriMailFatture,
-           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},
-          {cmd::kParametriMailBolle,
-           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailBdv(parent)); }}};
+  return {
+      Acquisizione(cmd::kAcquisizioneClienti, orv::exchange::ImportazioneClienti, "Acquisizione Clienti da File TXT"),
+      Acquisizione(cmd::kAcquisizioneTipiPagamento, orv::exchange::ImportazioneTipiPagamento,
+                   "Acquisizione Pagamenti da File TXT"),
+      Acquisizione(cmd::kAcquisizioneFatture, orv::exchange::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
+      Acquisizione(cmd::kAcquisizioneScadenze, orv::exchange::ImportazioneScadenze,
+                   "Acquisizione Scadenze da File TXT"),
+      {cmd::kAcquisizionePagamenti,
+       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneTXTPagamenti(parent)); }},
+      {cmd::kAcquisizioneArticoli,
+       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneArticoli(parent)); }},
+      {cmd::kEstrazioneFattureXML,
+       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CEstrazioneFattureXML(parent)); }},
+      {cmd::kParametriMailFatture,
+       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},
+      {cmd::kParametriMailBolle,
+       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailBdv(parent)); }}};
 }
 
 }  // namespace orv::exchange

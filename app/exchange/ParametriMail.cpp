@@ -32,19 +32,24 @@ struct CampoTesto {
 };
 // The 255-character text fields and their offsets in the record.
 const CampoTesto kCampi[] = {
-    {CParametriMail::kServer, "Server SMTP", 4},          {CParametriMail::kUtente, "User", 263},
-    {CParametriMail::kNomeMittente, "Nome Mittente", 773}, {CParametriMail::kEmailMittente, "Email Mittente", 1028},
-    {CParametriMail::kRisposta, "Email per Risposta", 1283}, {CParametriMail::kCCN, "Email CCN", 1538},
-    {CParametriMail::kOggetto, "Oggetto", 1793},           {CParametriMail::kTesto, "Testo:", 2048},
-    {CParametriMail::kTesto + 1, "", 2303},                {CParametriMail::kTesto + 2, "", 2558},
-    {CParametriMail::kTesto + 3, "", 2813},                {CParametriMail::kCartella, "Path PDF", 3323},
+    {CParametriMail::kServer, "Server SMTP", 4},
+    {CParametriMail::kUtente, "User", 263},
+    {CParametriMail::kNomeMittente, "Nome Mittente", 773},
+    {CParametriMail::kEmailMittente, "Email Mittente", 1028},
+    {CParametriMail::kRisposta, "Email per Risposta", 1283},
+    {CParametriMail::kCCN, "Email CCN", 1538},
+    {CParametriMail::kOggetto, "Oggetto", 1793},
+    {CParametriMail::kTesto, "Testo:", 2048},
+    {CParametriMail::kTesto + 1, "", 2303},
+    {CParametriMail::kTesto + 2, "", 2558},
+    {CParametriMail::kTesto + 3, "", 2813},
+    {CParametriMail::kCartella, "Path PDF", 3323},
 };
 constexpr int kLarghezza = 255;
 
 }  // namespace
 
-CParametriMail::CParametriMail(const char* caption, const char* codice, const char* titoloCartella,
-                               QWidget* parent)
+CParametriMail::CParametriMail(const char* caption, const char* codice, const char* titoloCartella, QWidget* parent)
     : win::CDialog(parent), m_strCodice(codice), m_strTitoloCartella(titoloCartella) {
   setWindowTitle(QString::fromUtf8(caption));
   auto* outer = new QVBoxLayout(this);
@@ -134,7 +139,8 @@ bool CParametriMail::Salva() {
     return false;
   }
   tag_TabSMTP r = m_Record;  // the Put routine moves the password to the store
-  const bool ok = m_strCodice == TAB_SMTP_FATTURE ? gCommonRecord.PutRecordSMTPFat(&r) : gCommonRecord.PutRecordSMTPBdv(&r);
+  const bool ok =
+      m_strCodice == TAB_SMTP_FATTURE ? gCommonRecord.PutRecordSMTPFat(&r) : gCommonRecord.PutRecordSMTPBdv(&r);
   if (ok) m_Letto = m_Record;
   return ok;
 }

@@ -15,9 +15,8 @@ class CParametriMail : public win::CDialog {
   Q_OBJECT
  public:
   static constexpr int kServer = 2115, kSicurezza = 2118, kPorta = 2124, kUtente = 2116, kPassword = 1014,
-                       kNomeMittente = 2119, kEmailMittente = 2120, kRisposta = 2121, kCCN = 2122,
-                       kOggetto = 2123, kTesto = 2125 /* .. 2128 */, kStampante = 2129, kCartella = 2131,
-                       kScegliCartella = 1388;
+                       kNomeMittente = 2119, kEmailMittente = 2120, kRisposta = 2121, kCCN = 2122, kOggetto = 2123,
+                       kTesto = 2125 /* .. 2128 */, kStampante = 2129, kCartella = 2131, kScegliCartella = 1388;
 
   bool OnInitDialog() override;
   void OnOK() override;
@@ -37,8 +36,8 @@ class CParametriMail : public win::CDialog {
 
   std::string m_strCodice;
   std::string m_strTitoloCartella;
-  tag_TabSMTP m_Record;   // edited; its password is the typed one
-  tag_TabSMTP m_Letto;    // as loaded, with the stored password
+  tag_TabSMTP m_Record;  // edited; its password is the typed one
+  tag_TabSMTP m_Letto;   // as loaded, with the stored password
   bool m_bModificato = false;
   bool m_bLetto = false;
 };

@@ -18,14 +18,14 @@ std::vector<cmd::MenuDialog> MenuDialogs() {
     };
   };
   std::vector<cmd::MenuDialog> comandi = {{cmd::kFattureVendita, lista(DOCVEN_FATTURA)},
-          {cmd::kFattureAccompagnatorie, lista(DOCVEN_ACCOMPAGNATORIA)},
-          {cmd::kBuoniConsegna, lista(DOCVEN_BUONO)},
-          {cmd::kNoteAccredito, lista(DOCVEN_NOTA_ACCREDITO)},
-          {cmd::kStampaFattureVendita, [](QWidget* parent) {
-             auto dlg = std::make_unique<CStampaFattureDiVendita>(parent);
-             dlg->m_bBatch = 1;
-             return std::unique_ptr<QDialog>(std::move(dlg));
-           }}};
+                                          {cmd::kFattureAccompagnatorie, lista(DOCVEN_ACCOMPAGNATORIA)},
+                                          {cmd::kBuoniConsegna, lista(DOCVEN_BUONO)},
+                                          {cmd::kNoteAccredito, lista(DOCVEN_NOTA_ACCREDITO)},
+                                          {cmd::kStampaFattureVendita, [](QWidget* parent) {
+                                             auto dlg = std::make_unique<CStampaFattureDiVendita>(parent);
+                                             dlg->m_bBatch = 1;
+                                             return std::unique_ptr<QDialog>(std::move(dlg));
+                                           }}};
   // Invoices from delivery notes.
   comandi.push_back({cmd::kGenerazioneFattureDaBolle, [](QWidget* parent) {
                        return std::unique_ptr<QDialog>(std::make_unique<CGenerazioneFattureDaBolle>(parent));

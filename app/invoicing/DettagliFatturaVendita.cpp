@@ -92,7 +92,8 @@ bool CDettagliFatturaVendita::NelRange(const unsigned char* record) {
 void CDettagliFatturaVendita::Riga(int row, const unsigned char* record) {
   tag_DFV r;
   std::memcpy(r.bytes, record, sizeof r.bytes);
-  const int n = m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), r.kDesAggWidth) ? 0 : 1);
+  const int n = m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()),
+                                             IsBlankField(r.DesAggPtr(), r.kDesAggWidth) ? 0 : 1);
   m_pList->SetItemText(n, 1, r.BarCode());
   m_pList->SetItemText(n, 2, r.CodiceArticolo());
   m_pList->SetItemText(n, 3, r.Descrizione());

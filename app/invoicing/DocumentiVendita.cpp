@@ -18,50 +18,74 @@ int TipoDaFlags(int32_t flags) {
 
 const char* TitoloLista(int tipo) {
   switch (tipo) {
-    case DOCVEN_ACCOMPAGNATORIA: return "Fatture Accompagnatorie";
-    case DOCVEN_BUONO: return "Buoni di Consegna";
-    case DOCVEN_NOTA_ACCREDITO: return "Note di Accredito";
-    case DOCVEN_PUBBLICA_AMM: return "Fatture a Pubblica Amm.";
-    default: return "Fatture di Vendita";
+    case DOCVEN_ACCOMPAGNATORIA:
+      return "Fatture Accompagnatorie";
+    case DOCVEN_BUONO:
+      return "Buoni di Consegna";
+    case DOCVEN_NOTA_ACCREDITO:
+      return "Note di Accredito";
+    case DOCVEN_PUBBLICA_AMM:
+      return "Fatture a Pubblica Amm.";
+    default:
+      return "Fatture di Vendita";
   }
 }
 
 const char* PrefissoEdit(int tipo) {
   switch (tipo) {
-    case DOCVEN_FATTURA: return "Scheda Fattura di Vendita - ";
-    case DOCVEN_ACCOMPAGNATORIA: return "Scheda Fattura Accompagnatoria - ";
-    case DOCVEN_BUONO: return "Scheda Buono di consegna - ";
-    case DOCVEN_NOTA_ACCREDITO: return "Scheda Nota di Accredito - ";
-    default: return "";
+    case DOCVEN_FATTURA:
+      return "Scheda Fattura di Vendita - ";
+    case DOCVEN_ACCOMPAGNATORIA:
+      return "Scheda Fattura Accompagnatoria - ";
+    case DOCVEN_BUONO:
+      return "Scheda Buono di consegna - ";
+    case DOCVEN_NOTA_ACCREDITO:
+      return "Scheda Nota di Accredito - ";
+    default:
+      return "";
   }
 }
 
 const char* PrefissoEditDettaglio(int tipo) {
   switch (tipo) {
-    case DOCVEN_FATTURA: return "Scheda Dettaglio Fattura di Vendita - ";
-    case DOCVEN_ACCOMPAGNATORIA: return "Scheda Dettaglio Fattura Accompagnatoria - ";
-    case DOCVEN_BUONO: return "Scheda Dettaglio Buono di Consegna - ";
-    case DOCVEN_NOTA_ACCREDITO: return "Scheda Dettaglio Nota di Accredito - ";
-    default: return "";
+    case DOCVEN_FATTURA:
+      return "Scheda Dettaglio Fattura di Vendita - ";
+    case DOCVEN_ACCOMPAGNATORIA:
+      return "Scheda Dettaglio Fattura Accompagnatoria - ";
+    case DOCVEN_BUONO:
+      return "Scheda Dettaglio Buono di Consegna - ";
+    case DOCVEN_NOTA_ACCREDITO:
+      return "Scheda Dettaglio Nota di Accredito - ";
+    default:
+      return "";
   }
 }
 
 const char* SerieNuovo(int tipo) {
   switch (tipo) {
-    case DOCVEN_BUONO: return "BC";
-    case DOCVEN_NOTA_ACCREDITO: return "NC";
-    case DOCVEN_PUBBLICA_AMM: return "PA";
-    default: return "";
+    case DOCVEN_BUONO:
+      return "BC";
+    case DOCVEN_NOTA_ACCREDITO:
+      return "NC";
+    case DOCVEN_PUBBLICA_AMM:
+      return "PA";
+    default:
+      return "";
   }
 }
 
 int32_t FlagNuovo(int tipo) {
   switch (tipo) {
-    case DOCVEN_ACCOMPAGNATORIA: return FDV_FLAG_ACCOMPAGNATORIA;
-    case DOCVEN_BUONO: return FDV_FLAG_BUONO;
-    case DOCVEN_NOTA_ACCREDITO: return FDV_FLAG_NOTA_ACCREDITO;
-    case DOCVEN_PUBBLICA_AMM: return FDV_FLAG_PA;
-    default: return 0;
+    case DOCVEN_ACCOMPAGNATORIA:
+      return FDV_FLAG_ACCOMPAGNATORIA;
+    case DOCVEN_BUONO:
+      return FDV_FLAG_BUONO;
+    case DOCVEN_NOTA_ACCREDITO:
+      return FDV_FLAG_NOTA_ACCREDITO;
+    case DOCVEN_PUBBLICA_AMM:
+      return FDV_FLAG_PA;
+    default:
+      return 0;
   }
 }
 

@@ -39,7 +39,7 @@ class CEditBolleDatiTrasporto : public win::CDialog {
   }
 
   int m_nTipoDatiFatt = 0;
-  std::function<void()> m_OnModificaTestata;      // the owner's handler
+  std::function<void()> m_OnModificaTestata;  // the owner's handler
   std::function<tag_DatiTrasporto()> m_LeggiTrasporto;
   std::function<void(const tag_DatiTrasporto&)> m_ScriviTrasporto;
 

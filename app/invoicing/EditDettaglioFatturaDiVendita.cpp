@@ -67,8 +67,7 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   righe.Etichetta("Imponibile").Campo(kImponibile, orv::invoicing::FmtTotaliVen(), 15);
   righe.Etichetta("Prezzo Unitario").Campo(kPezzoUnitario, orv::invoicing::FmtPrezziVen(), 15);
   // Credit notes and returns: negative quantities and amounts.
-  for (int id : {kQuantita, kPrezzo, kImponibile, kPezzoUnitario, kContoDeposito})
-    Campo(id).Control()->SetHiphen(true);
+  for (int id : {kQuantita, kPrezzo, kImponibile, kPezzoUnitario, kContoDeposito}) Campo(id).Control()->SetHiphen(true);
   margine_ = new QLabel(this);
   margine_->setAlignment(Qt::AlignCenter);
   righe.Riga().Colonna(0).Metti(margine_, kMargine, 7);
@@ -90,9 +89,9 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   grid->addWidget(ok, r, 5);
   grid->addWidget(esci, r, 6);
 
-  for (int id : {kArticolo, kBarCode, kCodice, kDescrizione, kQuantita, kPrezzo, kSconto1, kSconto2, kAumento,
-                 kProvvigione, kAliquota, kContoNumero, kContoCodice, kAgenteNumero, kAgenteCodice, kBolla, kDataBolla,
-                 kEsenzione, kUM, kCausaleIVA})
+  for (int id : {kArticolo,     kBarCode, kCodice,      kDescrizione, kQuantita,    kPrezzo,      kSconto1,
+                 kSconto2,      kAumento, kProvvigione, kAliquota,    kContoNumero, kContoCodice, kAgenteNumero,
+                 kAgenteCodice, kBolla,   kDataBolla,   kEsenzione,   kUM,          kCausaleIVA})
     OnEvent(id, win::kEventChange, [this] { OnModificaDettaglio(); });
   OnEvent(kArticolo, win::kEventLostFocus, [this] { OnLostFocusArticolo(); });
   OnEvent(kDescrizione, win::kEventLostFocus, [this] { OnLostFocusArticolo(); });
@@ -101,8 +100,10 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   OnEvent(kCausaleIVA, win::kEventLostFocus, [this] { OnLostFocusCausaleIVA(); });
   auto anagrafica = [this](int n, int c, int d, bool codice) {
     CZEFInput fn = Campo(n), fc = Campo(c), fd = Campo(d);
-    if (codice) CCommonMaschere().ShowAnagraficaCodice(nullptr, &fn, &fc, &fd);
-    else CCommonMaschere().ShowAnagraficaNumero(-1, &fn, &fc, &fd);
+    if (codice)
+      CCommonMaschere().ShowAnagraficaCodice(nullptr, &fn, &fc, &fd);
+    else
+      CCommonMaschere().ShowAnagraficaNumero(-1, &fn, &fc, &fd);
   };
   OnEvent(kContoNumero, win::kEventLostFocus, [=] { anagrafica(kContoNumero, kContoCodice, kContoNome, false); });
   OnEvent(kContoCodice, win::kEventLostFocus, [=] { anagrafica(kContoNumero, kContoCodice, kContoNome, true); });
@@ -110,7 +111,7 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   OnEvent(kAgenteCodice, win::kEventLostFocus, [=] { anagrafica(kAgenteNumero, kAgenteCodice, kAgenteNome, true); });
   const struct {
     int id, w, l;
-  } ricerche[] = {{kCercaArticolo, 0, 0}, {kCercaCausale, 1, 0}, {kCercaConto, 4, 0}, {kCercaOrdine, 3, 0},
+  } ricerche[] = {{kCercaArticolo, 0, 0}, {kCercaCausale, 1, 0}, {kCercaConto, 4, 0},   {kCercaOrdine, 3, 0},
                   {kCercaAgente, 5, 0},   {kCercaTesto, 6, 0},   {kCercaTestoAgg, 6, 1}};
   for (const auto& x : ricerche) OnCommandId(x.id, [this, x] { PostMessage(WM_FIELD_SEARCH, x.w, x.l); });
   OnCommandId(kCercaMMA, [this] { OnSelezionaMovimento(); });
@@ -306,7 +307,8 @@ void CEditDettaglioFatturaDiVendita::CaricaArticolo() {
     tag_ARC arc;
     if (gCommonRecord.SearchRecordArticoloCliente(&arc, a.Numero(), m_pTestata->Cliente()))
       deposito = arc.Qta().ContoDeposito();
-    else deposito = a.Qta().ContoDeposito();
+    else
+      deposito = a.Qta().ContoDeposito();
   }
   Campo(kContoDeposito).SetEditValue(deposito);
   m_DettaglioArticolo = m_Dettaglio;
@@ -322,8 +324,10 @@ void CEditDettaglioFatturaDiVendita::OnLostFocusArticolo() {
   if (numero == m_DettaglioArticolo.Articolo()) return;
   RecArt_T art;
   art.SetNumero(numero);
-  if (gCommonRecord.GetRecordArticolo(&art)) UsaArticolo(art);
-  else Campo(kArticolo).SetEditValueLong(m_DettaglioArticolo.Articolo());
+  if (gCommonRecord.GetRecordArticolo(&art))
+    UsaArticolo(art);
+  else
+    Campo(kArticolo).SetEditValueLong(m_DettaglioArticolo.Articolo());
 }
 
 void CEditDettaglioFatturaDiVendita::UsaArticolo(const RecArt_T& art) {
@@ -337,12 +341,16 @@ void CEditDettaglioFatturaDiVendita::CercaArticoloPer(int campo, const std::stri
   const std::string v = Campo(campo).GetEditText();
   if (v.empty() || v == attuale) return;
   RecArt_T art;
-  if (chiave == 2) art.SetBarCode(v);
-  else art.SetCodice(v);
+  if (chiave == 2)
+    art.SetBarCode(v);
+  else
+    art.SetCodice(v);
   if (gCommonRecord.CheckRecordArticolo(&art, chiave)) UsaArticolo(art);
 }
 
-void CEditDettaglioFatturaDiVendita::OnLostFocusBarCode() { CercaArticoloPer(kBarCode, m_DettaglioArticolo.BarCode(), 2); }
+void CEditDettaglioFatturaDiVendita::OnLostFocusBarCode() {
+  CercaArticoloPer(kBarCode, m_DettaglioArticolo.BarCode(), 2);
+}
 
 void CEditDettaglioFatturaDiVendita::OnLostFocusCodiceArticolo() {
   CercaArticoloPer(kCodice, m_DettaglioArticolo.CodiceArticolo(), 1);
@@ -369,10 +377,10 @@ void CEditDettaglioFatturaDiVendita::OnFieldSearch(int which, int sub) {
       const bool filtro = which == 0 || m_pTestata->NumeroOrdine() != 0;
       blocco.selezione.dataOrdine = filtro ? m_pTestata->DataOrdine() : 0;
       blocco.selezione.numeroOrdine = filtro ? m_pTestata->NumeroOrdine() : 0;
-      CZEFInput f[17] = {Campo(kBarCode),    Campo(kDataOrdine), Campo(kOrdine),      Campo(kArticolo),
-                         Campo(kCodice),     Campo(kDescrizione), Campo(kUM),         Campo(kQuantita),
-                         Campo(kPrezzo),     Campo(kSconto1),    Campo(kSconto2),     Campo(kAumento),
-                         Campo(kCausaleIVA), Campo(kAliquota),   Campo(kEsenzione),   Campo(kContoNumero),
+      CZEFInput f[17] = {Campo(kBarCode),    Campo(kDataOrdine),  Campo(kOrdine),    Campo(kArticolo),
+                         Campo(kCodice),     Campo(kDescrizione), Campo(kUM),        Campo(kQuantita),
+                         Campo(kPrezzo),     Campo(kSconto1),     Campo(kSconto2),   Campo(kAumento),
+                         Campo(kCausaleIVA), Campo(kAliquota),    Campo(kEsenzione), Campo(kContoNumero),
                          Campo(kContoCodice)};
       blocco.pBarCode = &f[0];
       blocco.pDataOrdine = &f[1];
@@ -427,8 +435,10 @@ void CEditDettaglioFatturaDiVendita::OnFieldSearch(int which, int sub) {
     ok = gCommonTabelle.SelectTesto(nullptr, &txt) == 1;
     if (ok) {
       const std::string testo = FormatStr("@%-.16s", txt.CodicePtr());
-      if (sub == 0) Campo(kDescrizione).SetEditText(testo, 180);
-      else desAgg_->setPlainText(win::Cp1252ToQString(testo));
+      if (sub == 0)
+        Campo(kDescrizione).SetEditText(testo, 180);
+      else
+        desAgg_->setPlainText(win::Cp1252ToQString(testo));
     }
   }
   if (!ok) return;
@@ -459,18 +469,29 @@ bool CEditDettaglioFatturaDiVendita::PreTranslateMessage(QWidget* target, QKeyEv
   if (event->type() == QEvent::KeyPress) {
     const int id = GetDlgCtrlID(target);
     if (event->key() == Qt::Key_F1) {
-      if (id == kArticolo || id == kDescrizione) PostMessage(WM_FIELD_SEARCH, 0, 0);
-      else if (id == kCodice) PostMessage(WM_FIELD_SEARCH, 0, 1);
-      else if (id == kBarCode) PostMessage(WM_FIELD_SEARCH, 0, 2);
-      else if (id == kCausaleIVA) PostMessage(WM_FIELD_SEARCH, 1, 0);
-      else if (id == kDataOrdine || id == kOrdine) PostMessage(WM_FIELD_SEARCH, 3, 0);
-      else if (id == kContoNumero) PostMessage(WM_FIELD_SEARCH, 4, 0);
-      else if (id == kContoCodice) PostMessage(WM_FIELD_SEARCH, 4, 1);
-      else if (id == kAgenteNumero) PostMessage(WM_FIELD_SEARCH, 5, 0);
-      else if (id == kAgenteCodice) PostMessage(WM_FIELD_SEARCH, 5, 1);
+      if (id == kArticolo || id == kDescrizione)
+        PostMessage(WM_FIELD_SEARCH, 0, 0);
+      else if (id == kCodice)
+        PostMessage(WM_FIELD_SEARCH, 0, 1);
+      else if (id == kBarCode)
+        PostMessage(WM_FIELD_SEARCH, 0, 2);
+      else if (id == kCausaleIVA)
+        PostMessage(WM_FIELD_SEARCH, 1, 0);
+      else if (id == kDataOrdine || id == kOrdine)
+        PostMessage(WM_FIELD_SEARCH, 3, 0);
+      else if (id == kContoNumero)
+        PostMessage(WM_FIELD_SEARCH, 4, 0);
+      else if (id == kContoCodice)
+        PostMessage(WM_FIELD_SEARCH, 4, 1);
+      else if (id == kAgenteNumero)
+        PostMessage(WM_FIELD_SEARCH, 5, 0);
+      else if (id == kAgenteCodice)
+        PostMessage(WM_FIELD_SEARCH, 5, 1);
     } else if (event->key() == Qt::Key_F2) {
-      if (id == kDescrizione) PostMessage(WM_FIELD_SEARCH, 6, 0);
-      else if (target == desAgg_ || desAgg_->isAncestorOf(target)) PostMessage(WM_FIELD_SEARCH, 6, 1);
+      if (id == kDescrizione)
+        PostMessage(WM_FIELD_SEARCH, 6, 0);
+      else if (target == desAgg_ || desAgg_->isAncestorOf(target))
+        PostMessage(WM_FIELD_SEARCH, 6, 1);
     }
   }
   return win::CDialog::PreTranslateMessage(target, event);
@@ -505,7 +526,8 @@ int CEditDettaglioFatturaDiVendita::Memorizza() {
     if (!orv::invoicing::InserisciRiga(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return 0;
     if (m_pModoTestata) *m_pModoTestata = EDIT_MODIFICA;
   } else {
-    if (!orv::invoicing::ModificaRiga(m_pParametriFatturazione, m_pTestata, &m_DettaglioSalvato, &m_Dettaglio)) return 0;
+    if (!orv::invoicing::ModificaRiga(m_pParametriFatturazione, m_pTestata, &m_DettaglioSalvato, &m_Dettaglio))
+      return 0;
   }
   if (m_pTestataSalvata && m_pTestata) *m_pTestataSalvata = *m_pTestata;
   m_DettaglioSalvato = m_Dettaglio;
@@ -536,6 +558,8 @@ void CEditDettaglioFatturaDiVendita::OnOK() {
 
 void CEditDettaglioFatturaDiVendita::OnCancel() {
   OnModificaDettaglio();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) OnOK();
-  else EndDialog(win::IDCANCEL);
+  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE)
+    OnOK();
+  else
+    EndDialog(win::IDCANCEL);
 }

@@ -78,8 +78,11 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : CChangeEditDlg(p
   const struct {
     int id;
     const char* testo;
-  } box[5] = {{kAutofattura, "Autofattura"}, {kEmail, "Stampa con email"}, {kAccompagnatoria, "Fatt. acc."},
-              {kAcconto, "Acconto"}, {kContabilizzata, "Contabilizzata"}};
+  } box[5] = {{kAutofattura, "Autofattura"},
+              {kEmail, "Stampa con email"},
+              {kAccompagnatoria, "Fatt. acc."},
+              {kAcconto, "Acconto"},
+              {kContabilizzata, "Contabilizzata"}};
   for (const auto& b : box) {
     auto* c = new QCheckBox(QString::fromUtf8(b.testo), this);
     SetDlgItem(b.id, c);
@@ -186,8 +189,8 @@ bool CEditFatturaDiVendita::OnInitDialog() {
   };
   auto escape = [this] { GotoDlgCtrl(GetDlgItem(kClienteNumero)); };
   dettagli_->m_OnEscape = escape;
-  datiFatt_->SetOwner(DATIFATT_FDV, m_Testata.AnaFatPtr(), [this] { OnModificaTestata(); },
-                      [this] { return m_Testata.Cliente(); });
+  datiFatt_->SetOwner(
+      DATIFATT_FDV, m_Testata.AnaFatPtr(), [this] { OnModificaTestata(); }, [this] { return m_Testata.Cliente(); });
   cig_->m_nTipoDatiFatt = DATIFATT_FDV;
   cig_->m_pTestata = &m_Testata;
   cig_->m_OnModificaTestata = [this] { OnModificaTestata(); };
@@ -376,8 +379,7 @@ bool CEditFatturaDiVendita::ReadFields() {
   t.SetDataOrdine(Campo(kDataOrdine).GetEditDate());
   t.SetNumeroOrdine(static_cast<int32_t>(Campo(kOrdine).GetEditValue()));
   t.SetCliente(static_cast<int32_t>(Campo(kClienteNumero).GetEditValue()));
-  if (filiale_->currentIndex() >= 0 && filiale_->currentData().isValid())
-    t.SetFiliale(filiale_->currentData().toInt());
+  if (filiale_->currentIndex() >= 0 && filiale_->currentData().isValid()) t.SetFiliale(filiale_->currentData().toInt());
   std::memset(t.bytes + tag_FDV::kCodaRiservata, 0, tag_FDV::kSize - tag_FDV::kCodaRiservata);
   if (trasporto_->IsInitialized()) trasporto_->StoreDatiTrasporto();
   datiFatt_->GetDatiFatturazione();
@@ -473,15 +475,19 @@ void CEditFatturaDiVendita::CaricaOrdine() {
 
 void CEditFatturaDiVendita::OnLostFocusNumeroOrdine() {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
-  if (Campo(kOrdine).GetEditValue() == 0) Campo(kDataOrdine).SetEditDate(0);
-  else if (Campo(kDataOrdine).GetEditDate() != 0) CaricaOrdine();
+  if (Campo(kOrdine).GetEditValue() == 0)
+    Campo(kDataOrdine).SetEditDate(0);
+  else if (Campo(kDataOrdine).GetEditDate() != 0)
+    CaricaOrdine();
   OnModificaTestata();
 }
 
 void CEditFatturaDiVendita::OnLostFocusDataOrdine() {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
-  if (Campo(kDataOrdine).GetEditDate() == 0) Campo(kOrdine).SetEditValueLong(0);
-  else if (Campo(kOrdine).GetEditValue() != 0) CaricaOrdine();
+  if (Campo(kDataOrdine).GetEditDate() == 0)
+    Campo(kOrdine).SetEditValueLong(0);
+  else if (Campo(kOrdine).GetEditValue() != 0)
+    CaricaOrdine();
   OnModificaTestata();
 }
 
@@ -556,7 +562,8 @@ bool CEditFatturaDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* even
 
 int CEditFatturaDiVendita::MemorizzaTestata() {
   int causale = 0;
-  if (std::memcmp(m_Testata.AnaFat().CausaleIVAPtr(), m_TestataSalvata.AnaFat().CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth) != 0) {
+  if (std::memcmp(m_Testata.AnaFat().CausaleIVAPtr(), m_TestataSalvata.AnaFat().CausaleIVAPtr(),
+                  tag_DFC::kCausaleIVAWidth) != 0) {
     const int r = win::AfxMessageBox("Aggiorno la causale IVA nei dettagli ?",
                                      win::MB_YESNOCANCEL | win::MB_ICONQUESTION | win::MB_DEFBUTTON3);
     if (r == win::IDCANCEL) return 0;
@@ -596,7 +603,8 @@ void CEditFatturaDiVendita::OnOK() {
   }
   if (!m_bModificato) return;
   if (m_nModo == EDIT_INSERIMENTO || !HaDettagli(m_TestataSalvata)) {
-    if (AskExitDialog() == win::IDYES) Esci(m_bTestataMemorizzata || m_nModo != modoIniziale_ ? win::IDOK : win::IDCANCEL);
+    if (AskExitDialog() == win::IDYES)
+      Esci(m_bTestataMemorizzata || m_nModo != modoIniziale_ ? win::IDOK : win::IDCANCEL);
     return;
   }
   const int r = AskSaveChanges();
@@ -620,8 +628,7 @@ void CEditFatturaDiVendita::OnCancel() {
 
 void CEditFatturaDiVendita::StampaFattura() {
   if (dettagli_->List()->GetItemCount() == 0) return;
-  if (!gCommonRecord.GetRecordFatturaDiVendita(&m_Testata, m_TestataSalvata.Data(), m_TestataSalvata.Numero()))
-    return;
+  if (!gCommonRecord.GetRecordFatturaDiVendita(&m_Testata, m_TestataSalvata.Data(), m_TestataSalvata.Numero())) return;
   int esito;
   if (m_Testata.Flags() & FDV_FLAG_ACCOMPAGNATORIA) {
     CStampaFatturaAccompagnatoria dlg(this);

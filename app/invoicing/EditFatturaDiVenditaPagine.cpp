@@ -60,8 +60,9 @@ CPaginaListaFattura::CPaginaListaFattura(QWidget* parent, int file, int8_t key)
     }
     return 0;
   });
-  OnMessage(WM_LIST_CHECKRANGE,
-            [this](WPARAM, LPARAM) -> win::LRESULT { return NelRange(m_pList->m_pRecordBuffer) ? B_NO_ERROR : B_END_OF_FILE; });
+  OnMessage(WM_LIST_CHECKRANGE, [this](WPARAM, LPARAM) -> win::LRESULT {
+    return NelRange(m_pList->m_pRecordBuffer) ? B_NO_ERROR : B_END_OF_FILE;
+  });
   OnMessage(WM_LIST_FORMATROW, [this](WPARAM w, LPARAM) -> win::LRESULT {
     Riga(static_cast<int>(w), m_pList->m_pRecordBuffer);
     return 0;
@@ -113,8 +114,7 @@ bool CPaginaListaFattura::PreTranslateMessage(QWidget* target, QKeyEvent* event)
 
 // ---- due dates ----------------------------------------------------------------
 
-CEditFatturaDiVenditaScadenze::CEditFatturaDiVenditaScadenze(QWidget* parent)
-    : CPaginaListaFattura(parent, PB_SCL, 3) {
+CEditFatturaDiVenditaScadenze::CEditFatturaDiVenditaScadenze(QWidget* parent) : CPaginaListaFattura(parent, PB_SCL, 3) {
   CreaColonne({{"Scadenza", 80, LVCFMT_CENTER},
                {"Tipo", 60, LVCFMT_CENTER},
                {"Imponibile", 100, LVCFMT_RIGHT},
@@ -156,8 +156,8 @@ void CEditFatturaDiVenditaScadenze::Riga(int row, const unsigned char* record) {
   tag_RecAna banca;
   std::string testo;
   if (s.BancaEffetti() != 0 && gCommonRecord.GetRecordAnagrafica(&banca, 0, s.BancaEffetti()))
-    testo = (FormatStr("%5ld - %-.*s - %-.*s", static_cast<long>(banca.Numero()), 15,
-                                        banca.CodicePtr(), 40, banca.RagioneSocialePtr()));
+    testo = (FormatStr("%5ld - %-.*s - %-.*s", static_cast<long>(banca.Numero()), 15, banca.CodicePtr(), 40,
+                       banca.RagioneSocialePtr()));
   m_pList->SetItemText(n, 5, testo);
 }
 
@@ -243,8 +243,7 @@ void CEditFatturaDiVenditaPagamenti::EditPagamento(int modo) {
 
 // ---- history ------------------------------------------------------------------
 
-CEditFatturaDiVenditaStorico::CEditFatturaDiVenditaStorico(QWidget* parent)
-    : CPaginaListaFattura(parent, PB_FDV, 1) {
+CEditFatturaDiVenditaStorico::CEditFatturaDiVenditaStorico(QWidget* parent) : CPaginaListaFattura(parent, PB_FDV, 1) {
   CreaColonne({{"Data", 80, LVCFMT_CENTER},
                {"Numero", 70, LVCFMT_LEFT},
                {"Totale", 100, LVCFMT_RIGHT},

@@ -54,9 +54,9 @@ class CEditFatturaDiVenditaCIG : public win::CDialog {
   void OnModificaCIG();
 
   int m_nTipoDatiFatt = 0;
-  tag_FDV* m_pTestata = nullptr;                   // the owner's working header
-  std::function<void()> m_OnModificaTestata;       // the owner's handler
-  std::function<void()> m_OnEscape;                // focus to the owner's customer
+  tag_FDV* m_pTestata = nullptr;              // the owner's working header
+  std::function<void()> m_OnModificaTestata;  // the owner's handler
+  std::function<void()> m_OnEscape;           // focus to the owner's customer
 
   static constexpr int kIDDocumento = 2126, kData = 2127, kCommessa = 1479, kCUP = 1480, kCIG = 1481;
 

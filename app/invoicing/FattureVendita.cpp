@@ -68,8 +68,18 @@ const Colonna kColonne[13] = {
 
 // Row icons: the four kinds, printed / not printed, posted / not posted,
 // mailed / to be mailed.
-enum Icona { kIcoFattura, kIcoAccompagnatoria, kIcoBuono, kIcoNota, kIcoStampata, kIcoNonStampata,
-             kIcoContabilizzata, kIcoNonContabilizzata, kIcoInviata, kIcoDaInviare };
+enum Icona {
+  kIcoFattura,
+  kIcoAccompagnatoria,
+  kIcoBuono,
+  kIcoNota,
+  kIcoStampata,
+  kIcoNonStampata,
+  kIcoContabilizzata,
+  kIcoNonContabilizzata,
+  kIcoInviata,
+  kIcoDaInviare
+};
 
 QIcon Disegna(const char* lettera, const QColor& colore) {
   QPixmap p(16, 16);
@@ -88,9 +98,9 @@ QIcon Disegna(const char* lettera, const QColor& colore) {
 }
 
 QList<QIcon> Icone() {
-  return {Disegna("F", QColor(30, 90, 180)),  Disegna("A", QColor(20, 140, 90)),  Disegna("B", QColor(170, 110, 20)),
-          Disegna("N", QColor(170, 30, 40)),  Disegna("S", QColor(60, 60, 60)),   Disegna("-", QColor(200, 200, 200)),
-          Disegna("C", QColor(40, 120, 40)),  Disegna("-", QColor(200, 200, 200)), Disegna("@", QColor(40, 100, 160)),
+  return {Disegna("F", QColor(30, 90, 180)), Disegna("A", QColor(20, 140, 90)),   Disegna("B", QColor(170, 110, 20)),
+          Disegna("N", QColor(170, 30, 40)), Disegna("S", QColor(60, 60, 60)),    Disegna("-", QColor(200, 200, 200)),
+          Disegna("C", QColor(40, 120, 40)), Disegna("-", QColor(200, 200, 200)), Disegna("@", QColor(40, 100, 160)),
           Disegna("@", QColor(210, 150, 40))};
 }
 
@@ -136,7 +146,10 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
   const struct {
     int id;
     const char* testo;
-  } caselle[5] = {{kBuoni, "Buoni C."}, {kNote, "Note C."}, {kFatAcc, "Fat.Acc."}, {kFatNor, "Fat.Nor."},
+  } caselle[5] = {{kBuoni, "Buoni C."},
+                  {kNote, "Note C."},
+                  {kFatAcc, "Fat.Acc."},
+                  {kFatNor, "Fat.Nor."},
                   {kSoloEmail, "Solo email"}};
   for (int i = 0; i < 5; ++i) {
     auto* c = new QCheckBox(caselle[i].testo, filtro);
@@ -283,8 +296,10 @@ void CFattureVendita::BuildKey(unsigned char* keyBuffer) {
   MagKey k;
   const double data = CZEFInput::FromItem(this, kData).GetEditDate();
   const int32_t numero = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue());
-  if (m_nChiave == 0) k.F64(data).I32(numero);
-  else if (m_nChiave == 1) k.I32(ClienteDigitato()).F64(data).I32(numero);
+  if (m_nChiave == 0)
+    k.F64(data).I32(numero);
+  else if (m_nChiave == 1)
+    k.I32(ClienteDigitato()).F64(data).I32(numero);
   std::memcpy(keyBuffer, k.b, k.len);
 }
 
@@ -305,8 +320,8 @@ int CFattureVendita::SkipRow(const unsigned char* record) {
   if (t.Cliente() != 0) {
     tag_NPC note;
     note.SetNumeroAnagrafica(t.Cliente());
-    if (gCommonRecord.CheckRecordNoteAnagrafica(&note) && !IsNullField(note.EmailFatturePtr(), note.kEmailFattureWidth) &&
-        !(t.Flags() & FDV_FLAG_ACCOMPAGNATORIA)) {
+    if (gCommonRecord.CheckRecordNoteAnagrafica(&note) &&
+        !IsNullField(note.EmailFatturePtr(), note.kEmailFattureWidth) && !(t.Flags() & FDV_FLAG_ACCOMPAGNATORIA)) {
       t.SetFlags(t.Flags() | FDV_FLAG_EMAIL);
       // The list caches the row as read: the flag lives only there.
       std::memcpy(const_cast<unsigned char*>(record), t.bytes, sizeof t.bytes);
@@ -331,8 +346,10 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
     if (auto* it = list.item(n, col)) it->setIcon(icone_.value(ico));
   };
   icona(1, t.DataStampa() != 0 ? fatture_vendita::kIcoStampata : fatture_vendita::kIcoNonStampata);
-  icona(2, (t.Flags() & FDV_FLAG_CONTABILIZZATA) ? fatture_vendita::kIcoContabilizzata : fatture_vendita::kIcoNonContabilizzata);
-  if (t.Flags() & FDV_FLAG_EMAIL) icona(3, t.DataEmail() != 0 ? fatture_vendita::kIcoInviata : fatture_vendita::kIcoDaInviare);
+  icona(2, (t.Flags() & FDV_FLAG_CONTABILIZZATA) ? fatture_vendita::kIcoContabilizzata
+                                                 : fatture_vendita::kIcoNonContabilizzata);
+  if (t.Flags() & FDV_FLAG_EMAIL)
+    icona(3, t.DataEmail() != 0 ? fatture_vendita::kIcoInviata : fatture_vendita::kIcoDaInviare);
   m_pList->SetItemText(n, 4, gUtil.Format10D(t.Data()));
   m_pList->SetItemText(n, 5, orv::invoicing::NumeroConSerie(t.Numero()));
   m_pList->SetItemText(n, 6, FormatStr("%ld", static_cast<long>(cli.Numero())));
@@ -377,8 +394,8 @@ void CFattureVendita::OnCampoCliente(bool codice) {
             d = CZEFInput::FromItem(this, kClienteNome);
   const std::string cod = c.GetEditText();
   const int trovato = codice ? CCommonMaschere().ShowAnagrafica(0, cod.c_str(), &n, &c, &d, m_pAnagrafica)
-                             : CCommonMaschere().ShowAnagrafica(static_cast<int32_t>(n.GetEditValue()), nullptr, &n,
-                                                                &c, &d, m_pAnagrafica);
+                             : CCommonMaschere().ShowAnagrafica(static_cast<int32_t>(n.GetEditValue()), nullptr, &n, &c,
+                                                                &d, m_pAnagrafica);
   if (trovato) {
     PosizionaSuCliente();
   } else {
@@ -466,7 +483,8 @@ void CFattureVendita::OnCancel() {
 }
 
 void CFattureVendita::SalvaLarghezzeColonne() {
-  for (int i = 4; i < 13; ++i) orv::invoicing::SalvaLarghezzaColonna(fatture_vendita::kColonne[i].voce, m_pList->List().columnWidth(i));
+  for (int i = 4; i < 13; ++i)
+    orv::invoicing::SalvaLarghezzaColonna(fatture_vendita::kColonne[i].voce, m_pList->List().columnWidth(i));
 }
 
 void CFattureVendita::StampaFattura() {

@@ -96,7 +96,8 @@ CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::C
   }
   outer->addLayout(periodi);
   auto* tipi = new QHBoxLayout();
-  for (auto [id, testo] : {std::pair{kNormali, "Bolle &normali"}, std::pair{kTotale, "Bolle con raggruppamento &totale"}}) {
+  for (auto [id, testo] :
+       {std::pair{kNormali, "Bolle &normali"}, std::pair{kTotale, "Bolle con raggruppamento &totale"}}) {
     auto* c = new QCheckBox(QString::fromUtf8(testo), this);
     SetDlgItem(id, c);
     tipi->addWidget(c);
@@ -133,10 +134,14 @@ CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::C
   outer->addWidget(m_pAvanzamento);
 
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kProspetto, "Genera &Prospetto", "Genera il prospetto delle bolle da fatturare"));
-  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kGeneraFatture, "Genera &Fatture", "Genera le fatture delle righe attive"));
-  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kAttivaTutto, "Attiva tutto", "Attiva tutte le righe"));
-  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kDisattivaTutto, "Disattiva tutto", "Disattiva tutte le righe"));
+  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kProspetto, "Genera &Prospetto",
+                                                           "Genera il prospetto delle bolle da fatturare"));
+  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kGeneraFatture, "Genera &Fatture",
+                                                           "Genera le fatture delle righe attive"));
+  bottoni->addWidget(
+      generazione_fatture_da_bolle::Bottone(this, kAttivaTutto, "Attiva tutto", "Attiva tutte le righe"));
+  bottoni->addWidget(
+      generazione_fatture_da_bolle::Bottone(this, kDisattivaTutto, "Disattiva tutto", "Disattiva tutte le righe"));
   bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kStampa, "&Stampa", "Stampa"));
   bottoni->addStretch(1);
   bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
@@ -196,9 +201,9 @@ bool CGenerazioneFattureDaBolle::OnInitDialog() {
   const struct {
     const char* titolo;
     int larghezza, formato;
-  } colonne[] = {{"Data e N.Fattura", 150, LVCFMT_CENTER}, {"Data e N.Bolla", 150, LVCFMT_CENTER},
-                 {"N.Cli.", 50, LVCFMT_CENTER},           {"Codice Cli.", 110, LVCFMT_LEFT},
-                 {"Cliente", 250, LVCFMT_LEFT},           {"Importo", 100, LVCFMT_RIGHT}};
+  } colonne[] = {
+      {"Data e N.Fattura", 150, LVCFMT_CENTER}, {"Data e N.Bolla", 150, LVCFMT_CENTER}, {"N.Cli.", 50, LVCFMT_CENTER},
+      {"Codice Cli.", 110, LVCFMT_LEFT},        {"Cliente", 250, LVCFMT_LEFT},          {"Importo", 100, LVCFMT_RIGHT}};
   int i = 0;
   for (const auto& c : colonne) {
     m_pLista->InsertColumn(i, c.titolo, LVCFMT_CENTER, c.larghezza);
@@ -220,11 +225,10 @@ bool CGenerazioneFattureDaBolle::OnInitDialog() {
 void CGenerazioneFattureDaBolle::CalcolaPeriodi() {
   m_Selezione.DataRiferimento = Campo(kDataRiferimento).GetEditDate();
   CCommonGenFat::CalcolaPeriodi(&m_Selezione);
-  const std::pair<int, double> date[] = {
-      {kSettDa, m_Selezione.Settimanali[0]},  {kSettA, m_Selezione.Settimanali[1]},
-      {kDecDa, m_Selezione.Decadali[0]},      {kDecA, m_Selezione.Decadali[1]},
-      {kQuinDa, m_Selezione.Quindicinali[0]}, {kQuinA, m_Selezione.Quindicinali[1]},
-      {kMesDa, m_Selezione.Mensili[0]},       {kMesA, m_Selezione.Mensili[1]}};
+  const std::pair<int, double> date[] = {{kSettDa, m_Selezione.Settimanali[0]},  {kSettA, m_Selezione.Settimanali[1]},
+                                         {kDecDa, m_Selezione.Decadali[0]},      {kDecA, m_Selezione.Decadali[1]},
+                                         {kQuinDa, m_Selezione.Quindicinali[0]}, {kQuinA, m_Selezione.Quindicinali[1]},
+                                         {kMesDa, m_Selezione.Mensili[0]},       {kMesA, m_Selezione.Mensili[1]}};
   for (const auto& [id, d] : date) Campo(id).SetEditDate(d);
 }
 
@@ -248,8 +252,10 @@ void CGenerazioneFattureDaBolle::Occupato(bool occupato) {
   m_bInCorso = occupato ? 1 : 0;
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (w != m_pStato && w != m_pAvanzamento) w->setEnabled(!occupato);
-  if (occupato) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  if (occupato)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 // Progress of a scan: the bar follows, and pending events run now and then
@@ -310,11 +316,10 @@ void CGenerazioneFattureDaBolle::RigaLista(int row, const unsigned char* record)
     if (r.Cliente() != 0 && !gCommonRecord.CheckRecordAnagrafica(&m_ClienteRiga, 0, r.Cliente())) m_ClienteRiga.Clear();
   }
   const int n = m_pLista->InsertItemWithImage(
-      row,
-      FormatStr("%10.10s - %ld", gUtil.Format10D(r.DataFattura()).c_str(), static_cast<long>(r.NumeroFattura())),
+      row, FormatStr("%10.10s - %ld", gUtil.Format10D(r.DataFattura()).c_str(), static_cast<long>(r.NumeroFattura())),
       r.Disattivata() ? generazione_fatture_da_bolle::kIconaDisattivata : generazione_fatture_da_bolle::kIconaAttiva);
-  m_pLista->SetItemText(n, 1, FormatStr("%10.10s - %ld", gUtil.Format10D(r.DataBolla()).c_str(),
-                                        static_cast<long>(r.NumeroBolla())));
+  m_pLista->SetItemText(
+      n, 1, FormatStr("%10.10s - %ld", gUtil.Format10D(r.DataBolla()).c_str(), static_cast<long>(r.NumeroBolla())));
   m_pLista->SetItemText(n, 2, FormatStr("%ld", static_cast<long>(r.Cliente())));
   m_pLista->SetItemText(n, 3, FormatStr("%-.*s", 15, m_ClienteRiga.CodicePtr()));
   m_pLista->SetItemText(n, 4, FormatStr("%-.*s", 40, m_ClienteRiga.RagioneSocialePtr()));
@@ -377,9 +382,13 @@ void CGenerazioneFattureDaBolle::OnGeneraFatture() {
     Occupato(false);
     SetDlgItemText(kStato, "");
     if (generate) {
-      if (m_nFatture == 1) win::AfxMessageBox("È stata generata 1 fattura."_cp, win::MB_OK | win::MB_ICONINFORMATION);
-      else if (m_nFatture == 0) win::AfxMessageBox("Nessuna fattura generata.", win::MB_OK | win::MB_ICONINFORMATION);
-      else win::AfxMessageBox(win::Format("Sono state generate %d fatture.", m_nFatture), win::MB_OK | win::MB_ICONINFORMATION);
+      if (m_nFatture == 1)
+        win::AfxMessageBox("È stata generata 1 fattura."_cp, win::MB_OK | win::MB_ICONINFORMATION);
+      else if (m_nFatture == 0)
+        win::AfxMessageBox("Nessuna fattura generata.", win::MB_OK | win::MB_ICONINFORMATION);
+      else
+        win::AfxMessageBox(win::Format("Sono state generate %d fatture.", m_nFatture),
+                           win::MB_OK | win::MB_ICONINFORMATION);
     }
   }
   EndDialog(win::IDOK);

@@ -121,7 +121,8 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
     }
     if (!noDesAgg_ && !IsBlankField(riga.DesAggPtr(), riga.kDesAggWidth)) {
       const std::string agg = riga.DesAgg();
-      if (!agg.empty() && agg[0] == '@') Testo(agg.c_str() + 1, riga);
+      if (!agg.empty() && agg[0] == '@')
+        Testo(agg.c_str() + 1, riga);
       else
         for (const std::string& p : Spezza(agg)) Continuazione(p);
     }

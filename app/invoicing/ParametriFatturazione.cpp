@@ -52,12 +52,9 @@ struct Contatore {
   const char* data;
 };
 const Contatore kContatori[CNT_NUMERO_CONTATORI] = {
-    {"Numero Ultima Fattura", "Data Ultima Fattura"},
-    {"Numero Ultima Bolla", "Data Ultima Bolla"},
-    {"Numero Ultima Bolla Acq.", "Data Ultima Bolla Acq."},
-    {"Numero Ultima Fattura AC", "Data Ultima Fattura AC"},
-    {"Numero Ultima Fattura BC", "Data Ultima Fattura BC"},
-    {"Numero Ultima Fattura NC", "Data Ultima Fattura NC"},
+    {"Numero Ultima Fattura", "Data Ultima Fattura"},       {"Numero Ultima Bolla", "Data Ultima Bolla"},
+    {"Numero Ultima Bolla Acq.", "Data Ultima Bolla Acq."}, {"Numero Ultima Fattura AC", "Data Ultima Fattura AC"},
+    {"Numero Ultima Fattura BC", "Data Ultima Fattura BC"}, {"Numero Ultima Fattura NC", "Data Ultima Fattura NC"},
     {"Numero Ultima Fattura PA", "Data Ultima Fattura PA"},
 };
 
@@ -100,14 +97,18 @@ struct Copie {
   void (tag_TabF1::*set)(char);
 };
 const Copie kCampiCopie[4] = {{&tag_TabF1::CopieBolle, &tag_TabF1::SetCopieBolle},
-                         {&tag_TabF1::CopieFattureAcc, &tag_TabF1::SetCopieFattureAcc},
-                         {&tag_TabF1::CopieBuoni, &tag_TabF1::SetCopieBuoni},
-                         {&tag_TabF1::CopieFatture, &tag_TabF1::SetCopieFatture}};
+                              {&tag_TabF1::CopieFattureAcc, &tag_TabF1::SetCopieFattureAcc},
+                              {&tag_TabF1::CopieBuoni, &tag_TabF1::SetCopieBuoni},
+                              {&tag_TabF1::CopieFatture, &tag_TabF1::SetCopieFatture}};
 
-const char* const kEtichetteCopie[4] = {"Bolle di Vendita", "Fatture accompagnatorie", "Buoni di Consegna", "Fatture Normali"};
-const char* const kRaggruppamenti[6] = {"0 - Normale (senza raggruppamento)", "1 - Settimanale", "2 - Decadale",
-                                        "3 - Quindicinale", "4 - Mensile", "5 - Totale"};
-
+const char* const kEtichetteCopie[4] = {"Bolle di Vendita", "Fatture accompagnatorie", "Buoni di Consegna",
+                                        "Fatture Normali"};
+const char* const kRaggruppamenti[6] = {"0 - Normale (senza raggruppamento)",
+                                        "1 - Settimanale",
+                                        "2 - Decadale",
+                                        "3 - Quindicinale",
+                                        "4 - Mensile",
+                                        "5 - Totale"};
 
 }  // namespace
 
@@ -187,9 +188,9 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : win::CDialog(p
   SetDlgItem(win::IDOK, ok);
   SetDlgItem(win::IDCANCEL, esci);
 
-  for (int id : {kCausale, kCausale + 1, kCausale + 2, kCausale + 3, kCausale + 4, kCausale + 5, kCausale + 6,
-                 kCausale + 7, kCausale + 8, kPagamento, kContoVendite, kContoVendite + 1, kContoAcquisti,
-                 kContoAcquisti + 1})
+  for (int id :
+       {kCausale, kCausale + 1, kCausale + 2, kCausale + 3, kCausale + 4, kCausale + 5, kCausale + 6, kCausale + 7,
+        kCausale + 8, kPagamento, kContoVendite, kContoVendite + 1, kContoAcquisti, kContoAcquisti + 1})
     OnEvent(id, win::kEventChange, [this] { OnModifica(); });
   for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
     OnEvent(kNumero + c, win::kEventChange, [this] { OnModifica(); });
@@ -263,8 +264,7 @@ void CParametriFatturazione::OnModifica() {
   if (!m_bLetto) return;
   for (int i = 0; i < 4; ++i) m_nCopie[i] = copie_[i]->value();
   tag_TabF1& f = m_Valori.f1;
-  for (int i = 0; i < 9; ++i)
-    (f.*kCausali[i].set)(CZEFInput::FromItem(this, kCausale + i).GetEditText());
+  for (int i = 0; i < 9; ++i) (f.*kCausali[i].set)(CZEFInput::FromItem(this, kCausale + i).GetEditText());
   f.SetPagamentoStandard((CZEFInput::FromItem(this, kPagamento).GetEditText()));
   f.SetContoVendite(static_cast<int32_t>(CZEFInput::FromItem(this, kContoVendite).GetEditValue()));
   f.SetContoAcquisti(static_cast<int32_t>(CZEFInput::FromItem(this, kContoAcquisti).GetEditValue()));
@@ -273,8 +273,10 @@ void CParametriFatturazione::OnModifica() {
   }
   f.SetRaggruppamento(static_cast<int16_t>(std::max(0, raggruppamento_->currentIndex())));
   // Any byte but 'N' prints the component rows: a ticked box keeps it.
-  if (!IsDlgButtonChecked(kComponentiBolle)) f.SetRigheComponentiBolle('N');
-  else if (f.RigheComponentiBolle() == 'N') f.SetRigheComponentiBolle('S');
+  if (!IsDlgButtonChecked(kComponentiBolle))
+    f.SetRigheComponentiBolle('N');
+  else if (f.RigheComponentiBolle() == 'N')
+    f.SetRigheComponentiBolle('S');
   for (int i = 0; i < 4; ++i) (f.*kCampiCopie[i].set)(static_cast<char>(m_nCopie[i]));
   for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
     m_Valori.numeri[c] = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero + c).GetEditValue());
@@ -337,10 +339,14 @@ bool CParametriFatturazione::PreTranslateMessage(QWidget* target, QKeyEvent* eve
   if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F1) {
     const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
     int index = -1;
-    if (id >= kCausale && id < kCausale + 9) index = id - kCausale;
-    else if (id == kPagamento) index = kLookupPagamento;
-    else if (id == kContoVendite || id == kContoVendite + 1) index = kLookupVendite;
-    else if (id == kContoAcquisti || id == kContoAcquisti + 1) index = kLookupAcquisti;
+    if (id >= kCausale && id < kCausale + 9)
+      index = id - kCausale;
+    else if (id == kPagamento)
+      index = kLookupPagamento;
+    else if (id == kContoVendite || id == kContoVendite + 1)
+      index = kLookupVendite;
+    else if (id == kContoAcquisti || id == kContoAcquisti + 1)
+      index = kLookupAcquisti;
     if (index >= 0) {
       PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(index));
       return true;
@@ -366,6 +372,8 @@ void CParametriFatturazione::OnOK() { Salva(); }
 
 void CParametriFatturazione::OnCancel() {
   OnModifica();
-  if (m_bModificato) Salva();
-  else EndDialog(win::IDCANCEL);
+  if (m_bModificato)
+    Salva();
+  else
+    EndDialog(win::IDCANCEL);
 }

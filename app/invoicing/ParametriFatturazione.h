@@ -56,8 +56,8 @@ class CParametriFatturazione : public win::CDialog {
   void MostraConto(int base, int32_t numero);
   void Salva();
 
-  ValoriFatturazione m_Valori;   // working
-  ValoriFatturazione m_Letti;    // as read
+  ValoriFatturazione m_Valori;  // working
+  ValoriFatturazione m_Letti;   // as read
   int m_nCopie[4] = {1, 1, 1, 1};
   int m_bModificato = 0;
   bool m_bLetto = false;

@@ -14,9 +14,7 @@
 
 namespace orv::invoicing {
 
-std::string Importo(double v, int decimali, int larghezza) {
-  return FormatNumberStr(v, larghezza, decimali, 0);
-}
+std::string Importo(double v, int decimali, int larghezza) { return FormatNumberStr(v, larghezza, decimali, 0); }
 
 std::string ImportoStampa(double v, int decimali, int larghezza) {
   std::string s = Importo(v, decimali, larghezza);

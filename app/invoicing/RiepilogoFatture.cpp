@@ -73,8 +73,11 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent
   check(kFatture, "Fatture", 4, 0);
   check(kBuoni, "Buoni di consegna", 4, 2);
   int col = 0;
-  for (auto [id, text] : {std::pair{kTutti, "Tutti"}, {kSoloPIVA, "Solo P.IVA"}, {kSoloCF, "Solo C.Fis."},
-                          {kPIVAeCF, "Solo P.IVA e C.Fis."}, {kSenzaPIVAeCF, "Senza P.IVA e C.Fis."}}) {
+  for (auto [id, text] : {std::pair{kTutti, "Tutti"},
+                          {kSoloPIVA, "Solo P.IVA"},
+                          {kSoloCF, "Solo C.Fis."},
+                          {kPIVAeCF, "Solo P.IVA e C.Fis."},
+                          {kSenzaPIVAeCF, "Senza P.IVA e C.Fis."}}) {
     auto* b = new QRadioButton(QString::fromUtf8(text), this);
     SetDlgItem(id, b);
     g->addWidget(b, 5, col++);
@@ -94,9 +97,9 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent
   m_pListaIVA = lista(kListaIVA, "Tabella IVA ed esenzioni");
   m_pListaConti = lista(kListaConti, "Elenco conti vendita");
 
-  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
-                              {{kImponibile, "Imponibile"}, {kEsente, "Importo Esente"}, {kIVA, "Importo IVA"},
-                               {kTotale, "Totale"}}));
+  outer->addLayout(RigaTotali(
+      this, new QHBoxLayout(),
+      {{kImponibile, "Imponibile"}, {kEsente, "Importo Esente"}, {kIVA, "Importo IVA"}, {kTotale, "Totale"}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
                                 {kAzzera, "A&zzera", "Azzera"},
@@ -226,9 +229,8 @@ bool CRiepilogoFatture::PrimaDiElaborare() {
 void CRiepilogoFatture::Avvia() {
   const SelezioneRiepilogoFatture sel = Selezione();
   AvviaLavoro([this, sel](std::atomic<int>& running) {
-    EsitoRiepilogoFatture esito = ElaboraRiepilogoFatture(sel, running, [this](const DocumentoRiepilogo& d) {
-      Consegna([this, d] { AggiungiDocumento(d); });
-    });
+    EsitoRiepilogoFatture esito = ElaboraRiepilogoFatture(
+        sel, running, [this](const DocumentoRiepilogo& d) { Consegna([this, d] { AggiungiDocumento(d); }); });
     const bool completo = esito.completo;
     Consegna([this, esito = std::move(esito)] { m_Esito = esito; });
     return completo;
@@ -277,8 +279,7 @@ void CRiepilogoFatture::FineElaborazione(bool completa) {
     for (const auto& gr : m_IVA.gruppi) {
       if (gr.aliquota != 0 || gr.esenzione == 0) continue;
       std::string nome;
-      if (gr.esenzione >= 1 && gr.esenzione <= tag_TabESE1::kEntries)
-        nome = m_Esenzioni.Nome(gr.esenzione - 1);
+      if (gr.esenzione >= 1 && gr.esenzione <= tag_TabESE1::kEntries) nome = m_Esenzioni.Nome(gr.esenzione - 1);
       const int r = m_pListaIVA->InsertItem(m_pListaIVA->GetItemCount(), nome);
       m_pListaIVA->SetItemText(r, 2, Importo(gr.imponibile, dec));
     }
@@ -477,8 +478,10 @@ void CRiepilogoFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       destra(1390, y, ImportoStampa(r.Imponibile, dec));
       destra(1590, y, ImportoStampa(r.IVA, dec));
       destra(1790, y, ImportoStampa(r.Totale, dec));
-      if (r.Aliquota != 0) sinistra(1800, 2100, y, win::Format("%2.0lf", r.Aliquota));
-      else if (r.Esenzione != 0) sinistra(1800, 2100, y, win::FieldText(r.DesEsenzione));
+      if (r.Aliquota != 0)
+        sinistra(1800, 2100, y, win::Format("%2.0lf", r.Aliquota));
+      else if (r.Esenzione != 0)
+        sinistra(1800, 2100, y, win::FieldText(r.DesEsenzione));
     }
     if (pagina == p1) {
       y += 20;
@@ -532,8 +535,7 @@ void CRiepilogoFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     for (const auto& gr : m_IVA.gruppi) {
       if (gr.aliquota != 0 || gr.esenzione == 0) continue;
       std::string nome;
-      if (gr.esenzione >= 1 && gr.esenzione <= tag_TabESE1::kEntries)
-        nome = m_Esenzioni.Nome(gr.esenzione - 1);
+      if (gr.esenzione >= 1 && gr.esenzione <= tag_TabESE1::kEntries) nome = m_Esenzioni.Nome(gr.esenzione - 1);
       sinistra(210, 690, y, nome);
       destra(1490, y, ImportoStampa(gr.imponibile, dec));
       y += kRiga;

@@ -24,12 +24,11 @@ class CRiepilogoFatture : public CReportFrame {
   // Items.
   static constexpr int kDaData = 1481, kAData = 1486, kDaNumero = 1757, kANumero = 1759, kTipologia = 1054,
                        kDesTipologia = 1170, kCercaTipologia = 1148, kNumCliente = 1343, kCodCliente = 1345,
-                       kDesCliente = 1346, kCercaCliente = 1445, kFatture = 1398, kBuoni = 1428,
-                       kTutti = 2072, kSoloPIVA = 2073, kSoloCF = 2074, kPIVAeCF = 2075, kSenzaPIVAeCF = 2077,
-                       kPersoneFisiche = 1399, kPersoneNonFisiche = 1400, kEscludiErrati = 1401,
-                       kElabora = 2086, kAzzera = 2088, kEstrazione = 2020, kListaFatture = 1751,
-                       kListaIVA = 1753, kListaConti = 1755, kImponibile = 1491, kEsente = 1516, kIVA = 1631,
-                       kTotale = 1635, kModifica = 1066;
+                       kDesCliente = 1346, kCercaCliente = 1445, kFatture = 1398, kBuoni = 1428, kTutti = 2072,
+                       kSoloPIVA = 2073, kSoloCF = 2074, kPIVAeCF = 2075, kSenzaPIVAeCF = 2077, kPersoneFisiche = 1399,
+                       kPersoneNonFisiche = 1400, kEscludiErrati = 1401, kElabora = 2086, kAzzera = 2088,
+                       kEstrazione = 2020, kListaFatture = 1751, kListaIVA = 1753, kListaConti = 1755,
+                       kImponibile = 1491, kEsente = 1516, kIVA = 1631, kTotale = 1635, kModifica = 1066;
 
   explicit CRiepilogoFatture(QWidget* parent = nullptr);
   ~CRiepilogoFatture() override;

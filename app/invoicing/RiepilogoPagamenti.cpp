@@ -58,9 +58,7 @@ const QList<QIcon>& Icone() {
   return icone;
 }
 
-std::string Importo(double v, int larghezza = 15) {
-  return FormatNumberStr(v, larghezza, gDecimaliTotaliVen, 0);
-}
+std::string Importo(double v, int larghezza = 15) { return FormatNumberStr(v, larghezza, gDecimaliTotaliVen, 0); }
 
 std::string DataNumero(double data, int32_t numero) {
   return win::Format("%-10.10s  %s", gUtil.Format10D(data).c_str(), CCommonDocumenti().GetNumSerie(numero).c_str());
@@ -99,9 +97,9 @@ CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, pa
   m_pAttesa->setMinimumHeight(16);
   SetDlgItem(kAttesa, m_pAttesa);
   outer->addWidget(m_pAttesa);
-  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
-                              {{kTotaleFatture, "Totale Fatture"}, {kTotalePagato, "Totale Pagato"},
-                               {kTotaleDaPagare, "Totale Da Pagare"}}));
+  outer->addLayout(RigaTotali(
+      this, new QHBoxLayout(),
+      {{kTotaleFatture, "Totale Fatture"}, {kTotalePagato, "Totale Pagato"}, {kTotaleDaPagare, "Totale Da Pagare"}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
                                 {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
@@ -133,9 +131,8 @@ bool CRiepilogoPagamenti::OnInitDialog() {
     const char* titolo;
     int larghezza;
     int formato;
-  } colonne[7] = {{"Data e Num.Fat.", 150, LVCFMT_CENTER}, {"Num.Cli", 50, LVCFMT_RIGHT},
-                  {"Codice", 110, LVCFMT_LEFT},           {"Cliente", 250, LVCFMT_LEFT},
-                  {"Totale", 100, LVCFMT_RIGHT},          {"Pagato", 100, LVCFMT_RIGHT},
+  } colonne[7] = {{"Data e Num.Fat.", 150, LVCFMT_CENTER}, {"Num.Cli", 50, LVCFMT_RIGHT}, {"Codice", 110, LVCFMT_LEFT},
+                  {"Cliente", 250, LVCFMT_LEFT},           {"Totale", 100, LVCFMT_RIGHT}, {"Pagato", 100, LVCFMT_RIGHT},
                   {"Da Pagare", 100, LVCFMT_RIGHT}};
   for (int i = 0; i < 7; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
   CheckDlgButton(kPerZona, false);
@@ -283,12 +280,10 @@ int CRiepilogoPagamenti::OnPreparePrinting(CPrintInfo* pInfo) {
 void CRiepilogoPagamenti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   if (!InitializeDC(pDC, 1) || m_Righe.empty()) return;
-  const std::string cliente =
-      m_Cliente.Numero() != 0
-          ? win::Format("Cliente %ld %-.*s %-.*s", static_cast<long>(m_Cliente.Numero()), 15,
-                        m_Cliente.Codice().c_str(), 40,
-                        m_Cliente.RagioneSociale().c_str())
-          : std::string();
+  const std::string cliente = m_Cliente.Numero() != 0
+                                  ? win::Format("Cliente %ld %-.*s %-.*s", static_cast<long>(m_Cliente.Numero()), 15,
+                                                m_Cliente.Codice().c_str(), 40, m_Cliente.RagioneSociale().c_str())
+                                  : std::string();
   const std::string titolo =
       win::Format("Riepilogo Pagamenti dal %10.10s al %10.10s - Stampato il %10.10s %s- Pagina %d di %d",
                   gUtil.Format10D(m_DaData).c_str(), gUtil.Format10D(m_AData).c_str(),

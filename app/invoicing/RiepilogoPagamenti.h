@@ -21,10 +21,9 @@ class CRiepilogoPagamenti : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kDaData = 1481, kAData = 1486, kDaNumero = 1757, kANumero = 1759, kCliente = 1343,
-                       kCodCliente = 1345, kDesCliente = 1346, kCercaCliente = 1445, kTutte = 1390,
-                       kDaPagare = 1774, kPagate = 1776, kPerZona = 1956, kElabora = 2086, kModifica = 1066,
-                       kTotaleFatture = 1771, kTotalePagato = 1765, kTotaleDaPagare = 1769, kLista = 1751,
-                       kAttesa = 1957;
+                       kCodCliente = 1345, kDesCliente = 1346, kCercaCliente = 1445, kTutte = 1390, kDaPagare = 1774,
+                       kPagate = 1776, kPerZona = 1956, kElabora = 2086, kModifica = 1066, kTotaleFatture = 1771,
+                       kTotalePagato = 1765, kTotaleDaPagare = 1769, kLista = 1751, kAttesa = 1957;
 
   explicit CRiepilogoPagamenti(QWidget* parent = nullptr);
   ~CRiepilogoPagamenti() override;

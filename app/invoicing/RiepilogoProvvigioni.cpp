@@ -95,10 +95,10 @@ CRiepilogoProvvigioni::~CRiepilogoProvvigioni() { FermaElaborazione(); }
 
 bool CRiepilogoProvvigioni::OnInitDialog() {
   CReportFrame::OnInitDialog();
-  const char* titoli[] = {"NumAge", "Codice",  "Agente", "Data e Num.Fat.", "NumCli", "Codice",
+  const char* titoli[] = {"NumAge",  "Codice", "Agente", "Data e Num.Fat.", "NumCli", "Codice",
                           "Cliente", "NumArt", "Codice", "Articolo",        "Prezzo", "Provvigioni"};
-  const int formati[] = {LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_LEFT,
-                         LVCFMT_LEFT,  LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT,  LVCFMT_RIGHT, LVCFMT_RIGHT};
+  const int formati[] = {LVCFMT_RIGHT, LVCFMT_LEFT,  LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_LEFT,
+                         LVCFMT_LEFT,  LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT,   LVCFMT_RIGHT, LVCFMT_RIGHT};
   const int larghezze[] = {50, 110, 250, 150, 50, 110, 250, 50, 110, 250, 100, 100};
   for (int c = 0; c < 12; ++c) {
     m_pLista->InsertColumn(c, titoli[c], LVCFMT_CENTER, larghezze[c]);
@@ -208,10 +208,11 @@ void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   for (const tag_RiepPro& x : m_Righe) {
     if (x.Pagina != pagina) continue;
     if (x.PrimaDellaPagina) {
-      const std::string titolo = win::Format(
-          "Riepilogo Provvigioni dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
-          gUtil.Format10D(F(this, kDaData).GetEditDate()).c_str(), gUtil.Format10D(F(this, kAData).GetEditDate()).c_str(),
-          gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine);
+      const std::string titolo =
+          win::Format("Riepilogo Provvigioni dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
+                      gUtil.Format10D(F(this, kDaData).GetEditDate()).c_str(),
+                      gUtil.Format10D(F(this, kAData).GetEditDate()).c_str(), gUtil.Format10D(gUtil.DatNow()).c_str(),
+                      pagina, m_nPagine);
       StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                          gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
       SetpDCFont(riepilogo_provvigioni::kRiga, 0, "Arial Narrow", 0);

@@ -23,9 +23,8 @@ class CRiepilogoProvvigioni : public CReportFrame {
  public:
   static constexpr int kLimiteRighe = 70;
   static constexpr int kDaData = 1481, kAData = 1486, kDaNumero = 1757, kANumero = 1759, kNumAgente = 1269,
-                       kCodAgente = 1150, kDesAgente = 1272, kCercaAgente = 1275, kLista = 1128,
-                       kTotaleFatture = 1771, kTotaleProvvigioni = 1952, kElabora = 2086, kModifica = 1066,
-                       kWaitBar = 1945;
+                       kCodAgente = 1150, kDesAgente = 1272, kCercaAgente = 1275, kLista = 1128, kTotaleFatture = 1771,
+                       kTotaleProvvigioni = 1952, kElabora = 2086, kModifica = 1066, kWaitBar = 1945;
 
   explicit CRiepilogoProvvigioni(QWidget* parent = nullptr);
   ~CRiepilogoProvvigioni() override;

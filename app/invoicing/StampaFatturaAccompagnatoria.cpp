@@ -144,8 +144,8 @@ bool CStampaFatturaAccompagnatoria::OnInitDialog() {
     for (const char* x : stampa_fattura_accompagnatoria::kTrasporti) trasporto_->addItem(x);
     int scelto = 0;
     for (int i = 0; i < 3; ++i)
-      if (QString::fromUtf8(stampa_fattura_accompagnatoria::kTrasporti[i]).compare(QString::fromStdString(win::Cp1252ToUtf8(t.TrasportoACura())),
-                                                    Qt::CaseInsensitive) == 0)
+      if (QString::fromUtf8(stampa_fattura_accompagnatoria::kTrasporti[i])
+              .compare(QString::fromStdString(win::Cp1252ToUtf8(t.TrasportoACura())), Qt::CaseInsensitive) == 0)
         scelto = i;
     trasporto_->setCurrentIndex(scelto);
   }
@@ -190,7 +190,7 @@ void CStampaFatturaAccompagnatoria::CaricaFattura() {
     destinatario_->setText(win::Cp1252ToQString(m_PrmMail.strTo));
   }
   orv::invoicing::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
-                                m_Parametri.NoDescrizioneAgg() != 0);
+                                       m_Parametri.NoDescrizioneAgg() != 0);
   const int32_t flags = m_Testata.Flags();
   pagine.testoStampato = [flags](const tag_TXT& testo, const tag_DFV&) {
     return (testo.Documenti() & TXT_FATTURE_ACC) && (flags & FDV_FLAG_ACCOMPAGNATORIA);
@@ -215,8 +215,7 @@ void CStampaFatturaAccompagnatoria::AggiornaDatiTrasporto() {
   t.SetPesoNetto(static_cast<int32_t>(CZEFInput::FromItem(this, kPesoNetto).GetEditValue()));
   t.SetAspetto(testo(kAspetto, 20));
   t.SetTrasportoACura(win::Utf8ToCp1252(trasporto_->currentText().toStdString()).substr(0, 20));
-  t.SetInizioTrasporto(CZEFInput::FromItem(this, kData).GetEditDate() +
-                       CZEFInput::FromItem(this, kOra).GetEditTime());
+  t.SetInizioTrasporto(CZEFInput::FromItem(this, kData).GetEditDate() + CZEFInput::FromItem(this, kOra).GetEditTime());
   for (int i = 0; i < 3; ++i) {
     t.SetVettore1(i, testo(kVettore1[i], 40));
     t.SetVettore2(i, testo(kVettore2[i], 40));
@@ -227,8 +226,10 @@ void CStampaFatturaAccompagnatoria::AggiornaDatiTrasporto() {
 void CStampaFatturaAccompagnatoria::OnInizioTrasporto() {
   m_nInizioTrasporto = IsDlgButtonChecked(kMemorizzata) ? 1 : IsDlgButtonChecked(kVuota) ? 2 : 0;
   double valore = 0;
-  if (m_nInizioTrasporto == 0) valore = gUtil.NowHHMM();
-  else if (m_nInizioTrasporto == 1) valore = stampa_fattura_accompagnatoria::Blocco(m_Memorizzata)->InizioTrasporto();
+  if (m_nInizioTrasporto == 0)
+    valore = gUtil.NowHHMM();
+  else if (m_nInizioTrasporto == 1)
+    valore = stampa_fattura_accompagnatoria::Blocco(m_Memorizzata)->InizioTrasporto();
   stampa_fattura_accompagnatoria::Blocco(m_Testata)->SetInizioTrasporto(valore);
   aggiornando_ = true;
   const double giorno = valore != 0 ? gUtil.MakeDate(valore) : 0;
@@ -296,10 +297,10 @@ void CStampaFatturaAccompagnatoria::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (n < 1 || n > m_Pagine.size()) return;
   if (!InitializeDC(pDC, 0)) return;
   const tag_PagFDV& page = m_Pagine[n - 1];
-  CCommonPrint().PrintPaginaFDV(this, m_Lay, page, orv::invoicing::ImmaginiStampa(), 1, page.Testata.Totale() < 0 ? 1 : 0);
+  CCommonPrint().PrintPaginaFDV(this, m_Lay, page, orv::invoicing::ImmaginiStampa(), 1,
+                                page.Testata.Totale() < 0 ? 1 : 0);
   if (!pInfo->m_bPreview && n == m_Pagine.size()) m_bStampata = 1;
-  if (IsDlgButtonChecked(kMemorizza) && m_pRecordChiamante)
-    m_pRecordChiamante->SetTrasporto(page.Testata.Trasporto());
+  if (IsDlgButtonChecked(kMemorizza) && m_pRecordChiamante) m_pRecordChiamante->SetTrasporto(page.Testata.Trasporto());
 }
 
 void CStampaFatturaAccompagnatoria::OnEMail() {

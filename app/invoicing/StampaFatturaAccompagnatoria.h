@@ -49,8 +49,7 @@ class CStampaFatturaAccompagnatoria : public CZEFPrnPreViewDlg {
   static constexpr int kCorrente = 1927, kMemorizzata = 1928, kVuota = 1929;
   static constexpr int kVettore1[3] = {1245, 1246, 1249}, kVettore2[3] = {1261, 1263, 1265};
   static constexpr int kRadio1[3] = {1920, 1931, 1933}, kRadio2[3] = {1934, 1935, 1936};
-  static constexpr int kStampaQuantita = 1596, kMemorizza = 1598, kCopie = 1912, kEMail = 57610,
-                       kDestinatario = 2125;
+  static constexpr int kStampaQuantita = 1596, kMemorizza = 1598, kCopie = 1912, kEMail = 57610, kDestinatario = 2125;
 
  private:
   void LeggiLayout(bool varianti);

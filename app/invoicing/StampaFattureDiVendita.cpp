@@ -231,10 +231,9 @@ bool CStampaFattureDiVendita::Elabora(const SelezioneStampaFatture& sel, const s
         int32_t numero = 0;
         char serie[3] = {' ', ' ', 0};
         doc.DecodificaNumSerie(t.Numero(), &numero, serie);
-        const char* formato =
-            (t.Flags() & FDV_FLAG_NOTA_ACCREDITO) ? "Not.Ac. %s %d del %s" : "Fattura %s %d del %s";
-        progresso_->setText(QString::fromStdString(win::Cp1252ToUtf8(
-            FormatStr(formato, serie, static_cast<int>(numero), gUtil.Format10D(t.Data()).c_str()))));
+        const char* formato = (t.Flags() & FDV_FLAG_NOTA_ACCREDITO) ? "Not.Ac. %s %d del %s" : "Fattura %s %d del %s";
+        progresso_->setText(QString::fromStdString(
+            win::Cp1252ToUtf8(FormatStr(formato, serie, static_cast<int>(numero), gUtil.Format10D(t.Data()).c_str()))));
         PumpMessages();
       },
       [&](const tag_FDV& t) {
@@ -258,7 +257,8 @@ bool CStampaFattureDiVendita::Elabora(const SelezioneStampaFatture& sel, const s
 
 void CStampaFattureDiVendita::OrdinaPagine() {
   std::stable_sort(m_Pagine.begin(), m_Pagine.end(), [](const tag_PagFDV& a, const tag_PagFDV& b) {
-    const int c = std::memcmp(a.Cliente.RagioneSocialePtr(), b.Cliente.RagioneSocialePtr(), b.Cliente.kRagioneSocialeWidth);
+    const int c =
+        std::memcmp(a.Cliente.RagioneSocialePtr(), b.Cliente.RagioneSocialePtr(), b.Cliente.kRagioneSocialeWidth);
     if (c != 0) return c < 0;
     if (a.Testata.Numero() != b.Testata.Numero()) return a.Testata.Numero() < b.Testata.Numero();
     return a.nPaginaDocumento < b.nPaginaDocumento;
@@ -311,16 +311,20 @@ void CStampaFattureDiVendita::OnEMail() {
   OnDirectPrint();
   // The mail date is stamped only when the mail went out; a document
   // written to the PDF but not sent gets no date from this run.
-  if (!m_bAborted && m_bMailSent) m_bTimbroMail = 1;
-  else m_Stampati.resize(prima);
+  if (!m_bAborted && m_bMailSent)
+    m_bTimbroMail = 1;
+  else
+    m_Stampati.resize(prima);
   m_bSendMail = 0;
 }
 
 void CStampaFattureDiVendita::OnSelChangeModulo() {
   if (InElaborazione()) return;
   LeggiLayout(false);
-  if (!m_bBatch) OnElabora();
-  else AbilitaStampe(false);
+  if (!m_bBatch)
+    OnElabora();
+  else
+    AbilitaStampe(false);
 }
 
 bool CStampaFattureDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -334,7 +338,7 @@ bool CStampaFattureDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* ev
 
 void CStampaFattureDiVendita::OnCancel() {
   AggiornaDateStampa();
-  const bool ok = m_bEsito && ((m_bTimbroStampa && m_Testata.DataStampa() == 0) ||
-                               (m_bTimbroMail && m_Testata.DataEmail() == 0));
+  const bool ok =
+      m_bEsito && ((m_bTimbroStampa && m_Testata.DataStampa() == 0) || (m_bTimbroMail && m_Testata.DataEmail() == 0));
   EndDialog(ok ? win::IDOK : win::IDCANCEL);
 }

@@ -31,8 +31,8 @@ class CStampaFattureDiVendita : public CReportFrame {
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
-  tag_FDV m_Testata;   // single-document mode: the document; after the run its mail date
-  int m_bBatch = 0;    // opened by the menu command
+  tag_FDV m_Testata;  // single-document mode: the document; after the run its mail date
+  int m_bBatch = 0;   // opened by the menu command
 
   // The pages of the invoices of the selection; true when the header scan
   // reached the end of the file while running stayed 1.

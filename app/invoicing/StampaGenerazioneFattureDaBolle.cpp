@@ -118,9 +118,9 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const struct {
     int x1, x2;
     const char* titolo;
-  } colonne[] = {{100, 200, "Numero"},           {200, 450, "Codice"},   {450, 1150, "Descrizione"},
-                 {1150, 1200, "U.M."},           {1200, 1400, "Quantità"}, {1400, 1600, "Prezzo unitario"},
-                 {1600, 1680, "Sc%"},            {1680, 1910, "Importo"}, {1910, 2000, "IVA%"}};
+  } colonne[] = {{100, 200, "Numero"}, {200, 450, "Codice"},     {450, 1150, "Descrizione"},
+                 {1150, 1200, "U.M."}, {1200, 1400, "Quantità"}, {1400, 1600, "Prezzo unitario"},
+                 {1600, 1680, "Sc%"},  {1680, 1910, "Importo"},  {1910, 2000, "IVA%"}};
   for (const auto& c : colonne) {
     Cella(c.x1, 210, c.x2, 240, win::Utf8ToCp1252(c.titolo).c_str(), 1);
     Cella(c.x1, 250, c.x2, 2500, "", 0);
@@ -136,9 +136,12 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     testo(1395, y, FormatNumberStr(d.Quantita(), 8, 2, FN_COMPATTO), 2);
     testo(1595, y, FormatNumberStr(d.Prezzo(), 15, gDecimaliPrezziAcq, FN_COMPATTO), 2);
     std::string sconti;
-    if (d.Sconto1() != 0 && d.Sconto2() != 0) sconti = FormatStr("%.0lf+%.0lf", d.Sconto1(), d.Sconto2());
-    else if (d.Sconto1() != 0) sconti = FormatStr("%.0lf", d.Sconto1());
-    else if (d.Sconto2() != 0) sconti = FormatStr("%.0lf", d.Sconto2());
+    if (d.Sconto1() != 0 && d.Sconto2() != 0)
+      sconti = FormatStr("%.0lf+%.0lf", d.Sconto1(), d.Sconto2());
+    else if (d.Sconto1() != 0)
+      sconti = FormatStr("%.0lf", d.Sconto1());
+    else if (d.Sconto2() != 0)
+      sconti = FormatStr("%.0lf", d.Sconto2());
     testo(1640, y, sconti, 1);
     testo(1895, y, stampa_generazione_fatture_da_bolle::Importo(d.Importo()), 2);
     testo(1955, y, FormatNumberStr(d.AliquotaIVA(), 2, 0, FN_COMPATTO), 1);

@@ -13,9 +13,9 @@
 
 // One printed page of the report.
 struct tag_PrnFormFDV {
-  int nPagina = 0;          // within the report, from 1
-  int nPaginaFattura = 0;   // within its invoice, from 1
-  int nPagineFattura = 0;   // pages of its invoice
+  int nPagina = 0;         // within the report, from 1
+  int nPaginaFattura = 0;  // within its invoice, from 1
+  int nPagineFattura = 0;  // pages of its invoice
   tag_FDV Testata;
   tag_RiepIVA Riepilogo;
   tag_RecAna Cliente;

@@ -96,8 +96,8 @@ class CCommonPrint {
                         const tag_LayPar& params);
   void PrintDettagliOCL(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns, const tag_PagOCL& page,
                         const tag_LayPar& params);
-  void PrintRigaDettaglio(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns, const tag_LayRow& row,
-                          int y, int height);
+  void PrintRigaDettaglio(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns, const tag_LayRow& row, int y,
+                          int height);
 
   // A whole page in the drawing order: pictures, items, addressee, branch
   // (when asked), data fields, detail rows. negative: the invoice's title

@@ -64,8 +64,7 @@ std::string NumeroSerie(int32_t packed) {
   const int first = packed / 10000000;
   const int second = (packed % 10000000) / 100000;
   const int32_t numero = packed % 100000;
-  const char serie[3] = {static_cast<char>(first ? first + 64 : ' '), static_cast<char>(second ? second + 64 : ' '),
-                         0};
+  const char serie[3] = {static_cast<char>(first ? first + 64 : ' '), static_cast<char>(second ? second + 64 : ' '), 0};
   return std::string(serie) + " " + std::to_string(numero);
 }
 
@@ -186,7 +185,8 @@ int CCommonPrint::PrintLayout(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayP
         dlg->SetpDCFont(it.nAltezza, it.nPeso, font.c_str(), 0);
         dlg->DevOutText(it.x1, it.y1, testo.c_str(), 0, AllineamentoPunto(it.nAllineamento), 0);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return static_cast<int>(items.size());
@@ -205,7 +205,8 @@ void Blocco(CZEFPrnPreViewDlg* dlg, const tag_LayBlocco& b, const std::vector<st
 }
 
 void Cornice(CZEFPrnPreViewDlg* dlg, const tag_LayBlocco& b) {
-  dlg->Cella(b.x1, b.y1, b.x2, b.y2, win::FieldText(b.szTesto, sizeof b.szTesto).c_str(), AllineamentoPunto(b.nAllineamento));
+  dlg->Cella(b.x1, b.y1, b.x2, b.y2, win::FieldText(b.szTesto, sizeof b.szTesto).c_str(),
+             AllineamentoPunto(b.nAllineamento));
 }
 
 }  // namespace
@@ -252,46 +253,76 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
     const int base = (code - DAT_IMPONIBILE - 1) / 10;
     const int n = (code - DAT_IMPONIBILE - 1) % 10;
     switch (base) {
-      case 0: return Importo(d.dImponibile[n]);
-      case 1: return Intero(d.dAliquota[n], 2);
-      case 2: return Importo(d.dIVA[n]);
-      case 3: return Importo(d.dEsente[n]);
-      case 4: return win::FieldText(d.szEsente[n], sizeof d.szEsente[n]);
-      case 5: return Data(d.dScadenze[n]);
-      default: return Importo(d.dImpScadenze[n]);
+      case 0:
+        return Importo(d.dImponibile[n]);
+      case 1:
+        return Intero(d.dAliquota[n], 2);
+      case 2:
+        return Importo(d.dIVA[n]);
+      case 3:
+        return Importo(d.dEsente[n]);
+      case 4:
+        return win::FieldText(d.szEsente[n], sizeof d.szEsente[n]);
+      case 5:
+        return Data(d.dScadenze[n]);
+      default:
+        return Importo(d.dImpScadenze[n]);
     }
   }
   const tag_DatiTrasporto& t = d.Trasporto;
   const tag_NPC& note = d.Note;
   switch (code) {
-    case DAT_NUMERO_CLIENTE: return std::to_string(d.Cliente.Numero());
-    case DAT_CODICE_CLIENTE: return d.Cliente.Codice();
-    case DAT_NUMERO_PAGINA: return std::to_string(d.nPagina);
-    case DAT_DATA_ORDINE: return Data(d.dDataOrdine);
-    case DAT_NUMERO_ORDINE: return FormatNumberStr(d.nNumeroOrdine, 6, 0, FN_NO_SEPARATORI);
-    case DAT_DATA_VS_ORDINE: return Data(d.dDataVsOrdine);
-    case DAT_NUMERO_VS_ORDINE: return win::FieldText(d.szNumeroVsOrdine, sizeof d.szNumeroVsOrdine);
-    case DAT_DATA_BOLLA: return Data(d.dDataBolla);
-    case DAT_NUMERO_BOLLA: return d.nNumeroBolla ? NumeroSerie(d.nNumeroBolla) : std::string();
-    case DAT_DATA_FATTURA: return Data(d.dDataFattura);
-    case DAT_NUMERO_FATTURA: return d.nNumeroFattura ? NumeroSerie(d.nNumeroFattura) : std::string();
+    case DAT_NUMERO_CLIENTE:
+      return std::to_string(d.Cliente.Numero());
+    case DAT_CODICE_CLIENTE:
+      return d.Cliente.Codice();
+    case DAT_NUMERO_PAGINA:
+      return std::to_string(d.nPagina);
+    case DAT_DATA_ORDINE:
+      return Data(d.dDataOrdine);
+    case DAT_NUMERO_ORDINE:
+      return FormatNumberStr(d.nNumeroOrdine, 6, 0, FN_NO_SEPARATORI);
+    case DAT_DATA_VS_ORDINE:
+      return Data(d.dDataVsOrdine);
+    case DAT_NUMERO_VS_ORDINE:
+      return win::FieldText(d.szNumeroVsOrdine, sizeof d.szNumeroVsOrdine);
+    case DAT_DATA_BOLLA:
+      return Data(d.dDataBolla);
+    case DAT_NUMERO_BOLLA:
+      return d.nNumeroBolla ? NumeroSerie(d.nNumeroBolla) : std::string();
+    case DAT_DATA_FATTURA:
+      return Data(d.dDataFattura);
+    case DAT_NUMERO_FATTURA:
+      return d.nNumeroFattura ? NumeroSerie(d.nNumeroFattura) : std::string();
     case DAT_PARTITA_IVA:
       return IsBlankField(d.Cliente.PartitaIVAEsteraPtr(), tag_RecAna::kPartitaIVAEsteraWidth)
                  ? d.Cliente.PartitaIVA()
                  : d.Cliente.PartitaIVAEstera();
-    case DAT_CODICE_FISCALE: return d.Cliente.CodiceFiscale();
-    case DAT_SCONTO: return FormatSconti(d.Condizioni.Sconto1(), d.Condizioni.Sconto2(), d.Condizioni.Sconto3());
-    case DAT_SCONTO_CASSA: return d.Condizioni.ScontoCassa() == 0 ? std::string() : FormatStr("%.0lf", d.Condizioni.ScontoCassa());
-    case DAT_CAUSALE_TRASPORTO: return win::FieldText(d.szCausaleTrasporto, sizeof d.szCausaleTrasporto);
-    case DAT_SPEDIZIONE: return NomeTabella<tag_TabTSPD>(d.Condizioni.Spedizione(), &CCommonRecord::GetRecordSpedizioni);
+    case DAT_CODICE_FISCALE:
+      return d.Cliente.CodiceFiscale();
+    case DAT_SCONTO:
+      return FormatSconti(d.Condizioni.Sconto1(), d.Condizioni.Sconto2(), d.Condizioni.Sconto3());
+    case DAT_SCONTO_CASSA:
+      return d.Condizioni.ScontoCassa() == 0 ? std::string() : FormatStr("%.0lf", d.Condizioni.ScontoCassa());
+    case DAT_CAUSALE_TRASPORTO:
+      return win::FieldText(d.szCausaleTrasporto, sizeof d.szCausaleTrasporto);
+    case DAT_SPEDIZIONE:
+      return NomeTabella<tag_TabTSPD>(d.Condizioni.Spedizione(), &CCommonRecord::GetRecordSpedizioni);
     case DAT_CONDIZIONE:
-      return NomeTabella<tag_TabRINT>(d.Condizioni.CondizioneTrasporto(), &CCommonRecord::GetRecordCondizioniDiTrasporto);
-    case DAT_TIPO_PAGAMENTO: return d.Pagamento.Descrizione();
-    case DAT_BANCA_ABI: return d.Banca.ABI();
-    case DAT_BANCA_CAB: return d.Banca.CAB();
-    case DAT_BANCA_AZIENDA: return d.Banca.Descrizione();
-    case DAT_BANCA_AGENZIA: return d.Banca.Agenzia();
-    case DAT_CODICE_IBAN: return FormatIBAN(d.ContoBanca.IBAN(), d.nFormatoIBAN);
+      return NomeTabella<tag_TabRINT>(d.Condizioni.CondizioneTrasporto(),
+                                      &CCommonRecord::GetRecordCondizioniDiTrasporto);
+    case DAT_TIPO_PAGAMENTO:
+      return d.Pagamento.Descrizione();
+    case DAT_BANCA_ABI:
+      return d.Banca.ABI();
+    case DAT_BANCA_CAB:
+      return d.Banca.CAB();
+    case DAT_BANCA_AZIENDA:
+      return d.Banca.Descrizione();
+    case DAT_BANCA_AGENZIA:
+      return d.Banca.Agenzia();
+    case DAT_CODICE_IBAN:
+      return FormatIBAN(d.ContoBanca.IBAN(), d.nFormatoIBAN);
     case DAT_CONTATTO: {
       const bool nome = !IsNullField(note.NominativoPtr(0), tag_NPC::kNominativoWidth);
       const bool telefono = !IsNullField(note.TelefonoPtr(0), tag_NPC::kTelefonoWidth);
@@ -301,26 +332,46 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
       if (mail) s += std::string(nome || telefono ? " - " : "") + "mail:" + Trim(note.Email(0));
       return s;
     }
-    case DAT_TOTALE_IMPONIBILE: return Importo(d.dTotaleImponibile);
-    case DAT_TOTALE_IVA: return Importo(d.dTotaleIVA);
-    case DAT_TOTALE_ESENTE: return Importo(d.dTotaleEsente);
-    case DAT_NOTA_TOTALE: return win::FieldText(d.szNotaTotale, sizeof d.szNotaTotale);
-    case DAT_TRASPORTO: return t.TrasportoACura();
-    case DAT_ASPETTO: return t.Aspetto();
-    case DAT_NUMERO_COLLI: return Intero(t.Colli(), 5);
-    case DAT_PESO_NETTO: return Intero(t.PesoNetto(), 5);
-    case DAT_PESO_LORDO: return Intero(t.PesoLordo(), 5);
-    case DAT_INIZIO_TRASPORTO: return DataOra(t.InizioTrasporto());
-    case DAT_VOLUME_MC: return Trim(FormatNumberStr(t.Volume(), 9, 4, FN_COMPATTO));
-    case DAT_NOME_VETTORE1: return t.Vettore1(0);
-    case DAT_INDIRIZZO_VETTORE1: return t.Vettore1(1);
-    case DAT_CITTA_VETTORE1: return t.Vettore1(2);
-    case DAT_DATA_ORA_VETTORE1: return DataOra(t.GetF64(300));
-    case DAT_NOME_VETTORE2: return t.Vettore2(0);
-    case DAT_INDIRIZZO_VETTORE2: return t.Vettore2(1);
-    case DAT_CITTA_VETTORE2: return t.Vettore2(2);
-    case DAT_DATA_ORA_VETTORE2: return DataOra(t.GetF64(308));
-    default: break;
+    case DAT_TOTALE_IMPONIBILE:
+      return Importo(d.dTotaleImponibile);
+    case DAT_TOTALE_IVA:
+      return Importo(d.dTotaleIVA);
+    case DAT_TOTALE_ESENTE:
+      return Importo(d.dTotaleEsente);
+    case DAT_NOTA_TOTALE:
+      return win::FieldText(d.szNotaTotale, sizeof d.szNotaTotale);
+    case DAT_TRASPORTO:
+      return t.TrasportoACura();
+    case DAT_ASPETTO:
+      return t.Aspetto();
+    case DAT_NUMERO_COLLI:
+      return Intero(t.Colli(), 5);
+    case DAT_PESO_NETTO:
+      return Intero(t.PesoNetto(), 5);
+    case DAT_PESO_LORDO:
+      return Intero(t.PesoLordo(), 5);
+    case DAT_INIZIO_TRASPORTO:
+      return DataOra(t.InizioTrasporto());
+    case DAT_VOLUME_MC:
+      return Trim(FormatNumberStr(t.Volume(), 9, 4, FN_COMPATTO));
+    case DAT_NOME_VETTORE1:
+      return t.Vettore1(0);
+    case DAT_INDIRIZZO_VETTORE1:
+      return t.Vettore1(1);
+    case DAT_CITTA_VETTORE1:
+      return t.Vettore1(2);
+    case DAT_DATA_ORA_VETTORE1:
+      return DataOra(t.GetF64(300));
+    case DAT_NOME_VETTORE2:
+      return t.Vettore2(0);
+    case DAT_INDIRIZZO_VETTORE2:
+      return t.Vettore2(1);
+    case DAT_CITTA_VETTORE2:
+      return t.Vettore2(2);
+    case DAT_DATA_ORA_VETTORE2:
+      return DataOra(t.GetF64(308));
+    default:
+      break;
   }
   if (code >= DAT_NOMINATIVO1 && code < DAT_NOMINATIVO1 + 3) return note.Nominativo(code - DAT_NOMINATIVO1);
   if (code >= DAT_TELEFONO1 && code < DAT_TELEFONO1 + 3) return note.Telefono(code - DAT_TELEFONO1);
@@ -332,14 +383,18 @@ bool CCommonPrint::DatoDitta(int code) { return code >= DAT_RAGIONE_SOCIALE_DITT
 
 std::string CCommonPrint::TestoDitta(int code) {
   switch (code) {
-    case DAT_RAGIONE_SOCIALE_DITTA: return Trim(gRagioneSocialeAzienda);
-    case DAT_INDIRIZZO_DITTA: return Trim(gIndirizzoAzienda);
-    case DAT_CITTA_DITTA: return Trim(Citta(Trim(gCapAzienda), Trim(gComuneAzienda), Trim(gProvinciaAzienda)));
+    case DAT_RAGIONE_SOCIALE_DITTA:
+      return Trim(gRagioneSocialeAzienda);
+    case DAT_INDIRIZZO_DITTA:
+      return Trim(gIndirizzoAzienda);
+    case DAT_CITTA_DITTA:
+      return Trim(Citta(Trim(gCapAzienda), Trim(gComuneAzienda), Trim(gProvinciaAzienda)));
     case DAT_PARTITA_IVA_DITTA:
       return Trim(gPartitaIVAAzienda).empty() ? std::string() : "Partita IVA " + Trim(gPartitaIVAAzienda);
     case DAT_CODICE_FISCALE_DITTA:
       return Trim(gCodiceFiscaleAzienda).empty() ? std::string() : "Codice fiscale " + Trim(gCodiceFiscaleAzienda);
-    default: return std::string();
+    default:
+      return std::string();
   }
 }
 
@@ -443,22 +498,33 @@ void CCommonPrint::PrintDatiOCL(CZEFPrnPreViewDlg* dlg, const std::vector<tag_La
 
 std::string CCommonPrint::TestoColonna(const tag_LayRow& r, int code) {
   switch (code) {
-    case DET_NUMERO: return r.nArticolo ? FormatNumberStr(r.nArticolo, 6, 0, FN_NO_SEPARATORI) : std::string();
-    case DET_CODICE: return win::FieldText(r.szCodice, sizeof r.szCodice);
-    case DET_BARCODE: return win::FieldText(r.szBarCode, sizeof r.szBarCode);
-    case DET_DESCRIZIONE: return win::FieldText(r.szDescrizione, sizeof r.szDescrizione);
-    case DET_UNITA_DI_MISURA: return win::FieldText(r.szUM, sizeof r.szUM);
-    case DET_QUANTITA: return Trim(FormatNumberStr(r.dQuantita, 10, 2, FN_COMPATTO));
-    case DET_PREZZO_LORDO: return Trim(FormatNumberStr(r.dPrezzo, 15, gDecimaliPrezziVen, FN_COMPATTO));
+    case DET_NUMERO:
+      return r.nArticolo ? FormatNumberStr(r.nArticolo, 6, 0, FN_NO_SEPARATORI) : std::string();
+    case DET_CODICE:
+      return win::FieldText(r.szCodice, sizeof r.szCodice);
+    case DET_BARCODE:
+      return win::FieldText(r.szBarCode, sizeof r.szBarCode);
+    case DET_DESCRIZIONE:
+      return win::FieldText(r.szDescrizione, sizeof r.szDescrizione);
+    case DET_UNITA_DI_MISURA:
+      return win::FieldText(r.szUM, sizeof r.szUM);
+    case DET_QUANTITA:
+      return Trim(FormatNumberStr(r.dQuantita, 10, 2, FN_COMPATTO));
+    case DET_PREZZO_LORDO:
+      return Trim(FormatNumberStr(r.dPrezzo, 15, gDecimaliPrezziVen, FN_COMPATTO));
     case DET_SCONTI_RIGA:
       if (r.dSconto1 != 0 && r.dSconto2 != 0) return FormatStr("%.0lf+%.0lf", r.dSconto1, r.dSconto2);
       if (r.dSconto1 != 0) return FormatStr("%.0lf", r.dSconto1);
       if (r.dSconto2 != 0) return FormatStr("%.0lf", r.dSconto2);
       return std::string();
-    case DET_IMPORTO_NETTO: return Importo(r.dImporto);
-    case DET_ALIQUOTA_IVA: return Intero(r.dAliquota, 2);
-    case DET_DATA_CONSEGNA: return Data(r.dDataConsegna);
-    default: return std::string();
+    case DET_IMPORTO_NETTO:
+      return Importo(r.dImporto);
+    case DET_ALIQUOTA_IVA:
+      return Intero(r.dAliquota, 2);
+    case DET_DATA_CONSEGNA:
+      return Data(r.dDataConsegna);
+    default:
+      return std::string();
   }
 }
 
@@ -473,16 +539,14 @@ void CCommonPrint::PrintRigaDettaglio(CZEFPrnPreViewDlg* dlg, const std::vector<
 
 void CCommonPrint::PrintDettagliFDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns,
                                     const tag_PagFDV& page, const tag_LayPar& params) {
-  PerRighePagina(page.Dettagli, kDettagliPaginaFattura, params, [&](const tag_DFV&, tag_LayRow* row, int y, int h) {
-    PrintRigaDettaglio(dlg, columns, *row, y, h);
-  });
+  PerRighePagina(page.Dettagli, kDettagliPaginaFattura, params,
+                 [&](const tag_DFV&, tag_LayRow* row, int y, int h) { PrintRigaDettaglio(dlg, columns, *row, y, h); });
 }
 
 void CCommonPrint::PrintDettagliBDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns,
                                     const tag_PagBDV& page, const tag_LayPar& params) {
-  PerRighePagina(page.Dettagli, kDettagliPaginaBolla, params, [&](const tag_DBV&, tag_LayRow* row, int y, int h) {
-    PrintRigaDettaglio(dlg, columns, *row, y, h);
-  });
+  PerRighePagina(page.Dettagli, kDettagliPaginaBolla, params,
+                 [&](const tag_DBV&, tag_LayRow* row, int y, int h) { PrintRigaDettaglio(dlg, columns, *row, y, h); });
 }
 
 void CCommonPrint::PrintDettagliOCL(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns,

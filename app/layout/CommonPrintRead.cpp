@@ -125,28 +125,70 @@ struct NomeCodice {
 
 const std::vector<NomeCodice>& NomiDati() {
   static const std::vector<NomeCodice> table = [] {
-    std::vector<NomeCodice> t = {
-        {"NumeroCliente", 1000}, {"CodiceCliente", 1001}, {"NumeroPagina", 1004},
-        {"DataOrdine", 1005}, {"NumeroOrdine", 1006}, {"DataVsOrdine", 1007}, {"NumeroVsOrdine", 1008},
-        {"DataBolla", 1009}, {"NumeroBolla", 1010}, {"DataFattura", 1011}, {"NumeroFattura", 1012},
-        {"PartitaIVA", 1013}, {"CodiceFiscale", 1014}, {"Sconto", 1015}, {"ScontoCassa", 1016},
-        {"CausaleTrasporto", 1017}, {"Spedizione", 1018}, {"TipoPagamento", 1019}, {"Condizione", 1020},
-        {"BancaABI", 1021}, {"BancaCAB", 1022}, {"BancaAzienda", 1023}, {"BancaAgenzia", 1024},
-        {"CodiceIBAN", 1025}, {"Nominativo1", 1026}, {"Nominativo2", 1027}, {"Nominativo3", 1028},
-        {"Telefono1", 1029}, {"Telefono2", 1030}, {"Telefono3", 1031}, {"Email1", 1032}, {"Email2", 1033},
-        {"Email3", 1034}, {"Contatto", 1035}, {"RagioneSocialeDitta", 1040},
-        {"IndirizzoDitta", 1041}, {"CittaDitta", 1042}, {"PartitaIVADitta", 1043}, {"CodiceFiscaleDitta", 1044},
-        {"TotaleImponibile", 1050}, {"TotaleIVA", 1051},
-        {"TotaleEsente", 1052}, {"TotaleFattura", 1053}, {"NotaTotale", 1054}, {"Trasporto", 1060},
-        {"Aspetto", 1061}, {"NumeroColli", 1062}, {"PesoNetto", 1063}, {"PesoLordo", 1064},
-        {"InizioTrasporto", 1065}, {"VolumeMC", 1066}, {"NomeVettore 1", 1080}, {"IndirizzoVettore 1", 1081},
-        {"CittaVettore 1", 1082}, {"DataOraVettore 1", 1083}, {"NomeVettore 2", 1085},
-        {"IndirizzoVettore 2", 1086}, {"CittaVettore 2", 1087}, {"DataOraVettore 2", 1088}};
+    std::vector<NomeCodice> t = {{"NumeroCliente", 1000},
+                                 {"CodiceCliente", 1001},
+                                 {"NumeroPagina", 1004},
+                                 {"DataOrdine", 1005},
+                                 {"NumeroOrdine", 1006},
+                                 {"DataVsOrdine", 1007},
+                                 {"NumeroVsOrdine", 1008},
+                                 {"DataBolla", 1009},
+                                 {"NumeroBolla", 1010},
+                                 {"DataFattura", 1011},
+                                 {"NumeroFattura", 1012},
+                                 {"PartitaIVA", 1013},
+                                 {"CodiceFiscale", 1014},
+                                 {"Sconto", 1015},
+                                 {"ScontoCassa", 1016},
+                                 {"CausaleTrasporto", 1017},
+                                 {"Spedizione", 1018},
+                                 {"TipoPagamento", 1019},
+                                 {"Condizione", 1020},
+                                 {"BancaABI", 1021},
+                                 {"BancaCAB", 1022},
+                                 {"BancaAzienda", 1023},
+                                 {"BancaAgenzia", 1024},
+                                 {"CodiceIBAN", 1025},
+                                 {"Nominativo1", 1026},
+                                 {"Nominativo2", 1027},
+                                 {"Nominativo3", 1028},
+                                 {"Telefono1", 1029},
+                                 {"Telefono2", 1030},
+                                 {"Telefono3", 1031},
+                                 {"Email1", 1032},
+                                 {"Email2", 1033},
+                                 {"Email3", 1034},
+                                 {"Contatto", 1035},
+                                 {"RagioneSocialeDitta", 1040},
+                                 {"IndirizzoDitta", 1041},
+                                 {"CittaDitta", 1042},
+                                 {"PartitaIVADitta", 1043},
+                                 {"CodiceFiscaleDitta", 1044},
+                                 {"TotaleImponibile", 1050},
+                                 {"TotaleIVA", 1051},
+                                 {"TotaleEsente", 1052},
+                                 {"TotaleFattura", 1053},
+                                 {"NotaTotale", 1054},
+                                 {"Trasporto", 1060},
+                                 {"Aspetto", 1061},
+                                 {"NumeroColli", 1062},
+                                 {"PesoNetto", 1063},
+                                 {"PesoLordo", 1064},
+                                 {"InizioTrasporto", 1065},
+                                 {"VolumeMC", 1066},
+                                 {"NomeVettore 1", 1080},
+                                 {"IndirizzoVettore 1", 1081},
+                                 {"CittaVettore 1", 1082},
+                                 {"DataOraVettore 1", 1083},
+                                 {"NomeVettore 2", 1085},
+                                 {"IndirizzoVettore 2", 1086},
+                                 {"CittaVettore 2", 1087},
+                                 {"DataOraVettore 2", 1088}};
     const struct {
       const char* nome;
       int base;
-    } numbered[] = {{"Imponibile", 1099},    {"AliquotaIVA", 1109}, {"ImportoIVA", 1119}, {"ImportoEsente", 1129},
-                    {"TipoEsente", 1139},    {"DataScadenza", 1149}, {"ImpScadenza", 1159}};
+    } numbered[] = {{"Imponibile", 1099}, {"AliquotaIVA", 1109},  {"ImportoIVA", 1119}, {"ImportoEsente", 1129},
+                    {"TipoEsente", 1139}, {"DataScadenza", 1149}, {"ImpScadenza", 1159}};
     for (const auto& n : numbered)
       for (int i = 1; i <= 10; ++i) t.push_back({std::string(n.nome) + " " + std::to_string(i), n.base + i});
     return t;
@@ -155,11 +197,11 @@ const std::vector<NomeCodice>& NomiDati() {
 }
 
 const std::vector<NomeCodice>& NomiColonne() {
-  static const std::vector<NomeCodice> table = {
-      {"Numero", 2000},       {"Codice", 2001},       {"BarCode", 2002},     {"Descrizione", 2003},
-      {"UnitaDiMisura", 2004}, {"Quantita", 2005},    {"PrezzoNetto", 2006}, {"PrezzoLordo", 2007},
-      {"ScontiRiga", 2008},   {"AumentiRiga", 2009},  {"ImportoNetto", 2010}, {"ImportoLordo", 2011},
-      {"AliquotaIVA", 2012},  {"DataConsegna", 2013}};
+  static const std::vector<NomeCodice> table = {{"Numero", 2000},      {"Codice", 2001},        {"BarCode", 2002},
+                                                {"Descrizione", 2003}, {"UnitaDiMisura", 2004}, {"Quantita", 2005},
+                                                {"PrezzoNetto", 2006}, {"PrezzoLordo", 2007},   {"ScontiRiga", 2008},
+                                                {"AumentiRiga", 2009}, {"ImportoNetto", 2010},  {"ImportoLordo", 2011},
+                                                {"AliquotaIVA", 2012}, {"DataConsegna", 2013}};
   return table;
 }
 
@@ -237,7 +279,8 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
       if (e.folder) continue;
       const fs::path p(e.name);
       const std::string stem = p.stem().string();
-      if (!common_print_read::IEquals(p.extension().string(), ".lay") || !common_print_read::IStartsWith(stem, name)) continue;
+      if (!common_print_read::IEquals(p.extension().string(), ".lay") || !common_print_read::IStartsWith(stem, name))
+        continue;
       if (common_print_read::IStartsWith(stem, LAY_BOLLA_PRESTAMPATA) && !preprinted) continue;
       found.push_back(stem);
     }
@@ -306,8 +349,10 @@ void CCommonPrint::ParseLay(const std::string& raw, std::vector<tag_LayPrn>* ite
   static const struct {
     const char* name;
     common_print_read::Sezione sezione;
-  } kSezioni[] = {{"[PARAMETRI]", common_print_read::SEZ_PARAMETRI}, {"[LAYOUT]", common_print_read::SEZ_LAYOUT},           {"[DETTAGLI]", common_print_read::SEZ_DETTAGLI},
-                  {"[DATI]", common_print_read::SEZ_DATI},           {"[INTESTAZIONE]", common_print_read::SEZ_INTESTAZIONE}, {"[FILIALE]", common_print_read::SEZ_FILIALE}};
+  } kSezioni[] = {
+      {"[PARAMETRI]", common_print_read::SEZ_PARAMETRI},       {"[LAYOUT]", common_print_read::SEZ_LAYOUT},
+      {"[DETTAGLI]", common_print_read::SEZ_DETTAGLI},         {"[DATI]", common_print_read::SEZ_DATI},
+      {"[INTESTAZIONE]", common_print_read::SEZ_INTESTAZIONE}, {"[FILIALE]", common_print_read::SEZ_FILIALE}};
   common_print_read::Sezione sezione = common_print_read::SEZ_NESSUNA;
   size_t pos = 0;
   std::string line;
@@ -319,13 +364,26 @@ void CCommonPrint::ParseLay(const std::string& raw, std::vector<tag_LayPrn>* ite
         if (up.compare(0, std::strlen(s.name), s.name) == 0) sezione = s.sezione;
     } else {
       switch (sezione) {
-        case common_print_read::SEZ_PARAMETRI: ParseParametri(line, params); break;
-        case common_print_read::SEZ_LAYOUT: ParseLayout(line, items); break;
-        case common_print_read::SEZ_DETTAGLI: ParseDettagli(line, params, columns); break;
-        case common_print_read::SEZ_DATI: ParseDati(line, fields); break;
-        case common_print_read::SEZ_INTESTAZIONE: ParseBlocco(line, params, 0); break;
-        case common_print_read::SEZ_FILIALE: ParseBlocco(line, params, 1); break;
-        case common_print_read::SEZ_NESSUNA: break;
+        case common_print_read::SEZ_PARAMETRI:
+          ParseParametri(line, params);
+          break;
+        case common_print_read::SEZ_LAYOUT:
+          ParseLayout(line, items);
+          break;
+        case common_print_read::SEZ_DETTAGLI:
+          ParseDettagli(line, params, columns);
+          break;
+        case common_print_read::SEZ_DATI:
+          ParseDati(line, fields);
+          break;
+        case common_print_read::SEZ_INTESTAZIONE:
+          ParseBlocco(line, params, 0);
+          break;
+        case common_print_read::SEZ_FILIALE:
+          ParseBlocco(line, params, 1);
+          break;
+        case common_print_read::SEZ_NESSUNA:
+          break;
       }
     }
     line.clear();
@@ -350,8 +408,9 @@ int CCommonPrint::GetFontWeight(const std::string& text) {
   static const struct {
     const char* name;
     int weight;
-  } kPesi[] = {{"FW_THIN", 100},  {"FW_EXTRALIGHT", 200}, {"FW_LIGHT", 300},     {"FW_NORMAL", 400}, {"FW_MEDIUM", 500},
-               {"FW_SEMIBOLD", 600}, {"FW_BOLD", 700},    {"FW_EXTRABOLD", 800}, {"FW_HEAVY", 900}};
+  } kPesi[] = {{"FW_THIN", 100},   {"FW_EXTRALIGHT", 200}, {"FW_LIGHT", 300},
+               {"FW_NORMAL", 400}, {"FW_MEDIUM", 500},     {"FW_SEMIBOLD", 600},
+               {"FW_BOLD", 700},   {"FW_EXTRABOLD", 800},  {"FW_HEAVY", 900}};
   const std::string t = common_print_read::Trim(text);
   for (const auto& p : kPesi)
     if (common_print_read::IEquals(t, p.name)) return p.weight;
@@ -381,13 +440,20 @@ void CCommonPrint::ParseParametri(const std::string& line, tag_LayPar* params) {
   std::string key, value;
   common_print_read::KeyValue(line, &key, &value);
   const int32_t n = common_print_read::Numero(common_print_read::Trim(value));
-  if (common_print_read::IEquals(key, "NumeroDettagli")) params->NumeroDettagli = n;
-  else if (common_print_read::IEquals(key, "OrigineX")) params->OrigineX = n;
-  else if (common_print_read::IEquals(key, "OrigineY")) params->OrigineY = n;
-  else if (common_print_read::IEquals(key, "ImgIntestazione")) params->ImgIntestazione = n;
-  else if (common_print_read::IEquals(key, "ImgSfondo")) params->ImgSfondo = n;
-  else if (common_print_read::IEquals(key, "ImgPiedePagina")) params->ImgPiedePagina = n;
-  else if (common_print_read::IEquals(key, "FormatoIBAN")) params->FormatoIBAN = n;
+  if (common_print_read::IEquals(key, "NumeroDettagli"))
+    params->NumeroDettagli = n;
+  else if (common_print_read::IEquals(key, "OrigineX"))
+    params->OrigineX = n;
+  else if (common_print_read::IEquals(key, "OrigineY"))
+    params->OrigineY = n;
+  else if (common_print_read::IEquals(key, "ImgIntestazione"))
+    params->ImgIntestazione = n;
+  else if (common_print_read::IEquals(key, "ImgSfondo"))
+    params->ImgSfondo = n;
+  else if (common_print_read::IEquals(key, "ImgPiedePagina"))
+    params->ImgPiedePagina = n;
+  else if (common_print_read::IEquals(key, "FormatoIBAN"))
+    params->FormatoIBAN = n;
 }
 
 void CCommonPrint::ParseCella(const std::string& line, tag_LayPrn* out) {
@@ -409,7 +475,9 @@ void CCommonPrint::ParseTesto(const std::string& line, tag_LayPrn* out) {
   *out = tag_LayPrn();
   std::string key, value;
   common_print_read::KeyValue(line, &key, &value);
-  if (!common_print_read::IEquals(key, "TESTO") && !common_print_read::IEquals(key, "NOMEDOC") && !common_print_read::IEquals(key, "NOMEDOCNEGATIVO")) return;
+  if (!common_print_read::IEquals(key, "TESTO") && !common_print_read::IEquals(key, "NOMEDOC") &&
+      !common_print_read::IEquals(key, "NOMEDOCNEGATIVO"))
+    return;
   size_t pos = 0;
   out->nCopia = common_print_read::Numero(NextToken(value, &pos));
   out->x1 = common_print_read::Numero(NextToken(value, &pos));
@@ -442,12 +510,15 @@ void CCommonPrint::ParseLayout(const std::string& line, std::vector<tag_LayPrn>*
   if (common_print_read::IEquals(key, "CELLA")) {
     ParseCella(line, &item);
     item.nTipo = LAY_CELLA;
-  } else if (common_print_read::IEquals(key, "TESTO") || common_print_read::IEquals(key, "NOMEDOC") || common_print_read::IEquals(key, "NOMEDOCNEGATIVO")) {
+  } else if (common_print_read::IEquals(key, "TESTO") || common_print_read::IEquals(key, "NOMEDOC") ||
+             common_print_read::IEquals(key, "NOMEDOCNEGATIVO")) {
     ParseTesto(line, &item);
-    item.nTipo = common_print_read::IEquals(key, "TESTO") ? LAY_TESTO : common_print_read::IEquals(key, "NOMEDOC") ? LAY_NOMEDOC : LAY_NOMEDOCNEGATIVO;
+    item.nTipo = common_print_read::IEquals(key, "TESTO")     ? LAY_TESTO
+                 : common_print_read::IEquals(key, "NOMEDOC") ? LAY_NOMEDOC
+                                                              : LAY_NOMEDOCNEGATIVO;
   }
-  if (!common_print_read::SullaPagina({item.x1, item.y1, item.x2, item.y2, item.nAltezza}) || item.nInclinazione < -3600 ||
-      item.nInclinazione > 3600)
+  if (!common_print_read::SullaPagina({item.x1, item.y1, item.x2, item.y2, item.nAltezza}) ||
+      item.nInclinazione < -3600 || item.nInclinazione > 3600)
     return;
   items->push_back(item);
 }
@@ -534,7 +605,8 @@ void CCommonPrint::ParseBlocco(const std::string& line, tag_LayPar* params, int 
     b.nAllineamento = c.nAllineamento;
   } else if (common_print_read::IEquals(key, "PosXInit") || common_print_read::IEquals(key, "PosYInit")) {
     const int32_t n = common_print_read::Numero(common_print_read::Trim(value));
-    if (common_print_read::SullaPagina({n})) (common_print_read::IEquals(key, "PosXInit") ? b.nPosXInit : b.nPosYInit) = n;
+    if (common_print_read::SullaPagina({n}))
+      (common_print_read::IEquals(key, "PosXInit") ? b.nPosXInit : b.nPosYInit) = n;
   }
 }
 

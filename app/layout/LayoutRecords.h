@@ -14,11 +14,11 @@
 #include "RecordsMagazzino.h"
 
 // Kinds of the [LAYOUT] items.
-constexpr int LAY_NESSUNO = 0;             // unknown key: kept, never drawn
+constexpr int LAY_NESSUNO = 0;  // unknown key: kept, never drawn
 constexpr int LAY_CELLA = 100;
 constexpr int LAY_TESTO = 101;
-constexpr int LAY_NOMEDOC = 103;           // title when the total is not negative
-constexpr int LAY_NOMEDOCNEGATIVO = 104;   // title when it is
+constexpr int LAY_NOMEDOC = 103;          // title when the total is not negative
+constexpr int LAY_NOMEDOCNEGATIVO = 104;  // title when it is
 
 // Data codes of the [DATI] fields.
 constexpr int DAT_NUMERO_CLIENTE = 1000;
@@ -45,9 +45,9 @@ constexpr int DAT_BANCA_CAB = 1022;
 constexpr int DAT_BANCA_AZIENDA = 1023;
 constexpr int DAT_BANCA_AGENZIA = 1024;
 constexpr int DAT_CODICE_IBAN = 1025;
-constexpr int DAT_NOMINATIVO1 = 1026;      // .. 1028
-constexpr int DAT_TELEFONO1 = 1029;        // .. 1031
-constexpr int DAT_EMAIL1 = 1032;           // .. 1034
+constexpr int DAT_NOMINATIVO1 = 1026;  // .. 1028
+constexpr int DAT_TELEFONO1 = 1029;    // .. 1031
+constexpr int DAT_EMAIL1 = 1032;       // .. 1034
 constexpr int DAT_CONTATTO = 1035;
 // The firm's own heading, drawn when the firm has no heading picture.
 constexpr int DAT_RAGIONE_SOCIALE_DITTA = 1040;
@@ -75,13 +75,13 @@ constexpr int DAT_NOME_VETTORE2 = 1085;
 constexpr int DAT_INDIRIZZO_VETTORE2 = 1086;
 constexpr int DAT_CITTA_VETTORE2 = 1087;
 constexpr int DAT_DATA_ORA_VETTORE2 = 1088;
-constexpr int DAT_IMPONIBILE = 1099;       // + n, n = 1 .. 10
-constexpr int DAT_ALIQUOTA_IVA = 1109;     // + n
-constexpr int DAT_IMPORTO_IVA = 1119;      // + n
-constexpr int DAT_IMPORTO_ESENTE = 1129;   // + n
-constexpr int DAT_TIPO_ESENTE = 1139;      // + n
-constexpr int DAT_DATA_SCADENZA = 1149;    // + n
-constexpr int DAT_IMP_SCADENZA = 1159;     // + n
+constexpr int DAT_IMPONIBILE = 1099;      // + n, n = 1 .. 10
+constexpr int DAT_ALIQUOTA_IVA = 1109;    // + n
+constexpr int DAT_IMPORTO_IVA = 1119;     // + n
+constexpr int DAT_IMPORTO_ESENTE = 1129;  // + n
+constexpr int DAT_TIPO_ESENTE = 1139;     // + n
+constexpr int DAT_DATA_SCADENZA = 1149;   // + n
+constexpr int DAT_IMP_SCADENZA = 1159;    // + n
 
 // Column codes of the [DETTAGLI] lines.
 constexpr int DET_NUMERO = 2000;
@@ -109,8 +109,8 @@ constexpr int kScadenzePagina = 10;
 
 // One item of [LAYOUT].
 struct tag_LayPrn {
-  int32_t nCopia = 0;         // 0 every copy, n only the n-th
-  int32_t nTipo = 0;          // LAY_*
+  int32_t nCopia = 0;  // 0 every copy, n only the n-th
+  int32_t nTipo = 0;   // LAY_*
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   char szTesto[256] = {};     // not terminated when full
   int32_t nAllineamento = 0;  // 0 left, 1 centre, 2 right, 16 word break
@@ -123,18 +123,18 @@ struct tag_LayPrn {
 // One field of [DATI].
 struct tag_LayDat {
   int32_t nCopia = 0;
-  int32_t nCodice = 0;        // DAT_*
+  int32_t nCodice = 0;  // DAT_*
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int32_t nAllineamento = 0;
   char szFont[64] = {};
   int32_t nAltezza = 0;
-  int32_t nPeso = 0;          // 0 when missing or unknown
+  int32_t nPeso = 0;  // 0 when missing or unknown
 };
 
 // One column of [DETTAGLI].
 struct tag_LayDet {
   int32_t nRiservato = 0;
-  int32_t nCodice = 0;        // DET_*
+  int32_t nCodice = 0;  // DET_*
   int32_t x1 = 0;
   int32_t x2 = 0;
   int32_t nAllineamento = 0;
@@ -148,7 +148,7 @@ struct tag_LayBlocco {
   char szFont[64] = {};
   int32_t nAltezza = 0;
   int32_t nPeso = 0;
-  int32_t nPasso = 0;         // distance between lines
+  int32_t nPasso = 0;  // distance between lines
   int32_t nPosYInit = 0;
   int32_t nPosXInit = 0;
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // frame cell
@@ -164,7 +164,7 @@ struct tag_LayPar {
   int32_t ImgSfondo = 0;
   int32_t ImgIntestazione = 0;
   int32_t ImgPiedePagina = 0;
-  int32_t FormatoIBAN = 0;    // 1 as stored, else groups of four
+  int32_t FormatoIBAN = 0;  // 1 as stored, else groups of four
   tag_LayBlocco Dettagli;
   tag_LayBlocco Intestazione;
   tag_LayBlocco Filiale;
@@ -177,7 +177,7 @@ struct tag_PagBDV {
   int32_t bUltima = 0;
   tag_BDV Testata;
   tag_RecAna Cliente;
-  tag_FIL Filiale;               // zero without a branch
+  tag_FIL Filiale;  // zero without a branch
   tag_PGM Pagamento;
   tag_BAN Banca;
   tag_NPC Note;
@@ -197,7 +197,7 @@ struct tag_PagFDV {
   tag_PGM Pagamento;
   tag_BAN Banca;
   tag_FIL Filiale;
-  tag_RecAna ContoBanca;         // the company's bank account (IBAN)
+  tag_RecAna ContoBanca;  // the company's bank account (IBAN)
   double dScadenze[kScadenzePagina] = {};
   double dImpScadenze[kScadenzePagina] = {};
   int32_t nFormatoIBAN = 0;
@@ -206,7 +206,7 @@ struct tag_PagFDV {
 
 // Print page of a customer order.
 struct tag_PagOCL {
-  int32_t nPagina = 0;           // printed
+  int32_t nPagina = 0;  // printed
   int32_t nPagina2 = 0;
   int32_t bUltima = 0;
   tag_RecAna Cliente;
@@ -228,7 +228,7 @@ struct tag_LayDoc {
   tag_BAN Banca;
   tag_FIL Filiale;
   tag_RecAna ContoBanca;
-  tag_DFC Condizioni;            // shipping, transport condition, discounts
+  tag_DFC Condizioni;  // shipping, transport condition, discounts
   tag_DatiTrasporto Trasporto;
   char szCausaleTrasporto[24] = {};
   tag_NPC Note;
@@ -244,10 +244,10 @@ struct tag_LayDoc {
   char szNumeroVsOrdine[12] = {};
   double dScadenze[kScadenzePagina] = {};
   double dImpScadenze[kScadenzePagina] = {};
-  double dImponibile[kGruppiIVA] = {};   // groups with a rate, in order
+  double dImponibile[kGruppiIVA] = {};  // groups with a rate, in order
   double dAliquota[kGruppiIVA] = {};
   double dIVA[kGruppiIVA] = {};
-  double dEsente[kGruppiIVA] = {};       // groups with an exemption, in order
+  double dEsente[kGruppiIVA] = {};  // groups with an exemption, in order
   char szEsente[kGruppiIVA][20] = {};
   double dTotaleImponibile = 0;
   double dTotaleIVA = 0;

@@ -27,13 +27,15 @@ void LoadPrintPictures(const std::string& companyFolder) {
   struct {
     const char* name;
     QImage& img;
-  } pictures[] = {{"Intestazione.BMP", ImgIntestazione()}, {"Sfondo.BMP", ImgSfondo()}, {"PiedePagina.BMP", ImgPiedePagina()}};
+  } pictures[] = {
+      {"Intestazione.BMP", ImgIntestazione()}, {"Sfondo.BMP", ImgSfondo()}, {"PiedePagina.BMP", ImgPiedePagina()}};
   std::vector<dataroot::Entry> entries;
   dataroot::List(companyFolder, entries);
   for (auto& p : pictures) {
     // Names copied from elsewhere may differ in case.
     for (const auto& entry : entries) {
-      if (!entry.folder && QFile::decodeName(entry.name.c_str()).compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
+      if (!entry.folder &&
+          QFile::decodeName(entry.name.c_str()).compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
         std::string bytes;
         if (dataroot::ReadFile(dataroot::Join(companyFolder, entry.name), bytes) == dataroot::Result::Ok)
           p.img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
@@ -42,4 +44,3 @@ void LoadPrintPictures(const std::string& companyFolder) {
     }
   }
 }
-

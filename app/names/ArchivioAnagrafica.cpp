@@ -42,9 +42,8 @@ namespace {
 constexpr const char* kProfiloAnagrafica = "SOFTWARE\\ZEF\\OrviaBtrv\\CNT";
 
 const char* const kLarghezzeAnagrafica[8] = {
-    "Width Col LC Ana Numero",      "Width Col LC Ana Tipo",   "Width Col LC Ana Codice",
-    "Width Col LC Ana Mastro",      "Width Col LC Ana Descrizione", "Width Col LC Ana DesAgg",
-    "Width Col LC Ana Citta",       "Width Col LC Ana Tipologia"};
+    "Width Col LC Ana Numero",      "Width Col LC Ana Tipo",   "Width Col LC Ana Codice", "Width Col LC Ana Mastro",
+    "Width Col LC Ana Descrizione", "Width Col LC Ana DesAgg", "Width Col LC Ana Citta",  "Width Col LC Ana Tipologia"};
 
 int ProfiloAnagrafica(const char* name, int def) {
   std::unique_ptr<win::SettingsKey> key(win::SettingsKey::Open(kProfiloAnagrafica));
@@ -59,12 +58,18 @@ void ScriviProfiloAnagrafica(const char* name, int value) {
 
 const char* ParolaTipo(int16_t tipo) {
   switch (tipo) {
-    case 0: return "Mas";
-    case 1: return "Sot";
-    case 2: return "Cli";
-    case 3: return "For";
-    case 4: return "Age";
-    default: return "";
+    case 0:
+      return "Mas";
+    case 1:
+      return "Sot";
+    case 2:
+      return "Cli";
+    case 3:
+      return "For";
+    case 4:
+      return "Age";
+    default:
+      return "";
   }
 }
 
@@ -135,21 +140,21 @@ orv::ui::ListDecl ListAnagrafica() {
   auto text = [](int off, int size) {
     return [off, size](const unsigned char* r) { return orv::ui::ColText(r, off, size); };
   };
-  d.columns = {
-      {"Num.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
-      {"Tipo", LVCFMT_CENTER, w(1, 40), [](const unsigned char* r) { return std::string(ParolaTipo(orv::ui::GetI16(r, 8))); }},
-      {"Codice", LVCFMT_LEFT, w(2, 110), text(13, 15)},
-      {"Mastro", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 4); }},
-      {"Descrizione", LVCFMT_LEFT, w(4, 250), text(55, 40)},
-      {"Des. Agg.", LVCFMT_LEFT, w(5, 250), text(95, 40)},
-      {"Città"_cp, LVCFMT_LEFT, w(6, 250), text(180, 38)},
-      {"Tipologia", LVCFMT_LEFT, w(7, 120), [](const unsigned char* r) {
-         const int16_t tipologia = orv::ui::GetI16(r, 574);
-         if (tipologia == 0) return std::string();
-         char nome[21] = {};
-         CCommonTabelle().CheckTipologiaCliente(tipologia, nome, 0);
-         return win::FieldText(nome, tag_TabTCL1::kNomeWidth);
-       }}};
+  d.columns = {{"Num.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
+               {"Tipo", LVCFMT_CENTER, w(1, 40),
+                [](const unsigned char* r) { return std::string(ParolaTipo(orv::ui::GetI16(r, 8))); }},
+               {"Codice", LVCFMT_LEFT, w(2, 110), text(13, 15)},
+               {"Mastro", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 4); }},
+               {"Descrizione", LVCFMT_LEFT, w(4, 250), text(55, 40)},
+               {"Des. Agg.", LVCFMT_LEFT, w(5, 250), text(95, 40)},
+               {"Città"_cp, LVCFMT_LEFT, w(6, 250), text(180, 38)},
+               {"Tipologia", LVCFMT_LEFT, w(7, 120), [](const unsigned char* r) {
+                  const int16_t tipologia = orv::ui::GetI16(r, 574);
+                  if (tipologia == 0) return std::string();
+                  char nome[21] = {};
+                  CCommonTabelle().CheckTipologiaCliente(tipologia, nome, 0);
+                  return win::FieldText(nome, tag_TabTCL1::kNomeWidth);
+                }}};
   d.search = {{CArchivioAnagrafica::kNumero, "Numero", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
               {CArchivioAnagrafica::kCodice, "Codice", "Alpha uppercase", 15, orv::ui::Kind::Text, 13, 15},
               {CArchivioAnagrafica::kDescrizione, "Descrizione", "Alpha", 40, orv::ui::Kind::Text, 55, 40}};
@@ -160,10 +165,17 @@ orv::ui::ListDecl ListAnagrafica() {
   d.firstKey = [] { return ProfiloAnagrafica("KeyCNT", 0); };
   d.decorateRow = [](CTableListDlg& dlg, int, const unsigned char* r) {
     switch (orv::ui::GetI16(r, 8)) {
-      case ANA_CONTO: dlg.m_pList->SetRowTextColor(QColor(100, 100, 100)); break;
-      case ANA_CLIENTE: dlg.m_pList->SetRowTextColor(QColor(0, 100, 0)); break;
-      case ANA_FORNITORE: dlg.m_pList->SetRowTextColor(QColor(0, 0, 150)); break;
-      default: break;
+      case ANA_CONTO:
+        dlg.m_pList->SetRowTextColor(QColor(100, 100, 100));
+        break;
+      case ANA_CLIENTE:
+        dlg.m_pList->SetRowTextColor(QColor(0, 100, 0));
+        break;
+      case ANA_FORNITORE:
+        dlg.m_pList->SetRowTextColor(QColor(0, 0, 150));
+        break;
+      default:
+        break;
     }
   };
   d.start = [](const SelectionRequest& r, unsigned char* s) {
@@ -268,8 +280,10 @@ CArchivioAnagrafica::CArchivioAnagrafica(QWidget* parent) : CTableListDlg(orv::n
 }
 
 bool CArchivioAnagrafica::OnInitDialog() {
-  if (!m_bSelezione) m_nTipoSel = 99;
-  else if (m_pRequest) m_nTipoSel = m_pRequest->kind >= 0 && m_pRequest->kind <= 3 ? m_pRequest->kind : 99;
+  if (!m_bSelezione)
+    m_nTipoSel = 99;
+  else if (m_pRequest)
+    m_nTipoSel = m_pRequest->kind >= 0 && m_pRequest->kind <= 3 ? m_pRequest->kind : 99;
   CheckDlgButton(kSelezione[m_nTipoSel == 99 ? 0 : m_nTipoSel + 1], true);
   InAnagrafica(this, kDesMastro).SetEditText("", 40);
   InAnagrafica(this, kMastro).SetEditValueLong(m_pRecordSel ? orv::ui::GetI32(m_pRecordSel, 4) : 0);
@@ -282,9 +296,7 @@ void CArchivioAnagrafica::EnableField(int id, bool on) {
   if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
 }
 
-int32_t CArchivioAnagrafica::Mastro() const {
-  return static_cast<int32_t>(InAnagrafica(this, kMastro).GetEditValue());
-}
+int32_t CArchivioAnagrafica::Mastro() const { return static_cast<int32_t>(InAnagrafica(this, kMastro).GetEditValue()); }
 
 void CArchivioAnagrafica::ApplicaChiave() {
   const int oldChiave = m_nChiave, oldBase = m_nBaseChiave, oldSel = m_nSelezioneTipo;
@@ -319,8 +331,12 @@ void CArchivioAnagrafica::ScriviChiave(unsigned char* k, int32_t numero, const s
     at = 4;
   }
   switch (m_nChiave) {
-    case 0: PutI32Anagrafica(k + at, numero); break;
-    case 1: CopyStrToField(reinterpret_cast<char*>(k + at), codice, 15); break;
+    case 0:
+      PutI32Anagrafica(k + at, numero);
+      break;
+    case 1:
+      CopyStrToField(reinterpret_cast<char*>(k + at), codice, 15);
+      break;
     default:
       CopyStrToField(reinterpret_cast<char*>(k + at), descrizione, 40);
       PutI32Anagrafica(k + at + 40, dopoDescrizione);
@@ -388,7 +404,9 @@ bool CArchivioAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event)
 }
 
 void CArchivioAnagrafica::EditAnagrafica(int modo) {
-  const unsigned message = modo == EDIT_INSERIMENTO ? WM_LIST_NEW : modo == EDIT_MODIFICA ? WM_LIST_MODIFY : WM_LIST_DELETE;
+  const unsigned message = modo == EDIT_INSERIMENTO ? WM_LIST_NEW
+                           : modo == EDIT_MODIFICA  ? WM_LIST_MODIFY
+                                                    : WM_LIST_DELETE;
   if (modo != EDIT_INSERIMENTO && m_pList->GetCurRow() < 0) {
     win::MessageBeep();
     m_pList->FocusList();
@@ -413,12 +431,17 @@ int CArchivioAnagrafica::RunEditDialog(int mode, unsigned char* record) {
   }
   const int32_t numero = mode == EDIT_INSERIMENTO ? 0 : r->Numero();
   switch (r->Tipo()) {
-    case ANA_MASTRO: return EseguiEditAnagrafica<CEditMastro>(this, mode, numero, record);
-    case ANA_CONTO: return EseguiEditAnagrafica<CEditSottoconto>(this, mode, numero, record);
-    case ANA_CLIENTE: return EseguiEditAnagrafica<CEditCliente>(this, mode, numero, record);
+    case ANA_MASTRO:
+      return EseguiEditAnagrafica<CEditMastro>(this, mode, numero, record);
+    case ANA_CONTO:
+      return EseguiEditAnagrafica<CEditSottoconto>(this, mode, numero, record);
+    case ANA_CLIENTE:
+      return EseguiEditAnagrafica<CEditCliente>(this, mode, numero, record);
     case ANA_FORNITORE:
-    case ANA_AGENTE: return EseguiEditAnagrafica<CEditFornitore>(this, mode, numero, record);
-    default: return win::IDCANCEL;
+    case ANA_AGENTE:
+      return EseguiEditAnagrafica<CEditFornitore>(this, mode, numero, record);
+    default:
+      return win::IDCANCEL;
   }
 }
 

@@ -47,9 +47,9 @@ class CArchivioAnagrafica : public CTableListDlg {
   void EditAnagrafica(int modo);
   void SalvaLarghezzeColonne();
 
-  int m_nSelezioneTipo = 0;   // 0 all, 1 ledgers, 2 sub-accounts, 3 customers, 4 suppliers
-  int m_nBaseChiave = 0;      // 0 plain keys, 3 kind keys, 6 ledger keys
-  int m_nTipoSel = 99;        // selection mode: the kind listed, 99 all
+  int m_nSelezioneTipo = 0;  // 0 all, 1 ledgers, 2 sub-accounts, 3 customers, 4 suppliers
+  int m_nBaseChiave = 0;     // 0 plain keys, 3 kind keys, 6 ledger keys
+  int m_nTipoSel = 99;       // selection mode: the kind listed, 99 all
 
   static constexpr int kMastro = 1167, kDesMastro = 1160, kNumero = 1143, kCodice = 1147, kDescrizione = 1174;
   static constexpr int kNuovo = 1118, kModifica = 1066, kElimina = 1075, kCerca = 1611, kInvio = 1608;

@@ -33,7 +33,6 @@ using orv::names::AddSearch;
 namespace edit_ana_dati_fatturazione {
 namespace {
 
-
 void SetChars(const win::CDialog* d, int id, const char* p, size_t width) {
   CZEFInput f = orv::ui::F(d, id);
   orv::FieldSetChars(&f, p, width);
@@ -130,7 +129,8 @@ CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(paren
   const struct {
     int id;
     const char* text;
-  } boxes[] = {{kScadenzeGiorni, "&Scadenze Ordini in Giorni"}, {kBolli, "&Bolli"}, {kPrezziInBolla, "&Prezzi in bolla"}};
+  } boxes[] = {
+      {kScadenzeGiorni, "&Scadenze Ordini in Giorni"}, {kBolli, "&Bolli"}, {kPrezziInBolla, "&Prezzi in bolla"}};
   for (const auto& b : boxes) {
     auto* box = new QCheckBox(QString::fromUtf8(b.text), this);
     SetDlgItem(b.id, box);
@@ -152,8 +152,8 @@ CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(paren
   raggruppamento->addWidget(frame);
   edit_ana_dati_fatturazione::Fine(g);
 
-  for (int id : {kNote, kSconto1, kSconto2, kSconto3, kScontoCassa, kSpedizione, kCondizione, kPagamento, kCausaleIVA,
-                 kBanca})
+  for (int id :
+       {kNote, kSconto1, kSconto2, kSconto3, kScontoCassa, kSpedizione, kCondizione, kPagamento, kCausaleIVA, kBanca})
     OnEvent(id, win::kEventChange, [this] { OnModificaDati(); });
   OnEvent(kSpedizione, win::kEventLostFocus, [this] { CheckSpedizione(); });
   OnEvent(kZona, win::kEventLostFocus, [this] { CheckZona(); });
@@ -177,14 +177,14 @@ CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(paren
 
 void CEditAnaDatiFattPag1::FillComboRaggruppamento() {
   m_pRaggruppamento->clear();
-  for (const char* item : {"0 - Normale (senza raggruppamento)", "1 - Settimanale", "2 - Decadale",
-                           "3 - Quindicinale", "4 - Mensile", "5 - Totale"})
+  for (const char* item : {"0 - Normale (senza raggruppamento)", "1 - Settimanale", "2 - Decadale", "3 - Quindicinale",
+                           "4 - Mensile", "5 - Totale"})
     m_pRaggruppamento->addItem(QString::fromUtf8(item));
   m_pRaggruppamento->setCurrentIndex(0);
 }
 
-void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* spedizioni,
-                                   const tag_TabRINT* condizioni, const tag_TabZONE* zone) {
+void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* spedizioni, const tag_TabRINT* condizioni,
+                                   const tag_TabZONE* zone) {
   if (b == nullptr) return;
   const tag_DFC dfc = orv::RecordFrom<tag_DFC>(b);
   m_bShowing = true;
@@ -212,7 +212,8 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) edit_ana_dati_fatturazione::Clear(this, id);
   orv::ui::F(this, kBanca).SetEditValueLong(0);
   if (const int32_t banca = dfc.Banca(); banca != 0) {
-    CZEFInput n = orv::ui::F(this, kBanca), abi = orv::ui::F(this, kABI), cab = orv::ui::F(this, kCAB), nome = orv::ui::F(this, kNomeBanca);
+    CZEFInput n = orv::ui::F(this, kBanca), abi = orv::ui::F(this, kABI), cab = orv::ui::F(this, kCAB),
+              nome = orv::ui::F(this, kNomeBanca);
     maschere.ShowBanca(banca, nullptr, nullptr, &n, &abi, &cab, &nome, nullptr);
   }
   edit_ana_dati_fatturazione::SetChars(this, kCausaleIVA, dfc.CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth);
@@ -224,7 +225,8 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
       orv::FieldSetChars(&des, civ.DescrizionePtr(), civ.kDescrizioneWidth);
     }
   }
-  CZEFInput ns = orv::ui::F(this, kNomeSpedizione), nc = orv::ui::F(this, kNomeCondizione), nz = orv::ui::F(this, kNomeZona);
+  CZEFInput ns = orv::ui::F(this, kNomeSpedizione), nc = orv::ui::F(this, kNomeCondizione),
+            nz = orv::ui::F(this, kNomeZona);
   orv::FieldSetText(&ns, edit_ana_dati_fatturazione::NomeTabella(spedizioni, spedizione), 20);
   orv::FieldSetText(&nc, edit_ana_dati_fatturazione::NomeTabella(condizioni, condizione), 20);
   orv::FieldSetText(&nz, edit_ana_dati_fatturazione::NomeTabella(zone, zona), 20);
@@ -270,7 +272,8 @@ void CEditAnaDatiFattPag1::CheckCausaleIVA() {
   CZEFInput cod = orv::ui::F(this, kCausaleIVA), des = orv::ui::F(this, kDesCausaleIVA);
   edit_ana_dati_fatturazione::Clear(this, kDesCausaleIVA);
   const std::string codice = cod.GetEditText();
-  if (codice.find_first_not_of(' ') != std::string::npos) CCommonMaschere().ShowCausaleIVA(codice.c_str(), &cod, &des, nullptr);
+  if (codice.find_first_not_of(' ') != std::string::npos)
+    CCommonMaschere().ShowCausaleIVA(codice.c_str(), &cod, &des, nullptr);
 }
 
 void CEditAnaDatiFattPag1::CheckPagamento() {
@@ -279,8 +282,8 @@ void CEditAnaDatiFattPag1::CheckPagamento() {
 }
 
 void CEditAnaDatiFattPag1::CheckBanca() {
-  CZEFInput n = orv::ui::F(this, kBanca), abi = orv::ui::F(this, kABI),
-            cab = orv::ui::F(this, kCAB), nome = orv::ui::F(this, kNomeBanca);
+  CZEFInput n = orv::ui::F(this, kBanca), abi = orv::ui::F(this, kABI), cab = orv::ui::F(this, kCAB),
+            nome = orv::ui::F(this, kNomeBanca);
   for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) edit_ana_dati_fatturazione::Clear(this, id);
   if (const auto numero = static_cast<int32_t>(n.GetEditValue()); numero != 0)
     CCommonMaschere().ShowBanca(numero, nullptr, nullptr, &n, &abi, &cab, &nome, nullptr);
@@ -367,8 +370,8 @@ void CEditAnaDatiFattPag1::OnFieldSearch(int index) {
       break;
     }
     case 5: {
-      CZEFInput n = orv::ui::F(this, kBanca), abi = orv::ui::F(this, kABI), cab = orv::ui::F(this, kCAB), nome5 = orv::ui::F(this, kNomeBanca),
-                ag = orv::ui::F(this, kAgenzia);
+      CZEFInput n = orv::ui::F(this, kBanca), abi = orv::ui::F(this, kABI), cab = orv::ui::F(this, kCAB),
+                nome5 = orv::ui::F(this, kNomeBanca), ag = orv::ui::F(this, kAgenzia);
       tab.SelectBanca(static_cast<int32_t>(n.GetEditValue()), orv::FieldGetText(&abi).c_str(),
                       orv::FieldGetText(&cab).c_str(), nullptr, &n, &abi, &cab, &nome5, &ag);
       break;
@@ -383,16 +386,16 @@ void CEditAnaDatiFattPag1::OnFieldSearch(int index) {
       }
       break;
     }
-    default: return;
+    default:
+      return;
   }
   OnModificaDati();
 }
 
 void CEditAnaDatiFattPag1::OnMemorizzaAnagrafica() {
   if (m_bNoMemorizza) return;
-  orv::names::MemorizzaDatiFatturazione(
-      m_pOwner && m_pOwner->numeroAnagrafica ? m_pOwner->numeroAnagrafica() : 0,
-      [this](tag_DFC& dfc) { GetDati(dfc.bytes); });
+  orv::names::MemorizzaDatiFatturazione(m_pOwner && m_pOwner->numeroAnagrafica ? m_pOwner->numeroAnagrafica() : 0,
+                                        [this](tag_DFC& dfc) { GetDati(dfc.bytes); });
 }
 
 bool CEditAnaDatiFattPag1::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -404,15 +407,28 @@ bool CEditAnaDatiFattPag1::PreTranslateMessage(QWidget* target, QKeyEvent* event
     const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
     int index = -1;
     switch (id) {
-      case kSpedizione: index = 0; break;
-      case kCondizione: index = 1; break;
-      case kPagamento: index = 3; break;
-      case kCausaleIVA: index = 4; break;
+      case kSpedizione:
+        index = 0;
+        break;
+      case kCondizione:
+        index = 1;
+        break;
+      case kPagamento:
+        index = 3;
+        break;
+      case kCausaleIVA:
+        index = 4;
+        break;
       case kBanca:
       case kABI:
-      case kCAB: index = 5; break;
-      case kZona: index = 6; break;
-      default: break;
+      case kCAB:
+        index = 5;
+        break;
+      case kZona:
+        index = 6;
+        break;
+      default:
+        break;
     }
     if (index >= 0) PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(index));
     return false;
@@ -447,13 +463,11 @@ CEditAnaDatiFattPag2::CEditAnaDatiFattPag2(QWidget* parent) : win::CDialog(paren
     OnEvent(riga.codice, win::kEventChange, [this] { OnModificaDati(); });
     // A number or code typed shows the name, or says it does not exist.
     OnEvent(riga.numero, win::kEventLostFocus, [this, riga] {
-      CZEFInput n = orv::ui::F(this, riga.numero), c = orv::ui::F(this, riga.codice),
-                d = orv::ui::F(this, riga.nome);
+      CZEFInput n = orv::ui::F(this, riga.numero), c = orv::ui::F(this, riga.codice), d = orv::ui::F(this, riga.nome);
       CCommonMaschere().ShowAnagraficaNumero(-1, &n, &c, &d);
     });
     OnEvent(riga.codice, win::kEventLostFocus, [this, riga] {
-      CZEFInput n = orv::ui::F(this, riga.numero), c = orv::ui::F(this, riga.codice),
-                d = orv::ui::F(this, riga.nome);
+      CZEFInput n = orv::ui::F(this, riga.numero), c = orv::ui::F(this, riga.codice), d = orv::ui::F(this, riga.nome);
       const std::string codice = c.GetEditText();
       if (!codice.empty()) CCommonMaschere().ShowAnagrafica(0, codice.c_str(), &n, &c, &d);
     });
@@ -505,8 +519,7 @@ void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
 void CEditAnaDatiFattPag2::SalvaDati() {
   if (m_pOwner == nullptr || !m_pOwner->Valid()) return;
   tag_DFC dfc = orv::RecordFrom<tag_DFC>(m_pOwner->blocco);
-  for (const Riga& riga : kRighe)
-    (dfc.*riga.set)(static_cast<int32_t>(orv::ui::F(this, riga.numero).GetEditValue()));
+  for (const Riga& riga : kRighe) (dfc.*riga.set)(static_cast<int32_t>(orv::ui::F(this, riga.numero).GetEditValue()));
   dfc.SetValuta(static_cast<int16_t>(orv::ui::F(this, kValuta).GetEditValue()));
   std::memcpy(m_pOwner->blocco, dfc.bytes, tag_DFC::kSize);
 }
@@ -541,8 +554,10 @@ void CEditAnaDatiFattPag2::OnFieldSearch(int index) {
     CZEFInput n = orv::ui::F(this, riga.numero), c = orv::ui::F(this, riga.codice), d = orv::ui::F(this, riga.nome);
     const int32_t numero = static_cast<int32_t>(n.GetEditValue());
     const std::string codice = orv::FieldGetText(&c);
-    if (riga.fornitore) tab.SelectFornitore(numero, codice.c_str(), nullptr, &n, &c, &d);
-    else tab.SelectSottoconto(numero, codice.c_str(), nullptr, &n, &c, &d);
+    if (riga.fornitore)
+      tab.SelectFornitore(numero, codice.c_str(), nullptr, &n, &c, &d);
+    else
+      tab.SelectSottoconto(numero, codice.c_str(), nullptr, &n, &c, &d);
   } else if (index == 6) {
     int n = static_cast<int>(orv::ui::F(this, kValuta).GetEditValue());
     tag_VoceValuta voce;
@@ -610,8 +625,7 @@ void CEditAnaDatiFatturazione::SetOwner(int tipo, unsigned char* blocco, std::fu
   m_pPag2->m_nTipoDatiFatt = tipo;
   const bool edit = tipo == DATIFATT_CLIENTE || tipo == DATIFATT_FORNITORE;
   m_pPag1->m_bNoMemorizza = edit ? 1 : 0;
-  for (int id : {CEditAnaDatiFattPag1::kMemorizza, CEditAnaDatiFattPag1::kCornice,
-                 CEditAnaDatiFattPag1::kDidascalia})
+  for (int id : {CEditAnaDatiFattPag1::kMemorizza, CEditAnaDatiFattPag1::kCornice, CEditAnaDatiFattPag1::kDidascalia})
     if (QWidget* w = m_pPag1->GetDlgItem(id)) w->setEnabled(!edit);
 }
 

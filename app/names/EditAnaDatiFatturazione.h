@@ -31,9 +31,9 @@ class QPushButton;
 
 // What both pages know of their owner.
 struct DatiFattOwner {
-  int tipo = -1;                          // DATIFATT_*; outside 0..6: no owner
-  unsigned char* blocco = nullptr;        // the owner's 256-byte block
-  std::function<void()> onModifica;       // the owner's change handler
+  int tipo = -1;                              // DATIFATT_*; outside 0..6: no owner
+  unsigned char* blocco = nullptr;            // the owner's 256-byte block
+  std::function<void()> onModifica;           // the owner's change handler
   std::function<int32_t()> numeroAnagrafica;  // name of the store button
   bool Valid() const { return tipo >= DATIFATT_CLIENTE && tipo <= DATIFATT_FDV && blocco != nullptr; }
 };
@@ -82,8 +82,8 @@ class CEditAnaDatiFattPag1 : public win::CDialog {
   static constexpr int kZona = 1959, kNomeZona = 1958, kRaggruppamento = 1310;
   static constexpr int kScadenzeGiorni = 1289, kBolli = 1305, kPrezziInBolla = 1291;
   static constexpr int kMemorizza = 1514, kCornice = 1604, kDidascalia = 1606;
-  static constexpr int kCercaSpedizione = 1677, kCercaCondizione = 1679, kCercaCausale = 1666,
-                       kCercaBanca = 1683, kCercaPagamento = 1660, kCercaZona = 1686;
+  static constexpr int kCercaSpedizione = 1677, kCercaCondizione = 1679, kCercaCausale = 1666, kCercaBanca = 1683,
+                       kCercaPagamento = 1660, kCercaZona = 1686;
 
  private:
   QComboBox* m_pRaggruppamento = nullptr;
@@ -100,7 +100,8 @@ class CEditAnaDatiFattPag2 : public win::CDialog {
   // Writes the six account numbers and the currency into the owner's block.
   void SalvaDati();
   void OnModificaDati();
-  void OnFieldSearch(int index);  // 0 agent, 1-2 carriers, 3 sales account, 4 bank for bills, 5 account for bills, 6 currency
+  void OnFieldSearch(
+      int index);  // 0 agent, 1-2 carriers, 3 sales account, 4 bank for bills, 5 account for bills, 6 currency
   void CheckValuta();
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 

@@ -24,9 +24,9 @@ class CEditAnaNote : public win::CDialog {
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  int m_nTipoAnagrafica = 0;          // 2 customer edit, 3 supplier edit
-  tag_NPC* m_pNote = nullptr;         // the owner's working notes
-  std::function<void()> m_OnModifica; // the owner's change check
+  int m_nTipoAnagrafica = 0;           // 2 customer edit, 3 supplier edit
+  tag_NPC* m_pNote = nullptr;          // the owner's working notes
+  std::function<void()> m_OnModifica;  // the owner's change check
 
   static constexpr int kNominativo[3] = {1202, 1203, 1206};
   static constexpr int kTelefono[3] = {1213, 1219, 1225};

@@ -30,7 +30,6 @@ const char* const kRigheDestra[7] = {"Imponibile",     "Importo IVA",     "Esent
 constexpr int kOffDestra[6][2] = {{485, 519}, {493, 527}, {501, 535}, {509, 543}, {576, 592}, {584, 600}};
 constexpr int kOffDocumenti[2] = {483, 517};
 
-
 // A field shows an amount with two decimals: what it holds is written back
 // only when it differs from what the record's value shows as, so a value
 // read back unchanged keeps every decimal.
@@ -102,8 +101,10 @@ void CEditAnaSaldi::ShowSaldi(const tag_RecAna* rec) {
   orv::ui::F(this, kTotAvere).SetEditValue(totAvere);
   orv::ui::F(this, kTotSaldo).SetEditValue(totDare - totAvere);
   for (int r = 0; r < 6; ++r)
-    for (int c = 0; c < 2; ++c) orv::ui::F(this, kDestra[r][c]).SetEditValue(orv::ui::GetDouble(rec->bytes, edit_ana_saldi::kOffDestra[r][c]));
-  for (int c = 0; c < 2; ++c) orv::ui::F(this, kDestra[6][c]).SetEditValueLong(orv::ui::GetI16(rec->bytes, edit_ana_saldi::kOffDocumenti[c]));
+    for (int c = 0; c < 2; ++c)
+      orv::ui::F(this, kDestra[r][c]).SetEditValue(orv::ui::GetDouble(rec->bytes, edit_ana_saldi::kOffDestra[r][c]));
+  for (int c = 0; c < 2; ++c)
+    orv::ui::F(this, kDestra[6][c]).SetEditValueLong(orv::ui::GetI16(rec->bytes, edit_ana_saldi::kOffDocumenti[c]));
   m_bShowing = false;
   m_bShown = true;
 }
@@ -117,10 +118,12 @@ void CEditAnaSaldi::GetSaldi(tag_RecAna* rec) {
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 2; ++c) {
       const int off = edit_ana_saldi::kOffDestra[r][c];
-      orv::ui::SetDouble(rec->bytes, off, edit_ana_saldi::ReadAmount(this, kDestra[r][c], orv::ui::GetDouble(rec->bytes, off)));
+      orv::ui::SetDouble(rec->bytes, off,
+                         edit_ana_saldi::ReadAmount(this, kDestra[r][c], orv::ui::GetDouble(rec->bytes, off)));
     }
   for (int c = 0; c < 2; ++c)
-    orv::ui::SetI16(rec->bytes, edit_ana_saldi::kOffDocumenti[c], static_cast<int16_t>(orv::ui::F(this, kDestra[6][c]).GetEditValue()));
+    orv::ui::SetI16(rec->bytes, edit_ana_saldi::kOffDocumenti[c],
+                    static_cast<int16_t>(orv::ui::F(this, kDestra[6][c]).GetEditValue()));
 }
 
 void CEditAnaSaldi::Aggiorna() {

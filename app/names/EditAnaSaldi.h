@@ -24,7 +24,7 @@ class CEditAnaSaldi : public win::CDialog {
   void Aggiorna();
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
-  int m_nTipoAnagrafica = 0;                 // 0 ledger, 1 sub-account, 2 customer, 3 supplier
+  int m_nTipoAnagrafica = 0;                  // 0 ledger, 1 sub-account, 2 customer, 3 supplier
   tag_RecAna* m_pRecordAnagrafica = nullptr;  // the owner's working record
 
   static const int kDare[12], kAvere[12], kSaldo[12];

@@ -31,8 +31,8 @@
 #include "ZEFInput.h"
 
 using orv::ui::Field;
-using orv::ui::MakeField;
 using orv::ui::Kind;
+using orv::ui::MakeField;
 
 namespace orv::names {
 
@@ -56,13 +56,14 @@ orv::ui::EditDecl EditCliFor(bool cliente) {
   d.fields.push_back(MakeField(1015, "Des.Agg.", "Alpha", 40, Kind::Text, 95, 40));
   orv::names::AggiungiCampiIndirizzo(d.fields, 135, cliente ? 1119 : 1171);
   d.fields.push_back(MakeField(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 28, 11));
-  d.fields.push_back(
-      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 39, 16, orv::ui::kOnChange | orv::ui::kBeside));
+  d.fields.push_back(MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 39, 16,
+                               orv::ui::kOnChange | orv::ui::kBeside));
   d.fields.push_back(MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 551, 16));
   if (cliente) {
     Field pa = MakeField(2103, "Cliente P.A.", "", 0, Kind::Bit16, 676, 2);
     pa.aux = ANA_CLIENTE_PA;
-    Field split = MakeField(2104, "Cliente Split Pay.", "", 0, Kind::Bit16, 676, 2, orv::ui::kOnChange | orv::ui::kBeside);
+    Field split =
+        MakeField(2104, "Cliente Split Pay.", "", 0, Kind::Bit16, 676, 2, orv::ui::kOnChange | orv::ui::kBeside);
     split.aux = ANA_SPLIT_PAYMENT;
     d.fields.push_back(pa);
     d.fields.push_back(split);
@@ -94,10 +95,14 @@ CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
   if (cliente) OnEvent(kTipologia, win::kEventLostFocus, [this] { CheckTipologia(); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
     const int id = static_cast<int>(w);
-    if (id == kMastro || id == kCodiceMastro) CercaMastro();
-    else if (id == CAPId()) CercaComune();
-    else if (id == kTipologia) CercaTipologia();
-    else SelectCodice(id);
+    if (id == kMastro || id == kCodiceMastro)
+      CercaMastro();
+    else if (id == CAPId())
+      CercaComune();
+    else if (id == kTipologia)
+      CercaTipologia();
+    else
+      SelectCodice(id);
     return 0;
   });
 
@@ -294,7 +299,8 @@ void CEditCliFor::ProponiMastroCodice() {
   tag_RecAna ledger;
   if (orv::names::CercaMastro(Kind(), c1.MastriA(), &ledger) == 0) return;
   ShowMastro(ledger);
-  if (!IsNullField(Ana()->CodicePtr(), tag_RecAna::kCodiceWidth) || !orv::ui::F(this, kCodice).GetEditText().empty()) return;
+  if (!IsNullField(Ana()->CodicePtr(), tag_RecAna::kCodiceWidth) || !orv::ui::F(this, kCodice).GetEditText().empty())
+    return;
   const std::string code = orv::names::ProponiCodice(ledger.Numero(), Ana()->Numero());
   CZEFInput f = orv::ui::F(this, kCodice);
   orv::FieldSetText(&f, code, 15);
@@ -345,7 +351,8 @@ void CEditCliFor::CheckCodice() {
   const tag_RecAna loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   tag_RecAna found;
   std::memcpy(found.CodicePtr(), Ana()->CodicePtr(), tag_RecAna::kCodiceWidth);
-  if (!IsNullField(found.CodicePtr(), found.kCodiceWidth) && std::memcmp(found.CodicePtr(), loaded.CodicePtr(), loaded.kCodiceWidth) != 0 &&
+  if (!IsNullField(found.CodicePtr(), found.kCodiceWidth) &&
+      std::memcmp(found.CodicePtr(), loaded.CodicePtr(), loaded.kCodiceWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     CCommonMessaggi().MsgCodiceAnagraficaEsistente(&found);
     CZEFInput f = orv::ui::F(this, kCodice);
@@ -364,7 +371,8 @@ void CEditCliFor::CheckPartitaIVA() {
   tag_RecAna found;
   found.SetTipo(Kind());
   std::memcpy(found.PartitaIVAPtr(), piva, found.kPartitaIVAWidth);
-  if (!IsNullField(piva, tag_RecAna::kPartitaIVAWidth) && std::memcmp(piva, loaded.PartitaIVAPtr(), loaded.kPartitaIVAWidth) != 0 &&
+  if (!IsNullField(piva, tag_RecAna::kPartitaIVAWidth) &&
+      std::memcmp(piva, loaded.PartitaIVAPtr(), loaded.kPartitaIVAWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 9) && found.Numero() != Ana()->Numero()) {
     CCommonMessaggi().MsgPartitaIVAEsistente(&found);
     CZEFInput f = orv::ui::F(this, kPartitaIVA);
@@ -395,8 +403,7 @@ void CEditCliFor::CheckMastroNumero() {
     VerificaMastro(r);
     return;
   }
-  if (gCommonRecord.LastCheckNotFound())
-    ShowWarning(win::Format("Il mastro %d non esiste.", v));
+  if (gCommonRecord.LastCheckNotFound()) ShowWarning(win::Format("Il mastro %d non esiste.", v));
   RipristinaMastro();  // not there: back to the previous ledger
   ControllaModifiche();
 }
@@ -435,8 +442,10 @@ void CEditCliFor::CercaMastro() {
   tag_RecAna r;
   const int32_t numero = static_cast<int32_t>(n.GetEditValue());
   const std::string code = orv::FieldGetText(&c);
-  if (CCommonTabelle().SelectMastro(numero, code.c_str(), &r, &n, &c, &d) && r.Numero() != 0) VerificaMastro(r);
-  else ControllaModifiche();
+  if (CCommonTabelle().SelectMastro(numero, code.c_str(), &r, &n, &c, &d) && r.Numero() != 0)
+    VerificaMastro(r);
+  else
+    ControllaModifiche();
 }
 
 void CEditCliFor::CercaComune() {

@@ -58,9 +58,9 @@ class CEditCliFor : public CTableEditDlg {
 
   bool IsCliente() const { return m_bCliente; }
   tag_RecAna* Ana() { return reinterpret_cast<tag_RecAna*>(m_Record.data()); }
-  tag_DFC m_Dfc, m_DfcOld;     // invoicing data: working and loaded
-  tag_NPC m_Note, m_NoteOld;   // notes: working and loaded
-  tag_RecAna m_Mastro;         // the ledger shown
+  tag_DFC m_Dfc, m_DfcOld;    // invoicing data: working and loaded
+  tag_NPC m_Note, m_NoteOld;  // notes: working and loaded
+  tag_RecAna m_Mastro;        // the ledger shown
   tag_TabTSPD m_Spedizioni;
   tag_TabRINT m_Condizioni;
   tag_TabZONE m_Zone;
@@ -73,11 +73,10 @@ class CEditCliFor : public CTableEditDlg {
   CListaPerAnagrafica* m_pStorico = nullptr;
 
   // Item numbers of the header.
-  static constexpr int kNumero = 1047, kCodice = 1050, kTipologia = 1054, kNomeTipologia = 1170,
-                       kCercaTipologia = 1148, kMastro = 1684, kCodiceMastro = 1068, kDesMastro = 1160,
-                       kCercaMastro = 1144, kIndirizzo = 1038, kCitta = 1045, kCercaComune = 1136,
-                       kPartitaIVA = 1034, kCodiceFiscale = 1042, kVAT = 1040, kPA = 2103, kSplit = 2104,
-                       kTab = 1184;
+  static constexpr int kNumero = 1047, kCodice = 1050, kTipologia = 1054, kNomeTipologia = 1170, kCercaTipologia = 1148,
+                       kMastro = 1684, kCodiceMastro = 1068, kDesMastro = 1160, kCercaMastro = 1144, kIndirizzo = 1038,
+                       kCitta = 1045, kCercaComune = 1136, kPartitaIVA = 1034, kCodiceFiscale = 1042, kVAT = 1040,
+                       kPA = 2103, kSplit = 2104, kTab = 1184;
   int NomeId() const { return m_bCliente ? 1662 : 1400; }
   int CAPId() const { return m_bCliente ? 1119 : 1171; }
 

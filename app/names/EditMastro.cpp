@@ -22,8 +22,8 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
-using orv::ui::MakeField;
 using orv::ui::Kind;
+using orv::ui::MakeField;
 
 namespace orv::names {
 
@@ -31,7 +31,8 @@ orv::ui::EditDecl EditMastro() {
   // The class is stored by its letter, the account kind from 1.
   orv::ui::Field classe = MakeField(CEditMastro::kTipoMastro, "Tipo mastro", "", 0, Kind::ComboChar, 12, 1);
   classe.items = {"Economico", "Patrimoniale"};
-  orv::ui::Field tipo = MakeField(CEditMastro::kTipoConto, "Tipo conto", "", 0, Kind::Combo16, 10, 2, orv::ui::kOnChange, 1);
+  orv::ui::Field tipo =
+      MakeField(CEditMastro::kTipoConto, "Tipo conto", "", 0, Kind::Combo16, 10, 2, orv::ui::kOnChange, 1);
   tipo.items = {"Sottoconto", "Cliente", "Fornitore"};
   orv::ui::EditDecl d;
   d.caption = "Scheda Mastro";
@@ -93,8 +94,7 @@ void CEditMastro::CheckNumero() {
   tag_RecAna found;
   if (v != 0 && v != loaded->Numero() && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
     win::AfxMessageBox(win::Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nDescrizione:  %s", v,
-                                   found.Numero(), found.Codice().c_str(),
-                                   found.RagioneSociale().c_str()),
+                                   found.Numero(), found.Codice().c_str(), found.RagioneSociale().c_str()),
                        win::MB_OK | win::MB_ICONEXCLAMATION);
     orv::ui::F(this, kNumero).SetEditValueLong(loaded->Numero());
     if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
@@ -107,12 +107,12 @@ void CEditMastro::CheckCodice() {
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
   std::memcpy(found.CodicePtr(), Ana()->CodicePtr(), tag_RecAna::kCodiceWidth);
-  if (!IsNullField(found.CodicePtr(), found.kCodiceWidth) && std::memcmp(found.CodicePtr(), loaded->CodicePtr(), loaded->kCodiceWidth) != 0 &&
+  if (!IsNullField(found.CodicePtr(), found.kCodiceWidth) &&
+      std::memcmp(found.CodicePtr(), loaded->CodicePtr(), loaded->kCodiceWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     win::AfxMessageBox(
         win::Format("Il Codice    %s gia esistente!\n\nNumero:      %d\nCodice:      %s\nDescrizione: %s",
-                    Ana()->Codice().c_str(), found.Numero(), found.Codice().c_str(),
-                    found.RagioneSociale().c_str()),
+                    Ana()->Codice().c_str(), found.Numero(), found.Codice().c_str(), found.RagioneSociale().c_str()),
         win::MB_OK | win::MB_ICONEXCLAMATION);
     CZEFInput f = orv::ui::F(this, kCodice);
     orv::FieldSetChars(&f, loaded->CodicePtr(), loaded->kCodiceWidth);

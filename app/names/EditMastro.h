@@ -18,8 +18,8 @@ class CEditMastro : public CEditConto {
   void CheckNumero();
   void CheckCodice();
 
-  static constexpr int kNumero = 1047, kCodice = 1050, kDescrizione = 1168, kTipoMastro = 1691,
-                       kTipoConto = 1689, kPosizione = 1687, kDomanda = 1208, kTab = 1196;
+  static constexpr int kNumero = 1047, kCodice = 1050, kDescrizione = 1168, kTipoMastro = 1691, kTipoConto = 1689,
+                       kPosizione = 1687, kDomanda = 1208, kTab = 1196;
 
  protected:
   bool IsKeyValid() const override;

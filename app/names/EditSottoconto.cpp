@@ -23,8 +23,8 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
-using orv::ui::MakeField;
 using orv::ui::Kind;
+using orv::ui::MakeField;
 
 namespace orv::names {
 
@@ -87,7 +87,8 @@ void CEditSottoconto::OnOK() {
 
 bool CEditSottoconto::IsKeyValid() const {
   const unsigned char* r = m_Record.data();
-  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI32(r, 4) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
+  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI32(r, 4) != 0 && !IsNullField(r + 13, 15) &&
+         !IsNullField(r + 55, 40);
 }
 
 void CEditSottoconto::SetFieldsReadOnly() {

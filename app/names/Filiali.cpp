@@ -16,8 +16,8 @@
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 
-using orv::ui::MakeField;
 using orv::ui::Kind;
+using orv::ui::MakeField;
 
 namespace orv::names {
 
@@ -33,12 +33,12 @@ orv::ui::EditDecl EditFiliale() {
   };
   AggiungiCampiIndirizzo(d.fields, 115);
   d.fields.insert(d.fields.end(), {
-      MakeField(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 8, 11),
-      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 19, 16),
-      MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 204, 16),
-      MakeField(1953, "Fattura su destinazione", "", 0, Kind::CheckS, 203, 1),
-      MakeField(1423, "Numero raggruppamento", "Integer", 1, Kind::Int16, 220, 2),
-  });
+                                      MakeField(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 8, 11),
+                                      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 19, 16),
+                                      MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 204, 16),
+                                      MakeField(1953, "Fattura su destinazione", "", 0, Kind::CheckS, 203, 1),
+                                      MakeField(1423, "Numero raggruppamento", "Integer", 1, Kind::Int16, 220, 2),
+                                  });
   d.ops.get = orv::ui::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.GetRecordFiliale(r); });
   d.ops.put = orv::ui::OnBytes2<tag_FIL>([](tag_FIL* r, tag_FIL* o) { return gCommonRecord.PutRecordFiliale(r, o); });
   d.ops.del = orv::ui::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.DelRecordFiliale(r); });

@@ -23,7 +23,7 @@ class CEditFiliale : public CEditIndirizzoAnagrafica {
   int32_t GetNuovoNumero();
 
   const int32_t* m_pNumeroAnagrafica = nullptr;  // the owner's name number
-  int32_t* m_pNuovoNumero = nullptr;            // receives the saved branch number
+  int32_t* m_pNuovoNumero = nullptr;             // receives the saved branch number
 
   static constexpr int kNumero = 1047, kFiliale = 1417, kCitta = 1045;
 

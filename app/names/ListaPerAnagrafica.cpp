@@ -85,8 +85,10 @@ CEditIndirizzoAnagrafica::CEditIndirizzoAnagrafica(orv::ui::EditDecl decl, int o
   OnCommandId(kCercaComune, [this] { CercaComune(); });
   // F1 in the postcode opens the towns; the rest as declared.
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
-    if (static_cast<int>(w) == kCAP) CercaComune();
-    else SelectCodice(static_cast<int>(w));
+    if (static_cast<int>(w) == kCAP)
+      CercaComune();
+    else
+      SelectCodice(static_cast<int>(w));
     return 0;
   });
 }
@@ -121,8 +123,7 @@ bool CEditIndirizzoAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* e
 
 namespace orv::names {
 
-int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia,
-                int offNazione) {
+int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia, int offNazione) {
   dlg->UpdateData(true);
   tag_CMN cmn;
   std::memcpy(cmn.ComunePtr(), rec + offCitta, cmn.kComuneWidth);
@@ -150,9 +151,9 @@ void AggiungiCampiIndirizzo(std::vector<orv::ui::Field>& fields, int offIndirizz
   fields.push_back(MakeField(idCAP, "CAP/Città", "Alpha Digit", 5, Kind::Text, o + 40, 5));
   fields.push_back(MakeField(1045, "", "Alpha", 38, Kind::Text, o + 45, 38, orv::ui::kOnChange | orv::ui::kBeside));
   fields.push_back(orv::ui::WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, o + 83, 2),
-                                   orv::ui::Lookup::Provincia, 1058, 1108));
+                                       orv::ui::Lookup::Provincia, 1058, 1108));
   fields.push_back(orv::ui::WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, o + 85, 3),
-                                   orv::ui::Lookup::Nazione, 1137, 1149));
+                                       orv::ui::Lookup::Nazione, 1137, 1149));
 }
 
 }  // namespace orv::names

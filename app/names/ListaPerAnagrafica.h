@@ -69,8 +69,7 @@ namespace orv::names {
 // The towns list in selection mode from the typed postcode and town; a
 // choice fills postcode, town, province and nation of the record (at the
 // offsets given) and shows them. 1 when a town was chosen.
-int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia,
-                int offNazione);
+int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia, int offNazione);
 // Appends the address fields of a name-like record: street at offIndirizzo,
 // then postcode (item idCAP), town, province and nation with their lookups.
 void AggiungiCampiIndirizzo(std::vector<orv::ui::Field>& fields, int offIndirizzo, int idCAP = 1119);

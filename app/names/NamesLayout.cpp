@@ -54,8 +54,10 @@ void AddOkEsci(win::CDialog* dlg, QLayout* outer) {
   buttons->addWidget(esci);
   dlg->SetDlgItem(win::IDOK, ok);
   dlg->SetDlgItem(win::IDCANCEL, esci);
-  if (auto* box = qobject_cast<QBoxLayout*>(outer)) box->addLayout(buttons);
-  else if (auto* grid = qobject_cast<QGridLayout*>(outer)) grid->addLayout(buttons, grid->rowCount(), 0, 1, -1);
+  if (auto* box = qobject_cast<QBoxLayout*>(outer))
+    box->addLayout(buttons);
+  else if (auto* grid = qobject_cast<QGridLayout*>(outer))
+    grid->addLayout(buttons, grid->rowCount(), 0, 1, -1);
 }
 
 bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget* pages) {
@@ -66,8 +68,10 @@ bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget*
   if (qobject_cast<zef::CZEFInputCtrl*>(target)) return false;
   if (pages && (pages == target || pages->isAncestorOf(target))) return false;
   QWidget* ok = dlg->GetDlgItem(win::IDOK);
-  if (ok && ok->isEnabled()) dlg->OnCommand(win::IDOK);
-  else win::MessageBeep();
+  if (ok && ok->isEnabled())
+    dlg->OnCommand(win::IDOK);
+  else
+    win::MessageBeep();
   return true;
 }
 

@@ -15,8 +15,8 @@
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
 
-using orv::ui::MakeField;
 using orv::ui::Kind;
+using orv::ui::MakeField;
 
 namespace orv::names {
 
@@ -34,10 +34,10 @@ orv::ui::EditDecl EditStorico() {
   };
   AggiungiCampiIndirizzo(d.fields, 119);
   d.fields.insert(d.fields.end(), {
-      MakeField(1034, "P.IVA", "Alpha Digit", 11, Kind::Text, 12, 11),
-      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 23, 16),
-      MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 208, 16),
-  });
+                                      MakeField(1034, "P.IVA", "Alpha Digit", 11, Kind::Text, 12, 11),
+                                      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 23, 16),
+                                      MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 208, 16),
+                                  });
   d.ops.get = orv::ui::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.GetRecordStorico(r); });
   d.ops.put = orv::ui::OnBytes2<tag_STO>([](tag_STO* r, tag_STO* o) { return gCommonRecord.PutRecordStorico(r, o); });
   d.ops.del = orv::ui::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.DelRecordStorico(r); });

@@ -67,9 +67,7 @@ void CCsvWriter::Integer(long long value) {
   Append(std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
-void CCsvWriter::Amount(double value, int decimals, char decimalMark) {
-  Append(Fixed(value, decimals, decimalMark));
-}
+void CCsvWriter::Amount(double value, int decimals, char decimalMark) { Append(Fixed(value, decimals, decimalMark)); }
 
 bool CCsvWriter::EndLine(bool separatorAfterLast) {
   if (separatorAfterLast && !m_bFirst) m_strLine += m_cSeparator;

@@ -39,16 +39,24 @@ std::string NameOf(const std::string& path) {
 
 const char* Reason(int error) {
   switch (error) {
-    case ENOENT: return "la cartella non esiste.";
-    case ENOTDIR: return "il percorso non \xE8 una cartella.";
-    case EISDIR: return "esiste gi\xE0 una cartella con questo nome.";
+    case ENOENT:
+      return "la cartella non esiste.";
+    case ENOTDIR:
+      return "il percorso non \xE8 una cartella.";
+    case EISDIR:
+      return "esiste gi\xE0 una cartella con questo nome.";
     case EACCES:
-    case EPERM: return "accesso negato.";
-    case EROFS: return "il disco \xE8 protetto da scrittura.";
+    case EPERM:
+      return "accesso negato.";
+    case EROFS:
+      return "il disco \xE8 protetto da scrittura.";
     case ENOSPC:
-    case EDQUOT: return "il disco \xE8 pieno.";
-    case ENAMETOOLONG: return "il nome del file \xE8 troppo lungo.";
-    default: return "errore di scrittura.";
+    case EDQUOT:
+      return "il disco \xE8 pieno.";
+    case ENAMETOOLONG:
+      return "il nome del file \xE8 troppo lungo.";
+    default:
+      return "errore di scrittura.";
   }
 }
 

@@ -10,23 +10,32 @@
 namespace {
 
 // The plain letters of the cp1252 letters 0xC0..0xFF ('\0': none).
-constexpr char kPlain[] =
-    "AAAAAAACEEEEIIII"   // C0-CF
-    "DNOOOOO\0OUUUUYTs"  // D0-DF
-    "aaaaaaaceeeeiiii"   // E0-EF
-    "dnooooo\0ouuuuyty"; // F0-FF
+constexpr char kPlain[] = "AAAAAAACEEEEIIII"    // C0-CF
+                          "DNOOOOO\0OUUUUYTs"   // D0-DF
+                          "aaaaaaaceeeeiiii"    // E0-EF
+                          "dnooooo\0ouuuuyty";  // F0-FF
 
 bool Apostrophed(unsigned char c) {
   switch (c) {
-    case 0xE0: case 0xE8: case 0xE9: case 0xEC: case 0xF2: case 0xF9:
-    case 0xC0: case 0xC8: case 0xC9: case 0xCC: case 0xD2: case 0xD9: return true;
-    default: return false;
+    case 0xE0:
+    case 0xE8:
+    case 0xE9:
+    case 0xEC:
+    case 0xF2:
+    case 0xF9:
+    case 0xC0:
+    case 0xC8:
+    case 0xC9:
+    case 0xCC:
+    case 0xD2:
+    case 0xD9:
+      return true;
+    default:
+      return false;
   }
 }
 
-std::string Positions(size_t pos, size_t len) {
-  return win::Format("%zu-%zu", pos, pos + len - 1);
-}
+std::string Positions(size_t pos, size_t len) { return win::Format("%zu-%zu", pos, pos + len - 1); }
 
 }  // namespace
 
@@ -38,8 +47,10 @@ std::string CFixedRecord::Ascii(std::string_view cp1252, bool upper) {
   for (unsigned char c : cp1252) {
     if (c == 0) break;  // a record field ends at its first zero byte
     char a = ' ';
-    if (c >= 0x20 && c < 0x7F) a = static_cast<char>(c);
-    else if (c >= 0xC0 && kPlain[c - 0xC0] != '\0') a = kPlain[c - 0xC0];
+    if (c >= 0x20 && c < 0x7F)
+      a = static_cast<char>(c);
+    else if (c >= 0xC0 && kPlain[c - 0xC0] != '\0')
+      a = kPlain[c - 0xC0];
     else if (c == 0x80) {  // the euro sign
       out += upper ? "EUR" : "Eur";
       continue;

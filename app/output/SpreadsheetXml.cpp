@@ -26,13 +26,20 @@ std::string EscapeChars(const char* text, bool attribute) {
   if (!text) return out;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     const unsigned char c = *p;
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (attribute && c == '"') out += "&quot;";
-    else if (c == '\t' || c == '\n' || c == '\r') out += static_cast<char>(c);
-    else if (c < 32 || c == 127) continue;
-    else if (c < 128) out += static_cast<char>(c);
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (attribute && c == '"')
+      out += "&quot;";
+    else if (c == '\t' || c == '\n' || c == '\r')
+      out += static_cast<char>(c);
+    else if (c < 32 || c == 127)
+      continue;
+    else if (c < 128)
+      out += static_cast<char>(c);
     else {
       const char32_t cp = win::Cp1252ToCodePoint(c);
       if (cp >= 0x80 && cp <= 0x9F) continue;  // the bytes cp1252 leaves undefined
@@ -44,8 +51,7 @@ std::string EscapeChars(const char* text, bool attribute) {
 
 void ReplaceAll(std::string& s, const char* from, const char* to) {
   const size_t n = std::strlen(from);
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + std::strlen(to)))
-    s.replace(at, n, to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + std::strlen(to))) s.replace(at, n, to);
 }
 
 // True when <B>, <I> and <U> open and close in nested order.
@@ -64,8 +70,7 @@ bool TagsPair(const std::string& s) {
 }
 
 bool HasRichTags(const std::string& s) {
-  return s.find("<B>") != std::string::npos || s.find("<I>") != std::string::npos ||
-         s.find("<U>") != std::string::npos;
+  return s.find("<B>") != std::string::npos || s.find("<I>") != std::string::npos || s.find("<U>") != std::string::npos;
 }
 
 std::string Part(const char* format, const char* value) {
@@ -125,8 +130,8 @@ std::string CSpreadsheetXml::EscapeAttribute(const char* text) { return EscapeCh
 std::string CSpreadsheetXml::EscapeText(const char* text) {
   std::string escaped = EscapeChars(text, false);
   std::string marked = escaped;
-  static const char* const kMarks[][2] = {{"|B|", "<B>"}, {"|/B|", "</B>"}, {"|I|", "<I>"},
-                                          {"|/I|", "</I>"}, {"|U|", "<U>"}, {"|/U|", "</U>"}};
+  static const char* const kMarks[][2] = {{"|B|", "<B>"},   {"|/B|", "</B>"}, {"|I|", "<I>"},
+                                          {"|/I|", "</I>"}, {"|U|", "<U>"},   {"|/U|", "</U>"}};
   for (const auto& m : kMarks) ReplaceAll(marked, m[0], m[1]);
   return TagsPair(marked) ? marked : escaped;
 }
@@ -189,7 +194,8 @@ int CSpreadsheetXml::Close() {
 
 int CSpreadsheetXml::BeginStyles() {
   Write("<Styles>\n");
-  if (m_nStatus == 0) Write("<Style ss:ID=\"Default\" ss:Name=\"Normal\"><Alignment ss:Vertical=\"Center\"/></Style>\n");
+  if (m_nStatus == 0)
+    Write("<Style ss:ID=\"Default\" ss:Name=\"Normal\"><Alignment ss:Vertical=\"Center\"/></Style>\n");
   return m_nStatus;
 }
 
@@ -215,12 +221,18 @@ int CSpreadsheetXml::AddStyle(const tag_SpreadsheetStyleDef* def) {
   if (f & kAlign) {
     // One word per direction: an attribute may appear only once.
     m_strLine += "  <Alignment ";
-    if (f & SSF_ALIGN_LEFT) m_strLine += "ss:Horizontal=\"Left\" ";
-    else if (f & SSF_ALIGN_RIGHT) m_strLine += "ss:Horizontal=\"Right\" ";
-    else if (f & SSF_ALIGN_CENTER) m_strLine += "ss:Horizontal=\"Center\" ";
-    if (f & SSF_VALIGN_TOP) m_strLine += "ss:Vertical=\"Top\" ";
-    else if (f & SSF_VALIGN_BOTTOM) m_strLine += "ss:Vertical=\"Bottom\" ";
-    else if (f & SSF_VALIGN_CENTER) m_strLine += "ss:Vertical=\"Center\" ";
+    if (f & SSF_ALIGN_LEFT)
+      m_strLine += "ss:Horizontal=\"Left\" ";
+    else if (f & SSF_ALIGN_RIGHT)
+      m_strLine += "ss:Horizontal=\"Right\" ";
+    else if (f & SSF_ALIGN_CENTER)
+      m_strLine += "ss:Horizontal=\"Center\" ";
+    if (f & SSF_VALIGN_TOP)
+      m_strLine += "ss:Vertical=\"Top\" ";
+    else if (f & SSF_VALIGN_BOTTOM)
+      m_strLine += "ss:Vertical=\"Bottom\" ";
+    else if (f & SSF_VALIGN_CENTER)
+      m_strLine += "ss:Vertical=\"Center\" ";
     if (f & SSF_WRAP) m_strLine += "ss:WrapText=\"1\" ";
     m_strLine += "/>\n";
   }
@@ -244,9 +256,9 @@ int CSpreadsheetXml::AddStyle(const tag_SpreadsheetStyleDef* def) {
 }
 
 int CSpreadsheetXml::AddStyleParams(const char* id, const char* fontName, const char* family, int size,
-                                    const char* fontColor, int bold, const char* interiorColor,
-                                    const char* horizontal, const char* vertical, const char* numberFormat,
-                                    int top, int left, int right, int bottom, int wrap) {
+                                    const char* fontColor, int bold, const char* interiorColor, const char* horizontal,
+                                    const char* vertical, const char* numberFormat, int top, int left, int right,
+                                    int bottom, int wrap) {
   tag_SpreadsheetStyleDef def;
   ClearSpreadsheetStyleDef(&def);
   def.id = id;
@@ -258,12 +270,18 @@ int CSpreadsheetXml::AddStyleParams(const char* id, const char* fontName, const 
   def.numberFormat = numberFormat;
   int f = 0;
   if (bold) f |= SSF_BOLD;
-  if (horizontal && strcasecmp(horizontal, "left") == 0) f |= SSF_ALIGN_LEFT;
-  else if (horizontal && strcasecmp(horizontal, "right") == 0) f |= SSF_ALIGN_RIGHT;
-  else f |= SSF_ALIGN_CENTER;
-  if (vertical && strcasecmp(vertical, "top") == 0) f |= SSF_VALIGN_TOP;
-  else if (vertical && strcasecmp(vertical, "bottom") == 0) f |= SSF_VALIGN_BOTTOM;
-  else f |= SSF_VALIGN_CENTER;
+  if (horizontal && strcasecmp(horizontal, "left") == 0)
+    f |= SSF_ALIGN_LEFT;
+  else if (horizontal && strcasecmp(horizontal, "right") == 0)
+    f |= SSF_ALIGN_RIGHT;
+  else
+    f |= SSF_ALIGN_CENTER;
+  if (vertical && strcasecmp(vertical, "top") == 0)
+    f |= SSF_VALIGN_TOP;
+  else if (vertical && strcasecmp(vertical, "bottom") == 0)
+    f |= SSF_VALIGN_BOTTOM;
+  else
+    f |= SSF_VALIGN_CENTER;
   if (top) f |= SSF_BORDER_TOP;
   if (left) f |= SSF_BORDER_LEFT;
   if (right) f |= SSF_BORDER_RIGHT;
@@ -322,7 +340,9 @@ int CSpreadsheetXml::AddCellStringEx(int mergeAcross, int mergeDown, int index, 
                       kHtmlNamespace, escaped.c_str()));
 }
 
-int CSpreadsheetXml::AddCellString(const char* text, const char* style) { return AddCellStringEx(0, 0, 0, text, style); }
+int CSpreadsheetXml::AddCellString(const char* text, const char* style) {
+  return AddCellStringEx(0, 0, 0, text, style);
+}
 int CSpreadsheetXml::AddCellStringMerge(int mergeAcross, const char* text, const char* style) {
   return AddCellStringEx(mergeAcross, 0, 0, text, style);
 }
@@ -335,8 +355,8 @@ int CSpreadsheetXml::AddCellLinkEx(const char* link, int mergeAcross, int mergeD
   if (!text) return AddCellStringEx(mergeAcross, mergeDown, index, nullptr, style);
   const std::string parts = Part(" ss:Index=\"%d\"", index) + MergeAcross(mergeAcross) +
                             Part(" ss:MergeDown=\"%d\"", mergeDown) + StylePart(style) + Part(" ss:HRef=\"%s\"", link);
-  return Write(Format("  <Cell%s><Data ss:Type=\"String\">%s</Data></Cell>\n", parts.c_str(),
-                      EscapeChars(text, false).c_str()));
+  return Write(
+      Format("  <Cell%s><Data ss:Type=\"String\">%s</Data></Cell>\n", parts.c_str(), EscapeChars(text, false).c_str()));
 }
 int CSpreadsheetXml::AddCellLink(const char* link, const char* text, const char* style) {
   return AddCellLinkEx(link, 0, 0, 0, text, style);
@@ -403,8 +423,8 @@ int CSpreadsheetXml::AddCellInt(int value, const char* style) { return AddCellIn
 int CSpreadsheetXml::AddCellLong(long value, const char* style) { return AddCellLongMerge(0, value, style); }
 
 int CSpreadsheetXml::AddCellFormula(const char* formula, const char* style) {
-  return Write(Format("  <Cell %s ss:Formula=\"=%s\"></Cell>\n", StylePart(style).c_str(),
-                      EscapeAttribute(formula).c_str()));
+  return Write(
+      Format("  <Cell %s ss:Formula=\"=%s\"></Cell>\n", StylePart(style).c_str(), EscapeAttribute(formula).c_str()));
 }
 
 int CSpreadsheetXml::AddAutoFilter(int firstRow, int firstColumn, int lastRow, int lastColumn) {
@@ -413,8 +433,8 @@ int CSpreadsheetXml::AddAutoFilter(int firstRow, int firstColumn, int lastRow, i
                       firstRow, firstColumn, lastRow, lastColumn));
 }
 
-int CSpreadsheetXml::FreezePanes(int splitHorizontal, int topRowBottomPane, int splitVertical,
-                                 int leftColumnRightPane, int activePane) {
+int CSpreadsheetXml::FreezePanes(int splitHorizontal, int topRowBottomPane, int splitVertical, int leftColumnRightPane,
+                                 int activePane) {
   return Write(Format("<WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">\n <FrozenNoSplit/>\n"
                       " <SplitHorizontal>%d</SplitHorizontal>\n <TopRowBottomPane>%d</TopRowBottomPane>\n"
                       " <SplitVertical>%d</SplitVertical>\n <LeftColumnRightPane>%d</LeftColumnRightPane>\n"

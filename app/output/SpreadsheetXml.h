@@ -16,13 +16,13 @@
 // One style, cleared by ClearSpreadsheetStyleDef before it is filled.
 struct tag_SpreadsheetStyleDef {
   const char* id;
-  const char* family;        // x:Family, or null
-  const char* fontName;      // ss:FontName, or null
-  int size;                  // 0 for none
-  const char* fontColor;     // "#RRGGBB", or null
-  const char* interiorColor; // cell fill, or null
-  const char* numberFormat;  // ss:Format, or null
-  int flags;                 // SSF_*
+  const char* family;         // x:Family, or null
+  const char* fontName;       // ss:FontName, or null
+  int size;                   // 0 for none
+  const char* fontColor;      // "#RRGGBB", or null
+  const char* interiorColor;  // cell fill, or null
+  const char* numberFormat;   // ss:Format, or null
+  int flags;                  // SSF_*
 };
 constexpr int SSF_BORDER_TOP = 0x0001;
 constexpr int SSF_BORDER_LEFT = 0x0002;
@@ -50,8 +50,8 @@ struct tag_SpreadsheetDateTime {
 // vertical split, left column of the right pane, active pane, zoom,
 // protect objects, protect scenarios, select unlocked cells only.
 struct tag_SpreadsheetOptions {
-  int frozen, splitHorizontal, topRowBottomPane, splitVertical, leftColumnRightPane, activePane, zoom,
-      protectObjects, protectScenarios, unlockedCellsOnly;
+  int frozen, splitHorizontal, topRowBottomPane, splitVertical, leftColumnRightPane, activePane, zoom, protectObjects,
+      protectScenarios, unlockedCellsOnly;
 };
 
 // A date in the automation form (days since 30 December 1899, the fraction
@@ -77,9 +77,9 @@ class CSpreadsheetXml {
   int AddStyleParams(const char* id, const char* fontName, const char* family, int size, const char* fontColor,
                      int bold, const char* interiorColor, const char* horizontal, const char* vertical,
                      const char* numberFormat, int top, int left, int right, int bottom, int wrap);
-  int AddStyleSimple(const char* id, int size, int flags, const char* fontName = nullptr,
-                     const char* family = nullptr, const char* interiorColor = nullptr,
-                     const char* fontColor = nullptr, const char* numberFormat = nullptr);
+  int AddStyleSimple(const char* id, int size, int flags, const char* fontName = nullptr, const char* family = nullptr,
+                     const char* interiorColor = nullptr, const char* fontColor = nullptr,
+                     const char* numberFormat = nullptr);
   int BeginWorksheet(const char* name, int protect = 0);
   int EndWorksheet();
   int BeginTable();

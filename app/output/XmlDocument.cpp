@@ -77,8 +77,10 @@ HRESULT CXmlDocument::AddProcessingInstruction(const char* target, const char* d
   xmlNodePtr pi = xmlNewDocPI(m_pDoc, BAD_CAST target, xml_document::X(d));
   if (!pi) return E_FAIL;
   // Instructions go before the root element.
-  if (m_pRoot) xmlAddPrevSibling(m_pRoot, pi);
-  else xmlAddChild(reinterpret_cast<xmlNodePtr>(m_pDoc), pi);
+  if (m_pRoot)
+    xmlAddPrevSibling(m_pRoot, pi);
+  else
+    xmlAddChild(reinterpret_cast<xmlNodePtr>(m_pDoc), pi);
   return S_OK;
 }
 
@@ -127,7 +129,8 @@ HRESULT CXmlDocument::Load(const std::string& path, bool* success) {
 
 HRESULT CXmlDocument::LoadXml(const std::string& text, bool* success) {
   const std::string utf8 = win::Cp1252ToUtf8(text);
-  return Adopt(xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", xml_document::kParseOptions), success);
+  return Adopt(xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", xml_document::kParseOptions),
+               success);
 }
 
 HRESULT CXmlDocument::Save(const std::string& path) {
@@ -188,7 +191,8 @@ std::string ReportStylesheetPath(const std::string& name, const std::string& ext
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string file = entry.path().filename().string();
     if (file.size() == wanted.size() && file.compare(0, name.size(), name) == 0 &&
-        QString::fromStdString(file.substr(name.size())).compare(QString::fromStdString(extension), Qt::CaseInsensitive) == 0)
+        QString::fromStdString(file.substr(name.size()))
+                .compare(QString::fromStdString(extension), Qt::CaseInsensitive) == 0)
       return folder + file;
   }
   return folder + wanted;
@@ -210,9 +214,7 @@ HRESULT BeginReportDocument(CXmlDocument& doc, const std::string& name, const ch
   return S_OK;
 }
 
-void MarkReportPartial(CXmlDocument& doc) {
-  doc.AddElement(nullptr, "Parziale", kReportParziale);
-}
+void MarkReportPartial(CXmlDocument& doc) { doc.AddElement(nullptr, "Parziale", kReportParziale); }
 
 HRESULT SaveReportDocument(CXmlDocument& doc, const std::string& path) {
   // The report of an earlier run never passes for this one's.

@@ -11,8 +11,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-CAggiornaPagamentiInContabilita::CAggiornaPagamentiInContabilita(QWidget* parent)
-    : CFrameContabilizzazione(parent) {
+CAggiornaPagamentiInContabilita::CAggiornaPagamentiInContabilita(QWidget* parent) : CFrameContabilizzazione(parent) {
   setWindowTitle(QString::fromUtf8("Aggiorna Pagamenti in Contabilità"));
   QGridLayout* g = Selezione();
   orv::ui::CRighe righe(this, g);

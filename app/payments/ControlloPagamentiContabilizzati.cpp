@@ -59,8 +59,8 @@ bool CControlloPagamentiContabilizzati::OnInitDialog() {
   const struct {
     const char* titolo;
     int larghezza;
-  } colonne[6] = {{"Data Fat.", 80}, {"Num.Fat.", 70}, {"Dat.Pag.", 80}, {"Det.Pag.", 50}, {"Num.MCO", 80},
-                  {"Descrizione", 300}};
+  } colonne[6] = {{"Data Fat.", 80}, {"Num.Fat.", 70}, {"Dat.Pag.", 80},
+                  {"Det.Pag.", 50},  {"Num.MCO", 80},  {"Descrizione", 300}};
   for (int i = 0; i < 6; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, LVCFMT_LEFT, colonne[i].larghezza);
   orv::ui::F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
   orv::ui::F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));

@@ -139,8 +139,8 @@ bool CEditPagamentoFattura::Differs() const {
 
 bool CEditPagamentoFattura::IsComplete() const {
   const tag_PFV& p = *m_pRecordLavoro;
-  return !IsBlankField(p.DescrizionePtr(), p.kDescrizioneWidth) && p.NumeroFattura() != 0 && p.Chiave() != 0 && p.DataFattura() != 0 &&
-         p.DataPagamento() != 0;
+  return !IsBlankField(p.DescrizionePtr(), p.kDescrizioneWidth) && p.NumeroFattura() != 0 && p.Chiave() != 0 &&
+         p.DataFattura() != 0 && p.DataPagamento() != 0;
 }
 
 void CEditPagamentoFattura::OnFieldSearch(int which) {
@@ -155,16 +155,18 @@ void CEditPagamentoFattura::OnFieldSearch(int which) {
 bool CEditPagamentoFattura::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F1) {
     const int id = GetDlgCtrlID(target);
-    if (id == kContoNumero) PostMessage(WM_FIELD_SEARCH, 0, 0);
-    else if (id == kContoCodice) PostMessage(WM_FIELD_SEARCH, 0, 1);
+    if (id == kContoNumero)
+      PostMessage(WM_FIELD_SEARCH, 0, 0);
+    else if (id == kContoCodice)
+      PostMessage(WM_FIELD_SEARCH, 0, 1);
   }
   return win::CDialog::PreTranslateMessage(target, event);
 }
 
 // The payment and the invoice's paid amount, in one transaction.
 int CEditPagamentoFattura::Registra(int cancella) {
-  return RegistraPagamentoFattura(m_pRecordLavoro, m_nModo == EDIT_INSERIMENTO ? nullptr : m_pRecordOld,
-                                  cancella != 0, m_pTestataFattura)
+  return RegistraPagamentoFattura(m_pRecordLavoro, m_nModo == EDIT_INSERIMENTO ? nullptr : m_pRecordOld, cancella != 0,
+                                  m_pTestataFattura)
              ? 1
              : 0;
 }
@@ -197,6 +199,8 @@ void CEditPagamentoFattura::OnOK() {
 
 void CEditPagamentoFattura::OnCancel() {
   OnModifica();
-  if (m_bModificato) OnOK();
-  else EndDialog(win::IDCANCEL);
+  if (m_bModificato)
+    OnOK();
+  else
+    EndDialog(win::IDCANCEL);
 }

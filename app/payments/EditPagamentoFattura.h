@@ -24,10 +24,10 @@ class CEditPagamentoFattura : public CChangeEditDlg {
   void OnModifica();
   void OnFieldSearch(int which);
 
-  tag_PFV* m_pRecord = nullptr;         // the chosen payment (modify, delete); never written
-  tag_FDV* m_pTestataFattura = nullptr; // the invoice; its paid amount is refreshed
-  tag_PFV* m_pRecordLavoro;             // owned
-  tag_PFV* m_pRecordOld;                // owned
+  tag_PFV* m_pRecord = nullptr;          // the chosen payment (modify, delete); never written
+  tag_FDV* m_pTestataFattura = nullptr;  // the invoice; its paid amount is refreshed
+  tag_PFV* m_pRecordLavoro;              // owned
+  tag_PFV* m_pRecordOld;                 // owned
 
   static constexpr int kData = 1734, kDescrizione = 1737, kImporto = 1730, kProgressivo = 2060;
   static constexpr int kContoNumero = 2066, kContoCodice = 2067, kContoNome = 2068, kCercaConto = 2069;

@@ -197,21 +197,22 @@ void CEditRecordListaRiBa::OnFieldSearch(int which) {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   if (which == 0) {
     CZEFInput n = Campo(kCliente), c = Campo(kCodiceCliente), d = Campo(kNomeCliente);
-    if (gCommonTabelle.SelectCliente(static_cast<int32_t>(n.GetEditValue()), c.GetEditText().c_str(), &m_Cliente,
-                                     &n, &c, &d)) {
+    if (gCommonTabelle.SelectCliente(static_cast<int32_t>(n.GetEditValue()), c.GetEditText().c_str(), &m_Cliente, &n,
+                                     &c, &d)) {
       CopiaClienteRiBa(m_pRecord, m_Cliente);
       m_pRecord->SetFiliale(0);
       RiempiFiliali();
     }
   } else if (which == 1) {
     CZEFInput n = Campo(kBanca), c = Campo(kCodiceBanca), d = Campo(kNomeBanca);
-    if (gCommonTabelle.SelectSottoconto(static_cast<int32_t>(n.GetEditValue()), c.GetEditText().c_str(), &m_Banca,
-                                        &n, &c, &d))
+    if (gCommonTabelle.SelectSottoconto(static_cast<int32_t>(n.GetEditValue()), c.GetEditText().c_str(), &m_Banca, &n,
+                                        &c, &d))
       m_pRecord->SetContoBanca(m_Banca.Numero());
   } else if (which == 2) {
     CZEFInput n = Campo(kBancaCliente), a = Campo(kABI), c = Campo(kCAB), d = Campo(kNomeBancaCliente),
               ag = Campo(kAgenzia);
-    if (gCommonTabelle.SelectBanca(static_cast<int32_t>(n.GetEditValue()), "", "", &m_BancaCliente, &n, &a, &c, &d, &ag))
+    if (gCommonTabelle.SelectBanca(static_cast<int32_t>(n.GetEditValue()), "", "", &m_BancaCliente, &n, &a, &c, &d,
+                                   &ag))
       CopiaBancaRiBa(m_pRecord, m_BancaCliente);
   }
   LeggiCampi();
@@ -245,7 +246,8 @@ void CEditRecordListaRiBa::OnOK() {
     ShowError("Manca il cliente della ricevuta.");
     return;
   }
-  if (IsNullField(m_pRecord->ABIPtr(), m_pRecord->kABIWidth) || IsNullField(m_pRecord->CABPtr(), m_pRecord->kCABWidth)) {
+  if (IsNullField(m_pRecord->ABIPtr(), m_pRecord->kABIWidth) ||
+      IsNullField(m_pRecord->CABPtr(), m_pRecord->kCABWidth)) {
     ShowError("Mancano ABI e CAB della banca del cliente.");
     return;
   }
@@ -278,10 +280,14 @@ bool CEditRecordListaRiBa::PreTranslateMessage(QWidget* target, QKeyEvent* event
       QWidget* w = GetDlgItem(id);
       return w && (w == target || w->isAncestorOf(target));
     };
-    if (in(kCliente) || in(kCodiceCliente)) PostMessage(WM_FIELD_SEARCH, 0, 0);
-    else if (in(kBanca) || in(kCodiceBanca)) PostMessage(WM_FIELD_SEARCH, 1, 0);
-    else if (in(kBancaCliente) || in(kABI) || in(kCAB)) PostMessage(WM_FIELD_SEARCH, 2, 0);
-    else return win::CDialog::PreTranslateMessage(target, event);
+    if (in(kCliente) || in(kCodiceCliente))
+      PostMessage(WM_FIELD_SEARCH, 0, 0);
+    else if (in(kBanca) || in(kCodiceBanca))
+      PostMessage(WM_FIELD_SEARCH, 1, 0);
+    else if (in(kBancaCliente) || in(kABI) || in(kCAB))
+      PostMessage(WM_FIELD_SEARCH, 2, 0);
+    else
+      return win::CDialog::PreTranslateMessage(target, event);
     return true;
   }
   return win::CDialog::PreTranslateMessage(target, event);

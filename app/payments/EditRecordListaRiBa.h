@@ -18,11 +18,10 @@ class CEditRecordListaRiBa : public CChangeEditDlg {
   Q_OBJECT
  public:
   static constexpr int kDataFattura = 1618, kNumeroFattura = 1623, kDataScadenza = 1610, kCliente = 1343,
-                       kCodiceCliente = 1345, kNomeCliente = 1346, kCercaCliente = 1445, kFiliale = 1466,
-                       kBanca = 1357, kCodiceBanca = 1663, kNomeBanca = 1384, kCercaBanca = 1683,
-                       kBancaCliente = 1361, kABI = 1665, kCAB = 1669, kNomeBancaCliente = 1388,
-                       kAgenzia = 1667, kCercaBancaCliente = 1685, kImportoFattura = 1789, kImportoScadenza = 1780,
-                       kDisabilitato = 1788, kCancellazione = 1323;
+                       kCodiceCliente = 1345, kNomeCliente = 1346, kCercaCliente = 1445, kFiliale = 1466, kBanca = 1357,
+                       kCodiceBanca = 1663, kNomeBanca = 1384, kCercaBanca = 1683, kBancaCliente = 1361, kABI = 1665,
+                       kCAB = 1669, kNomeBancaCliente = 1388, kAgenzia = 1667, kCercaBancaCliente = 1685,
+                       kImportoFattura = 1789, kImportoScadenza = 1780, kDisabilitato = 1788, kCancellazione = 1323;
 
   explicit CEditRecordListaRiBa(QWidget* parent = nullptr);
 

@@ -96,9 +96,24 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
   grid->addWidget(ok, row, 4);
   grid->addWidget(esci, row, 5);
 
-  const int cambi[] = {kSerie, kNumero, kDataFattura, kDataScadenza, ids_.numero, ids_.codice, kBancaNumero,
-                       kBancaCodice, kBancaNome, ids_.bancaNumero, ids_.abi, ids_.cab, kImponibileScadenza,
-                       kIVAScadenza, kBolliScadenza, kImponibileFattura, kIVAFattura, kBolliFattura};
+  const int cambi[] = {kSerie,
+                       kNumero,
+                       kDataFattura,
+                       kDataScadenza,
+                       ids_.numero,
+                       ids_.codice,
+                       kBancaNumero,
+                       kBancaCodice,
+                       kBancaNome,
+                       ids_.bancaNumero,
+                       ids_.abi,
+                       ids_.cab,
+                       kImponibileScadenza,
+                       kIVAScadenza,
+                       kBolliScadenza,
+                       kImponibileFattura,
+                       kIVAFattura,
+                       kBolliFattura};
   for (int id : cambi) OnEvent(id, win::kEventChange, [this] { OnModifica(); });
   OnCommandId(ids_.cerca, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
   OnCommandId(kCercaBanca, [this] { PostMessage(WM_FIELD_SEARCH, 1); });
@@ -241,17 +256,16 @@ void CEditScadenza::OnFieldSearch(int which) {
     tag_RecAna rec;
     CZEFInput n = Campo(kBancaNumero), c = Campo(kBancaCodice), d = Campo(kBancaNome);
     const std::string codice = c.GetEditText();
-    ok = gCommonTabelle.SelectSottoconto(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &rec, &n, &c,
-                                         &d) == win::IDOK;
+    ok = gCommonTabelle.SelectSottoconto(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &rec, &n, &c, &d) ==
+         win::IDOK;
   } else if (which == 2) {
     tag_BAN rec;
     CZEFInput n = Campo(ids_.bancaNumero), a = Campo(ids_.abi), c = Campo(ids_.cab), d = Campo(ids_.bancaNome),
               e = Campo(ids_.agenzia);
     const std::string abi = a.GetEditText(), cab = c.GetEditText();
     const bool codici = !abi.empty() && !cab.empty();
-    ok = gCommonTabelle.SelectBanca(codici ? 0 : static_cast<int32_t>(n.GetEditValue()),
-                                    codici ? abi.c_str() : nullptr, codici ? cab.c_str() : nullptr, &rec, &n, &a,
-                                    &c, &d, &e) == win::IDOK;
+    ok = gCommonTabelle.SelectBanca(codici ? 0 : static_cast<int32_t>(n.GetEditValue()), codici ? abi.c_str() : nullptr,
+                                    codici ? cab.c_str() : nullptr, &rec, &n, &a, &c, &d, &e) == win::IDOK;
   }
   if (ok) OnModifica();
 }
@@ -259,9 +273,12 @@ void CEditScadenza::OnFieldSearch(int which) {
 bool CEditScadenza::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F1) {
     const int id = GetDlgCtrlID(target);
-    if (id == ids_.numero || id == ids_.codice) PostMessage(WM_FIELD_SEARCH, 0);
-    else if (id == kBancaNumero || id == kBancaCodice) PostMessage(WM_FIELD_SEARCH, 1);
-    else if (id == ids_.bancaNumero || id == ids_.abi || id == ids_.cab) PostMessage(WM_FIELD_SEARCH, 2);
+    if (id == ids_.numero || id == ids_.codice)
+      PostMessage(WM_FIELD_SEARCH, 0);
+    else if (id == kBancaNumero || id == kBancaCodice)
+      PostMessage(WM_FIELD_SEARCH, 1);
+    else if (id == ids_.bancaNumero || id == ids_.abi || id == ids_.cab)
+      PostMessage(WM_FIELD_SEARCH, 2);
   }
   return win::CDialog::PreTranslateMessage(target, event);
 }
@@ -307,6 +324,8 @@ void CEditScadenza::OnOK() {
 
 void CEditScadenza::OnCancel() {
   OnModifica();
-  if (m_bModificato) OnOK();
-  else EndDialog(win::IDCANCEL);
+  if (m_bModificato)
+    OnOK();
+  else
+    EndDialog(win::IDCANCEL);
 }

@@ -48,7 +48,9 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
   outer->addLayout(bottoni);
   RigaTotali(this, bottoni, {{kTotale, "Totale"}}, false);
   RigaBottoni(this, bottoni,
-              {{kElabora, "&Elabora", "Elabora"}, {kStampa, "Stampa", "Stampa"}, kSpazioRiga,
+              {{kElabora, "&Elabora", "Elabora"},
+               {kStampa, "Stampa", "Stampa"},
+               kSpazioRiga,
                {win::IDCANCEL, "Esci", "Annulla l'operazione"}});
   SetElabora(kElabora);
   SetSelezione({kDaData, kAData, kDaNumero, kANumero, kCliente, kCodCliente, kCercaCliente});
@@ -65,10 +67,10 @@ bool CElencoPagamenti::OnInitDialog() {
     const char* titolo;
     int larghezza;
     int formato;
-  } colonne[8] = {{"Data e Num.Fat.", 150, LVCFMT_CENTER}, {"Num.Cli", 50, LVCFMT_RIGHT},
-                  {"Codice", 110, LVCFMT_LEFT},           {"Cliente", 250, LVCFMT_LEFT},
-                  {"Importo", 100, LVCFMT_RIGHT},         {"Pagato", 100, LVCFMT_RIGHT},
-                  {"Data Pag.", 80, LVCFMT_CENTER},       {"Descrizione", 150, LVCFMT_LEFT}};
+  } colonne[8] = {
+      {"Data e Num.Fat.", 150, LVCFMT_CENTER}, {"Num.Cli", 50, LVCFMT_RIGHT},    {"Codice", 110, LVCFMT_LEFT},
+      {"Cliente", 250, LVCFMT_LEFT},           {"Importo", 100, LVCFMT_RIGHT},   {"Pagato", 100, LVCFMT_RIGHT},
+      {"Data Pag.", 80, LVCFMT_CENTER},        {"Descrizione", 150, LVCFMT_LEFT}};
   for (int i = 0; i < 8; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
   if (!gFmtTotaliVen.empty()) orv::ui::F(this, kTotale).SetEditType(gFmtTotaliVen);
   orv::ui::F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));

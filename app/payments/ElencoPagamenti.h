@@ -19,8 +19,8 @@ class CElencoPagamenti : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kDaData = 1481, kAData = 1486, kDaNumero = 1757, kANumero = 1759, kCliente = 1343,
-                       kCodCliente = 1345, kDesCliente = 1346, kCercaCliente = 1445, kElabora = 2086,
-                       kStampa = 1994, kTotale = 1765, kLista = 1998, kAttesa = 1957;
+                       kCodCliente = 1345, kDesCliente = 1346, kCercaCliente = 1445, kElabora = 2086, kStampa = 1994,
+                       kTotale = 1765, kLista = 1998, kAttesa = 1957;
 
   explicit CElencoPagamenti(QWidget* parent = nullptr);
   ~CElencoPagamenti() override;

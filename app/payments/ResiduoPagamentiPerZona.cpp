@@ -35,9 +35,9 @@ CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFra
   m_pAttesa->setMinimumHeight(16);
   SetDlgItem(kAttesa, m_pAttesa);
   outer->addWidget(m_pAttesa);
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga,
-                                {win::IDCANCEL, "Esci", "Esci dal programma"}}));
+  outer->addLayout(
+      RigaBottoni(this, new QHBoxLayout(),
+                  {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga, {win::IDCANCEL, "Esci", "Esci dal programma"}}));
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDaData, kAData, kCliente, kCodCliente, kCercaCliente});
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });

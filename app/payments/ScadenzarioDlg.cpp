@@ -59,34 +59,38 @@ void Colonne(CReportList* l, const std::vector<Colonna>& c) {
 void SalvaColonne(CReportList* l, const std::vector<Colonna>& c) {
   auto k = Fat();
   if (!k) return;
-  for (size_t i = 0; i < c.size(); ++i) k->SetDword(c[i].chiave, static_cast<uint32_t>(l->columnWidth(static_cast<int>(i))));
+  for (size_t i = 0; i < c.size(); ++i)
+    k->SetDword(c[i].chiave, static_cast<uint32_t>(l->columnWidth(static_cast<int>(i))));
 }
 
 const std::vector<Colonna>& ColonneCliFor() {
-  static const std::vector<Colonna> c = {
-      {"Scadenza", "Width ScaClF DatSca", 80, LVCFMT_CENTER},   {"Num.", "Width ScaClF NumCli", 50, LVCFMT_RIGHT},
-      {"Codice", "Width ScaClF CodCli", 110, LVCFMT_LEFT},      {"Descrizione", "Width ScaClF DesCli", 250, LVCFMT_LEFT},
-      {"Fattura", "Width ScaClF NuDaFt", 170, LVCFMT_RIGHT},    {"TOTALE", "Width ScaClF Totale", 100, LVCFMT_RIGHT},
-      {"Rimesse Dirette", "Width ScaClF RimDir", 100, LVCFMT_RIGHT},
-      {"Ricevute Bancarie", "Width ScaClF RicBan", 100, LVCFMT_RIGHT},
-      {"Bonifici Bancari", "Width ScaClF BonBan", 100, LVCFMT_RIGHT},
-      {"R.I.D", "Width ScaClF RIDBan", 100, LVCFMT_RIGHT}};
+  static const std::vector<Colonna> c = {{"Scadenza", "Width ScaClF DatSca", 80, LVCFMT_CENTER},
+                                         {"Num.", "Width ScaClF NumCli", 50, LVCFMT_RIGHT},
+                                         {"Codice", "Width ScaClF CodCli", 110, LVCFMT_LEFT},
+                                         {"Descrizione", "Width ScaClF DesCli", 250, LVCFMT_LEFT},
+                                         {"Fattura", "Width ScaClF NuDaFt", 170, LVCFMT_RIGHT},
+                                         {"TOTALE", "Width ScaClF Totale", 100, LVCFMT_RIGHT},
+                                         {"Rimesse Dirette", "Width ScaClF RimDir", 100, LVCFMT_RIGHT},
+                                         {"Ricevute Bancarie", "Width ScaClF RicBan", 100, LVCFMT_RIGHT},
+                                         {"Bonifici Bancari", "Width ScaClF BonBan", 100, LVCFMT_RIGHT},
+                                         {"R.I.D", "Width ScaClF RIDBan", 100, LVCFMT_RIGHT}};
   return c;
 }
 
 const std::vector<Colonna>& ColonneMese() {
-  static const std::vector<Colonna> c = {
-      {"Scadenza", "Width StaSca DatSca", 180, LVCFMT_LEFT},
-      {"TOTALE", "Width StaSca Totale", 100, LVCFMT_RIGHT},
-      {"Rimesse Dirette", "Width StaSca RimDir", 100, LVCFMT_RIGHT},
-      {"Ricevute Bancarie", "Width StaSca RicBan", 100, LVCFMT_RIGHT},
-      {"Bonifici Bancari", "Width StaSca BonBan", 100, LVCFMT_RIGHT},
-      {"R.I.D", "Width StaSca RIDBan", 100, LVCFMT_RIGHT},
-      {"Tratte", "Width StaSca Tratte", 100, LVCFMT_RIGHT}};
+  static const std::vector<Colonna> c = {{"Scadenza", "Width StaSca DatSca", 180, LVCFMT_LEFT},
+                                         {"TOTALE", "Width StaSca Totale", 100, LVCFMT_RIGHT},
+                                         {"Rimesse Dirette", "Width StaSca RimDir", 100, LVCFMT_RIGHT},
+                                         {"Ricevute Bancarie", "Width StaSca RicBan", 100, LVCFMT_RIGHT},
+                                         {"Bonifici Bancari", "Width StaSca BonBan", 100, LVCFMT_RIGHT},
+                                         {"R.I.D", "Width StaSca RIDBan", 100, LVCFMT_RIGHT},
+                                         {"Tratte", "Width StaSca Tratte", 100, LVCFMT_RIGHT}};
   return c;
 }
 
-std::string Compatto(double v) { return v == 0 ? std::string() : FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO); }
+std::string Compatto(double v) {
+  return v == 0 ? std::string() : FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO);
+}
 std::string Mese(double data) {
   const int m = gUtil.MonthFromDate(data);
   static const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
@@ -138,8 +142,10 @@ CScadenzarioClientiFornitori::CScadenzarioClientiFornitori(QWidget* parent) : CR
     if (w != 0) return 1;
     CZEFInput n = F(this, kNumero), c = F(this, kCodice), d = F(this, kNome);
     const int32_t num = static_cast<int32_t>(n.GetEditValue());
-    if (m_nCliFor == 1) gCommonTabelle.SelectFornitore(num, c.GetEditText().c_str(), &m_Nome, &n, &c, &d);
-    else gCommonTabelle.SelectCliente(num, c.GetEditText().c_str(), &m_Nome, &n, &c, &d);
+    if (m_nCliFor == 1)
+      gCommonTabelle.SelectFornitore(num, c.GetEditText().c_str(), &m_Nome, &n, &c, &d);
+    else
+      gCommonTabelle.SelectCliente(num, c.GetEditText().c_str(), &m_Nome, &n, &c, &d);
     return 0;
   });
   OnEvent(kNumero, win::kEventLostFocus, [this] { OnCliForKillFocus(false); });
@@ -178,8 +184,10 @@ bool CScadenzarioClientiFornitori::PreTranslateMessage(QWidget* target, QKeyEven
 void CScadenzarioClientiFornitori::OnCliForKillFocus(bool codice) {
   CZEFInput n = F(this, kNumero), c = F(this, kCodice), d = F(this, kNome);
   const int32_t prima = m_Nome.Numero();
-  if (codice) CCommonMaschere().ShowAnagraficaCodice(m_Nome.CodicePtr(), &n, &c, &d, &m_Nome);
-  else CCommonMaschere().ShowAnagraficaNumero(prima, &n, &c, &d, &m_Nome);
+  if (codice)
+    CCommonMaschere().ShowAnagraficaCodice(m_Nome.CodicePtr(), &n, &c, &d, &m_Nome);
+  else
+    CCommonMaschere().ShowAnagraficaNumero(prima, &n, &c, &d, &m_Nome);
   if (m_Nome.Numero() == prima || m_Nome.Numero() == 0) return;
   const int16_t atteso = m_nCliFor ? ANA_FORNITORE : ANA_CLIENTE;
   if (m_Nome.Tipo() != atteso) {
@@ -223,8 +231,9 @@ void CScadenzarioClientiFornitori::FineElaborazione(bool) {
   for (const auto& r : m_Righe) {
     if (r.Tipo == 'c') {
       m_pLista->InsertItem(row, "");
-      m_pLista->SetItemText(row, 3, win::Format("Totale mese di %s %d", Mese(r.DataScadenza).c_str(),
-                                                gUtil.YearFromDate(r.DataScadenza)));
+      m_pLista->SetItemText(
+          row, 3,
+          win::Format("Totale mese di %s %d", Mese(r.DataScadenza).c_str(), gUtil.YearFromDate(r.DataScadenza)));
       MostraImporti(row++, r);
       m_pLista->InsertItem(row, "--------");
       for (int c = 2; c <= 9; ++c) m_pLista->SetItemText(row, c, "---------");
@@ -236,8 +245,9 @@ void CScadenzarioClientiFornitori::FineElaborazione(bool) {
     m_pLista->SetItemText(row, 2, win::FieldText(r.Codice));
     m_pLista->SetItemText(row, 3, win::FieldText(r.Descrizione));
     if (r.DataFattura != 0 && r.NumeroFattura != 0)
-      m_pLista->SetItemText(row, 4, win::Format("%ld del %10.10s", static_cast<long>(r.NumeroFattura),
-                                                gUtil.Format10D(r.DataFattura).c_str()));
+      m_pLista->SetItemText(
+          row, 4,
+          win::Format("%ld del %10.10s", static_cast<long>(r.NumeroFattura), gUtil.Format10D(r.DataFattura).c_str()));
     MostraImporti(row++, r);
   }
 }
@@ -256,7 +266,9 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   int y = 132, contate = 0;
   bool prima = true;
   double precedente = 0;
-  auto destra = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), static_cast<int>(t.size()), 2, 0); };
+  auto destra = [this](int x, int y, const std::string& t) {
+    DevOutText(x, y, t.c_str(), static_cast<int>(t.size()), 2, 0);
+  };
   auto importi = [&](int y, const tag_TmpSCCF& r) {
     destra(1400, y, Compatto(r.Totale));
     destra(1550, y, Compatto(r.Importi[0]));
@@ -277,10 +289,10 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       SetpDCFont(h, 0, "Arial Narrow", 0);
       const int xs[] = {100, 1000, 1250, 1400, 1550, 1700, 1850, 2000};
       for (int i = 0; i < 7; ++i) Cella(xs[i], 100, xs[i + 1], 132, "", 0);
-      const std::pair<int, const char*> testi[] = {{150, "Data"},           {1100, "Fattura"},
-                                                   {1325, "TOTALE"},         {1475, "Rimessa Dir."},
-                                                   {1625, "Ricevuta Banc."}, {1775, "Bonifico Banc."},
-                                                   {1925, "R.I.D."}};
+      const std::pair<int, const char*> testi[] = {
+          {150, "Data"},          {1100, "Fattura"},        {1325, "TOTALE"},
+          {1475, "Rimessa Dir."}, {1625, "Ricevuta Banc."}, {1775, "Bonifico Banc."},
+          {1925, "R.I.D."}};
       for (auto [x, t] : testi) DevOutText(x, 100, t, static_cast<int>(std::strlen(t)), 1, 0);
     }
     if (r.Tipo == 'c') {
@@ -301,8 +313,9 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const std::string nome = win::FieldText(r.Descrizione);
     DevOutDrawText(360, y, 1258, y + h, nome.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
     if (r.NumeroFattura != 0 && r.DataFattura != 0)
-      destra(1245, y, win::Format("%ld del %-10.10s", static_cast<long>(r.NumeroFattura),
-                                  gUtil.Format10D(r.DataFattura).c_str()));
+      destra(
+          1245, y,
+          win::Format("%ld del %-10.10s", static_cast<long>(r.NumeroFattura), gUtil.Format10D(r.DataFattura).c_str()));
     importi(y, r);
     y += h;
     precedente = r.DataScadenza;
@@ -395,8 +408,8 @@ void CStampaScadenzario::FineElaborazione(bool) {
         std::fill(std::begin(somme), std::end(somme), 0.0);
         totale = 0;
       }
-      m_pLista->InsertItem(row, win::Format("%10.10s  %s", gUtil.Format10D(r.DataScadenza).c_str(),
-                                            r.Lato ? "Fornitori" : "Clienti"));
+      m_pLista->InsertItem(
+          row, win::Format("%10.10s  %s", gUtil.Format10D(r.DataScadenza).c_str(), r.Lato ? "Fornitori" : "Clienti"));
       MostraImporti(row++, r.Importi, r.Totale);
       for (int k = 0; k < kTipiScadenza; ++k) somme[k] += r.Importi[k];
       totale += r.Totale;
@@ -419,7 +432,9 @@ void CStampaScadenzario::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   int y = 136;
   bool prima = true;
   double precedente = 0, somme[kTipiScadenza] = {}, totale = 0, dataPagina = 0;
-  auto destra = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), static_cast<int>(t.size()), 2, 0); };
+  auto destra = [this](int x, int y, const std::string& t) {
+    DevOutText(x, y, t.c_str(), static_cast<int>(t.size()), 2, 0);
+  };
   auto importi = [&](int y, const double* v, double t) {
     destra(745, y, Compatto(v[0]));
     destra(995, y, Compatto(v[1]));
@@ -434,12 +449,12 @@ void CStampaScadenzario::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (prima) {
       prima = false;
       const bool c = IsDlgButtonChecked(kClienti), f = IsDlgButtonChecked(kFornitori);
-      const std::string testa = std::string("Scadenzario ") + (c ? "Clienti" : "") + (c && f ? "/" : "") +
-                                (f ? "Fornitori" : "");
-      const std::string titolo = win::Format(
-          "%s dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d", testa.c_str(),
-          gUtil.Format10D(F(this, kDaData).GetEditDate()).c_str(), gUtil.Format10D(F(this, kAData).GetEditDate()).c_str(),
-          gUtil.Format10D(gUtil.DatNow()).c_str(), p, m_nPagine);
+      const std::string testa =
+          std::string("Scadenzario ") + (c ? "Clienti" : "") + (c && f ? "/" : "") + (f ? "Fornitori" : "");
+      const std::string titolo = win::Format("%s dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
+                                             testa.c_str(), gUtil.Format10D(F(this, kDaData).GetEditDate()).c_str(),
+                                             gUtil.Format10D(F(this, kAData).GetEditDate()).c_str(),
+                                             gUtil.Format10D(gUtil.DatNow()).c_str(), p, m_nPagine);
       StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                          gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
       SetpDCFont(34, 0, "Arial Narrow", 0);

@@ -176,7 +176,7 @@ void CScadenze::BuildKey(unsigned char* k) {
   CTableListDlg::BuildKey(k);
   const unsigned char* s = SearchRecord();
   double zero = 0;
-  if (m_nChiave == 2) std::memcpy(k + 4, &zero, 8);  // name, then every due date
+  if (m_nChiave == 2) std::memcpy(k + 4, &zero, 8);               // name, then every due date
   if (m_nChiave == 3 && !m_bFornitore) std::memset(k + 8, 0, 4);  // customers: from the invoice date
   (void)s;
 }
@@ -211,8 +211,10 @@ void CScadenze::OnFieldSearch() {
 
 int CScadenze::RunEditDialog(int mode, unsigned char* record) {
   std::unique_ptr<CEditScadenza> e;
-  if (m_bFornitore) e = std::make_unique<CEditScadenzaFornitore>();
-  else e = std::make_unique<CEditScadenzaCliente>();
+  if (m_bFornitore)
+    e = std::make_unique<CEditScadenzaFornitore>();
+  else
+    e = std::make_unique<CEditScadenzaCliente>();
   tag_SCL r = Scad(record);
   // The edit reads the record again by its key.
   tag_SCL chiave;

@@ -13,9 +13,9 @@
 class CScadenze : public CTableListDlg {
   Q_OBJECT
  public:
-  static constexpr int kScadenza = 1610, kTipo = 1654, kDataFattura = 1618, kNumeroFattura = 1623,
-                       kNumeroNome = 1381, kCodiceNome = 1383, kDescrizioneNome = 1385, kCercaNome = 1387,
-                       kImponibile = 1491, kIVA = 1631, kTotale = 1635;
+  static constexpr int kScadenza = 1610, kTipo = 1654, kDataFattura = 1618, kNumeroFattura = 1623, kNumeroNome = 1381,
+                       kCodiceNome = 1383, kDescrizioneNome = 1385, kCercaNome = 1387, kImponibile = 1491, kIVA = 1631,
+                       kTotale = 1635;
   static constexpr int kOrdineScadenza = 1651, kOrdineTipo = 1048, kOrdineNome = 1154, kOrdineFattura = 1504;
 
   bool OnInitDialog() override;

@@ -56,12 +56,10 @@ QIcon Icona(bool disabilitata) {
   return QIcon(p);
 }
 
-std::string Importo(double v) {
-  return win::Format("%15.15s", FormatNumberStr(v, 15, gDecimaliTotaliVen, 0).c_str());
-}
+std::string Importo(double v) { return win::Format("%15.15s", FormatNumberStr(v, 15, gDecimaliTotaliVen, 0).c_str()); }
 
 std::optional<win::SystemPath> ScegliFile(QWidget* owner, bool apri, const std::string& proposto, const char* filtro,
-                                      const char* estensione) {
+                                          const char* estensione) {
   win::FileChooserRequest req;
   req.open = apri;
   req.filter = filtro;
@@ -103,8 +101,8 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CReportFrame(290, parent) 
   Campo(this, g, 2, 4, kNomeBanca, "", "Alpha", 40).SetNoEdit(true);
   g->addWidget(orv::ui::BottoneCerca(this, kCercaBanca, "Cerca banca"), 2, 6);
   int col = 0;
-  for (auto [id, text] : {std::pair{kDaPresentare, "&1 Da Presentare"}, {kPresentate, "&2 Presentate"},
-                          {kTutte, "&3 Tutte"}}) {
+  for (auto [id, text] :
+       {std::pair{kDaPresentare, "&1 Da Presentare"}, {kPresentate, "&2 Presentate"}, {kTutte, "&3 Tutte"}}) {
     auto* b = new QRadioButton(QString::fromUtf8(text), this);
     SetDlgItem(id, b);
     g->addWidget(b, 3, col++);
@@ -153,7 +151,8 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CReportFrame(290, parent) 
     if (!InElaborazione()) OnFieldSearch();
     return 0;
   });
-  for (auto [m, modo] : {std::pair{WM_LIST_NEW, EDIT_INSERIMENTO}, {WM_LIST_MODIFY, EDIT_MODIFICA},
+  for (auto [m, modo] : {std::pair{WM_LIST_NEW, EDIT_INSERIMENTO},
+                         {WM_LIST_MODIFY, EDIT_MODIFICA},
                          {WM_LIST_DELETE, EDIT_CANCELLAZIONE}}) {
     const int mo = modo;
     OnMessage(m, [this, mo](win::WPARAM, win::LPARAM) -> win::LRESULT {
@@ -216,9 +215,9 @@ bool CStampaListaRiBa::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
 
 void CStampaListaRiBa::MostraRiga(int i, const tag_TmpRIBA& r, bool inserisci) {
   if (inserisci) m_pLista->InsertItem(i, "");
-  m_pLista->SetItemText(i, 0,
-                        win::Format("%-10.10s  %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
-                                    r.NumeroFatturaTesto().c_str()));
+  m_pLista->SetItemText(
+      i, 0,
+      win::Format("%-10.10s  %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12, r.NumeroFatturaTesto().c_str()));
   if (QTableWidgetItem* it = m_pLista->item(i, 0)) it->setIcon(stampa_lista_ri_ba::Icona(r.Disabilitata() != 0));
   m_pLista->SetItemText(i, 1, win::Format("%ld", static_cast<long>(r.Cliente())));
   m_pLista->SetItemText(i, 2, r.CodiceCliente());
@@ -226,8 +225,10 @@ void CStampaListaRiBa::MostraRiga(int i, const tag_TmpRIBA& r, bool inserisci) {
   std::string banca;
   if (r.ContoBanca() != 0) {
     tag_RecAna b;
-    if (r.ContoBanca() == m_pBanca.Numero()) b = m_pBanca;
-    else gCommonRecord.CheckRecordAnagrafica(&b, 0, r.ContoBanca());
+    if (r.ContoBanca() == m_pBanca.Numero())
+      b = m_pBanca;
+    else
+      gCommonRecord.CheckRecordAnagrafica(&b, 0, r.ContoBanca());
     banca = b.RagioneSociale();
   }
   m_pLista->SetItemText(i, 4, banca);
@@ -304,11 +305,15 @@ void CStampaListaRiBa::EditRecord(int modo) {
   dlg.m_pRecord = riga;
   dlg.m_nModo = modo;
   if (dlg.DoModal() == win::IDOK) {
-    if (modo == EDIT_INSERIMENTO) m_arrRiBa.insert(m_arrRiBa.begin() + n, nuova);
-    else if (modo == EDIT_CANCELLAZIONE) m_arrRiBa.erase(m_arrRiBa.begin() + n);
+    if (modo == EDIT_INSERIMENTO)
+      m_arrRiBa.insert(m_arrRiBa.begin() + n, nuova);
+    else if (modo == EDIT_CANCELLAZIONE)
+      m_arrRiBa.erase(m_arrRiBa.begin() + n);
     CalcolaTotale();
-    if (modo == EDIT_MODIFICA) MostraRiga(n, m_arrRiBa[static_cast<size_t>(n)], false);
-    else OrdinaRighe();
+    if (modo == EDIT_MODIFICA)
+      MostraRiga(n, m_arrRiBa[static_cast<size_t>(n)], false);
+    else
+      OrdinaRighe();
   }
   m_pLista->setFocus();
 }
@@ -340,9 +345,8 @@ void CStampaListaRiBa::Avvia() {
   sel.banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
   sel.selezione = m_nSelezione;
   AvviaLavoro([this, sel](std::atomic<int>& running) {
-    EsitoRaccoltaRiBa esito = RaccogliRiBa(sel, running, [this](const tag_TmpRIBA& r) {
-      Consegna([this, r] { AggiungiRiga(r); });
-    });
+    EsitoRaccoltaRiBa esito =
+        RaccogliRiBa(sel, running, [this](const tag_TmpRIBA& r) { Consegna([this, r] { AggiungiRiga(r); }); });
     const bool completo = esito.completo;
     Consegna([this, esito = std::move(esito)] { m_Esito = esito; });
     return completo;
@@ -430,8 +434,10 @@ void CStampaListaRiBa::RileggiBanca(int32_t numero) {
   m_pBanca.Clear();
   CZEFInput n = F(this, kBanca), c = F(this, kCodiceBanca), d = F(this, kNomeBanca);
   n.SetEditValueLong(numero);
-  if (numero != 0) CCommonMaschere().ShowAnagrafica(numero, nullptr, &n, &c, &d, &m_pBanca);
-  else CCommonMaschere().ShowAnagraficaRecord(&m_pBanca, &n, &c, &d);
+  if (numero != 0)
+    CCommonMaschere().ShowAnagrafica(numero, nullptr, &n, &c, &d, &m_pBanca);
+  else
+    CCommonMaschere().ShowAnagraficaRecord(&m_pBanca, &n, &c, &d);
 }
 
 bool CStampaListaRiBa::ControllaBanca() {
@@ -459,7 +465,8 @@ std::string CStampaListaRiBa::FileProposto(const char* prefisso) const {
 
 void CStampaListaRiBa::OnSalva() {
   if (InElaborazione() || !ControllaBanca()) return;
-  const auto path = stampa_lista_ri_ba::ScegliFile(this, false, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+  const auto path =
+      stampa_lista_ri_ba::ScegliFile(this, false, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
   if (!path) return;
   TestataListaRiBa t;
   t.daData = F(this, kDaData).GetEditDate();
@@ -485,7 +492,8 @@ void CStampaListaRiBa::OnSalva() {
 
 void CStampaListaRiBa::CaricaListaRiBa() {
   GetDlgItem(kElabora)->setEnabled(false);
-  const auto path = stampa_lista_ri_ba::ScegliFile(this, true, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+  const auto path =
+      stampa_lista_ri_ba::ScegliFile(this, true, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
   auto annulla = [this] {
     GetDlgItem(kElabora)->setEnabled(true);
     BloccaSelezione(false);
@@ -560,18 +568,21 @@ void CStampaListaRiBa::OnFileCBSTII() {
   c.arrotondamento = gArrotondamentoTotaliVen;
   std::vector<CFixedRecord> flusso;
   std::string errore;
-  const bool ok = ComponiCBI(m_arrRiBa, c, [](int32_t cliente) {
-    tag_RecAna a;
-    if (cliente == 0 || !gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return std::string();
-    return a.CodiceFiscale();
-  }, &flusso, &errore);
+  const bool ok = ComponiCBI(
+      m_arrRiBa, c,
+      [](int32_t cliente) {
+        tag_RecAna a;
+        if (cliente == 0 || !gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return std::string();
+        return a.CodiceFiscale();
+      },
+      &flusso, &errore);
   if (!ok) {
     win::AfxMessageBox(errore, win::MB_ICONERROR);
     return;
   }
   if (!SalvaCodiceSIA(c.sia)) return;
-  const auto path =
-      stampa_lista_ri_ba::ScegliFile(this, false, FileProposto("CBSTII"), "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
+  const auto path = stampa_lista_ri_ba::ScegliFile(this, false, FileProposto("CBSTII"),
+                                                   "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
   if (!path) return;
   CExportSink sink;
   if (!sink.Open(path->Bytes())) {
@@ -603,18 +614,18 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
   std::string banca;
   if (m_pBanca.Numero() != 0)
-    banca = win::Format("Banca %ld %-.*s %-.*s", static_cast<long>(m_pBanca.Numero()), 15,
-                        m_pBanca.Codice().c_str(), 40, m_pBanca.RagioneSociale().c_str());
+    banca = win::Format("Banca %ld %-.*s %-.*s", static_cast<long>(m_pBanca.Numero()), 15, m_pBanca.Codice().c_str(),
+                        40, m_pBanca.RagioneSociale().c_str());
   if (m_arrRiBa.empty()) return;
   double minima = 0, massima = 0;
   for (const auto& r : m_arrRiBa) {
     if (minima == 0 || r.DataFattura() < minima) minima = r.DataFattura();
     if (r.DataFattura() > massima) massima = r.DataFattura();
   }
-  const std::string titolo = win::Format(
-      "Lista Ri.Ba. Fatture dal %10.10s al %10.10s - Stampato il %10.10s %s- Pagina %d di %d",
-      gUtil.Format10D(minima).c_str(), gUtil.Format10D(massima).c_str(), gUtil.Format10D(gUtil.DatNow()).c_str(),
-      banca.empty() ? "" : (banca + " ").c_str(), p, m_nPagine);
+  const std::string titolo =
+      win::Format("Lista Ri.Ba. Fatture dal %10.10s al %10.10s - Stampato il %10.10s %s- Pagina %d di %d",
+                  gUtil.Format10D(minima).c_str(), gUtil.Format10D(massima).c_str(),
+                  gUtil.Format10D(gUtil.DatNow()).c_str(), banca.empty() ? "" : (banca + " ").c_str(), p, m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
   const int h = 34;
@@ -644,8 +655,7 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     testo(1190, y, r.PartitaIVA(), 2);
     testo(110, y + h, r.RagioneSociale(), 0);
     testo(1350, y + h,
-          win::Format("%10.10s %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
-                      r.NumeroFatturaTesto().c_str()),
+          win::Format("%10.10s %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12, r.NumeroFatturaTesto().c_str()),
           1);
     testo(1600, y + h, gUtil.Format10D(r.DataScadenza()), 1);
     testo(1990, y + h, importo(r.Importo()), 2);

@@ -23,10 +23,9 @@ class CStampaListaRiBa : public CReportFrame {
  public:
   static constexpr int kDaNumero = 1757, kDaData = 1481, kANumero = 1759, kAData = 1486, kBanca = 1357,
                        kCodiceBanca = 1663, kNomeBanca = 1384, kCercaBanca = 1683, kDaPresentare = 1785,
-                       kPresentate = 1781, kTutte = 1787, kDataPresentazione = 1493, kElabora = 2086,
-                       kAzzera = 2088, kLista = 1784, kFileCBI = 1876, kSalva = 1786, kIncludi = 1592,
-                       kEscludi = 1594, kModifica = 1066, kInserisci = 1118, kCancella = 1075, kTotale = 1635,
-                       kCodiceSIA = 1790;
+                       kPresentate = 1781, kTutte = 1787, kDataPresentazione = 1493, kElabora = 2086, kAzzera = 2088,
+                       kLista = 1784, kFileCBI = 1876, kSalva = 1786, kIncludi = 1592, kEscludi = 1594,
+                       kModifica = 1066, kInserisci = 1118, kCancella = 1075, kTotale = 1635, kCodiceSIA = 1790;
   static constexpr int kRighePerPagina = 15;
 
   explicit CStampaListaRiBa(QWidget* parent = nullptr);

@@ -55,7 +55,8 @@ void SegnalaErrore(const std::string& what) {
   if (!app || QThread::currentThread() == app->thread())
     MostraErrore(file, scritto);
   else  // an event loop of another thread: the message is shown by the GUI thread
-    QMetaObject::invokeMethod(app, [file, scritto] { MostraErrore(file, scritto); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [file, scritto] { MostraErrore(file, scritto); }, Qt::QueuedConnection);
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ VersioneRemota LeggiVersione(const std::string& letto) {
   return v;
 }
 
-int ControllaAggiornamenti(const std::string& programma, const std::vector<std::string>& argomenti,
-                           int tempoMassimo) {
+int ControllaAggiornamenti(const std::string& programma, const std::vector<std::string>& argomenti, int tempoMassimo) {
   std::string url;
   {
     std::unique_ptr<win::SettingsKey> key(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\Settings"));
@@ -53,9 +52,13 @@ int ControllaAggiornamenti(const std::string& programma, const std::vector<std::
 
   win::ProcessRequest req;
   req.program = curl;
-  req.args = {"--silent", "--fail", "--proto", "=https", "--max-time", std::to_string(tempoMassimo),
-              "--range", "0-127", "--header", "Cache-Control: no-cache", "--user-agent", "OrviaBtrv", "--url",
-              url + "OrviaBtrvVer.txt"};
+  req.args = {"--silent",     "--fail",
+              "--proto",      "=https",
+              "--max-time",   std::to_string(tempoMassimo),
+              "--range",      "0-127",
+              "--header",     "Cache-Control: no-cache",
+              "--user-agent", "OrviaBtrv",
+              "--url",        url + "OrviaBtrvVer.txt"};
   req.timeoutMs = (tempoMassimo + 2) * 1000;
   const win::ProcessResult res = win::ProcessService().Run(req);
   if (!res.started || res.timedOut || res.exitCode != 0 || res.stdoutData.empty()) return 1;
@@ -65,9 +68,10 @@ int ControllaAggiornamenti(const std::string& programma, const std::vector<std::
   if (!v.valida || gVersioneProgramma >= v.Numero()) return 1;
   std::string mostrato(letto.c_str());
   while (!mostrato.empty() && static_cast<unsigned char>(mostrato.back()) < 32) mostrato.pop_back();
-  if (win::AfxMessageBox(win::Format("È disponibile la versione %s di OrviaBtrv.\nSi vuole eseguire l'aggiornamento?"_cp,
-                                     mostrato.c_str()),
-                         win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON1) != win::IDYES)
+  if (win::AfxMessageBox(
+          win::Format("È disponibile la versione %s di OrviaBtrv.\nSi vuole eseguire l'aggiornamento?"_cp,
+                      mostrato.c_str()),
+          win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON1) != win::IDYES)
     return 1;
 
   const fs::path tramiro = fs::path(programma).parent_path() / "Tramiro";
@@ -79,9 +83,9 @@ int ControllaAggiornamenti(const std::string& programma, const std::vector<std::
   }
   win::ProcessRequest avvio;
   avvio.program = tramiro.string();
-  avvio.args = {win::Format("%sSetupOrvia_%d.%d.%d.%d.exe", url.c_str(), v.parti[0], v.parti[1], v.parti[2],
-                            v.parti[3]),
-                programma, resto};
+  avvio.args = {
+      win::Format("%sSetupOrvia_%d.%d.%d.%d.exe", url.c_str(), v.parti[0], v.parti[1], v.parti[2], v.parti[3]),
+      programma, resto};
   avvio.detached = true;
   std::error_code ec;
   if (fs::is_regular_file(tramiro, ec) && win::ProcessService().Run(avvio).started) return 0;

@@ -55,7 +55,6 @@ int Fallito(const std::string& cartellaNuova, int codice) {
   return 0;
 }
 
-
 }  // namespace
 
 int CCreaNuovoEsercizio::CreaFileVuoto(const std::string& cartella, const char* nome, int tipo) {
@@ -77,8 +76,8 @@ int CCreaNuovoEsercizio::CreaFileVuoto(const std::string& cartella, const char* 
 
 namespace orv::shell {
 
-int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova,
-                          bool azzeraDocumenti, bool azzeraMagazzino) {
+int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova, bool azzeraDocumenti,
+                          bool azzeraMagazzino) {
   if (dataroot::Exists(cartellaNuova)) {
     // Never into a folder that was there before: it is not ours to remove.
     ShowSystemError(EEXIST);
@@ -178,7 +177,7 @@ void CCreaNuovoEsercizio::OnOK() {
   }
   const std::string nuova = CartellaAnno(corrente, anno);
   if (orv::shell::CreaCartellaEsercizio(orv::shell::YearFolderOf(corrente), nuova, IsDlgButtonChecked(2021),
-                                      IsDlgButtonChecked(1319))) {
+                                        IsDlgButtonChecked(1319))) {
     // The reset runs on the year just made, then everything is as before.
     const std::string dati = gDirDati, azienda = gDirAzienda, esercizio = gDirEsercizio, codice = gCodiceAzienda;
     const int annoGlobale = gEsercizio;

@@ -17,8 +17,8 @@ namespace orv::shell {
 // folder into the new one, which must not exist yet, and replaces the
 // files to empty by empty ones of the current definition. On any failure
 // the reason is shown, the new folder is removed whole and 0 returned.
-int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova,
-                          bool azzeraDocumenti, bool azzeraMagazzino);
+int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova, bool azzeraDocumenti,
+                          bool azzeraMagazzino);
 
 }  // namespace orv::shell
 

@@ -116,11 +116,16 @@ class COrvDataServices : public IDataServices {
  private:
   static std::string Motivo(int status) {
     switch (status) {
-      case B_FILE_NOT_FOUND: return "non trovato";
-      case B_INVALID_FILENAME: return "non leggibile (permessi)";
-      case B_NOT_A_DATA_FILE: return "danneggiato o non è un archivio del programma"_cp;
-      case B_FILE_LOCKED: return "in uso da un altro programma";
-      default: return "errore " + std::to_string(status);
+      case B_FILE_NOT_FOUND:
+        return "non trovato";
+      case B_INVALID_FILENAME:
+        return "non leggibile (permessi)";
+      case B_NOT_A_DATA_FILE:
+        return "danneggiato o non è un archivio del programma"_cp;
+      case B_FILE_LOCKED:
+        return "in uso da un altro programma";
+      default:
+        return "errore " + std::to_string(status);
     }
   }
 };

@@ -41,7 +41,7 @@ std::string DataRootOf(const CDataSource& ds) {
     return s;
   }
   fs::path root = server.empty() || (server.size() >= 2 && server[1] == ':') ? fs::path(ds.m_szPercorso)
-                                                                            : fs::path(server) / ds.m_szPercorso;
+                                                                             : fs::path(server) / ds.m_szPercorso;
   if (!root.is_absolute()) return std::string();
   std::string s = root.lexically_normal().string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -131,7 +131,8 @@ bool IsSwitch(const std::string& arg, const char* name) {
 }  // namespace
 
 bool HasTraceSwitch(const std::vector<std::string>& args) {
-  return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.find("/TRACE") != std::string::npos; });
+  return std::any_of(args.begin(), args.end(),
+                     [](const std::string& a) { return a.find("/TRACE") != std::string::npos; });
 }
 
 AutomationSwitch FindAutomationSwitch(const std::vector<std::string>& args) {

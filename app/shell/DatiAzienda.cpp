@@ -60,7 +60,8 @@ CDatiAzienda::CDatiAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(pa
   for (const Field& f : kFields) {
     CZEFInput field = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
     // Codes of digits and capitals (VAT number, fiscal code) show whole.
-    if (std::strcmp(f.editType, "Alpha") != 0 && f.width > 4 && f.width <= 16) orv::ui::FitWidth(field.Control(), f.width);
+    if (std::strcmp(f.editType, "Alpha") != 0 && f.width > 4 && f.width <= 16)
+      orv::ui::FitWidth(field.Control(), f.width);
     // A field without a label sits beside the one before it (the names of
     // province and nation beside their codes).
     if (f.label[0] != '\0') {
@@ -135,7 +136,8 @@ void CDatiAzienda::RileggiCampi() {
 void CDatiAzienda::CheckPartitaIVA() {
   std::string text = CZEFInput::FromItem(this, 1009).GetEditText();
   if (!text.empty() && !IsValidPartitaIVA(text.c_str()))
-    win::AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp, win::MB_ICONEXCLAMATION);
+    win::AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp,
+                       win::MB_ICONEXCLAMATION);
 }
 
 void CDatiAzienda::CheckCodiceFiscale() {
@@ -146,7 +148,8 @@ void CDatiAzienda::CheckCodiceFiscale() {
       win::AfxMessageBox("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp,
                          win::MB_ICONEXCLAMATION);
   } else if (!IsValidPartitaIVA(text.c_str())) {
-    win::AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp, win::MB_ICONEXCLAMATION);
+    win::AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp,
+                       win::MB_ICONEXCLAMATION);
   }
 }
 
@@ -166,8 +169,13 @@ void CDatiAzienda::OnCancel() {
     return;
   }
   switch (AskSaveChanges()) {
-    case win::IDYES: OnOK(); break;
-    case win::IDNO: EndDialog(win::IDCANCEL); break;
-    default: break;
+    case win::IDYES:
+      OnOK();
+      break;
+    case win::IDNO:
+      EndDialog(win::IDCANCEL);
+      break;
+    default:
+      break;
   }
 }

@@ -54,7 +54,8 @@ void DlgSfondo::OnSfoglia() {
   request.initialDir = folder_.empty() ? win::ChooserFolder() : folder_;
   request.filter = "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
   request.owner = this;
-  OnBrowse(QFile::decodeName(win::FileChooserService().ChooseFile(request).value_or(win::SystemPath()).Bytes().c_str()));
+  OnBrowse(
+      QFile::decodeName(win::FileChooserService().ChooseFile(request).value_or(win::SystemPath()).Bytes().c_str()));
 }
 
 void DlgSfondo::OnBrowse(const QString& path) {

@@ -18,8 +18,7 @@
 #include "SystemPath.h"
 #include "UserStore.h"
 
-CGetPassword::CGetPassword(bool newUser, const std::string& proposedUser, QWidget* parent)
-    : win::CDialog(parent) {
+CGetPassword::CGetPassword(bool newUser, const std::string& proposedUser, QWidget* parent) : win::CDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -27,8 +26,8 @@ CGetPassword::CGetPassword(bool newUser, const std::string& proposedUser, QWidge
   setPalette(pal);
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel("Orvia 2015: Versioni ", this), 0, 0);
-  versioni_ = new QLabel(QString::fromStdString(
-                             win::Format("Prog. %.2lf - DB %.2lf", gVersioneProgramma / 100.0, gVersioneDatabase / 100.0)),
+  versioni_ = new QLabel(QString::fromStdString(win::Format("Prog. %.2lf - DB %.2lf", gVersioneProgramma / 100.0,
+                                                            gVersioneDatabase / 100.0)),
                          this);
   grid->addWidget(versioni_, 0, 1);
   grid->addWidget(new QLabel("Nome utente", this), 1, 0);
@@ -95,10 +94,17 @@ void WipeString(std::string& s) {
 std::string UsersFileRefusal(const CUserStore& users) {
   const char* what = "manca";
   switch (users.Read()) {
-    case CUserStore::State::Empty: what = "è vuoto"_cp; break;
-    case CUserStore::State::Damaged: what = "è danneggiato"_cp; break;
-    case CUserStore::State::Unreadable: what = "non si può leggere"_cp; break;
-    default: break;
+    case CUserStore::State::Empty:
+      what = "è vuoto"_cp;
+      break;
+    case CUserStore::State::Damaged:
+      what = "è danneggiato"_cp;
+      break;
+    case CUserStore::State::Unreadable:
+      what = "non si può leggere"_cp;
+      break;
+    default:
+      break;
   }
   const std::string root = dataroot::Parent(users.Path());
   return win::Format("Il file degli utenti\n%s\n%s: accesso negato.\n"
@@ -110,8 +116,7 @@ std::string UsersFileRefusal(const CUserStore& users) {
 bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& loggedUser, bool firstUser,
               const char* giveUp) {
   const CUserStore::State state = users.Read();
-  const bool newUser =
-      firstUser && (state == CUserStore::State::Missing || state == CUserStore::State::Empty);
+  const bool newUser = firstUser && (state == CUserStore::State::Missing || state == CUserStore::State::Empty);
   if (state != CUserStore::State::Ok && !newUser) {
     win::AfxMessageBox(UsersFileRefusal(users), win::MB_ICONERROR);
     return false;
@@ -138,9 +143,10 @@ bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& l
       win::AfxMessageBox("Le due password non coincidono.", win::MB_ICONWARNING);
     } else if (newUser) {
       ok = users.AddUser(user, password);
-      if (!ok) win::AfxMessageBox(win::Format("Impossibile registrare l'utente nel file\n%s",
-                                              win::PathToCp1252(win::SystemPath(users.Path())).c_str()),
-                                  win::MB_ICONERROR);
+      if (!ok)
+        win::AfxMessageBox(win::Format("Impossibile registrare l'utente nel file\n%s",
+                                       win::PathToCp1252(win::SystemPath(users.Path())).c_str()),
+                           win::MB_ICONERROR);
     } else {
       ok = users.Verify(user, password);
       if (!ok) win::AfxMessageBox("Nome utente o password errati.", win::MB_ICONWARNING);

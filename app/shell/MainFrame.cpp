@@ -123,9 +123,10 @@ CMainFrame::CMainFrame() {
   RegistraComandiServizi(*this);
   // Every subject's menu commands, each run by the command wrapper.
   using Registrazione = std::vector<cmd::MenuDialog> (*)();
-  for (Registrazione comandi : {orv::tables::MenuDialogs, orv::documents::MenuBolle, orv::names::MenuDialogs, orv::stock::MenuDialogs,
-                                orv::invoicing::MenuDialogs, orv::invoicing::MenuRiepiloghi, orv::payments::MenuDialogs, orv::vat::MenuDialogs,
-                                orv::exchange::MenuDialogs, orv::documents::MenuDialogs, orv::accounting::MenuDialogs})
+  for (Registrazione comandi :
+       {orv::tables::MenuDialogs, orv::documents::MenuBolle, orv::names::MenuDialogs, orv::stock::MenuDialogs,
+        orv::invoicing::MenuDialogs, orv::invoicing::MenuRiepiloghi, orv::payments::MenuDialogs, orv::vat::MenuDialogs,
+        orv::exchange::MenuDialogs, orv::documents::MenuDialogs, orv::accounting::MenuDialogs})
     for (auto& c : comandi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   // The pickers the lists offer the other dialogs, found by class name.
   orv::tables::RegisterSelectionDialogs();
@@ -367,11 +368,11 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
 
 int CMainFrame::ApriTuttiIFile(bool checkVersion) {
   if (!orv::shell::IsComplete(m_ds)) {
-    win::AfxMessageBox(win::Format("Probabile errore nel percorso degli archivi.\nControllare i seguenti dati:\n"
-                                   "Percorso (%s)\nCodice (%s)\nEsercizio (%s)\n",
-                                   orv::shell::DataRootOf(m_ds).c_str(), m_ds.m_szAzienda.c_str(),
-                                   m_ds.m_szEsercizio.c_str()),
-                       win::MB_ICONERROR);
+    win::AfxMessageBox(
+        win::Format("Probabile errore nel percorso degli archivi.\nControllare i seguenti dati:\n"
+                    "Percorso (%s)\nCodice (%s)\nEsercizio (%s)\n",
+                    orv::shell::DataRootOf(m_ds).c_str(), m_ds.m_szAzienda.c_str(), m_ds.m_szEsercizio.c_str()),
+        win::MB_ICONERROR);
     return 0;
   }
   return DataServices().OpenAll(m_ds, checkVersion);
@@ -437,9 +438,9 @@ int CMainFrame::CaricaDatiAzienda() {
   // File and folder choosers open in the data folder in use (a server
   // root is no folder of this machine: they stay where they are).
   if (!dataroot::IsServerAddress(orv::shell::DataRootOf(m_ds))) win::SetChooserFolder(orv::shell::DataRootOf(m_ds));
-  setWindowTitle(win::Cp1252ToQString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
-                                                    m_ds.m_szAzienda.c_str(), gRagioneSocialeAzienda.c_str(),
-                                                    m_ds.m_szEsercizio.c_str())));
+  setWindowTitle(
+      win::Cp1252ToQString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s", m_ds.m_szAzienda.c_str(),
+                                       gRagioneSocialeAzienda.c_str(), m_ds.m_szEsercizio.c_str())));
   const std::string folder = orv::shell::CompanyFolderOf(m_ds);
   const std::string logoName = m_ds.m_szAzienda + ".bmp";
   std::string logo = FindDataFileNoCase(folder, logoName);
@@ -450,8 +451,8 @@ int CMainFrame::CaricaDatiAzienda() {
         dataroot::WriteFile(dataroot::Join(folder, logoName), master.readAll().toStdString()) == dataroot::Result::Ok)
       logo = dataroot::Join(folder, logoName);
   }
-  const QString text = win::Cp1252ToQString(win::Format(" %s - %s", m_ds.m_szEsercizio.c_str(),
-                                                          gRagioneSocialeAzienda.c_str()));
+  const QString text =
+      win::Cp1252ToQString(win::Format(" %s - %s", m_ds.m_szEsercizio.c_str(), gRagioneSocialeAzienda.c_str()));
   std::string bytes;
   QImage picture;
   if (!logo.empty() && dataroot::ReadFile(logo, bytes) == dataroot::Result::Ok)
@@ -476,7 +477,7 @@ void CMainFrame::ParametriDataBaseDaMenu() {
       CUserStore users(orv::shell::DataRootOf(m_ds));
       std::string user;
       logged = orv::shell::RunLogin(users, m_ds.m_szUtente, user, false,
-                                  "Troppi tentativi non riusciti: restano i parametri precedenti.");
+                                    "Troppi tentativi non riusciti: restano i parametri precedenti.");
       if (logged) m_ds.m_szUtente = user;
     }
     // The header must always belong to the company the source names.

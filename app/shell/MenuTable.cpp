@@ -8,7 +8,10 @@ MenuEntry Voce(const char* submenu, cmd::Command command) { return {submenu, cmd
 
 const std::vector<MenuSet>& MenuSets() {
   static const std::vector<MenuSet> sets = {
-      {cmd::kContabilita, 134, "Shift+C", cmd::MenuText(cmd::kContabilita),
+      {cmd::kContabilita,
+       134,
+       "Shift+C",
+       cmd::MenuText(cmd::kContabilita),
        {
            Voce("Gestione &Archivi", cmd::kArchivioAnagrafica),
            Voce("Gestione &Archivi", cmd::kPianoDeiConti),
@@ -43,7 +46,10 @@ const std::vector<MenuSet>& MenuSets() {
            Voce("&Servizi", cmd::kParametriContabili),
            Voce("&Servizi", cmd::kRiallineaCauIVAInMovCon),
        }},
-      {cmd::kMagazzino, 133, "Shift+M", cmd::MenuText(cmd::kMagazzino),
+      {cmd::kMagazzino,
+       133,
+       "Shift+M",
+       cmd::MenuText(cmd::kMagazzino),
        {
            Voce("Gestione &Articoli", cmd::kArchivioArticoli),
            Voce("Gestione &Articoli", cmd::kCodificaArticoli),
@@ -73,7 +79,10 @@ const std::vector<MenuSet>& MenuSets() {
            Voce("&Utilità", cmd::kCambiaCausaleIVA),
            Voce("&Utilità", cmd::kAcquisizioneArticoli),
        }},
-      {cmd::kVendite, 135, "Shift+F", cmd::MenuText(cmd::kVendite),
+      {cmd::kVendite,
+       135,
+       "Shift+F",
+       cmd::MenuText(cmd::kVendite),
        {
            Voce("Gestione &Ordini", cmd::kOrdiniClienti),
            Voce("Gestione &Ordini", cmd::kResiduiOrdiniClienti),
@@ -117,7 +126,10 @@ const std::vector<MenuSet>& MenuSets() {
            Voce("Servizi e &Tabelle", cmd::kControlloPagamentiContabilizzati),
            Voce("Servizi e &Tabelle", cmd::kSpesometro),
        }},
-      {cmd::kServizi, 131, "Shift+S", cmd::MenuText(cmd::kServizi),
+      {cmd::kServizi,
+       131,
+       "Shift+S",
+       cmd::MenuText(cmd::kServizi),
        {
            Voce("&Gestione Aziende", cmd::kSelezioneAzienda),
            Voce("&Gestione Aziende", cmd::kCreaNuovoEsercizio),

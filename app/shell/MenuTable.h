@@ -16,7 +16,7 @@ struct MenuSet {
   int command;   // toolbar / accelerator command that shows the set
   int resource;  // menu resource id
   const char* shortcut;
-  const char* button;  // toolbar text
+  const char* button;              // toolbar text
   std::vector<MenuEntry> entries;  // in menu order
 };
 

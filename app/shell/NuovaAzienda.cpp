@@ -66,8 +66,9 @@ void CNuovaAzienda::OnOK() {
     return;
   }
   if (!DataServices().CreateCompany(root_, code, win::QStringToCp1252(nome_->text().trimmed()), Esercizio())) {
-    win::AfxMessageBox(win::Format("Impossibile creare l'azienda \"%s\" nella cartella\n%s", code.c_str(), root_.c_str()),
-                       win::MB_ICONERROR);
+    win::AfxMessageBox(
+        win::Format("Impossibile creare l'azienda \"%s\" nella cartella\n%s", code.c_str(), root_.c_str()),
+        win::MB_ICONERROR);
     return;
   }
   EndDialog(win::IDOK);

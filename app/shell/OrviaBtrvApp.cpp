@@ -23,9 +23,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : win::CDialog(parent) {
   setWindowTitle("Informazioni su OrviaBtrv");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel("OrviaBtrv", this));
-  auto* prog = new QLabel(QString::fromStdString(win::Format("Versione Programma: %.2lf", gVersioneProgramma / 100.0)), this);
+  auto* prog =
+      new QLabel(QString::fromStdString(win::Format("Versione Programma: %.2lf", gVersioneProgramma / 100.0)), this);
   prog->setObjectName("1977");
-  auto* db = new QLabel(QString::fromStdString(win::Format("Versione DataBase: %.2lf", gVersioneDatabase / 100.0)), this);
+  auto* db =
+      new QLabel(QString::fromStdString(win::Format("Versione DataBase: %.2lf", gVersioneDatabase / 100.0)), this);
   db->setObjectName("1979");
   layout->addWidget(prog);
   layout->addWidget(db);

@@ -196,8 +196,10 @@ void CParametriAzienda::RileggiCampi() {
     double v = CZEFInput::FromItem(this, s.id).GetEditValue();
     // A step left as shown keeps its stored bytes (a field shows six
     // decimals at most); the VAT step is always 0.01.
-    if (s.id != 1087 && v == shown_[k]) std::memcpy(m_Record + s.offset, m_RecordOld + s.offset, 8);
-    else std::memcpy(m_Record + s.offset, &v, 8);
+    if (s.id != 1087 && v == shown_[k])
+      std::memcpy(m_Record + s.offset, m_RecordOld + s.offset, 8);
+    else
+      std::memcpy(m_Record + s.offset, &v, 8);
   }
   m_bModificato = std::memcmp(m_Record, m_RecordOld, sizeof m_Record) != 0;
   GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);

@@ -45,11 +45,16 @@ CParametriDataBase::CParametriDataBase(CMainFrame* frame, QWidget* parent) : win
 
 QLineEdit* CParametriDataBase::Field(int id) const {
   switch (id) {
-    case 1109: return server_;
-    case 1155: return percorso_;
-    case 1029: return azienda_;
-    case 1033: return esercizio_;
-    case 1039: return utente_;
+    case 1109:
+      return server_;
+    case 1155:
+      return percorso_;
+    case 1029:
+      return azienda_;
+    case 1033:
+      return esercizio_;
+    case 1039:
+      return utente_;
   }
   return nullptr;
 }

@@ -10,7 +10,7 @@
 #include "DataGlobals.h"
 #include "PrintPictures.h"
 
-extern std::string gNomiMesi[12];    // "Gennaio" ... "Dicembre"
+extern std::string gNomiMesi[12];  // "Gennaio" ... "Dicembre"
 
 namespace orv::shell {
 

@@ -22,9 +22,7 @@ bool SodiumReady() {
   return ready;
 }
 
-std::string KeyOf(const std::string& name) {
-  return QByteArray::fromStdString(name).toHex().toStdString();
-}
+std::string KeyOf(const std::string& name) { return QByteArray::fromStdString(name).toHex().toStdString(); }
 
 bool IsHex(const std::string& s) {
   if (s.empty() || s.size() % 2) return false;
@@ -40,8 +38,8 @@ const std::string& DummyHash() {
     unsigned char secret[32];
     randombytes_buf(secret, sizeof secret);
     char out[crypto_pwhash_STRBYTES] = {};
-    if (crypto_pwhash_str(out, reinterpret_cast<const char*>(secret), sizeof secret,
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, reinterpret_cast<const char*>(secret), sizeof secret, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
       return std::string();
     return std::string(out);
   }();
@@ -59,10 +57,14 @@ CUserStore::State CUserStore::Load(std::map<std::string, std::string>& users) co
   if (root_.empty()) return State::Missing;
   std::string text;
   switch (dataroot::ReadFile(Path(), text)) {
-    case dataroot::Result::Ok: break;
-    case dataroot::Result::NotFound: return State::Missing;
-    case dataroot::Result::NotPlain: return State::Damaged;
-    default: return State::Unreadable;
+    case dataroot::Result::Ok:
+      break;
+    case dataroot::Result::NotFound:
+      return State::Missing;
+    case dataroot::Result::NotPlain:
+      return State::Damaged;
+    default:
+      return State::Unreadable;
   }
   if (text.size() > kMaxFileBytes) return State::Damaged;
 
@@ -84,8 +86,7 @@ CUserStore::State CUserStore::Load(std::map<std::string, std::string>& users) co
     if (eq == std::string::npos) return State::Damaged;
     std::string key = line.substr(0, eq), hash = line.substr(eq + 1);
     if (hash.size() >= 2 && hash.front() == '"' && hash.back() == '"') hash = hash.substr(1, hash.size() - 2);
-    if (!IsHex(key) || hash.rfind("$argon2", 0) != 0 || hash.size() >= crypto_pwhash_STRBYTES ||
-        users.count(key))
+    if (!IsHex(key) || hash.rfind("$argon2", 0) != 0 || hash.size() >= crypto_pwhash_STRBYTES || users.count(key))
       return State::Damaged;
     users[key] = hash;
   }
@@ -170,7 +171,7 @@ int ResetPassword(const std::string& root, const std::string& user, bool create,
     return 1;
   }
   message = nuovo ? win::Format("Utente %s creato.", user.c_str())
-                 : win::Format("Password dell'utente %s reimpostata.", user.c_str());
+                  : win::Format("Password dell'utente %s reimpostata.", user.c_str());
   return 0;
 }
 

@@ -40,8 +40,10 @@ class StderrMessageBox : public win::IMessageBox {
     std::fprintf(stderr, "%s\n", request.text.c_str());
     switch (request.type & win::MB_TYPEMASK) {
       case win::MB_YESNO:
-      case win::MB_YESNOCANCEL: return win::IDYES;
-      default: return win::IDOK;
+      case win::MB_YESNOCANCEL:
+        return win::IDYES;
+      default:
+        return win::IDOK;
     }
   }
 };

@@ -35,15 +35,15 @@ RecArt_T gArticoloCorrente;
 
 namespace {
 
-constexpr int kNumero = 1143, kCodice = 1147, kCodBar = 1036, kArticolo = 1255, kCategoria = 1204,
-              kDesCategoria = 1211, kFiltroCategoria = 1239;
+constexpr int kNumero = 1143, kCodice = 1147, kCodBar = 1036, kArticolo = 1255, kCategoria = 1204, kDesCategoria = 1211,
+              kFiltroCategoria = 1239;
 constexpr int kOrdClienti = 1893, kOrdFornitori = 1894, kEsistenza = 1902, kDisponibilita = 1890, kScarti = 1905,
               kPrAcquisto = 1895, kPrListino = 1896, kListinoIva = 1898;
 constexpr unsigned kMsgDuplica = 7140;  // the context menu's "Duplica articolo"
 
-const char* const kLarghezze[] = {"Width Col Art LC Numero",      "Width Col Art LC Codice",
-                                  "Width Col Art LC BarCode",     "Width Col Art LC Categoria",
-                                  "Width Col Art LC Descrizione", "Width Col Art LC Unita di Misura",
+const char* const kLarghezze[] = {"Width Col Art LC Numero",           "Width Col Art LC Codice",
+                                  "Width Col Art LC BarCode",          "Width Col Art LC Categoria",
+                                  "Width Col Art LC Descrizione",      "Width Col Art LC Unita di Misura",
                                   "Width Col Art LC Prezzo di Vendita"};
 
 // The category of a row, read once per number while the list lives; a
@@ -83,22 +83,23 @@ orv::ui::ListDecl ListArticoli() {
   auto text = [](int off, int size) {
     return [off, size](const unsigned char* r) { return orv::ui::ColText(r, off, size); };
   };
-  d.columns = {
-      {"Num.", LVCFMT_RIGHT, ProfiloInt(kLarghezze[0], 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
-      {"Codice", LVCFMT_LEFT, ProfiloInt(kLarghezze[1], 110), text(4, 20)},
-      {"BarCode", LVCFMT_LEFT, ProfiloInt(kLarghezze[2], 70), text(24, 13)},
-      {"Categoria", LVCFMT_LEFT, ProfiloInt(kLarghezze[3], 150),
-       [cache](const unsigned char* r) {
-         const int16_t n = orv::ui::GetI16(r, 37);
-         const tag_CTG* c = cache->Get(n);
-         std::string des = c ? c->Descrizione() : std::string();
-         return win::Format("%3d - ", n) + des.substr(0, des.find('\0'));
-       }},
-      {"Articolo", LVCFMT_LEFT, ProfiloInt(kLarghezze[4], 250), text(39, 40)},
-      {"U.M.", LVCFMT_CENTER, ProfiloInt(kLarghezze[5], 40), text(79, 2)},
-      {"Pr.Vendita", LVCFMT_RIGHT, ProfiloInt(kLarghezze[6], 100), [](const unsigned char* r) {
-         return win::Format("%15.15s", FormatNumberStr(orv::ui::GetDouble(r, 93), 15, gDecimaliPrezziVen, 0).c_str());
-       }}};
+  d.columns = {{"Num.", LVCFMT_RIGHT, ProfiloInt(kLarghezze[0], 50),
+                [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
+               {"Codice", LVCFMT_LEFT, ProfiloInt(kLarghezze[1], 110), text(4, 20)},
+               {"BarCode", LVCFMT_LEFT, ProfiloInt(kLarghezze[2], 70), text(24, 13)},
+               {"Categoria", LVCFMT_LEFT, ProfiloInt(kLarghezze[3], 150),
+                [cache](const unsigned char* r) {
+                  const int16_t n = orv::ui::GetI16(r, 37);
+                  const tag_CTG* c = cache->Get(n);
+                  std::string des = c ? c->Descrizione() : std::string();
+                  return win::Format("%3d - ", n) + des.substr(0, des.find('\0'));
+                }},
+               {"Articolo", LVCFMT_LEFT, ProfiloInt(kLarghezze[4], 250), text(39, 40)},
+               {"U.M.", LVCFMT_CENTER, ProfiloInt(kLarghezze[5], 40), text(79, 2)},
+               {"Pr.Vendita", LVCFMT_RIGHT, ProfiloInt(kLarghezze[6], 100), [](const unsigned char* r) {
+                  return win::Format("%15.15s",
+                                     FormatNumberStr(orv::ui::GetDouble(r, 93), 15, gDecimaliPrezziVen, 0).c_str());
+                }}};
   d.search = {{kNumero, "Numero", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
               {kCodice, "Codice", "Alpha uppercase", 20, orv::ui::Kind::Text, 4, 20},
               {kCodBar, "CodBar", "Alpha Digit", 13, orv::ui::Kind::Text, 24, 13},
@@ -292,8 +293,10 @@ void CArchivioArticoli::AfterEdit(const unsigned char* record) {
 
 void CArchivioArticoli::Duplica() {
   std::vector<unsigned char> rec(1024, 0);
-  if (m_pList->GetCurRow() >= 0) orv::ui::SetI32(rec.data(), 0, orv::ui::GetI32(m_pList->GetRowRecord(-1), 0));
-  else win::MessageBeep();
+  if (m_pList->GetCurRow() >= 0)
+    orv::ui::SetI32(rec.data(), 0, orv::ui::GetI32(m_pList->GetRowRecord(-1), 0));
+  else
+    win::MessageBeep();
   if (RunEditDialog(EDIT_INSERIMENTO, rec.data()) == win::IDOK) {
     AfterEdit(rec.data());
     win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);

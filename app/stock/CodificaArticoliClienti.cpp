@@ -35,8 +35,7 @@ namespace codifica_articoli_clienti {
 namespace {
 
 constexpr int kNumArt = 1337, kCodArt = 1339, kBarArt = 1696, kDesArt = 1341, kBtnArt = 1713, kNumCli = 1343,
-              kCodCli = 1345, kDesCli = 1346, kBtnCli = 1445, kSelettivo = 1728, kDesAggArt = 1702,
-              kPrezzoArt = 1699;
+              kCodCli = 1345, kDesCli = 1346, kBtnCli = 1445, kSelettivo = 1728, kDesAggArt = 1702, kPrezzoArt = 1699;
 
 const char* const kLarghezze[] = {"Width Col CAC LC NumCli", "Width Col CAC LC CodCli", "Width Col CAC LC DesCli",
                                   "Width Col CAC LC NumArt", "Width Col CAC LC CodArt", "Width Col CAC LC BarCod",
@@ -145,8 +144,10 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
   }
   void OnCancel() override {
     // In delete mode Esci asks the deletion, as OK does.
-    if (m_nModo == EDIT_CANCELLAZIONE) OnOK();
-    else CTableEditDlg::OnCancel();
+    if (m_nModo == EDIT_CANCELLAZIONE)
+      OnOK();
+    else
+      CTableEditDlg::OnCancel();
   }
 
  protected:
@@ -223,7 +224,8 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
       if (m_nCliente && gCommonRecord.CheckRecordAnagrafica(&mostrato, 0, m_nCliente) &&
           std::memcmp(mostrato.CodicePtr(), c.CodicePtr(), c.kCodiceWidth) == 0)
         return;
-      if (IsBlankField(c.CodicePtr(), c.kCodiceWidth) || !CCommonMaschere().ShowAnagrafica(0, t.c_str(), nullptr, nullptr, nullptr, &c))
+      if (IsBlankField(c.CodicePtr(), c.kCodiceWidth) ||
+          !CCommonMaschere().ShowAnagrafica(0, t.c_str(), nullptr, nullptr, nullptr, &c))
         c.Clear();
     } else {
       const int32_t n = static_cast<int32_t>(In(kNumCli).GetEditValue());
@@ -293,9 +295,12 @@ orv::ui::ListDecl ListCodificaArticoli() {
        [](const unsigned char* r) { return FormatSconti(orv::ui::GetDouble(r, 309), 0, 0); }}};
   d.search = {{codifica_articoli_clienti::kNumArt, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
               {codifica_articoli_clienti::kNumCli, "Cliente", "Integer", 7, orv::ui::Kind::Int32, 4, 4}};
-  d.keys = {{"&1 Articolo", 1247, {codifica_articoli_clienti::kNumArt, codifica_articoli_clienti::kNumCli}}, {"&2 Cliente", 1394, {codifica_articoli_clienti::kNumArt, codifica_articoli_clienti::kNumCli}}};
+  d.keys = {{"&1 Articolo", 1247, {codifica_articoli_clienti::kNumArt, codifica_articoli_clienti::kNumCli}},
+            {"&2 Cliente", 1394, {codifica_articoli_clienti::kNumArt, codifica_articoli_clienti::kNumCli}}};
   d.enterSearches = {codifica_articoli_clienti::kNumArt, codifica_articoli_clienti::kNumCli};
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new codifica_articoli_clienti::CEditCodificaArticoloCliente()); };
+  d.edit = [] {
+    return std::unique_ptr<CRecordEditDlg>(new codifica_articoli_clienti::CEditCodificaArticoloCliente());
+  };
   return d;
 }
 

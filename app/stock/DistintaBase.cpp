@@ -45,8 +45,8 @@ namespace distinta_base {
 namespace {
 
 // The dialog.
-constexpr int kNumero = 1047, kCodice = 1050, kDescrizione = 1362, kBtnArticolo = 1713, kCliente = 1333,
-              kAlbero = 1693, kPrAcquisto = 1943, kPrVendita = 1944, kPrCalcolato = 1946;
+constexpr int kNumero = 1047, kCodice = 1050, kDescrizione = 1362, kBtnArticolo = 1713, kCliente = 1333, kAlbero = 1693,
+              kPrAcquisto = 1943, kPrVendita = 1944, kPrCalcolato = 1946;
 // The component edit.
 constexpr int kEArt = 1337, kECodArt = 1339, kEDesArt = 1341, kECli = 1343, kECodCli = 1345, kEDesCli = 1346,
               kEComp = 1352, kECodComp = 1351, kEDesComp = 1353, kEBtnComp = 1354, kEQta = 1347, kERapporto = 1348,
@@ -95,7 +95,8 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   outer->addLayout(middle, 1);
 
   auto* bottom = new QHBoxLayout();
-  for (auto [id, label] : {std::pair{distinta_base::kPrAcquisto, "Pr.Acquisto"}, {distinta_base::kPrVendita, "Pr.Vendita"},
+  for (auto [id, label] : {std::pair{distinta_base::kPrAcquisto, "Pr.Acquisto"},
+                           {distinta_base::kPrVendita, "Pr.Vendita"},
                            {distinta_base::kPrCalcolato, "Pr.Acquisto Calcolato"}}) {
     bottom->addWidget(new QLabel(label, this));
     CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 3", 15);
@@ -115,7 +116,8 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   using win::WPARAM;
   OnMessage(WM_LIST_BUILDKEY, [this](WPARAM, LPARAM) -> win::LRESULT {
     std::memset(m_pList->m_KeyBuffer, 0, sizeof m_pList->m_KeyBuffer);
-    const int32_t articolo = static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), cliente = Cliente(), uno = 1;
+    const int32_t articolo = static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), cliente = Cliente(),
+                  uno = 1;
     std::memcpy(m_pList->m_KeyBuffer, &articolo, 4);
     std::memcpy(m_pList->m_KeyBuffer + 4, &cliente, 4);
     std::memcpy(m_pList->m_KeyBuffer + 8, &uno, 4);
@@ -134,7 +136,8 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
       m_pList->SetItemText(row, 2, orv::ui::ColText(comp.bytes, 39, 40));
       m_pList->SetItemText(row, 3, orv::ui::ColText(comp.bytes, 79, 2));
       m_pList->SetItemText(row, 5,
-                           FormatNumberStr(distinta_base::PrezzoComponente(comp, riga.Cliente()), 15, orv::stock::DecimaliPrezziAcq(), 0));
+                           FormatNumberStr(distinta_base::PrezzoComponente(comp, riga.Cliente()), 15,
+                                           orv::stock::DecimaliPrezziAcq(), 0));
     }
     m_pList->SetItemText(row, 4, FormatNumberStr(riga.Quantita(), 15, 3, 0));
     return 0;
@@ -142,7 +145,10 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   OnMessage(WM_LIST_CHECKRANGE, [this](WPARAM, LPARAM) -> win::LRESULT {
     tag_DIB riga;
     std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, tag_DIB::kSize);
-    return riga.Padre() != static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()) || riga.Cliente() != Cliente() ? B_END_OF_FILE : B_NO_ERROR;
+    return riga.Padre() != static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()) ||
+                   riga.Cliente() != Cliente()
+               ? B_END_OF_FILE
+               : B_NO_ERROR;
   });
   OnMessage(WM_LIST_SKIPROW, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
   OnMessage(WM_LIST_ROWCHANGED, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
@@ -162,8 +168,9 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     const std::string codice = F(distinta_base::kCodice)->GetEditText();
     const bool perCodice = l == 1 && !codice.empty();
     RecArt_T a;
-    if (CCommonTabelle().SelectArticolo(perCodice ? 0 : static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), nullptr,
-                                        perCodice ? codice.c_str() : nullptr, &a, nullptr, F(distinta_base::kNumero), F(distinta_base::kCodice),
+    if (CCommonTabelle().SelectArticolo(perCodice ? 0 : static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()),
+                                        nullptr, perCodice ? codice.c_str() : nullptr, &a, nullptr,
+                                        F(distinta_base::kNumero), F(distinta_base::kCodice),
                                         F(distinta_base::kDescrizione))) {
       m_Articolo = a;
       CaricaArticolo(true);
@@ -215,7 +222,8 @@ bool CDistintaBase::OnInitDialog() {
 }
 
 void CDistintaBase::PosizionaLista() {
-  const int32_t articolo = static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), cliente = Cliente(), ultimo = 999999;
+  const int32_t articolo = static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), cliente = Cliente(),
+                ultimo = 999999;
   std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
   std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
   for (unsigned char* k : {m_pList->m_FirstKey, m_pList->m_LastKey}) {
@@ -298,7 +306,8 @@ void CDistintaBase::ApriEdit(int mode) {
 
 void CDistintaBase::SalvaLarghezze() {
   auto& list = m_pList->List();
-  for (int c = 0; c < 6 && c < list.columnCount(); ++c) orv::stock::ProfiloSetInt(distinta_base::kLarghezze[c], list.columnWidth(c));
+  for (int c = 0; c < 6 && c < list.columnCount(); ++c)
+    orv::stock::ProfiloSetInt(distinta_base::kLarghezze[c], list.columnWidth(c));
 }
 
 void CDistintaBase::OnCancel() {
@@ -332,26 +341,24 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int h = 34, passo = h + h / 2;
   const int dec = orv::stock::DecimaliPrezziAcq();
   orv::stock::Intestazione(this, win::Format("Esploso Distinta Base - Stampato il %10.10s - Pagina %d di %d",
-                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
+                                             gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
   SetpDCFont(34, 400, "Arial Narrow", 0);
   auto numero = [](double v, int w, int d) { return FormatNumberStr(v, w, d, FN_COMPATTO); };
   if (pagina == 1) {
     SetpDCFont(38, 700, "Arial Narrow", 0);
     const std::string art = win::Format("Articolo:  %d - %-.*s - %-.*s", m_Articolo.Numero(), 20,
-                                        m_Articolo.Codice().c_str(), 40,
-                                        m_Articolo.Descrizione().c_str());
+                                        m_Articolo.Codice().c_str(), 40, m_Articolo.Descrizione().c_str());
     DevOutText(100, 120, art.c_str(), 0, 0, 0);
     if (m_Anagrafica.Numero() != 0) {
       const std::string cli = win::Format("Cliente:  %d - %-.*s - %-.*s", m_Anagrafica.Numero(), 15,
-                                          m_Anagrafica.Codice().c_str(), 40,
-                                          m_Anagrafica.RagioneSociale().c_str());
+                                          m_Anagrafica.Codice().c_str(), 40, m_Anagrafica.RagioneSociale().c_str());
       DevOutText(100, 160, cli.c_str(), 0, 0, 0);
     }
     SetpDCFont(32, 700, "Arial Narrow", 0);
-    DevOutText(100, 200,
-               win::Format("Costo memorizzato: %s", numero(m_Articolo.Qta().UltimoPrezzoAcquisto(), 15, dec).c_str())
-                   .c_str(),
-               0, 0, 0);
+    DevOutText(
+        100, 200,
+        win::Format("Costo memorizzato: %s", numero(m_Articolo.Qta().UltimoPrezzoAcquisto(), 15, dec).c_str()).c_str(),
+        0, 0, 0);
     DevOutText(600, 200, win::Format("Costo calcolato: %s", numero(m_dCostoCalcolato, 15, dec).c_str()).c_str(), 0, 0,
                0);
     DevOutText(1100, 200,
@@ -408,15 +415,24 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 
 // ---- CEditDistintaBase -----------------------------------------------------
 
-CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda Distinta Base", &gPB[PB_DIB], tag_DIB::kSize, 0, parent) {
+CEditDistintaBase::CEditDistintaBase(QWidget* parent)
+    : CRecordEditDlg("Scheda Distinta Base", &gPB[PB_DIB], tag_DIB::kSize, 0, parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
   orv::ui::CRighe righe(this, g);
   righe.Formattati().Adatta(40);
-  righe.Riga("Articolo").Vista(distinta_base::kEArt, "Integer", 7).Vista(distinta_base::kECodArt, "Alpha uppercase", 20).Vista(distinta_base::kEDesArt, "Alpha", 50);
-  righe.Riga("Cliente").Vista(distinta_base::kECli, "Integer", 7).Vista(distinta_base::kECodCli, "Alpha uppercase", 15).Vista(distinta_base::kEDesCli, "Alpha", 50);
-  righe.Riga("Componente").Campo(distinta_base::kEComp, "Integer", 7).Campo(distinta_base::kECodComp, "Alpha uppercase", 20);
+  righe.Riga("Articolo")
+      .Vista(distinta_base::kEArt, "Integer", 7)
+      .Vista(distinta_base::kECodArt, "Alpha uppercase", 20)
+      .Vista(distinta_base::kEDesArt, "Alpha", 50);
+  righe.Riga("Cliente")
+      .Vista(distinta_base::kECli, "Integer", 7)
+      .Vista(distinta_base::kECodCli, "Alpha uppercase", 15)
+      .Vista(distinta_base::kEDesCli, "Alpha", 50);
+  righe.Riga("Componente")
+      .Campo(distinta_base::kEComp, "Integer", 7)
+      .Campo(distinta_base::kECodComp, "Alpha uppercase", 20);
   righe.Vista(distinta_base::kEDesComp, "Alpha", 50).Cerca(distinta_base::kEBtnComp, nullptr);
   righe.Riga("Quantità").Campo(distinta_base::kEQta, "Real 2", 11);
   righe.Riga("Rapporto U.M.").Campo(distinta_base::kERapporto, "Integer", 9);
@@ -428,7 +444,8 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda D
                                {kSpazioRiga, {win::IDOK, "OK", nullptr, true}, {win::IDCANCEL, "Esci", nullptr}}));
   GetDlgItem(win::IDOK)->setEnabled(false);
 
-  for (int id : {distinta_base::kEComp, distinta_base::kECodComp, distinta_base::kEQta, distinta_base::kERapporto, distinta_base::kEImballo})
+  for (int id : {distinta_base::kEComp, distinta_base::kECodComp, distinta_base::kEQta, distinta_base::kERapporto,
+                 distinta_base::kEImballo})
     OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
   connect(prop, &QCheckBox::clicked, this, [this] { Rivaluta(); });
   OnEvent(distinta_base::kEComp, win::kEventLostFocus, [this] { ComponenteDigitato(false); });
@@ -493,7 +510,9 @@ void CEditDistintaBase::OnRecordLoaded() {
 }
 
 void CEditDistintaBase::SetFieldsReadOnly() {
-  for (int id : {distinta_base::kEComp, distinta_base::kECodComp, distinta_base::kEQta, distinta_base::kERapporto, distinta_base::kEImballo}) F(id)->SetReadOnly(true);
+  for (int id : {distinta_base::kEComp, distinta_base::kECodComp, distinta_base::kEQta, distinta_base::kERapporto,
+                 distinta_base::kEImballo})
+    F(id)->SetReadOnly(true);
   for (int id : {distinta_base::kEBtnComp, distinta_base::kEProprieta})
     if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
 }
@@ -501,7 +520,8 @@ void CEditDistintaBase::SetFieldsReadOnly() {
 void CEditDistintaBase::DoDataExchange(win::CDataExchange* pDX) {
   unsigned char* r = m_Record.data();
   DDX_ZEFInputLong(pDX, distinta_base::kEComp, r + 12);
-  for (auto [id, off] : {std::pair{distinta_base::kEQta, 16}, {distinta_base::kERapporto, 24}, {distinta_base::kEImballo, 32}}) {
+  for (auto [id, off] :
+       {std::pair{distinta_base::kEQta, 16}, {distinta_base::kERapporto, 24}, {distinta_base::kEImballo, 32}}) {
     double v = orv::ui::GetDouble(r, off);
     DDX_ZEFInputDouble(pDX, id, v);
     if (pDX->m_bSaveAndValidate) orv::ui::SetDouble(r, off, gMath.AdjustDouble(v));
@@ -566,8 +586,10 @@ void CEditDistintaBase::ComponenteDigitato(bool perCodice) {
       return;
     }
   }
-  if (gCommonRecord.GetRecordArticolo(&a, perCodice ? 1 : 0) && Accetta(a)) MostraComponente(&a);
-  else MostraComponente(&precedente);
+  if (gCommonRecord.GetRecordArticolo(&a, perCodice ? 1 : 0) && Accetta(a))
+    MostraComponente(&a);
+  else
+    MostraComponente(&precedente);
   Rivaluta();
 }
 
@@ -576,8 +598,8 @@ void CEditDistintaBase::CercaComponente(int perCodice) {
   const std::string codice = F(distinta_base::kECodComp)->GetEditText();
   const bool daCodice = perCodice && !codice.empty();
   RecArt_T a;
-  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(distinta_base::kEComp)->GetEditValue()), nullptr,
-                                      daCodice ? codice.c_str() : nullptr, &a) &&
+  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(distinta_base::kEComp)->GetEditValue()),
+                                      nullptr, daCodice ? codice.c_str() : nullptr, &a) &&
       !CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, orv::ui::GetI32(m_Record.data(), 0))) {
     MostraComponente(&a);
   } else {
@@ -608,9 +630,13 @@ void CEditDistintaBase::OnCancel() {
   Rivaluta();
   if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
     switch (AskSaveChanges()) {
-      case win::IDYES: OnOK(); return;
-      case win::IDNO: break;
-      default: return;
+      case win::IDYES:
+        OnOK();
+        return;
+      case win::IDNO:
+        break;
+      default:
+        return;
     }
   }
   EndDialog(win::IDCANCEL);

@@ -41,8 +41,8 @@
 namespace edit_articolo {
 namespace {
 
-constexpr int kBtnCategoria = 1664, kBtnCausaleIva = 1666, kBtnSettore = 1668, kBtnNumero = 1674,
-              kBtnContoAcq = 1216, kBtnContoVen = 1220;
+constexpr int kBtnCategoria = 1664, kBtnCausaleIva = 1666, kBtnSettore = 1668, kBtnNumero = 1674, kBtnContoAcq = 1216,
+              kBtnContoVen = 1220;
 
 // A field of the quantities-and-prices block: control, offset in the block.
 struct CampoBlocco {
@@ -51,13 +51,17 @@ struct CampoBlocco {
   size_t offset;
   bool data;
 };
-constexpr CampoBlocco kQuantita[] = {
-    {1703, "Carichi", 72, false},          {1709, "Carichi Non Valorizzati", 88, false},
-    {1710, "Ordini Fornitori", 128, false}, {1729, "Rimanenze Iniziali", 104, false},
-    {1736, "Conto Deposito", 40, false},    {1706, "Scarichi", 80, false},
-    {1715, "Scarichi Non Valorizzati", 96, false}, {1724, "Ordini Clienti", 120, false},
-    {1744, "Scarti", 136, false},           {1740, "Scorta Minima", 112, false},
-    {1739, "Data Ultimo Carico", 64, true}};
+constexpr CampoBlocco kQuantita[] = {{1703, "Carichi", 72, false},
+                                     {1709, "Carichi Non Valorizzati", 88, false},
+                                     {1710, "Ordini Fornitori", 128, false},
+                                     {1729, "Rimanenze Iniziali", 104, false},
+                                     {1736, "Conto Deposito", 40, false},
+                                     {1706, "Scarichi", 80, false},
+                                     {1715, "Scarichi Non Valorizzati", 96, false},
+                                     {1724, "Ordini Clienti", 120, false},
+                                     {1744, "Scarti", 136, false},
+                                     {1740, "Scorta Minima", 112, false},
+                                     {1739, "Data Ultimo Carico", 64, true}};
 constexpr CampoBlocco kPrezzi[] = {{1701, "VENDITA Ultimo", 0, false},
                                    {1718, "ACQUISTO Ultimo", 32, false},
                                    {1704, "ACQUISTO Iniziale", 8, false},
@@ -85,7 +89,8 @@ void ReadDouble(win::CDataExchange* pDX, int id, unsigned char* at) {
 }  // namespace
 }  // namespace edit_articolo
 
-CEditArticolo::CEditArticolo(QWidget* parent) : CRecordEditDlg("Scheda Articolo - ", &gPB[PB_MAG], RecArt_T::kSize, 0, parent) {
+CEditArticolo::CEditArticolo(QWidget* parent)
+    : CRecordEditDlg("Scheda Articolo - ", &gPB[PB_MAG], RecArt_T::kSize, 0, parent) {
   BuildLayout();
 }
 
@@ -139,8 +144,12 @@ void CEditArticolo::BuildLayout() {
   l.Formattati().Adatta(18).Vai(0, 0);
   for (const char* h : {"Anno", "Esistenza", "Prezzo Medio", "Esistenza effettiva", "Valore"}) l.Etichetta(h);
   for (int r = 0; r < 10; ++r) {
-    l.Riga().Colonna(0).Campo(edit_articolo::kLifoAnno[r], "Integer", 4).Campo(edit_articolo::kLifoQta[r], "Real 5", 17);
-    l.Campo(edit_articolo::kLifoPrezzo[r], orv::stock::FmtPrezziAcq(), 17).Vista(edit_articolo::kLifoEff[r], "Real 5", 17);
+    l.Riga()
+        .Colonna(0)
+        .Campo(edit_articolo::kLifoAnno[r], "Integer", 4)
+        .Campo(edit_articolo::kLifoQta[r], "Real 5", 17);
+    l.Campo(edit_articolo::kLifoPrezzo[r], orv::stock::FmtPrezziAcq(), 17)
+        .Vista(edit_articolo::kLifoEff[r], "Real 5", 17);
     l.Vista(edit_articolo::kLifoValore[r], orv::stock::FmtPrezziAcq(), 17);
   }
   auto* treePage = new QWidget(m_pTab);
@@ -169,28 +178,27 @@ void CEditArticolo::BuildLayout() {
   // Events.
   for (int id : {kNumero, kCodice, kBarCode, kArticolo, kUM, kCategoria, kCausaleIva, kDesAgg, kSettore})
     OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
-  for (const edit_articolo::CampoBlocco& c : edit_articolo::kQuantita) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
-  for (const edit_articolo::CampoBlocco& c : edit_articolo::kPrezzi) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
+  for (const edit_articolo::CampoBlocco& c : edit_articolo::kQuantita)
+    OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
+  for (const edit_articolo::CampoBlocco& c : edit_articolo::kPrezzi)
+    OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
   for (int r = 0; r < 10; ++r)
     for (int id : {edit_articolo::kLifoAnno[r], edit_articolo::kLifoQta[r], edit_articolo::kLifoPrezzo[r]}) {
       OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
       OnEvent(id, win::kEventLostFocus, [this] { ValutaLifo(); });
     }
-  for (int id : {kNumero, kCodice, kBarCode})
-    OnEvent(id, win::kEventLostFocus, [this, id] { ControllaUnicita(id); });
-  OnEvent(kCategoria, win::kEventLostFocus, [this] {
-    CCommonMaschere().ShowCategoria(F(kCategoria), F(kDesCategoria), nullptr);
-  });
+  for (int id : {kNumero, kCodice, kBarCode}) OnEvent(id, win::kEventLostFocus, [this, id] { ControllaUnicita(id); });
+  OnEvent(kCategoria, win::kEventLostFocus,
+          [this] { CCommonMaschere().ShowCategoria(F(kCategoria), F(kDesCategoria), nullptr); });
   OnEvent(kCausaleIva, win::kEventLostFocus, [this] {
     if (CZEFInput::FromItem(this, kCausaleIva).GetEditText().empty()) return;
     m_Civ.Clear();
     F(kDesCausaleIva)->SetEditText("", 32);  // a causal that does not exist shows no description
-    CCommonMaschere().ShowCausaleIVA(&m_Civ, F(kCausaleIva), F(kDesCausaleIva), F(kAliquota),
-                                     F(kEsenzione));
+    CCommonMaschere().ShowCausaleIVA(&m_Civ, F(kCausaleIva), F(kDesCausaleIva), F(kAliquota), F(kEsenzione));
   });
   OnEvent(kContoAcq, win::kEventLostFocus, [this] {
-    CCommonMaschere().ShowAnagraficaNumero(orv::ui::GetI32(m_Loaded.data(), 273), F(kContoAcq),
-                                           F(kCodContoAcq), F(kDesContoAcq));
+    CCommonMaschere().ShowAnagraficaNumero(orv::ui::GetI32(m_Loaded.data(), 273), F(kContoAcq), F(kCodContoAcq),
+                                           F(kDesContoAcq));
     Rivaluta();
   });
   OnEvent(kCodContoAcq, win::kEventLostFocus, [this] {
@@ -198,16 +206,17 @@ void CEditArticolo::BuildLayout() {
     Rivaluta();
   });
   OnEvent(kContoVen, win::kEventLostFocus, [this] {
-    CCommonMaschere().ShowAnagraficaNumero(orv::ui::GetI32(m_Loaded.data(), 269), F(kContoVen),
-                                           F(kCodContoVen), F(kDesContoVen));
+    CCommonMaschere().ShowAnagraficaNumero(orv::ui::GetI32(m_Loaded.data(), 269), F(kContoVen), F(kCodContoVen),
+                                           F(kDesContoVen));
     Rivaluta();
   });
   OnEvent(kCodContoVen, win::kEventLostFocus, [this] {
     CCommonMaschere().ShowAnagraficaCodice(nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));
     Rivaluta();
   });
-  const std::pair<int, int> lookups[] = {{edit_articolo::kBtnCategoria, 0}, {edit_articolo::kBtnCausaleIva, 1}, {edit_articolo::kBtnSettore, 2},
-                                         {edit_articolo::kBtnContoAcq, 3},  {edit_articolo::kBtnContoVen, 4},   {edit_articolo::kBtnNumero, 9}};
+  const std::pair<int, int> lookups[] = {{edit_articolo::kBtnCategoria, 0}, {edit_articolo::kBtnCausaleIva, 1},
+                                         {edit_articolo::kBtnSettore, 2},   {edit_articolo::kBtnContoAcq, 3},
+                                         {edit_articolo::kBtnContoVen, 4},  {edit_articolo::kBtnNumero, 9}};
   for (auto [id, which] : lookups) OnCommandId(id, [this, which = which] { PostMessage(WM_FIELD_SEARCH, which, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
     Lookup(static_cast<int>(w));
@@ -226,7 +235,8 @@ void CEditArticolo::BuildKey(const unsigned char* record, unsigned char* key) co
 
 bool CEditArticolo::IsKeyValid() const {
   const unsigned char* r = m_Record.data();
-  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI16(r, 37) != 0 && !edit_articolo::Blank(r + 4, 20) && !edit_articolo::Blank(r + 39, 40);
+  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI16(r, 37) != 0 && !edit_articolo::Blank(r + 4, 20) &&
+         !edit_articolo::Blank(r + 39, 40);
 }
 
 unsigned char* CEditArticolo::BloccoMostrato() {
@@ -256,8 +266,10 @@ void CEditArticolo::DoDataExchange(win::CDataExchange* pDX) {
   DDX_ZEFInputLong(pDX, kContoAcq, r + 273);
   unsigned char* b = BloccoMostrato();
   for (const edit_articolo::CampoBlocco& c : edit_articolo::kQuantita) {
-    if (c.data) DDX_ZEFInputDate(pDX, c.id, b + c.offset);
-    else edit_articolo::ReadDouble(pDX, c.id, b + c.offset);
+    if (c.data)
+      DDX_ZEFInputDate(pDX, c.id, b + c.offset);
+    else
+      edit_articolo::ReadDouble(pDX, c.id, b + c.offset);
   }
   for (const edit_articolo::CampoBlocco& c : edit_articolo::kPrezzi) edit_articolo::ReadDouble(pDX, c.id, b + c.offset);
   if (pDX->m_bSaveAndValidate) {
@@ -364,7 +376,8 @@ void CEditArticolo::SetFieldsReadOnly() {
   for (int id : {kNumero, kCodice, kBarCode, kArticolo, kUM, kCategoria, kSettore, kDesAgg, kCausaleIva, kContoAcq,
                  kCodContoAcq, kContoVen, kCodContoVen})
     F(id)->SetReadOnly(true);
-  for (int id : {edit_articolo::kBtnCategoria, edit_articolo::kBtnCausaleIva, edit_articolo::kBtnSettore, edit_articolo::kBtnNumero, edit_articolo::kBtnContoAcq, edit_articolo::kBtnContoVen})
+  for (int id : {edit_articolo::kBtnCategoria, edit_articolo::kBtnCausaleIva, edit_articolo::kBtnSettore,
+                 edit_articolo::kBtnNumero, edit_articolo::kBtnContoAcq, edit_articolo::kBtnContoVen})
     if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setFocus();
 }
@@ -443,8 +456,10 @@ void CEditArticolo::PrimoNumeroLibero() {
       ++n;
       continue;
     }
-    if (st == B_KEY_VALUE_NOT_FOUND) F(kNumero)->SetEditValueLong(n);
-    else gBtFile.BtError(55, st, "Search NUM");
+    if (st == B_KEY_VALUE_NOT_FOUND)
+      F(kNumero)->SetEditValueLong(n);
+    else
+      gBtFile.BtError(55, st, "Search NUM");
     break;
   }
   if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
@@ -484,8 +499,11 @@ void CEditArticolo::Lookup(int which) {
         return;
       break;
     }
-    case 9: PrimoNumeroLibero(); break;
-    default: return;
+    case 9:
+      PrimoNumeroLibero();
+      break;
+    default:
+      return;
   }
   Rivaluta();
 }
@@ -495,9 +513,8 @@ bool CEditArticolo::SalvaBlocco() {
   // the article's other fields and its number wait for OK.
   const int32_t memorizzato = orv::ui::GetI32(m_Loaded.data(), 0);
   if (m_nModo != EDIT_MODIFICA || memorizzato == 0 || memorizzato != orv::ui::GetI32(m_Record.data(), 0)) {
-    ShowWarning(
-        "Attenzione!\nI valori si possono memorizzare qui solo per un articolo già memorizzato\n"
-        "e con il numero invariato: confermare prima l'articolo con OK."_cp);
+    ShowWarning("Attenzione!\nI valori si possono memorizzare qui solo per un articolo già memorizzato\n"
+                "e con il numero invariato: confermare prima l'articolo con OK."_cp);
     return false;
   }
   if (m_nClienteMostrato == 0)
@@ -511,8 +528,8 @@ void CEditArticolo::CambiaCliente(int index) {
   if (index == m_nClienteMostrato) return;
   m_bBloccoModificato = std::memcmp(BloccoMostrato(), BloccoCaricato(), kBlocco) != 0;
   if (m_bBloccoModificato) {
-    const int answer = win::AfxMessageBox(
-        "I valori dell'articolo sono stati variati.\nMemorizzo le variazioni ?", win::MB_YESNOCANCEL | win::MB_ICONWARNING);
+    const int answer = win::AfxMessageBox("I valori dell'articolo sono stati variati.\nMemorizzo le variazioni ?",
+                                          win::MB_YESNOCANCEL | win::MB_ICONWARNING);
     if (answer == win::IDCANCEL || (answer == win::IDYES && !SalvaBlocco())) {
       m_pCliente->setCurrentIndex(m_nClienteMostrato);
       return;
@@ -580,11 +597,11 @@ void CEditArticolo::OnOK() {
     const tag_QtaArt qta = art.Qta();
     const double giacenza = mag.GetGiacenza(&qta);
     if (movimenti > 0 || giacenza != 0) {
-      const std::string testo = FormatStr(
-          "L'articolo ha giacenza %s, movimenti di magazzino %d, documenti con sue righe %d.\nLa "
-          "cancellazione elimina i movimenti e toglie l'articolo dalle righe dei documenti.\nConfermi la "
-          "cancellazione?",
-          FormatNumberStr(giacenza, 15, 3, FN_SINISTRA).c_str(), movimenti, documenti);
+      const std::string testo =
+          FormatStr("L'articolo ha giacenza %s, movimenti di magazzino %d, documenti con sue righe %d.\nLa "
+                    "cancellazione elimina i movimenti e toglie l'articolo dalle righe dei documenti.\nConfermi la "
+                    "cancellazione?",
+                    FormatNumberStr(giacenza, 15, 3, FN_SINISTRA).c_str(), movimenti, documenti);
       if (win::AfxMessageBox(testo, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) != win::IDYES) {
         EndDialog(win::IDCANCEL);
         return;
@@ -614,16 +631,27 @@ void CEditArticolo::OnOK() {
     return;
   }
   switch (AskSaveChanges()) {
-    case win::IDYES: Salva(); break;
-    case win::IDNO: EndDialog(win::IDCANCEL); break;
-    default: break;
+    case win::IDYES:
+      Salva();
+      break;
+    case win::IDNO:
+      EndDialog(win::IDCANCEL);
+      break;
+    default:
+      break;
   }
 }
 
 bool CEditArticolo::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   PostF1Lookup(this, target, event,
-               {{kCategoria, 0}, {kCausaleIva, 1}, {kSettore, 2}, {kNumero, 9}, {kContoAcq, 3}, {kCodContoAcq, 3},
-                {kContoVen, 4}, {kCodContoVen, 4}});
+               {{kCategoria, 0},
+                {kCausaleIva, 1},
+                {kSettore, 2},
+                {kNumero, 9},
+                {kContoAcq, 3},
+                {kCodContoAcq, 3},
+                {kContoVen, 4},
+                {kCodContoVen, 4}});
   return CRecordEditDlg::PreTranslateMessage(target, event);
 }
 

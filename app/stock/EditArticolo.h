@@ -84,11 +84,12 @@ class CEditArticolo : public CRecordEditDlg {
   QComboBox* m_pCliente = nullptr;
   CXTabCtrl* m_pTab = nullptr;
   QTreeWidget* m_pTree = nullptr;
+
  private:
   // Article fields.
-  static constexpr int kNumero = 1337, kCodice = 1339, kBarCode = 1036, kArticolo = 1341, kUM = 1071,
-                       kCategoria = 1024, kDesCategoria = 1211, kSettore = 1027, kDesSettore = 1237,
-                       kDesAgg = 1175, kCliente = 1690, kCausaleIva = 1082, kAliquota = 1317, kEsenzione = 1290,
-                       kDesCausaleIva = 1081, kContoAcq = 1286, kCodContoAcq = 1093, kDesContoAcq = 1207,
-                       kContoVen = 1284, kCodContoVen = 1111, kDesContoVen = 1226;
+  static constexpr int kNumero = 1337, kCodice = 1339, kBarCode = 1036, kArticolo = 1341, kUM = 1071, kCategoria = 1024,
+                       kDesCategoria = 1211, kSettore = 1027, kDesSettore = 1237, kDesAgg = 1175, kCliente = 1690,
+                       kCausaleIva = 1082, kAliquota = 1317, kEsenzione = 1290, kDesCausaleIva = 1081, kContoAcq = 1286,
+                       kCodContoAcq = 1093, kDesContoAcq = 1207, kContoVen = 1284, kCodContoVen = 1111,
+                       kDesContoVen = 1226;
 };

@@ -49,8 +49,8 @@ constexpr int kFatData = 1618, kFatNum = 1623, kFatSerie = 1332, kFatRiga = 1626
 constexpr int kDataRap = 1365, kTurno = 1613, kCapoturno = 1369, kMacchina = 1060, kDesMacchina = 1653,
               kLavorazione = 1107;
 
-constexpr int kDocumentFields[] = {kOrdData, kOrdNum, kOrdRiga, kBolData, kBolNum, kBolRiga, kFatData, kFatNum,
-                                   kFatRiga};
+constexpr int kDocumentFields[] = {kOrdData, kOrdNum,  kOrdRiga, kBolData, kBolNum,
+                                   kBolRiga, kFatData, kFatNum,  kFatRiga};
 
 }  // namespace
 }  // namespace edit_movimento
@@ -110,9 +110,11 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
     const char* label;
     int data, numero, riga, qta;
   };
-  const RigaDoc documenti[] = {{"Ordine:", edit_movimento::kOrdData, edit_movimento::kOrdNum, edit_movimento::kOrdRiga, edit_movimento::kOrdQta},
-                               {"Bolla:", edit_movimento::kBolData, edit_movimento::kBolNum, edit_movimento::kBolRiga, edit_movimento::kBolQta},
-                               {"Fattura:", edit_movimento::kFatData, edit_movimento::kFatNum, edit_movimento::kFatRiga, edit_movimento::kFatQta}};
+  const RigaDoc documenti[] = {
+      {"Ordine:", edit_movimento::kOrdData, edit_movimento::kOrdNum, edit_movimento::kOrdRiga, edit_movimento::kOrdQta},
+      {"Bolla:", edit_movimento::kBolData, edit_movimento::kBolNum, edit_movimento::kBolRiga, edit_movimento::kBolQta},
+      {"Fattura:", edit_movimento::kFatData, edit_movimento::kFatNum, edit_movimento::kFatRiga,
+       edit_movimento::kFatQta}};
   for (const RigaDoc& d : documenti) {
     doc.Riga(d.label).Campo(d.data, "Date DD MM YYYY", 10).Campo(d.numero, "Integer", 10).Campo(d.riga, "Integer", 10);
     doc.Vista(d.qta, "Real 3", 15);
@@ -141,8 +143,9 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   buttons->addWidget(esci);
   outer->addLayout(buttons);
 
-  for (int id : {kDataReg, kCausale, kNumArt, kCodArt, kNumCF, kDescrizione, kQuantita, kPrezzo, edit_movimento::kDataRap, edit_movimento::kTurno,
-                 edit_movimento::kCapoturno, edit_movimento::kMacchina})
+  for (int id :
+       {kDataReg, kCausale, kNumArt, kCodArt, kNumCF, kDescrizione, kQuantita, kPrezzo, edit_movimento::kDataRap,
+        edit_movimento::kTurno, edit_movimento::kCapoturno, edit_movimento::kMacchina})
     OnEvent(id, win::kEventChange, [this] { LeggiCampi(); });
   for (int id : edit_movimento::kDocumentFields) OnEvent(id, win::kEventChange, [this] { LeggiCampi(); });
   OnEvent(kCausale, win::kEventLostFocus, [this] { LasciaCausale(); });
@@ -151,8 +154,10 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kBtnCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
-    if (w == 0) CercaArticolo(static_cast<int>(l));
-    else if (w == 1) CercaCausale();
+    if (w == 0)
+      CercaArticolo(static_cast<int>(l));
+    else if (w == 1)
+      CercaCausale();
     return 0;
   });
   connect(m_pCliente, QOverload<int>::of(&QComboBox::activated), this, [this](int) { ProponiPrezzo(); });
@@ -200,7 +205,9 @@ void CEditMovimentoDiMagazzino::OnRecordLoaded() {
   RiempiClienti(m.ClienteCollegato());
   if (m.Cliente() != 0) CCommonMaschere().ShowAnagrafica(m.Cliente(), nullptr, F(kNumCF), F(kCodCF), F(kDesCF));
   tag_MAC mac;
-  if (!IsNullField(m.MacchinaPtr(), m.kMacchinaWidth)) CCommonMaschere().ShowMacchina(m.MacchinaPtr(), F(edit_movimento::kMacchina), F(edit_movimento::kDesMacchina), &mac);
+  if (!IsNullField(m.MacchinaPtr(), m.kMacchinaWidth))
+    CCommonMaschere().ShowMacchina(m.MacchinaPtr(), F(edit_movimento::kMacchina), F(edit_movimento::kDesMacchina),
+                                   &mac);
   MostraQuantitaDocumenti();
   // A movement made by a document keeps its article and references.
   if (DaDocumento(m) && m_nModo == EDIT_MODIFICA) {
@@ -371,7 +378,8 @@ void CEditMovimentoDiMagazzino::CercaCausale() {
     MostraCausale(scelta.CodicePtr());
   } else {
     // Cancelled: the causal shown so far stays.
-    if (!IsNullField(m_Causale.CodicePtr(), m_Causale.kCodiceWidth)) MostraCausale(std::string(m_Causale.CodicePtr(), m_Causale.kCodiceWidth).c_str());
+    if (!IsNullField(m_Causale.CodicePtr(), m_Causale.kCodiceWidth))
+      MostraCausale(std::string(m_Causale.CodicePtr(), m_Causale.kCodiceWidth).c_str());
   }
   LeggiCampi();
 }
@@ -392,8 +400,8 @@ void CEditMovimentoDiMagazzino::ProponiPrezzo() {
 void CEditMovimentoDiMagazzino::MostraQuantitaDocumenti() {
   const tag_MMA m = Movimento();
   tag_RecAna cf;
-  const bool cliente = m.Cliente() != 0 && gCommonRecord.CheckRecordAnagrafica(&cf, 0, m.Cliente()) &&
-                       cf.Tipo() == ANA_CLIENTE;
+  const bool cliente =
+      m.Cliente() != 0 && gCommonRecord.CheckRecordAnagrafica(&cf, 0, m.Cliente()) && cf.Tipo() == ANA_CLIENTE;
   if (m.NumeroOrdine() != 0) {
     if (cliente) {
       tag_DOC r;
@@ -416,8 +424,10 @@ void CEditMovimentoDiMagazzino::MostraQuantitaDocumenti() {
       r.SetNumero(m.NumeroBolla());
       r.SetRiga(m.RigaBolla());
       if (gCommonRecord.CheckRecordDettaglioBollaDiVendita(&r)) {
-        if (r.NumeroMMA() == m.Numero()) F(edit_movimento::kBolQta)->SetEditValue(r.Quantita());
-        else if (r.NumeroMMA2() == m.Numero()) F(edit_movimento::kBolQta)->SetEditValue(r.QuantitaExtra());
+        if (r.NumeroMMA() == m.Numero())
+          F(edit_movimento::kBolQta)->SetEditValue(r.Quantita());
+        else if (r.NumeroMMA2() == m.Numero())
+          F(edit_movimento::kBolQta)->SetEditValue(r.QuantitaExtra());
       }
     } else {
       tag_DBA r;
@@ -458,9 +468,8 @@ int CEditMovimentoDiMagazzino::ContaRighe() const {
 bool CEditMovimentoDiMagazzino::Inserisci() {
   tag_MMA m = Movimento();
   bool componenti = false, ordini = false;
-  if (m.GestioneDistintaBase() == 'S' &&
-      win::AfxMessageBox("Scarico i componenti della distinta base ?", win::MB_YESNO | win::MB_ICONEXCLAMATION) ==
-          win::IDYES) {
+  if (m.GestioneDistintaBase() == 'S' && win::AfxMessageBox("Scarico i componenti della distinta base ?",
+                                                            win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES) {
     componenti = true;
     ordini = win::AfxMessageBox("Scarico gli ordini dei componenti ?", win::MB_YESNO | win::MB_ICONEXCLAMATION) ==
              win::IDYES;
@@ -516,9 +525,13 @@ void CEditMovimentoDiMagazzino::OnOK() {
   LeggiCampi();
   if (!m_bModificato) return;
   switch (AskSaveChanges()) {
-    case win::IDYES: break;
-    case win::IDNO: EndDialog(win::IDOK); return;
-    default: return;
+    case win::IDYES:
+      break;
+    case win::IDNO:
+      EndDialog(win::IDOK);
+      return;
+    default:
+      return;
   }
   if (Salva()) EndDialog(win::IDOK);
 }
@@ -537,8 +550,10 @@ void CEditMovimentoDiMagazzino::OnCancel() {
         case win::IDYES:
           if (Salva()) EndDialog(win::IDOK);
           return;
-        case win::IDNO: break;
-        default: return;
+        case win::IDNO:
+          break;
+        default:
+          return;
       }
     }
   }

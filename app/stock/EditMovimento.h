@@ -61,11 +61,12 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   bool Salva();
   void Cancella();
 
-  tag_CMA m_Causale;   // the causal shown
-  RecArt_T m_Articolo; // the article shown
+  tag_CMA m_Causale;    // the causal shown
+  RecArt_T m_Articolo;  // the article shown
   std::map<int, CZEFInput> m_Campi;
   QComboBox* m_pCliente = nullptr;
   CXTabCtrl* m_pTab = nullptr;
+
  private:
   static constexpr int kDataReg = 1363, kNumRiga = 1358, kCausale = 1064, kDesCausale = 1640, kBtnCausale = 1575,
                        kNumArt = 1337, kCodArt = 1339, kDesArt = 1341, kBtnArticolo = 1713, kCliente = 1320,

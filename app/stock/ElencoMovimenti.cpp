@@ -44,10 +44,8 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CRep
   righe.Riga("Articolo").Campo(kNumArt, "Integer", 7).Cerca(kBtnArt, "Cerca articolo");
   righe.Campo(kCodArt, "Alpha uppercase", 20).Vista(kDesArt, "Alpha", 40);
   // F1 in a field opens its search, as the button beside it.
-  for (auto [campo, cerca] : {std::pair{kCausale, kBtnCausale},
-                              {kNumCF, kBtnCF}, {kCodCF, kBtnCF},
-                              {kNumArt, kBtnArt},
-                              {kCodArt, kBtnArt}})
+  for (auto [campo, cerca] :
+       {std::pair{kCausale, kBtnCausale}, {kNumCF, kBtnCF}, {kCodCF, kBtnCF}, {kNumArt, kBtnArt}, {kCodArt, kBtnArt}})
     orv::ui::F1Preme(this, campo, cerca);
   righe.Riga("Cliente");
   m_pCliente = new QComboBox(this);
@@ -59,8 +57,9 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CRep
   outer->addWidget(m_pList, 1);
 
   auto* bottom = new QHBoxLayout();
-  RigaTotali(this, bottom,
-             {{.id = kTotale, .testo = "Totale Quantità", .tipo = orv::stock::FmtPrezziAcq().c_str(), .larghezza = 15}});
+  RigaTotali(
+      this, bottom,
+      {{.id = kTotale, .testo = "Totale Quantità", .tipo = orv::stock::FmtPrezziAcq().c_str(), .larghezza = 15}});
   outer->addLayout(RigaBottoni(this, bottom,
                                {kSpazioRiga,
                                 {kElabora, "&Elabora", "Elabora", true},
@@ -70,9 +69,8 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CRep
                                 {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
 
   SetElabora(kElabora);
-  SetSelezione({kDalMov, kAlMov, kDaData, kAData, kCausale, kCapoturno,
-                kNumCF, kCodCF, kNumArt, kCodArt,
-                kBtnCausale, kBtnCF, kBtnArt});
+  SetSelezione({kDalMov, kAlMov, kDaData, kAData, kCausale, kCapoturno, kNumCF, kCodCF, kNumArt, kCodArt, kBtnCausale,
+                kBtnCF, kBtnArt});
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
   OnCommandId(kBtnArt, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kBtnCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
@@ -110,7 +108,7 @@ CZEFInput* CElencoMovimentiDiMagazzino::F(int id) {
 bool CElencoMovimentiDiMagazzino::OnInitDialog() {
   CReportFrame::OnInitDialog();
   const char* heads[] = {"Data Reg.", "Causale", "N.Art.", "Codice", "Articolo", "Quantità"_cp, "Mov./Rig.", "Chk"};
-  const int align[] = {LVCFMT_CENTER, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_LEFT,
+  const int align[] = {LVCFMT_CENTER, LVCFMT_LEFT,  LVCFMT_RIGHT, LVCFMT_LEFT,
                        LVCFMT_LEFT,   LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_CENTER};
   const int width[] = {80, 200, 50, 110, 250, 100, 80, 30};
   for (int c = 0; c < 8; ++c) {
@@ -175,8 +173,8 @@ void CElencoMovimentiDiMagazzino::Cerca(int which, int perCodice) {
   } else if (which == 2) {
     const std::string codice = F(kCodCF)->GetEditText();
     // Customers and suppliers alike.
-    t.SelectAnagrafica(static_cast<int32_t>(F(kNumCF)->GetEditValue()), perCodice ? codice.c_str() : nullptr,
-                       nullptr, F(kNumCF), F(kCodCF), F(kDesCF), -1);
+    t.SelectAnagrafica(static_cast<int32_t>(F(kNumCF)->GetEditValue()), perCodice ? codice.c_str() : nullptr, nullptr,
+                       F(kNumCF), F(kCodCF), F(kDesCF), -1);
   }
 }
 
@@ -201,8 +199,8 @@ void CElencoMovimentiDiMagazzino::Avvia() {
   CopyStrToField(f.causale, F(kCausale)->GetEditText(), sizeof f.causale);
   CopyStrToField(f.capoturno, F(kCapoturno)->GetEditText(), sizeof f.capoturno);
   EseguiQui([&](std::atomic<int>& running) {
-    return ElencaMovimentiMagazzino(f, running, m_Esito, [this](const RigaElencoMovimenti& r) { MostraRiga(r); },
-                                    PumpMessages);
+    return ElencaMovimentiMagazzino(
+        f, running, m_Esito, [this](const RigaElencoMovimenti& r) { MostraRiga(r); }, PumpMessages);
   });
 }
 
@@ -220,9 +218,7 @@ void CElencoMovimentiDiMagazzino::MostraRiga(const RigaElencoMovimenti& r) {
   F(kTotale)->SetEditValue(r.totale);
 }
 
-void CElencoMovimentiDiMagazzino::FineElaborazione(bool) {
-  m_pCliente->setEnabled(m_pCliente->count() > 1);
-}
+void CElencoMovimentiDiMagazzino::FineElaborazione(bool) { m_pCliente->setEnabled(m_pCliente->count() > 1); }
 
 int CElencoMovimentiDiMagazzino::OnPreparePrinting(CPrintInfo* pInfo) {
   const int righe = static_cast<int>(m_Esito.movimenti.size());
@@ -238,7 +234,7 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int pagine = pagineDettaglio + (m_Esito.causali.empty() ? 0 : 1);
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   orv::stock::Intestazione(this, win::Format("Elenco Movimenti di Magazzino - Stampato il %10.10s - Pagina %d di %d",
-                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
+                                             gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
   SetpDCFont(34, 0, "Arial Narrow", 0);
   const int h = 34;
   const int dec = orv::stock::DecimaliPrezziAcq();

@@ -53,9 +53,10 @@ class CElencoMovimentiDiMagazzino : public CReportFrame {
   std::map<int, CZEFInput> m_Campi;
   CReportList* m_pList = nullptr;
   QComboBox* m_pCliente = nullptr;
+
  private:
   static constexpr int kDalMov = 1880, kAlMov = 1891, kDaData = 1481, kAData = 1486, kCausale = 1064,
                        kDesCausale = 1640, kBtnCausale = 1575, kCapoturno = 1369, kNumCF = 1381, kCodCF = 1383,
-                       kDesCF = 1385, kBtnCF = 1387, kNumArt = 1337, kCodArt = 1339, kDesArt = 1341,
-                       kBtnArt = 1713, kCliente = 1320, kElabora = 2086, kTotale = 1628;
+                       kDesCF = 1385, kBtnCF = 1387, kNumArt = 1337, kCodArt = 1339, kDesArt = 1341, kBtnArt = 1713,
+                       kCliente = 1320, kElabora = 2086, kTotale = 1628;
 };

@@ -40,15 +40,12 @@ struct Colonna {
   int formato, larghezza;
   const char* chiave;
 };
-const Colonna kColonne[] = {{"Categoria", LVCFMT_LEFT, 150, "Width LisArt CatMag"},
-                            {"Num.", LVCFMT_LEFT, 50, "Width LisArt NumAna"},
-                            {"Codice", LVCFMT_LEFT, 110, "Width LisArt CodAna"},
-                            {"Descrizione", LVCFMT_LEFT, 250, "Width LisArt DesAna"},
-                            {"BarCode", LVCFMT_LEFT, 70, "Width LisArt CodBar"},
-                            {"U.M.", LVCFMT_CENTER, 40, "Width LisArt UniMis"},
-                            {"Prezzo", LVCFMT_RIGHT, 100, "Width LisArt Prezzo"},
-                            {"% IVA", LVCFMT_RIGHT, 40, "Width LisArt PerIVA"},
-                            {"Prezzo(+IVA)", LVCFMT_RIGHT, 100, "Width LisArt Valore"}};
+const Colonna kColonne[] = {
+    {"Categoria", LVCFMT_LEFT, 150, "Width LisArt CatMag"},    {"Num.", LVCFMT_LEFT, 50, "Width LisArt NumAna"},
+    {"Codice", LVCFMT_LEFT, 110, "Width LisArt CodAna"},       {"Descrizione", LVCFMT_LEFT, 250, "Width LisArt DesAna"},
+    {"BarCode", LVCFMT_LEFT, 70, "Width LisArt CodBar"},       {"U.M.", LVCFMT_CENTER, 40, "Width LisArt UniMis"},
+    {"Prezzo", LVCFMT_RIGHT, 100, "Width LisArt Prezzo"},      {"% IVA", LVCFMT_RIGHT, 40, "Width LisArt PerIVA"},
+    {"Prezzo(+IVA)", LVCFMT_RIGHT, 100, "Width LisArt Valore"}};
 
 using orv::ui::Bottone;
 
@@ -141,8 +138,9 @@ void CListinoArticoli::MostraRiga(const tag_TmpLIAR& r) {
   std::string cat;
   if (r.categoria > 0) {
     tag_CTG ctg;
-    cat = gCommonRecord.CheckRecordCategoria(&ctg, r.categoria) ? Format("%d - %-20.20s", r.categoria, ctg.DescrizionePtr())
-                                                                 : Format("%d - ...", r.categoria);
+    cat = gCommonRecord.CheckRecordCategoria(&ctg, r.categoria)
+              ? Format("%d - %-20.20s", r.categoria, ctg.DescrizionePtr())
+              : Format("%d - ...", r.categoria);
   }
   const int i = m_pLista->InsertItem(m_pLista->GetItemCount(), cat);
   m_pLista->SetItemText(i, 1, Format("%ld", static_cast<long>(r.articolo)));
@@ -164,9 +162,7 @@ void CListinoArticoli::Avvia() {
 
 void CListinoArticoli::FineElaborazione(bool) { m_nPagine = m_Righe.empty() ? 0 : m_Righe.back().pagina; }
 
-int CListinoArticoli::OnPreparePrinting(CPrintInfo* pInfo) {
-  return PreparaPagine(pInfo, m_nPagine);
-}
+int CListinoArticoli::OnPreparePrinting(CPrintInfo* pInfo) { return PreparaPagine(pInfo, m_nPagine); }
 
 void CListinoArticoli::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
@@ -182,7 +178,7 @@ void CListinoArticoli::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (!testa) {
       testa = true;
       orv::stock::Intestazione(this, Format("Listino Articoli - Stampato il %10.10s - Pagina %d di %d",
-                                           gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
+                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
       SetpDCFont(kRiga, 0, "Arial Narrow", 0);
       if (m_Elaborata.Cliente() != 0)
         DevOutText(100, 68, Format("Listino riservato %-.*s", 40, m_pSelezione->Cliente().RagioneSocialePtr()).c_str(),
@@ -235,10 +231,10 @@ int CListinoArticoli::EsportaXml(const std::string& path) {
   if (st == 0) st = x.AddColumn(80);
   if (st == 0) st = x.AddColumn(100);
   if (st == 0) st = x.BeginRow();
-  for (const char* t : {"Num", "Codice", "Barcode", "U.M.", "Descrizione", "N.Cat.", "Des.Cat.", "Carichi",
-                        "Car.Non Val.", "Ord.For.", "Rim.Ini.", "Conto Dep.", "Data Ult.Car.", "Scarichi",
-                        "Sc.Non Val.", "Ord.Cli.", "Scarti", "Sco.Min.", "Pre.Ven.Ult.", "Pre.Acq.Ult.",
-                        "Pre.Acq.Ini.", "Pre.Acq.Ann.", "Pre.Acq.Med.", "Cod.IVA"})
+  for (const char* t : {"Num",           "Codice",       "Barcode",      "U.M.",         "Descrizione",  "N.Cat.",
+                        "Des.Cat.",      "Carichi",      "Car.Non Val.", "Ord.For.",     "Rim.Ini.",     "Conto Dep.",
+                        "Data Ult.Car.", "Scarichi",     "Sc.Non Val.",  "Ord.Cli.",     "Scarti",       "Sco.Min.",
+                        "Pre.Ven.Ult.",  "Pre.Acq.Ult.", "Pre.Acq.Ini.", "Pre.Acq.Ann.", "Pre.Acq.Med.", "Cod.IVA"})
     if (st == 0) st = x.AddCellString(t, "Titolo");
   if (st == 0) st = x.EndRow();
   for (const tag_TmpLIAR& r : m_Righe) {
@@ -258,11 +254,13 @@ int CListinoArticoli::EsportaXml(const std::string& path) {
     if (st == 0) st = x.AddCellString(Format("%-.*s %-.*s", 40, a.DescrizionePtr(), 120, a.DesAggPtr()).c_str());
     if (st == 0) st = x.AddCellString(Format("%d", a.Categoria()).c_str());
     if (st == 0) st = x.AddCellString(desCat.c_str());
-    for (double v : {b.Carichi(), b.CarichiNonValorizzati(), b.OrdiniFornitori(), b.RimanenzeIniziali(), b.ContoDeposito()})
+    for (double v :
+         {b.Carichi(), b.CarichiNonValorizzati(), b.OrdiniFornitori(), b.RimanenzeIniziali(), b.ContoDeposito()})
       if (st == 0) st = x.AddCellNumber(v);
     if (st == 0) st = x.AddCellProgramDate(b.DataUltimoCarico());
-    for (double v : {b.Scarichi(), b.ScarichiNonValorizzati(), b.OrdiniClienti(), b.Scarti(), b.ScortaMinima(),
-                     b.PrezzoVendita(), b.UltimoPrezzoAcquisto(), b.CostoIniziale(), b.CostoMedioAnnuo(), b.CostoMedio()})
+    for (double v :
+         {b.Scarichi(), b.ScarichiNonValorizzati(), b.OrdiniClienti(), b.Scarti(), b.ScortaMinima(), b.PrezzoVendita(),
+          b.UltimoPrezzoAcquisto(), b.CostoIniziale(), b.CostoMedioAnnuo(), b.CostoMedio()})
       if (st == 0) st = x.AddCellNumber(v);
     if (st == 0) st = x.AddCellString(Format("%-.*s", 12, a.CausaleIVAPtr()).c_str());
     if (st == 0) st = x.EndRow();
@@ -284,8 +282,8 @@ CListinoArticoliImmagini::CListinoArticoliImmagini(QWidget* parent) : CReportFra
   m_pSelezione = new CSelezioneArticoli(this, g, 0, {true, false}, nullptr);
   auto* opzioni = new QHBoxLayout();
   outer->addLayout(opzioni);
-  for (auto [id, text] : {std::pair{kSoloCodificati, "&Solo gli articoli codificati al Cliente"},
-                          {kStampaPrezzo, "Stampa il prezzo"}}) {
+  for (auto [id, text] :
+       {std::pair{kSoloCodificati, "&Solo gli articoli codificati al Cliente"}, {kStampaPrezzo, "Stampa il prezzo"}}) {
     auto* c = new QCheckBox(QString::fromUtf8(text), this);
     SetDlgItem(id, c);
     opzioni->addWidget(c);
@@ -295,10 +293,9 @@ CListinoArticoliImmagini::CListinoArticoliImmagini(QWidget* parent) : CReportFra
   cartella->addWidget(new QLabel(QStringLiteral("Cartella delle immagini"), this));
   cartella->addWidget(CZEFInput::CreateTyped(this, kCartella, "Alpha", 60, true).Control(), 1);
   cartella->addWidget(Bottone(this, kCercaCartella, "...", "Seleziona la cartella"));
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kElabora, "&Elabora", "Elabora"},
-                                kSpazioRiga,
-                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
+  outer->addLayout(
+      RigaBottoni(this, new QHBoxLayout(),
+                  {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga, {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione(m_pSelezione->Items());
@@ -323,8 +320,10 @@ bool CListinoArticoliImmagini::PreTranslateMessage(QWidget* target, QKeyEvent* e
     if (event->key() == Qt::Key_F1 && !InElaborazione()) {
       int id = GetDlgCtrlID(target);
       if (id < 0 && target) id = GetDlgCtrlID(target->parentWidget());
-      if (id == kCartella) OnCercaCartella();
-      else m_pSelezione->TastoF1(target);
+      if (id == kCartella)
+        OnCercaCartella();
+      else
+        m_pSelezione->TastoF1(target);
     }
   }
   return CReportFrame::PreTranslateMessage(target, event);

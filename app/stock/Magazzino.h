@@ -48,7 +48,6 @@ int DecimaliPrezziAcq();
 std::string FmtPrezziAcq();
 std::string FmtPrezziVen();
 
-
 // The company's page header of the warehouse prints, with its title (cp1252).
 void Intestazione(CZEFPrnPreViewDlg* dlg, const std::string& titolo);
 

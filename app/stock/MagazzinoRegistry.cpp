@@ -57,9 +57,10 @@ void Intestazione(CZEFPrnPreViewDlg* dlg, const std::string& titolo) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
   };
-  dlg->StampaIntestazione(text(d1.RagioneSocialePtr(), d1.kRagioneSocialeWidth).c_str(), text(d1.IndirizzoPtr(), d1.kIndirizzoWidth).c_str(),
-                          text(d1.CittaPtr(), d1.kCittaWidth).c_str(), text(d1.PartitaIVAPtr(), d1.kPartitaIVAWidth).c_str(),
-                          gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
+  dlg->StampaIntestazione(
+      text(d1.RagioneSocialePtr(), d1.kRagioneSocialeWidth).c_str(),
+      text(d1.IndirizzoPtr(), d1.kIndirizzoWidth).c_str(), text(d1.CittaPtr(), d1.kCittaWidth).c_str(),
+      text(d1.PartitaIVAPtr(), d1.kPartitaIVAWidth).c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
 }
 
 std::vector<cmd::MenuDialog> MenuDialogs() {

@@ -105,8 +105,8 @@ orv::ui::ListDecl ListMovimenti() {
   d.start = [](const SelectionRequest& r, unsigned char* s) {
     if (!r.record) return;
     const auto* m = static_cast<const unsigned char*>(r.record);
-    std::memcpy(s, m, 14);                // number, row, registration date
-    std::memcpy(s + 173, m + 173, 8);     // report date
+    std::memcpy(s, m, 14);             // number, row, registration date
+    std::memcpy(s + 173, m + 173, 8);  // report date
   };
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     if (r.record) std::memcpy(r.record, row, tag_MMA::kSize);
@@ -115,7 +115,9 @@ orv::ui::ListDecl ListMovimenti() {
   return d;
 }
 
-std::unique_ptr<CTableListDlg> MakeMovimenti(QWidget* parent) { return std::make_unique<CMovimentiDiMagazzino>(parent); }
+std::unique_ptr<CTableListDlg> MakeMovimenti(QWidget* parent) {
+  return std::make_unique<CMovimentiDiMagazzino>(parent);
+}
 
 }  // namespace orv::stock
 
@@ -129,7 +131,9 @@ CMovimentiDiMagazzino::CMovimentiDiMagazzino(QWidget* parent) : CTableListDlg(or
   des.SetNoEdit(true);
   orv::ui::FitWidth(des.Control(), 40);
   grid->addWidget(des.Control(), 0, 2);
-  grid->addWidget(orv::ui::BottoneCerca(this, movimenti_di_magazzino::kBtnArticolo, "Cerca", {movimenti_di_magazzino::kCodArt}), 0, 3);
+  grid->addWidget(
+      orv::ui::BottoneCerca(this, movimenti_di_magazzino::kBtnArticolo, "Cerca", {movimenti_di_magazzino::kCodArt}), 0,
+      3);
   auto* selettivo = new QCheckBox("Selettivo", this);
   SetDlgItem(movimenti_di_magazzino::kSelettivo, selettivo);
   grid->addWidget(selettivo, 0, 4);
@@ -165,7 +169,9 @@ bool CMovimentiDiMagazzino::OnInitDialog() {
   return true;
 }
 
-bool CMovimentiDiMagazzino::Selettivo() const { return m_nChiave > 0 && IsDlgButtonChecked(movimenti_di_magazzino::kSelettivo); }
+bool CMovimentiDiMagazzino::Selettivo() const {
+  return m_nChiave > 0 && IsDlgButtonChecked(movimenti_di_magazzino::kSelettivo);
+}
 
 void CMovimentiDiMagazzino::ApplicaChiave() {
   const int vecchia = m_nChiave;
@@ -189,8 +195,10 @@ void CMovimentiDiMagazzino::ApplicaChiave() {
   } else if (m_nChiave == 1 || m_nChiave == 2 || m_nChiave == 3) {
     // Open dates end at the largest date the program writes.
     const double massima = movimenti_di_magazzino::kDataMassima;
-    if (m_nChiave == 1) std::memcpy(m_pList->m_LastKey + 4, &massima, 8);
-    else std::memcpy(m_pList->m_LastKey, &massima, 8);
+    if (m_nChiave == 1)
+      std::memcpy(m_pList->m_LastKey + 4, &massima, 8);
+    else
+      std::memcpy(m_pList->m_LastKey, &massima, 8);
   }
 }
 
@@ -240,8 +248,8 @@ void CMovimentiDiMagazzino::CercaArticolo(int perCodice) {
   const std::string codice = CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt).GetEditText();
   RecArt_T a;
   const int32_t numero = perCodice && !codice.empty() ? 0 : orv::ui::GetI32(SearchRecord(), 56);
-  CZEFInput num = CZEFInput::FromItem(this, movimenti_di_magazzino::kNumArt), cod = CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt),
+  CZEFInput num = CZEFInput::FromItem(this, movimenti_di_magazzino::kNumArt),
+            cod = CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt),
             des = CZEFInput::FromItem(this, movimenti_di_magazzino::kDesArt);
-  CCommonTabelle().SelectArticolo(numero, nullptr, perCodice ? codice.c_str() : nullptr, &a, nullptr, &num, &cod,
-                                  &des);
+  CCommonTabelle().SelectArticolo(numero, nullptr, perCodice ? codice.c_str() : nullptr, &a, nullptr, &num, &cod, &des);
 }

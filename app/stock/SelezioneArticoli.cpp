@@ -73,19 +73,28 @@ CSelezioneArticoli::CSelezioneArticoli(win::CDialog* dlg, QGridLayout* g, int r,
   g->addWidget(per, riga, 0);
   int col = 1;
   auto* ordine = new QButtonGroup(dlg);
-  for (auto [id, text] : {std::pair{kNumero, "&Numero"}, {kCodice, "&Codice"}, {kBarcode, "&Barcode"},
-                          {kDescrizione, "&Descrizione"}}) {
+  for (auto [id, text] :
+       {std::pair{kNumero, "&Numero"}, {kCodice, "&Codice"}, {kBarcode, "&Barcode"}, {kDescrizione, "&Descrizione"}}) {
     auto* b = new QRadioButton(QString::fromUtf8(text), dlg);
     dlg->SetDlgItem(id, b);
     ordine->addButton(b);
     g->addWidget(b, riga, col++);
-    dlg->OnCommandId(id, [this] { if (m_OnChange) m_OnChange(); });
+    dlg->OnCommandId(id, [this] {
+      if (m_OnChange) m_OnChange();
+    });
   }
-  dlg->OnCommandId(kPerCategoria, [this] { if (m_OnChange) m_OnChange(); });
+  dlg->OnCommandId(kPerCategoria, [this] {
+    if (m_OnChange) m_OnChange();
+  });
   for (int id : {kDaCategoria, kACategoria, kDaNumero, kANumero, kDaCodice, kACodice, kDaBarCode, kABarCode,
                  kDaDescrizione, kADescrizione})
-    dlg->OnEvent(id, win::kEventChange, [this] { if (m_OnChange) m_OnChange(); });
-  if (o.data) dlg->OnEvent(kData, win::kEventChange, [this] { if (m_OnChange) m_OnChange(); });
+    dlg->OnEvent(id, win::kEventChange, [this] {
+      if (m_OnChange) m_OnChange();
+    });
+  if (o.data)
+    dlg->OnEvent(kData, win::kEventChange, [this] {
+      if (m_OnChange) m_OnChange();
+    });
   dlg->OnEvent(kDaCategoria, win::kEventLostFocus, [this] { MostraCategoria(true); });
   dlg->OnEvent(kACategoria, win::kEventLostFocus, [this] { MostraCategoria(false); });
   dlg->OnCommandId(kCercaDaCategoria, [this] { CercaCategoria(true); });
@@ -131,10 +140,10 @@ void CSelezioneArticoli::Leggi(tag_SelArt* s) const {
 }
 
 std::vector<int> CSelezioneArticoli::Items() const {
-  std::vector<int> ids = {kDaCategoria, kCercaDaCategoria, kACategoria, kCercaACategoria, kDaNumero, kANumero,
-                          kDaCodice,    kACodice,          kDaBarCode,  kABarCode,        kDaDescrizione,
-                          kADescrizione, kPerCategoria,    kNumero,     kCodice,          kBarcode,
-                          kDescrizione};
+  std::vector<int> ids = {kDaCategoria,   kCercaDaCategoria, kACategoria,   kCercaACategoria, kDaNumero,
+                          kANumero,       kDaCodice,         kACodice,      kDaBarCode,       kABarCode,
+                          kDaDescrizione, kADescrizione,     kPerCategoria, kNumero,          kCodice,
+                          kBarcode,       kDescrizione};
   if (m_Opzioni.cliente) ids.insert(ids.end(), {kNumCliente, kCodCliente, kCercaCliente});
   if (m_Opzioni.data) ids.push_back(kData);
   return ids;

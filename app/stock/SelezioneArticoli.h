@@ -21,12 +21,12 @@ class CDialog;
 
 class CSelezioneArticoli {
  public:
-  static constexpr int kDaCategoria = 1937, kDesDaCategoria = 1938, kCercaDaCategoria = 1939,
-                       kACategoria = 1930, kDesACategoria = 1941, kCercaACategoria = 1942, kDaNumero = 1757,
-                       kANumero = 1759, kDaCodice = 1762, kACodice = 1767, kDaBarCode = 1932, kABarCode = 1043,
-                       kDaDescrizione = 1723, kADescrizione = 1726, kNumCliente = 1714, kCodCliente = 1716,
-                       kDesCliente = 1719, kCercaCliente = 1721, kData = 1951, kPerCategoria = 1239,
-                       kNumero = 1637, kCodice = 1641, kBarcode = 1240, kDescrizione = 1154;
+  static constexpr int kDaCategoria = 1937, kDesDaCategoria = 1938, kCercaDaCategoria = 1939, kACategoria = 1930,
+                       kDesACategoria = 1941, kCercaACategoria = 1942, kDaNumero = 1757, kANumero = 1759,
+                       kDaCodice = 1762, kACodice = 1767, kDaBarCode = 1932, kABarCode = 1043, kDaDescrizione = 1723,
+                       kADescrizione = 1726, kNumCliente = 1714, kCodCliente = 1716, kDesCliente = 1719,
+                       kCercaCliente = 1721, kData = 1951, kPerCategoria = 1239, kNumero = 1637, kCodice = 1641,
+                       kBarcode = 1240, kDescrizione = 1154;
   struct Opzioni {
     bool cliente = true;
     bool data = false;

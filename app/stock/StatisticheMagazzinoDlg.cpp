@@ -91,15 +91,16 @@ bool CIndiceDiRotazione::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(QStringLiteral("Stampa Indice di Rotazione"));
   statistiche_magazzino::Colonne(m_pLista, {{"Categoria", 150, LVCFMT_LEFT},
-                     {"Num.", 50, LVCFMT_LEFT},
-                     {"Codice", 110, LVCFMT_LEFT},
-                     {"Descrizione", 250, LVCFMT_LEFT},
-                     {"BarCode", 110, LVCFMT_LEFT},
-                     {"U.M.", 40, LVCFMT_CENTER},
-                     {"Scarichi", 100, LVCFMT_RIGHT},
-                     {"Esistenza", 100, LVCFMT_RIGHT},
-                     {"Indice", 100, LVCFMT_RIGHT}});
-  CZEFInput::FromItem(this, kIndice).SetEditType("Real " + std::to_string(gDecimaliTotaliAcq > 0 ? gDecimaliTotaliAcq : 2));
+                                            {"Num.", 50, LVCFMT_LEFT},
+                                            {"Codice", 110, LVCFMT_LEFT},
+                                            {"Descrizione", 250, LVCFMT_LEFT},
+                                            {"BarCode", 110, LVCFMT_LEFT},
+                                            {"U.M.", 40, LVCFMT_CENTER},
+                                            {"Scarichi", 100, LVCFMT_RIGHT},
+                                            {"Esistenza", 100, LVCFMT_RIGHT},
+                                            {"Indice", 100, LVCFMT_RIGHT}});
+  CZEFInput::FromItem(this, kIndice)
+      .SetEditType("Real " + std::to_string(gDecimaliTotaliAcq > 0 ? gDecimaliTotaliAcq : 2));
   m_pSelezione->Inizializza();
   AbilitaStampe(false);
   return true;
@@ -153,13 +154,13 @@ void CIndiceDiRotazione::Avvia() {
 void CIndiceDiRotazione::FineElaborazione(bool) {
   m_nPagine = m_Righe.empty() ? 0 : m_Righe.back().pagina;
   CZEFInput f = CZEFInput::FromItem(this, kIndice);
-  if (m_Esito.esistenza != 0) f.SetEditValue(m_Esito.scarichi / m_Esito.esistenza);
-  else f.SetEditText("", 17);
+  if (m_Esito.esistenza != 0)
+    f.SetEditValue(m_Esito.scarichi / m_Esito.esistenza);
+  else
+    f.SetEditText("", 17);
 }
 
-int CIndiceDiRotazione::OnPreparePrinting(CPrintInfo* pInfo) {
-  return PreparaPagine(pInfo, m_nPagine);
-}
+int CIndiceDiRotazione::OnPreparePrinting(CPrintInfo* pInfo) { return PreparaPagine(pInfo, m_nPagine); }
 
 void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
@@ -176,7 +177,7 @@ void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (!testa) {
       testa = true;
       orv::stock::Intestazione(this, Format("Indice di rotazione - Stampato il %10.10s - Pagina %d di %d",
-                                           gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
+                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
       SetpDCFont(statistiche_magazzino::kRiga, 0, "Arial Narrow", 0);
       if (m_Elaborata.Cliente() != 0)
         DevOutText(100, 68, Format("Cliente %-.*s", 40, m_pSelezione->Cliente().RagioneSocialePtr()).c_str(), 0, 0, 0);
@@ -244,8 +245,10 @@ CVenditePerCategorie::CVenditePerCategorie(QWidget* parent) : CReportFrame(576, 
 bool CVenditePerCategorie::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(QStringLiteral("Vendite Per Categorie"));
-  statistiche_magazzino::Colonne(m_pLista, {{"Cat.", 70, LVCFMT_CENTER}, {"Descrizione", 230, LVCFMT_LEFT}, {"Importo", 100, LVCFMT_RIGHT}});
-  CZEFInput::FromItem(this, kTotale).SetEditType("Real " + std::to_string(gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2));
+  statistiche_magazzino::Colonne(
+      m_pLista, {{"Cat.", 70, LVCFMT_CENTER}, {"Descrizione", 230, LVCFMT_LEFT}, {"Importo", 100, LVCFMT_RIGHT}});
+  CZEFInput::FromItem(this, kTotale)
+      .SetEditType("Real " + std::to_string(gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2));
   CZEFInput::FromItem(this, kDal).SetEditDate(gUtil.SecondsFromYMD(gEsercizio, 1, 1));
   CZEFInput::FromItem(this, kAl).SetEditDate(gUtil.SecondsFromYMD(gEsercizio, 12, 31));
   AbilitaStampe(false);
@@ -291,9 +294,10 @@ void CVenditePerCategorie::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   const int dec = gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2;
-  orv::stock::Intestazione(this, Format("Vendite per Categorie dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
-                                       gUtil.Format10D(m_dDal).c_str(), gUtil.Format10D(m_dAl).c_str(),
-                                       gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
+  orv::stock::Intestazione(
+      this, Format("Vendite per Categorie dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
+                   gUtil.Format10D(m_dDal).c_str(), gUtil.Format10D(m_dAl).c_str(),
+                   gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
   SetpDCFont(statistiche_magazzino::kRiga, 0, "Arial Narrow", 0);
   Cella(100, 100, 2000, 132, "", 0);
   DevOutText(150, 100, "Cat.", 0, 1, 0);
@@ -305,7 +309,8 @@ void CVenditePerCategorie::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const tag_VenCat& r = m_Righe[i];
     if ((i - inizio) % 2 == 1) DrawFillRect(100, y + 2, 2000, y + 34, RGB(235, 235, 235));
     DevOutText(187, y, Format("%d", r.categoria).c_str(), 0, 2, 0);
-    DevOutDrawText(310, y, 1400, y + statistiche_magazzino::kRiga, r.descrizione.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+    DevOutDrawText(310, y, 1400, y + statistiche_magazzino::kRiga, r.descrizione.c_str(), 0, DT_LEFT | DT_SINGLELINE,
+                   0);
     DevOutText(1992, y, statistiche_magazzino::Num(r.importo, 2).c_str(), 0, 2, 0);
   }
   if (pagina == m_nPagine) {
@@ -334,10 +339,9 @@ CArticoliPerCausali::CArticoliPerCausali(QWidget* parent) : CReportFrame(588, pa
   m->addStretch(1);
   m_pCausali = statistiche_magazzino::NuovaLista(this, kCausali);
   outer->addWidget(m_pCausali, 1);
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kElabora, "&Elabora", "Elabora"},
-                                kSpazioRiga,
-                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
+  outer->addLayout(
+      RigaBottoni(this, new QHBoxLayout(),
+                  {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga, {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora);
   std::vector<int> sel = m_pSelezione->Items();
@@ -353,7 +357,8 @@ CArticoliPerCausali::~CArticoliPerCausali() {
 bool CArticoliPerCausali::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(QStringLiteral("Articoli per Causale"));
-  statistiche_magazzino::Colonne(m_pCausali, {{"", 20, LVCFMT_LEFT}, {"Codice", 70, LVCFMT_LEFT}, {"Causale", 200, LVCFMT_LEFT}});
+  statistiche_magazzino::Colonne(m_pCausali,
+                                 {{"", 20, LVCFMT_LEFT}, {"Codice", 70, LVCFMT_LEFT}, {"Causale", 200, LVCFMT_LEFT}});
   m_pSelezione->Inizializza();
   // Every warehouse causal in code order.
   unsigned char key[KEY_BUFFER_SIZE] = {};
@@ -436,7 +441,8 @@ int CArticoliPerCausali::ScriviFile(const std::string& path, const std::vector<s
                          {"TxtTot", tutti | SSF_BOLD | SSF_ALIGN_LEFT, nullptr}};
   for (const Stile& s : stili)
     if (st == 0) st = x.AddStyleSimple(s.id, 9, s.flags, nullptr, nullptr, nullptr, s.formato);
-  if (st == 0) st = x.AddStyleSimple("RowTot", 9, tutti | SSF_BOLD | SSF_ALIGN_RIGHT, nullptr, "#FFFF99", nullptr, " #,##0.00");
+  if (st == 0)
+    st = x.AddStyleSimple("RowTot", 9, tutti | SSF_BOLD | SSF_ALIGN_RIGHT, nullptr, "#FFFF99", nullptr, " #,##0.00");
   if (st == 0) st = x.EndStyles();
   if (st == 0) st = x.BeginWorksheet("Foglio 1");
   if (st == 0) st = x.BeginTable();
@@ -467,7 +473,8 @@ int CArticoliPerCausali::ScriviFile(const std::string& path, const std::vector<s
     } else {
       if (st == 0) st = x.AddCellString("", "CodArt");
       if (st == 0)
-        st = x.AddCellString(Format("%ld - %-.40s", static_cast<long>(r.cliente), r.nomeCliente.c_str()).c_str(), "DesArt");
+        st = x.AddCellString(Format("%ld - %-.40s", static_cast<long>(r.cliente), r.nomeCliente.c_str()).c_str(),
+                             "DesArt");
     }
     for (const ElementoCausale& e : r.elementi) {
       if (st == 0) st = x.AddCellNumber(e.quantita, "RowQua");
@@ -502,14 +509,15 @@ CConfrontoArticoliEsercizioPrecedente::CConfrontoArticoliEsercizioPrecedente(QWi
 bool CConfrontoArticoliEsercizioPrecedente::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(QStringLiteral("Confronto Articoli Esercizio Precedente"));
-  statistiche_magazzino::Colonne(m_pLista, {{"Ese.", orv::stock::ProfiloInt("Width CnfArt Ese", 100), LVCFMT_CENTER},
-                     {"Num.", orv::stock::ProfiloInt("Width CnfArt NumArt", 50), LVCFMT_LEFT},
-                     {"Codice", orv::stock::ProfiloInt("Width CnfArt CodArt", 110), LVCFMT_LEFT},
-                     {"Descrizione", orv::stock::ProfiloInt("Width CnfArt DesArt", 250), LVCFMT_LEFT},
-                     {"BarCode", orv::stock::ProfiloInt("Width CnfArt CodBar", 70), LVCFMT_LEFT},
-                     {"U.M.", orv::stock::ProfiloInt("Width CnfArt UniMis", 40), LVCFMT_RIGHT},
-                     {"Prezzo", orv::stock::ProfiloInt("Width CnfArt Prezzo", 100), LVCFMT_LEFT},
-                     {"Causale IVA", orv::stock::ProfiloInt("Width CnfArt CodIVA", 100), LVCFMT_CENTER}});
+  statistiche_magazzino::Colonne(m_pLista,
+                                 {{"Ese.", orv::stock::ProfiloInt("Width CnfArt Ese", 100), LVCFMT_CENTER},
+                                  {"Num.", orv::stock::ProfiloInt("Width CnfArt NumArt", 50), LVCFMT_LEFT},
+                                  {"Codice", orv::stock::ProfiloInt("Width CnfArt CodArt", 110), LVCFMT_LEFT},
+                                  {"Descrizione", orv::stock::ProfiloInt("Width CnfArt DesArt", 250), LVCFMT_LEFT},
+                                  {"BarCode", orv::stock::ProfiloInt("Width CnfArt CodBar", 70), LVCFMT_LEFT},
+                                  {"U.M.", orv::stock::ProfiloInt("Width CnfArt UniMis", 40), LVCFMT_RIGHT},
+                                  {"Prezzo", orv::stock::ProfiloInt("Width CnfArt Prezzo", 100), LVCFMT_LEFT},
+                                  {"Causale IVA", orv::stock::ProfiloInt("Width CnfArt CodIVA", 100), LVCFMT_CENTER}});
   AbilitaStampe(false);
   return true;
 }
@@ -554,8 +562,9 @@ void CConfrontoArticoliEsercizioPrecedente::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     if (c.pagina != pagina) continue;
     if (!testa) {
       testa = true;
-      orv::stock::Intestazione(this, Format("Confronto Articoli Esercizio Precedente - Stampato il %10.10s - Pagina %d di %d",
-                                           gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
+      orv::stock::Intestazione(this,
+                               Format("Confronto Articoli Esercizio Precedente - Stampato il %10.10s - Pagina %d di %d",
+                                      gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
       SetpDCFont(statistiche_magazzino::kRiga, 0, "Arial Narrow", 0);
       Cella(100, 100, 2000, 132, "", 0);
       DevOutText(150, 100, "Ese.", 0, 1, 0);
@@ -572,11 +581,14 @@ void CConfrontoArticoliEsercizioPrecedente::OnPrint(CDC* pDC, CPrintInfo* pInfo)
       if (n++ % 2 == 1) DrawFillRect(100, y + 2, 2000, y + 34, RGB(235, 235, 235));
       DevOutText(187, y, Format("%d", gEsercizio - anno).c_str(), 0, 2, 0);
       DevOutText(287, y, Format("%ld", static_cast<long>(c.articolo)).c_str(), 0, 2, 0);
-      DevOutDrawText(310, y, 590, y + statistiche_magazzino::kRiga, Format("%-.*s", 20, a.CodicePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(600, y, 900, y + statistiche_magazzino::kRiga, Format("%-.*s", 13, a.BarCodePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+      DevOutDrawText(310, y, 590, y + statistiche_magazzino::kRiga, Format("%-.*s", 20, a.CodicePtr()).c_str(), 0,
+                     DT_LEFT | DT_SINGLELINE, 0);
+      DevOutDrawText(600, y, 900, y + statistiche_magazzino::kRiga, Format("%-.*s", 13, a.BarCodePtr()).c_str(), 0,
+                     DT_LEFT | DT_SINGLELINE, 0);
       DevOutDrawText(810, y, 1500, y + statistiche_magazzino::kRiga, Format("%-.*s", 40, a.DescrizionePtr()).c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(1510, y, 1550, y + statistiche_magazzino::kRiga, Format("%-.*s", 2, a.UMPtr()).c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
+      DevOutDrawText(1510, y, 1550, y + statistiche_magazzino::kRiga, Format("%-.*s", 2, a.UMPtr()).c_str(), 0,
+                     DT_CENTER | DT_SINGLELINE, 0);
       DevOutText(1742, y, FormatNumberStr(a.Qta().PrezzoVendita(), 15, gDecimaliPrezziVen, 4).c_str(), 0, 2, 0);
       DevOutText(1820, y, Format("%-.*s", 12, a.CausaleIVAPtr()).c_str(), 0, 0, 0);
       y += statistiche_magazzino::kRiga;

@@ -84,8 +84,8 @@ class CVenditePerCategorie : public CReportFrame {
 class CArticoliPerCausali : public CReportFrame {
   Q_OBJECT
  public:
-  static constexpr int kCausali = 1128, kElabora = 2086, kDalMovimento = 1880, kAlMovimento = 1891,
-                       kDaData = 1481, kAData = 1486;
+  static constexpr int kCausali = 1128, kElabora = 2086, kDalMovimento = 1880, kAlMovimento = 1891, kDaData = 1481,
+                       kAData = 1486;
 
   explicit CArticoliPerCausali(QWidget* parent = nullptr);
   ~CArticoliPerCausali() override;

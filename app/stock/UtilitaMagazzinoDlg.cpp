@@ -73,10 +73,9 @@ CCambiaCausaleIVAArticoli::CCambiaCausaleIVAArticoli(QWidget* parent) : CReportF
   };
   lato("Causale IVA attuale", kAttuale, kAliqAttuale, kEseAttuale, kDesEseAttuale, kCercaAttuale);
   lato("Causale IVA", kNuova, kAliqNuova, kEseNuova, kDesEseNuova, kCercaNuova);
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kProcedi, "&Procedi", "Procedi"},
-                                kSpazioRiga,
-                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
+  outer->addLayout(
+      RigaBottoni(this, new QHBoxLayout(),
+                  {{kProcedi, "&Procedi", "Procedi"}, kSpazioRiga, {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kProcedi, "&Procedi", "Interrompi");
   SetSelezione({kAttuale, kNuova, kCercaAttuale, kCercaNuova});
   OnCommandId(kCercaAttuale, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
@@ -100,7 +99,8 @@ bool CCambiaCausaleIVAArticoli::OnInitDialog() {
 }
 
 void CCambiaCausaleIVAArticoli::Cerca(int lato) {
-  const int base[2][4] = {{kAttuale, kAliqAttuale, kEseAttuale, kDesEseAttuale}, {kNuova, kAliqNuova, kEseNuova, kDesEseNuova}};
+  const int base[2][4] = {{kAttuale, kAliqAttuale, kEseAttuale, kDesEseAttuale},
+                          {kNuova, kAliqNuova, kEseNuova, kDesEseNuova}};
   CZEFInput codice = CZEFInput::FromItem(this, base[lato][0]), aliq = CZEFInput::FromItem(this, base[lato][1]),
             ese = CZEFInput::FromItem(this, base[lato][2]), desEse = CZEFInput::FromItem(this, base[lato][3]);
   tag_CIV civ;
@@ -109,7 +109,8 @@ void CCambiaCausaleIVAArticoli::Cerca(int lato) {
 }
 
 void CCambiaCausaleIVAArticoli::Mostra(int lato) {
-  const int base[2][4] = {{kAttuale, kAliqAttuale, kEseAttuale, kDesEseAttuale}, {kNuova, kAliqNuova, kEseNuova, kDesEseNuova}};
+  const int base[2][4] = {{kAttuale, kAliqAttuale, kEseAttuale, kDesEseAttuale},
+                          {kNuova, kAliqNuova, kEseNuova, kDesEseNuova}};
   CZEFInput codice = CZEFInput::FromItem(this, base[lato][0]), aliq = CZEFInput::FromItem(this, base[lato][1]),
             ese = CZEFInput::FromItem(this, base[lato][2]), desEse = CZEFInput::FromItem(this, base[lato][3]);
   const std::string testo = codice.GetEditText();
@@ -188,10 +189,9 @@ CCancellaGruppoMovMag::CCancellaGruppoMovMag(QWidget* parent) : CReportFrame(590
   causale->addWidget(orv::ui::BottoneCerca(this, kCercaCausale, "Cerca causale di magazzino"));
   Campo(this, causale, kDesCausale, "Alpha", 32, true);
   outer->addLayout(causale);
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kElabora, "&Elabora", "Elabora"},
-                                kSpazioRiga,
-                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
+  outer->addLayout(
+      RigaBottoni(this, new QHBoxLayout(),
+                  {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga, {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDalNumero, kAlNumero, kDallaData, kAllaData, kCausale, kCercaCausale});
   OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
@@ -206,8 +206,10 @@ CCancellaGruppoMovMag::CCancellaGruppoMovMag(QWidget* parent) : CReportFrame(590
   OnEvent(kCausale, kEventLostFocus, [this] {
     CZEFInput codice = CZEFInput::FromItem(this, kCausale), des = CZEFInput::FromItem(this, kDesCausale);
     const std::string testo = Trim(codice.GetEditText());
-    if (testo.empty()) des.SetEditText("", 32);
-    else CCommonMaschere().ShowCausaleMagazzino(testo.c_str(), &codice, &des);
+    if (testo.empty())
+      des.SetEditText("", 32);
+    else
+      CCommonMaschere().ShowCausaleMagazzino(testo.c_str(), &codice, &des);
   });
 }
 
@@ -337,8 +339,10 @@ void CollegaCausale(CDialog* dlg, int codiceId, int desId, int cercaId) {
   dlg->OnEvent(codiceId, kEventLostFocus, [dlg, codiceId, desId] {
     CZEFInput codice = CZEFInput::FromItem(dlg, codiceId), des = CZEFInput::FromItem(dlg, desId);
     const std::string testo = Trim(codice.GetEditText());
-    if (testo.empty()) des.SetEditText("", 32);
-    else CCommonMaschere().ShowCausaleMagazzino(testo.c_str(), &codice, &des);
+    if (testo.empty())
+      des.SetEditText("", 32);
+    else
+      CCommonMaschere().ShowCausaleMagazzino(testo.c_str(), &codice, &des);
   });
 }
 
@@ -360,9 +364,12 @@ bool CausaleDiCarico(const std::string& codice, tag_CMA& c) {
 
 void ColonneIncongruenze(CReportList* l) {
   int c = 0;
-  for (auto [titolo, formato, larghezza] : {std::tuple{"Num.", LVCFMT_RIGHT, 50}, {"Codice", LVCFMT_LEFT, 110},
-                                            {"Descrizione", LVCFMT_LEFT, 250}, {"Quantit\xE0", LVCFMT_RIGHT, 100},
-                                            {"Pr. Ultimo", LVCFMT_CENTER, 100}, {"Pr. Medio", LVCFMT_CENTER, 100}}) {
+  for (auto [titolo, formato, larghezza] : {std::tuple{"Num.", LVCFMT_RIGHT, 50},
+                                            {"Codice", LVCFMT_LEFT, 110},
+                                            {"Descrizione", LVCFMT_LEFT, 250},
+                                            {"Quantit\xE0", LVCFMT_RIGHT, 100},
+                                            {"Pr. Ultimo", LVCFMT_CENTER, 100},
+                                            {"Pr. Medio", LVCFMT_CENTER, 100}}) {
     l->InsertColumn(c, titolo, formato, larghezza);
     l->SetColumnFormat(c++, formato);
   }
@@ -444,12 +451,13 @@ void CStampaIncongruenze::InsertRigaLista(const tag_IncMag& r) {
 
 void CStampaIncongruenze::Avvia() {
   EseguiQui([this](std::atomic<int>& running) {
-    return ScansioneIncongruenze(m_Sel,
-                                 [this](const tag_IncMag& r) {
-                                   m_Righe.push_back(r);
-                                   InsertRigaLista(r);
-                                 },
-                                 running) == B_END_OF_FILE;
+    return ScansioneIncongruenze(
+               m_Sel,
+               [this](const tag_IncMag& r) {
+                 m_Righe.push_back(r);
+                 InsertRigaLista(r);
+               },
+               running) == B_END_OF_FILE;
   });
 }
 
@@ -468,7 +476,8 @@ void CStampaIncongruenze::OnGeneraMovimenti() {
     e = GeneraCorrezioni(m_Righe, c, data);
   }
   if (!e.ok) {
-    std::string testo = "Attenzione!!\nI movimenti di correzione non sono stati generati:\nnessun movimento \xE8 stato scritto.";
+    std::string testo =
+        "Attenzione!!\nI movimenti di correzione non sono stati generati:\nnessun movimento \xE8 stato scritto.";
     if (e.fallito != 0) testo += FormatStr("\nInserimento non riuscito per l'articolo %d.", e.fallito);
     AfxMessageBox(testo, MB_ICONSTOP);
     return;
@@ -492,8 +501,9 @@ void CStampaIncongruenze::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   orv::stock::Intestazione(
-      this, FormatStr("Stampa Incongruenze di magazzino. Data di riferimento %10.10s - Stampato il %10.10s - Pagina %d di %d",
-                      gUtil.Format10D(m_Sel.data).c_str(), gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
+      this,
+      FormatStr("Stampa Incongruenze di magazzino. Data di riferimento %10.10s - Stampato il %10.10s - Pagina %d di %d",
+                gUtil.Format10D(m_Sel.data).c_str(), gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
   SetpDCFont(34, 0, "Arial Narrow", 0);
   for (auto [x1, x2] : {std::pair{100, 800}, {800, 1100}, {1100, 1400}, {1400, 1700}, {1700, 2000}})
     Cella(x1, 100, x2, 134, "", 0);
@@ -508,12 +518,11 @@ void CStampaIncongruenze::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if ((i - inizio) % 2 == 1) DrawFillRect(100, y + 2, 2000, y + 36, RGB(235, 235, 235));
     DevOutText(195, y, FormatStr("%d", r.numero).c_str(), 0, 2, 0);
     // Code and description side by side, each clipped to its own box.
-    DevOutDrawText(210, y, 440, y + 34, FormatStr("%-.*s", 20, r.codice.c_str()).c_str(), 0,
-                   DT_LEFT | DT_SINGLELINE, 0);
+    DevOutDrawText(210, y, 440, y + 34, FormatStr("%-.*s", 20, r.codice.c_str()).c_str(), 0, DT_LEFT | DT_SINGLELINE,
+                   0);
     DevOutDrawText(450, y, 790, y + 34, FormatStr("%-.*s", 40, r.descrizione.c_str()).c_str(), 0,
                    DT_LEFT | DT_SINGLELINE, 0);
-    if (r.giacenza != 0)
-      DevOutText(1400, y, FormatNumberStr(r.giacenza, 15, gDecimaliTotaliAcq, 4).c_str(), 0, 2, 0);
+    if (r.giacenza != 0) DevOutText(1400, y, FormatNumberStr(r.giacenza, 15, gDecimaliTotaliAcq, 4).c_str(), 0, 2, 0);
     if (r.mancaUltimo) DevOutText(1550, y, "*****", 0, 1, 0);
     if (r.mancaMedio) DevOutText(1850, y, "*****", 0, 1, 0);
   }
@@ -539,10 +548,9 @@ CAggiornamentoRimanenzeIniziali::CAggiornamentoRimanenzeIniziali(QWidget* parent
   auto* articolo = new QLabel(this);
   SetDlgItem(kArticolo, articolo);
   outer->addWidget(articolo);
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kElabora, "&Elabora", "Elabora"},
-                                kSpazioRiga,
-                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
+  outer->addLayout(
+      RigaBottoni(this, new QHBoxLayout(),
+                  {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga, {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   // The run cannot be interrupted: the button keeps its caption.
   SetElabora(kElabora, "&Elabora", "&Elabora");
   SetSelezione({kCausale, kCercaCausale, kData, IDCANCEL});
@@ -607,7 +615,8 @@ void CAggiornamentoRimanenzeIniziali::FineElaborazione(bool completa) {
     return;
   }
   const int saltati = e.senzaGiacenza + e.assenti + e.giaCaricati + static_cast<int>(e.codiceDiverso.size());
-  std::string testo = completa && e.completa ? "L'elaborazione \xE8 terminata correttamente.\n" : FormatStr("%s\n", kNonTerminata);
+  std::string testo =
+      completa && e.completa ? "L'elaborazione \xE8 terminata correttamente.\n" : FormatStr("%s\n", kNonTerminata);
   if (e.fallito != 0)
     testo += FormatStr("L'articolo %d - %s non \xE8 stato aggiornato ed \xE8 rimasto com'era.\n", e.fallito,
                        Trim(e.descrizione).c_str());

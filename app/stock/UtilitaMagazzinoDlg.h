@@ -80,9 +80,8 @@ class CStampaIncongruenze : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kRighePerPagina = 80;
-  static constexpr int kData = 1951, kQuantita = 1954, kPrezzi = 1427, kElabora = 2086, kLista = 1128,
-                       kCausale = 1064, kDesCausale = 1640, kCercaCausale = 2048, kDataMovimento = 1363,
-                       kGenera = 3;
+  static constexpr int kData = 1951, kQuantita = 1954, kPrezzi = 1427, kElabora = 2086, kLista = 1128, kCausale = 1064,
+                       kDesCausale = 1640, kCercaCausale = 2048, kDataMovimento = 1363, kGenera = 3;
   explicit CStampaIncongruenze(QWidget* parent = nullptr);
   bool OnInitDialog() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;

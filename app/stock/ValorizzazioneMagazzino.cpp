@@ -88,8 +88,10 @@ CStampaValorizzazione::CStampaValorizzazione(int templateId, bool lifo, QWidget*
   SetDefID(0);
   SetElabora(kElabora);
   std::vector<int> sel = m_pSelezione->Items();
-  if (lifo) sel.insert(sel.end(), {kSoloCodificati, kEsercizioAttuale});
-  else sel.insert(sel.end(), {kMedio, kUltimo, kVendita});
+  if (lifo)
+    sel.insert(sel.end(), {kSoloCodificati, kEsercizioAttuale});
+  else
+    sel.insert(sel.end(), {kMedio, kUltimo, kVendita});
   SetSelezione(sel);
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
 }
@@ -116,7 +118,8 @@ bool CStampaValorizzazione::OnInitDialog() {
     m_pLista->InsertColumn(c, x.titolo, x.formato, x.larghezza);
     m_pLista->SetColumnFormat(c++, x.formato);
   }
-  CZEFInput::FromItem(this, kTotale).SetEditType("Real " + std::to_string(gDecimaliTotaliAcq > 0 ? gDecimaliTotaliAcq : 2));
+  CZEFInput::FromItem(this, kTotale)
+      .SetEditType("Real " + std::to_string(gDecimaliTotaliAcq > 0 ? gDecimaliTotaliAcq : 2));
   m_pSelezione->Inizializza();
   AbilitaStampe(false);
   return true;
@@ -172,9 +175,7 @@ void CStampaValorizzazione::FineElaborazione(bool) {
   CZEFInput::FromItem(this, kTotale).SetEditValue(m_dTotale);
 }
 
-int CStampaValorizzazione::OnPreparePrinting(CPrintInfo* pInfo) {
-  return PreparaPagine(pInfo, m_nPagine);
-}
+int CStampaValorizzazione::OnPreparePrinting(CPrintInfo* pInfo) { return PreparaPagine(pInfo, m_nPagine); }
 
 void CStampaValorizzazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
@@ -199,9 +200,10 @@ void CStampaValorizzazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                          " - Pagina %d di %d",
                          gUtil.Format10D(data).c_str(), gEsercizio, oggi.c_str(), pagina, m_nPagine));
       else
-        orv::stock::Intestazione(this, Format(m_bLifo ? "Valorizzazione L.I.F.O. - Stampato il %10.10s - Pagina %d di %d"
-                                                     : "Valorizzazione Magazzino - Stampato il %10.10s - Pagina %d di %d",
-                                             oggi.c_str(), pagina, m_nPagine));
+        orv::stock::Intestazione(this,
+                                 Format(m_bLifo ? "Valorizzazione L.I.F.O. - Stampato il %10.10s - Pagina %d di %d"
+                                                : "Valorizzazione Magazzino - Stampato il %10.10s - Pagina %d di %d",
+                                        oggi.c_str(), pagina, m_nPagine));
       SetpDCFont(valorizzazione_magazzino::kRiga, 0, "Arial Narrow", 0);
       const tag_RecAna& cli = m_pSelezione->Cliente();
       if (m_Elaborata.Cliente() != 0)
@@ -304,12 +306,13 @@ int CValorizzazioneMagazzino::EstrazioneXML(const std::string& path) {
     const char* interno;
     const char* formato;
   };
-  const Stile stili[] = {{"s21", 0, nullptr, nullptr},
-                         {"s22", SSF_ALIGN_CENTER, nullptr, nullptr},
-                         {"s24", SSF_ALIGN_CENTER | SSF_VALIGN_CENTER, "#CCFFCC", nullptr},
-                         {"s26", SSF_ALIGN_RIGHT | SSF_VALIGN_CENTER, nullptr, " #,##0.00"},
-                         {"s27", SSF_ALIGN_RIGHT | SSF_VALIGN_CENTER, nullptr, " #,##0.00"},
-                         {"s28", SSF_ALIGN_RIGHT | SSF_VALIGN_CENTER, nullptr, "\"\x80\"\\ #,##0.00"}};  // "€" in cp1252
+  const Stile stili[] = {
+      {"s21", 0, nullptr, nullptr},
+      {"s22", SSF_ALIGN_CENTER, nullptr, nullptr},
+      {"s24", SSF_ALIGN_CENTER | SSF_VALIGN_CENTER, "#CCFFCC", nullptr},
+      {"s26", SSF_ALIGN_RIGHT | SSF_VALIGN_CENTER, nullptr, " #,##0.00"},
+      {"s27", SSF_ALIGN_RIGHT | SSF_VALIGN_CENTER, nullptr, " #,##0.00"},
+      {"s28", SSF_ALIGN_RIGHT | SSF_VALIGN_CENTER, nullptr, "\"\x80\"\\ #,##0.00"}};  // "€" in cp1252
   for (const Stile& s : stili) {
     tag_SpreadsheetStyleDef d{};
     d.id = s.id;
@@ -324,8 +327,8 @@ int CValorizzazioneMagazzino::EstrazioneXML(const std::string& path) {
   for (double w : {120, 50, 90, 200, 60, 30, 70, 70, 90})
     if (st == 0) st = x.AddColumn(w);
   if (st == 0) st = x.BeginRow();
-  for (const char* t : {"Categoria", "Numero", "Codice", "Descrizione", "Barcode", "U.M.", "Esistenza",
-                        "Valore unitario", "Totale"})
+  for (const char* t :
+       {"Categoria", "Numero", "Codice", "Descrizione", "Barcode", "U.M.", "Esistenza", "Valore unitario", "Totale"})
     if (st == 0) st = x.AddCellString(t, "s24");
   if (st == 0) st = x.EndRow();
   for (const tag_PrnValo& r : m_Righe) {
@@ -389,9 +392,9 @@ CValorizzazioneCategorie::CValorizzazioneCategorie(QWidget* parent) : CReportFra
   g->addStretch(1);
   m_pLista = valorizzazione_magazzino::NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  outer->addLayout(RigaTotali(
-      this, new QHBoxLayout(),
-      {{kAnnuo, "Acq.Annuo"}, {kMedio, "Acq.Medio"}, {kUltimo, "Acq.Ultimo"}, {kVendita, "Vendita"}}));
+  outer->addLayout(
+      RigaTotali(this, new QHBoxLayout(),
+                 {{kAnnuo, "Acq.Annuo"}, {kMedio, "Acq.Medio"}, {kUltimo, "Acq.Ultimo"}, {kVendita, "Vendita"}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
                                 {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
@@ -474,8 +477,9 @@ void CValorizzazioneCategorie::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int dAcq = gDecimaliTotaliAcq, dVen = gDecimaliTotaliVen;
   const std::string data = gUtil.Format10D(CZEFInput::FromItem(this, kData).GetEditDate());
   const std::string oggi = gUtil.Format10D(gUtil.DatNow());
-  orv::stock::Intestazione(this, Format("Valorizzazione Categorie in data %10.10s - Stampato il %10.10s - Pagina %d di %d",
-                                       data.c_str(), oggi.c_str(), pagina, m_nPagine));
+  orv::stock::Intestazione(
+      this, Format("Valorizzazione Categorie in data %10.10s - Stampato il %10.10s - Pagina %d di %d", data.c_str(),
+                   oggi.c_str(), pagina, m_nPagine));
   SetpDCFont(h, 0, "Arial Narrow", 0);
   const int xs[] = {100, 800, 1100, 1400, 1700, 2000};
   for (int i = 0; i < 5; ++i) Cella(xs[i], 100, xs[i + 1], 134, "", 0);

@@ -22,8 +22,7 @@ class CStampaValorizzazione : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kLista = 1128, kTotale = 1955, kElabora = 2086, kEstrazione = 2020, kMedio = 1984,
-                       kUltimo = 1985, kVendita = 1986, kZero = 1987, kSoloCodificati = 1241,
-                       kEsercizioAttuale = 1243;
+                       kUltimo = 1985, kVendita = 1986, kZero = 1987, kSoloCodificati = 1241, kEsercizioAttuale = 1243;
 
   ~CStampaValorizzazione() override;
   bool OnInitDialog() override;

@@ -57,7 +57,8 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     grid->addWidget(flag, 3, 1);
     grid->addWidget(new QLabel("Tipo ricerca", this), 4, 0);
     int col = 1;
-    for (auto [id, text] : {std::pair{kCliente, "&Cliente"}, std::pair{kFornitore, "&Fornitore"}, std::pair{kTutti, "&Tutti"}}) {
+    for (auto [id, text] :
+         {std::pair{kCliente, "&Cliente"}, std::pair{kFornitore, "&Fornitore"}, std::pair{kTutti, "&Tutti"}}) {
       auto* r = new QRadioButton(QString::fromUtf8(text), this);
       SetDlgItem(id, r);
       grid->addWidget(r, 4, col++);
@@ -96,7 +97,8 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     if (m_nModo == EDIT_CANCELLAZIONE) {
       SetDlgItemText(kTesto, "Cancella la Causale di Trasporto");
       GetDlgItem(win::IDOK)->setEnabled(true);
-      for (int id : {kNumero, kDescrizione, kCausaleMag, kDescrCausaleMag}) CZEFInput::FromItem(this, id).SetReadOnly(true);
+      for (int id : {kNumero, kDescrizione, kCausaleMag, kDescrCausaleMag})
+        CZEFInput::FromItem(this, id).SetReadOnly(true);
     }
     if (m_nModo != EDIT_INSERIMENTO) {
       const unsigned char* e = m_Table.data() + Entry(m_nSlot);
@@ -137,13 +139,14 @@ class CEditCausaleDiTrasporto : public win::CDialog {
       CopyStrToField(reinterpret_cast<char*>(e), d, 24);
       CopyStrToField(reinterpret_cast<char*>(e + 24), c, 12);
       e[38] = IsDlgButtonChecked(kFlag) ? 'S' : 'N';
-      orv::ui::SetI16(e, 36, static_cast<int16_t>(IsDlgButtonChecked(kFornitore) ? 1 : IsDlgButtonChecked(kTutti) ? 2 : 0));
+      orv::ui::SetI16(e, 36,
+                      static_cast<int16_t>(IsDlgButtonChecked(kFornitore) ? 1
+                                           : IsDlgButtonChecked(kTutti)   ? 2
+                                                                          : 0));
       m_nNumeroScritto = p;
     }
-    m_bModificato = p >= 0 && p < kEntries && m_Table != m_Loaded &&
-                            !IsNullField(m_Table.data() + Entry(p), 24)
-                        ? 1
-                        : 0;
+    m_bModificato =
+        p >= 0 && p < kEntries && m_Table != m_Loaded && !IsNullField(m_Table.data() + Entry(p), 24) ? 1 : 0;
     GetDlgItem(win::IDOK)->setEnabled(m_nModo == EDIT_CANCELLAZIONE || m_bModificato == 1);
   }
 
@@ -179,16 +182,22 @@ class CEditCausaleDiTrasporto : public win::CDialog {
       return;
     }
     switch (AskSaveChanges()) {
-      case win::IDYES: OnOK(); break;
-      case win::IDNO: EndDialog(win::IDCANCEL); break;
-      default: break;
+      case win::IDYES:
+        OnOK();
+        break;
+      case win::IDNO:
+        EndDialog(win::IDCANCEL);
+        break;
+      default:
+        break;
     }
   }
 
  private:
   void ShowCausaleMagazzino(const unsigned char* code) {
     const std::string codice = TestoVoce(code, 12);
-    CZEFInput codeField = CZEFInput::FromItem(this, kCausaleMag), descrField = CZEFInput::FromItem(this, kDescrCausaleMag);
+    CZEFInput codeField = CZEFInput::FromItem(this, kCausaleMag),
+              descrField = CZEFInput::FromItem(this, kDescrCausaleMag);
     // A code without its causal still shows as stored, so that reopening
     // the entry does not change it.
     if (!CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), &codeField, &descrField))

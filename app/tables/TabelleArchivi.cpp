@@ -32,9 +32,9 @@
 #include "ZEFInputCtrl.h"
 
 using orv::ui::Field;
-using orv::ui::Kind;
 using orv::ui::kBeside;
 using orv::ui::kEditableInDelete;
+using orv::ui::Kind;
 using orv::ui::kOnChange;
 using orv::ui::kOnLostFocus;
 
@@ -42,8 +42,8 @@ namespace orv::tables {
 namespace {
 
 // The declarations below in short.
-Field F(int id, const char* label, const char* type, int width, Kind kind, int off, int size, unsigned flags = kOnChange,
-        int aux = 0) {
+Field F(int id, const char* label, const char* type, int width, Kind kind, int off, int size,
+        unsigned flags = kOnChange, int aux = 0) {
   return orv::ui::MakeField(id, label, type, width, kind, off, size, flags, aux);
 }
 Field Box(int id, const char* label, Kind kind, int off, int aux = 0, unsigned flags = kOnChange) {
@@ -52,7 +52,7 @@ Field Box(int id, const char* label, Kind kind, int off, int aux = 0, unsigned f
 Field CodeLookup(int id, const char* label, int width, int off, orv::ui::Lookup lookup, int nameId, int buttonId,
                  unsigned flags) {
   return orv::ui::WithLookup(F(id, label, "Alpha uppercase", width, Kind::Text, off, width, flags), lookup, nameId,
-                         buttonId);
+                             buttonId);
 }
 
 orv::ui::Column Text(const char* heading, int align, int width, int off, int size) {
@@ -100,7 +100,7 @@ std::function<void(const SelectionRequest&, unsigned char*)> StartFrom(int bytes
 // nor buffer nothing is read.
 template <typename R, typename... A>
 std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByKey(int key, bool fields,
-                                                                          int (CCommonRecord::*get)(R*, A...)) {
+                                                                         int (CCommonRecord::*get)(R*, A...)) {
   return [=](const unsigned char* row, SelectionRequest& r) {
     if (!fields && !r.record) return true;
     R rec;
@@ -119,7 +119,7 @@ std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByKey(int key
 // search field, where a pick starts and what it hands back (ChooseByKey).
 template <typename R, typename... A>
 orv::ui::ListDecl ListByCode(const char* cls, const char* caption, int file, int length, int searchId, int width,
-                         bool fields, int (CCommonRecord::*get)(R*, A...)) {
+                             bool fields, int (CCommonRecord::*get)(R*, A...)) {
   orv::ui::ListDecl d = ListOf(cls, caption, file, length);
   d.search = {{searchId, "Codice", "Alpha uppercase", width, Kind::Text, 0, width}};
   d.keys = {{nullptr, 0, {searchId}}};
@@ -142,8 +142,8 @@ int NonCancellabile(const char* cosa, const std::string& archivio) {
 // and `cosa` says what was refused.
 template <typename R, typename... A>
 orv::ui::Ops RecordOps(int (CCommonRecord::*get)(R*, A...), int (CCommonRecord::*put)(R*, R*),
-                   int (CCommonRecord::*del)(R*), const char* cosa = nullptr,
-                   std::type_identity_t<std::function<std::string(const R&)>> inUso = {}) {
+                       int (CCommonRecord::*del)(R*), const char* cosa = nullptr,
+                       std::type_identity_t<std::function<std::string(const R&)>> inUso = {}) {
   return {orv::ui::OnBytes<R>([get](R* r) { return (gCommonRecord.*get)(r, A{}...); }),
           orv::ui::OnBytes2<R>([put](R* r, R* o) { return (gCommonRecord.*put)(r, o); }),
           orv::ui::OnBytes<R>([del, cosa, inUso](R* r) {
@@ -219,7 +219,7 @@ orv::ui::EditDecl EditBanca() {
 // ---- Machines ----
 orv::ui::ListDecl ListMacchine() {
   orv::ui::ListDecl d = ListByCode("CArchivioMacchine", "Archivio Macchine", PB_MAC, 256, 1147, 12, true,
-                                &CCommonRecord::GetRecordMacchina);
+                                   &CCommonRecord::GetRecordMacchina);
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Descrizione", LVCFMT_LEFT, -100, 12, 32)};
   d.search.push_back({1653, "Descrizione", "Alpha uppercase", 32, Kind::Text, 12, 32});
   d.reloadFromSaved = false;
@@ -431,7 +431,7 @@ std::unique_ptr<CRecordEditDlg> MakeEditCategoria() { return std::make_unique<CE
 // ---- Accounting causals ----
 orv::ui::ListDecl ListCausaliContabili() {
   orv::ui::ListDecl d = ListByCode("CCausaliContabili", "Causali Contabili", PB_CCO, 512, 1056, 12, true,
-                                &CCommonRecord::GetRecordCausaleContabile);
+                                   &CCommonRecord::GetRecordCausaleContabile);
   d.listButtons = true;
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, -100, 12, 32)};
   d.edit = PlainEdit(EditCausaleContabile);
@@ -475,11 +475,11 @@ orv::ui::EditDecl EditCausaleMagazzino() {
     const char* label;
     int plus, minus, byte;
   };
-  for (const Sign& s : {Sign{"Carichi", 1124, 1126, 44}, Sign{"Scarichi", 1129, 1131, 45},
-                        Sign{"Carichi Non Valorizzati", 1134, 1135, 46}, Sign{"Scarichi Non Valorizzati", 1139, 1142, 47},
-                        Sign{"Rimanenze Iniziali", 1199, 1201, 48}, Sign{"Ordini Clienti", 1153, 1157, 49},
-                        Sign{"Ordini Fornitori", 1146, 1151, 50}, Sign{"Depositi", 1162, 1166, 53},
-                        Sign{"Scarti", 1173, 1183, 54}}) {
+  for (const Sign& s :
+       {Sign{"Carichi", 1124, 1126, 44}, Sign{"Scarichi", 1129, 1131, 45},
+        Sign{"Carichi Non Valorizzati", 1134, 1135, 46}, Sign{"Scarichi Non Valorizzati", 1139, 1142, 47},
+        Sign{"Rimanenze Iniziali", 1199, 1201, 48}, Sign{"Ordini Clienti", 1153, 1157, 49},
+        Sign{"Ordini Fornitori", 1146, 1151, 50}, Sign{"Depositi", 1162, 1166, 53}, Sign{"Scarti", 1173, 1183, 54}}) {
     d.fields.push_back(Box(s.plus, s.label, Kind::SignPlus, s.byte, s.minus));
     d.fields.push_back(Box(s.minus, "_", Kind::SignMinus, s.byte, s.plus, kOnChange | kBeside));
   }
@@ -500,10 +500,11 @@ orv::ui::EditDecl EditCausaleMagazzino() {
 std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA();
 
 orv::ui::ListDecl ListCausaliIVA() {
-  orv::ui::ListDecl d = ListByCode("CCausaliIVA", "Causali IVA", PB_CIV, 552, 1056, 12, false,
-                                &CCommonRecord::GetRecordCausaleIVA);
+  orv::ui::ListDecl d =
+      ListByCode("CCausaliIVA", "Causali IVA", PB_CIV, 552, 1056, 12, false, &CCommonRecord::GetRecordCausaleIVA);
   d.listButtons = true;
-  d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, 200, 12, 32),
+  d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12),
+               Text("Causale", LVCFMT_LEFT, 200, 12, 32),
                {"%", LVCFMT_CENTER, 40, [](const unsigned char* r) { return orv::ui::ColDouble(r, 44, "%.0lf"); }},
                {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) { return orv::ui::ColI16(r, 52); }}};
   d.edit = [] { return MakeEditCausaleIVA(); };
@@ -608,12 +609,14 @@ class CEditCausaleIVA : public CTableEditDlg {
       CercaEsenzione();
       return 0;
     });
-    OnCommandId(kNatura, [] { win::MessageBox(kNature, "Natura (per Estrazioni)", win::MB_OK | win::MB_ICONINFORMATION); });
+    OnCommandId(kNatura,
+                [] { win::MessageBox(kNature, "Natura (per Estrazioni)", win::MB_OK | win::MB_ICONINFORMATION); });
   }
 
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override {
     QWidget* w = GetDlgItem(kEsenzione);
-    if (event->key() == Qt::Key_F1 && w && (w == target || w->isAncestorOf(target))) PostMessage(WM_FIELD_SEARCH, kEsenzione);
+    if (event->key() == Qt::Key_F1 && w && (w == target || w->isAncestorOf(target)))
+      PostMessage(WM_FIELD_SEARCH, kEsenzione);
     return CTableEditDlg::PreTranslateMessage(target, event);
   }
 
@@ -660,7 +663,8 @@ const char* const kTipi[] = {"Rim.Dir.", "Ric.Ban.", "Bonifico", "Tratta"};
 
 orv::ui::ListDecl ListTipiPagamento() {
   orv::ui::ListDecl d = ListOf("CTipiPagamento", "Tipi di Pagamento", PB_PGM, 256);
-  d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 16), Text("Descrizione", LVCFMT_LEFT, 210, 16, 30),
+  d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 16),
+               Text("Descrizione", LVCFMT_LEFT, 210, 16, 30),
                {"Tipo", LVCFMT_LEFT, 60,
                 [](const unsigned char* r) {
                   const int k = orv::ui::GetI16(r, 46);
@@ -668,8 +672,9 @@ orv::ui::ListDecl ListTipiPagamento() {
                 }},
                {"F.M.", LVCFMT_LEFT, 40,
                 [](const unsigned char* r) { return std::string((orv::ui::GetI32(r, 120) & 1) ? "F.M." : "D.F."); }}};
-  d.search = {{1056, "Codice", "Alpha", 16, Kind::Text, 0, 16},
-              {1052, "Tipo", "", 0, Kind::Combo16, 46, 2, {"Rimessa Diretta", "Ricevuta Bancaria", "Bonifico Bancario"}}};
+  d.search = {
+      {1056, "Codice", "Alpha", 16, Kind::Text, 0, 16},
+      {1052, "Tipo", "", 0, Kind::Combo16, 46, 2, {"Rimessa Diretta", "Ricevuta Bancaria", "Bonifico Bancario"}}};
   d.keys = {{"&1 Codice", 1641, {1056}}, {"&2 Tipo", 1048, {1052, 1056}}};
   d.edit = [] { return MakeEditTipoPagamento(); };
   d.start = StartFrom(48);  // code and kind
@@ -783,7 +788,8 @@ orv::ui::EditDecl EditTipoPagamento() {
   d.normalize = [](unsigned char* r) { orv::ui::SetI32(r, 120, orv::ui::GetI32(r, 120) & ~2); };
   d.validate = [](const unsigned char* r) {
     for (int i = 0; i < 12; ++i) {
-      const int imp = orv::ui::GetI16(r, 72 + 2 * i), iva = orv::ui::GetI16(r, 96 + 2 * i), gg = orv::ui::GetI16(r, 48 + 2 * i);
+      const int imp = orv::ui::GetI16(r, 72 + 2 * i), iva = orv::ui::GetI16(r, 96 + 2 * i),
+                gg = orv::ui::GetI16(r, 48 + 2 * i);
       if (imp < 0 || imp > 100 || iva < 0 || iva > 100 || gg < 0 || gg > 999) {
         ShowWarning("Le percentuali devono essere comprese fra 0 e 100, i giorni fra 0 e 999.");
         return false;
@@ -808,7 +814,8 @@ orv::ui::ListDecl ListComuni() {
   orv::ui::ListDecl d = ListOf("CComuni", "Comuni", PB_CMN, 128);
   d.columns = {Text("Comune", LVCFMT_LEFT, 275, 0, 38), Text("Prov.", LVCFMT_CENTER, 50, 38, 2),
                Text("C.A.P.", LVCFMT_CENTER, 60, 40, 5), Text("Naz.", LVCFMT_CENTER, 50, 53, 3)};
-  d.search = {{1165, "Prov.", "Alpha uppercase", 2, Kind::Text, 38, 2}, {1140, "Comune", "Alpha", 38, Kind::Text, 0, 38}};
+  d.search = {{1165, "Prov.", "Alpha uppercase", 2, Kind::Text, 38, 2},
+              {1140, "Comune", "Alpha", 38, Kind::Text, 0, 38}};
   d.keys = {{"&1 Comune", 1156, {1140}}, {"&2 Provincia", 1161, {1165, 1140}}};
   d.enterSearches = {1140};
   d.edit = PlainEdit(EditComune);
@@ -845,8 +852,7 @@ orv::ui::EditDecl EditComune() {
 
 // ---- Standard texts ----
 orv::ui::ListDecl ListTesti() {
-  orv::ui::ListDecl d =
-      ListByCode("CTesti", "Testi", PB_TXT, 2048, 2011, 16, false, &CCommonRecord::GetRecordTesto);
+  orv::ui::ListDecl d = ListByCode("CTesti", "Testi", PB_TXT, 2048, 2011, 16, false, &CCommonRecord::GetRecordTesto);
   d.listButtons = true;
   d.columns = {Text("Codice", LVCFMT_LEFT, 120, 0, 16), Text("Testo", LVCFMT_LEFT, 1200, 16, 600)};
   d.edit = PlainEdit(EditTesto);

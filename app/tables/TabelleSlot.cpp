@@ -96,9 +96,10 @@ SlotDecl SlotSettoriDiProduzione() {
   d.entries = 99;
   d.fields = {{1168, "Descrizione", "Alpha", 32, Kind::Text, 4, 30, 30},
               {1061, "% N.C.F.", "Integer", 2, Kind::Int32, 2974, 4, 4}};
-  d.columns = {{"Num.", LVCFMT_CENTER, 40, Number},
-               {"Settore di produzione", LVCFMT_LEFT, -80, TextAt(4, 30, 30)},
-               {"%", LVCFMT_CENTER, 40, [](const unsigned char* t, int p) { return orv::ui::ColI32(t, 2974 + 4 * p, "%ld"); }}};
+  d.columns = {
+      {"Num.", LVCFMT_CENTER, 40, Number},
+      {"Settore di produzione", LVCFMT_LEFT, -80, TextAt(4, 30, 30)},
+      {"%", LVCFMT_CENTER, 40, [](const unsigned char* t, int p) { return orv::ui::ColI32(t, 2974 + 4 * p, "%ld"); }}};
   d.start = orv::ui::SlotStart::Position;
   d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
     if (r.number) *r.number = pos;
@@ -163,17 +164,19 @@ SlotDecl Sigla(const char* cls, const char* caption, const char* heading, int sw
 }  // namespace
 
 SlotDecl SlotNazioni() {
-  SlotDecl d = Sigla("CNazioni", "Tabella Nazioni", "Nazione", tag_TabNAZI::kSiglaWidth, tag_TabNAZI::kEntryWidth, tag_TabNAZI::kEntries, "Scheda Nazione", "Nazione",
-                     "Cancella\nNazione", "Nazione già esistente"_cp,
-                     "La tabella delle nazioni è piena: non si possono inserire altre nazioni."_cp);
+  SlotDecl d =
+      Sigla("CNazioni", "Tabella Nazioni", "Nazione", tag_TabNAZI::kSiglaWidth, tag_TabNAZI::kEntryWidth,
+            tag_TabNAZI::kEntries, "Scheda Nazione", "Nazione", "Cancella\nNazione", "Nazione già esistente"_cp,
+            "La tabella delle nazioni è piena: non si possono inserire altre nazioni."_cp);
   SuRecord(d, &CCommonRecord::GetRecordNazioni, &CCommonRecord::PutRecordNazioni);
   return d;
 }
 
 SlotDecl SlotProvince() {
-  SlotDecl d = Sigla("CProvince", "Tabella Province", "Provincia", tag_TabPROV::kSiglaWidth, tag_TabPROV::kEntryWidth, tag_TabPROV::kEntries, "Scheda Provincia", "Provincia",
-                     "Cancella\nProvincia", "Provincia già esistente"_cp,
-                     "La tabella delle province è piena: non si possono inserire altre province."_cp);
+  SlotDecl d =
+      Sigla("CProvince", "Tabella Province", "Provincia", tag_TabPROV::kSiglaWidth, tag_TabPROV::kEntryWidth,
+            tag_TabPROV::kEntries, "Scheda Provincia", "Provincia", "Cancella\nProvincia", "Provincia già esistente"_cp,
+            "La tabella delle province è piena: non si possono inserire altre province."_cp);
   SuRecord(d, &CCommonRecord::GetRecordProvince, &CCommonRecord::PutRecordProvince);
   return d;
 }

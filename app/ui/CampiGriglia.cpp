@@ -22,7 +22,8 @@ class CF1Griglia : public QObject {
     if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier)) return false;
     QWidget* b = m_pDlg->GetDlgItem(m_nId);
     if (b && b->isEnabled())
-      QMetaObject::invokeMethod(m_pDlg, [d = m_pDlg, id = m_nId] { d->OnCommand(id); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          m_pDlg, [d = m_pDlg, id = m_nId] { d->OnCommand(id); }, Qt::QueuedConnection);
     return true;
   }
 
@@ -34,8 +35,8 @@ class CF1Griglia : public QObject {
 
 namespace orv::ui {
 
-CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
-                const char* editType, int width, int span) {
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label, const char* editType,
+                int width, int span) {
   if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), dlg), row, col);
   CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width, true);
   grid->addWidget(f.Control(), row, col + 1, 1, span);
@@ -73,8 +74,10 @@ CReportList* ListaReport(win::CDialog* dlg, int id, int width, int height) {
 
 CRighe& CRighe::Riga(const char* etichetta) {
   Vai(m_nRiga + 1, 0);
-  if (etichetta && *etichetta) Etichetta(etichetta);
-  else m_nColonna = 1;
+  if (etichetta && *etichetta)
+    Etichetta(etichetta);
+  else
+    m_nColonna = 1;
   return *this;
 }
 

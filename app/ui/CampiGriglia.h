@@ -18,8 +18,8 @@ class QPushButton;
 namespace orv::ui {
 
 // A label (UTF-8, may be empty) and an input field (item id) in a grid.
-CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
-                const char* editType, int width, int span = 1);
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label, const char* editType,
+                int width, int span = 1);
 // A push button as item id with its tooltip (UTF-8, may be null); never the
 // default.
 QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip);

@@ -45,11 +45,15 @@ bool IsNames(int kind) { return kind >= CCerca::kMastri && kind <= CCerca::kTutt
 // Whether a name of this type is one the kind lists.
 bool NameAdmitted(int kind, int type) {
   switch (kind) {
-    case CCerca::kMastri: return type == 0;
-    case CCerca::kSottoconti: return type == 1;
+    case CCerca::kMastri:
+      return type == 0;
+    case CCerca::kSottoconti:
+      return type == 1;
     case CCerca::kClienti:
-    case CCerca::kFornitori: return type == 2 || type == 3;
-    default: return true;
+    case CCerca::kFornitori:
+      return type == 2 || type == 3;
+    default:
+      return true;
   }
 }
 }  // namespace
@@ -89,14 +93,29 @@ bool CCerca::OnInitDialog() {
 
   const char* word = "";
   switch (m_nTipoRicerca) {
-    case kMastri: word = "MASTRI"; break;
-    case kSottoconti: word = "SOTTOCONTI"; break;
-    case kClienti: word = "CLIENTI"; break;
-    case kFornitori: word = "FORNITORI"; break;
-    case kTutti: word = "TUTTI"; break;
-    case kArticoli: word = "ARTICOLI"; break;
-    case kBanche: word = "BANCHE"; break;
-    default: break;
+    case kMastri:
+      word = "MASTRI";
+      break;
+    case kSottoconti:
+      word = "SOTTOCONTI";
+      break;
+    case kClienti:
+      word = "CLIENTI";
+      break;
+    case kFornitori:
+      word = "FORNITORI";
+      break;
+    case kTutti:
+      word = "TUTTI";
+      break;
+    case kArticoli:
+      word = "ARTICOLI";
+      break;
+    case kBanche:
+      word = "BANCHE";
+      break;
+    default:
+      break;
   }
   m_nFile = IsNames(m_nTipoRicerca) ? PB_PDC : m_nTipoRicerca == kArticoli ? PB_MAG : PB_BAN;
   setWindowTitle(QString("Cerca - ") + word);
@@ -108,16 +127,22 @@ bool CCerca::OnInitDialog() {
   };
   std::vector<Column> columns;
   if (IsNames(m_nTipoRicerca)) {
-    columns = {{"Numero", 50, LVCFMT_CENTER}, {"Codice", 110, LVCFMT_LEFT}, {"Descrizione", 250, LVCFMT_LEFT},
-               {"Descrizione aggiuntiva", 250, LVCFMT_LEFT}, {"Città"_cp, 250, LVCFMT_LEFT}};
+    columns = {{"Numero", 50, LVCFMT_CENTER},
+               {"Codice", 110, LVCFMT_LEFT},
+               {"Descrizione", 250, LVCFMT_LEFT},
+               {"Descrizione aggiuntiva", 250, LVCFMT_LEFT},
+               {"Città"_cp, 250, LVCFMT_LEFT}};
   } else if (m_nTipoRicerca == kArticoli) {
-    columns = {{"Numero", 50, LVCFMT_CENTER},       {"Codice", 110, LVCFMT_LEFT},
-               {"Bar Code", 70, LVCFMT_LEFT},       {"Articolo", 250, LVCFMT_LEFT},
-               {"Descrizione aggiuntiva", 250, LVCFMT_LEFT}, {"U.M.", 40, LVCFMT_CENTER},
+    columns = {{"Numero", 50, LVCFMT_CENTER},
+               {"Codice", 110, LVCFMT_LEFT},
+               {"Bar Code", 70, LVCFMT_LEFT},
+               {"Articolo", 250, LVCFMT_LEFT},
+               {"Descrizione aggiuntiva", 250, LVCFMT_LEFT},
+               {"U.M.", 40, LVCFMT_CENTER},
                {"Prezzo", 100, LVCFMT_RIGHT}};
   } else {
-    columns = {{"Numero", 50, LVCFMT_CENTER},   {"ABI", 50, LVCFMT_CENTER},    {"CAB", 50, LVCFMT_CENTER},
-               {"Azienda", 250, LVCFMT_LEFT},   {"Agenzia", 250, LVCFMT_LEFT}, {"Città"_cp, 250, LVCFMT_LEFT},
+    columns = {{"Numero", 50, LVCFMT_CENTER},  {"ABI", 50, LVCFMT_CENTER},    {"CAB", 50, LVCFMT_CENTER},
+               {"Azienda", 250, LVCFMT_LEFT},  {"Agenzia", 250, LVCFMT_LEFT}, {"Città"_cp, 250, LVCFMT_LEFT},
                {"Indirizzo", 250, LVCFMT_LEFT}};
   }
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -131,14 +156,15 @@ void CCerca::AddRow(const unsigned char* rec) {
   const int row = m_pList->InsertItem(m_nRighe, win::Format("%ld", static_cast<long>(Long(rec, 0))));
   std::vector<std::string> texts;
   if (IsNames(m_nTipoRicerca)) {
-    texts = {orv::ui::ColText(rec, 13, 15), orv::ui::ColText(rec, 55, 40), orv::ui::ColText(rec, 95, 40), orv::ui::ColText(rec, 180, 38)};
+    texts = {orv::ui::ColText(rec, 13, 15), orv::ui::ColText(rec, 55, 40), orv::ui::ColText(rec, 95, 40),
+             orv::ui::ColText(rec, 180, 38)};
   } else if (m_nTipoRicerca == kArticoli) {
     char price[32] = {};
     FormatNumber(Double(rec, 93), price, 15, gDecimaliPrezziVen, 0);
-    texts = {orv::ui::ColText(rec, 4, 20),   orv::ui::ColText(rec, 24, 13), orv::ui::ColText(rec, 39, 40), orv::ui::ColText(rec, 285, 120),
-             orv::ui::ColText(rec, 79, 2),   win::Format("%15.15s", price)};
+    texts = {orv::ui::ColText(rec, 4, 20),    orv::ui::ColText(rec, 24, 13), orv::ui::ColText(rec, 39, 40),
+             orv::ui::ColText(rec, 285, 120), orv::ui::ColText(rec, 79, 2),  win::Format("%15.15s", price)};
   } else {
-    texts = {orv::ui::ColText(rec, 4, 5),   orv::ui::ColText(rec, 9, 5),   orv::ui::ColText(rec, 14, 40),
+    texts = {orv::ui::ColText(rec, 4, 5),   orv::ui::ColText(rec, 9, 5),    orv::ui::ColText(rec, 14, 40),
              orv::ui::ColText(rec, 54, 40), orv::ui::ColText(rec, 139, 38), orv::ui::ColText(rec, 94, 40)};
   }
   for (size_t i = 0; i < texts.size(); ++i) m_pList->SetItemText(row, static_cast<int>(i) + 1, texts[i]);
@@ -160,7 +186,9 @@ void CCerca::Search() {
   const uint32_t size = (names || m_nTipoRicerca == kArticoli) ? 1024 : 256;
   std::vector<unsigned char> rec(size, 0);
   unsigned char key[256] = {};
-  const char* where = names ? "SRC - PDC - CCerca" : m_nTipoRicerca == kArticoli ? "SRC - MAG CCerca" : "SRC - BAN CCerca";
+  const char* where = names                         ? "SRC - PDC - CCerca"
+                      : m_nTipoRicerca == kArticoli ? "SRC - MAG CCerca"
+                                                    : "SRC - BAN CCerca";
   tag_BTRVFilePrm* file = &gPB[m_nFile];
   for (;;) {
     file->DataLen = size;

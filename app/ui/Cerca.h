@@ -28,8 +28,8 @@ class CCerca : public win::CDialog {
 
   explicit CCerca(QWidget* parent = nullptr);
 
-  int m_nTipoRicerca = -1;       // set by the caller
-  int* m_pNumeroSel = nullptr;   // receives the chosen record number
+  int m_nTipoRicerca = -1;      // set by the caller
+  int* m_pNumeroSel = nullptr;  // receives the chosen record number
 
   CReportList* List() const { return m_pList; }
   zef::CZEFInputCtrl* Input() const { return m_pInput; }

@@ -23,17 +23,29 @@
 
 namespace {
 
-const char* const kRaggruppamento[] = {"0 - Normale (senza raggruppamento)", "1 - Settimanale", "2 - Decadale",
-                                       "3 - Quindicinale", "4 - Mensile", "5 - Totale"};
+const char* const kRaggruppamento[] = {"0 - Normale (senza raggruppamento)",
+                                       "1 - Settimanale",
+                                       "2 - Decadale",
+                                       "3 - Quindicinale",
+                                       "4 - Mensile",
+                                       "5 - Totale"};
 const char* const kTipoPagamento[] = {"Rimessa Diretta", "Ricevuta Bancaria", "Bonifico Bancario", "Tratta",
                                       "Rapporti Interbancari Diretti"};
-const char* const kModalitaPagamento[] = {
-    "MP01 - contanti",          "MP02 - assegno",         "MP03 - assegno circolare",
-    "MP04 - contanti presso Tesoreria", "MP05 - bonifico", "MP06 - vaglia cambiario",
-    "MP07 - bollettino bancario", "MP08 - carta di pagamento", "MP09 - RID",
-    "MP10 - RID utenze",        "MP11 - RID veloce",      "MP12 - Riba",
-    "MP13 - MAV",               "MP14 - quietanza erario stato",
-    "MP15 - giroconto su conti di contabilità speciale"};
+const char* const kModalitaPagamento[] = {"MP01 - contanti",
+                                          "MP02 - assegno",
+                                          "MP03 - assegno circolare",
+                                          "MP04 - contanti presso Tesoreria",
+                                          "MP05 - bonifico",
+                                          "MP06 - vaglia cambiario",
+                                          "MP07 - bollettino bancario",
+                                          "MP08 - carta di pagamento",
+                                          "MP09 - RID",
+                                          "MP10 - RID utenze",
+                                          "MP11 - RID veloce",
+                                          "MP12 - Riba",
+                                          "MP13 - MAV",
+                                          "MP14 - quietanza erario stato",
+                                          "MP15 - giroconto su conti di contabilità speciale"};
 
 template <size_t N>
 void Fill(QComboBox* combo, const char* const (&items)[N]) {
@@ -104,8 +116,8 @@ bool CCommonCombo::FillComboFiliali(int32_t cliente, QComboBox* combo, int32_t f
   while ((status = gBtFile.GetGreaterRec(&gPB[PB_FIL], fil.bytes, key, 0, "FillComboFiliali")) == 0 &&
          fil.NumeroAnagrafica() == cliente) {
     const QString item = QString::fromStdString(win::Format(" N. %d: - ", fil.NumeroFiliale())) +
-                         Text(fil.DescrizionePtr(), fil.kDescrizioneWidth) + " - " + Text(fil.CittaPtr(), fil.kCittaWidth) + " - " +
-                         Text(fil.IndirizzoPtr(), fil.kIndirizzoWidth);
+                         Text(fil.DescrizionePtr(), fil.kDescrizioneWidth) + " - " +
+                         Text(fil.CittaPtr(), fil.kCittaWidth) + " - " + Text(fil.IndirizzoPtr(), fil.kIndirizzoWidth);
     combo->addItem(item, fil.NumeroFiliale());
     if (fil.NumeroFiliale() == filiale) combo->setCurrentIndex(combo->count() - 1);
     combo->setEnabled(true);
@@ -149,10 +161,9 @@ int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {
   if (result != win::IDOK) return 0;
 
   if (std::memcmp(testata.PagamentoPtr(), b->szPagamento, testata.kPagamentoWidth) != 0) {
-    const std::string text = win::Format(
-        "Il tipo di pagamento nella bolla è:\n%s\nquello nell'ordine è:%s\nVuoi proseguire ugualmente?"_cp,
-        win::FieldText(b->szPagamento).c_str(),
-        testata.Pagamento().c_str());
+    const std::string text =
+        win::Format("Il tipo di pagamento nella bolla è:\n%s\nquello nell'ordine è:%s\nVuoi proseguire ugualmente?"_cp,
+                    win::FieldText(b->szPagamento).c_str(), testata.Pagamento().c_str());
     if (win::AfxMessageBox(text, win::MB_YESNO | win::MB_DEFBUTTON2) != win::IDYES) return 0;
   }
 
@@ -184,8 +195,10 @@ int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {
     b->pRecCausaleIVA->Clear();
   }
 
-  if (b->pArticolo && b->pNumeroArticolo) *b->pArticolo = static_cast<int32_t>(b->pNumeroArticolo->GetEditValue());
-  else if (b->pArticolo) *b->pArticolo = riga.Articolo();
+  if (b->pArticolo && b->pNumeroArticolo)
+    *b->pArticolo = static_cast<int32_t>(b->pNumeroArticolo->GetEditValue());
+  else if (b->pArticolo)
+    *b->pArticolo = riga.Articolo();
 
   struct Ref {
     int32_t numero;

@@ -37,15 +37,15 @@ struct tag_ArtFromOrdCli {
   CZEFInput* pEsenzione = nullptr;
   CZEFInput* pDesCausaleIVA = nullptr;
   CZEFInput* pDesEsenzione = nullptr;
-  CZEFInput* pNumeroAna1 = nullptr;   // the line's sales account
+  CZEFInput* pNumeroAna1 = nullptr;  // the line's sales account
   CZEFInput* pCodiceAna1 = nullptr;
   CZEFInput* pNomeAna1 = nullptr;
-  CZEFInput* pNumeroAna2 = nullptr;   // the line's agent
+  CZEFInput* pNumeroAna2 = nullptr;  // the line's agent
   CZEFInput* pCodiceAna2 = nullptr;
   CZEFInput* pNomeAna2 = nullptr;
   tag_CIV* pRecCausaleIVA = nullptr;
   int32_t* pArticolo = nullptr;
-  char szPagamento[16] = {};          // the document's payment-type code
+  char szPagamento[16] = {};  // the document's payment-type code
 };
 
 class CCommonCombo {

@@ -69,10 +69,14 @@ void CCommonMaschere::ShowCategoria(CZEFInput* campoNumero, CZEFInput* campoDesc
     if (rec) scratch = *rec;
     numero = scratch.Numero();
   }
-  const bool found = numero != 0 && EsisteMaschere([&] {
-    tag_CTG t;
-    return gCommonRecord.CheckRecordCategoria(&t, numero);
-  }, win::Format("La categoria %d non esiste.", numero)) && gCommonRecord.GetRecordCategoria(&scratch, numero);
+  const bool found = numero != 0 &&
+                     EsisteMaschere(
+                         [&] {
+                           tag_CTG t;
+                           return gCommonRecord.CheckRecordCategoria(&t, numero);
+                         },
+                         win::Format("La categoria %d non esiste.", numero)) &&
+                     gCommonRecord.GetRecordCategoria(&scratch, numero);
   if (!found) scratch.Clear();
   FieldSetLong(campoNumero, numero);
   FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), scratch.kDescrizioneWidth);
@@ -84,11 +88,15 @@ void CCommonMaschere::ShowCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFI
                                      CZEFInput* campoDesEsenzione) {
   tag_CIV scratch;
   if (rec) std::memcpy(scratch.CodicePtr(), rec->CodicePtr(), rec->kCodiceWidth);
-  if (IsNullField(scratch.CodicePtr(), scratch.kCodiceWidth)) CopyStrToField(scratch.CodicePtr(), orv::FieldGetText(campoCodice), scratch.kCodiceWidth);
-  if (!EsisteMaschere([&] {
-        tag_CIV t = scratch;
-        return gCommonRecord.CheckRecordCausaleIVA(&t);
-      }, win::Format("La causale IVA \"%s\" non esiste.", TestoCodice(scratch.CodicePtr(), scratch.kCodiceWidth).c_str())) ||
+  if (IsNullField(scratch.CodicePtr(), scratch.kCodiceWidth))
+    CopyStrToField(scratch.CodicePtr(), orv::FieldGetText(campoCodice), scratch.kCodiceWidth);
+  if (!EsisteMaschere(
+          [&] {
+            tag_CIV t = scratch;
+            return gCommonRecord.CheckRecordCausaleIVA(&t);
+          },
+          win::Format("La causale IVA \"%s\" non esiste.",
+                      TestoCodice(scratch.CodicePtr(), scratch.kCodiceWidth).c_str())) ||
       !gCommonRecord.GetRecordCausaleIVA(&scratch))
     return;
   FieldSetChars(campoCodice, scratch.CodicePtr(), scratch.kCodiceWidth);
@@ -148,11 +156,13 @@ void CCommonMaschere::ShowTipoPagamento(const char* codice, CZEFInput* campoCodi
   Code<16> code(codice);
   tag_PGM scratch;
   std::memcpy(scratch.CodicePtr(), code.b, scratch.kCodiceWidth);
-  if (!code.Blank() && !(EsisteMaschere([&] {
-        tag_PGM t = scratch;
-        return gCommonRecord.CheckRecordTipoPagamento(&t);
-      }, win::Format("Il tipo di pagamento \"%s\" non esiste.", TestoCodice(code.b, 16).c_str())) &&
-                          gCommonRecord.GetRecordTipoPagamento(&scratch))) {
+  if (!code.Blank() && !(EsisteMaschere(
+                             [&] {
+                               tag_PGM t = scratch;
+                               return gCommonRecord.CheckRecordTipoPagamento(&t);
+                             },
+                             win::Format("Il tipo di pagamento \"%s\" non esiste.", TestoCodice(code.b, 16).c_str())) &&
+                         gCommonRecord.GetRecordTipoPagamento(&scratch))) {
     scratch.Clear();
     std::memcpy(scratch.CodicePtr(), code.b, scratch.kCodiceWidth);
   }
@@ -161,25 +171,31 @@ void CCommonMaschere::ShowTipoPagamento(const char* codice, CZEFInput* campoCodi
 }
 
 int CCommonMaschere::ShowBanca(int32_t numero, const char* abi, const char* cab, CZEFInput* campoNumero,
-                               CZEFInput* campoABI, CZEFInput* campoCAB, CZEFInput* campoNome,
-                               CZEFInput* campoAgenzia, tag_BAN* rec) {
+                               CZEFInput* campoABI, CZEFInput* campoCAB, CZEFInput* campoNome, CZEFInput* campoAgenzia,
+                               tag_BAN* rec) {
   tag_BAN scratch;
   Code<5> a(abi), c(cab);
   int found = 0;
   if (numero != 0) {
-    found = EsisteMaschere([&] {
-      tag_BAN t;
-      t.SetNumero(numero);
-      return gCommonRecord.CheckRecordBanca(&t);
-    }, win::Format("La banca numero %d non esiste.", numero)) && gCommonRecord.GetRecordBanca(&scratch, 0, numero);
+    found = EsisteMaschere(
+                [&] {
+                  tag_BAN t;
+                  t.SetNumero(numero);
+                  return gCommonRecord.CheckRecordBanca(&t);
+                },
+                win::Format("La banca numero %d non esiste.", numero)) &&
+            gCommonRecord.GetRecordBanca(&scratch, 0, numero);
   } else if (a.given && c.given && !a.Blank() && !c.Blank()) {
     std::memcpy(scratch.ABIPtr(), a.b, scratch.kABIWidth);
     std::memcpy(scratch.CABPtr(), c.b, scratch.kCABWidth);
-    found = EsisteMaschere([&] {
-      tag_BAN t = scratch;
-      return gCommonRecord.CheckRecordBanca(&t, 1);
-    }, win::Format("La banca con ABI %s e CAB %s non esiste.", TestoCodice(a.b, 5).c_str(),
-                   TestoCodice(c.b, 5).c_str())) && gCommonRecord.GetRecordBanca(&scratch, 1);
+    found = EsisteMaschere(
+                [&] {
+                  tag_BAN t = scratch;
+                  return gCommonRecord.CheckRecordBanca(&t, 1);
+                },
+                win::Format("La banca con ABI %s e CAB %s non esiste.", TestoCodice(a.b, 5).c_str(),
+                            TestoCodice(c.b, 5).c_str())) &&
+            gCommonRecord.GetRecordBanca(&scratch, 1);
   }
   if (!found) {
     if (numero != 0) FieldSetLong(campoNumero, numero);
@@ -194,26 +210,31 @@ int CCommonMaschere::ShowBanca(int32_t numero, const char* abi, const char* cab,
   return 1;
 }
 
-int CCommonMaschere::ShowAnagrafica(int32_t numero, const char* codice, CZEFInput* campoNumero,
-                                    CZEFInput* campoCodice, CZEFInput* campoDescrizione, tag_RecAna* rec) {
+int CCommonMaschere::ShowAnagrafica(int32_t numero, const char* codice, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                                    CZEFInput* campoDescrizione, tag_RecAna* rec) {
   Code<15> code(codice);
   tag_RecAna scratch;
   int found = 0;
   if (numero > 0) {
-    found = EsisteMaschere([&] {
-      tag_RecAna t;
-      return gCommonRecord.CheckRecordAnagrafica(&t, 0, numero);
-    }, win::Format("Il numero %d non esiste in anagrafica.", numero)) && gCommonRecord.GetRecordAnagrafica(&scratch, 0, numero);
+    found = EsisteMaschere(
+                [&] {
+                  tag_RecAna t;
+                  return gCommonRecord.CheckRecordAnagrafica(&t, 0, numero);
+                },
+                win::Format("Il numero %d non esiste in anagrafica.", numero)) &&
+            gCommonRecord.GetRecordAnagrafica(&scratch, 0, numero);
     if (!found) {
       scratch.Clear();
       scratch.SetNumero(numero);
     }
   } else if (code.given && !code.Blank()) {
     std::memcpy(scratch.CodicePtr(), code.b, scratch.kCodiceWidth);
-    found = EsisteMaschere([&] {
-      tag_RecAna t = scratch;
-      return gCommonRecord.CheckRecordAnagrafica(&t, 1);
-    }, win::Format("Il codice \"%s\" non esiste in anagrafica.", TestoCodice(code.b, 15).c_str())) &&
+    found = EsisteMaschere(
+                [&] {
+                  tag_RecAna t = scratch;
+                  return gCommonRecord.CheckRecordAnagrafica(&t, 1);
+                },
+                win::Format("Il codice \"%s\" non esiste in anagrafica.", TestoCodice(code.b, 15).c_str())) &&
             gCommonRecord.GetRecordAnagrafica(&scratch, 1);
     if (!found) {
       scratch.Clear();
@@ -344,11 +365,13 @@ int CCommonMaschere::ShowMacchina(const char* codice, CZEFInput* campoCodice, CZ
                                   tag_MAC* rec) {
   Code<12> code(codice);
   if (code.given && !code.Blank() &&
-      !EsisteMaschere([&] {
-        tag_MAC t;
-        std::memcpy(t.CodicePtr(), code.b, t.kCodiceWidth);
-        return gCommonRecord.CheckRecordMacchina(&t);
-      }, win::Format("La macchina \"%s\" non esiste.", TestoCodice(code.b, 12).c_str())))
+      !EsisteMaschere(
+          [&] {
+            tag_MAC t;
+            std::memcpy(t.CodicePtr(), code.b, t.kCodiceWidth);
+            return gCommonRecord.CheckRecordMacchina(&t);
+          },
+          win::Format("La macchina \"%s\" non esiste.", TestoCodice(code.b, 12).c_str())))
     return 0;
   return ShowCoded(codice, campoCodice, campoDescrizione, rec, &CCommonRecord::GetRecordMacchina);
 }
@@ -356,19 +379,23 @@ int CCommonMaschere::ShowMacchina(const char* codice, CZEFInput* campoCodice, CZ
 int CCommonMaschere::LeggiOrdineCliente(tag_OCL* rec, double data, int32_t numero) {
   const double d = data != 0 ? data : rec->Data();
   const int32_t n = numero != 0 ? numero : rec->Numero();
-  return EsisteMaschere([&] {
-    tag_OCL t;
-    return gCommonRecord.CheckRecordOrdineCliente(&t, d, n);
-  }, win::Format("L'ordine cliente numero %d del %s non esiste.", n, gUtil.Format10D(d).c_str())) &&
+  return EsisteMaschere(
+             [&] {
+               tag_OCL t;
+               return gCommonRecord.CheckRecordOrdineCliente(&t, d, n);
+             },
+             win::Format("L'ordine cliente numero %d del %s non esiste.", n, gUtil.Format10D(d).c_str())) &&
          gCommonRecord.GetRecordOrdineCliente(rec, d, n);
 }
 
 int CCommonMaschere::LeggiOrdineFornitore(tag_OFO* rec) {
-  return EsisteMaschere([&] {
-    tag_OFO t = *rec;
-    return gCommonRecord.CheckRecordOrdineFornitore(&t);
-  }, win::Format("L'ordine fornitore numero %d del %s non esiste.", rec->Numero(),
-                 gUtil.Format10D(rec->Data()).c_str())) &&
+  return EsisteMaschere(
+             [&] {
+               tag_OFO t = *rec;
+               return gCommonRecord.CheckRecordOrdineFornitore(&t);
+             },
+             win::Format("L'ordine fornitore numero %d del %s non esiste.", rec->Numero(),
+                         gUtil.Format10D(rec->Data()).c_str())) &&
          gCommonRecord.GetRecordOrdineFornitore(rec);
 }
 

@@ -25,11 +25,10 @@ class CCommonMaschere {
   // whole causal into rec (the code-only form copies nothing back).
   void ShowCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFInput* campoDescrizione, CZEFInput* campoAliquota,
                       CZEFInput* campoNumEsenzione = nullptr, CZEFInput* campoDesEsenzione = nullptr);
-  void ShowCausaleIVA(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
-                      CZEFInput* campoAliquota, CZEFInput* campoNumEsenzione = nullptr,
-                      CZEFInput* campoDesEsenzione = nullptr);
-  void ShowCausaleTrasporto(int numero, CZEFInput* campoNumero, CZEFInput* campoDescrizione,
-                            CZEFInput* campoCausale, CZEFInput* campoDesCausale, void* voce = nullptr);
+  void ShowCausaleIVA(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione, CZEFInput* campoAliquota,
+                      CZEFInput* campoNumEsenzione = nullptr, CZEFInput* campoDesEsenzione = nullptr);
+  void ShowCausaleTrasporto(int numero, CZEFInput* campoNumero, CZEFInput* campoDescrizione, CZEFInput* campoCausale,
+                            CZEFInput* campoDesCausale, void* voce = nullptr);
   void ShowProvincia(const char* codice, CZEFInput* campoCodice, CZEFInput* campoNome);
   void ShowNazione(const char* codice, CZEFInput* campoCodice, CZEFInput* campoNome);
   void ShowTipoPagamento(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione);
@@ -46,8 +45,8 @@ class CCommonMaschere {
   int ShowArticolo(int32_t numero, const char* codice, const char* barCode, CZEFInput* campoNumero,
                    CZEFInput* campoCodice, CZEFInput* campoBarCode, CZEFInput* campoDescrizione,
                    RecArt_T* rec = nullptr);
-  void ShowArticoloRecord(const RecArt_T* rec, CZEFInput* campoNumero, CZEFInput* campoCodice,
-                          CZEFInput* campoBarCode, CZEFInput* campoDescrizione);
+  void ShowArticoloRecord(const RecArt_T* rec, CZEFInput* campoNumero, CZEFInput* campoCodice, CZEFInput* campoBarCode,
+                          CZEFInput* campoDescrizione);
   int ShowCausaleMagazzino(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
                            tag_CMA* rec = nullptr);
   int ShowCausaleContabile(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,

@@ -53,6 +53,6 @@ class CDlgAvanzamento : public win::CDialog, protected IAvanzamento {
   QLabel* letti_;
   QLabel* record_;
   QPushButton* procedi_;
-  bool m_bQui = false;    // an elaboration is on the stack
-  int m_nChiusura = -1;   // a close asked meanwhile
+  bool m_bQui = false;   // an elaboration is on the stack
+  int m_nChiusura = -1;  // a close asked meanwhile
 };

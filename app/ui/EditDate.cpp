@@ -22,22 +22,43 @@ bool IsLetter(QChar c) { return QStringLiteral("DMYhms").contains(c); }
 // Read and written ranges of each part.
 void Range(QChar letter, bool reading, int* low, int* high) {
   switch (letter.unicode()) {
-    case 'D': *low = reading ? 1 : 0; *high = 31; break;
-    case 'M': *low = 1; *high = 12; break;
-    case 'Y': *low = 1900; *high = 9990; break;
-    case 'h': *low = 0; *high = 23; break;
-    default: *low = 0; *high = 59; break;
+    case 'D':
+      *low = reading ? 1 : 0;
+      *high = 31;
+      break;
+    case 'M':
+      *low = 1;
+      *high = 12;
+      break;
+    case 'Y':
+      *low = 1900;
+      *high = 9990;
+      break;
+    case 'h':
+      *low = 0;
+      *high = 23;
+      break;
+    default:
+      *low = 0;
+      *high = 59;
+      break;
   }
 }
 
 int* Part(EditDateTime& v, QChar letter) {
   switch (letter.unicode()) {
-    case 'D': return &v.day;
-    case 'M': return &v.month;
-    case 'Y': return &v.year;
-    case 'h': return &v.hour;
-    case 'm': return &v.minute;
-    default: return &v.second;
+    case 'D':
+      return &v.day;
+    case 'M':
+      return &v.month;
+    case 'Y':
+      return &v.year;
+    case 'h':
+      return &v.hour;
+    case 'm':
+      return &v.minute;
+    default:
+      return &v.second;
   }
 }
 
@@ -92,8 +113,10 @@ void CEditDate::Show(const EditDateTime& value) {
   const int start = hasSelectedText() ? selectionStart() : cursorPosition();
   const int length = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
   setText(out);
-  if (length > 0) setSelection(start, length);
-  else setCursorPosition(std::min(start, static_cast<int>(out.size())));
+  if (length > 0)
+    setSelection(start, length);
+  else
+    setCursorPosition(std::min(start, static_cast<int>(out.size())));
   if (parentWidget()) win::PostMessage(parentWidget(), WM_DATETIME_EDIT(), 1, 0);
 }
 
@@ -136,8 +159,13 @@ void CEditDate::SetValue(double x) {
   if (!std::isnan(x) && x != 0 && gUtil.YearFromDate(x) >= 1900) {
     const double day = gUtil.MakeDate(x);
     const long long seconds = static_cast<long long>(x - day);
-    v = {gUtil.YearFromDate(x), gUtil.MonthFromDate(x), gUtil.DayFromDate(x),
-         static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60), true};
+    v = {gUtil.YearFromDate(x),
+         gUtil.MonthFromDate(x),
+         gUtil.DayFromDate(x),
+         static_cast<int>(seconds / 3600),
+         static_cast<int>(seconds / 60 % 60),
+         static_cast<int>(seconds % 60),
+         true};
   }
   Show(v);
 }
@@ -159,12 +187,16 @@ void CEditDate::OnChar(QChar c) {
       for (QChar m : mask_) t += IsLetter(m) ? QChar(u'0') : m;
     }
     if (caret < mask_.size()) {
-      if (caret < t.size()) t[caret] = c;
-      else t += c;
+      if (caret < t.size())
+        t[caret] = c;
+      else
+        t += c;
       ++caret;
       while (caret < mask_.size() && !IsLetter(mask_[caret])) {
-        if (caret < t.size()) t[caret] = mask_[caret];
-        else t += mask_[caret];
+        if (caret < t.size())
+          t[caret] = mask_[caret];
+        else
+          t += mask_[caret];
         ++caret;
       }
     }
@@ -191,8 +223,10 @@ void CEditDate::OnChar(QChar c) {
 void CEditDate::Step(int delta) {
   const int caret = cursorPosition();
   QChar letter;
-  if (caret < mask_.size() && !IsLetter(mask_[caret])) letter = mask_[caret];
-  else letter = mask_[caret == 0 ? 0 : caret - 1];
+  if (caret < mask_.size() && !IsLetter(mask_[caret]))
+    letter = mask_[caret];
+  else
+    letter = mask_[caret == 0 ? 0 : caret - 1];
   EditDateTime v = GetDateTime();
   if (!IsLetter(letter) || !v.valid) return;
   *Part(v, letter) += delta;

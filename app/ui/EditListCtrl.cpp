@@ -60,8 +60,8 @@ class EditListDelegate : public QStyledItemDelegate {
     }
     const int format = grid_->ColumnFormat(col);
     const QRect textRect = opt.rect.adjusted(3, 0, -3, 0);
-    const QString text = CEditListCtrl::FitText(grid_->DisplayText(row, col), textRect.width(),
-                                                opt.fontMetrics, format == LVCFMT_RIGHT);
+    const QString text =
+        CEditListCtrl::FitText(grid_->DisplayText(row, col), textRect.width(), opt.fontMetrics, format == LVCFMT_RIGHT);
     p->setPen(fg);
     p->drawText(textRect, AlignmentOfFormat(format), text);
     if (grid_->m_bVertGrid) p->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
@@ -105,26 +105,17 @@ CEditListCtrl::~CEditListCtrl() = default;
 
 void CEditListCtrl::Redraw() { viewport()->update(); }
 
-
-
-
-
-
-
 void CEditListCtrl::DeleteAllItems() {
   CReportList::DeleteAllItems();
   m_nCurRow = m_nCurCol = -1;
 }
 
-
 int CEditListCtrl::GetCountPerPage() const { return std::max(1, CReportList::GetCountPerPage()); }
-
 
 int CEditListCtrl::LastFullyVisibleRow() const {
   if (rowCount() == 0) return -1;
   return std::min(rowCount() - 1, GetTopIndex() + GetCountPerPage() - 1);
 }
-
 
 void CEditListCtrl::SetColumnMasked(int col, bool on) {
   QTableWidgetItem* h = horizontalHeaderItem(col);
@@ -263,9 +254,15 @@ CInPlaceEdit* CEditListCtrl::EditCell(int ch) {
   if (m_nCurRow < 0 || m_nCurCol < 0 || m_nCurCol >= columnCount()) return nullptr;
   if (NotifyParent(LVN_BEGINLABELEDIT) == 1) return nullptr;
   switch (ColumnFormat(m_nCurCol)) {
-    case LVCFMT_RIGHT: m_dwEditStyle = (m_dwEditStyle | ES_RIGHT_ALIGN) & ~ES_CENTER; break;
-    case LVCFMT_CENTER: m_dwEditStyle = (m_dwEditStyle | ES_CENTER) & ~ES_RIGHT_ALIGN; break;
-    default: m_dwEditStyle &= ~(ES_CENTER | ES_RIGHT_ALIGN); break;
+    case LVCFMT_RIGHT:
+      m_dwEditStyle = (m_dwEditStyle | ES_RIGHT_ALIGN) & ~ES_CENTER;
+      break;
+    case LVCFMT_CENTER:
+      m_dwEditStyle = (m_dwEditStyle | ES_CENTER) & ~ES_RIGHT_ALIGN;
+      break;
+    default:
+      m_dwEditStyle &= ~(ES_CENTER | ES_RIGHT_ALIGN);
+      break;
   }
   QString initial;
   if (ch == kEditWithCellText) {
@@ -277,8 +274,8 @@ CInPlaceEdit* CEditListCtrl::EditCell(int ch) {
     if (ch != 0) initial = QString(c);
   }
   if (m_pEdit) m_pEdit->clearFocus();  // one edit at a time
-  auto* edit = new CInPlaceEdit(this, m_nCurRow, m_nCurCol, GetItemData(m_nCurRow), initial, m_crEditText,
-                                m_crEditBk, m_bEditAutoSize);
+  auto* edit = new CInPlaceEdit(this, m_nCurRow, m_nCurCol, GetItemData(m_nCurRow), initial, m_crEditText, m_crEditBk,
+                                m_bEditAutoSize);
   if (m_dwEditStyle & ES_RIGHT_ALIGN)
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   else if (m_dwEditStyle & ES_CENTER)
@@ -320,10 +317,14 @@ bool CEditListCtrl::HandleKey(QKeyEvent* e) {
   const int lastRow = rowCount() - 1, lastCol = columnCount() - 1;
   switch (e->key()) {
     case Qt::Key_Backspace:
-    case Qt::Key_Delete: EditCell(0); return true;
+    case Qt::Key_Delete:
+      EditCell(0);
+      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_F2: EditCell(kEditWithCellText); return true;
+    case Qt::Key_F2:
+      EditCell(kEditWithCellText);
+      return true;
     case Qt::Key_PageUp: {
       if (NotifyParent(ELN_PAGEUP)) return true;
       const int top = GetTopIndex();
@@ -390,19 +391,22 @@ bool CEditListCtrl::MuoviConTab(bool avanti) {
   const int lastCol = columnCount() - 1;
   bool vuota = true;
   for (int c = 0; c <= lastCol; ++c) vuota = vuota && GetItemText(row, c).empty();
-  if (avanti && col < lastCol) ++col;
-  else if (avanti && !vuota && row < rowCount() - 1) ++row, col = 0;
-  else if (!avanti && col > 0) --col;
-  else if (!avanti && row > 0) --row, col = lastCol;
-  else return false;
+  if (avanti && col < lastCol)
+    ++col;
+  else if (avanti && !vuota && row < rowCount() - 1)
+    ++row, col = 0;
+  else if (!avanti && col > 0)
+    --col;
+  else if (!avanti && row > 0)
+    --row, col = lastCol;
+  else
+    return false;
   SetCurCell(row, col);
   setFocus(Qt::TabFocusReason);
   return true;
 }
 
-bool CEditListCtrl::focusNextPrevChild(bool next) {
-  return MuoviConTab(next) || CReportList::focusNextPrevChild(next);
-}
+bool CEditListCtrl::focusNextPrevChild(bool next) { return MuoviConTab(next) || CReportList::focusNextPrevChild(next); }
 
 bool CEditListCtrl::event(QEvent* e) {
   if (m_bTabCelle && e->type() == QEvent::KeyPress) {
@@ -524,10 +528,22 @@ bool CInPlaceEdit::eventFilter(QObject* o, QEvent* e) {
   if (o == this && e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
     switch (ke->key()) {
-      case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Delete: case Qt::Key_Escape:
-      case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-      case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-      case Qt::Key_F2: case Qt::Key_Backspace: case Qt::Key_Tab: case Qt::Key_Backtab:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Delete:
+      case Qt::Key_Escape:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+      case Qt::Key_F2:
+      case Qt::Key_Backspace:
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
         keyPressEvent(ke);
         return true;
       default:

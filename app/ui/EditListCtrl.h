@@ -81,13 +81,25 @@ class CEditListCtrl : public CReportList {
   QColor GetTextColor() const { return m_crText; }
   void SetBkColor(const QColor& c);
   QColor GetBkColor() const { return m_crBk; }
-  void SetSelTextColor(const QColor& c) { m_crSelText = c; Redraw(); }
+  void SetSelTextColor(const QColor& c) {
+    m_crSelText = c;
+    Redraw();
+  }
   QColor GetSelTextColor() const { return m_crSelText; }
-  void SetSelBkColor(const QColor& c) { m_crSelBk = c; Redraw(); }
+  void SetSelBkColor(const QColor& c) {
+    m_crSelBk = c;
+    Redraw();
+  }
   QColor GetSelBkColor() const { return m_crSelBk; }
-  void SetCellTextColor(const QColor& c) { m_crCellText = c; Redraw(); }
+  void SetCellTextColor(const QColor& c) {
+    m_crCellText = c;
+    Redraw();
+  }
   QColor GetCellTextColor() const { return m_crCellText; }
-  void SetCellBkColor(const QColor& c) { m_crCellBk = c; Redraw(); }
+  void SetCellBkColor(const QColor& c) {
+    m_crCellBk = c;
+    Redraw();
+  }
   QColor GetCellBkColor() const { return m_crCellBk; }
   void SetCellTextColorNoFocus(const QColor& c) { m_crCellTextNoFocus = c; }
   QColor GetCellTextColorNoFocus() const { return m_crCellTextNoFocus; }
@@ -97,15 +109,30 @@ class CEditListCtrl : public CReportList {
   QColor GetCellTextColorFocus() const { return m_crCellTextFocus; }
   void SetCellBkColorFocus(const QColor& c) { m_crCellBkFocus = c; }
   QColor GetCellBkColorFocus() const { return m_crCellBkFocus; }
-  void SetEditTextColor(const QColor& c) { m_crEditText = c; Redraw(); }
+  void SetEditTextColor(const QColor& c) {
+    m_crEditText = c;
+    Redraw();
+  }
   QColor GetEditTextColor() const { return m_crEditText; }
-  void SetEditBkColor(const QColor& c) { m_crEditBk = c; Redraw(); }
+  void SetEditBkColor(const QColor& c) {
+    m_crEditBk = c;
+    Redraw();
+  }
   QColor GetEditBkColor() const { return m_crEditBk; }
-  void SetFrameCurCell(int on) { m_bFrameCurCell = on; Redraw(); }
+  void SetFrameCurCell(int on) {
+    m_bFrameCurCell = on;
+    Redraw();
+  }
   int GetFrameCurCell() const { return m_bFrameCurCell; }
-  void SetVertGridLines(int on) { m_bVertGrid = on; Redraw(); }
+  void SetVertGridLines(int on) {
+    m_bVertGrid = on;
+    Redraw();
+  }
   int GetVertGridLines() const { return m_bVertGrid; }
-  void SetHorzGridLines(int on) { m_bHorzGrid = on; Redraw(); }
+  void SetHorzGridLines(int on) {
+    m_bHorzGrid = on;
+    Redraw();
+  }
   int GetHorzGridLines() const { return m_bHorzGrid; }
   void SetEditLimitText(int limit) { m_nEditLimit = limit; }
   int GetEditLimitText() const { return m_nEditLimit; }
@@ -175,8 +202,8 @@ class CEditListCtrl : public CReportList {
 class CInPlaceEdit : public QLineEdit {
   Q_OBJECT
  public:
-  CInPlaceEdit(CEditListCtrl* grid, int row, int col, intptr_t data, const QString& initial,
-               const QColor& text, const QColor& back, int autoSize);
+  CInPlaceEdit(CEditListCtrl* grid, int row, int col, intptr_t data, const QString& initial, const QColor& text,
+               const QColor& back, int autoSize);
 
   int Row() const { return m_nRow; }
   int Column() const { return m_nCol; }

@@ -30,8 +30,8 @@ int ChooseFolder(QWidget* owner, win::SystemPath& path, const char* title, const
   return 1;
 }
 
-bool ChooseExportFile(QWidget* owner, const char* filter, const char* ext, const std::string& name,
-                      std::string* path, const std::string& folder, bool exactCase) {
+bool ChooseExportFile(QWidget* owner, const char* filter, const char* ext, const std::string& name, std::string* path,
+                      const std::string& folder, bool exactCase) {
   win::FileChooserRequest request;
   request.open = false;
   request.filter = filter ? filter : "";

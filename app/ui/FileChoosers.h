@@ -17,8 +17,8 @@ int ChooseTxtFile(win::SystemPath& path);
 // (ExportDefaultFolder: never a server address), overwrite prompt. The
 // chosen path gets "." + ext unless it already ends so (case ignored
 // unless exactCase). False when cancelled.
-bool ChooseExportFile(QWidget* owner, const char* filter, const char* ext, const std::string& name,
-                      std::string* path, const std::string& folder = std::string(), bool exactCase = false);
+bool ChooseExportFile(QWidget* owner, const char* filter, const char* ext, const std::string& name, std::string* path,
+                      const std::string& folder = std::string(), bool exactCase = false);
 // The spreadsheet export's file: ChooseExportFile with the filter
 // "File XML per Excel (*.XML)|*.xml||" and ".xml".
 bool ChooseSpreadsheetFile(QWidget* owner, const std::string& name, std::string* path,

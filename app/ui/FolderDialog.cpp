@@ -85,11 +85,20 @@ int CFolderDialog::DoModal() {
 int CFolderDialog::BrowseCallback(int event, const std::string& item) {
   int result = 0;
   switch (event) {
-    case BFFM_INITIALIZED: OnBrowseInit(); break;
-    case BFFM_SELCHANGED: OnBrowseSelChange(item); break;
-    case BFFM_VALIDATEFAILED: result = OnBrowseValidateFailed(item); break;
-    case BFFM_IUNKNOWN: OnBrowseObject(); break;
-    default: break;
+    case BFFM_INITIALIZED:
+      OnBrowseInit();
+      break;
+    case BFFM_SELCHANGED:
+      OnBrowseSelChange(item);
+      break;
+    case BFFM_VALIDATEFAILED:
+      result = OnBrowseValidateFailed(item);
+      break;
+    case BFFM_IUNKNOWN:
+      OnBrowseObject();
+      break;
+    default:
+      break;
   }
   return result;
 }

@@ -26,7 +26,7 @@ constexpr unsigned WM_LIST_FORMATROW = 7035;   // wParam row: insert and fill th
 constexpr unsigned WM_LIST_CHECKRANGE = 7036;  // answer 0 inside, 9 outside the range
 constexpr unsigned WM_LIST_SKIPROW = 7037;     // answer non-zero to leave the record out
 constexpr unsigned WM_FIELD_SEARCH = 7124;     // look up the code of a field (F1)
-constexpr unsigned WM_DIALOG_ACTION = 8024;  // a dialog's own deferred action
+constexpr unsigned WM_DIALOG_ACTION = 8024;    // a dialog's own deferred action
 constexpr unsigned WM_LIST_F2 = 7125;
 constexpr unsigned WM_PRINT_DOCUMENT = 7133;
 

@@ -78,7 +78,7 @@ bool CModuleVersion::GetFileVersionInfo(const char* module) {
   dwFileVersionMS = dwProductVersionMS = (v[0] << 16) | (v[1] & 0xFFFF);
   dwFileVersionLS = dwProductVersionLS = (v[2] << 16) | (v[3] & 0xFFFF);
   dwFileFlagsMask = 0x3F;
-  dwFileOS = 0x40004;                        // 32-bit Windows NT
+  dwFileOS = 0x40004;                         // 32-bit Windows NT
   dwFileType = info == &kModules[0] ? 1 : 2;  // application, library
 
   auto data = std::make_unique<std::map<std::string, std::string>>();
@@ -86,12 +86,9 @@ bool CModuleVersion::GetFileVersionInfo(const char* module) {
   std::snprintf(version, sizeof version, "%u, %u, %u, %u", v[0], v[1], v[2], v[3]);
   const std::string file = std::string(info->name) + (dwFileType == 1 ? ".exe" : ".dll");
   const std::pair<const char*, std::string> values[] = {
-      {"CompanyName", "ZEF"},
-      {"FileDescription", info->description},
-      {"FileVersion", version},
-      {"InternalName", info->name},
-      {"OriginalFilename", file},
-      {"ProductName", info->name},
+      {"CompanyName", "ZEF"},      {"FileDescription", info->description},
+      {"FileVersion", version},    {"InternalName", info->name},
+      {"OriginalFilename", file},  {"ProductName", info->name},
       {"ProductVersion", version},
   };
   for (const auto& [name, value] : values) (*data)[StringPath(kLanguage, kCodePage, name)] = value;

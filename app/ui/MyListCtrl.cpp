@@ -131,13 +131,26 @@ void CMyListCtrl::CreateList(int ownScrollBar, int editButtons, int moveButtons)
     m_pScrollBar->show();
     connect(m_pScrollBar, &QAbstractSlider::actionTriggered, this, [this](int action) {
       switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: OnButton(kBtnLineUp); break;
-        case QAbstractSlider::SliderSingleStepAdd: OnButton(kBtnLineDown); break;
-        case QAbstractSlider::SliderPageStepSub: OnButton(kBtnPageUp); break;
-        case QAbstractSlider::SliderPageStepAdd: OnButton(kBtnPageDown); break;
-        case QAbstractSlider::SliderToMinimum: OnButton(kBtnHome); break;
-        case QAbstractSlider::SliderToMaximum: OnButton(kBtnEnd); break;
-        default: break;
+        case QAbstractSlider::SliderSingleStepSub:
+          OnButton(kBtnLineUp);
+          break;
+        case QAbstractSlider::SliderSingleStepAdd:
+          OnButton(kBtnLineDown);
+          break;
+        case QAbstractSlider::SliderPageStepSub:
+          OnButton(kBtnPageUp);
+          break;
+        case QAbstractSlider::SliderPageStepAdd:
+          OnButton(kBtnPageDown);
+          break;
+        case QAbstractSlider::SliderToMinimum:
+          OnButton(kBtnHome);
+          break;
+        case QAbstractSlider::SliderToMaximum:
+          OnButton(kBtnEnd);
+          break;
+        default:
+          break;
       }
     });
     connect(m_pScrollBar, &QAbstractSlider::sliderMoved, this, [this](int pos) { OnVScroll(kThumbTrack, pos); });
@@ -216,18 +229,41 @@ void CMyListCtrl::resizeEvent(QResizeEvent* e) {
 void CMyListCtrl::OnButton(int id) {
   FocusList();
   switch (id) {
-    case kBtnHome: win::SendMessage(this, WM_LIST_HOME, 0, 0); break;
-    case kBtnPageUp: win::SendMessage(this, WM_LIST_PAGEUP, 0, 0); break;
-    case kBtnLineUp: win::SendMessage(this, WM_LIST_LINEUP, 0, 0); break;
-    case kBtnLineDown: win::SendMessage(this, WM_LIST_LINEDOWN, 0, 0); break;
-    case kBtnPageDown: win::SendMessage(this, WM_LIST_PAGEDOWN, 0, 0); break;
-    case kBtnEnd: win::SendMessage(this, WM_LIST_END, 0, 0); break;
-    case kBtnNew: SendDialog(WM_LIST_NEW, 0, 0); break;
-    case kBtnModify: SendDialog(WM_LIST_MODIFY, 1, 0); break;
-    case kBtnDelete: SendDialog(WM_LIST_DELETE, 0, 0); break;
-    case kBtnMoveUp: SendDialog(WM_LIST_MOVEUP, 0, 0); break;
-    case kBtnMoveDown: SendDialog(WM_LIST_MOVEDOWN, 0, 0); break;
-    default: break;
+    case kBtnHome:
+      win::SendMessage(this, WM_LIST_HOME, 0, 0);
+      break;
+    case kBtnPageUp:
+      win::SendMessage(this, WM_LIST_PAGEUP, 0, 0);
+      break;
+    case kBtnLineUp:
+      win::SendMessage(this, WM_LIST_LINEUP, 0, 0);
+      break;
+    case kBtnLineDown:
+      win::SendMessage(this, WM_LIST_LINEDOWN, 0, 0);
+      break;
+    case kBtnPageDown:
+      win::SendMessage(this, WM_LIST_PAGEDOWN, 0, 0);
+      break;
+    case kBtnEnd:
+      win::SendMessage(this, WM_LIST_END, 0, 0);
+      break;
+    case kBtnNew:
+      SendDialog(WM_LIST_NEW, 0, 0);
+      break;
+    case kBtnModify:
+      SendDialog(WM_LIST_MODIFY, 1, 0);
+      break;
+    case kBtnDelete:
+      SendDialog(WM_LIST_DELETE, 0, 0);
+      break;
+    case kBtnMoveUp:
+      SendDialog(WM_LIST_MOVEUP, 0, 0);
+      break;
+    case kBtnMoveDown:
+      SendDialog(WM_LIST_MOVEDOWN, 0, 0);
+      break;
+    default:
+      break;
   }
   if (id == kBtnNew || id == kBtnModify || id == kBtnDelete) ResetButtonStyles();
 }
@@ -526,7 +562,8 @@ void CMyListCtrl::OnVScroll(int action, int position) {
   if (action != kThumbTrack && action != kThumbPosition) return;
   if (m_nScrollMax <= 0) return;
   std::memset(m_pRecordBuffer, 0, m_nRecordBufferSize);
-  const uint16_t percent = static_cast<uint16_t>(static_cast<unsigned>(position) * 100u / static_cast<unsigned>(m_nScrollMax));
+  const uint16_t percent =
+      static_cast<uint16_t>(static_cast<unsigned>(position) * 100u / static_cast<unsigned>(m_nScrollMax));
   const uint16_t hundredths = static_cast<uint16_t>(percent * 100);
   std::memcpy(m_pRecordBuffer, &hundredths, 2);
   uint32_t len = RecordLength();

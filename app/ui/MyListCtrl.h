@@ -42,9 +42,9 @@ class CMyListCtrl : public QFrame {
   // Control ids of the children.
   static constexpr int kListId = 6026;
   static constexpr int kScrollBarId = 6054;
-  static constexpr int kBtnHome = 6034, kBtnPageUp = 6035, kBtnLineUp = 6036, kBtnLineDown = 6037,
-                       kBtnPageDown = 6038, kBtnEnd = 6039, kBtnMoveUp = 6040, kBtnMoveDown = 6041,
-                       kBtnNew = 6044, kBtnModify = 6045, kBtnDelete = 6046;
+  static constexpr int kBtnHome = 6034, kBtnPageUp = 6035, kBtnLineUp = 6036, kBtnLineDown = 6037, kBtnPageDown = 6038,
+                       kBtnEnd = 6039, kBtnMoveUp = 6040, kBtnMoveDown = 6041, kBtnNew = 6044, kBtnModify = 6045,
+                       kBtnDelete = 6046;
 
   // Set-up, from the dialog's initialisation.
   void CreateList(int ownScrollBar, int editButtons, int moveButtons);

@@ -30,9 +30,7 @@ class RowColorDelegate : public QStyledItemDelegate {
   CNListCtrl* list_;
 };
 
-uintptr_t CtrlState() {
-  return (QApplication::keyboardModifiers() & Qt::ControlModifier) ? kCtrlHeld : 0;
-}
+uintptr_t CtrlState() { return (QApplication::keyboardModifiers() & Qt::ControlModifier) ? kCtrlHeld : 0; }
 }  // namespace
 
 CNListCtrl::CNListCtrl(QWidget* parent) : CReportList(parent) {
@@ -60,7 +58,7 @@ void CNListCtrl::AddMenuItem(unsigned flags, const std::string& text, unsigned m
   const int index = m_nExtraItems;
   m_ExtraMessages[index] = message;
   QAction* a = m_pMenu->addAction(win::Cp1252ToQString(text));
-  a->setEnabled((flags & 0x3) == 0);  // MF_GRAYED / MF_DISABLED
+  a->setEnabled((flags & 0x3) == 0);    // MF_GRAYED / MF_DISABLED
   a->setCheckable((flags & 0x8) != 0);  // MF_CHECKED
   a->setChecked((flags & 0x8) != 0);
   a->setSeparator((flags & 0x800) != 0);  // MF_SEPARATOR
@@ -104,10 +102,17 @@ std::pair<QColor, QColor> CNListCtrl::RowColorsOf(int row) const {
 
 void CNListCtrl::OnCommand(int id) {
   switch (id) {
-    case ID_LIST_NUOVO: SendParent(WM_LIST_NEW, 0); return;
-    case ID_LIST_MODIFICA: SendParent(WM_LIST_MODIFY, 0); return;
-    case ID_LIST_ELIMINA: SendParent(WM_LIST_DELETE, 0); return;
-    default: break;
+    case ID_LIST_NUOVO:
+      SendParent(WM_LIST_NEW, 0);
+      return;
+    case ID_LIST_MODIFICA:
+      SendParent(WM_LIST_MODIFY, 0);
+      return;
+    case ID_LIST_ELIMINA:
+      SendParent(WM_LIST_DELETE, 0);
+      return;
+    default:
+      break;
   }
   const int index = id - ID_LIST_EXTRA_FIRST;
   if (index >= 0 && index < m_nExtraItems) {
@@ -120,10 +125,15 @@ bool CNListCtrl::event(QEvent* e) {
   // Enter and the moving keys are the list's, not the dialog's shortcuts.
   if (e->type() == QEvent::ShortcutOverride) {
     switch (static_cast<QKeyEvent*>(e)->key()) {
-      case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Insert: case Qt::Key_Delete: case Qt::Key_F2:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Insert:
+      case Qt::Key_Delete:
+      case Qt::Key_F2:
         e->accept();
         return true;
-      default: break;
+      default:
+        break;
     }
   }
   return CReportList::event(e);
@@ -131,21 +141,46 @@ bool CNListCtrl::event(QEvent* e) {
 
 void CNListCtrl::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
-    case Qt::Key_Up: SendParent(WM_LIST_LINEUP, 1); e->accept(); return;
-    case Qt::Key_Down: SendParent(WM_LIST_LINEDOWN, 1); e->accept(); return;
-    case Qt::Key_PageUp: SendParent(WM_LIST_PAGEUP, 1); e->accept(); return;
-    case Qt::Key_PageDown: SendParent(WM_LIST_PAGEDOWN, 1); e->accept(); return;
-    case Qt::Key_Home: SendParent(WM_LIST_HOME, 1); e->accept(); return;
-    case Qt::Key_End: SendParent(WM_LIST_END, 1); e->accept(); return;
+    case Qt::Key_Up:
+      SendParent(WM_LIST_LINEUP, 1);
+      e->accept();
+      return;
+    case Qt::Key_Down:
+      SendParent(WM_LIST_LINEDOWN, 1);
+      e->accept();
+      return;
+    case Qt::Key_PageUp:
+      SendParent(WM_LIST_PAGEUP, 1);
+      e->accept();
+      return;
+    case Qt::Key_PageDown:
+      SendParent(WM_LIST_PAGEDOWN, 1);
+      e->accept();
+      return;
+    case Qt::Key_Home:
+      SendParent(WM_LIST_HOME, 1);
+      e->accept();
+      return;
+    case Qt::Key_End:
+      SendParent(WM_LIST_END, 1);
+      e->accept();
+      return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       SendParent(WM_LIST_MODIFY, (e->modifiers() & Qt::ControlModifier) ? kCtrlHeld : 0);
       e->accept();  // the request is the list's: the dialog's default button stays out
       return;
-    case Qt::Key_Insert: SendParent(WM_LIST_NEW, 0); break;
-    case Qt::Key_Delete: SendParent(WM_LIST_DELETE, 0); break;
-    case Qt::Key_F2: SendParent(WM_LIST_F2, 1); break;
-    default: break;
+    case Qt::Key_Insert:
+      SendParent(WM_LIST_NEW, 0);
+      break;
+    case Qt::Key_Delete:
+      SendParent(WM_LIST_DELETE, 0);
+      break;
+    case Qt::Key_F2:
+      SendParent(WM_LIST_F2, 1);
+      break;
+    default:
+      break;
   }
   CReportList::keyPressEvent(e);
 }

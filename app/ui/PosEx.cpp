@@ -33,9 +33,7 @@ QWidget* CPosEx::FindControl(QWidget* window, int id) {
   return nullptr;
 }
 
-QRect CPosEx::ScreenRect(const QWidget* w) {
-  return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
+QRect CPosEx::ScreenRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
 void CPosEx::Attach(QWidget* window) {
   m_pWnd = window;

@@ -12,7 +12,7 @@ class QWidget;
 class CPosEx {
  public:
   struct tagPOSEX {
-    int nId = 0;  // control id; 0 in element 0 (the window)
+    int nId = 0;                                   // control id; 0 in element 0 (the window)
     int left = 0, top = 0, right = 0, bottom = 0;  // screen coordinates
     int bAnchorLeft = 0, bAnchorTop = 0, bAnchorRight = 0, bAnchorBottom = 0;
     QPointer<QWidget> pCtrl;  // the control itself (ids may be shared)

@@ -110,9 +110,14 @@ void CRecordEditDlg::OnOK() {
       return;
     }
     switch (m_Policy.deleteRefused) {
-      case DeleteRefused::EndOk: Finish(); break;
-      case DeleteRefused::Stay: break;
-      case DeleteRefused::EndCancel: EndDialog(win::IDCANCEL); break;
+      case DeleteRefused::EndOk:
+        Finish();
+        break;
+      case DeleteRefused::Stay:
+        break;
+      case DeleteRefused::EndCancel:
+        EndDialog(win::IDCANCEL);
+        break;
     }
     return;
   }
@@ -124,9 +129,13 @@ void CRecordEditDlg::OnOK() {
   if (!ValidateRecord()) return;
   if (m_Policy.askSaveOnOk) {
     switch (AskSaveChanges()) {
-      case win::IDYES: break;
-      case win::IDNO: EndDialog(win::IDCANCEL); return;
-      default: return;  // back to the dialog
+      case win::IDYES:
+        break;
+      case win::IDNO:
+        EndDialog(win::IDCANCEL);
+        return;
+      default:
+        return;  // back to the dialog
     }
   }
   Save();
@@ -139,9 +148,14 @@ void CRecordEditDlg::OnCancel() {
       return;
     }
     switch (AskSaveChanges()) {
-      case win::IDYES: OnOK(); break;
-      case win::IDNO: EndDialog(win::IDCANCEL); break;
-      default: break;
+      case win::IDYES:
+        OnOK();
+        break;
+      case win::IDNO:
+        EndDialog(win::IDCANCEL);
+        break;
+      default:
+        break;
     }
     return;
   }
@@ -159,7 +173,10 @@ void CRecordEditDlg::OnCancel() {
       // Asked once: the save goes on without a second prompt.
       if (ValidateRecord()) Save();
       break;
-    case win::IDNO: EndDialog(win::IDCANCEL); break;
-    default: break;  // back to the dialog
+    case win::IDNO:
+      EndDialog(win::IDCANCEL);
+      break;
+    default:
+      break;  // back to the dialog
   }
 }

@@ -19,13 +19,13 @@ struct tag_BTRVFilePrm;
 enum class DeleteRefused { EndOk, Stay, EndCancel };
 
 struct EditPolicy {
-  bool deleteReadOnly = true;             // delete mode: every field display-only
-  std::string okCaption = "&OK";          // OK's caption
-  std::string deleteOkCaption;            // delete mode: OK's caption, when not empty
-  bool askSaveOnOk = false;               // insert/modify OK asks "Memorizzo le variazioni ?" first
+  bool deleteReadOnly = true;     // delete mode: every field display-only
+  std::string okCaption = "&OK";  // OK's caption
+  std::string deleteOkCaption;    // delete mode: OK's caption, when not empty
+  bool askSaveOnOk = false;       // insert/modify OK asks "Memorizzo le variazioni ?" first
   DeleteRefused deleteRefused = DeleteRefused::EndOk;
-  bool escAsksInDelete = false;           // Esci in delete mode asks to save (Yes goes through OK)
-  bool validateOnEsc = false;             // Esci on a record the checks refuse asks "Vuoi chiudere la finestra ?"
+  bool escAsksInDelete = false;  // Esci in delete mode asks to save (Yes goes through OK)
+  bool validateOnEsc = false;    // Esci on a record the checks refuse asks "Vuoi chiudere la finestra ?"
 };
 
 // CChangeEditDlg: what every edit does with a change, whatever it edits
@@ -38,8 +38,8 @@ class CChangeEditDlg : public win::CDialog {
  public:
   using win::CDialog::CDialog;
 
-  int m_nModo = 0;              // EDIT_INSERIMENTO, EDIT_MODIFICA, EDIT_CANCELLAZIONE
-  bool m_bModificato = false;   // OK may save: a complete change, or a delete
+  int m_nModo = 0;             // EDIT_INSERIMENTO, EDIT_MODIFICA, EDIT_CANCELLAZIONE
+  bool m_bModificato = false;  // OK may save: a complete change, or a delete
 
   bool IsChanged() const { return m_bModificato; }
   // Re-evaluation: reads the fields into the working copy, tells whether
@@ -63,7 +63,7 @@ class CRecordEditDlg : public CChangeEditDlg {
   CRecordEditDlg(const std::string& caption, tag_BTRVFilePrm* file, int recordLength, int8_t keyNumber = 0,
                  QWidget* parent = nullptr);
 
-  unsigned char* m_pRecord = nullptr;   // the caller's record buffer
+  unsigned char* m_pRecord = nullptr;  // the caller's record buffer
   EditPolicy m_Policy;
 
   const std::vector<unsigned char>& WorkingRecord() const { return m_Record; }

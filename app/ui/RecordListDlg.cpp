@@ -24,7 +24,8 @@ CRecordListDlg::CRecordListDlg(QWidget* parent) : win::CDialog(parent), m_pList(
     FormatRow(static_cast<int>(w), m_pList->m_pRecordBuffer);
     return 0;
   });
-  OnMessage(WM_LIST_CHECKRANGE, [this](WPARAM, LPARAM) -> win::LRESULT { return CheckRange(m_pList->m_pRecordBuffer); });
+  OnMessage(WM_LIST_CHECKRANGE,
+            [this](WPARAM, LPARAM) -> win::LRESULT { return CheckRange(m_pList->m_pRecordBuffer); });
   OnMessage(WM_LIST_SKIPROW, [this](WPARAM, LPARAM) -> win::LRESULT { return SkipRow(m_pList->m_pRecordBuffer); });
   OnMessage(WM_LIST_ROWCHANGED, [this](WPARAM, LPARAM) -> win::LRESULT {
     if (m_pList->GetCurRow() >= 0) SetSearchFields(m_pList->GetRowRecord(-1));
@@ -49,7 +50,7 @@ void CRecordListDlg::OnEditRequest(unsigned message, win::WPARAM wParam) {
     return;
   }
   if (m_pList->m_pFile == nullptr) return;
-  const int mode = message == WM_LIST_NEW ? EDIT_INSERIMENTO
+  const int mode = message == WM_LIST_NEW      ? EDIT_INSERIMENTO
                    : message == WM_LIST_MODIFY ? EDIT_MODIFICA
                                                : EDIT_CANCELLAZIONE;
   std::vector<unsigned char> record(m_pList->m_pFile->RecordLength(), 0);

@@ -16,9 +16,9 @@ class CRecordListDlg : public win::CDialog {
  public:
   explicit CRecordListDlg(QWidget* parent = nullptr);
 
-  CMyListCtrl* m_pList;                  // created here, placed by the derived dialog
-  bool m_bSelezione = false;             // opened to choose a record
-  unsigned char* m_pRecordSel = nullptr; // on entry the record to start at, on OK the chosen one
+  CMyListCtrl* m_pList;                   // created here, placed by the derived dialog
+  bool m_bSelezione = false;              // opened to choose a record
+  unsigned char* m_pRecordSel = nullptr;  // on entry the record to start at, on OK the chosen one
 
   // A new, modify or delete request (as WM_LIST_NEW, WM_LIST_MODIFY with
   // its wParam, WM_LIST_DELETE): opens the edit dialog, or in selection

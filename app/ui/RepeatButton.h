@@ -32,6 +32,6 @@ class CRepeatButton : public QPushButton {
   void SendCommand();
 
   int m_nId = 0;
-  int m_nTimer = 0;      // running Qt timer, 0 = none
+  int m_nTimer = 0;          // running Qt timer, 0 = none
   bool m_bCaptured = false;  // the left button went down on us and is held
 };

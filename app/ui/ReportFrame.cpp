@@ -62,8 +62,10 @@ void CReportFrame::AbilitaStampe(bool on) {
 void CReportFrame::BloccaSelezione(bool lock) {
   for (int id : m_Selezione) {
     CZEFInput f = CZEFInput::FromItem(this, id);
-    if (f.IsValid()) f.SetNoEdit(lock);
-    else if (QWidget* w = GetDlgItem(id)) w->setEnabled(!lock);
+    if (f.IsValid())
+      f.SetNoEdit(lock);
+    else if (QWidget* w = GetDlgItem(id))
+      w->setEnabled(!lock);
   }
 }
 

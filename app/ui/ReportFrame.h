@@ -155,7 +155,7 @@ class CReportFrame : public CZEFPrnPreViewDlg {
   QTimer* m_pTimer = nullptr;  // empties the queue while a worker runs
   std::mutex m_Mutex;
   std::deque<std::function<void()>> m_Coda;  // handed over by the worker
-  bool m_bQui = false;        // a scan on this thread is on the stack
+  bool m_bQui = false;                       // a scan on this thread is on the stack
   bool m_bCompleta = false;
-  int m_nChiusura = -1;       // a close asked while a scan on this thread ran
+  int m_nChiusura = -1;  // a close asked while a scan on this thread ran
 };

@@ -52,7 +52,10 @@ class CReportList : public QTableWidget {
   QColor GetTextColor() const;
   void SetBkColor(const QColor& c);
   QColor GetBkColor() const;
-  void SetTextBkColor(const QColor& c) { m_crTextBk = c; viewport()->update(); }
+  void SetTextBkColor(const QColor& c) {
+    m_crTextBk = c;
+    viewport()->update();
+  }
   QColor GetTextBkColor() const { return m_crTextBk; }
 
  private:

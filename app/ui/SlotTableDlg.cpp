@@ -40,9 +40,15 @@ std::vector<unsigned char> FieldBytes(const win::CDialog* dlg, const SlotField& 
   std::vector<unsigned char> b(static_cast<size_t>(f.size), 0);
   CZEFInput in = CZEFInput::FromItem(dlg, f.id);
   switch (f.kind) {
-    case orv::ui::Kind::Int16: orv::ui::SetI16(b.data(), 0, static_cast<int16_t>(in.GetEditValue())); break;
-    case orv::ui::Kind::Int32: orv::ui::SetI32(b.data(), 0, static_cast<int32_t>(in.GetEditValue())); break;
-    case orv::ui::Kind::Double: orv::ui::SetDouble(b.data(), 0, in.GetEditValue()); break;
+    case orv::ui::Kind::Int16:
+      orv::ui::SetI16(b.data(), 0, static_cast<int16_t>(in.GetEditValue()));
+      break;
+    case orv::ui::Kind::Int32:
+      orv::ui::SetI32(b.data(), 0, static_cast<int32_t>(in.GetEditValue()));
+      break;
+    case orv::ui::Kind::Double:
+      orv::ui::SetDouble(b.data(), 0, in.GetEditValue());
+      break;
     default: {
       const std::string text = TrimRight(in.GetEditText());
       std::memcpy(b.data(), text.data(), std::min(text.size(), b.size()));
@@ -55,9 +61,15 @@ std::vector<unsigned char> FieldBytes(const win::CDialog* dlg, const SlotField& 
 void ShowField(win::CDialog* dlg, const SlotField& f, const unsigned char* p) {
   CZEFInput in = CZEFInput::FromItem(dlg, f.id);
   switch (f.kind) {
-    case orv::ui::Kind::Int16: in.SetEditValueLong(orv::ui::GetI16(p, 0)); break;
-    case orv::ui::Kind::Int32: in.SetEditValueLong(orv::ui::GetI32(p, 0)); break;
-    case orv::ui::Kind::Double: in.SetEditValue(orv::ui::GetDouble(p, 0)); break;
+    case orv::ui::Kind::Int16:
+      in.SetEditValueLong(orv::ui::GetI16(p, 0));
+      break;
+    case orv::ui::Kind::Int32:
+      in.SetEditValueLong(orv::ui::GetI32(p, 0));
+      break;
+    case orv::ui::Kind::Double:
+      in.SetEditValue(orv::ui::GetDouble(p, 0));
+      break;
     default: {
       const char* text = reinterpret_cast<const char*>(p);
       in.SetEditText(win::FieldText(text, f.size), static_cast<int16_t>(f.size));
@@ -126,8 +138,10 @@ CSlotListDlg::CSlotListDlg(orv::ui::SlotDecl decl, QWidget* parent)
     return 0;
   });
   OnMessage(WM_LIST_MODIFY, [this](WPARAM w, LPARAM) -> win::LRESULT {
-    if (!m_bSelezione || w != 0) ApriEdit(EDIT_MODIFICA);
-    else OnOK();
+    if (!m_bSelezione || w != 0)
+      ApriEdit(EDIT_MODIFICA);
+    else
+      OnOK();
     return 0;
   });
   OnMessage(WM_LIST_DELETE, [this](WPARAM, LPARAM) -> win::LRESULT {
@@ -149,7 +163,8 @@ bool CSlotListDlg::OnInitDialog() {
   const int client = kListWidth - m_pList->verticalScrollBar()->sizeHint().width() - 2 * m_pList->frameWidth();
   int n = 0;
   for (const orv::ui::SlotColumn& c : m_Decl.columns) {
-    m_pList->InsertColumn(n, c.heading, n == 0 ? LVCFMT_CENTER : c.align, c.width > 0 ? c.width : std::max(60, client + c.width));
+    m_pList->InsertColumn(n, c.heading, n == 0 ? LVCFMT_CENTER : c.align,
+                          c.width > 0 ? c.width : std::max(60, client + c.width));
     ++n;
   }
   if (m_Decl.start != orv::ui::SlotStart::Sigla) {
@@ -187,8 +202,10 @@ void CSlotListDlg::CaricaLista(int position, const std::string& sigla) {
       const int row = m_pList->GetItemCount();
       for (size_t c = 0; c < m_Decl.columns.size(); ++c) {
         const std::string text = m_Decl.columns[c].text(m_Table.data(), p);
-        if (c == 0) m_pList->InsertItem(row, text);
-        else m_pList->SetItemText(row, static_cast<int>(c), text);
+        if (c == 0)
+          m_pList->InsertItem(row, text);
+        else
+          m_pList->SetItemText(row, static_cast<int>(c), text);
       }
       m_pList->SetItemData(row, p);
       if (m_Decl.start == orv::ui::SlotStart::Sigla) {
@@ -285,9 +302,14 @@ bool CSlotListDlg::PreTranslateMessage(QWidget*, QKeyEvent* event) {
     case Qt::Key_Enter:
       PostMessage(WM_LIST_MODIFY, (event->modifiers() & Qt::ControlModifier) ? 1 : 0);
       return true;
-    case Qt::Key_Insert: PostMessage(WM_LIST_NEW, 0); return true;
-    case Qt::Key_Delete: PostMessage(WM_LIST_DELETE, 0); return true;
-    default: return false;
+    case Qt::Key_Insert:
+      PostMessage(WM_LIST_NEW, 0);
+      return true;
+    case Qt::Key_Delete:
+      PostMessage(WM_LIST_DELETE, 0);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -428,9 +450,14 @@ void CSlotEditDlg::OnCancel() {
     return;
   }
   switch (AskSaveChanges()) {
-    case win::IDYES: OnOK(); break;
-    case win::IDNO: EndDialog(win::IDCANCEL); break;
-    default: break;
+    case win::IDYES:
+      OnOK();
+      break;
+    case win::IDNO:
+      EndDialog(win::IDCANCEL);
+      break;
+    default:
+      break;
   }
 }
 

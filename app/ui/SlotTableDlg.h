@@ -45,7 +45,7 @@ struct SlotDecl {
   std::string caption;
   int recordSize = 0;
   int entries = 0;
-  std::function<int(unsigned char*)> read;   // through gCommonRecord
+  std::function<int(unsigned char*)> read;  // through gCommonRecord
   std::function<int(unsigned char*)> write;
   std::vector<SlotField> fields;  // [0]: the text whose emptiness is the entry's
   std::vector<SlotColumn> columns;

@@ -24,8 +24,8 @@ namespace orv::ui {
 
 // How a field's control moves to and from its record bytes.
 enum class Kind {
-  Text,        // characters, zero-padded to size
-  Int16,       // whole numbers (cut towards zero)
+  Text,   // characters, zero-padded to size
+  Int16,  // whole numbers (cut towards zero)
   Int32,
   Double,
   Date,        // date value of the program's time base
@@ -60,8 +60,8 @@ struct Field {
   const char* editType = "Alpha";  // input edit type; unused for boxes
   int width = 0;                   // characters the field takes
   Kind kind = Kind::Text;
-  int offset = 0;                  // in the record
-  int size = 0;                    // bytes in the record
+  int offset = 0;  // in the record
+  int size = 0;    // bytes in the record
   int aux = 0;
   unsigned flags = kOnChange;
   Lookup lookup = Lookup::None;
@@ -72,14 +72,14 @@ struct Field {
 
 // The record layer's operations of one file (gCommonRecord), on raw bytes.
 struct Ops {
-  std::function<int(unsigned char* rec)> get;                        // read by the record's key
-  std::function<int(unsigned char* rec, unsigned char* old)> put;    // old null: insert
-  std::function<int(unsigned char* rec)> del;                        // re-read and delete
+  std::function<int(unsigned char* rec)> get;                      // read by the record's key
+  std::function<int(unsigned char* rec, unsigned char* old)> put;  // old null: insert
+  std::function<int(unsigned char* rec)> del;                      // re-read and delete
 };
 
 struct EditDecl {
-  std::string caption;   // the fixed text before " - " and the mode word
-  int file = 0;          // PB_ number
+  std::string caption;  // the fixed text before " - " and the mode word
+  int file = 0;         // PB_ number
   int recordLength = 0;
   std::vector<Field> fields;
   Ops ops;
@@ -152,9 +152,9 @@ struct ListDecl {
   // A free-text search (button "Cerca testo"): a record to position on.
   std::function<bool(CTableListDlg&, unsigned char* found)> textSearch;
   int listHeightRows = 14;
-  int listWidth = 680;            // pixels
-  bool ownScrollBar = false;      // the list's own scroll bar beside it
-  const char* keysCaption = "";   // not empty: a group box round the key buttons
+  int listWidth = 680;           // pixels
+  bool ownScrollBar = false;     // the list's own scroll bar beside it
+  const char* keysCaption = "";  // not empty: a group box round the key buttons
   // The key the list opens with (none: the first).
   std::function<int()> firstKey;
 };

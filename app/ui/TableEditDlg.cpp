@@ -49,7 +49,8 @@ bool FindSigla(orv::ui::Lookup l, const std::string& sigla, std::string* name) {
     tag_TabPROV t;
     if (!gCommonRecord.GetRecordProvince(&t)) return false;
     for (int i = 0; i < tag_TabPROV::kEntries; ++i)
-      if (IsBlankField(t.SiglaPtr(i), t.kSiglaWidth) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), t.kSiglaWidth) == 0) {
+      if (IsBlankField(t.SiglaPtr(i), t.kSiglaWidth) == 0 &&
+          std::memcmp(t.SiglaPtr(i), sigla.data(), t.kSiglaWidth) == 0) {
         *name = t.Nome(i);
         return true;
       }
@@ -58,7 +59,8 @@ bool FindSigla(orv::ui::Lookup l, const std::string& sigla, std::string* name) {
   tag_TabNAZI t;
   if (!gCommonRecord.GetRecordNazioni(&t)) return false;
   for (int i = 0; i < tag_TabNAZI::kEntries; ++i)
-    if (IsBlankField(t.SiglaPtr(i), t.kSiglaWidth) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), t.kSiglaWidth) == 0) {
+    if (IsBlankField(t.SiglaPtr(i), t.kSiglaWidth) == 0 &&
+        std::memcmp(t.SiglaPtr(i), sigla.data(), t.kSiglaWidth) == 0) {
       *name = t.Nome(i);
       return true;
     }
@@ -87,8 +89,9 @@ void CTableEditDlg::BuildFields() {
       col = 0;
     }
     if (IsBox(f.kind) || IsRadio(f.kind)) {
-      QAbstractButton* b = IsBox(f.kind) ? static_cast<QAbstractButton*>(new QCheckBox(QString::fromUtf8(f.label), this))
-                                         : static_cast<QAbstractButton*>(new QRadioButton(QString::fromUtf8(f.label), this));
+      QAbstractButton* b = IsBox(f.kind)
+                               ? static_cast<QAbstractButton*>(new QCheckBox(QString::fromUtf8(f.label), this))
+                               : static_cast<QAbstractButton*>(new QRadioButton(QString::fromUtf8(f.label), this));
       if (IsRadio(f.kind)) b->setAutoExclusive(false);  // groups are the declared offsets
       SetDlgItem(f.id, b);
       m_pGrid->addWidget(b, row, beside ? col : 1, 1, 1);
@@ -105,8 +108,7 @@ void CTableEditDlg::BuildFields() {
       SetDlgItem(f.id, combo);
       m_pGrid->addWidget(combo, row, 1, 1, 2);
       col = 3;
-      if (f.flags & orv::ui::kOnChange)
-        connect(combo, &QComboBox::activated, this, [this] { ControllaModifiche(); });
+      if (f.flags & orv::ui::kOnChange) connect(combo, &QComboBox::activated, this, [this] { ControllaModifiche(); });
       continue;
     }
     if (f.label[0] != '\0') {
@@ -195,12 +197,23 @@ void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
   for (const Field& f : m_Decl.fields) {
     unsigned char* p = r + f.offset;
     switch (f.kind) {
-      case Kind::Text: DDX_ZEFInputChars(pDX, f.id, reinterpret_cast<char*>(p), f.size); break;
-      case Kind::Int16: DDX_ZEFInputShort(pDX, f.id, p); break;
-      case Kind::Int32: DDX_ZEFInputLong(pDX, f.id, p); break;
-      case Kind::Double: DDX_ZEFInputDouble(pDX, f.id, p); break;
-      case Kind::Date: DDX_ZEFInputDate(pDX, f.id, p); break;
-      case Kind::Display: break;
+      case Kind::Text:
+        DDX_ZEFInputChars(pDX, f.id, reinterpret_cast<char*>(p), f.size);
+        break;
+      case Kind::Int16:
+        DDX_ZEFInputShort(pDX, f.id, p);
+        break;
+      case Kind::Int32:
+        DDX_ZEFInputLong(pDX, f.id, p);
+        break;
+      case Kind::Double:
+        DDX_ZEFInputDouble(pDX, f.id, p);
+        break;
+      case Kind::Date:
+        DDX_ZEFInputDate(pDX, f.id, p);
+        break;
+      case Kind::Display:
+        break;
       case Kind::Byte: {
         if (save) {
           const double v = CZEFInput::FromItem(this, f.id).GetEditValue();
@@ -225,7 +238,8 @@ void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
         auto* combo = Item<QComboBox>(f.id);
         if (combo == nullptr || f.items.empty()) break;
         if (save) {
-          const std::string& voce = f.items[static_cast<size_t>(std::clamp<int>(combo->currentIndex(), 0, static_cast<int>(f.items.size()) - 1))];
+          const std::string& voce = f.items[static_cast<size_t>(
+              std::clamp<int>(combo->currentIndex(), 0, static_cast<int>(f.items.size()) - 1))];
           *p = static_cast<unsigned char>(voce.empty() ? 0 : voce[0]);
         } else {
           int v = 0;
@@ -236,24 +250,32 @@ void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
         break;
       }
       case Kind::CheckS:
-        if (save) *p = IsDlgButtonChecked(f.id) ? 'S' : 0;
-        else CheckDlgButton(f.id, *p == 'S');
+        if (save)
+          *p = IsDlgButtonChecked(f.id) ? 'S' : 0;
+        else
+          CheckDlgButton(f.id, *p == 'S');
         break;
       case Kind::Check01:
-        if (save) *p = IsDlgButtonChecked(f.id) ? 1 : 0;
-        else CheckDlgButton(f.id, *p == 1);
+        if (save)
+          *p = IsDlgButtonChecked(f.id) ? 1 : 0;
+        else
+          CheckDlgButton(f.id, *p == 1);
         break;
       case Kind::SignPlus:
-        if (save) *p = IsDlgButtonChecked(f.id) ? '+' : IsDlgButtonChecked(f.aux) ? '-' : 0;
-        else CheckDlgButton(f.id, *p == '+');
+        if (save)
+          *p = IsDlgButtonChecked(f.id) ? '+' : IsDlgButtonChecked(f.aux) ? '-' : 0;
+        else
+          CheckDlgButton(f.id, *p == '+');
         break;
       case Kind::SignMinus:
         if (!save) CheckDlgButton(f.id, *p == '-');
         break;
       case Kind::Bit16: {
         int16_t v = orv::ui::GetI16(r, f.offset);
-        if (save) orv::ui::SetI16(r, f.offset, static_cast<int16_t>(IsDlgButtonChecked(f.id) ? (v | f.aux) : (v & ~f.aux)));
-        else CheckDlgButton(f.id, (v & f.aux) != 0);
+        if (save)
+          orv::ui::SetI16(r, f.offset, static_cast<int16_t>(IsDlgButtonChecked(f.id) ? (v | f.aux) : (v & ~f.aux)));
+        else
+          CheckDlgButton(f.id, (v & f.aux) != 0);
         break;
       }
       case Kind::Radio16:
@@ -310,7 +332,8 @@ void CTableEditDlg::SetFieldsReadOnly() {
 void CTableEditDlg::OnRecordLoaded() {
   if (m_nModo == EDIT_INSERIMENTO) return;
   for (const Field& f : m_Decl.fields)
-    if (f.lookup != orv::ui::Lookup::None && orv::ui::HasText(m_Record.data(), f.offset, f.size)) CheckCodice(f.id, true);
+    if (f.lookup != orv::ui::Lookup::None && orv::ui::HasText(m_Record.data(), f.offset, f.size))
+      CheckCodice(f.id, true);
 }
 
 void CTableEditDlg::CheckCodice(int fieldId, bool warn) {
@@ -350,7 +373,8 @@ void CTableEditDlg::SelectCodice(int fieldId) {
   if (RunSelectionDialog(list, request) == win::IDOK) {
     std::memcpy(m_Record.data() + f->offset, entry, static_cast<size_t>(w));
     UpdateData(false);
-    CZEFInput::FromItem(this, f->nameId).SetEditText(win::FieldText(reinterpret_cast<char*>(entry) + w, tag_TabNAZI::kNomeWidth), 25);
+    CZEFInput::FromItem(this, f->nameId)
+        .SetEditText(win::FieldText(reinterpret_cast<char*>(entry) + w, tag_TabNAZI::kNomeWidth), 25);
   }
   ControllaModifiche();
 }

@@ -90,8 +90,10 @@ CTableListDlg::CTableListDlg(orv::ui::ListDecl decl, QWidget* parent)
       radios->addWidget(r);
       connect(r, &QRadioButton::clicked, this, [this] { ApplicaChiave(); });
     }
-    if (box == this) bottom->addLayout(radios);
-    else box->setLayout(radios);
+    if (box == this)
+      bottom->addLayout(radios);
+    else
+      box->setLayout(radios);
   }
   bottom->addStretch(1);
   // The buttons have a row of their own under the search fields: one row
@@ -140,7 +142,8 @@ std::vector<CTableListDlg::Segment> CTableListDlg::KeySegments(int key) const {
 bool CTableListDlg::OnInitDialog() {
   m_pList->CreateList(m_Decl.ownScrollBar ? 1 : 0, m_Decl.listButtons ? 1 : 0, 0);
   m_pList->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  const int client = m_pList->List().viewport()->width() > 100 ? m_pList->List().viewport()->width() : m_Decl.listWidth - 40;
+  const int client =
+      m_pList->List().viewport()->width() > 100 ? m_pList->List().viewport()->width() : m_Decl.listWidth - 40;
   int n = 0;
   for (const orv::ui::Column& c : m_Decl.columns) {
     const int width = c.width > 0 ? c.width : std::max(80, client + c.width);
@@ -172,10 +175,18 @@ void CTableListDlg::DoDataExchange(win::CDataExchange* pDX) {
   for (const orv::ui::SearchField& s : m_Decl.search) {
     unsigned char* p = m_Search.data() + s.offset;
     switch (s.kind) {
-      case orv::ui::Kind::Int16: DDX_ZEFInputShort(pDX, s.id, p); break;
-      case orv::ui::Kind::Int32: DDX_ZEFInputLong(pDX, s.id, p); break;
-      case orv::ui::Kind::Double: DDX_ZEFInputDouble(pDX, s.id, p); break;
-      case orv::ui::Kind::Date: DDX_ZEFInputDate(pDX, s.id, p); break;
+      case orv::ui::Kind::Int16:
+        DDX_ZEFInputShort(pDX, s.id, p);
+        break;
+      case orv::ui::Kind::Int32:
+        DDX_ZEFInputLong(pDX, s.id, p);
+        break;
+      case orv::ui::Kind::Double:
+        DDX_ZEFInputDouble(pDX, s.id, p);
+        break;
+      case orv::ui::Kind::Date:
+        DDX_ZEFInputDate(pDX, s.id, p);
+        break;
       case orv::ui::Kind::Combo16:
         if (auto* combo = Item<QComboBox>(s.id)) {
           if (pDX->m_bSaveAndValidate) {
@@ -186,7 +197,9 @@ void CTableListDlg::DoDataExchange(win::CDataExchange* pDX) {
           }
         }
         break;
-      default: DDX_ZEFInputChars(pDX, s.id, reinterpret_cast<char*>(p), s.size); break;
+      default:
+        DDX_ZEFInputChars(pDX, s.id, reinterpret_cast<char*>(p), s.size);
+        break;
     }
   }
 }
@@ -243,8 +256,10 @@ void CTableListDlg::BuildKey(unsigned char* keyBuffer) {
 void CTableListDlg::FormatRow(int row, const unsigned char* record) {
   for (size_t c = 0; c < m_Decl.columns.size(); ++c) {
     const std::string text = m_Decl.columns[c].text(record);
-    if (c == 0) m_pList->InsertItem(row, text);
-    else m_pList->SetItemText(row, static_cast<int>(c), text);
+    if (c == 0)
+      m_pList->InsertItem(row, text);
+    else
+      m_pList->SetItemText(row, static_cast<int>(c), text);
   }
   if (m_Decl.decorateRow) m_Decl.decorateRow(*this, row, record);
 }

@@ -65,8 +65,7 @@ class CTableListDlg : public CRecordListDlg {
   QHBoxLayout* m_pBottomRow = nullptr;
   std::vector<unsigned char> m_Search;  // the search fields' bytes, at their record offsets
  private:
-  static constexpr int kBtnNuovo = 1118, kBtnModifica = 1066, kBtnElimina = 1075, kBtnCerca = 1608,
-                       kBtnTesto = 1611;
+  static constexpr int kBtnNuovo = 1118, kBtnModifica = 1066, kBtnElimina = 1075, kBtnCerca = 1608, kBtnTesto = 1611;
 };
 
 // Registers a declared list as the selection dialog of its class name.

@@ -66,8 +66,7 @@ CZEFInput CZEFInput::Create(win::CDialog* dialog, int id, const QRect& rect) {
   return CZEFInput(w);
 }
 
-CZEFInput CZEFInput::CreateTyped(win::CDialog* dialog, int id, const char* editType, int width,
-                                 bool formatted) {
+CZEFInput CZEFInput::CreateTyped(win::CDialog* dialog, int id, const char* editType, int width, bool formatted) {
   zef::FieldSettings s;
   s.editType = editType;
   s.width = std::to_string(width);
@@ -96,9 +95,7 @@ std::string CZEFInput::GetEditText() const {
   return win::QStringToCp1252(Invoke(zef::DISPID_GETEDITTEXT, {}).toString());
 }
 
-void CZEFInput::SetEditValue(double value) {
-  Invoke(zef::DISPID_SETEDITVALUE, {value});
-}
+void CZEFInput::SetEditValue(double value) { Invoke(zef::DISPID_SETEDITVALUE, {value}); }
 
 void CZEFInput::SetEditValueLong(int value) { SetEditValue(static_cast<double>(value)); }
 
@@ -171,8 +168,10 @@ void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int widt
 
 void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, double& value) {
   CZEFInput field = zef_input::Field(pDX, nIDC);
-  if (pDX->m_bSaveAndValidate) value = field.GetEditValue();
-  else field.SetEditValue(value);
+  if (pDX->m_bSaveAndValidate)
+    value = field.GetEditValue();
+  else
+    field.SetEditValue(value);
 }
 
 void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, void* p) {
@@ -208,14 +207,22 @@ void WholeExchangeAt(win::CDataExchange* pDX, int nIDC, void* p) {
 
 void DDX_ZEFInputInt(win::CDataExchange* pDX, int nIDC, int& value) { zef_input::WholeExchange(pDX, nIDC, value); }
 void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, int32_t& value) { zef_input::WholeExchange(pDX, nIDC, value); }
-void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, void* field) { zef_input::WholeExchangeAt<int32_t>(pDX, nIDC, field); }
-void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, int16_t& value) { zef_input::WholeExchange(pDX, nIDC, value); }
-void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, void* field) { zef_input::WholeExchangeAt<int16_t>(pDX, nIDC, field); }
+void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, void* field) {
+  zef_input::WholeExchangeAt<int32_t>(pDX, nIDC, field);
+}
+void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, int16_t& value) {
+  zef_input::WholeExchange(pDX, nIDC, value);
+}
+void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, void* field) {
+  zef_input::WholeExchangeAt<int16_t>(pDX, nIDC, field);
+}
 
 void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, double& value) {
   CZEFInput field = zef_input::Field(pDX, nIDC);
-  if (pDX->m_bSaveAndValidate) value = field.GetEditDate();
-  else field.SetEditDate(value);
+  if (pDX->m_bSaveAndValidate)
+    value = field.GetEditDate();
+  else
+    field.SetEditDate(value);
 }
 
 void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, void* p) {
@@ -225,7 +232,9 @@ void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, void* p) {
   if (pDX->m_bSaveAndValidate) std::memcpy(p, &v, sizeof v);
 }
 
-void DDX_ZEFInputNoEdit(win::CDataExchange* pDX, int nIDC, bool noEdit) { zef_input::Field(pDX, nIDC).SetNoEdit(noEdit); }
+void DDX_ZEFInputNoEdit(win::CDataExchange* pDX, int nIDC, bool noEdit) {
+  zef_input::Field(pDX, nIDC).SetNoEdit(noEdit);
+}
 
 void DDX_EnableCtrl(win::CDataExchange* pDX, int nIDC, bool enable) {
   if (QWidget* w = pDX->m_pDlgWnd->GetDlgItem(nIDC)) w->setEnabled(enable);

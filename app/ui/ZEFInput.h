@@ -40,8 +40,7 @@ class CZEFInput {
   // Creates a field with its edit type and width (the length follows the
   // width), as item id, for dialogs laid out by a Qt layout; dates and
   // times are always formatted.
-  static CZEFInput CreateTyped(win::CDialog* dialog, int id, const char* editType, int width,
-                               bool formatted = false);
+  static CZEFInput CreateTyped(win::CDialog* dialog, int id, const char* editType, int width, bool formatted = false);
   static const char* ClassId();
 
   bool IsValid() const { return control_ != nullptr; }
@@ -52,9 +51,9 @@ class CZEFInput {
   void SetEditValue(double value);  // a value no field shows stays as it is, shown as "***"
   void SetEditValueLong(int value);
   double GetEditValue() const;
-  double GetEditDate() const;       // date-time value, 0 = no date
+  double GetEditDate() const;  // date-time value, 0 = no date
   void SetEditDate(double value);
-  double GetEditTime() const;       // seconds since midnight, seconds dropped
+  double GetEditTime() const;  // seconds since midnight, seconds dropped
   void SetEditTime(double value);
   void SetReadOnly(bool readOnly);
   void SetNoEdit(bool noEdit);

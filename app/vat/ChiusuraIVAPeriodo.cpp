@@ -152,9 +152,12 @@ void CChiusuraIVAPeriodo::OnPrint(CDC* pDC, CPrintInfo*) {
   Cella(400, 1000, 1700, 1200, "", 0);
   Cella(400, 1200, 1700, 1800, "", 0);
   std::string titolo;
-  if (m_Periodo.Annuale()) titolo = Format("Annotazione IVA annuale %d", gEsercizio);
-  else if (m_Periodo.trimestrale) titolo = Format("Annotazione IVA del %s trimestre", kTrimestri[m_Periodo.periodo - 1]);
-  else titolo = Format("Annotazione IVA del mese di %-15.15s", kMesi[m_Periodo.periodo - 1]);
+  if (m_Periodo.Annuale())
+    titolo = Format("Annotazione IVA annuale %d", gEsercizio);
+  else if (m_Periodo.trimestrale)
+    titolo = Format("Annotazione IVA del %s trimestre", kTrimestri[m_Periodo.periodo - 1]);
+  else
+    titolo = Format("Annotazione IVA del mese di %-15.15s", kMesi[m_Periodo.periodo - 1]);
   DevOutText(500, 1100, titolo.c_str(), 0, 0, 0);
   const LiquidazioneIVA& l = m_Liquidazione;
   auto riga = [&](int y, const char* etichetta, double importo) {

@@ -38,8 +38,8 @@ class CCreditiIVA : public CChangeEditDlg {
   void Chiudi();
   bool Salva();  // false: nothing written
 
-  tag_TabCIVA m_Record;  // edited
-  tag_TabCIVA m_Letto;   // as read at opening
+  tag_TabCIVA m_Record;        // edited
+  tag_TabCIVA m_Letto;         // as read at opening
   double m_Mostrati[12] = {};  // the fields' values at opening
   bool m_bLetto = false;
 };

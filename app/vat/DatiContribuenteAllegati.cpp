@@ -42,15 +42,24 @@ const CampoDCIA kCampiDCIA[] = {
 
 int IdDelProblemaDCIA(ProblemaDatiContribuente::Campo c) {
   switch (c) {
-    case ProblemaDatiContribuente::kCodiceFiscale: return CDatiContribuenteAllegati::kCodiceFiscale;
-    case ProblemaDatiContribuente::kPartitaIVA: return CDatiContribuenteAllegati::kPartitaIVA;
-    case ProblemaDatiContribuente::kCognome: return CDatiContribuenteAllegati::kCognome;
-    case ProblemaDatiContribuente::kNome: return CDatiContribuenteAllegati::kNome;
-    case ProblemaDatiContribuente::kDenominazione: return CDatiContribuenteAllegati::kDenominazione;
-    case ProblemaDatiContribuente::kDataNascita: return CDatiContribuenteAllegati::kDataNascita;
-    case ProblemaDatiContribuente::kDataImpegno: return CDatiContribuenteAllegati::kDataImpegno;
-    case ProblemaDatiContribuente::kNumeroAlboCAF: return CDatiContribuenteAllegati::kNumeroAlboCAF;
-    default: return CDatiContribuenteAllegati::kCFIntermediario;
+    case ProblemaDatiContribuente::kCodiceFiscale:
+      return CDatiContribuenteAllegati::kCodiceFiscale;
+    case ProblemaDatiContribuente::kPartitaIVA:
+      return CDatiContribuenteAllegati::kPartitaIVA;
+    case ProblemaDatiContribuente::kCognome:
+      return CDatiContribuenteAllegati::kCognome;
+    case ProblemaDatiContribuente::kNome:
+      return CDatiContribuenteAllegati::kNome;
+    case ProblemaDatiContribuente::kDenominazione:
+      return CDatiContribuenteAllegati::kDenominazione;
+    case ProblemaDatiContribuente::kDataNascita:
+      return CDatiContribuenteAllegati::kDataNascita;
+    case ProblemaDatiContribuente::kDataImpegno:
+      return CDatiContribuenteAllegati::kDataImpegno;
+    case ProblemaDatiContribuente::kNumeroAlboCAF:
+      return CDatiContribuenteAllegati::kNumeroAlboCAF;
+    default:
+      return CDatiContribuenteAllegati::kCFIntermediario;
   }
 }
 
@@ -92,10 +101,10 @@ CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CChangeE
   orv::ui::Campo(this, gi, 0, 0, kCFIntermediario, "Codice Fiscale", "Alpha", 16);
   orv::ui::Campo(this, gi, 0, 2, kNumeroAlboCAF, "Num.Albo CAF", "Alpha", 5);
   auto* fornitura = new QButtonGroup(this);
-  gi->addWidget(RadioDCIA(this, fornitura, kFornituraContribuente, "Comunicazione predisposta dal contribuente"), 1,
+  gi->addWidget(RadioDCIA(this, fornitura, kFornituraContribuente, "Comunicazione predisposta dal contribuente"), 1, 0,
+                1, 4);
+  gi->addWidget(RadioDCIA(this, fornitura, kFornituraIntermediario, "Comunicazione predisposta dall'intermediario"), 2,
                 0, 1, 4);
-  gi->addWidget(
-      RadioDCIA(this, fornitura, kFornituraIntermediario, "Comunicazione predisposta dall'intermediario"), 2, 0, 1, 4);
   orv::ui::Campo(this, gi, 3, 0, kDataImpegno, "Data Impegno (GGMMAAAA)", "Alpha", 8);
   outer->addWidget(intermediario);
 
@@ -106,8 +115,8 @@ CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CChangeE
   outer->addLayout(bottoni);
 
   for (const CampoDCIA& c : kCampiDCIA) OnEvent(c.id, kEventChange, [this] { OnChange(); });
-  for (int id : {kPersonaGiuridica, kPersonaFisica, kMaschio, kFemmina, kFornituraContribuente,
-                 kFornituraIntermediario})
+  for (int id :
+       {kPersonaGiuridica, kPersonaFisica, kMaschio, kFemmina, kFornituraContribuente, kFornituraIntermediario})
     OnCommandId(id, [this] { OnChange(); });
 }
 

@@ -48,7 +48,7 @@ CEstrazioneFatture::~CEstrazioneFatture() { FermaElaborazione(); }
 bool CEstrazioneFatture::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(m_nTipo == orv::vat::kEmesse ? QStringLiteral("Estrazione fatture emesse")
-                                                : QStringLiteral("Estrazione fatture ricevute"));
+                                              : QStringLiteral("Estrazione fatture ricevute"));
   orv::vat::Colonne(m_pLista);
   if (!gCommonRecord.GetRecordEsenzioni(&m_Esenzioni)) m_Esenzioni.Clear();
   F(this, kDaMese).SetEditValueLong(1);
@@ -81,7 +81,7 @@ void CEstrazioneFatture::FineElaborazione(bool completa) {
   for (const tag_RegIVA& reg : m_Esito.righe) {
     const tag_MovCon r = reg.Riga();
     orv::vat::AggiungiRiga(m_pLista, reg, r.AliquotaIVA(), tipo == REGIVA_VENDITE && r.SplitPayment() != 0,
-                               m_Esenzioni);
+                           m_Esenzioni);
   }
   if (completa) AvvisaTroppiGruppi();
 }
@@ -100,8 +100,7 @@ bool CEstrazioneFatture::AvvisaTroppiGruppi() const {
 void CEstrazioneFatture::OnEstrazione() {
   if (InElaborazione() || !Completa() || m_Esito.fatture.empty()) return;
   if (AvvisaTroppiGruppi()) return;
-  const std::string nome =
-      win::Format("Estrazione_Fatture_%s", m_nTipo == orv::vat::kEmesse ? "Emesse" : "Ricevute");
+  const std::string nome = win::Format("Estrazione_Fatture_%s", m_nTipo == orv::vat::kEmesse ? "Emesse" : "Ricevute");
   std::string path;
   if (!ChooseExportFile(this, "File CSV (*.CSV)|*.csv||", "", nome, &path)) return;
   ScriviCSV(orv::vat::NomeFileCsv(path));
@@ -120,7 +119,7 @@ int CEstrazioneFatture::ScriviCSV(const std::string& path) {
     return 0;
   }
   win::AfxMessageBox(m_Esito.fatture.empty() ? "Operazione terminata.\r\nNessun record estratto.\r\nControllare!"
-                                        : "Operazione terminata.",
-                win::MB_OK | win::MB_ICONINFORMATION);
+                                             : "Operazione terminata.",
+                     win::MB_OK | win::MB_ICONINFORMATION);
   return 1;
 }

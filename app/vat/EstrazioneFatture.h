@@ -30,7 +30,7 @@ class CEstrazioneFatture : public CReportFrame {
   int ScriviCSV(const std::string& path);
 
   int m_nTipo = orv::vat::kEmesse;  // set before the dialog runs
-  std::string m_strFile;               // the path written last
+  std::string m_strFile;            // the path written last
   CReportList* Lista() const { return m_pLista; }
   const std::vector<orv::vat::RecEstrazioneFatture>& Fatture() const { return m_Esito.fatture; }
 

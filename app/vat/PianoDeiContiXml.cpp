@@ -122,7 +122,8 @@ struct DatiNome {
     if (!gCommonRecord.CheckRecordNoteAnagrafica(&note)) note.Clear();
     fatturazione.SetNumeroAnagrafica(numero);
     if (!gCommonRecord.CheckRecordAnaFat(&fatturazione)) fatturazione.Clear();
-    if (!IsBlankField(fatturazione.PagamentoPtr(), fatturazione.kPagamentoWidth) && !IsNullField(fatturazione.PagamentoPtr(), fatturazione.kPagamentoWidth)) {
+    if (!IsBlankField(fatturazione.PagamentoPtr(), fatturazione.kPagamentoWidth) &&
+        !IsNullField(fatturazione.PagamentoPtr(), fatturazione.kPagamentoWidth)) {
       conPagamento = gCommonRecord.CheckRecordTipoPagamento(&pagamento, fatturazione.PagamentoPtr()) != 0;
       if (!conPagamento) pagamento.Clear();
     }
@@ -148,10 +149,10 @@ std::string Citta(const char* citta, const char* provincia, const char* cap) {
   return Format("%-.*s : %-.*s : %-.*s", 38, citta, 2, provincia, 5, cap);
 }
 
-const char* const kRaggruppamenti[] = {"Normale (senza raggruppamento)", "Settimanale", "Decadale",
-                                       "Quindicinale", "Mensile", "Totale"};
+const char* const kRaggruppamenti[] = {
+    "Normale (senza raggruppamento)", "Settimanale", "Decadale", "Quindicinale", "Mensile", "Totale"};
 const char* const kRaggruppamentiScambio[] = {"0 - Senza Raggruppamento", "1 - Settimanale", "2 - Decadale",
-                                              "3 - Quindicinale", "4 - Mensile", "5 - Totale"};
+                                              "3 - Quindicinale",         "4 - Mensile",     "5 - Totale"};
 
 std::string TestoFatturazioneA(const tag_DFC& f, const Tabelle& t) {
   std::string s;
@@ -205,8 +206,7 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     for (const tag_RecAna& r : m_Righe) {
       if (r.Tipo() == ANA_MASTRO) continue;
       f.Riga();
-      f.Celle({r.Codice(), r.RagioneSociale(), r.Indirizzo(),
-               r.Citta(), r.Provincia(), r.CAP(), r.Nazione(),
+      f.Celle({r.Codice(), r.RagioneSociale(), r.Indirizzo(), r.Citta(), r.Provincia(), r.CAP(), r.Nazione(),
                r.PartitaIVA(), r.CodiceFiscale(), ""});
       f.FineRiga();
     }
@@ -229,24 +229,23 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     const DatiNome d(r.Numero());
     const tag_NPC& n = d.note;
     f.Riga("Cliente");
-    f.Celle({r.Codice(), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
-             r.PartitaIVA(), n.Nominativo(0), n.Telefono(0),
-             n.Email(0), n.Fax()});
+    f.Celle({r.Codice(), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()), r.PartitaIVA(),
+             n.Nominativo(0), n.Telefono(0), n.Email(0), n.Fax()});
     f.Fai([&](CSpreadsheetXml& w) {
       return w.AddCellStringMerge(5, TestoFatturazioneA(d.fatturazione, tabelle).c_str());
     });
     f.FineRiga();
     f.Riga("Cliente");
-    f.Celle({"", r.Indirizzo(), r.CodiceFiscale(), n.Nominativo(1),
-             n.Telefono(1), n.Email(1)});
+    f.Celle({"", r.Indirizzo(), r.CodiceFiscale(), n.Nominativo(1), n.Telefono(1), n.Email(1)});
     f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMergeDown(0, 1, n.Note().c_str()); });
     f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMerge(5, TestoFatturazioneB(d).c_str()); });
     f.FineRiga();
     f.Riga("Cliente");
-    f.Celle({"", Citta(r.CittaPtr(), r.ProvinciaPtr(), r.CAPPtr()), r.PartitaIVAEstera(),
-             n.Nominativo(2), n.Telefono(2), n.Email(2)});
+    f.Celle({"", Citta(r.CittaPtr(), r.ProvinciaPtr(), r.CAPPtr()), r.PartitaIVAEstera(), n.Nominativo(2),
+             n.Telefono(2), n.Email(2)});
     std::string c;
-    if (!IsBlankField(d.fatturazione.NotePtr(), d.fatturazione.kNoteWidth) && !IsNullField(d.fatturazione.NotePtr(), d.fatturazione.kNoteWidth))
+    if (!IsBlankField(d.fatturazione.NotePtr(), d.fatturazione.kNoteWidth) &&
+        !IsNullField(d.fatturazione.NotePtr(), d.fatturazione.kNoteWidth))
       c = Format("Note: |B|%-.*s|/B|  ", 55, d.fatturazione.NotePtr());
     f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringEx(5, 0, 8, c.c_str()); });
     f.FineRiga();
@@ -280,16 +279,18 @@ int CStampaPianoDeiConti::EsportaScambioDati(const std::string& path) {
   f.Colonne({80, 100, 100, 100, 300, 300, 50, 250, 50, 50});
   const Tabelle tabelle;
   f.Riga();
-  for (const char* t : {"Codice", "P.IVA", "Cod.Fisc.", "Num.VAT", "Denominazione", "Indirizzo", "CAP", "Città",
-                        "Prov", "Naz.", "Nominativo 1", "Telefono 1", "E-mail 1", "Nominativo 2", "Telefono 2",
-                        "E-mail 2", "Nominativo 3", "Telefono 3", "E-mail 3", "Fax", "Note 1", "Note 2", "Sc.Cassa",
-                        "Sconto 1", "Sconto 2", "Sconto 3", "Spedizione", "Trasporto", "Zona Geografica", "Tipologia",
-                        "Tipo Raggr.", "Cod.Pag.", "Des.Pag.", "CAB", "ABI", "Azienda", "Agenzia"})
+  for (const char* t :
+       {"Codice",          "P.IVA",     "Cod.Fisc.",    "Num.VAT",      "Denominazione", "Indirizzo",  "CAP",
+        "Città",           "Prov",      "Naz.",         "Nominativo 1", "Telefono 1",    "E-mail 1",   "Nominativo 2",
+        "Telefono 2",      "E-mail 2",  "Nominativo 3", "Telefono 3",   "E-mail 3",      "Fax",        "Note 1",
+        "Note 2",          "Sc.Cassa",  "Sconto 1",     "Sconto 2",     "Sconto 3",      "Spedizione", "Trasporto",
+        "Zona Geografica", "Tipologia", "Tipo Raggr.",  "Cod.Pag.",     "Des.Pag.",      "CAB",        "ABI",
+        "Azienda",         "Agenzia"})
     f.Cella(win::Utf8ToCp1252(t));
   for (int n = 1; n <= 5; ++n)
-    for (const char* t : {"Fil.%d P.IVA", "Fil.%d Cod.Fisc.", "Fil.%d Num.VAT", "Fil.%d Denominazione",
-                          "Fil.%d Indirizzo", "Fil.%d CAP", "Fil.%d Città", "Fil.%d Prov", "Fil.%d Naz.",
-                          "Fil.%d Flag Fat.Des.", "Fil.%d Num. Raggr."})
+    for (const char* t :
+         {"Fil.%d P.IVA", "Fil.%d Cod.Fisc.", "Fil.%d Num.VAT", "Fil.%d Denominazione", "Fil.%d Indirizzo",
+          "Fil.%d CAP", "Fil.%d Città", "Fil.%d Prov", "Fil.%d Naz.", "Fil.%d Flag Fat.Des.", "Fil.%d Num. Raggr."})
       f.Cella(Format(win::Utf8ToCp1252(t).c_str(), n));
   f.FineRiga();
   for (const tag_RecAna& r : m_Righe) {
@@ -300,25 +301,21 @@ int CStampaPianoDeiConti::EsportaScambioDati(const std::string& path) {
     int raggruppamento = fat.TipoRaggruppamento();
     if (raggruppamento < 0 || raggruppamento > 5) raggruppamento = 0;
     f.Riga();
-    f.Celle({r.Codice(), r.PartitaIVA(), r.CodiceFiscale(),
-             r.PartitaIVAEstera(), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
-             r.Indirizzo(), r.CAP(), r.Citta(), r.Provincia(),
-             r.Nazione()});
-    for (int i = 0; i < 3; ++i)
-      f.Celle({n.Nominativo(i), n.Telefono(i), n.Email(i)});
-    f.Celle({n.Fax(), n.Note(), fat.Note(),
-             Format("%.2lf", fat.ScontoCassa()), Format("%.2lf", fat.Sconto1()), Format("%.2lf", fat.Sconto2()),
-             Format("%.2lf", fat.Sconto3()), NomeTabella(tabelle.spedizioni, fat.Spedizione()),
+    f.Celle({r.Codice(), r.PartitaIVA(), r.CodiceFiscale(), r.PartitaIVAEstera(),
+             Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()), r.Indirizzo(), r.CAP(), r.Citta(),
+             r.Provincia(), r.Nazione()});
+    for (int i = 0; i < 3; ++i) f.Celle({n.Nominativo(i), n.Telefono(i), n.Email(i)});
+    f.Celle({n.Fax(), n.Note(), fat.Note(), Format("%.2lf", fat.ScontoCassa()), Format("%.2lf", fat.Sconto1()),
+             Format("%.2lf", fat.Sconto2()), Format("%.2lf", fat.Sconto3()),
+             NomeTabella(tabelle.spedizioni, fat.Spedizione()),
              NomeTabella(tabelle.trasporti, fat.CondizioneTrasporto()), NomeTabella(tabelle.zone, fat.Zona()),
              NomeTabella(tabelle.tipologie, r.Tipologia()), kRaggruppamentiScambio[raggruppamento],
-             d.conPagamento ? d.pagamento.Codice() : "",
-             d.conPagamento ? d.pagamento.Descrizione() : "", d.banca.CAB(),
+             d.conPagamento ? d.pagamento.Codice() : "", d.conPagamento ? d.pagamento.Descrizione() : "", d.banca.CAB(),
              d.banca.ABI(), d.banca.Descrizione(), d.banca.Agenzia()});
     for (const tag_FIL& fil : Filiali(r.Numero()))
       f.Celle({fil.PartitaIVA(), fil.CodiceFiscale(), fil.PartitaIVAEstera(),
-               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), fil.Indirizzo(),
-               fil.CAP(), fil.Citta(), fil.Provincia(),
-               fil.Nazione(), fil.FatturaSuDestinazione() == 'S' ? "S" : "N",
+               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), fil.Indirizzo(), fil.CAP(),
+               fil.Citta(), fil.Provincia(), fil.Nazione(), fil.FatturaSuDestinazione() == 'S' ? "S" : "N",
                Format("%d", fil.Raggruppamento())});
     f.FineRiga();
   }

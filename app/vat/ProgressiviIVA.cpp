@@ -32,11 +32,11 @@ namespace progressivi_iva {
 namespace {
 
 const char* const kRegistri[] = {"IVA Vendite", "IVA Acquisti", "IVA Corrispettivi"};
-const char* const kMesi[] = {"Totali", "Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+const char* const kMesi[] = {"Totali", "Gennaio", "Febbraio",  "Marzo",   "Aprile",   "Maggio",  "Giugno",
                              "Luglio", "Agosto",  "Settembre", "Ottobre", "Novembre", "Dicembre"};
-const char* const kColonne[] = {"%IVA o esenzione", "Imponibile",    "Importo IVA",   "Imp.IVA P.Amm.",
+const char* const kColonne[] = {"%IVA o esenzione", "Imponibile",     "Importo IVA",   "Imp.IVA P.Amm.",
                                 "Esente",           "Imp. ind. 100%", "IVA ind. 100%", "Imp. ind. 50%",
-                                "IVA ind. 50%",     "Imp. ind. 60%", "IVA ind. 60%"};
+                                "IVA ind. 50%",     "Imp. ind. 60%",  "IVA ind. 60%"};
 
 std::string Importo(double v) { return FormatNumberStr(v, 15, 2, 0); }
 
@@ -48,18 +48,19 @@ RigaProgressivi Riga(const tag_PIV& p, const BlocchiIVA& b, const tag_TabESE1& e
     return r;
   }
   r.descrizione = Format(" Percentuale IVA  %3.0lf  ", p.Aliquota());
-  const double v[] = {b.imponibile, b.iva,           b.ivaSplit,     0,           b.imponibile100,
-                      b.iva100,     b.imponibile50, b.iva50,        b.imponibile60, b.iva60};
+  const double v[] = {b.imponibile,   b.iva,   b.ivaSplit,     0,      b.imponibile100, b.iva100,
+                      b.imponibile50, b.iva50, b.imponibile60, b.iva60};
   for (int i = 0; i < 10; ++i) r.importi[i] = i == 3 ? std::string() : Importo(v[i]);
   return r;
 }
 
 BlocchiIVA Somma(const BlocchiIVA& a, const BlocchiIVA& b) {
   auto s = [](double x, double y) { return gMath.AdjustDouble(x + y); };
-  return {s(a.imponibile, b.imponibile),       s(a.iva, b.iva),       s(a.imponibile100, b.imponibile100),
-          s(a.iva100, b.iva100),               s(a.imponibile50, b.imponibile50), s(a.iva50, b.iva50),
-          s(a.imponibile60, b.imponibile60),   s(a.iva60, b.iva60),   s(a.imponibileSplit, b.imponibileSplit),
-          s(a.ivaSplit, b.ivaSplit)};
+  return {s(a.imponibile, b.imponibile),           s(a.iva, b.iva),
+          s(a.imponibile100, b.imponibile100),     s(a.iva100, b.iva100),
+          s(a.imponibile50, b.imponibile50),       s(a.iva50, b.iva50),
+          s(a.imponibile60, b.imponibile60),       s(a.iva60, b.iva60),
+          s(a.imponibileSplit, b.imponibileSplit), s(a.ivaSplit, b.ivaSplit)};
 }
 
 }  // namespace

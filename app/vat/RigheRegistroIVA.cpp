@@ -48,12 +48,18 @@ void Colonne(CReportList* lista) {
     const char* titolo;
     int larghezza, formato;
   };
-  const Colonna righe[] = {{"N.Rif", 50, LVCFMT_CENTER},         {"Data Reg.", 80, LVCFMT_CENTER},
-                           {"Documento", 100, LVCFMT_LEFT},      {"Ragione sociale", 250, LVCFMT_LEFT},
-                           {"P.IVA/Cod.Fis.", 130, LVCFMT_LEFT}, {"Imponibile", 100, LVCFMT_RIGHT},
-                           {"Importo IVA", 100, LVCFMT_RIGHT},   {"TOTALE", 100, LVCFMT_RIGHT},
-                           {"%Iva", 40, LVCFMT_CENTER},          {"Ese", 40, LVCFMT_CENTER},
-                           {"Causale IVA", 100, LVCFMT_LEFT},    {"Esenzione", 100, LVCFMT_LEFT},
+  const Colonna righe[] = {{"N.Rif", 50, LVCFMT_CENTER},
+                           {"Data Reg.", 80, LVCFMT_CENTER},
+                           {"Documento", 100, LVCFMT_LEFT},
+                           {"Ragione sociale", 250, LVCFMT_LEFT},
+                           {"P.IVA/Cod.Fis.", 130, LVCFMT_LEFT},
+                           {"Imponibile", 100, LVCFMT_RIGHT},
+                           {"Importo IVA", 100, LVCFMT_RIGHT},
+                           {"TOTALE", 100, LVCFMT_RIGHT},
+                           {"%Iva", 40, LVCFMT_CENTER},
+                           {"Ese", 40, LVCFMT_CENTER},
+                           {"Causale IVA", 100, LVCFMT_LEFT},
+                           {"Esenzione", 100, LVCFMT_LEFT},
                            {"*", 150, LVCFMT_LEFT}};
   int c = 0;
   for (const Colonna& x : righe) {

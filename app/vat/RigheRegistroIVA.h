@@ -19,7 +19,6 @@ std::string Identificativo(const tag_RegIVA& r);
 int Segno(const tag_MovCon& r, bool split);
 
 void Colonne(CReportList* lista);
-void AggiungiRiga(CReportList* lista, const tag_RegIVA& reg, double aliquota, bool split,
-                  const tag_TabESE1& esenzioni);
+void AggiungiRiga(CReportList* lista, const tag_RegIVA& reg, double aliquota, bool split, const tag_TabESE1& esenzioni);
 
 }  // namespace orv::vat

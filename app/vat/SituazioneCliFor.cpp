@@ -38,14 +38,22 @@ std::string Importo(double v) { return FormatNumberStr(v, 15, 2, 0); }
 int Confronta(const tag_SitClFo& a, const tag_SitClFo& b, int c) {
   auto num = [](double x, double y) { return x < y ? -1 : x > y ? 1 : 0; };
   switch (c) {
-    case 0: return num(a.Numero, b.Numero);
-    case 1: return std::memcmp(a.Codice, b.Codice, 15);
-    case 2: return std::memcmp(a.Nome, b.Nome, 40);
-    case 3: return num(a.Imponibile, b.Imponibile);
-    case 4: return num(a.IVA, b.IVA);
-    case 5: return num(a.Esente, b.Esente);
-    case 6: return num(a.ImpEse, b.ImpEse);
-    default: return num(a.Totale, b.Totale);
+    case 0:
+      return num(a.Numero, b.Numero);
+    case 1:
+      return std::memcmp(a.Codice, b.Codice, 15);
+    case 2:
+      return std::memcmp(a.Nome, b.Nome, 40);
+    case 3:
+      return num(a.Imponibile, b.Imponibile);
+    case 4:
+      return num(a.IVA, b.IVA);
+    case 5:
+      return num(a.Esente, b.Esente);
+    case 6:
+      return num(a.ImpEse, b.ImpEse);
+    default:
+      return num(a.Totale, b.Totale);
   }
 }
 
@@ -65,18 +73,18 @@ CSituazioneCliFor::CSituazioneCliFor(QWidget* parent) : CReportFrame(567, parent
   orv::vat::Campo(this, g, 1, 0, kDaData, "Dal", "Date DD MM YYYY", 10);
   orv::vat::Campo(this, g, 1, 2, kAData, "Al", "Date DD MM YYYY", 10);
   m_pLista = orv::vat::Lista(this, kLista,
-                            {{"Num.", LVCFMT_RIGHT, 50},
-                             {"Codice", LVCFMT_LEFT, 110},
-                             {"Denominazione", LVCFMT_LEFT, 250},
-                             {"Imponibile", LVCFMT_RIGHT, 100},
-                             {"Importo IVA", LVCFMT_RIGHT, 100},
-                             {"Esente", LVCFMT_RIGHT, 100},
-                             {"Imp+Ese", LVCFMT_RIGHT, 100},
-                             {"Totale", LVCFMT_RIGHT, 100}});
+                             {{"Num.", LVCFMT_RIGHT, 50},
+                              {"Codice", LVCFMT_LEFT, 110},
+                              {"Denominazione", LVCFMT_LEFT, 250},
+                              {"Imponibile", LVCFMT_RIGHT, 100},
+                              {"Importo IVA", LVCFMT_RIGHT, 100},
+                              {"Esente", LVCFMT_RIGHT, 100},
+                              {"Imp+Ese", LVCFMT_RIGHT, 100},
+                              {"Totale", LVCFMT_RIGHT, 100}});
   outer->addWidget(m_pLista, 1);
-  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
-                              {{kImponibile, "Imponibile"}, {kIVA, "Importo IVA"}, {kEsente, "Importo Esente"},
-                               {kTotale, "Totale"}}));
+  outer->addLayout(RigaTotali(
+      this, new QHBoxLayout(),
+      {{kImponibile, "Imponibile"}, {kIVA, "Importo IVA"}, {kEsente, "Importo Esente"}, {kTotale, "Totale"}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
                                 {kFileXml, "File XML", "Estrae su file XML per Excel"},
@@ -165,7 +173,8 @@ void CSituazioneCliFor::Aggiungi(const tag_SitClFo& s) {
   m_pLista->SetItemText(row, 1, win::Format("%-15.15s", win::FieldText(s.Codice).c_str()));
   m_pLista->SetItemText(row, 2, win::Format("%-40.40s", win::FieldText(s.Nome).c_str()));
   int c = 3;
-  for (double v : {s.Imponibile, s.IVA, s.Esente, s.ImpEse, s.Totale}) m_pLista->SetItemText(row, c++, situazione_cli_for::Importo(v));
+  for (double v : {s.Imponibile, s.IVA, s.Esente, s.ImpEse, s.Totale})
+    m_pLista->SetItemText(row, c++, situazione_cli_for::Importo(v));
 }
 
 void CSituazioneCliFor::OnOrdina(int colonna) {

@@ -102,11 +102,10 @@ bool CSpesometro::OnInitDialog() {
     const char* titolo;
     int formato, larghezza;
   };
-  const Colonna colonne[] = {{"Data e Num.Fat.", LVCFMT_CENTER, 150}, {"Numero", LVCFMT_RIGHT, 50},
-                             {"Codice", LVCFMT_LEFT, 110},           {"Cod.Fiscale", LVCFMT_LEFT, 250},
-                             {"Partita IVA", LVCFMT_LEFT, 250},      {"Cliente", LVCFMT_LEFT, 250},
-                             {"Imponibile", LVCFMT_RIGHT, 100},      {"Importo IVA", LVCFMT_RIGHT, 100},
-                             {"Totale", LVCFMT_RIGHT, 100}};
+  const Colonna colonne[] = {
+      {"Data e Num.Fat.", LVCFMT_CENTER, 150}, {"Numero", LVCFMT_RIGHT, 50},       {"Codice", LVCFMT_LEFT, 110},
+      {"Cod.Fiscale", LVCFMT_LEFT, 250},       {"Partita IVA", LVCFMT_LEFT, 250},  {"Cliente", LVCFMT_LEFT, 250},
+      {"Imponibile", LVCFMT_RIGHT, 100},       {"Importo IVA", LVCFMT_RIGHT, 100}, {"Totale", LVCFMT_RIGHT, 100}};
   int c = 0;
   for (const Colonna& x : colonne) {
     m_pLista->InsertColumn(c, x.titolo, LVCFMT_CENTER, x.larghezza);
@@ -191,17 +190,20 @@ bool CSpesometro::Esportabile() const {
 void CSpesometro::OnEstrazione() {
   if (!Esportabile()) return;
   std::string path;
-  if (!ChooseExportFile(this, "File CSV (*.CSV)|*.csv|File XML per Excel (*.xml)|*.xml|File telematico|*.DAT||",
-                        "", "Spesometro", &path))
+  if (!ChooseExportFile(this, "File CSV (*.CSV)|*.csv|File XML per Excel (*.xml)|*.xml|File telematico|*.DAT||", "",
+                        "Spesometro", &path))
     return;
   // The file type goes by the extension; a name without one is a CSV.
   auto termina = [&](const char* ext) {
     return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ext) == 0;
   };
   m_strFile = path;
-  if (termina(".xml")) EsportaExcel(path);
-  else if (termina(".dat")) EsportaTelematico(path);
-  else EsportaCSV(path);
+  if (termina(".xml"))
+    EsportaExcel(path);
+  else if (termina(".dat"))
+    EsportaTelematico(path);
+  else
+    EsportaCSV(path);
 }
 
 int CSpesometro::EsportaCSV(const std::string& path) {
@@ -218,8 +220,9 @@ int CSpesometro::EsportaCSV(const std::string& path) {
     }
     scritto = true;
   }
-  win::AfxMessageBox(scritto ? "Operazione terminata." : "Operazione terminata.\r\nNessun record estratto.\r\nControllare!",
-                win::MB_OK | win::MB_ICONINFORMATION);
+  win::AfxMessageBox(
+      scritto ? "Operazione terminata." : "Operazione terminata.\r\nNessun record estratto.\r\nControllare!",
+      win::MB_OK | win::MB_ICONINFORMATION);
   return scritto ? 1 : 0;
 }
 
@@ -229,8 +232,8 @@ int CSpesometro::EsportaExcel(const std::string& path) {
   int st = x.Open(path);
   if (st == 0) st = x.BeginStyles();
   const tag_SpreadsheetStyleDef data = {"Data", nullptr, nullptr, 0, nullptr, nullptr, "Short Date", 0};
-  const tag_SpreadsheetStyleDef tot = {"Tot", nullptr, nullptr, 0, nullptr, nullptr,
-                                       "_-* #,##0.00_-;\\-* #,##0.00_-;_-* \"-\"??_-;_-@_-", 0};
+  const tag_SpreadsheetStyleDef tot = {
+      "Tot", nullptr, nullptr, 0, nullptr, nullptr, "_-* #,##0.00_-;\\-* #,##0.00_-;_-* \"-\"??_-;_-@_-", 0};
   if (st == 0) st = x.AddStyle(&data);
   if (st == 0) st = x.AddStyle(&tot);
   if (st == 0) st = x.EndStyles();
@@ -248,8 +251,8 @@ int CSpesometro::EsportaExcel(const std::string& path) {
     if (st == 0) st = x.BeginRow();
     if (st == 0) st = x.AddCellString(privato ? "C.FIS." : "P.IVA");
     if (st == 0) st = x.AddCellString(r.tipo == 2 ? "Cliente" : r.tipo == 3 ? "Fornitore" : "...");
-    const std::string id = privato ? win::Format("%-16.16s", r.codiceFiscale.c_str())
-                                   : win::Format("%-11.11s", r.partitaIVA.c_str());
+    const std::string id =
+        privato ? win::Format("%-16.16s", r.codiceFiscale.c_str()) : win::Format("%-11.11s", r.partitaIVA.c_str());
     if (st == 0) st = x.AddCellString(id.c_str());
     if (st == 0) st = x.AddCellString(win::Format("%-40.40s", r.nome.c_str()).c_str());
     if (st == 0) st = x.AddCellString(win::Format("%-40.40s", r.citta.c_str()).c_str());
@@ -285,11 +288,14 @@ int CSpesometro::EsportaTelematico(const std::string& path) {
   }
   std::string errore;
   if (!orv::vat::ScriviTelematico(sink, dcia, gEsercizio, m_Righe, &errore) || !sink.Commit()) {
-    if (sink.Failed()) sink.ShowError();
-    else win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONEXCLAMATION);
+    if (sink.Failed())
+      sink.ShowError();
+    else
+      win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONEXCLAMATION);
     sink.Abandon();
     return 0;
   }
-  win::AfxMessageBox(win::Format("File estratto: %s", win::Utf8ToCp1252(path).c_str()), win::MB_OK | win::MB_ICONINFORMATION);
+  win::AfxMessageBox(win::Format("File estratto: %s", win::Utf8ToCp1252(path).c_str()),
+                     win::MB_OK | win::MB_ICONINFORMATION);
   return 1;
 }

@@ -20,8 +20,8 @@ class CReportList;
 class CSpesometro : public CReportFrame {
   Q_OBJECT
  public:
-  static constexpr int kDaData = 1481, kAData = 1486, kLimite = 1975, kEscludi = 2106, kElabora = 2086,
-                       kLista = 1751, kContribuente = 2028, kEstrazione = 1876;
+  static constexpr int kDaData = 1481, kAData = 1486, kLimite = 1975, kEscludi = 2106, kElabora = 2086, kLista = 1751,
+                       kContribuente = 2028, kEstrazione = 1876;
 
   explicit CSpesometro(QWidget* parent = nullptr);
   ~CSpesometro() override;

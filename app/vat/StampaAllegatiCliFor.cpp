@@ -50,7 +50,8 @@ CStampaAllegatiCliFor::CStampaAllegatiCliFor(QWidget* parent) : CReportFrame(340
   setWindowTitle(QStringLiteral("Stampa Allegati Clienti/Fornitori"));
   auto* outer = new QVBoxLayout(this);
   auto* scelte = new QHBoxLayout();
-  for (auto [id, testo] : {std::pair{kClienti, "Clienti"}, {kFornitori, "Fornitori"}, {kPrivati, "Include i privati"}}) {
+  for (auto [id, testo] :
+       {std::pair{kClienti, "Clienti"}, {kFornitori, "Fornitori"}, {kPrivati, "Include i privati"}}) {
     auto* c = new QCheckBox(QString::fromUtf8(testo), this);
     SetDlgItem(id, c);
     scelte->addWidget(c);
@@ -58,22 +59,22 @@ CStampaAllegatiCliFor::CStampaAllegatiCliFor(QWidget* parent) : CReportFrame(340
   scelte->addStretch(1);
   outer->addLayout(scelte);
   m_pLista = orv::vat::Lista(this, kLista,
-                            {{"C/F", LVCFMT_CENTER, 50},
-                             {"Num.", LVCFMT_RIGHT, 50},
-                             {"Codice", LVCFMT_LEFT, 110},
-                             {"Descrizione", LVCFMT_LEFT, 250},
-                             {"P.IVA", LVCFMT_LEFT, 80},
-                             {"C.Fis.", LVCFMT_LEFT, 130},
-                             {"Doc.", LVCFMT_RIGHT, 70},
-                             {"Imponibile", LVCFMT_RIGHT, 100},
-                             {"Importo IVA", LVCFMT_RIGHT, 100},
-                             {"Esente", LVCFMT_RIGHT, 100},
-                             {"Non Imponibile", LVCFMT_RIGHT, 100},
-                             {"AP)Doc.", LVCFMT_RIGHT, 70},
-                             {"AP)Imponibile", LVCFMT_RIGHT, 100},
-                             {"AP)Importo IVA", LVCFMT_RIGHT, 100},
-                             {"AP)Esente", LVCFMT_RIGHT, 100},
-                             {"AP)Non Imponibile", LVCFMT_RIGHT, 100}});
+                             {{"C/F", LVCFMT_CENTER, 50},
+                              {"Num.", LVCFMT_RIGHT, 50},
+                              {"Codice", LVCFMT_LEFT, 110},
+                              {"Descrizione", LVCFMT_LEFT, 250},
+                              {"P.IVA", LVCFMT_LEFT, 80},
+                              {"C.Fis.", LVCFMT_LEFT, 130},
+                              {"Doc.", LVCFMT_RIGHT, 70},
+                              {"Imponibile", LVCFMT_RIGHT, 100},
+                              {"Importo IVA", LVCFMT_RIGHT, 100},
+                              {"Esente", LVCFMT_RIGHT, 100},
+                              {"Non Imponibile", LVCFMT_RIGHT, 100},
+                              {"AP)Doc.", LVCFMT_RIGHT, 70},
+                              {"AP)Imponibile", LVCFMT_RIGHT, 100},
+                              {"AP)Importo IVA", LVCFMT_RIGHT, 100},
+                              {"AP)Esente", LVCFMT_RIGHT, 100},
+                              {"AP)Non Imponibile", LVCFMT_RIGHT, 100}});
   m_pLista->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_pLista, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     const int riga = m_pLista->rowAt(p.y());
@@ -151,9 +152,8 @@ void CStampaAllegatiCliFor::Avvia() {
   sel.selezione = m_nSelezione;
   sel.privati = IsDlgButtonChecked(kPrivati);
   m_nSelezioneElaborata = m_nSelezione;
-  EseguiQui([&](std::atomic<int>& running) {
-    return RaccogliAllegati(sel, m_arrRighe, running, [] { PumpMessages(); });
-  });
+  EseguiQui(
+      [&](std::atomic<int>& running) { return RaccogliAllegati(sel, m_arrRighe, running, [] { PumpMessages(); }); });
 }
 
 void CStampaAllegatiCliFor::FineElaborazione(bool completa) {
@@ -365,9 +365,15 @@ bool CStampaAllegatiCliFor::Estrai(const std::string& path, TipoEstrazione tipo)
   std::string errore;
   bool ok = false;
   switch (tipo) {
-    case kExcel: ok = EsportaExcelAllegati(m_arrRighe, m_Azienda, path, &errore); break;
-    case kTxt: ok = EsportaTxtAllegati(m_arrRighe, path, &errore); break;
-    case kCsv: ok = EsportaCsvAllegati(m_arrRighe, path, &errore); break;
+    case kExcel:
+      ok = EsportaExcelAllegati(m_arrRighe, m_Azienda, path, &errore);
+      break;
+    case kTxt:
+      ok = EsportaTxtAllegati(m_arrRighe, path, &errore);
+      break;
+    case kCsv:
+      ok = EsportaCsvAllegati(m_arrRighe, path, &errore);
+      break;
     case kTelematico: {
       tag_TabDCIA dcia;
       if (gCommonRecord.GetRecordDatiContribuente(&dcia) != 1) return false;
@@ -379,6 +385,7 @@ bool CStampaAllegatiCliFor::Estrai(const std::string& path, TipoEstrazione tipo)
     if (!errore.empty()) win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONEXCLAMATION);
     return false;
   }
-  win::AfxMessageBox(Format("File estratto: %s", win::Utf8ToCp1252(path).c_str()), win::MB_OK | win::MB_ICONINFORMATION);
+  win::AfxMessageBox(Format("File estratto: %s", win::Utf8ToCp1252(path).c_str()),
+                     win::MB_OK | win::MB_ICONINFORMATION);
   return true;
 }

@@ -51,12 +51,12 @@ CStampaBilanci::CStampaBilanci(QWidget* parent) : CReportFrame(306, parent) {
   SetDlgItem(kSaldiNulli, nulli);
   g->addWidget(nulli, 2, 0, 1, 2);
   m_pLista = orv::vat::Lista(this, kLista,
-                            {{"Num.", LVCFMT_RIGHT, 50},
-                             {"Codice", LVCFMT_LEFT, 110},
-                             {"Descrizione", LVCFMT_LEFT, 250},
-                             {"Dare", LVCFMT_RIGHT, 100},
-                             {"Avere", LVCFMT_RIGHT, 100},
-                             {"Saldo", LVCFMT_RIGHT, 100}});
+                             {{"Num.", LVCFMT_RIGHT, 50},
+                              {"Codice", LVCFMT_LEFT, 110},
+                              {"Descrizione", LVCFMT_LEFT, 250},
+                              {"Dare", LVCFMT_RIGHT, 100},
+                              {"Avere", LVCFMT_RIGHT, 100},
+                              {"Saldo", LVCFMT_RIGHT, 100}});
   outer->addWidget(m_pLista, 1);
   outer->addLayout(RigaTotali(this, new QHBoxLayout(),
                               {{kDare, "Dare"}, {kAvere, "Avere"}, {.id = kSaldo, .testo = "Saldo", .segno = true}}));
@@ -107,16 +107,18 @@ bool CStampaBilanci::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
 void CStampaBilanci::AccettaMastro(int trovato, const tag_RecAna& letto) {
   CZEFInput n = F(this, kMastro), c = F(this, kCodice), d = F(this, kDescrizione);
   if (trovato && letto.Tipo() != ANA_MASTRO) {
-    win::AfxMessageBox(win::Format("Il conto %ld %s non è un mastro."_cp, static_cast<long>(letto.Numero()),
-                                   letto.Codice().c_str()),
-                       win::MB_OK | win::MB_ICONEXCLAMATION);
+    win::AfxMessageBox(
+        win::Format("Il conto %ld %s non è un mastro."_cp, static_cast<long>(letto.Numero()), letto.Codice().c_str()),
+        win::MB_OK | win::MB_ICONEXCLAMATION);
     trovato = 0;
   }
   // A found ledger is held; emptied fields clear it; anything else shows
   // the held ledger again.
   const bool vuoti = n.GetEditValue() == 0 && c.GetEditText().find_first_not_of(' ') == std::string::npos;
-  if (trovato) m_Mastro = letto;
-  else if (vuoti) m_Mastro.Clear();
+  if (trovato)
+    m_Mastro = letto;
+  else if (vuoti)
+    m_Mastro.Clear();
   CCommonMaschere().ShowAnagraficaRecord(&m_Mastro, &n, &c, &d);
 }
 
@@ -131,7 +133,8 @@ void CStampaBilanci::OnKillFocusCodice() {
   CZEFInput n = F(this, kMastro), c = F(this, kCodice), d = F(this, kDescrizione);
   tag_RecAna letto;
   const int trovato = CCommonMaschere().ShowAnagraficaCodice(m_Mastro.CodicePtr(), &n, &c, &d, &letto);
-  if (trovato || win::FieldText(c.GetEditText().c_str(), m_Mastro.kCodiceWidth) != m_Mastro.Codice()) AccettaMastro(trovato, letto);
+  if (trovato || win::FieldText(c.GetEditText().c_str(), m_Mastro.kCodiceWidth) != m_Mastro.Codice())
+    AccettaMastro(trovato, letto);
 }
 
 void CStampaBilanci::OnCercaMastro() {
@@ -197,9 +200,9 @@ void CStampaBilanci::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   const int n = static_cast<int>(m_Esito.righe.size());
   const int primo = (pagina - 1) * kRighePerPagina, fine = std::min(primo + kRighePerPagina, n);
-  const std::string titolo = win::Format("%s - %s/%s %d in data %10.10s - Pagina %d", Titolo().c_str(),
-                                         orv::vat::NomeMese(m_Mesi.da), orv::vat::NomeMese(m_Mesi.a), gEsercizio,
-                                         gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
+  const std::string titolo =
+      win::Format("%s - %s/%s %d in data %10.10s - Pagina %d", Titolo().c_str(), orv::vat::NomeMese(m_Mesi.da),
+                  orv::vat::NomeMese(m_Mesi.a), gEsercizio, gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
   SetpDCFont(stampa_bilanci::kRiga, 0, "Arial Narrow", 0);
@@ -258,9 +261,9 @@ int CStampaBilanci::EsportaExcel(const std::string& path) {
     const char *id, *interno, *allineamento, *formato;
     int grassetto;
   };
-  const Stile stili[] = {{"Tit", nullptr, "Center", nullptr, 1}, {"Int", "#DDDDDD", "Left", nullptr, 1},
-                         {"Txt", nullptr, "Left", nullptr, 0},   {"Num", nullptr, "Right", kNumero, 0},
-                         {"Tot", "#DDDDDD", "Left", nullptr, 1}, {"Sal", "#DDDDDD", "Right", kNumero, 1},
+  const Stile stili[] = {{"Tit", nullptr, "Center", nullptr, 1},   {"Int", "#DDDDDD", "Left", nullptr, 1},
+                         {"Txt", nullptr, "Left", nullptr, 0},     {"Num", nullptr, "Right", kNumero, 0},
+                         {"Tot", "#DDDDDD", "Left", nullptr, 1},   {"Sal", "#DDDDDD", "Right", kNumero, 1},
                          {"NCd", nullptr, "Right", " ########", 0}};
   for (const Stile& s : stili)
     if (st == 0)
@@ -276,10 +279,13 @@ int CStampaBilanci::EsportaExcel(const std::string& path) {
     f();
     if (st == 0) st = x.EndRow();
   };
-  riga([&] { if (st == 0) st = x.AddCellStringMerge(5, Titolo().c_str(), "Tit"); });
   riga([&] {
-    const std::string s = win::Format("%s/%s %d in data %s", orv::vat::NomeMese(m_Mesi.da), orv::vat::NomeMese(m_Mesi.a),
-                                      gEsercizio, gUtil.Format10D(gUtil.DatNow()).c_str());
+    if (st == 0) st = x.AddCellStringMerge(5, Titolo().c_str(), "Tit");
+  });
+  riga([&] {
+    const std::string s =
+        win::Format("%s/%s %d in data %s", orv::vat::NomeMese(m_Mesi.da), orv::vat::NomeMese(m_Mesi.a), gEsercizio,
+                    gUtil.Format10D(gUtil.DatNow()).c_str());
     if (st == 0) st = x.AddCellStringMerge(5, s.c_str(), "Tit");
   });
   riga([&] {

@@ -31,7 +31,6 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-
 namespace stampa_piano_dei_conti {
 namespace {
 constexpr int kRiga = 34;
@@ -58,7 +57,7 @@ CStampaPianoDeiConti::CStampaPianoDeiConti(QWidget* parent) : CZEFPrnPreViewDlg(
   gruppo("Ordinamento", {{kNumero, "&Numero"}, {kCodice, "C&odice"}, {kDescrizione, "&Descrizione"}});
   auto* xml = new QHBoxLayout();
   xml->addWidget(orv::vat::Bottone(this, kFileXml, "Estrazione su file &XML per excel",
-                                  "Estrazione su file XML in formato Excel"));
+                                   "Estrazione su file XML in formato Excel"));
   auto* scambio = new QCheckBox(QStringLiteral("Estrazione per scambio dai"), this);
   SetDlgItem(kScambio, scambio);
   xml->addWidget(scambio);
@@ -101,8 +100,7 @@ int CStampaPianoDeiConti::PreparaDati() {
   m_nRighePerPagina = m_nSelezione == 0 ? 80 : 40;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   auto* barra = qobject_cast<QProgressBar*>(GetDlgItem(kAvanzamento));
-  if (barra)
-    barra->setRange(0, static_cast<int>(std::max(1L, gBtFile.GetRecordCount(&gPB[PB_PDC], 6 + m_nOrdine))));
+  if (barra) barra->setRange(0, static_cast<int>(std::max(1L, gBtFile.GetRecordCount(&gPB[PB_PDC], 6 + m_nOrdine))));
   const bool ok = LeggiPianoDeiConti(m_nSelezione, m_nOrdine, m_Righe, [&](long letti, const tag_RecAna& r) {
     SetDlgItemText(kContatore, win::Format("%ld", letti));
     SetDlgItemText(kLetto, r.RagioneSociale());
@@ -132,9 +130,9 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int n = static_cast<int>(m_Righe.size());
   const int primo = (pagina - 1) * m_nRighePerPagina, fine = std::min(primo + m_nRighePerPagina, n);
   static const char* const kElenchi[] = {"Sottoconti", "Clienti", "Fornitori"};
-  const std::string titolo = win::Format("Elenco dei %s - Stampato il %10.10s - Pagina %d di %d",
-                                         kElenchi[m_nSelezione], gUtil.Format10D(gUtil.DatNow()).c_str(), pagina,
-                                         m_nPagine);
+  const std::string titolo =
+      win::Format("Elenco dei %s - Stampato il %10.10s - Pagina %d di %d", kElenchi[m_nSelezione],
+                  gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
   auto normale = [this] { SetpDCFont(stampa_piano_dei_conti::kRiga, 0, "Arial Narrow", 0); };
@@ -189,11 +187,14 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       continue;
     }
     if (!IsNullField(r.PartitaIVAPtr(), r.kPartitaIVAWidth))
-      testo(110, y, win::Format("%s %-.*s", IsValidPartitaIVA(r.PartitaIVAPtr(), r.kPartitaIVAWidth) ? "  " : "**", 11,
-                                r.PartitaIVAPtr()));
+      testo(110, y,
+            win::Format("%s %-.*s", IsValidPartitaIVA(r.PartitaIVAPtr(), r.kPartitaIVAWidth) ? "  " : "**", 11,
+                        r.PartitaIVAPtr()));
     if (!IsNullField(r.CodiceFiscalePtr(), r.kCodiceFiscaleWidth))
-      testo(300, y, win::Format("%s %-.*s", IsValidCodiceFiscalePerTipo(r.CodiceFiscalePtr(), r.kCodiceFiscaleWidth) ? "  " : "**", 16,
-                                r.CodiceFiscalePtr()));
+      testo(300, y,
+            win::Format("%s %-.*s",
+                        IsValidCodiceFiscalePerTipo(r.CodiceFiscalePtr(), r.kCodiceFiscaleWidth) ? "  " : "**", 16,
+                        r.CodiceFiscalePtr()));
     testo(600, y, r.Indirizzo());
     std::string citta;
     anagrafica.GetCittaAnagrafica(citta, &r);

@@ -18,8 +18,8 @@ class CStampaPianoDeiConti : public CZEFPrnPreViewDlg {
   Q_OBJECT
  public:
   static constexpr int kSottoconti = 1791, kClienti = 1792, kFornitori = 1793, kNumero = 1637, kCodice = 1641,
-                       kDescrizione = 1154, kFileXml = 1876, kScambio = 2102, kAvanzamento = 1794,
-                       kContatore = 1519, kLetto = 1795;
+                       kDescrizione = 1154, kFileXml = 1876, kScambio = 2102, kAvanzamento = 1794, kContatore = 1519,
+                       kLetto = 1795;
 
   explicit CStampaPianoDeiConti(QWidget* parent = nullptr);
 

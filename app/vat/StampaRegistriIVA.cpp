@@ -252,8 +252,10 @@ void CStampaRegistriIVA::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio,
                      Titolo(static_cast<int>(pInfo->m_nCurPage)).c_str());
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
-  if (pagina < m_nPagine) StampaRighe(pagina);
-  else StampaRiepilogo();
+  if (pagina < m_nPagine)
+    StampaRighe(pagina);
+  else
+    StampaRiepilogo();
 }
 
 void CStampaRegistriIVA::StampaRighe(int pagina) {
@@ -346,7 +348,9 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     Cella(x1, y, x2, y + h, "", 0);
     DevOutDrawText(x1 + 10, y, x2 - 10, y + h, text, 0, DT_CENTER | DT_SINGLELINE, 0);
   };
-  auto importo = [this](int x2, int y, double v) { DevOutText(x2, y, stampa_registri_iva::Importo(v).c_str(), 0, 2, 0); };
+  auto importo = [this](int x2, int y, double v) {
+    DevOutText(x2, y, stampa_registri_iva::Importo(v).c_str(), 0, 2, 0);
+  };
   // The totals are always printed.
   int y = 600;
   {
@@ -435,8 +439,8 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     for (int i = 0; i < 6; ++i) Cella(bordi[i], y, bordi[i + 1], y + h * righe, "", 0);
     for (int k = 0; k < m; ++k) {
       const int c = k % 3, yy = y + h * (k / 3);
-      DevOutText(160 + 600 * c, yy, NomeEsenzione(m_Esenzioni, esenti[static_cast<size_t>(k)]->Esenzione()).c_str(),
-                 0, 0, 0);
+      DevOutText(160 + 600 * c, yy, NomeEsenzione(m_Esenzioni, esenti[static_cast<size_t>(k)]->Esenzione()).c_str(), 0,
+                 0, 0);
       importo(740 + 600 * c, yy, esenti[static_cast<size_t>(k)]->Imponibile());
     }
   }

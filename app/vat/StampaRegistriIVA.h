@@ -56,7 +56,7 @@ class CStampaRegistriIVA : public CReportFrame {
   bool m_bTrimestrale = false;
   bool m_bAnnuale = false;
   bool m_bElaborato = false;  // a complete run
-  int m_nPeriodo = 0;          // of the run started last
+  int m_nPeriodo = 0;         // of the run started last
   int m_nPeriodoElaborato = 0;
   int m_nPagine = 0;
   int m_nRigheStampa = 0;

@@ -32,20 +32,32 @@ namespace {
 
 constexpr int kRiga = 34;
 
-const TestiRendiconto kEconomico = {'E',     "Stampa Rendiconto Economico", "Elabora il rendiconto economico",
-                                    "Costi", "Ricavi",
-                                    "Perdita", "Utile",
-                                    "Rendiconto Economico", "Economico", false};
-const TestiRendiconto kPatrimoniale = {'P',         "Stampa Situazione Patrimoniale",
+const TestiRendiconto kEconomico = {'E',
+                                    "Stampa Rendiconto Economico",
+                                    "Elabora il rendiconto economico",
+                                    "Costi",
+                                    "Ricavi",
+                                    "Perdita",
+                                    "Utile",
+                                    "Rendiconto Economico",
+                                    "Economico",
+                                    false};
+const TestiRendiconto kPatrimoniale = {'P',
+                                       "Stampa Situazione Patrimoniale",
                                        "Elabora la situazione patrimoniale",
-                                       "Attività",  "Passività",
-                                       "Attività",  "Passività",
-                                       "Situazione Patrimoniale", "Patrimoniale", true};
+                                       "Attività",
+                                       "Passività",
+                                       "Attività",
+                                       "Passività",
+                                       "Situazione Patrimoniale",
+                                       "Patrimoniale",
+                                       true};
 
 }  // namespace
 }  // namespace stampa_rendiconti
 
-CStampaRendicontoEconomico::CStampaRendicontoEconomico(QWidget* parent) : CStampaRendiconto(stampa_rendiconti::kEconomico, parent) {}
+CStampaRendicontoEconomico::CStampaRendicontoEconomico(QWidget* parent)
+    : CStampaRendiconto(stampa_rendiconti::kEconomico, parent) {}
 CStampaSituazionePatrimoniale::CStampaSituazionePatrimoniale(QWidget* parent)
     : CStampaRendiconto(stampa_rendiconti::kPatrimoniale, parent) {}
 
@@ -59,12 +71,12 @@ CStampaRendiconto::CStampaRendiconto(const TestiRendiconto& testi, QWidget* pare
   SetDlgItem(kSaldiNulli, nulli);
   g->addWidget(nulli, 1, 0, 1, 2);
   m_pLista = orv::vat::Lista(this, kLista,
-                            {{"Num.", LVCFMT_RIGHT, 50},
-                             {"Codice", LVCFMT_LEFT, 110},
-                             {"Descrizione", LVCFMT_LEFT, 250},
-                             {testi.dare, LVCFMT_RIGHT, 100},
-                             {testi.avere, LVCFMT_RIGHT, 100},
-                             {"Saldo", LVCFMT_RIGHT, 100}});
+                             {{"Num.", LVCFMT_RIGHT, 50},
+                              {"Codice", LVCFMT_LEFT, 110},
+                              {"Descrizione", LVCFMT_LEFT, 250},
+                              {testi.dare, LVCFMT_RIGHT, 100},
+                              {testi.avere, LVCFMT_RIGHT, 100},
+                              {"Saldo", LVCFMT_RIGHT, 100}});
   outer->addWidget(m_pLista, 1);
   // The labels' texts follow the kind of report.
   outer->addLayout(RigaTotali(this, new QHBoxLayout(),
@@ -126,9 +138,8 @@ void CStampaRendiconto::Avvia() {
   sel.daMese = m_Mesi.da;
   sel.aMese = m_Mesi.a;
   sel.saldiNulli = IsDlgButtonChecked(kSaldiNulli);
-  EseguiQui([&](std::atomic<int>& running) {
-    return ElaboraRendiconto(sel, running, m_Esito, [] { PumpMessages(); });
-  });
+  EseguiQui(
+      [&](std::atomic<int>& running) { return ElaboraRendiconto(sel, running, m_Esito, [] { PumpMessages(); }); });
 }
 
 void CStampaRendiconto::FineElaborazione(bool completa) {
@@ -156,8 +167,7 @@ void CStampaRendiconto::FineElaborazione(bool completa) {
   if (!completa || m_Esito.nonClassificati.empty()) return;
   std::string testo = "Attenzione: questi mastri non hanno il tipo mastro e sono considerati Economici:\n";
   for (const tag_RecAna& m : m_Esito.nonClassificati)
-    testo += win::Format("%ld %s %s\n", static_cast<long>(m.Numero()), m.Codice().c_str(),
-                         m.RagioneSociale().c_str());
+    testo += win::Format("%ld %s %s\n", static_cast<long>(m.Numero()), m.Codice().c_str(), m.RagioneSociale().c_str());
   testo += "Indicare il tipo mastro nell'archivio anagrafica.";
   win::AfxMessageBox(testo, win::MB_OK | win::MB_ICONEXCLAMATION);
 }
@@ -175,9 +185,9 @@ void CStampaRendiconto::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   const int n = static_cast<int>(m_Esito.righe.size());
   const int primo = (pagina - 1) * kRighePerPagina, fine = std::min(primo + kRighePerPagina, n);
-  const std::string titolo = win::Format("%s - %s/%s %d in data %10.10s - Pagina %d", m_Testi.stampa,
-                                         orv::vat::NomeMese(m_Mesi.da), orv::vat::NomeMese(m_Mesi.a), gEsercizio,
-                                         gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
+  const std::string titolo =
+      win::Format("%s - %s/%s %d in data %10.10s - Pagina %d", m_Testi.stampa, orv::vat::NomeMese(m_Mesi.da),
+                  orv::vat::NomeMese(m_Mesi.a), gEsercizio, gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
   auto normale = [this] { SetpDCFont(stampa_rendiconti::kRiga, 0, "Arial Narrow", 0); };
@@ -263,7 +273,8 @@ int CStampaRendiconto::EsportaExcel(const std::string& path) {
     const char* num = r.Grassetto ? "NumBold" : "NumNorm";
     if (st == 0) st = x.BeginRow();
     std::string testo = " ";
-    if (r.Tipo == RR_SENZA_MASTRO) testo = r.Record.RagioneSociale();
+    if (r.Tipo == RR_SENZA_MASTRO)
+      testo = r.Record.RagioneSociale();
     else if (r.MostraTesto)
       testo = win::Format("%d - %-.*s - %-.*s", r.Record.Numero(), 15, r.Record.CodicePtr(), 40,
                           r.Record.RagioneSocialePtr());

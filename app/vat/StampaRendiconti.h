@@ -21,13 +21,13 @@ struct TestiRendiconto {
   char classe;
   const char* finestra;
   const char* tooltip;
-  const char* dare;       // "Costi" / "Attività"
-  const char* avere;      // "Ricavi" / "Passività"
-  const char* positivo;   // result when the saldo is >= 0
+  const char* dare;      // "Costi" / "Attività"
+  const char* avere;     // "Ricavi" / "Passività"
+  const char* positivo;  // result when the saldo is >= 0
   const char* negativo;
-  const char* stampa;     // title of the pages
-  const char* file;       // proposed file name
-  bool saldoConSegno;     // the result row prints the saldo with its sign
+  const char* stampa;  // title of the pages
+  const char* file;    // proposed file name
+  bool saldoConSegno;  // the result row prints the saldo with its sign
 };
 
 class CStampaRendiconto : public CReportFrame {
@@ -35,8 +35,8 @@ class CStampaRendiconto : public CReportFrame {
  public:
   static constexpr int kRighePerPagina = 80;
   static constexpr int kDaMese = 1870, kNomeDaMese = 1883, kAMese = 1881, kNomeAMese = 1884, kSaldiNulli = 1882,
-                       kElabora = 2086, kLista = 1128, kTitoloDare = 1888, kTitoloAvere = 1889,
-                       kTitoloSaldo = 1887, kDare = 1796, kAvere = 1797, kSaldo = 1886, kFileXml = 1876;
+                       kElabora = 2086, kLista = 1128, kTitoloDare = 1888, kTitoloAvere = 1889, kTitoloSaldo = 1887,
+                       kDare = 1796, kAvere = 1797, kSaldo = 1886, kFileXml = 1876;
 
   ~CStampaRendiconto() override;
 

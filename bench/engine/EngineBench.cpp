@@ -124,13 +124,12 @@ void Exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
 }
 
-
 // Readers keep their lock and page cache between statements, as the
 // engine does with the files it holds.
 sqlite3* OpenSqlite(const std::string& path, bool exclusive = false) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK)
     std::abort();
   if (exclusive) Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
   return db;
@@ -145,11 +144,10 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
 void FillSqliteFile(const std::string& path, int n) {
   std::filesystem::remove(path);
   sqlite3* db = OpenSqlite(path);
-  Exec(db,
-       "CREATE TABLE r(id INTEGER PRIMARY KEY, code INTEGER NOT NULL, name BLOB NOT NULL, amount REAL NOT NULL,"
-       " data BLOB NOT NULL);"
-       "CREATE UNIQUE INDEX r_code ON r(code); CREATE UNIQUE INDEX r_name ON r(name);"
-       "CREATE UNIQUE INDEX r_amount ON r(amount, code);");
+  Exec(db, "CREATE TABLE r(id INTEGER PRIMARY KEY, code INTEGER NOT NULL, name BLOB NOT NULL, amount REAL NOT NULL,"
+           " data BLOB NOT NULL);"
+           "CREATE UNIQUE INDEX r_code ON r(code); CREATE UNIQUE INDEX r_name ON r(name);"
+           "CREATE UNIQUE INDEX r_amount ON r(amount, code);");
   Exec(db, "BEGIN");
   sqlite3_stmt* ins = Prepare(db, "INSERT INTO r(code, name, amount, data) VALUES(?1, ?2, ?3, ?4)");
   std::vector<uint8_t> r(kRecordLength);
@@ -231,7 +229,8 @@ void GetEqualEngine(benchmark::State& state, int keyNo) {
 
 void GetEqualSqlite(benchmark::State& state, int keyNo) {
   sqlite3* db = OpenSqlite(SqliteFile(), true);
-  sqlite3_stmt* st = Prepare(db, keyNo == 0 ? "SELECT id, data FROM r WHERE code=?1" : "SELECT id, data FROM r WHERE name=?1");
+  sqlite3_stmt* st =
+      Prepare(db, keyNo == 0 ? "SELECT id, data FROM r WHERE code=?1" : "SELECT id, data FROM r WHERE name=?1");
   std::vector<uint8_t> r(kRecordLength);
   std::mt19937 rng(1);
   for (auto _ : state) {
@@ -439,9 +438,8 @@ std::vector<std::string> YearFiles(bool engine) {
       CreateEngineFile(p);
     } else {
       sqlite3* db = OpenSqlite(p);
-      Exec(db,
-           "CREATE TABLE IF NOT EXISTS r(id INTEGER PRIMARY KEY, code INTEGER NOT NULL, name BLOB NOT NULL,"
-           " amount REAL NOT NULL, data BLOB NOT NULL); CREATE UNIQUE INDEX IF NOT EXISTS r_code ON r(code);");
+      Exec(db, "CREATE TABLE IF NOT EXISTS r(id INTEGER PRIMARY KEY, code INTEGER NOT NULL, name BLOB NOT NULL,"
+               " amount REAL NOT NULL, data BLOB NOT NULL); CREATE UNIQUE INDEX IF NOT EXISTS r_code ON r(code);");
       sqlite3_close(db);
     }
     names.push_back(p);

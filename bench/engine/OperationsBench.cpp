@@ -71,9 +71,9 @@ constexpr int32_t kMastroClienti = 90, kMastroRicavi = 70, kContoVendite = 701;
 constexpr int32_t kMastroIVA = 80, kIVAVendite = 801, kIVAAcquisti = 802, kIVAVenditePA = 803;
 constexpr int32_t kMastroCassa = 60, kEffetti = 602;
 
-std::string gDir;       // the local folder of the run
-std::string gBase;      // the prepared company, no documents
-std::string gBase300;   // the same with the 300 invoices to post
+std::string gDir;                 // the local folder of the run
+std::string gBase;                // the prepared company, no documents
+std::string gBase300;             // the same with the 300 invoices to post
 std::string gArticoli, gFatture;  // the import files
 
 std::string Server() {
@@ -357,8 +357,8 @@ void BM_Libpq_ImportArticoli(benchmark::State& state) {
   dataroot::pg::Res e = dataroot::pg::Exec(c, "SELECT id FROM orv_entry WHERE path LIKE $1", {rel + "/%Ana_Mag.Btr"});
   if (!dataroot::pg::Ok(e.get()) || PQntuples(e.get()) != 1) Fail("article table");
   const std::string from = dataroot::pg::TableName(dataroot::pg::Int64(e.get(), 0, 0));
-  dataroot::pg::Res rows(PQexecParams(c, ("SELECT * FROM " + from + " ORDER BY id").c_str(), 0, nullptr, nullptr,
-                                      nullptr, nullptr, 1));
+  dataroot::pg::Res rows(
+      PQexecParams(c, ("SELECT * FROM " + from + " ORDER BY id").c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1));
   if (!dataroot::pg::Ok(rows.get())) Fail("article rows");
   const int n = PQntuples(rows.get()), cols = PQnfields(rows.get()), keys = cols - 3;
   const std::string to = "libpq_ana_mag_" + std::to_string(getpid());
@@ -372,9 +372,11 @@ void BM_Libpq_ImportArticoli(benchmark::State& state) {
     dataroot::pg::Res d(PQexec(c, ("DROP TABLE IF EXISTS " + to).c_str()));
     dataroot::pg::Res t(PQexec(c, dataroot::pg::CreateRecordTableSql(to, size_t(keys)).c_str()));
     const std::string ins = "ins" + std::to_string(state.iterations());
-    dataroot::pg::Res pr(PQprepare(c, ins.c_str(), ("INSERT INTO " + to + " (" + names + ") VALUES (" + values +
-                                           ") ON CONFLICT DO NOTHING RETURNING id, ver").c_str(),
-                                   keys + 1, nullptr));
+    dataroot::pg::Res pr(PQprepare(
+        c, ins.c_str(),
+        ("INSERT INTO " + to + " (" + names + ") VALUES (" + values + ") ON CONFLICT DO NOTHING RETURNING id, ver")
+            .c_str(),
+        keys + 1, nullptr));
     if (!dataroot::pg::Ok(pr.get())) Fail("prepare");
     state.ResumeTiming();
     const auto t0 = Clock::now();
@@ -399,8 +401,8 @@ void BM_Libpq_ImportArticoli(benchmark::State& state) {
 
 // The record tables of a server root: path below the root -> table.
 std::map<std::string, std::string> Tabelle(PGconn* c, const std::string& rel) {
-  dataroot::pg::Res e = dataroot::pg::Exec(c, "SELECT id, path FROM orv_entry WHERE kind = 'r' AND path LIKE $1",
-                                           {rel + "/%"});
+  dataroot::pg::Res e =
+      dataroot::pg::Exec(c, "SELECT id, path FROM orv_entry WHERE kind = 'r' AND path LIKE $1", {rel + "/%"});
   if (!dataroot::pg::Ok(e.get())) Fail("tables");
   std::map<std::string, std::string> out;
   for (int i = 0; i < PQntuples(e.get()); ++i)
@@ -425,8 +427,8 @@ void BM_Libpq_Contabilizza300(benchmark::State& state) {
   dataroot::pg::Conn conn = dataroot::pg::Connect(address, why);
   PGconn* c = conn.get();
   auto righe = [&](const std::string& table) {
-    dataroot::pg::Res r(PQexecParams(c, ("SELECT * FROM " + table + " ORDER BY id").c_str(), 0, nullptr, nullptr,
-                                     nullptr, nullptr, 1));
+    dataroot::pg::Res r(
+        PQexecParams(c, ("SELECT * FROM " + table + " ORDER BY id").c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1));
     if (!dataroot::pg::Ok(r.get())) Fail("rows");
     return r;
   };
@@ -450,9 +452,10 @@ void BM_Libpq_Contabilizza300(benchmark::State& state) {
       if (it != prima[file].end() && it->second == dataroot::pg::Int64(r.get(), i, 1)) continue;
       Scrittura w{file, it == prima[file].end(), {}};
       for (int col = 2; col < cols; ++col)
-        w.valori.push_back(PQgetisnull(r.get(), i, col) ? std::nullopt
-                                                        : std::optional<std::string>(std::string(
-                                                              PQgetvalue(r.get(), i, col), size_t(PQgetlength(r.get(), i, col)))));
+        w.valori.push_back(PQgetisnull(r.get(), i, col)
+                               ? std::nullopt
+                               : std::optional<std::string>(
+                                     std::string(PQgetvalue(r.get(), i, col), size_t(PQgetlength(r.get(), i, col)))));
       chiavi[file] = cols - 3;
       scritture.push_back(std::move(w));
     }
@@ -475,11 +478,16 @@ void BM_Libpq_Contabilizza300(benchmark::State& state) {
         set += ", k" + std::to_string(k) + " = $" + std::to_string(k + 2);
       }
       const std::string ins = t + "_lins", upd = t + "_lupd";
-      dataroot::pg::Res a(PQprepare(c, ins.c_str(), ("INSERT INTO " + t + " (" + cols + ") VALUES (" + values +
-                                                     ") ON CONFLICT DO NOTHING RETURNING id, ver").c_str(),
-                                    keys + 1, nullptr));
-      dataroot::pg::Res b(PQprepare(c, upd.c_str(), ("UPDATE " + t + " SET " + set + ", ver = ver + 1 WHERE k0 = $2 "
-                                                     "RETURNING ver").c_str(),
+      dataroot::pg::Res a(PQprepare(
+          c, ins.c_str(),
+          ("INSERT INTO " + t + " (" + cols + ") VALUES (" + values + ") ON CONFLICT DO NOTHING RETURNING id, ver")
+              .c_str(),
+          keys + 1, nullptr));
+      dataroot::pg::Res b(PQprepare(c, upd.c_str(),
+                                    ("UPDATE " + t + " SET " + set +
+                                     ", ver = ver + 1 WHERE k0 = $2 "
+                                     "RETURNING ver")
+                                        .c_str(),
                                     keys + 1, nullptr));
       if (!dataroot::pg::Ok(a.get()) || !dataroot::pg::Ok(b.get())) Fail("prepare");
       nomi[file] = {ins, upd};
@@ -495,8 +503,8 @@ void BM_Libpq_Contabilizza300(benchmark::State& state) {
         fmt.push_back(1);
       }
       const auto& [ins, upd] = nomi.at(w.file);
-      dataroot::pg::Res r(PQexecPrepared(c, (w.nuova ? ins : upd).c_str(), int(v.size()), v.data(), len.data(),
-                                         fmt.data(), 1));
+      dataroot::pg::Res r(
+          PQexecPrepared(c, (w.nuova ? ins : upd).c_str(), int(v.size()), v.data(), len.data(), fmt.data(), 1));
       if (PQntuples(r.get()) != 1) Fail("libpq write");
     }
     dataroot::pg::Res ok(PQexec(c, "COMMIT"));

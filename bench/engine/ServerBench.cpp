@@ -84,8 +84,7 @@ std::string Make(const std::string& name) {
   char fname[KEY_BUFFER_SIZE] = {};
   std::memcpy(fname, f.path.data(), f.path.size());
   uint32_t n = sizeof def;
-  if (BTRCALL(B_CREATE, f.pos, def, &n, fname, KEY_BUFFER_SIZE, 0) != B_NO_ERROR || f.Open() != B_NO_ERROR)
-    return "";
+  if (BTRCALL(B_CREATE, f.pos, def, &n, fname, KEY_BUFFER_SIZE, 0) != B_NO_ERROR || f.Open() != B_NO_ERROR) return "";
   BTRCALL(B_BEGIN_TRAN, nullptr, nullptr, nullptr, nullptr, KEY_BUFFER_SIZE, 0);
   for (int i = 0; i < kRecords; ++i) {
     std::fill(f.rec.begin(), f.rec.end(), uint8_t(i));

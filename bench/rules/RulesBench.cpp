@@ -61,8 +61,10 @@ void Prepare() {
     m.SetDataRegistrazione(1700000000.0 + 86400.0 * (i % 365));
     m.SetArticolo(kArticoloRiag);
     m.SetCausale(i % 3 == 0 ? "VEN" : "CAR");
-    if (i % 3 == 0) m.SetSegnoScarichi('+');
-    else m.SetSegnoCarichi('+');
+    if (i % 3 == 0)
+      m.SetSegnoScarichi('+');
+    else
+      m.SetSegnoCarichi('+');
     m.SetAggPrezzoAcquisto(i % 3 == 0 ? ' ' : 'S');
     m.SetClienteCollegato(i % 10 == 0 ? kCliente : 0);
     m.SetQuantita(1 + i % 7);
@@ -81,9 +83,8 @@ void BM_RiagArticolo100kMovimenti(benchmark::State& state) {
     if (!mag.RiagArticolo(&a)) Fail("RiagArticolo");
     benchmark::DoNotOptimize(a.Qta().Carichi());
   }
-  state.counters["movements/s"] =
-      benchmark::Counter(static_cast<double>(kMovimenti) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  state.counters["movements/s"] = benchmark::Counter(
+      static_cast<double>(kMovimenti) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RiagArticolo100kMovimenti)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -103,8 +104,8 @@ void BM_GetGiacenza10kArticoli(benchmark::State& state) {
     if (n != kArticoli) Fail("articles");
     benchmark::DoNotOptimize(totale);
   }
-  state.counters["articles/s"] = benchmark::Counter(static_cast<double>(kArticoli) * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["articles/s"] = benchmark::Counter(
+      static_cast<double>(kArticoli) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GetGiacenza10kArticoli)->Unit(benchmark::kMillisecond);
 

@@ -26,7 +26,7 @@ struct FontSettings {
   int16_t charset = 0;
   uint8_t attributes = 0;  // 0x02 italic, 0x04 underline, 0x08 strike-out
   int16_t weight = 400;
-  int32_t size = 90000;    // ten-thousandths of a point
+  int32_t size = 90000;         // ten-thousandths of a point
   std::string name = "Tahoma";  // cp1252 bytes
 };
 
@@ -36,8 +36,8 @@ struct FieldSettings {
   int32_t extentX = 2540;  // hundredths of a millimetre
   int32_t extentY = 476;
   uint32_t stockMask = kStockMask;
-  uint32_t foreColor = 0x00000000;  // OLE colours
-  uint32_t backColor = 0x0000FFD0;  // RGB(208, 255, 0)
+  uint32_t foreColor = 0x00000000;   // OLE colours
+  uint32_t backColor = 0x0000FFD0;   // RGB(208, 255, 0)
   std::optional<FontSettings> font;  // none: the container's font
   bool enabled = true;
   uint32_t noEditBackColor = 0x00FFFFFF;

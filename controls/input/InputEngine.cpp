@@ -126,8 +126,7 @@ QString NormalizeWidth(const QString& width, const QString& editType, bool forma
   EditTypeStyle style = ParseEditType(editType);
   if (style.known && style.forcedWidth > 0)
     return QString::number(formatted ? style.forcedWidth : style.forcedWidthPlain);
-  if (!editType.startsWith(QLatin1String("Alpha")) && editType != QLatin1String("Password") &&
-      width.toInt() > 30)
+  if (!editType.startsWith(QLatin1String("Alpha")) && editType != QLatin1String("Password") && width.toInt() > 30)
     return QStringLiteral("30");
   return width;
 }
@@ -176,8 +175,8 @@ bool InputEngine::TextKindAccepts(QChar c) const {
   const char16_t u = c.unicode();
   switch (kind_) {
     case kKindAZ:
-      return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' ' ||
-             u == '/' || u == '\b';
+      return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == ' ' || u == '/' ||
+             u == '\b';
     case kKindDigit:
       return (u >= '0' && u <= '9') || u == '\b';
     case kKindPostel:
@@ -278,9 +277,12 @@ bool InputEngine::OnKeyDown(int qtKey) {
       return false;
     case Qt::Key_Delete:
       afterRefusedComma_ = false;
-      if (IsText()) DeleteForward();
-      else if (IsDateTime()) DateTimeKey(u'.');
-      else NumericKey(u'.');
+      if (IsText())
+        DeleteForward();
+      else if (IsDateTime())
+        DateTimeKey(u'.');
+      else
+        NumericKey(u'.');
       return text_ != before;
     default:
       break;
@@ -338,9 +340,12 @@ void InputEngine::ShowNumber() {
     }
   } else {
     QString sign = negative_ ? QStringLiteral("-") : QString();
-    if (decimalsTyped_ == -1) text = sign + QStringLiteral("0,");
-    else if (decimalsTyped_ == 0) text = sign;
-    else text = sign + QStringLiteral("0,") + QString(decimalsTyped_, u'0');
+    if (decimalsTyped_ == -1)
+      text = sign + QStringLiteral("0,");
+    else if (decimalsTyped_ == 0)
+      text = sign;
+    else
+      text = sign + QStringLiteral("0,") + QString(decimalsTyped_, u'0');
   }
   SetTextCaretEnd(text);
 }
@@ -353,8 +358,10 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
   const int len = static_cast<int>(text_.size());
   const char16_t u = c.unicode();
   auto refuse = [&](unsigned beep) {
-    if (refused) *refused = true;
-    else win::MessageBeep(beep);
+    if (refused)
+      *refused = true;
+    else
+      win::MessageBeep(beep);
   };
 
   // Digits and the comma typed over a selected text replace it; into an
@@ -385,8 +392,10 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
       // Drops the last digit typed (with the point after the first decimal).
       printed.erase(printed.size() - std::min<size_t>(printed.size(), decimalsTyped_ == 1 ? 2 : 1));
       value_ = win::ReadDouble(printed.c_str(), nullptr);
-      if (decimalsTyped_ == 1) decimalsTyped_ = -1;
-      else if (decimalsTyped_ >= 2) decimalsTyped_ -= 1;
+      if (decimalsTyped_ == 1)
+        decimalsTyped_ = -1;
+      else if (decimalsTyped_ >= 2)
+        decimalsTyped_ -= 1;
     }
   } else if (clear) {
     value_ = 0;
@@ -543,8 +552,10 @@ void InputEngine::DateTimeKey(QChar c, bool* refused) {
     if (start == 0) {
       value_ = d;
     } else if (text_.size() >= length_ && !text_.startsWith(u'0')) {
-      if (refused) *refused = true;
-      else win::MessageBeep(win::kBeepDefault);
+      if (refused)
+        *refused = true;
+      else
+        win::MessageBeep(win::kBeepDefault);
       return;
     } else {
       value_ = 10 * value_ + d;
@@ -590,8 +601,7 @@ bool InputEngine::PasteNumber(const QString& pasted) {
       continue;
     }
     const char16_t u = c.unicode();
-    bool meaningful = (u >= '0' && u <= '9') || u == '+' || (u == '-' && hiphen_) ||
-                      (u == ',' && decimalsAllowed_ > 0);
+    bool meaningful = (u >= '0' && u <= '9') || u == '+' || (u == '-' && hiphen_) || (u == ',' && decimalsAllowed_ > 0);
     if (!meaningful) {
       refused = true;
       break;
@@ -619,13 +629,27 @@ bool InputEngine::PasteDateTime(const QString& pasted) {
   if (s.isEmpty()) return false;
   std::vector<int> widths;
   switch (kind_) {
-    case kKindDateDMY: widths = {2, 2, 2}; break;
-    case kKindDateDMYYYY: widths = {2, 2, 4}; break;
-    case kKindDateDM: case kKindDateMY: widths = {2, 2}; break;
-    case kKindDateMYYYY: widths = {2, 4}; break;
-    case kKindTimeHM: widths = {2, 2}; break;
-    case kKindTimeHMS: widths = {2, 2, 2}; break;
-    default: break;
+    case kKindDateDMY:
+      widths = {2, 2, 2};
+      break;
+    case kKindDateDMYYYY:
+      widths = {2, 2, 4};
+      break;
+    case kKindDateDM:
+    case kKindDateMY:
+      widths = {2, 2};
+      break;
+    case kKindDateMYYYY:
+      widths = {2, 4};
+      break;
+    case kKindTimeHM:
+      widths = {2, 2};
+      break;
+    case kKindTimeHMS:
+      widths = {2, 2, 2};
+      break;
+    default:
+      break;
   }
   QString digits;
   bool ok = true;
@@ -830,8 +854,10 @@ void InputEngine::SetEditValue(double x) {
     return;
   }
   if (x < 0) {
-    if (hiphen_) negative_ = true;
-    else x = std::fabs(x);
+    if (hiphen_)
+      negative_ = true;
+    else
+      x = std::fabs(x);
   }
   if (x == std::floor(x)) {
     value_ = x;
@@ -900,8 +926,8 @@ double InputEngine::GetEditTime() const {
   }
   if (value_ == 0) return 0;
   const long long v = Whole(value_);
-  long long seconds = kind_ == kKindTimeHM ? (v / 100) * 3600 + (v % 100) * 60
-                                           : (v / 10000) * 3600 + (v / 100 % 100) * 60 + v % 100;
+  long long seconds =
+      kind_ == kKindTimeHM ? (v / 100) * 3600 + (v % 100) * 60 : (v / 10000) * 3600 + (v / 100 % 100) * 60 + v % 100;
   return seconds / 86400.0;
 }
 
@@ -925,12 +951,23 @@ void InputEngine::SetEditDate(double date) {
   int y, m, d;
   CivilFromDate(date, &y, &m, &d);
   switch (kind_) {
-    case kKindDateDMY: value_ = d * 10000 + m * 100 + y % 100; break;
-    case kKindDateDMYYYY: value_ = d * 1000000.0 + m * 10000 + y; break;
-    case kKindDateDM: value_ = d * 100 + m; break;
-    case kKindDateMY: value_ = m * 100 + y % 100; break;
-    case kKindDateMYYYY: value_ = m * 10000 + y; break;
-    default: break;
+    case kKindDateDMY:
+      value_ = d * 10000 + m * 100 + y % 100;
+      break;
+    case kKindDateDMYYYY:
+      value_ = d * 1000000.0 + m * 10000 + y;
+      break;
+    case kKindDateDM:
+      value_ = d * 100 + m;
+      break;
+    case kKindDateMY:
+      value_ = m * 100 + y % 100;
+      break;
+    case kKindDateMYYYY:
+      value_ = m * 10000 + y;
+      break;
+    default:
+      break;
   }
   ShowDateTime();
   selStart_ = selEnd_ = 0;
@@ -962,12 +999,23 @@ void InputEngine::SetEditDMY(int day, int month, int year) {
     const double d = day, m = month, y = year, yy = year % 100;
     const double y4 = year >= 100 ? y : year >= 10 ? y + 1900 : y + 2000;
     switch (kind_) {
-      case kKindDateDMY: value_ = d * 10000 + m * 100 + yy; break;
-      case kKindDateDMYYYY: value_ = d * 1000000 + m * 10000 + y4; break;
-      case kKindDateDM: value_ = d * 100 + m; break;
-      case kKindDateMY: value_ = m * 100 + yy; break;
-      case kKindDateMYYYY: value_ = m * 10000 + y; break;
-      default: break;
+      case kKindDateDMY:
+        value_ = d * 10000 + m * 100 + yy;
+        break;
+      case kKindDateDMYYYY:
+        value_ = d * 1000000 + m * 10000 + y4;
+        break;
+      case kKindDateDM:
+        value_ = d * 100 + m;
+        break;
+      case kKindDateMY:
+        value_ = m * 100 + yy;
+        break;
+      case kKindDateMYYYY:
+        value_ = m * 10000 + y;
+        break;
+      default:
+        break;
     }
     if (!(std::fabs(value_) < 1e10)) value_ = 0;  // no packed date has more digits
   }

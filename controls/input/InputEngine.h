@@ -34,12 +34,12 @@ enum EditKind : int {
 // Style flags an edit type asks of the window.
 struct EditTypeStyle {
   int kind = kKindAlpha;
-  bool known = true;       // the text names one of the edit types
+  bool known = true;  // the text names one of the edit types
   bool rightAligned = false;
   bool upperCase = false;
   bool password = false;
-  int decimals = 0;        // Real n: n
-  int forcedWidth = 0;     // dates and times: Width when Formatted / not
+  int decimals = 0;     // Real n: n
+  int forcedWidth = 0;  // dates and times: Width when Formatted / not
   int forcedWidthPlain = 0;
 };
 // Parses an EditType text (exact, case included).

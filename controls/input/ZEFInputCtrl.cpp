@@ -63,12 +63,18 @@ bool IsPassiveReason(Qt::FocusReason reason) {
 QColor ColorFromOle(uint32_t ole, const QPalette& palette) {
   if (ole & 0x80000000u) {
     switch (ole & 0xFF) {
-      case 5: return palette.color(QPalette::Base);            // window
-      case 8: return palette.color(QPalette::Text);            // window text
-      case 15: return palette.color(QPalette::Button);         // button face
-      case 17: return palette.color(QPalette::Disabled, QPalette::Text);  // grey text
-      case 18: return palette.color(QPalette::ButtonText);
-      default: return palette.color(QPalette::Base);
+      case 5:
+        return palette.color(QPalette::Base);  // window
+      case 8:
+        return palette.color(QPalette::Text);  // window text
+      case 15:
+        return palette.color(QPalette::Button);  // button face
+      case 17:
+        return palette.color(QPalette::Disabled, QPalette::Text);  // grey text
+      case 18:
+        return palette.color(QPalette::ButtonText);
+      default:
+        return palette.color(QPalette::Base);
     }
   }
   return QColor(ole & 0xFF, (ole >> 8) & 0xFF, (ole >> 16) & 0xFF);
@@ -243,15 +249,13 @@ void CZEFInputCtrl::SetEdge(bool& edge, bool on, std::initializer_list<ExcludedE
 }
 
 void CZEFInputCtrl::SetBorder(bool on) {
-  SetEdge(border_, on, {{&staticEdge_, DISPID_STATICEDGE},
-                        {&clientEdge_, DISPID_CLIENTEDGE},
-                        {&modalFrame_, DISPID_MODALFRAME}});
+  SetEdge(border_, on,
+          {{&staticEdge_, DISPID_STATICEDGE}, {&clientEdge_, DISPID_CLIENTEDGE}, {&modalFrame_, DISPID_MODALFRAME}});
 }
 
 void CZEFInputCtrl::SetStaticEdge(bool on) {
-  SetEdge(staticEdge_, on, {{&border_, DISPID_BORDER},
-                            {&clientEdge_, DISPID_CLIENTEDGE},
-                            {&modalFrame_, DISPID_MODALFRAME}});
+  SetEdge(staticEdge_, on,
+          {{&border_, DISPID_BORDER}, {&clientEdge_, DISPID_CLIENTEDGE}, {&modalFrame_, DISPID_MODALFRAME}});
 }
 
 void CZEFInputCtrl::SetClientEdge(bool on) {
@@ -481,45 +485,95 @@ bool CZEFInputCtrl::Invoke(int dispid, const QVariantList& args, QVariant* resul
 
 QVariant CZEFInputCtrl::GetProperty(int dispid) const {
   switch (dispid) {
-    case DISPID_NOEDITBACKCOLOR: return NoEditBackColor();
-    case DISPID_NOEDITFORECOLOR: return NoEditForeColor();
-    case DISPID_BORDER: return Border();
-    case DISPID_STATICEDGE: return StaticEdge();
-    case DISPID_CLIENTEDGE: return ClientEdge();
-    case DISPID_MODALFRAME: return ModalFrame();
-    case DISPID_NOEDIT: return NoEdit();
-    case DISPID_HIPHEN: return Hiphen();
-    case DISPID_FORMATTED: return Formatted();
-    case DISPID_WIDTH: return Width();
-    case DISPID_EDITTYPE: return EditType();
-    case DISPID_AUTOSIZE: return AutoSize();
-    case DISPID_BACKCOLOR: return BackColor();
-    case DISPID_FORECOLOR: return ForeColor();
-    case DISPID_FONT: return font();
-    case DISPID_ENABLED: return Enabled();
-    default: return QVariant();
+    case DISPID_NOEDITBACKCOLOR:
+      return NoEditBackColor();
+    case DISPID_NOEDITFORECOLOR:
+      return NoEditForeColor();
+    case DISPID_BORDER:
+      return Border();
+    case DISPID_STATICEDGE:
+      return StaticEdge();
+    case DISPID_CLIENTEDGE:
+      return ClientEdge();
+    case DISPID_MODALFRAME:
+      return ModalFrame();
+    case DISPID_NOEDIT:
+      return NoEdit();
+    case DISPID_HIPHEN:
+      return Hiphen();
+    case DISPID_FORMATTED:
+      return Formatted();
+    case DISPID_WIDTH:
+      return Width();
+    case DISPID_EDITTYPE:
+      return EditType();
+    case DISPID_AUTOSIZE:
+      return AutoSize();
+    case DISPID_BACKCOLOR:
+      return BackColor();
+    case DISPID_FORECOLOR:
+      return ForeColor();
+    case DISPID_FONT:
+      return font();
+    case DISPID_ENABLED:
+      return Enabled();
+    default:
+      return QVariant();
   }
 }
 
 bool CZEFInputCtrl::SetProperty(int dispid, const QVariant& v) {
   switch (dispid) {
-    case DISPID_NOEDITBACKCOLOR: SetNoEditBackColor(v.toUInt()); break;
-    case DISPID_NOEDITFORECOLOR: SetNoEditForeColor(v.toUInt()); break;
-    case DISPID_BORDER: SetBorder(v.toBool()); break;
-    case DISPID_STATICEDGE: SetStaticEdge(v.toBool()); break;
-    case DISPID_CLIENTEDGE: SetClientEdge(v.toBool()); break;
-    case DISPID_MODALFRAME: SetModalFrame(v.toBool()); break;
-    case DISPID_NOEDIT: SetNoEdit(v.toBool()); break;
-    case DISPID_HIPHEN: SetHiphen(v.toBool()); break;
-    case DISPID_FORMATTED: SetFormatted(v.toBool()); break;
-    case DISPID_WIDTH: SetWidth(v.toString()); break;
-    case DISPID_EDITTYPE: SetEditType(v.toString()); break;
-    case DISPID_AUTOSIZE: SetAutoSize(v.toBool()); break;
-    case DISPID_BACKCOLOR: SetBackColor(v.toUInt()); break;
-    case DISPID_FORECOLOR: SetForeColor(v.toUInt()); break;
-    case DISPID_FONT: SetFont(v.value<QFont>()); break;
-    case DISPID_ENABLED: SetEnabledProperty(v.toBool()); break;
-    default: return false;
+    case DISPID_NOEDITBACKCOLOR:
+      SetNoEditBackColor(v.toUInt());
+      break;
+    case DISPID_NOEDITFORECOLOR:
+      SetNoEditForeColor(v.toUInt());
+      break;
+    case DISPID_BORDER:
+      SetBorder(v.toBool());
+      break;
+    case DISPID_STATICEDGE:
+      SetStaticEdge(v.toBool());
+      break;
+    case DISPID_CLIENTEDGE:
+      SetClientEdge(v.toBool());
+      break;
+    case DISPID_MODALFRAME:
+      SetModalFrame(v.toBool());
+      break;
+    case DISPID_NOEDIT:
+      SetNoEdit(v.toBool());
+      break;
+    case DISPID_HIPHEN:
+      SetHiphen(v.toBool());
+      break;
+    case DISPID_FORMATTED:
+      SetFormatted(v.toBool());
+      break;
+    case DISPID_WIDTH:
+      SetWidth(v.toString());
+      break;
+    case DISPID_EDITTYPE:
+      SetEditType(v.toString());
+      break;
+    case DISPID_AUTOSIZE:
+      SetAutoSize(v.toBool());
+      break;
+    case DISPID_BACKCOLOR:
+      SetBackColor(v.toUInt());
+      break;
+    case DISPID_FORECOLOR:
+      SetForeColor(v.toUInt());
+      break;
+    case DISPID_FONT:
+      SetFont(v.value<QFont>());
+      break;
+    case DISPID_ENABLED:
+      SetEnabledProperty(v.toBool());
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -528,8 +582,10 @@ bool CZEFInputCtrl::SetProperty(int dispid, const QVariant& v) {
 
 void CZEFInputCtrl::SyncFromEdit() {
   if (engine_.IsText() && text() != engine_.Text()) engine_.SetTextFromEdit(text(), cursorPosition());
-  if (hasSelectedText()) engine_.SetSelection(selectionStart(), selectionEnd());
-  else engine_.SetSelection(cursorPosition(), cursorPosition());
+  if (hasSelectedText())
+    engine_.SetSelection(selectionStart(), selectionEnd());
+  else
+    engine_.SetSelection(cursorPosition(), cursorPosition());
 }
 
 void CZEFInputCtrl::ShowEngine() {
@@ -557,9 +613,12 @@ void CZEFInputCtrl::PasteText(const QString& pasted) {
 void CZEFInputCtrl::keyPressEvent(QKeyEvent* e) {
   const int key = e->key();
   if (noEdit_) {
-    if (key == Qt::Key_Escape) e->ignore();
-    else if (key == Qt::Key_End || key == Qt::Key_Right) QLineEdit::keyPressEvent(e);
-    else e->accept();
+    if (key == Qt::Key_Escape)
+      e->ignore();
+    else if (key == Qt::Key_End || key == Qt::Key_Right)
+      QLineEdit::keyPressEvent(e);
+    else
+      e->accept();
     return;
   }
   // Alt+letter belongs to the dialog (its mnemonics), never to the text.
@@ -672,8 +731,7 @@ QWidget* CZEFInputCtrl::NextTabStop(bool forward) const {
   for (int guard = 0; guard < 10000; ++guard) {
     w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
     if (!w || w == this) return nullptr;
-    if (w->parentWidget() == parentWidget() && w->isEnabled() && !w->isHidden() &&
-        (w->focusPolicy() & Qt::TabFocus))
+    if (w->parentWidget() == parentWidget() && w->isEnabled() && !w->isHidden() && (w->focusPolicy() & Qt::TabFocus))
       return w;
   }
   return nullptr;
@@ -705,9 +763,12 @@ void CZEFInputCtrl::PassFocus(QWidget* old) {
   QWidget* next = NextTabStop(true);
   QWidget* previous = NextTabStop(false);
   QWidget* target;
-  if (!old || old == previous) target = next;
-  else if (old == next) target = previous;
-  else target = old->parentWidget() != parentWidget() ? next : old;
+  if (!old || old == previous)
+    target = next;
+  else if (old == next)
+    target = previous;
+  else
+    target = old->parentWidget() != parentWidget() ? next : old;
   if (!target) target = next;
   if (target && target != this) target->setFocus(Qt::OtherFocusReason);
 }

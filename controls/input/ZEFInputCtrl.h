@@ -198,8 +198,8 @@ class CZEFInputCtrl : public QLineEdit {
     int dispid;
   };
   void SetEdge(bool& edge, bool on, std::initializer_list<ExcludedEdge> excluded);
-  void SyncFromEdit();   // selection of the edit into the engine
-  void ShowEngine();     // the engine's text and selection into the edit
+  void SyncFromEdit();  // selection of the edit into the engine
+  void ShowEngine();    // the engine's text and selection into the edit
   void Feed(const std::function<bool()>& step);
   void PassFocus(QWidget* old);
   QWidget* NextTabStop(bool forward) const;

@@ -25,10 +25,18 @@ win::DialogTemplate PropPageTemplate() {
       {-1, "STATIC", "", 4, 5, 110, 64, WS_VISIBLE | SS_BITMAP | SS_CENTER, {}, {}},
       {IDC_TABSTOP, "BUTTON", "TabStop", 13, 69, 43, 10, check, {}, {}},
       {IDC_EDITTYPE_GROUP, "BUTTON", "Edit Type", 5, 79, 116, 28, group, {}, {}},
-      {IDC_EDITTYPE, "COMBOBOX", "", 11, 90, 103, 98, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, {},
-       {"Alpha", "Alpha uppercase", "Alpha A...Z /", "Alpha Digit", "Alpha Postel", "Date DD MM YY",
-        "Date DD MM YYYY", "Date DD MM", "Date MM YY", "Time HH MM", "Time HH MM SS", "Integer",
-        "Integer padded", "Real 1", "Real 2", "Real 3", "Real 4", "Real 5", "Real 6"}},
+      {IDC_EDITTYPE,
+       "COMBOBOX",
+       "",
+       11,
+       90,
+       103,
+       98,
+       WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT,
+       {},
+       {"Alpha", "Alpha uppercase", "Alpha A...Z /", "Alpha Digit", "Alpha Postel", "Date DD MM YY", "Date DD MM YYYY",
+        "Date DD MM", "Date MM YY", "Time HH MM", "Time HH MM SS", "Integer", "Integer padded", "Real 1", "Real 2",
+        "Real 3", "Real 4", "Real 5", "Real 6"}},
       {-1, "BUTTON", "Dimensions", 123, 5, 125, 28, group, {}, {}},
       {IDC_WIDTH_LABEL, "STATIC", "Width", 131, 19, 20, 8, WS_VISIBLE, {}, {}},
       {IDC_WIDTH, "EDIT", "", 152, 17, 21, 12, WS_VISIBLE | WS_TABSTOP | ES_RIGHT, {}, {}},
@@ -84,8 +92,10 @@ bool CZEFInputPropPage::OnInitDialog() {
 void CZEFInputPropPage::DoDataExchange(CDataExchange* pDX) {
   auto check = [&](int id, bool& member) {
     pDX->PrepareCtrl(id);
-    if (pDX->m_bSaveAndValidate) member = IsDlgButtonChecked(id);
-    else CheckDlgButton(id, member);
+    if (pDX->m_bSaveAndValidate)
+      member = IsDlgButtonChecked(id);
+    else
+      CheckDlgButton(id, member);
   };
   check(IDC_BORDER, m_Border);
   check(IDC_CLIENTEDGE, m_ClientEdge);
@@ -95,11 +105,15 @@ void CZEFInputPropPage::DoDataExchange(CDataExchange* pDX) {
   check(IDC_SIGN, m_Hiphen);
   check(IDC_NOEDIT, m_NoEdit);
   auto* width = Item<QLineEdit>(IDC_WIDTH);
-  if (pDX->m_bSaveAndValidate) m_Width = width->text();
-  else width->setText(m_Width);
+  if (pDX->m_bSaveAndValidate)
+    m_Width = width->text();
+  else
+    width->setText(m_Width);
   auto* type = Item<QComboBox>(IDC_EDITTYPE);
-  if (pDX->m_bSaveAndValidate) m_EditType = type->currentText();
-  else type->setCurrentIndex(type->findText(m_EditType, Qt::MatchExactly));
+  if (pDX->m_bSaveAndValidate)
+    m_EditType = type->currentText();
+  else
+    type->setCurrentIndex(type->findText(m_EditType, Qt::MatchExactly));
   check(IDC_AUTOSIZE, m_AutoSize);
   check(IDC_ENABLED, m_Enabled);
   check(IDC_TABSTOP, m_TabStop);

@@ -29,84 +29,149 @@ const char* WhereOrError(const char* where) { return where ? where : "Errore!"; 
 
 const char* OperationName(int code) {
   switch (code) {
-    case 0: return "BtOpen";
-    case 1: return "BtClose";
-    case 2: return "BtInsert";
-    case 3: return "BtUpdate";
-    case 4: return "BtDelete";
-    case 5: return "BtGetEqual";
-    case 6: return "BtGetNext";
-    case 7: return "BtGetPrevious";
-    case 8: return "BtGetGreater";
-    case 9: return "BtGetGreaterEqual";
-    case 10: return "BtGetLessThan";
-    case 11: return "BtGetLessEqual";
-    case 12: return "BtGetFirst";
-    case 13: return "BtGetLast";
-    case 14: return "BtCreate";
-    case 15: return "BtStat";
-    case 16: return "BtExtend";
-    case 17: return "BtSetDirectory";
-    case 18: return "BtGetDirectory";
-    case 20: return "BtEndTran";
-    case 21: return "BtAbortTran";
-    case 22: return "BtGetPosition";
-    case 23: return "BtGetDirect";
-    case 24: return "BtStepNext";
-    case 25: return "BtStop";
-    case 26: return "BtVersion";
-    case 27: return "BtUnlock";
-    case 28: return "BtReset";
-    case 29: return "BtSetOwner";
-    case 30: return "BtClearOwner";
-    case 31: return "BtCreateSIndex";
-    case 32: return "BtDropSIndex";
-    case 33: return "BtStepFirst";
-    case 34: return "BtStepLast";
-    case 35: return "BtStepPrevious";
-    case 36: return "BtGetNext_Ext";
-    case 40: return "BtInsert_Ext";
-    case 1019: return "BtBeginTran";
-    default: return "Operazione sconosciuta";
+    case 0:
+      return "BtOpen";
+    case 1:
+      return "BtClose";
+    case 2:
+      return "BtInsert";
+    case 3:
+      return "BtUpdate";
+    case 4:
+      return "BtDelete";
+    case 5:
+      return "BtGetEqual";
+    case 6:
+      return "BtGetNext";
+    case 7:
+      return "BtGetPrevious";
+    case 8:
+      return "BtGetGreater";
+    case 9:
+      return "BtGetGreaterEqual";
+    case 10:
+      return "BtGetLessThan";
+    case 11:
+      return "BtGetLessEqual";
+    case 12:
+      return "BtGetFirst";
+    case 13:
+      return "BtGetLast";
+    case 14:
+      return "BtCreate";
+    case 15:
+      return "BtStat";
+    case 16:
+      return "BtExtend";
+    case 17:
+      return "BtSetDirectory";
+    case 18:
+      return "BtGetDirectory";
+    case 20:
+      return "BtEndTran";
+    case 21:
+      return "BtAbortTran";
+    case 22:
+      return "BtGetPosition";
+    case 23:
+      return "BtGetDirect";
+    case 24:
+      return "BtStepNext";
+    case 25:
+      return "BtStop";
+    case 26:
+      return "BtVersion";
+    case 27:
+      return "BtUnlock";
+    case 28:
+      return "BtReset";
+    case 29:
+      return "BtSetOwner";
+    case 30:
+      return "BtClearOwner";
+    case 31:
+      return "BtCreateSIndex";
+    case 32:
+      return "BtDropSIndex";
+    case 33:
+      return "BtStepFirst";
+    case 34:
+      return "BtStepLast";
+    case 35:
+      return "BtStepPrevious";
+    case 36:
+      return "BtGetNext_Ext";
+    case 40:
+      return "BtInsert_Ext";
+    case 1019:
+      return "BtBeginTran";
+    default:
+      return "Operazione sconosciuta";
   }
 }
 
 // The status said in Italian: the clerk reads it in the error message.
 const char* StatusText(int status) {
   switch (status) {
-    case 1: return "Operazione non valida";
-    case 2: return "Errore di lettura o scrittura sul disco";
-    case 3: return "Il file non \xE8 aperto";
-    case 4: return "Il codice cercato non esiste";
-    case 5: return "Esiste gi\xE0 un record con lo stesso codice";
-    case 6: return "Numero di chiave non valido";
-    case 7: return "Il numero di chiave \xE8 cambiato";
-    case 8: return "Posizione corrente non valida";
-    case 9: return "Fine del file";
-    case 10: return "Il campo chiave non \xE8 modificabile";
-    case 11: return "Nome del file non valido";
-    case 12: return "Il file non \xE8 stato trovato";
-    case 14: return "Il giornale delle transazioni del file non \xE8 valido: il file resta chiuso";
-    case 20: return "Il server dei dati non \xE8 raggiungibile";
-    case 22: return "Il record letto o scritto non ha la lunghezza attesa";
-    case 30: return "Il file \xE8 danneggiato o non \xE8 un archivio del programma";
-    case 37: return "Una transazione \xE8 gi\xE0 in corso";
-    case 39: return "Nessuna transazione in corso";
-    case 46: return "Scrittura non permessa: file in sola lettura o permessi mancanti";
-    case 59: return "Il file esiste gi\xE0";
-    case 78: return "Il server dei dati ha interrotto un blocco reciproco: la transazione \xE8 stata annullata";
-    case 80: return "Il record \xE8 stato modificato da un'altra postazione dopo la lettura";
-    case 85: return "Il file \xE8 in uso da un altro programma";
-    case 86: return "Troppi file aperti nel sistema";
-    case 94: return "Il server dei dati ha rifiutato l'accesso";
-    default: return "Errore dell'archivio";
+    case 1:
+      return "Operazione non valida";
+    case 2:
+      return "Errore di lettura o scrittura sul disco";
+    case 3:
+      return "Il file non \xE8 aperto";
+    case 4:
+      return "Il codice cercato non esiste";
+    case 5:
+      return "Esiste gi\xE0 un record con lo stesso codice";
+    case 6:
+      return "Numero di chiave non valido";
+    case 7:
+      return "Il numero di chiave \xE8 cambiato";
+    case 8:
+      return "Posizione corrente non valida";
+    case 9:
+      return "Fine del file";
+    case 10:
+      return "Il campo chiave non \xE8 modificabile";
+    case 11:
+      return "Nome del file non valido";
+    case 12:
+      return "Il file non \xE8 stato trovato";
+    case 14:
+      return "Il giornale delle transazioni del file non \xE8 valido: il file resta chiuso";
+    case 20:
+      return "Il server dei dati non \xE8 raggiungibile";
+    case 22:
+      return "Il record letto o scritto non ha la lunghezza attesa";
+    case 30:
+      return "Il file \xE8 danneggiato o non \xE8 un archivio del programma";
+    case 37:
+      return "Una transazione \xE8 gi\xE0 in corso";
+    case 39:
+      return "Nessuna transazione in corso";
+    case 46:
+      return "Scrittura non permessa: file in sola lettura o permessi mancanti";
+    case 59:
+      return "Il file esiste gi\xE0";
+    case 78:
+      return "Il server dei dati ha interrotto un blocco reciproco: la transazione \xE8 stata annullata";
+    case 80:
+      return "Il record \xE8 stato modificato da un'altra postazione dopo la lettura";
+    case 85:
+      return "Il file \xE8 in uso da un altro programma";
+    case 86:
+      return "Troppi file aperti nel sistema";
+    case 94:
+      return "Il server dei dati ha rifiutato l'accesso";
+    default:
+      return "Errore dell'archivio";
   }
 }
 
 // One record call on prm's position block: reported unless silent, 0, or
 // the status the member expects.
-int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen,
-               void* key, int8_t keyNumber, const char* where, int silent, int quietStatus) {
+int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen, void* key,
+               int8_t keyNumber, const char* where, int silent, int quietStatus) {
   int status = BTRCALL(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
   // A record another workstation changed since it was read is never
   // overwritten: the clerk reads it again. Any other collision with another
@@ -148,11 +213,10 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
 }
 
 // Key-only reads transfer no record: no data buffer and a zero length.
-int KeyCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-            const char* where, int silent, int quietStatus) {
+int KeyCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
+            int silent, int quietStatus) {
   uint32_t noData = 0;
-  return RecordCall(bt, op + B_GET_KEY, prm, nullptr, &noData, key, keyNumber, where, silent,
-                    quietStatus);
+  return RecordCall(bt, op + B_GET_KEY, prm, nullptr, &noData, key, keyNumber, where, silent, quietStatus);
 }
 
 // The server went away during a transaction: what it kept is not known.
@@ -167,9 +231,12 @@ void MessageServerPerso() {
 bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
   uint32_t noData = 0;
   int status = BTRCALL(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-  if (refusal && status == B_TRANSACTION_ACTIVE) win::AfxMessageBox(refusal, win::MB_OK | win::MB_ICONSTOP);
-  else if (Concorrenza(status)) bt.MessageSalvataggioConcorrente();
-  else if (status != 0) bt.BtError(op, status, "");
+  if (refusal && status == B_TRANSACTION_ACTIVE)
+    win::AfxMessageBox(refusal, win::MB_OK | win::MB_ICONSTOP);
+  else if (Concorrenza(status))
+    bt.MessageSalvataggioConcorrente();
+  else if (status != 0)
+    bt.BtError(op, status, "");
   if (status == B_SERVER_UNREACHABLE) MessageServerPerso();
   return status == 0;
 }
@@ -178,124 +245,101 @@ bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
 
 // Reads ---------------------------------------------------------------------
 
-int CZEFBtFile::GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                            const char* where, int silent) {
-  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, silent,
-                    kNoQuietStatus);
-}
-
-int CZEFBtFile::GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key,
-                               int8_t keyNumber, const char* where, int silent) {
-  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, silent,
-                    kNoQuietStatus);
-}
-
-int CZEFBtFile::CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                              const char* where, int silent) {
-  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, silent,
-                    B_KEY_VALUE_NOT_FOUND);
-}
-
-int CZEFBtFile::CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key,
-                                 int8_t keyNumber, const char* where, int silent) {
-  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, silent,
-                    B_KEY_VALUE_NOT_FOUND);
-}
-
-int CZEFBtFile::GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                              const char* where, int silent) {
-  return RecordCall(*this, B_GET_GREATER, prm, record, &prm->DataLen, key, keyNumber, where,
-                    silent, B_END_OF_FILE);
-}
-
-int CZEFBtFile::GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key,
-                                   int8_t keyNumber, const char* where, int silent) {
-  return RecordCall(*this, B_GET_GT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where,
-                    silent, B_END_OF_FILE);
-}
-
-int CZEFBtFile::GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                               const char* where, int silent) {
-  return RecordCall(*this, B_GET_LESS_THAN, prm, record, &prm->DataLen, key, keyNumber, where,
-                    silent, B_END_OF_FILE);
-}
-
-int CZEFBtFile::GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                                const char* where, int silent) {
-  return RecordCall(*this, B_GET_LT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where,
-                    silent, B_END_OF_FILE);
-}
-
-int CZEFBtFile::GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where,
-                           int silent) {
-  unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
-  return RecordCall(*this, B_GET_LAST, prm, record, &prm->DataLen, scratchKey, keyNumber, where,
-                    silent, B_END_OF_FILE);
-}
-
-int CZEFBtFile::GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
+int CZEFBtFile::GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
                             int silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, silent, kNoQuietStatus);
+}
+
+int CZEFBtFile::GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
+                               const char* where, int silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, silent, kNoQuietStatus);
+}
+
+int CZEFBtFile::CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
+                              int silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, silent,
+                    B_KEY_VALUE_NOT_FOUND);
+}
+
+int CZEFBtFile::CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
+                                 const char* where, int silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, silent, B_KEY_VALUE_NOT_FOUND);
+}
+
+int CZEFBtFile::GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
+                              int silent) {
+  return RecordCall(*this, B_GET_GREATER, prm, record, &prm->DataLen, key, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
+                                   int silent) {
+  return RecordCall(*this, B_GET_GT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
+                               int silent) {
+  return RecordCall(*this, B_GET_LESS_THAN, prm, record, &prm->DataLen, key, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
+                                int silent) {
+  return RecordCall(*this, B_GET_LT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where, int silent) {
+  unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
+  return RecordCall(*this, B_GET_LAST, prm, record, &prm->DataLen, scratchKey, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
   return KeyCall(*this, B_GET_EQUAL, prm, key, keyNumber, where, silent, kNoQuietStatus);
 }
 
-int CZEFBtFile::GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
-                             int silent) {
+int CZEFBtFile::GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
   return KeyCall(*this, B_GET_GREATER, prm, key, keyNumber, where, silent, B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetGreaterEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-                                   const char* where, int silent) {
+int CZEFBtFile::GetGreaterEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
   return KeyCall(*this, B_GET_GT_OR_EQ, prm, key, keyNumber, where, silent, B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-                               const char* where, int silent) {
+int CZEFBtFile::GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
   return KeyCall(*this, B_GET_LESS_THAN, prm, key, keyNumber, where, silent, B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-                                const char* where, int silent) {
+int CZEFBtFile::GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
   return KeyCall(*this, B_GET_LT_OR_EQ, prm, key, keyNumber, where, silent, B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
-                           int silent) {
+int CZEFBtFile::GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
   return KeyCall(*this, B_GET_LAST, prm, key, keyNumber, where, silent, B_END_OF_FILE);
 }
 
 // Writes --------------------------------------------------------------------
 
 int CZEFBtFile::InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where, int silent) {
-  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, silent,
-                    kNoQuietStatus);
+  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, silent, kNoQuietStatus);
 }
 
 int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where) {
-  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, 0,
-                    B_DUPLICATE_KEY_VALUE);
+  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, 0, B_DUPLICATE_KEY_VALUE);
 }
 
-int CZEFBtFile::InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
-                             const char* where, int silent) {
-  return RecordCall(*this, B_INSERT, prm, record, dataLen, nullptr, -1, where, silent,
-                    kNoQuietStatus);
+int CZEFBtFile::InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where, int silent) {
+  return RecordCall(*this, B_INSERT, prm, record, dataLen, nullptr, -1, where, silent, kNoQuietStatus);
 }
 
 int CZEFBtFile::UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where, int silent) {
-  return RecordCall(*this, B_UPDATE, prm, record, &prm->DataLen, nullptr, -1, where, silent,
-                    kNoQuietStatus);
+  return RecordCall(*this, B_UPDATE, prm, record, &prm->DataLen, nullptr, -1, where, silent, kNoQuietStatus);
 }
 
-int CZEFBtFile::UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
-                             const char* where, int silent) {
-  return RecordCall(*this, B_UPDATE, prm, record, dataLen, nullptr, -1, where, silent,
-                    kNoQuietStatus);
+int CZEFBtFile::UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where, int silent) {
+  return RecordCall(*this, B_UPDATE, prm, record, dataLen, nullptr, -1, where, silent, kNoQuietStatus);
 }
 
 int CZEFBtFile::DeleteRec(tag_BTRVFilePrm* prm, const char* where, int silent) {
   uint32_t noData = 0;
-  return RecordCall(*this, B_DELETE, prm, nullptr, &noData, nullptr, -1, where, silent,
-                    kNoQuietStatus);
+  return RecordCall(*this, B_DELETE, prm, nullptr, &noData, nullptr, -1, where, silent, kNoQuietStatus);
 }
 
 // Files ---------------------------------------------------------------------
@@ -303,8 +347,7 @@ int CZEFBtFile::DeleteRec(tag_BTRVFilePrm* prm, const char* where, int silent) {
 int CZEFBtFile::OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* where, int silent) {
   unsigned char ownerBuffer[1024] = {};  // no owner name
   uint32_t ownerLen = sizeof ownerBuffer;
-  int status = BTRCALL(B_OPEN, prm->PosBlock, ownerBuffer, &ownerLen, prm->FileName,
-                       KEY_BUFFER_SIZE, openMode);
+  int status = BTRCALL(B_OPEN, prm->PosBlock, ownerBuffer, &ownerLen, prm->FileName, KEY_BUFFER_SIZE, openMode);
   if (status != 0 && silent) return status;
   if (status == 0) {
     unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
@@ -313,8 +356,7 @@ int CZEFBtFile::OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* wher
     if (status == 0) return 0;
     // A failed Stat is reported whatever silent says; the file stays open.
   }
-  std::string text = where ? win::Format("%s\n> %s <", prm->FileName, where)
-                           : std::string(prm->FileName);
+  std::string text = where ? win::Format("%s\n> %s <", prm->FileName, where) : std::string(prm->FileName);
   BtError(B_OPEN, status, text.c_str());
   return status;
 }
@@ -324,8 +366,7 @@ int CZEFBtFile::CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition
   int8_t createKey = mode >= -3 ? 0 : -1;
   int8_t openMode = mode >= -3 ? mode : static_cast<int8_t>(mode + 100);
   uint32_t defLen = BT_STATAREA_SIZE;
-  int status = BTRCALL(B_CREATE, prm->PosBlock, definition, &defLen, prm->FileName,
-                       KEY_BUFFER_SIZE, createKey);
+  int status = BTRCALL(B_CREATE, prm->PosBlock, definition, &defLen, prm->FileName, KEY_BUFFER_SIZE, createKey);
   if (status != 0) {
     BtError(B_CREATE, status, win::Format("File (%s)", prm->FileName).c_str());
     return status;
@@ -350,8 +391,7 @@ int CZEFBtFile::Reset(const char* where, int silent) {
 int CZEFBtFile::GetFileDefinition(tag_BTRVFilePrm* prm) {
   unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
   uint32_t statLen = BT_STATAREA_SIZE;
-  int status = BTRCALL(B_STAT, prm->PosBlock, prm->StatBuf, &statLen, scratchKey,
-                       KEY_BUFFER_SIZE, 0);
+  int status = BTRCALL(B_STAT, prm->PosBlock, prm->StatBuf, &statLen, scratchKey, KEY_BUFFER_SIZE, 0);
   if (status != 0) {
     BtError(B_STAT, status, "Get BtStat");
     return 0;
@@ -414,8 +454,8 @@ bool CZEFBtFile::AbortTran() {
 
 // Raw call and messages -----------------------------------------------------
 
-int CZEFBtFile::BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen,
-                        void* key, int8_t keyNumber, const char* where, int silent) {
+int CZEFBtFile::BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key,
+                        int8_t keyNumber, const char* where, int silent) {
   int status = BTRCALL(operation, posBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
   if (status != 0 && !silent) BtError(operation, status, WhereOrError(where));
   return status;
@@ -439,8 +479,7 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
     operation -= B_GET_KEY;
     keyOnly = "+BtGetKey ";
   }
-  std::string text = win::Format("Operazione %d - %s%s\nErrore %d - %s\n%s", operation,
-                                 OperationName(operation), keyOnly, status, StatusText(status),
-                                 where ? where : "");
+  std::string text = win::Format("Operazione %d - %s%s\nErrore %d - %s\n%s", operation, OperationName(operation),
+                                 keyOnly, status, StatusText(status), where ? where : "");
   win::AfxMessageBox(text, win::MB_ICONSTOP | win::MB_OK);
 }

@@ -38,38 +38,32 @@ class CZEFBtFile {
   // Reads by key: the key buffer is the value searched and receives the key
   // of the record found. Get Equal reports every failure; the existence
   // tests keep quiet on 4 (missing) and the scans on 9 (end of file).
-  int GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                  const char* where = nullptr, int silent = 0);
-  int GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key,
-                     int8_t keyNumber, const char* where = nullptr, int silent = 0);
-  int CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                    const char* where = nullptr, int silent = 0);
-  int CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key,
-                       int8_t keyNumber, const char* where = nullptr, int silent = 0);
-  int GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                    const char* where = nullptr, int silent = 0);
-  int GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                         const char* where = nullptr, int silent = 0);
-  int GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+  int GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                  int silent = 0);
+  int GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
                      const char* where = nullptr, int silent = 0);
-  int GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
-                      const char* where = nullptr, int silent = 0);
-  int GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber,
-                 const char* where = nullptr, int silent = 0);
+  int CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                    int silent = 0);
+  int CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
+                       const char* where = nullptr, int silent = 0);
+  int GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                    int silent = 0);
+  int GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                         int silent = 0);
+  int GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                     int silent = 0);
+  int GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                      int silent = 0);
+  int GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where = nullptr, int silent = 0);
 
   // Key-only reads: no record is transferred.
-  int GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-                  const char* where = nullptr, int silent = 0);
-  int GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-                   const char* where = nullptr, int silent = 0);
-  int GetGreaterEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-                         const char* where = nullptr, int silent = 0);
-  int GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-                     const char* where = nullptr, int silent = 0);
-  int GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-                      const char* where = nullptr, int silent = 0);
-  int GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
-                 const char* where = nullptr, int silent = 0);
+  int GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
+  int GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
+  int GetGreaterEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr,
+                         int silent = 0);
+  int GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
+  int GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
+  int GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
 
   // Writes. Update and Delete act on the record of the last Get.
   int InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
@@ -77,11 +71,9 @@ class CZEFBtFile {
   // key (another workstation took the number meanwhile) is left to the
   // caller, which takes the next number; any other failure is reported.
   int InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr);
-  int InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
-                   const char* where = nullptr, int silent = 0);
+  int InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr, int silent = 0);
   int UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
-  int UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
-                   const char* where = nullptr, int silent = 0);
+  int UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr, int silent = 0);
   int DeleteRec(tag_BTRVFilePrm* prm, const char* where = nullptr, int silent = 0);
 
   // Files. OpenFile fills the status area; CreateFileA leaves the new file
@@ -106,11 +98,10 @@ class CZEFBtFile {
   bool AbortTran();
 
   // The raw engine call, reported unless the status is 0 or silent is set.
-  int BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key,
-              int8_t keyNumber, const char* where = nullptr, int silent = 0);
+  int BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key, int8_t keyNumber,
+              const char* where = nullptr, int silent = 0);
   // The error message for callers that call the engine themselves.
-  void MessageBtError(BtOperation operation, int status, const char* where = nullptr,
-                      int silent = 0);
+  void MessageBtError(BtOperation operation, int status, const char* where = nullptr, int silent = 0);
   // Shows "Operazione ... Error status ..." with a stop icon.
   void BtError(int operation, int status, const char* where);
   // The one plain message of a save that collided with another

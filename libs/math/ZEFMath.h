@@ -9,7 +9,7 @@ class CZEFMath {
   double AdjustDouble(double x) const;
   // value rounded to a multiple of step: mode 0 nearest (half away from
   // zero), above 0 away from zero, below 0 toward zero; step 0 = no rounding.
-  double ArrotondaEuro(double value, double step, int mode) const;  // every step cleaned
+  double ArrotondaEuro(double value, double step, int mode) const;   // every step cleaned
   double Arrotondamento(double value, double step, int mode) const;  // quotient cleaned only
   double ArrotondamentoEuro(double x) const;                         // to the cent
   double Percento(double amount, double percent) const;

@@ -63,25 +63,40 @@ CDC::~CDC() = default;
 
 int CDC::GetDeviceCaps(int index) const {
   switch (index) {
-    case TECHNOLOGY: return DT_RASPRINTER;
-    case LOGPIXELSX: return metrics_.logPixelsX;
-    case LOGPIXELSY: return metrics_.logPixelsY;
-    case HORZSIZE: return static_cast<int>(metrics_.horzRes * 25.4 / metrics_.logPixelsX);
-    case VERTSIZE: return static_cast<int>(metrics_.vertRes * 25.4 / metrics_.logPixelsY);
-    case HORZRES: return metrics_.horzRes;
-    case VERTRES: return metrics_.vertRes;
-    case ASPECTX: return metrics_.logPixelsY;
-    case ASPECTY: return metrics_.logPixelsX;
+    case TECHNOLOGY:
+      return DT_RASPRINTER;
+    case LOGPIXELSX:
+      return metrics_.logPixelsX;
+    case LOGPIXELSY:
+      return metrics_.logPixelsY;
+    case HORZSIZE:
+      return static_cast<int>(metrics_.horzRes * 25.4 / metrics_.logPixelsX);
+    case VERTSIZE:
+      return static_cast<int>(metrics_.vertRes * 25.4 / metrics_.logPixelsY);
+    case HORZRES:
+      return metrics_.horzRes;
+    case VERTRES:
+      return metrics_.vertRes;
+    case ASPECTX:
+      return metrics_.logPixelsY;
+    case ASPECTY:
+      return metrics_.logPixelsX;
     case ASPECTXY:
       return static_cast<int>(std::lround(std::sqrt(double(metrics_.logPixelsX) * metrics_.logPixelsX +
                                                     double(metrics_.logPixelsY) * metrics_.logPixelsY)));
-    case PHYSICALWIDTH: return metrics_.physicalWidth;
-    case PHYSICALHEIGHT: return metrics_.physicalHeight;
-    case PHYSICALOFFSETX: return metrics_.offsetX;
-    case PHYSICALOFFSETY: return metrics_.offsetY;
+    case PHYSICALWIDTH:
+      return metrics_.physicalWidth;
+    case PHYSICALHEIGHT:
+      return metrics_.physicalHeight;
+    case PHYSICALOFFSETX:
+      return metrics_.offsetX;
+    case PHYSICALOFFSETY:
+      return metrics_.offsetY;
     case SCALINGFACTORX:
-    case SCALINGFACTORY: return 0;
-    default: return 0;
+    case SCALINGFACTORY:
+      return 0;
+    default:
+      return 0;
   }
 }
 
@@ -118,7 +133,8 @@ int CDC::GetTextHeight() const {
 int CDC::SetBkMode(int mode) {
   int old = bkMode_;
   bkMode_ = mode;
-  if (painter_ && painter_->isActive()) painter_->setBackgroundMode(mode == TRANSPARENT ? Qt::TransparentMode : Qt::OpaqueMode);
+  if (painter_ && painter_->isActive())
+    painter_->setBackgroundMode(mode == TRANSPARENT ? Qt::TransparentMode : Qt::OpaqueMode);
   return old;
 }
 
@@ -161,14 +177,22 @@ int CDC::DrawText(const std::string& text, CRect rect, unsigned format) {
   if (!painter_) return 0;
   QFont f = QtFont();
   int flags = 0;
-  if (format & DT_CENTER) flags |= Qt::AlignHCenter;
-  else if (format & DT_RIGHT) flags |= Qt::AlignRight;
-  else flags |= Qt::AlignLeft;
-  if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) flags |= Qt::AlignVCenter;
-  else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) flags |= Qt::AlignBottom;
-  else flags |= Qt::AlignTop;
-  if (format & DT_SINGLELINE) flags |= Qt::TextSingleLine;
-  else if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+  if (format & DT_CENTER)
+    flags |= Qt::AlignHCenter;
+  else if (format & DT_RIGHT)
+    flags |= Qt::AlignRight;
+  else
+    flags |= Qt::AlignLeft;
+  if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
+    flags |= Qt::AlignVCenter;
+  else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
+    flags |= Qt::AlignBottom;
+  else
+    flags |= Qt::AlignTop;
+  if (format & DT_SINGLELINE)
+    flags |= Qt::TextSingleLine;
+  else if (format & DT_WORDBREAK)
+    flags |= Qt::TextWordWrap;
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
   if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
   if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
@@ -199,6 +223,5 @@ void CDC::FillSolidRect(const CRect& rect, COLORREF colour) {
 }
 
 void CDC::StretchImage(const QImage& image, const CRect& rect) {
-  if (painter_ && !image.isNull())
-    painter_->drawImage(QRect(rect.left, rect.top, rect.Width(), rect.Height()), image);
+  if (painter_ && !image.isNull()) painter_->drawImage(QRect(rect.left, rect.top, rect.Width(), rect.Height()), image);
 }

@@ -28,11 +28,11 @@ class CDC {
   struct Metrics {
     int logPixelsX = 600;
     int logPixelsY = 600;
-    int horzRes = 0;        // printable width
+    int horzRes = 0;  // printable width
     int vertRes = 0;
     int physicalWidth = 0;  // paper
     int physicalHeight = 0;
-    int offsetX = 0;        // printable area's corner on the paper
+    int offsetX = 0;  // printable area's corner on the paper
     int offsetY = 0;
   };
 

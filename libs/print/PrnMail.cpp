@@ -37,8 +37,7 @@ bool HasForbiddenChar(const std::string& s) {
 bool IsValidHost(const std::string& s) {
   if (s.empty()) return false;
   for (unsigned char c : s)
-    if (!(std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ':' || c == '[' || c == ']'))
-      return false;
+    if (!(std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ':' || c == '[' || c == ']')) return false;
   return true;
 }
 
@@ -52,12 +51,23 @@ std::string ConfigQuoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
@@ -178,8 +188,8 @@ std::string MailMessageFilePath(const std::string& attachment) {
 void SetBoundarySource(BoundarySource source) { Boundary() = std::move(source); }
 
 bool WriteMimeMessageFile(const std::string& path, const std::string& sender, const std::string& to,
-                          const std::string& subject, const std::string& text,
-                          const std::string& attachment, bool* attachmentUnreadable) {
+                          const std::string& subject, const std::string& text, const std::string& attachment,
+                          bool* attachmentUnreadable) {
   if (attachmentUnreadable) *attachmentUnreadable = false;
   // A new file each time: whatever had this name (an earlier message) goes,
   // and the file is made exclusively, never through a link.
@@ -357,9 +367,9 @@ bool RunCurlCommand(const CurlCommand& command, int* exitCode) {
   if (exitCode) *exitCode = -1;
   if (command.failCode != 0) {
     if (exitCode) *exitCode = command.failCode;
-    win::AfxMessageBox(win::Format("Errore nell'invio (Codice %d).\n%s", command.failCode,
-                                   CurlErrorText(command.failCode).c_str()),
-                       win::MB_OK);
+    win::AfxMessageBox(
+        win::Format("Errore nell'invio (Codice %d).\n%s", command.failCode, CurlErrorText(command.failCode).c_str()),
+        win::MB_OK);
     return false;
   }
   win::ProcessResult r;
@@ -374,8 +384,7 @@ bool RunCurlCommand(const CurlCommand& command, int* exitCode) {
   int code = r.timedOut ? 28 : r.exitCode;
   if (exitCode) *exitCode = code;
   if (code == 0) return true;
-  win::AfxMessageBox(win::Format("Errore nell'invio (Codice %d).\n%s", code, CurlErrorText(code).c_str()),
-                     win::MB_OK);
+  win::AfxMessageBox(win::Format("Errore nell'invio (Codice %d).\n%s", code, CurlErrorText(code).c_str()), win::MB_OK);
   return false;
 }
 

@@ -24,7 +24,7 @@ struct tag_PrmMail {
   std::string strSenderName;
   std::string strSender;
   std::string strReplyTo;
-  std::string strTo;   // recipients separated by ";"
+  std::string strTo;  // recipients separated by ";"
   std::string strCc;
   std::string strBcc;
   std::string strSubject;
@@ -46,9 +46,9 @@ struct CurlCommand {
   std::vector<std::string> args;
   std::string stdinData;
   std::string display;
-  std::string error;  // non-empty: the record holds a value that cannot be sent
-  std::string messageFile;  // written for this send, removed after the run
-  int failCode = 0;  // non-zero: not to be run, reported as this curl exit code
+  std::string error;                  // non-empty: the record holds a value that cannot be sent
+  std::string messageFile;            // written for this send, removed after the run
+  int failCode = 0;                   // non-zero: not to be run, reported as this curl exit code
   bool attachmentUnreadable = false;  // the attachment could not be read whole: not to be run
 };
 
@@ -85,8 +85,8 @@ void SetBoundarySource(BoundarySource source);  // empty: back to rand()
 // left, and *attachmentUnreadable says which).
 // The subject and the text are UTF-8 (ToUtf8 of the record's texts).
 bool WriteMimeMessageFile(const std::string& path, const std::string& sender, const std::string& to,
-                          const std::string& subject, const std::string& text,
-                          const std::string& attachment, bool* attachmentUnreadable = nullptr);
+                          const std::string& subject, const std::string& text, const std::string& attachment,
+                          bool* attachmentUnreadable = nullptr);
 
 // Writes the message file of the record and builds the curl run that sends
 // it. When a value holds quotes, CR/LF or control characters, or an address

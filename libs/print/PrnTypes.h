@@ -111,11 +111,11 @@ class CPrintInfo {
   unsigned GetFromPage() const { return static_cast<unsigned>(m_pd.fromPage); }
   unsigned GetToPage() const { return static_cast<unsigned>(m_pd.toPage); }
 
-  win::PrintDialogData m_pd;       // page range and copies of the print dialog
-  bool m_bDirect = false;          // no print dialog: the default printer
-  bool m_bPreview = false;         // drawing for the preview window
+  win::PrintDialogData m_pd;  // page range and copies of the print dialog
+  bool m_bDirect = false;     // no print dialog: the default printer
+  bool m_bPreview = false;    // drawing for the preview window
   bool m_bContinuePrinting = true;
   unsigned m_nCurPage = 1;
   unsigned m_nNumPreviewPages = 1;
-  CRect m_rectDraw;                // printable area of the page, device pixels
+  CRect m_rectDraw;  // printable area of the page, device pixels
 };

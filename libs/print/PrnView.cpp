@@ -50,8 +50,8 @@ void SetupPdfOutput(QPrinter& printer, const std::string& file) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(file));
   printer.setFullPage(false);
-  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                    QPageLayout::Millimeter));
+  printer.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
 QWidget* ApplicationMainWindow(QWidget* dialog) {
@@ -219,8 +219,9 @@ void CZEFPrnView::MailStep() {
     if (!readable) prn::Sleep(1000);
   }
   auto unreadable = [&] {
-    win::AfxMessageBox("Impossibile leggere il file PDF da allegare:\n" + attachment + "\nL'e-mail non è stata inviata."_cp,
-                       win::MB_OK | win::MB_ICONEXCLAMATION);
+    win::AfxMessageBox(
+        "Impossibile leggere il file PDF da allegare:\n" + attachment + "\nL'e-mail non è stata inviata."_cp,
+        win::MB_OK | win::MB_ICONEXCLAMATION);
   };
   if (!readable) {
     unreadable();
@@ -314,12 +315,12 @@ bool CZEFPrnPreviewFrame::Start() {
   bar->setMovable(false);
   bar->addAction(QStringLiteral("&Stampa..."), this, &CZEFPrnPreviewFrame::OnPreviewPrint)
       ->setObjectName(QStringLiteral("print"));
-  bar->addAction(QStringLiteral("Pagina s&uccessiva"), this, [this] {
-       preview_->setCurrentPage(preview_->currentPage() + (twoPages_ ? 2 : 1));
-     })->setObjectName(QStringLiteral("next"));
-  bar->addAction(QStringLiteral("Pagina &precedente"), this, [this] {
-       preview_->setCurrentPage(std::max(1, preview_->currentPage() - (twoPages_ ? 2 : 1)));
-     })->setObjectName(QStringLiteral("prev"));
+  bar->addAction(QStringLiteral("Pagina s&uccessiva"), this,
+                 [this] { preview_->setCurrentPage(preview_->currentPage() + (twoPages_ ? 2 : 1)); })
+      ->setObjectName(QStringLiteral("next"));
+  bar->addAction(QStringLiteral("Pagina &precedente"), this,
+                 [this] { preview_->setCurrentPage(std::max(1, preview_->currentPage() - (twoPages_ ? 2 : 1))); })
+      ->setObjectName(QStringLiteral("prev"));
   bar->addAction(QStringLiteral("1/2 Pag."), this, &CZEFPrnPreviewFrame::ToggleTwoPages)
       ->setObjectName(QStringLiteral("pages"));
   bar->addAction(QStringLiteral("Zoom &avanti"), preview_, [this] { preview_->zoomIn(); })

@@ -62,7 +62,8 @@ void CZEFPrnPreViewDlg::OnEndPrinting(CDC*, CPrintInfo*) {}
 void CZEFPrnPreViewDlg::DoDataExchange(win::CDataExchange*) {}
 
 void CZEFPrnPreViewDlg::PostCommand(int id) {
-  QMetaObject::invokeMethod(this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
 }
 
 void CZEFPrnPreViewDlg::OnDialogPrint() {
@@ -171,10 +172,17 @@ void CZEFPrnPreViewDlg::Cella(int x1, int y1, int x2, int y2, const char* text, 
   const int w = m_pDC->GetTextWidth(text);
   int x;
   switch (align) {
-    case 0: x = dx1 + ToDevX(8); break;
-    case 1: x = dx1 + (dx2 - dx1) / 2 - w / 2; break;
-    case 2: x = dx2 - ToDevX(8) - w; break;
-    default: x = 0;
+    case 0:
+      x = dx1 + ToDevX(8);
+      break;
+    case 1:
+      x = dx1 + (dx2 - dx1) / 2 - w / 2;
+      break;
+    case 2:
+      x = dx2 - ToDevX(8) - w;
+      break;
+    default:
+      x = 0;
   }
   m_pDC->TextOut(x, dy1 + ToDevY(2), text);
   m_pDC->SelectFont(previous);
@@ -205,16 +213,23 @@ void CZEFPrnPreViewDlg::DevOutText(int x, int y, const char* text, int length, i
   m_pDC->SelectFont(font);
   int start;
   switch (align) {
-    case 0: start = dx; break;
-    case 1: start = dx - w / 2; break;
-    case 2: start = dx - ToDevX(8) - w; break;
-    default: start = 0;
+    case 0:
+      start = dx;
+      break;
+    case 1:
+      start = dx - w / 2;
+      break;
+    case 2:
+      start = dx - ToDevX(8) - w;
+      break;
+    default:
+      start = 0;
   }
   m_pDC->TextOut(start, dy, s);
 }
 
-void CZEFPrnPreViewDlg::DevOutDrawText(int x1, int y1, int x2, int y2, const char* text, int length,
-                                       unsigned format, int escapement) {
+void CZEFPrnPreViewDlg::DevOutDrawText(int x1, int y1, int x2, int y2, const char* text, int length, unsigned format,
+                                       int escapement) {
   if (!OkpDC()) return;
   m_pDC->SetBkMode(TRANSPARENT);
   // One line high: the height of the current font.
@@ -267,8 +282,8 @@ int CZEFPrnPreViewDlg::LoadBitMap(const char* file, CRect rect) {
   return 1;
 }
 
-void CZEFPrnPreViewDlg::StampaIntestazione(const char* name, const char* address, const char* city,
-                                           const char* vat, const char* code, int year, const char* title) {
+void CZEFPrnPreViewDlg::StampaIntestazione(const char* name, const char* address, const char* city, const char* vat,
+                                           const char* code, int year, const char* title) {
   if (!OkpDC()) return;
   std::string line;
   bool any = false;

@@ -58,14 +58,13 @@ class CZEFPrnPreViewDlg : public win::CDialog {
   void Linea(int x1, int y1, int x2, int y2);
   void DrawFillRect(int x1, int y1, int x2, int y2, COLORREF colour);
   void DevOutText(int x, int y, const char* text, int length, int align, int escapement);
-  void DevOutDrawText(int x1, int y1, int x2, int y2, const char* text, int length, unsigned format,
-                      int escapement);
+  void DevOutDrawText(int x1, int y1, int x2, int y2, const char* text, int length, unsigned format, int escapement);
   void SetpDCFont(int height, int weight, const char* face, int escapement);
   void ViewImage(QImage* image, CRect rect);
   int LoadImageA(QImage* image, const char* file);
   int LoadBitMap(const char* file, CRect rect);
-  void StampaIntestazione(const char* name, const char* address, const char* city, const char* vat,
-                          const char* code, int year, const char* title);
+  void StampaIntestazione(const char* name, const char* address, const char* city, const char* vat, const char* code,
+                          int year, const char* title);
 
   // Printers.
   void GetListPrinterInfo(std::vector<win::PrinterEntry>* pInfo, int* pCount);
@@ -78,11 +77,11 @@ class CZEFPrnPreViewDlg : public win::CDialog {
   CDC* m_pDC = nullptr;
   int m_nPrintMode = 0;  // 0 print through the print dialog, 1 direct print
   int m_nCopies = 1;
-  int m_nCopy = 0;       // copy being printed by direct print, from 0
-  int m_bPrinted = 0;    // 1 once the last print job reached its end
-  int m_bAborted = 0;    // 1 when the last print job stopped on a page error
-  int m_bSendMail = 0;   // 1 = mail the printed PDF after the job
-  int m_bMailSent = 0;   // 1 once the last job's PDF existed and curl reported success
+  int m_nCopy = 0;      // copy being printed by direct print, from 0
+  int m_bPrinted = 0;   // 1 once the last print job reached its end
+  int m_bAborted = 0;   // 1 when the last print job stopped on a page error
+  int m_bSendMail = 0;  // 1 = mail the printed PDF after the job
+  int m_bMailSent = 0;  // 1 once the last job's PDF existed and curl reported success
   tag_PrmMail m_PrmMail;
   uint8_t m_bPreviewMode = 0;
   CZEFPrnView* m_pPreviewView = nullptr;
@@ -100,6 +99,6 @@ class CZEFPrnPreViewDlg : public win::CDialog {
 
   int m_nTemplateId = 0;
   std::string m_strTemplateName;
-  int m_nFontHeight = 0;         // height of the last SetpDCFont, tenths of mm
+  int m_nFontHeight = 0;                 // height of the last SetpDCFont, tenths of mm
   CZEFPrnView* m_pActiveView = nullptr;  // the job OnPreparePrinting serves
 };

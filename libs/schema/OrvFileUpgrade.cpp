@@ -39,9 +39,8 @@ constexpr int kFileVatCausals = 11;
 constexpr int kFileNotes = 37;
 constexpr int kFileHistory = 55;
 
-const char* const kAskUpgrade =
-    "È necessario aggiornare il database dalla versione %.02lf alla versione %.02lf?\n"_cp
-    "Procedo con l'aggiornamento del database";
+const char* const kAskUpgrade = "È necessario aggiornare il database dalla versione %.02lf alla versione %.02lf?\n"_cp
+                                "Procedo con l'aggiornamento del database";
 const char* const kAskConversion =
     "Per procedere è necessario che tutte le altre\nsessioni di Orvia siano chiuse.\n"_cp
     "È consigliabile aver eseguito le copie\nprima di proseguire.\nProcedo con la conversione?"_cp;
@@ -88,8 +87,7 @@ std::string DataPath(const std::string& folder, const char* name, const char* ex
   dataroot::List(folder, entries);
   for (const auto& entry : entries) {
     const std::string& found = entry.name;
-    if (found.size() == wanted.size() &&
-        std::equal(found.begin(), found.end(), wanted.begin(), [](char a, char b) {
+    if (found.size() == wanted.size() && std::equal(found.begin(), found.end(), wanted.begin(), [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
         }))
       return dataroot::Join(folder, found);
@@ -108,11 +106,16 @@ bool SetFileName(tag_BTRVFilePrm* prm, const std::string& path) {
 // The system error a data-root result stands for, for the message.
 int ErrorOf(dataroot::Result r) {
   switch (r) {
-    case dataroot::Result::NotFound: return ENOENT;
-    case dataroot::Result::Exists: return EEXIST;
-    case dataroot::Result::Denied: return EACCES;
-    case dataroot::Result::Unreachable: return EHOSTUNREACH;
-    default: return EIO;
+    case dataroot::Result::NotFound:
+      return ENOENT;
+    case dataroot::Result::Exists:
+      return EEXIST;
+    case dataroot::Result::Denied:
+      return EACCES;
+    case dataroot::Result::Unreachable:
+      return EHOSTUNREACH;
+    default:
+      return EIO;
   }
 }
 
@@ -127,52 +130,143 @@ bool RemoveFile(CZEFOrvFile& orv, const std::string& path) {
 void BuildDefinition(CZEFOrvFile& orv, int fileNumber, tag_FileDefinition* def) {
   std::memset(def, 0, sizeof *def);
   switch (fileNumber) {
-    case 0: orv.MakeFileDef_Tab(def); break;
-    case 1: orv.MakeFileDef_PDC(def); break;
-    case 2: orv.MakeFileDef_MCO(def); break;
-    case 3: orv.MakeFileDef_MAG(def); break;
-    case 4: orv.MakeFileDef_BDV(def); break;
-    case 5: orv.MakeFileDef_DBV(def); break;
-    case 6: orv.MakeFileDef_FDV(def); break;
-    case 7: orv.MakeFileDef_DFV(def); break;
-    case 8: orv.MakeFileDef_PFV(def); break;
-    case 9: orv.MakeFileDef_PGM(def); break;
-    case 10: orv.MakeFileDef_CCO(def); break;
-    case 11: orv.MakeFileDef_CIV(def); break;
-    case 12: orv.MakeFileDef_PIV(def); break;
-    case 13: orv.MakeFileDef_BAN(def); break;
-    case 14: orv.MakeFileDef_CMA(def); break;
-    case 15: orv.MakeFileDef_MMA(def); break;
-    case 16: orv.MakeFileDef_CMN(def); break;
-    case 17: orv.MakeFileDef_DFC(def); break;
-    case 18: orv.MakeFileDef_SCL(def); break;
-    case 19: orv.MakeFileDef_SFO(def); break;
-    case 20: orv.MakeFileDef_OCL(def); break;
-    case 21: orv.MakeFileDef_DOC(def); break;
-    case 22: orv.MakeFileDef_DIB(def); break;
-    case 23: orv.MakeFileDef_CTG(def); break;
-    case 24: orv.MakeFileDef_MAC(def); break;
-    case 25: orv.MakeFileDef_MAR(def); break;
-    case 26: orv.MakeFileDef_ARC(def); break;
-    case 27: orv.MakeFileDef_OFO(def); break;
-    case 28: orv.MakeFileDef_DOF(def); break;
-    case 29: orv.MakeFileDef_CAC(def); break;
-    case 30: orv.MakeFileDef_FIL(def); break;
-    case 33: orv.MakeFileDef_Lav(def); break;
-    case 34: orv.MakeFileDef_MLa(def); break;
-    case 35: orv.MakeFileDef_CFe(def); break;
-    case 36: orv.MakeFileDef_MFe(def); break;
-    case 37: orv.MakeFileDef_NPC(def); break;
-    case 38: orv.MakeFileDef_LIF(def); break;
-    case 40: orv.MakeFileDef_BDA(def); break;
-    case 41: orv.MakeFileDef_DBA(def); break;
-    case 42: orv.MakeFileDef_TXT(def); break;
-    case 43: orv.MakeFileDef_TSc(def); break;
-    case 44: orv.MakeFileDef_MTs(def); break;
-    case 45: orv.MakeFileDef_TabCONAI(def); break;
-    case 46: orv.MakeFileDef_DisCONAI(def); break;
-    case 55: orv.MakeFileDef_STO(def); break;
-    default: break;  // an empty definition, which the engine refuses
+    case 0:
+      orv.MakeFileDef_Tab(def);
+      break;
+    case 1:
+      orv.MakeFileDef_PDC(def);
+      break;
+    case 2:
+      orv.MakeFileDef_MCO(def);
+      break;
+    case 3:
+      orv.MakeFileDef_MAG(def);
+      break;
+    case 4:
+      orv.MakeFileDef_BDV(def);
+      break;
+    case 5:
+      orv.MakeFileDef_DBV(def);
+      break;
+    case 6:
+      orv.MakeFileDef_FDV(def);
+      break;
+    case 7:
+      orv.MakeFileDef_DFV(def);
+      break;
+    case 8:
+      orv.MakeFileDef_PFV(def);
+      break;
+    case 9:
+      orv.MakeFileDef_PGM(def);
+      break;
+    case 10:
+      orv.MakeFileDef_CCO(def);
+      break;
+    case 11:
+      orv.MakeFileDef_CIV(def);
+      break;
+    case 12:
+      orv.MakeFileDef_PIV(def);
+      break;
+    case 13:
+      orv.MakeFileDef_BAN(def);
+      break;
+    case 14:
+      orv.MakeFileDef_CMA(def);
+      break;
+    case 15:
+      orv.MakeFileDef_MMA(def);
+      break;
+    case 16:
+      orv.MakeFileDef_CMN(def);
+      break;
+    case 17:
+      orv.MakeFileDef_DFC(def);
+      break;
+    case 18:
+      orv.MakeFileDef_SCL(def);
+      break;
+    case 19:
+      orv.MakeFileDef_SFO(def);
+      break;
+    case 20:
+      orv.MakeFileDef_OCL(def);
+      break;
+    case 21:
+      orv.MakeFileDef_DOC(def);
+      break;
+    case 22:
+      orv.MakeFileDef_DIB(def);
+      break;
+    case 23:
+      orv.MakeFileDef_CTG(def);
+      break;
+    case 24:
+      orv.MakeFileDef_MAC(def);
+      break;
+    case 25:
+      orv.MakeFileDef_MAR(def);
+      break;
+    case 26:
+      orv.MakeFileDef_ARC(def);
+      break;
+    case 27:
+      orv.MakeFileDef_OFO(def);
+      break;
+    case 28:
+      orv.MakeFileDef_DOF(def);
+      break;
+    case 29:
+      orv.MakeFileDef_CAC(def);
+      break;
+    case 30:
+      orv.MakeFileDef_FIL(def);
+      break;
+    case 33:
+      orv.MakeFileDef_Lav(def);
+      break;
+    case 34:
+      orv.MakeFileDef_MLa(def);
+      break;
+    case 35:
+      orv.MakeFileDef_CFe(def);
+      break;
+    case 36:
+      orv.MakeFileDef_MFe(def);
+      break;
+    case 37:
+      orv.MakeFileDef_NPC(def);
+      break;
+    case 38:
+      orv.MakeFileDef_LIF(def);
+      break;
+    case 40:
+      orv.MakeFileDef_BDA(def);
+      break;
+    case 41:
+      orv.MakeFileDef_DBA(def);
+      break;
+    case 42:
+      orv.MakeFileDef_TXT(def);
+      break;
+    case 43:
+      orv.MakeFileDef_TSc(def);
+      break;
+    case 44:
+      orv.MakeFileDef_MTs(def);
+      break;
+    case 45:
+      orv.MakeFileDef_TabCONAI(def);
+      break;
+    case 46:
+      orv.MakeFileDef_DisCONAI(def);
+      break;
+    case 55:
+      orv.MakeFileDef_STO(def);
+      break;
+    default:
+      break;  // an empty definition, which the engine refuses
   }
 }
 
@@ -231,10 +325,11 @@ struct Conversion {
 };
 
 void MapNotes(const unsigned char* o, unsigned char* n) {
-  static const struct { int to, length, from; } kMap[] = {
-      {0, 54, 0},      {68, 50, 54},    {132, 50, 566},  {196, 20, 104}, {228, 20, 124},
-      {260, 20, 144},  {292, 20, 164},  {324, 32, 184},  {580, 32, 616}, {836, 32, 648},
-      {1092, 32, 680}, {1348, 263, 712}, {1611, 350, 216}};
+  static const struct {
+    int to, length, from;
+  } kMap[] = {{0, 54, 0},      {68, 50, 54},     {132, 50, 566},  {196, 20, 104}, {228, 20, 124},
+              {260, 20, 144},  {292, 20, 164},   {324, 32, 184},  {580, 32, 616}, {836, 32, 648},
+              {1092, 32, 680}, {1348, 263, 712}, {1611, 350, 216}};
   for (const auto& m : kMap) std::memcpy(n + m.to, o + m.from, m.length);
 }
 
@@ -244,11 +339,11 @@ void MapInvoiceLines(const unsigned char* o, unsigned char* n) {
   std::memcpy(n + 245, o + 105, 340);
 }
 
-const Conversion kNotes = {kFileNotes, "Not_PDC", 1024, 2048, "NPC (GetGreaterRec - Conversione)",
-                           "NPC (Insert - Conversione", MapNotes};
-const Conversion kInvoiceLines = {kFileInvoiceLines, "FDV_DET", 1024, 1024,
-                                  "DFV (GetGreaterRec - Conversione)",
-                                  "DFV (Insert - Conversione", MapInvoiceLines};
+const Conversion kNotes = {
+    kFileNotes, "Not_PDC", 1024, 2048, "NPC (GetGreaterRec - Conversione)", "NPC (Insert - Conversione", MapNotes};
+const Conversion kInvoiceLines = {
+    kFileInvoiceLines,           "FDV_DET",      1024, 1024, "DFV (GetGreaterRec - Conversione)",
+    "DFV (Insert - Conversione", MapInvoiceLines};
 
 // An earlier upgrade that stopped (crash, failed rollback) between moving
 // X.Btr aside and committing leaves X.Tmp beside an empty or missing new
@@ -258,8 +353,7 @@ int RecoverConversion(CZEFOrvFile& orv, const std::string& yearFolder, const Con
   std::string tmp = DataPath(yearFolder, c.diskName, ".Tmp");
   if (!dataroot::Exists(tmp)) return 0;
   FileState state = Inspect(orv, btr, c.fileNumber);
-  bool interrupted = state.kind == FileState::Missing ||
-                     (state.kind == FileState::NewLayout && state.records == 0);
+  bool interrupted = state.kind == FileState::Missing || (state.kind == FileState::NewLayout && state.records == 0);
   if (!interrupted) return 0;
   if (dataroot::Result r = dataroot::Rename(tmp, btr, true); r != dataroot::Result::Ok) {
     orv.MessageErrorSystem(ErrorOf(r));
@@ -271,8 +365,8 @@ int RecoverConversion(CZEFOrvFile& orv, const std::string& yearFolder, const Con
 // Converts X.Btr of the fiscal-year folder to its current layout: X.Btr is
 // moved to X.Tmp, created anew in the caller's element and filled from
 // X.Tmp. X.Tmp stays until the transaction has committed.
-int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yearFolder,
-                const Conversion& c, UpgradeLog& log) {
+int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yearFolder, const Conversion& c,
+                UpgradeLog& log) {
   std::string btr = DataPath(yearFolder, c.diskName, ".Btr");
   std::string tmp = DataPath(yearFolder, c.diskName, ".Tmp");
   FileState state = Inspect(orv, btr, c.fileNumber);
@@ -289,8 +383,7 @@ int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yea
       break;
   }
 
-  if (win::AfxMessageBox(kAskConversion, win::MB_YESNO | win::MB_ICONEXCLAMATION) != win::IDYES)
-    return -1;
+  if (win::AfxMessageBox(kAskConversion, win::MB_YESNO | win::MB_ICONEXCLAMATION) != win::IDYES) return -1;
 
   if (!RemoveFile(orv, tmp)) return 1;
   // X.Btr becomes X.Tmp; fails when X.Tmp exists.
@@ -328,8 +421,7 @@ int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yea
 }
 
 // The names-history file: created when missing, kept when present.
-int CreateHistoryFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yearFolder,
-                      UpgradeLog& log) {
+int CreateHistoryFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yearFolder, UpgradeLog& log) {
   tag_BTRVFilePrm* element = table + kFileHistory;
   std::string path = DataPath(yearFolder, "Sto_PDC", ".Btr");
   if (!SetFileName(element, path)) return B_INVALID_FILENAME;
@@ -354,8 +446,7 @@ int ResetVatCausals(tag_BTRVFilePrm* table, const std::string& companyFolder, Up
   unsigned char record[552];
   unsigned char key[KEY_BUFFER_SIZE] = {};
   for (;;) {
-    status = gBtFile.GetGreaterRec(element, record, key, 0,
-                                   "CIV (GetGreaterRec - Conversione) - Ver.1.12");
+    status = gBtFile.GetGreaterRec(element, record, key, 0, "CIV (GetGreaterRec - Conversione) - Ver.1.12");
     if (status != 0) break;
     std::memset(record + 102, 0, 110);
     status = gBtFile.UpdateRec(element, record, "CIV (Update - Conversione) - Ver.1.12");
@@ -365,21 +456,15 @@ int ResetVatCausals(tag_BTRVFilePrm* table, const std::string& companyFolder, Up
   return status == B_END_OF_FILE ? closed : status;
 }
 
-int RunUpgrade(CZEFOrvFile& orv, tag_BTRVFilePrm* table, int version,
-               const std::string& yearFolder, const std::string& companyFolder,
-               UpgradeLog& log) {
+int RunUpgrade(CZEFOrvFile& orv, tag_BTRVFilePrm* table, int version, const std::string& yearFolder,
+               const std::string& companyFolder, UpgradeLog& log) {
   int status = 0;
-  if (version < kVersionInvoiceLines &&
-      (status = RecoverConversion(orv, yearFolder, kInvoiceLines)) != 0)
+  if (version < kVersionInvoiceLines && (status = RecoverConversion(orv, yearFolder, kInvoiceLines)) != 0)
     return status;
-  if (version < kVersionNotes && (status = RecoverConversion(orv, yearFolder, kNotes)) != 0)
-    return status;
+  if (version < kVersionNotes && (status = RecoverConversion(orv, yearFolder, kNotes)) != 0) return status;
 
-  if (version < kVersionHistory &&
-      (status = CreateHistoryFile(orv, table, yearFolder, log)) != 0)
-    return status;
-  if (version < kVersionNotes && (status = ConvertFile(orv, table, yearFolder, kNotes, log)) != 0)
-    return status;
+  if (version < kVersionHistory && (status = CreateHistoryFile(orv, table, yearFolder, log)) != 0) return status;
+  if (version < kVersionNotes && (status = ConvertFile(orv, table, yearFolder, kNotes, log)) != 0) return status;
   if (version < kVersionVatCausals) {
     // Invoice lines already in their current layout show that this database
     // went past this step once (its version record was lost since): the
@@ -389,8 +474,7 @@ int RunUpgrade(CZEFOrvFile& orv, tag_BTRVFilePrm* table, int version,
         (status = ResetVatCausals(table, companyFolder, log)) != 0)
       return status;
   }
-  if (version < kVersionInvoiceLines &&
-      (status = ConvertFile(orv, table, yearFolder, kInvoiceLines, log)) != 0)
+  if (version < kVersionInvoiceLines && (status = ConvertFile(orv, table, yearFolder, kInvoiceLines, log)) != 0)
     return status;
   return 0;
 }
@@ -466,9 +550,8 @@ int CZEFOrvFile::SetDBVersion(tag_BTRVFilePrm* prm, int programVersion, int data
   return gBtFile.UpdateTabRec(prm, record, &length, "SetDBVersion(b)");
 }
 
-int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder,
-                         const std::string& companyFolder, int programVersion,
-                         int databaseVersion, int upgradeAllowed) {
+int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder, const std::string& companyFolder,
+                         int programVersion, int databaseVersion, int upgradeAllowed) {
   int recordedProgram = 0, recordedDatabase = 0;
   if (GetDBVersion(prm, &recordedProgram, &recordedDatabase) != 0) return 0;
   const int P = programVersion, D = databaseVersion;
@@ -514,8 +597,8 @@ int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder,
   return committed ? 1 : 0;
 }
 
-int CZEFOrvFile::UpdateDatabase(tag_BTRVFilePrm* prm, int databaseVersion,
-                                const std::string& yearFolder, const std::string& companyFolder) {
+int CZEFOrvFile::UpdateDatabase(tag_BTRVFilePrm* prm, int databaseVersion, const std::string& yearFolder,
+                                const std::string& companyFolder) {
   UpgradeLog log;
   return RunUpgrade(*this, prm, databaseVersion, yearFolder, companyFolder, log);
 }

@@ -15,9 +15,7 @@ namespace {
 constexpr uint16_t kPageSize = 4096;
 constexpr uint8_t kFileVersion = 0x80;
 
-void Put16(tag_FileDefinition* def, int offset, uint16_t value) {
-  std::memcpy(def->Data + offset, &value, 2);
-}
+void Put16(tag_FileDefinition* def, int offset, uint16_t value) { std::memcpy(def->Data + offset, &value, 2); }
 
 // One key segment as the definition tables write it: position counted from
 // 1, length, type, case-insensitive.
@@ -41,8 +39,7 @@ constexpr uint16_t ALL = KF_NULL_ALL;
 constexpr uint16_t ANY = KF_NULL_ANY;
 
 // Writes the head and every segment of every key, in key order.
-void Build(CZEFOrvFile& orv, tag_FileDefinition* def, uint16_t recordLength,
-           std::initializer_list<Key> keys) {
+void Build(CZEFOrvFile& orv, tag_FileDefinition* def, uint16_t recordLength, std::initializer_list<Key> keys) {
   orv.SetFileDefHead(def, recordLength, static_cast<uint8_t>(keys.size()));
   int slot = 0;
   for (const Key& key : keys) {
@@ -58,8 +55,7 @@ void Build(CZEFOrvFile& orv, tag_FileDefinition* def, uint16_t recordLength,
 
 }  // namespace
 
-void CZEFOrvFile::SetFileDefHead(tag_FileDefinition* def, uint16_t recordLength,
-                                 uint8_t numberOfKeys) {
+void CZEFOrvFile::SetFileDefHead(tag_FileDefinition* def, uint16_t recordLength, uint8_t numberOfKeys) {
   Put16(def, 0, recordLength);
   Put16(def, 2, kPageSize);
   def->Data[4] = numberOfKeys;
@@ -67,8 +63,8 @@ void CZEFOrvFile::SetFileDefHead(tag_FileDefinition* def, uint16_t recordLength,
   Put16(def, 10, FF_COMPRESSED);
 }
 
-void CZEFOrvFile::SetFileDefField(tag_FileDefinition* def, int segment, uint16_t position,
-                                  uint16_t length, uint8_t type, uint16_t flags) {
+void CZEFOrvFile::SetFileDefField(tag_FileDefinition* def, int segment, uint16_t position, uint16_t length,
+                                  uint8_t type, uint16_t flags) {
   int base = 16 + 16 * segment;
   flags |= KF_MODIFIABLE;
   if (type != KT_STRING) flags |= KF_EXTTYPE;
@@ -123,9 +119,7 @@ void CZEFOrvFile::MakeFileDef_MAG(tag_FileDefinition* def) {
 
 void CZEFOrvFile::MakeFileDef_BDV(tag_FileDefinition* def) {
   Build(*this, def, 1024,
-        {{0, {F(1, 8), I(9, 4)}},
-         {0, {I(37, 4), F(1, 8), I(9, 4)}},
-         {0, {F(25, 8), I(33, 4), F(1, 8), I(9, 4)}}});
+        {{0, {F(1, 8), I(9, 4)}}, {0, {I(37, 4), F(1, 8), I(9, 4)}}, {0, {F(25, 8), I(33, 4), F(1, 8), I(9, 4)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_DBV(tag_FileDefinition* def) {
@@ -136,9 +130,7 @@ void CZEFOrvFile::MakeFileDef_DBV(tag_FileDefinition* def) {
 }
 
 void CZEFOrvFile::MakeFileDef_FDV(tag_FileDefinition* def) {
-  Build(*this, def, 1182,
-        {{0, {F(1, 8), I(9, 4)}},
-         {0, {I(37, 4), F(1, 8), I(9, 4)}}});
+  Build(*this, def, 1182, {{0, {F(1, 8), I(9, 4)}}, {0, {I(37, 4), F(1, 8), I(9, 4)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_DFV(tag_FileDefinition* def) {
@@ -156,30 +148,21 @@ void CZEFOrvFile::MakeFileDef_PFV(tag_FileDefinition* def) {
 }
 
 void CZEFOrvFile::MakeFileDef_PGM(tag_FileDefinition* def) {
-  Build(*this, def, 256,
-        {{0, {S(1, 16)}},
-         {0, {I(47, 2), S(1, 16)}}});
+  Build(*this, def, 256, {{0, {S(1, 16)}}, {0, {I(47, 2), S(1, 16)}}});
 }
 
 // Accounting and warehouse causals share one definition.
-void CZEFOrvFile::MakeFileDef_CCO(tag_FileDefinition* def) {
-  Build(*this, def, 512, {{0, {S(1, 12)}}});
-}
+void CZEFOrvFile::MakeFileDef_CCO(tag_FileDefinition* def) { Build(*this, def, 512, {{0, {S(1, 12)}}}); }
 void CZEFOrvFile::MakeFileDef_CMA(tag_FileDefinition* def) { MakeFileDef_CCO(def); }
 
-void CZEFOrvFile::MakeFileDef_CIV(tag_FileDefinition* def) {
-  Build(*this, def, 552, {{0, {S(1, 12)}}});
-}
+void CZEFOrvFile::MakeFileDef_CIV(tag_FileDefinition* def) { Build(*this, def, 552, {{0, {S(1, 12)}}}); }
 
 void CZEFOrvFile::MakeFileDef_PIV(tag_FileDefinition* def) {
   Build(*this, def, 1024, {{0, {I(1, 2), I(3, 2), F(5, 8)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_BAN(tag_FileDefinition* def) {
-  Build(*this, def, 256,
-        {{0, {I(1, 4)}},
-         {0, {S(5, 5), S(10, 5)}},
-         {0, {Sci(15, 40), S(5, 5), S(10, 5)}}});
+  Build(*this, def, 256, {{0, {I(1, 4)}}, {0, {S(5, 5), S(10, 5)}}, {0, {Sci(15, 40), S(5, 5), S(10, 5)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_MMA(tag_FileDefinition* def) {
@@ -191,15 +174,10 @@ void CZEFOrvFile::MakeFileDef_MMA(tag_FileDefinition* def) {
 }
 
 void CZEFOrvFile::MakeFileDef_CMN(tag_FileDefinition* def) {
-  Build(*this, def, 128,
-        {{0, {Sci(1, 38)}},
-         {0, {Ici(39, 2), Sci(1, 38)}},
-         {0, {S(46, 4)}}});
+  Build(*this, def, 128, {{0, {Sci(1, 38)}}, {0, {Ici(39, 2), Sci(1, 38)}}, {0, {S(46, 4)}}});
 }
 
-void CZEFOrvFile::MakeFileDef_DFC(tag_FileDefinition* def) {
-  Build(*this, def, 256, {{0, {I(1, 4)}}});
-}
+void CZEFOrvFile::MakeFileDef_DFC(tag_FileDefinition* def) { Build(*this, def, 256, {{0, {I(1, 4)}}}); }
 
 // Customer and supplier due dates share one definition.
 void CZEFOrvFile::MakeFileDef_SCL(tag_FileDefinition* def) {
@@ -213,9 +191,7 @@ void CZEFOrvFile::MakeFileDef_SFO(tag_FileDefinition* def) { MakeFileDef_SCL(def
 
 // Customer and supplier order headers share one definition.
 void CZEFOrvFile::MakeFileDef_OCL(tag_FileDefinition* def) {
-  Build(*this, def, 1024,
-        {{0, {F(1, 8), I(9, 4)}},
-         {0, {I(37, 4), F(1, 8), I(9, 4)}}});
+  Build(*this, def, 1024, {{0, {F(1, 8), I(9, 4)}}, {0, {I(37, 4), F(1, 8), I(9, 4)}}});
 }
 void CZEFOrvFile::MakeFileDef_OFO(tag_FileDefinition* def) { MakeFileDef_OCL(def); }
 
@@ -236,25 +212,18 @@ void CZEFOrvFile::MakeFileDef_DIB(tag_FileDefinition* def) {
 }
 
 void CZEFOrvFile::MakeFileDef_CTG(tag_FileDefinition* def) {
-  Build(*this, def, 128,
-        {{0, {I(1, 2)}},
-         {0, {I(3, 2), I(1, 2)}}});
+  Build(*this, def, 128, {{0, {I(1, 2)}}, {0, {I(3, 2), I(1, 2)}}});
 }
 
-void CZEFOrvFile::MakeFileDef_MAC(tag_FileDefinition* def) {
-  Build(*this, def, 256, {{0, {S(1, 12)}}});
-}
+void CZEFOrvFile::MakeFileDef_MAC(tag_FileDefinition* def) { Build(*this, def, 256, {{0, {S(1, 12)}}}); }
 
 void CZEFOrvFile::MakeFileDef_MAR(tag_FileDefinition* def) {
   Build(*this, def, 256,
-        {{0, {S(1, 12), S(17, 20), I(13, 4), I(45, 4)}},
-         {0, {S(17, 20), I(13, 4), I(45, 4), S(1, 12)}}});
+        {{0, {S(1, 12), S(17, 20), I(13, 4), I(45, 4)}}, {0, {S(17, 20), I(13, 4), I(45, 4), S(1, 12)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_ARC(tag_FileDefinition* def) {
-  Build(*this, def, 256,
-        {{0, {I(1, 4), I(5, 4)}},
-         {0, {I(5, 4), I(1, 4)}}});
+  Build(*this, def, 256, {{0, {I(1, 4), I(5, 4)}}, {0, {I(5, 4), I(1, 4)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_DOF(tag_FileDefinition* def) {
@@ -266,14 +235,10 @@ void CZEFOrvFile::MakeFileDef_DOF(tag_FileDefinition* def) {
 }
 
 void CZEFOrvFile::MakeFileDef_CAC(tag_FileDefinition* def) {
-  Build(*this, def, 536,
-        {{0, {I(1, 4), I(5, 4)}},
-         {0, {I(5, 4), I(1, 4)}}});
+  Build(*this, def, 536, {{0, {I(1, 4), I(5, 4)}}, {0, {I(5, 4), I(1, 4)}}});
 }
 
-void CZEFOrvFile::MakeFileDef_FIL(tag_FileDefinition* def) {
-  Build(*this, def, 512, {{0, {I(1, 4), I(5, 4)}}});
-}
+void CZEFOrvFile::MakeFileDef_FIL(tag_FileDefinition* def) { Build(*this, def, 512, {{0, {I(1, 4), I(5, 4)}}}); }
 
 void CZEFOrvFile::MakeFileDef_Lav(tag_FileDefinition* def) {
   Build(*this, def, 1024,
@@ -295,30 +260,20 @@ void CZEFOrvFile::MakeFileDef_MLa(tag_FileDefinition* def) {
 }
 
 void CZEFOrvFile::MakeFileDef_CFe(tag_FileDefinition* def) {
-  Build(*this, def, 256,
-        {{0, {S(43, 1), I(1, 2)}},
-         {0, {S(43, 1), Sci(3, 40), I(1, 2)}}});
+  Build(*this, def, 256, {{0, {S(43, 1), I(1, 2)}}, {0, {S(43, 1), Sci(3, 40), I(1, 2)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_MFe(tag_FileDefinition* def) {
-  Build(*this, def, 128,
-        {{0, {F(5, 8), I(1, 4), I(13, 4)}},
-         {0, {S(55, 1), I(29, 2), F(5, 8), I(1, 4), I(13, 4)}}});
+  Build(*this, def, 128, {{0, {F(5, 8), I(1, 4), I(13, 4)}}, {0, {S(55, 1), I(29, 2), F(5, 8), I(1, 4), I(13, 4)}}});
 }
 
-void CZEFOrvFile::MakeFileDef_NPC(tag_FileDefinition* def) {
-  Build(*this, def, 2048, {{0, {I(1, 4)}}});
-}
+void CZEFOrvFile::MakeFileDef_NPC(tag_FileDefinition* def) { Build(*this, def, 2048, {{0, {I(1, 4)}}}); }
 
-void CZEFOrvFile::MakeFileDef_LIF(tag_FileDefinition* def) {
-  Build(*this, def, 1024, {{0, {I(1, 4)}}});
-}
+void CZEFOrvFile::MakeFileDef_LIF(tag_FileDefinition* def) { Build(*this, def, 1024, {{0, {I(1, 4)}}}); }
 
 void CZEFOrvFile::MakeFileDef_BDA(tag_FileDefinition* def) {
   Build(*this, def, 1026,
-        {{0, {F(1, 8), I(9, 4)}},
-         {0, {I(57, 4), F(1, 8), I(9, 4)}},
-         {0, {F(25, 8), S(13, 12), I(57, 4)}}});
+        {{0, {F(1, 8), I(9, 4)}}, {0, {I(57, 4), F(1, 8), I(9, 4)}}, {0, {F(25, 8), S(13, 12), I(57, 4)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_DBA(tag_FileDefinition* def) {
@@ -328,35 +283,23 @@ void CZEFOrvFile::MakeFileDef_DBA(tag_FileDefinition* def) {
          {0, {I(29, 4), F(15, 8), I(23, 4), F(1, 8), I(9, 4), I(13, 2)}}});
 }
 
-void CZEFOrvFile::MakeFileDef_TXT(tag_FileDefinition* def) {
-  Build(*this, def, 2048, {{0, {S(1, 16)}}});
-}
+void CZEFOrvFile::MakeFileDef_TXT(tag_FileDefinition* def) { Build(*this, def, 2048, {{0, {S(1, 16)}}}); }
 
 void CZEFOrvFile::MakeFileDef_TSc(tag_FileDefinition* def) {
-  Build(*this, def, 256,
-        {{0, {I(1, 2)}},
-         {0, {Sci(3, 40), I(1, 2)}}});
+  Build(*this, def, 256, {{0, {I(1, 2)}}, {0, {Sci(3, 40), I(1, 2)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_MTs(tag_FileDefinition* def) {
-  Build(*this, def, 128,
-        {{0, {F(5, 8), I(1, 4), I(13, 4)}},
-         {0, {S(29, 2), F(5, 8), I(1, 4), I(13, 4)}}});
+  Build(*this, def, 128, {{0, {F(5, 8), I(1, 4), I(13, 4)}}, {0, {S(29, 2), F(5, 8), I(1, 4), I(13, 4)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_TabCONAI(tag_FileDefinition* def) {
-  Build(*this, def, 128,
-        {{0, {I(1, 2)}},
-         {0, {S(3, 32)}}});
+  Build(*this, def, 128, {{0, {I(1, 2)}}, {0, {S(3, 32)}}});
 }
 
 void CZEFOrvFile::MakeFileDef_DisCONAI(tag_FileDefinition* def) {
   Build(*this, def, 128,
-        {{0, {I(1, 4), I(5, 4), I(9, 2)}},
-         {0, {I(9, 2), I(1, 4), I(5, 4)}},
-         {0, {I(5, 4), I(1, 4), I(9, 2)}}});
+        {{0, {I(1, 4), I(5, 4), I(9, 2)}}, {0, {I(9, 2), I(1, 4), I(5, 4)}}, {0, {I(5, 4), I(1, 4), I(9, 2)}}});
 }
 
-void CZEFOrvFile::MakeFileDef_STO(tag_FileDefinition* def) {
-  Build(*this, def, 1024, {{0, {I(1, 4), F(5, 8)}}});
-}
+void CZEFOrvFile::MakeFileDef_STO(tag_FileDefinition* def) { Build(*this, def, 1024, {{0, {I(1, 4), F(5, 8)}}}); }

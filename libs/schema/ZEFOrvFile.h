@@ -22,14 +22,14 @@ constexpr uint8_t KT_INTEGER = 1;  // little-endian signed, 2 or 4 bytes
 constexpr uint8_t KT_FLOAT = 2;    // 8-byte IEEE double
 // Key flags a builder passes; modifiable and extended type are added by
 // SetFileDefField.
-constexpr uint16_t KF_NULL_ALL = 0x0008;    // record left out when the whole key is zero
-constexpr uint16_t KF_SEGMENTED = 0x0010;   // another segment of the key follows
-constexpr uint16_t KF_NULL_ANY = 0x0200;    // record left out when any segment is zero
-constexpr uint16_t KF_NOCASE = 0x0400;      // case-insensitive string
+constexpr uint16_t KF_NULL_ALL = 0x0008;   // record left out when the whole key is zero
+constexpr uint16_t KF_SEGMENTED = 0x0010;  // another segment of the key follows
+constexpr uint16_t KF_NULL_ANY = 0x0200;   // record left out when any segment is zero
+constexpr uint16_t KF_NOCASE = 0x0400;     // case-insensitive string
 constexpr uint16_t KF_MODIFIABLE = 0x0002;
 constexpr uint16_t KF_EXTTYPE = 0x0100;
 // File flags.
-constexpr uint16_t FF_VARIABLE = 0x0001;    // variable-length records
+constexpr uint16_t FF_VARIABLE = 0x0001;  // variable-length records
 constexpr uint16_t FF_COMPRESSED = 0x0008;
 
 // Versions recorded in the tables file ("VRSN"): major*100 + minor.
@@ -39,8 +39,8 @@ class CZEFOrvFile {
  public:
   // Definition helpers, also used for the program's temporary files.
   void SetFileDefHead(tag_FileDefinition* def, uint16_t recordLength, uint8_t numberOfKeys);
-  void SetFileDefField(tag_FileDefinition* def, int segment, uint16_t position, uint16_t length,
-                       uint8_t type, uint16_t flags);
+  void SetFileDefField(tag_FileDefinition* def, int segment, uint16_t position, uint16_t length, uint8_t type,
+                       uint16_t flags);
 
   // One builder per data file, named by the file's code.
   void MakeFileDef_Tab(tag_FileDefinition* def);  // tables file (file 0)
@@ -101,9 +101,8 @@ class CZEFOrvFile {
   // prm is element 0 of the program's table of descriptors indexed by file
   // number; the upgrade uses the elements of the files it converts.
   // 1 = the database fits this program (upgraded when needed), 0 = not.
-  int CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder,
-              const std::string& companyFolder, int programVersion, int databaseVersion,
-              int upgradeAllowed);
+  int CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder, const std::string& companyFolder, int programVersion,
+              int databaseVersion, int upgradeAllowed);
   // Brings a database of the given version up to date inside the caller's
   // transaction: 0 = converted, else the failing status, 1 or -1. The
   // .Tmp backups of converted files are kept: only the caller knows when

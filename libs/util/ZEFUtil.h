@@ -14,9 +14,9 @@
 class CZEFUtil {
  public:
   // Producing date values.
-  double Now() const;       // local date and time, unique per call
-  double DatNow() const;    // today at 00:00
-  double NowHHMM() const;   // now with the seconds set to 0
+  double Now() const;                         // local date and time, unique per call
+  double DatNow() const;                      // today at 00:00
+  double NowHHMM() const;                     // now with the seconds set to 0
   double ZEFMkTime(struct tm* fields) const;  // normalises *fields like mktime
   double MakeDate(double value) const;        // the same day at 00:00
   double SecondsFromYMD(int year, int month, int day) const;
@@ -34,7 +34,7 @@ class CZEFUtil {
 
   // Taking values apart; 0 for a value of 0.
   int YearFromDate(double value) const;
-  int MonthFromDate(double value) const;    // 1..12
+  int MonthFromDate(double value) const;  // 1..12
   int DayFromDate(double value) const;
   int DayWeekFromDate(double value) const;  // 0 = Sunday
   int DayYearFromDate(double value) const;  // 1 = 1 January

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int64_t kBase = 18000;          // offset of the time base
+constexpr int64_t kBase = 18000;  // offset of the time base
 constexpr int64_t kDay = 86400;
-constexpr double kFormatLow = 315648000;  // 2 January 1980 03:00
+constexpr double kFormatLow = 315648000;    // 2 January 1980 03:00
 constexpr double kFormatHigh = 3471321600;  // 1 January 2080 03:00
-constexpr double kMaxMagnitude = 1e14;    // far beyond any calendar use
+constexpr double kMaxMagnitude = 1e14;      // far beyond any calendar use
 
 // Raised by 0.000001 on every Now, so two calls never give the same value.
 std::atomic<double> gUniqueness{0.0};
@@ -140,8 +140,8 @@ double CZEFUtil::ZEFMkTime(struct tm* f) const {
   const int64_t year = FloorDiv(months, 12) + 1900;
   const int64_t month = months - FloorDiv(months, 12) * 12 + 1;
   const int64_t days = DaysFromCivil(year, month, 1) + f->tm_mday - 1;
-  const int64_t t = days * kDay + static_cast<int64_t>(f->tm_hour) * 3600 + static_cast<int64_t>(f->tm_min) * 60 +
-                    f->tm_sec + kBase;
+  const int64_t t =
+      days * kDay + static_cast<int64_t>(f->tm_hour) * 3600 + static_cast<int64_t>(f->tm_min) * 60 + f->tm_sec + kBase;
   if (std::llabs(t) > static_cast<int64_t>(kMaxMagnitude)) return -1;  // as mktime: not representable
   FieldsOfSeconds(t, f);
   return static_cast<double>(t);
@@ -233,7 +233,8 @@ int64_t OffsetMonth(int offset) {
 
 double CZEFUtil::StartMonthFromNow(int offset) const {
   const int64_t months = OffsetMonth(offset);
-  return SecondsFromYMD(static_cast<int>(FloorDiv(months, 12)), static_cast<int>(months - FloorDiv(months, 12) * 12 + 1), 1);
+  return SecondsFromYMD(static_cast<int>(FloorDiv(months, 12)),
+                        static_cast<int>(months - FloorDiv(months, 12) * 12 + 1), 1);
 }
 
 double CZEFUtil::EndMonthFromNow(int offset) const {
@@ -271,8 +272,8 @@ double CZEFUtil::WeekDay(double value, const double* holidays, int step) const {
 double CZEFUtil::DATEFromDouble(double value) const {
   struct tm f;
   if (!Fields(value, &f)) return 0;
-  const double days = static_cast<double>(DaysFromCivil(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday) -
-                                          DaysFromCivil(1899, 12, 30));
+  const double days =
+      static_cast<double>(DaysFromCivil(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday) - DaysFromCivil(1899, 12, 30));
   const double fraction = (f.tm_hour * 3600 + f.tm_min * 60 + f.tm_sec) / 86400.0;
   // Before 30 December 1899 the fraction still counts forward from the day.
   return days >= 0 ? days + fraction : days - fraction;
@@ -387,12 +388,8 @@ std::string CZEFUtil::FormatD(double value, char* out, const char* format, int w
 std::string CZEFUtil::Format8D(double value, char* out) const { return FormatFixed(value, out, "%d/%m/%y", 8); }
 std::string CZEFUtil::Format10D(double value, char* out) const { return FormatFixed(value, out, "%d/%m/%Y", 10); }
 std::string CZEFUtil::Format6D(double value, char* out) const { return FormatFixed(value, out, "%d%m%y", 6); }
-std::string CZEFUtil::Format14D(double value, char* out) const {
-  return FormatFixed(value, out, "%d/%m/%y %H:%M", 14);
-}
-std::string CZEFUtil::Format16D(double value, char* out) const {
-  return FormatFixed(value, out, "%d/%m/%Y %H:%M", 16);
-}
+std::string CZEFUtil::Format14D(double value, char* out) const { return FormatFixed(value, out, "%d/%m/%y %H:%M", 14); }
+std::string CZEFUtil::Format16D(double value, char* out) const { return FormatFixed(value, out, "%d/%m/%Y %H:%M", 16); }
 std::string CZEFUtil::FormatHD(double value, char* out) const {
   return FormatFixed(value, out, "%d/%m/%y %H:%M:%S", 17);
 }

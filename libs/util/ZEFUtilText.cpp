@@ -88,8 +88,10 @@ std::string AlignText(const std::string& t, size_t w, int code) {
     }
     case 1: {
       std::string s(w, ' ');
-      if (t.size() > w) s = t.substr(0, w);
-      else s.replace((w - t.size()) / 2, t.size(), t);
+      if (t.size() > w)
+        s = t.substr(0, w);
+      else
+        s.replace((w - t.size()) / 2, t.size(), t);
       return s;
     }
     case 2:
@@ -132,8 +134,10 @@ char* CZEFUtil::CenterString(const char* text, char* buffer, int length, int wid
   if (length < 0) length = text ? static_cast<int>(std::strlen(text)) : 0;
   std::memset(buffer, ' ', static_cast<size_t>(width));
   if (!text || length == 0) return buffer;
-  if (length > width) std::memcpy(buffer, text, static_cast<size_t>(width));
-  else std::memcpy(buffer + (width - length) / 2, text, static_cast<size_t>(length));
+  if (length > width)
+    std::memcpy(buffer, text, static_cast<size_t>(width));
+  else
+    std::memcpy(buffer + (width - length) / 2, text, static_cast<size_t>(length));
   return buffer;
 }
 
@@ -150,13 +154,19 @@ char* CZEFUtil::AlignStr(char* text, int width, int code) const {
   const size_t len = strnlen(text, w);
   if (len > 0) RemoveTrailingBlanks(text, static_cast<int>(len));
   const std::string aligned = AlignText(win::FieldText(text, len), w, code);
-  if (code >= 0 && code <= 2) std::memcpy(text, aligned.data(), w);
-  else if (code == 3) std::memcpy(text, aligned.c_str(), aligned.size() + 1);
+  if (code >= 0 && code <= 2)
+    std::memcpy(text, aligned.data(), w);
+  else if (code == 3)
+    std::memcpy(text, aligned.c_str(), aligned.size() + 1);
   return text;
 }
 
 int CZEFUtil::Vocal(char c) const {
-  return c == '\0' || std::strchr("aeiou\xE0\xE8\xEC\xF2\xF9\xE1\xE9\xED\xF3\xFA" "AEIOU", c) ? 1 : 0;
+  return c == '\0' || std::strchr("aeiou\xE0\xE8\xEC\xF2\xF9\xE1\xE9\xED\xF3\xFA"
+                                  "AEIOU",
+                                  c)
+             ? 1
+             : 0;
 }
 
 int CZEFUtil::ByConVoc(const char* p) const {
@@ -178,8 +188,10 @@ int CZEFUtil::ByConVoc(const char* p) const {
 void CZEFUtil::Sillaba(char* text, std::vector<std::string>* lines, int width, int code, int hyphenate) const {
   if (!text || !lines) return;
   for (char* p = text; *p; ++p) {
-    if (*p == '\r') *p = ' ';
-    else if (*p == '\n') *p = '|';
+    if (*p == '\r')
+      *p = ' ';
+    else if (*p == '\n')
+      *p = '|';
   }
   // One column stays free for the hyphen, so a line needs two.
   const size_t w = width < 2 ? 2 : static_cast<size_t>(width);

@@ -37,7 +37,9 @@ int Ask(IoOp op, const char* path) {
 bool Fails(IoOp op, const char* path) { return Ask(op, path) != 0; }
 
 int FvClose(sqlite3_file* f) { return RealOf(f)->pMethods->xClose(RealOf(f)); }
-int FvRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return RealOf(f)->pMethods->xRead(RealOf(f), p, n, off); }
+int FvRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) {
+  return RealOf(f)->pMethods->xRead(RealOf(f), p, n, off);
+}
 int FvWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
   // As the system's VFS answers: a full disk is SQLITE_FULL.
   if (const int err = Ask(IoOp::Write, reinterpret_cast<FaultFile*>(f)->name))
@@ -65,13 +67,15 @@ int FvShmMap(sqlite3_file* f, int i, int n, int e, void volatile** p) {
 int FvShmLock(sqlite3_file* f, int o, int n, int fl) { return RealOf(f)->pMethods->xShmLock(RealOf(f), o, n, fl); }
 void FvShmBarrier(sqlite3_file* f) { RealOf(f)->pMethods->xShmBarrier(RealOf(f)); }
 int FvShmUnmap(sqlite3_file* f, int d) { return RealOf(f)->pMethods->xShmUnmap(RealOf(f), d); }
-int FvFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** p) { return RealOf(f)->pMethods->xFetch(RealOf(f), off, n, p); }
+int FvFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** p) {
+  return RealOf(f)->pMethods->xFetch(RealOf(f), off, n, p);
+}
 int FvUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return RealOf(f)->pMethods->xUnfetch(RealOf(f), off, p); }
 
-const sqlite3_io_methods kFaultMethods = {3,          FvClose,         FvRead,        FvWrite,   FvTruncate,
-                                          FvSync,     FvFileSize,      FvLock,        FvUnlock,  FvCheckReserved,
-                                          FvFileControl, FvSectorSize, FvDevice,      FvShmMap,  FvShmLock,
-                                          FvShmBarrier, FvShmUnmap,    FvFetch,       FvUnfetch};
+const sqlite3_io_methods kFaultMethods = {3,          FvClose,  FvRead,    FvWrite,         FvTruncate,    FvSync,
+                                          FvFileSize, FvLock,   FvUnlock,  FvCheckReserved, FvFileControl, FvSectorSize,
+                                          FvDevice,   FvShmMap, FvShmLock, FvShmBarrier,    FvShmUnmap,    FvFetch,
+                                          FvUnfetch};
 
 int FvOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
   auto* ff = reinterpret_cast<FaultFile*>(f);

@@ -44,7 +44,6 @@ std::string Hash(const std::string& key, const char* p, size_t n) {
   return std::string(reinterpret_cast<const char*>(out), kHash);
 }
 
-
 // Readers of a body: every length is checked against what is left, so no
 // value read from the file can make an offset wrap.
 struct Reader {
@@ -228,8 +227,7 @@ std::string RandomHex(size_t n) {
 bool IsSuperJournalName(const std::string& name) {
   const size_t pre = sizeof kSuperPrefix - 1, suf = sizeof kSuperSuffix - 1;
   if (name.size() != pre + 2 * kSuperRandom + suf) return false;
-  if (name.compare(0, pre, kSuperPrefix) != 0 || name.compare(name.size() - suf, suf, kSuperSuffix) != 0)
-    return false;
+  if (name.compare(0, pre, kSuperPrefix) != 0 || name.compare(name.size() - suf, suf, kSuperSuffix) != 0) return false;
   for (size_t i = pre; i < pre + 2 * kSuperRandom; ++i)
     if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
       return false;

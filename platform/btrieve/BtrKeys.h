@@ -10,13 +10,13 @@
 namespace btr {
 
 // Key flags of a segment descriptor.
-constexpr uint16_t KF_DUPLICATES = 0x0001;   // not supported: every key is unique
+constexpr uint16_t KF_DUPLICATES = 0x0001;  // not supported: every key is unique
 constexpr uint16_t KF_MODIFIABLE = 0x0002;
-constexpr uint16_t KF_NULL_ALL = 0x0008;     // left out when every segment is null
-constexpr uint16_t KF_SEGMENTED = 0x0010;    // another segment of the same key follows
+constexpr uint16_t KF_NULL_ALL = 0x0008;   // left out when every segment is null
+constexpr uint16_t KF_SEGMENTED = 0x0010;  // another segment of the same key follows
 constexpr uint16_t KF_DESCENDING = 0x0040;
-constexpr uint16_t KF_EXTENDED = 0x0100;     // the type byte at offset 10 holds the type
-constexpr uint16_t KF_NULL_ANY = 0x0200;     // left out when any segment is null
+constexpr uint16_t KF_EXTENDED = 0x0100;  // the type byte at offset 10 holds the type
+constexpr uint16_t KF_NULL_ANY = 0x0200;  // left out when any segment is null
 constexpr uint16_t KF_CASE_INSENSITIVE = 0x0400;
 
 // Extended key types.
@@ -27,12 +27,12 @@ constexpr uint8_t KT_FLOAT = 2;
 // File flags of the definition.
 constexpr uint16_t FF_VARIABLE = 0x0001;
 
-constexpr int DEF_SIZE = 2064;   // file descriptor + 128 segment descriptors
+constexpr int DEF_SIZE = 2064;  // file descriptor + 128 segment descriptors
 constexpr int MAX_SEGMENTS = 128;
 constexpr int MAX_KEYS = 119;
 
 struct Segment {
-  uint16_t pos = 0;      // 0-based offset in the record
+  uint16_t pos = 0;  // 0-based offset in the record
   uint16_t len = 0;
   uint16_t flags = 0;
   uint8_t type = KT_STRING;
@@ -42,8 +42,8 @@ struct Segment {
 struct Key {
   int firstSeg = 0;
   int nSegs = 0;
-  int length = 0;        // bytes of the key buffer form
-  int end = 0;           // first record byte after the key's last segment
+  int length = 0;  // bytes of the key buffer form
+  int end = 0;     // first record byte after the key's last segment
   bool nullAll = false;
   bool nullAny = false;
 };
@@ -54,7 +54,7 @@ struct Definition {
   uint16_t fileFlags = 0;
   std::vector<Segment> segs;
   std::vector<Key> keys;
-  int minLength = 0;     // shortest record that holds every key
+  int minLength = 0;  // shortest record that holds every key
   bool Variable() const { return (fileFlags & FF_VARIABLE) != 0; }
 };
 

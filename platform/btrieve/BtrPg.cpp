@@ -57,11 +57,16 @@ constexpr uint32_t kPgMagic = 0x42565251;  // marks a position block of a server
 
 int16_t StatusOf(Result r) {
   switch (r) {
-    case Result::Ok: return B_NO_ERROR;
-    case Result::NotFound: return B_FILE_NOT_FOUND;
-    case Result::Denied: return B_LOGIN_REFUSED;
-    case Result::Unreachable: return B_SERVER_UNREACHABLE;
-    default: return B_IO_ERROR;
+    case Result::Ok:
+      return B_NO_ERROR;
+    case Result::NotFound:
+      return B_FILE_NOT_FOUND;
+    case Result::Denied:
+      return B_LOGIN_REFUSED;
+    case Result::Unreachable:
+      return B_SERVER_UNREACHABLE;
+    default:
+      return B_IO_ERROR;
   }
 }
 
@@ -70,18 +75,18 @@ struct Conn {
   std::string root;
   dataroot::pg::Conn c;
   std::unordered_set<std::string> prepared;
-  bool begun = false;  // a server transaction is open on it
-  bool unsent = false; // begun, its BEGIN kept back to go with the first statement
-  bool relock = false; // a new session: the open files' shared locks are to be taken again
+  bool begun = false;                              // a server transaction is open on it
+  bool unsent = false;                             // begun, its BEGIN kept back to go with the first statement
+  bool relock = false;                             // a new session: the open files' shared locks are to be taken again
   std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
 };
 
-constexpr uint32_t kFirstPage = 20;  // records of a page read by a positioning Get
-constexpr uint32_t kMorePage = 100;  // at least, of one read past the edge of a page
-constexpr uint32_t kMostPage = 1000; // at most
-constexpr uint32_t kEqualPage = 1;   // of one read by a Get Equal
-constexpr size_t kPagesKept = 256;   // pages kept along one key
-constexpr size_t kRowsKept = 2000;   // records kept in the pages of one key
+constexpr uint32_t kFirstPage = 20;   // records of a page read by a positioning Get
+constexpr uint32_t kMorePage = 100;   // at least, of one read past the edge of a page
+constexpr uint32_t kMostPage = 1000;  // at most
+constexpr uint32_t kEqualPage = 1;    // of one read by a Get Equal
+constexpr size_t kPagesKept = 256;    // pages kept along one key
+constexpr size_t kRowsKept = 2000;    // records kept in the pages of one key
 
 struct Row {
   int64_t id = 0, ver = 0;
@@ -111,10 +116,10 @@ struct File {
   std::string table;
   Definition def;
   int refs = 0;
-  std::vector<std::string> enc;  // scratch: encoded keys
-  bool held = true;              // its shared lock is held by the session
-  uint64_t changes = 0;          // writes seen since open: here, or notified
-  bool listening = false;        // the session hears of other writes to it
+  std::vector<std::string> enc;          // scratch: encoded keys
+  bool held = true;                      // its shared lock is held by the session
+  uint64_t changes = 0;                  // writes seen since open: here, or notified
+  bool listening = false;                // the session hears of other writes to it
   std::vector<std::vector<Page>> pages;  // of each key, the latest read first
   std::vector<bool> missed;              // of each key, the last Get Equal read found none
   // Inside a transaction: the records it wrote (locked by it until it
@@ -127,10 +132,10 @@ struct File {
 struct Handle {
   File* f = nullptr;
   uint32_t serial = 0;
-  int64_t cur = 0;   // current record, 0 = none
-  int64_t ver = 0;   // its version when read or written here
-  bool gone = false; // deleted through another position block of this process
-  std::string rec;   // its bytes, at least the key part
+  int64_t cur = 0;    // current record, 0 = none
+  int64_t ver = 0;    // its version when read or written here
+  bool gone = false;  // deleted through another position block of this process
+  std::string rec;    // its bytes, at least the key part
 };
 
 struct Engine {
@@ -309,8 +314,7 @@ struct Params {
 // A read outside a transaction (read set) goes without a look at the
 // session first: one the server ended since is found by the read itself,
 // opened again, and the read made once more (it changed nothing).
-Res Run(File& f, const std::string& name, const std::string& sql, const Params& p, int16_t& status,
-        bool read = false) {
+Res Run(File& f, const std::string& name, const std::string& sql, const Params& p, int16_t& status, bool read = false) {
   Conn& c = *f.conn;
   const bool again = read && !E().tx;
   const std::string full = f.table + "_" + name;
@@ -336,7 +340,9 @@ Res Run(File& f, const std::string& name, const std::string& sql, const Params& 
     const int np = int(p.v.size());
     Res r = Talk(
         c, [&](PGconn* pc) { return PQexecPrepared(pc, full.c_str(), np, p.v.data(), p.len.data(), p.fmt.data(), 1); },
-        [&](PGconn* pc) { return PQsendQueryPrepared(pc, full.c_str(), np, p.v.data(), p.len.data(), p.fmt.data(), 1); });
+        [&](PGconn* pc) {
+          return PQsendQueryPrepared(pc, full.c_str(), np, p.v.data(), p.len.data(), p.fmt.data(), 1);
+        });
     if (!dataroot::pg::Ok(r.get())) {
       if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
       status = Failure(c, r.get());
@@ -486,8 +492,10 @@ std::string Notify(const File& f) { return "pg_notify('" + f.table + "', '')"; }
 
 // The write of a change kept back: record, new version, id, version held.
 std::string UpdvSql(const File& f) {
-  return "WITH w AS (UPDATE " + f.table + " SET rec = $1, ver = $2 WHERE id = $3 AND ver = $4 RETURNING ver) "
-         "SELECT ver, " + Notify(f) + " FROM w";
+  return "WITH w AS (UPDATE " + f.table +
+         " SET rec = $1, ver = $2 WHERE id = $3 AND ver = $4 RETURNING ver) "
+         "SELECT ver, " +
+         Notify(f) + " FROM w";
 }
 
 // Another position block of this process follows a change it made.
@@ -579,8 +587,10 @@ int16_t FlushKept(Conn& c) {
       Res r(PQgetResult(pc));
       while (PGresult* more = PQgetResult(pc)) PQclear(more);
       if (status != B_NO_ERROR) continue;
-      if (!dataroot::pg::Ok(r.get())) status = Failure(c, r.get());
-      else if (kind == 1 && PQntuples(r.get()) != 1) status = B_CONFLICT;  // not what it held: never so
+      if (!dataroot::pg::Ok(r.get()))
+        status = Failure(c, r.get());
+      else if (kind == 1 && PQntuples(r.get()) != 1)
+        status = B_CONFLICT;  // not what it held: never so
     }
     Res sync(PQgetResult(pc));
   }
@@ -802,7 +812,8 @@ long Find(const Page& pg, int op, const std::string& x) {
     case B_GET_LAST:
       if (!pg.hi.open) return kUnknown;
       return n ? n - 1 : pg.lo.open ? kNone : kUnknown;
-    default: return kUnknown;
+    default:
+      return kUnknown;
   }
 }
 
@@ -884,12 +895,39 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       limit = kEqualPage;
       lo = {false, true, {}};
       break;
-    case B_GET_GREATER: name = "gt"; where = col + " > $1"; lo = {false, false, {}}; break;
-    case B_GET_GT_OR_EQ: name = "ge"; where = col + " >= $1"; lo = {false, true, {}}; break;
-    case B_GET_LESS_THAN: name = "lt"; where = col + " < $1"; down = true; hi = {false, false, {}}; break;
-    case B_GET_LT_OR_EQ: name = "le"; where = col + " <= $1"; down = true; hi = {false, true, {}}; break;
-    case B_GET_FIRST: name = "first"; where = col + " IS NOT NULL"; needKey = false; break;
-    case B_GET_LAST: name = "last"; where = col + " IS NOT NULL"; needKey = false; down = true; break;
+    case B_GET_GREATER:
+      name = "gt";
+      where = col + " > $1";
+      lo = {false, false, {}};
+      break;
+    case B_GET_GT_OR_EQ:
+      name = "ge";
+      where = col + " >= $1";
+      lo = {false, true, {}};
+      break;
+    case B_GET_LESS_THAN:
+      name = "lt";
+      where = col + " < $1";
+      down = true;
+      hi = {false, false, {}};
+      break;
+    case B_GET_LT_OR_EQ:
+      name = "le";
+      where = col + " <= $1";
+      down = true;
+      hi = {false, true, {}};
+      break;
+    case B_GET_FIRST:
+      name = "first";
+      where = col + " IS NOT NULL";
+      needKey = false;
+      break;
+    case B_GET_LAST:
+      name = "last";
+      where = col + " IS NOT NULL";
+      needKey = false;
+      down = true;
+      break;
     case B_GET_NEXT:
     case B_GET_PREVIOUS: {
       // Along key k from the key the current record has.
@@ -904,7 +942,8 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       (next ? lo : hi) = {false, false, {}};
       break;
     }
-    default: return B_INVALID_OPERATION;
+    default:
+      return B_INVALID_OPERATION;
   }
   if (needKey) {
     if (!keyBuffer) return B_INVALID_OPERATION;
@@ -1168,8 +1207,9 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
   };
   auto fail = [c](const PGresult* r) {
     const std::string st = dataroot::pg::State(r);
-    int16_t s = st == "40P01" ? B_DEADLOCK : st == "40001" || st == "23505" ? B_CONFLICT
-                                                                             : StatusOf(dataroot::pg::Why(c, r));
+    int16_t s = st == "40P01"                    ? B_DEADLOCK
+                : st == "40001" || st == "23505" ? B_CONFLICT
+                                                 : StatusOf(dataroot::pg::Why(c, r));
     Res rb(PQexec(c, "ROLLBACK"));
     return s;
   };
@@ -1231,12 +1271,18 @@ int16_t Record(int op, bool keyOnly, void* pb, void* data, uint32_t* len, void* 
   Handle* h = GetPos(pb);
   if (!h) return B_FILE_NOT_OPEN;
   switch (op) {
-    case B_INSERT: return DoInsert(*h, data, len);
-    case B_UPDATE: return DoUpdate(*h, data, len);
-    case B_DELETE: return DoDelete(*h);
-    case B_STAT: return DoStat(*h, data, len);
-    case B_GET_BY_PERCENTAGE: return DoGetByPercentage(*h, data, len, keyBuffer, keyNumber);
-    case B_FIND_PERCENTAGE: return DoFindPercentage(*h, data, len, keyBuffer, keyNumber);
+    case B_INSERT:
+      return DoInsert(*h, data, len);
+    case B_UPDATE:
+      return DoUpdate(*h, data, len);
+    case B_DELETE:
+      return DoDelete(*h);
+    case B_STAT:
+      return DoStat(*h, data, len);
+    case B_GET_BY_PERCENTAGE:
+      return DoGetByPercentage(*h, data, len, keyBuffer, keyNumber);
+    case B_FIND_PERCENTAGE:
+      return DoFindPercentage(*h, data, len, keyBuffer, keyNumber);
     case B_GET_EQUAL:
     case B_GET_NEXT:
     case B_GET_PREVIOUS:
@@ -1245,8 +1291,10 @@ int16_t Record(int op, bool keyOnly, void* pb, void* data, uint32_t* len, void* 
     case B_GET_LESS_THAN:
     case B_GET_LT_OR_EQ:
     case B_GET_FIRST:
-    case B_GET_LAST: return DoGet(*h, op, keyOnly, data, len, keyBuffer, keyNumber);
-    default: return B_INVALID_OPERATION;
+    case B_GET_LAST:
+      return DoGet(*h, op, keyOnly, data, len, keyBuffer, keyNumber);
+    default:
+      return B_INVALID_OPERATION;
   }
 }
 

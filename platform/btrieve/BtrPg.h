@@ -20,8 +20,7 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
 int16_t Close(void* positionBlock);
 // Insert, Update, Delete, the Gets (op without the key-only offset), Stat
 // and the percentages on an open server file.
-int16_t Record(int op, bool keyOnly, void* positionBlock, void* data, uint32_t* len, void* keyBuffer,
-               int8_t keyNumber);
+int16_t Record(int op, bool keyOnly, void* positionBlock, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber);
 
 // The process-wide transaction, begun with the local files' one.
 void Begin();

@@ -17,8 +17,8 @@
 namespace btr {
 namespace {
 
-int64_t gBucketSplit = 2048;  // a bucket is halved above this many entries
-constexpr int kAppId = 0x4F525642;      // "ORVB" in the SQLite header
+int64_t gBucketSplit = 2048;        // a bucket is halved above this many entries
+constexpr int kAppId = 0x4F525642;  // "ORVB" in the SQLite header
 
 std::string Col(int k) { return "k" + std::to_string(k); }
 
@@ -113,8 +113,8 @@ int16_t Store::Create(const std::string& path, const Definition& def) {
   if (!RandomBytes(key.data(), key.size())) return B_IO_ERROR;
   sqlite3* db = nullptr;
   // The caller made the file exclusively; a link put in its place is refused.
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return B_IO_ERROR;
@@ -124,8 +124,7 @@ int16_t Store::Create(const std::string& path, const Definition& def) {
   rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "INSERT INTO orv_meta(id, def, counts, jkey) VALUES(1, ?1, ?2, ?3)", -1, &st,
-                            nullptr);
+    rc = sqlite3_prepare_v2(db, "INSERT INTO orv_meta(id, def, counts, jkey) VALUES(1, ?1, ?2, ?3)", -1, &st, nullptr);
     if (rc == SQLITE_OK) {
       std::string d = DefinitionBytes(def);
       std::string c = CountsBlob(std::vector<int64_t>(def.keys.size() + 1, 0));
@@ -335,28 +334,53 @@ sqlite3_stmt* Store::Key(int k, KeyStmt s) {
   std::string c = Col(k);
   std::string sql;
   switch (s) {
-    case K_EQ: sql = "SELECT id, data FROM rec WHERE " + c + "=?1"; break;
-    case K_GT: sql = "SELECT id, data FROM rec WHERE " + c + ">?1 ORDER BY " + c + " LIMIT 1"; break;
-    case K_GE: sql = "SELECT id, data FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1"; break;
+    case K_EQ:
+      sql = "SELECT id, data FROM rec WHERE " + c + "=?1";
+      break;
+    case K_GT:
+      sql = "SELECT id, data FROM rec WHERE " + c + ">?1 ORDER BY " + c + " LIMIT 1";
+      break;
+    case K_GE:
+      sql = "SELECT id, data FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1";
+      break;
     case K_LT:
       sql = "SELECT id, data FROM rec WHERE " + c + "<?1 AND " + c + ">=x'' ORDER BY " + c + " DESC LIMIT 1";
       break;
     case K_LE:
       sql = "SELECT id, data FROM rec WHERE " + c + "<=?1 AND " + c + ">=x'' ORDER BY " + c + " DESC LIMIT 1";
       break;
-    case K_FIRST: sql = "SELECT id, data FROM rec WHERE " + c + ">=x'' ORDER BY " + c + " LIMIT 1"; break;
-    case K_LAST: sql = "SELECT id, data FROM rec WHERE " + c + ">=x'' ORDER BY " + c + " DESC LIMIT 1"; break;
-    case K_NTH: sql = "SELECT id, data FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1 OFFSET ?2"; break;
-    case K_NTHKEY: sql = "SELECT " + c + " FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1 OFFSET ?2"; break;
-    case K_RANGE: sql = "SELECT count(*) FROM rec WHERE " + c + ">=?1 AND " + c + "<?2"; break;
-    case K_TAIL: sql = "SELECT " + c + " FROM rec WHERE " + c + ">=x'' ORDER BY " + c; break;
-    case K_SCAN_GT: sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + ">?1 ORDER BY " + c; break;
+    case K_FIRST:
+      sql = "SELECT id, data FROM rec WHERE " + c + ">=x'' ORDER BY " + c + " LIMIT 1";
+      break;
+    case K_LAST:
+      sql = "SELECT id, data FROM rec WHERE " + c + ">=x'' ORDER BY " + c + " DESC LIMIT 1";
+      break;
+    case K_NTH:
+      sql = "SELECT id, data FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1 OFFSET ?2";
+      break;
+    case K_NTHKEY:
+      sql = "SELECT " + c + " FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1 OFFSET ?2";
+      break;
+    case K_RANGE:
+      sql = "SELECT count(*) FROM rec WHERE " + c + ">=?1 AND " + c + "<?2";
+      break;
+    case K_TAIL:
+      sql = "SELECT " + c + " FROM rec WHERE " + c + ">=x'' ORDER BY " + c;
+      break;
+    case K_SCAN_GT:
+      sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + ">?1 ORDER BY " + c;
+      break;
     case K_SCAN_LT:
       sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + "<?1 AND " + c + ">=x'' ORDER BY " + c + " DESC";
       break;
-    case K_BYID: sql = "SELECT " + c + " FROM rec WHERE id=?1"; break;
-    case K_SCAN_GE: sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + ">=?1 ORDER BY " + c; break;
-    default: return nullptr;
+    case K_BYID:
+      sql = "SELECT " + c + " FROM rec WHERE id=?1";
+      break;
+    case K_SCAN_GE:
+      sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + ">=?1 ORDER BY " + c;
+      break;
+    default:
+      return nullptr;
   }
   if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
@@ -392,20 +416,43 @@ sqlite3_stmt* Store::File(FileStmt s) {
       sql += " WHERE id=?" + std::to_string(nk + 2);
       break;
     }
-    case F_DELETE: sql = "DELETE FROM rec WHERE id=?1"; break;
-    case F_BYID: sql = "SELECT data FROM rec WHERE id=?1"; break;
-    case F_MAXID: sql = "SELECT max(id) FROM rec"; break;
-    case F_SAVEMETA: sql = "UPDATE orv_meta SET counts=?1 WHERE id=1"; break;
-    case F_BEGIN: sql = "BEGIN IMMEDIATE"; break;
-    case F_COMMIT: sql = "COMMIT"; break;
-    case F_ROLLBACK: sql = "ROLLBACK"; break;
-    case F_BKT_INS: sql = "INSERT INTO orv_bkt(keyno, lo, n) VALUES(?1, ?2, ?3)"; break;
-    case F_BKT_UPD: sql = "UPDATE orv_bkt SET n=?2 WHERE id=?1"; break;
+    case F_DELETE:
+      sql = "DELETE FROM rec WHERE id=?1";
+      break;
+    case F_BYID:
+      sql = "SELECT data FROM rec WHERE id=?1";
+      break;
+    case F_MAXID:
+      sql = "SELECT max(id) FROM rec";
+      break;
+    case F_SAVEMETA:
+      sql = "UPDATE orv_meta SET counts=?1 WHERE id=1";
+      break;
+    case F_BEGIN:
+      sql = "BEGIN IMMEDIATE";
+      break;
+    case F_COMMIT:
+      sql = "COMMIT";
+      break;
+    case F_ROLLBACK:
+      sql = "ROLLBACK";
+      break;
+    case F_BKT_INS:
+      sql = "INSERT INTO orv_bkt(keyno, lo, n) VALUES(?1, ?2, ?3)";
+      break;
+    case F_BKT_UPD:
+      sql = "UPDATE orv_bkt SET n=?2 WHERE id=?1";
+      break;
     // A transaction's changed pages stay in memory up to its commit rather
     // than spill to the file midway; the cache shrinks back after it.
-    case F_CACHE_TX: sql = "PRAGMA cache_size=-65536"; break;
-    case F_CACHE_NORMAL: sql = "PRAGMA cache_size=-2000"; break;
-    default: return nullptr;
+    case F_CACHE_TX:
+      sql = "PRAGMA cache_size=-65536";
+      break;
+    case F_CACHE_NORMAL:
+      sql = "PRAGMA cache_size=-2000";
+      break;
+    default:
+      return nullptr;
   }
   if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
@@ -560,13 +607,14 @@ bool Store::CommitRecords(std::vector<CommitRecord>& out) {
 int16_t Store::RecordCommit(const std::string& name, const std::string& rel, const std::vector<int64_t>& drop) {
   for (int64_t id : drop) {
     if (id <= 1) continue;
-    if (sqlite3_exec(db, ("DELETE FROM orv_meta WHERE id=" + std::to_string(id)).c_str(), nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db, ("DELETE FROM orv_meta WHERE id=" + std::to_string(id)).c_str(), nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
       return B_IO_ERROR;
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "INSERT INTO orv_meta(id, def, counts, jkey) VALUES((SELECT max(id) + 1 FROM orv_meta), ?1, ?2, x'')",
-                         -1, &st, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(
+          db, "INSERT INTO orv_meta(id, def, counts, jkey) VALUES((SELECT max(id) + 1 FROM orv_meta), ?1, ?2, x'')", -1,
+          &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     return B_IO_ERROR;
   }

@@ -22,7 +22,7 @@ namespace btr {
 struct Buckets {
   std::vector<std::string> lo;
   std::vector<int64_t> n;
-  std::vector<int64_t> id;   // row id in orv_bkt, 0 = not stored yet
+  std::vector<int64_t> id;  // row id in orv_bkt, 0 = not stored yet
   std::vector<bool> dirty;
   int Find(const std::string& enc) const;  // bucket holding enc
 };
@@ -30,11 +30,42 @@ struct Buckets {
 class Store {
  public:
   // Statements per key.
-  enum KeyStmt { K_EQ, K_GT, K_GE, K_LT, K_LE, K_FIRST, K_LAST, K_NTH, K_NTHKEY, K_RANGE, K_TAIL, K_SCAN_GT, K_SCAN_LT,
-                 K_BYID, K_SCAN_GE, K_COUNT };
+  enum KeyStmt {
+    K_EQ,
+    K_GT,
+    K_GE,
+    K_LT,
+    K_LE,
+    K_FIRST,
+    K_LAST,
+    K_NTH,
+    K_NTHKEY,
+    K_RANGE,
+    K_TAIL,
+    K_SCAN_GT,
+    K_SCAN_LT,
+    K_BYID,
+    K_SCAN_GE,
+    K_COUNT
+  };
   // Statements per file.
-  enum FileStmt { F_INSERT, F_INSERT_ID, F_UPDATE, F_DELETE, F_BYID, F_MAXID, F_SAVEMETA, F_BEGIN, F_COMMIT,
-                  F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_CACHE_TX, F_CACHE_NORMAL, F_COUNT };
+  enum FileStmt {
+    F_INSERT,
+    F_INSERT_ID,
+    F_UPDATE,
+    F_DELETE,
+    F_BYID,
+    F_MAXID,
+    F_SAVEMETA,
+    F_BEGIN,
+    F_COMMIT,
+    F_ROLLBACK,
+    F_BKT_INS,
+    F_BKT_UPD,
+    F_CACHE_TX,
+    F_CACHE_NORMAL,
+    F_COUNT
+  };
 
   ~Store();
 
@@ -91,7 +122,7 @@ class Store {
   // enc[k] where keyIn[k], none where keySame[k] (the key did not change);
   // hadOld/hasNew say whether the record was and is there.
   void AccountEncoded(bool hadOld, bool hasNew);
-  int16_t SaveMeta();       // writes counts and dirty buckets
+  int16_t SaveMeta();  // writes counts and dirty buckets
   // Reloads counts, drops buckets (after rollback); on opening also checks
   // the file's structure and loads its journal key.
   int16_t LoadMeta(bool opening = false);

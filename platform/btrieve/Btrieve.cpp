@@ -61,7 +61,7 @@ struct Handle {
   struct Held {
     uint64_t changes = 0;  // 0 = nothing held
     int64_t id = 0;
-    int key = -1;          // the key of the Get Equal that found it, or -1
+    int key = -1;  // the key of the Get Equal that found it, or -1
     std::string enc;
     std::vector<uint8_t> rec;
   } held;
@@ -221,9 +221,8 @@ bool ImagesFit(const Store& f, const Journal& j) {
   if (j.startMax < 0) return false;
   for (const auto& r : j.rows) {
     const size_t n = r.second.size();
-    const bool fits = f.def.Variable()
-                          ? n >= size_t(f.def.minLength) && n <= std::max<size_t>(f.def.recordLength, 1)
-                          : n == f.def.recordLength;
+    const bool fits = f.def.Variable() ? n >= size_t(f.def.minLength) && n <= std::max<size_t>(f.def.recordLength, 1)
+                                       : n == f.def.recordLength;
     if (r.first <= 0 || r.first > j.startMax || !fits) return false;
   }
   return true;
@@ -242,8 +241,10 @@ int16_t RecoverDecided(Store& f, const Journal& j) {
   if (SameFile(decider, f)) return B_JOURNAL_REFUSED;
   int16_t status;
   switch (Recorded(decider, j.txName, status)) {
-    case Presence::Unknown: return status;
-    case Presence::Present: break;
+    case Presence::Unknown:
+      return status;
+    case Presence::Present:
+      break;
     case Presence::Absent:
       status = f.Restore(j.startMax, j.rows);
       if (status != B_NO_ERROR) return status;
@@ -261,13 +262,17 @@ int16_t RecoverJournal(Store& f) {
   const std::string jp = JournalPath(f.path);
   Journal j;
   switch (ReadJournal(f.path, f.journalKey, j)) {
-    case JournalState::Missing: return B_NO_ERROR;
-    case JournalState::Unreadable: return UnreadableStatus();
-    case JournalState::Foreign: return B_JOURNAL_REFUSED;
+    case JournalState::Missing:
+      return B_NO_ERROR;
+    case JournalState::Unreadable:
+      return UnreadableStatus();
+    case JournalState::Foreign:
+      return B_JOURNAL_REFUSED;
     case JournalState::Incomplete:
       // Cut short while written: no file of the transaction was committed.
       return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
-    case JournalState::Ok: break;
+    case JournalState::Ok:
+      break;
   }
   if (j.superName.empty()) return RecoverDecided(f, j);
   // Its super-journal: named by our pattern, relative to the journal's
@@ -282,14 +287,17 @@ int16_t RecoverJournal(Store& f) {
       // Committed, or stopped before the super-journal was written: in both
       // cases the file is right as it is.
       return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
-    case JournalState::Unreadable: return UnreadableStatus();
-    case JournalState::Foreign: return B_JOURNAL_REFUSED;
+    case JournalState::Unreadable:
+      return UnreadableStatus();
+    case JournalState::Foreign:
+      return B_JOURNAL_REFUSED;
     case JournalState::Incomplete:
       // Stopped while it was written: no file was committed, so the earlier
       // rows are right either way; they are put back all the same.
       complete = false;
       break;
-    case JournalState::Ok: break;
+    case JournalState::Ok:
+      break;
   }
   const std::string superDir = fs::path(super).parent_path().string();
   bool listed = !complete, inFolder = !complete;
@@ -362,7 +370,8 @@ int16_t DoOpen(void* pb, const void* keyBuffer) {
   if (name.empty()) return B_INVALID_FILENAME;
   if (dataroot::IsServerAddress(name)) return pg::Open(pb, name);
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
+  if (::stat(name.c_str(), &st) != 0)
+    return (errno == ENOENT || errno == ENOTDIR) ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
   if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
   Engine& e = E();
   Store* f = FindOpen(st.st_dev, st.st_ino);
@@ -700,8 +709,8 @@ int16_t DoDelete(Handle& h) {
 
 // Hands a row to the caller: record (unless key-only), key, position; the
 // handle holds it.
-int16_t DeliverRow(Handle& h, int k, int64_t id, const uint8_t* p, uint32_t n, bool keyOnly, void* data,
-                   uint32_t* len, void* keyBuffer) {
+int16_t DeliverRow(Handle& h, int k, int64_t id, const uint8_t* p, uint32_t n, bool keyOnly, void* data, uint32_t* len,
+                   void* keyBuffer) {
   Store& f = *h.f;
   h.cur = id;
   int16_t status = B_NO_ERROR;
@@ -739,8 +748,8 @@ int16_t Deliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, ui
 // Steps a bound key statement once: delivers the record found, or loses
 // the position and answers notFound (the engine's status of a database
 // failure). The statement is reset either way.
-int16_t StepAndDeliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len,
-                       void* keyBuffer, int16_t notFound) {
+int16_t StepAndDeliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len, void* keyBuffer,
+                       int16_t notFound) {
   int rc = sqlite3_step(st);
   int16_t result;
   if (rc == SQLITE_ROW) {
@@ -761,13 +770,29 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   Store::KeyStmt which;
   bool needKey = true;
   switch (op) {
-    case B_GET_EQUAL: which = Store::K_EQ; break;
-    case B_GET_GREATER: which = Store::K_GT; break;
-    case B_GET_GT_OR_EQ: which = Store::K_GE; break;
-    case B_GET_LESS_THAN: which = Store::K_LT; break;
-    case B_GET_LT_OR_EQ: which = Store::K_LE; break;
-    case B_GET_FIRST: which = Store::K_FIRST; needKey = false; break;
-    case B_GET_LAST: which = Store::K_LAST; needKey = false; break;
+    case B_GET_EQUAL:
+      which = Store::K_EQ;
+      break;
+    case B_GET_GREATER:
+      which = Store::K_GT;
+      break;
+    case B_GET_GT_OR_EQ:
+      which = Store::K_GE;
+      break;
+    case B_GET_LESS_THAN:
+      which = Store::K_LT;
+      break;
+    case B_GET_LT_OR_EQ:
+      which = Store::K_LE;
+      break;
+    case B_GET_FIRST:
+      which = Store::K_FIRST;
+      needKey = false;
+      break;
+    case B_GET_LAST:
+      which = Store::K_LAST;
+      needKey = false;
+      break;
     case B_GET_NEXT:
     case B_GET_PREVIOUS: {
       // From the current record's stored key along key k, so every step
@@ -800,7 +825,8 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       sqlite3_bind_blob(st, 1, f.scratch.data(), int(f.scratch.size()), SQLITE_STATIC);
       return StepAndDeliver(h, k, st, keyOnly, data, len, keyBuffer, B_END_OF_FILE);
     }
-    default: return B_INVALID_OPERATION;
+    default:
+      return B_INVALID_OPERATION;
   }
   if (needKey && !keyBuffer) return B_INVALID_OPERATION;
   if (which == Store::K_GT || which == Store::K_LT) {
@@ -851,8 +877,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     // The same key asked again of a file unchanged since: the row held.
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
     if (h.Holds(h.held.id) && h.held.key == k && h.held.enc == f.scratch)
-      return DeliverRow(h, k, h.held.id, h.held.rec.data(), uint32_t(h.held.rec.size()), keyOnly, data, len,
-                        keyBuffer);
+      return DeliverRow(h, k, h.held.id, h.held.rec.data(), uint32_t(h.held.rec.size()), keyOnly, data, len, keyBuffer);
     sqlite3_stmt* st = f.Key(k, which);
     if (!st) return B_IO_ERROR;
     sqlite3_bind_blob(st, 1, f.scratch.data(), int(f.scratch.size()), SQLITE_STATIC);
@@ -1113,7 +1138,8 @@ int16_t DoEnd() {
   bool ok = !txName.empty() && std::find(written.begin(), written.end() - 1, 0) == written.end() - 1;
   if (ok) {
     std::vector<char> synced(dirs.size(), 0);
-    AllAtOnce(dirs.size(), [&](size_t i) { synced[i] = SyncDirOf(dirs[i] + "/x"); }, parallel);
+    AllAtOnce(
+        dirs.size(), [&](size_t i) { synced[i] = SyncDirOf(dirs[i] + "/x"); }, parallel);
     ok = std::find(synced.begin(), synced.end(), 0) == synced.end();
   }
   if (ok) Hook(0);
@@ -1233,8 +1259,7 @@ int16_t StatArea(const Definition& d, const std::vector<int64_t>& counts, void* 
   std::memcpy(area + 10, &d.fileFlags, 2);
   for (size_t k = 0; k < d.keys.size(); ++k) {
     uint32_t distinct = uint32_t(std::clamp<int64_t>(counts[1 + k], 0, 0xFFFFFFFF));
-    for (int s = 0; s < d.keys[k].nSegs; ++s)
-      std::memcpy(area + 16 + 16 * (d.keys[k].firstSeg + s) + 6, &distinct, 4);
+    for (int s = 0; s < d.keys[k].nSegs; ++s) std::memcpy(area + 16 + 16 * (d.keys[k].firstSeg + s) + 6, &distinct, 4);
   }
   std::memcpy(data, area, need);
   return B_NO_ERROR;
@@ -1268,9 +1293,12 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
   int op = operation;
   if (op >= 1000 && op % 1000 == B_BEGIN_TRAN) op = B_BEGIN_TRAN;
   switch (op) {
-    case B_OPEN: return btrieve::DoOpen(positionBlock, keyBuffer);
-    case B_CLOSE: return pg::Owns(positionBlock) ? pg::Close(positionBlock) : btrieve::DoClose(positionBlock);
-    case B_CREATE: return btrieve::DoCreate(dataBuffer, dataLength, keyBuffer, keyNumber);
+    case B_OPEN:
+      return btrieve::DoOpen(positionBlock, keyBuffer);
+    case B_CLOSE:
+      return pg::Owns(positionBlock) ? pg::Close(positionBlock) : btrieve::DoClose(positionBlock);
+    case B_CREATE:
+      return btrieve::DoCreate(dataBuffer, dataLength, keyBuffer, keyNumber);
     case B_RESET:
       pg::Reset();
       return btrieve::DoReset();
@@ -1295,7 +1323,8 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
       int16_t local = btrieve::DoAbort();
       return local != B_NO_ERROR ? local : server;
     }
-    default: break;
+    default:
+      break;
   }
   bool keyOnly = op > B_GET_KEY && op < B_GET_KEY + 50;
   int base = keyOnly ? op - B_GET_KEY : op;
@@ -1317,7 +1346,8 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
       if (int16_t planned = btrieve::PlannedFailure(); planned != B_NO_ERROR) return planned;
       if (base == B_INSERT) return btrieve::DoInsert(*h, dataBuffer, dataLength);
       return base == B_UPDATE ? btrieve::DoUpdate(*h, dataBuffer, dataLength) : btrieve::DoDelete(*h);
-    case B_STAT: return h ? btrieve::DoStat(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
+    case B_STAT:
+      return h ? btrieve::DoStat(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
     case B_GET_BY_PERCENTAGE:
       return h ? btrieve::DoGetByPercentage(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
     case B_FIND_PERCENTAGE:

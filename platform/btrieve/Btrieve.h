@@ -72,7 +72,7 @@ constexpr int16_t B_INSERT = 2;
 constexpr int16_t B_UPDATE = 3;
 constexpr int16_t B_DELETE = 4;
 constexpr int16_t B_GET_EQUAL = 5;
-constexpr int16_t B_GET_NEXT = 6;      // along the key from the current record
+constexpr int16_t B_GET_NEXT = 6;  // along the key from the current record
 constexpr int16_t B_GET_PREVIOUS = 7;
 constexpr int16_t B_GET_GREATER = 8;
 constexpr int16_t B_GET_GT_OR_EQ = 9;
@@ -88,7 +88,7 @@ constexpr int16_t B_ABORT_TRAN = 21;
 constexpr int16_t B_RESET = 28;
 constexpr int16_t B_GET_BY_PERCENTAGE = 44;
 constexpr int16_t B_FIND_PERCENTAGE = 45;
-constexpr int16_t B_GET_KEY = 50;  // added to a Get: key only, no record
+constexpr int16_t B_GET_KEY = 50;       // added to a Get: key only, no record
 constexpr int16_t B_CONCURRENT = 1000;  // added to Begin Transaction
 
 // Statuses. Files are single files at the given path; a process holds an
@@ -105,9 +105,9 @@ constexpr int16_t B_DIFFERENT_KEY_NUMBER = 7;
 constexpr int16_t B_INVALID_POSITIONING = 8;
 constexpr int16_t B_END_OF_FILE = 9;
 constexpr int16_t B_INVALID_FILENAME = 11;
-constexpr int16_t B_JOURNAL_REFUSED = 14;         // Open: a transaction journal beside the file is not ours
+constexpr int16_t B_JOURNAL_REFUSED = 14;  // Open: a transaction journal beside the file is not ours
 constexpr int16_t B_FILE_NOT_FOUND = 12;
-constexpr int16_t B_DATA_BUFFER_TOO_SHORT = 22;  // also on Insert/Update shorter than the record
+constexpr int16_t B_DATA_BUFFER_TOO_SHORT = 22;   // also on Insert/Update shorter than the record
 constexpr int16_t B_PAGE_SIZE_ERROR = 24;         // Create: page size not a multiple of 512
 constexpr int16_t B_INVALID_NUMBER_OF_KEYS = 26;  // Create: too many keys or segments
 constexpr int16_t B_INVALID_KEY_POSITION = 27;    // Create: a segment lies outside the record
@@ -122,10 +122,10 @@ constexpr int16_t B_FILE_EXISTS = 59;             // Create with key number -1 o
 constexpr int16_t B_FILE_LOCKED = 85;             // Open/Create: another process has the file open
 constexpr int16_t B_FILE_TABLE_FULL = 86;         // Open: the system has no file descriptor left
 // Statuses of a data root on a database server.
-constexpr int16_t B_SERVER_UNREACHABLE = 20;      // the server cannot be reached
-constexpr int16_t B_DEADLOCK = 78;                // the server stopped a deadlock: transaction rolled back
-constexpr int16_t B_CONFLICT = 80;                // the record changed elsewhere since it was read
-constexpr int16_t B_LOGIN_REFUSED = 94;           // the server refused the login
+constexpr int16_t B_SERVER_UNREACHABLE = 20;  // the server cannot be reached
+constexpr int16_t B_DEADLOCK = 78;            // the server stopped a deadlock: transaction rolled back
+constexpr int16_t B_CONFLICT = 80;            // the record changed elsewhere since it was read
+constexpr int16_t B_LOGIN_REFUSED = 94;       // the server refused the login
 
 constexpr int POS_BLOCK_SIZE = 128;
 constexpr int KEY_BUFFER_SIZE = 255;
@@ -174,5 +174,5 @@ inline int FirstKeySegment(const void* definition, int segments, int key) {
 
 // The engine call: operation, position block, data buffer, in/out data
 // length, key buffer, key length (always 255), key number. Returns the status.
-int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength,
-                void* keyBuffer, uint8_t keyLength, int8_t keyNumber);
+int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
+                uint8_t keyLength, int8_t keyNumber);

@@ -74,15 +74,22 @@ DataRoot& Of(const std::string& path) { return IsServerAddress(path) ? ServerRoo
 
 std::string Describe(Result r, const std::string& path) {
   switch (r) {
-    case Result::Ok: return "";
-    case Result::NotFound: return "Percorso non trovato: " + path;
-    case Result::Exists: return "Esiste gi\xE0: " + path;  // cp1252, as every text shown
+    case Result::Ok:
+      return "";
+    case Result::NotFound:
+      return "Percorso non trovato: " + path;
+    case Result::Exists:
+      return "Esiste gi\xE0: " + path;  // cp1252, as every text shown
     case Result::Denied:
-      return IsServerAddress(path) ? "Accesso al server dei dati rifiutato: " + path : "Permessi insufficienti: " + path;
-    case Result::Unreachable: return "Il server dei dati non risponde: " + path;
-    case Result::NoTls: return "Il server dei dati non accetta connessioni cifrate: " + path;
+      return IsServerAddress(path) ? "Accesso al server dei dati rifiutato: " + path
+                                   : "Permessi insufficienti: " + path;
+    case Result::Unreachable:
+      return "Il server dei dati non risponde: " + path;
+    case Result::NoTls:
+      return "Il server dei dati non accetta connessioni cifrate: " + path;
     case Result::NotPlain:
-    case Result::Failed: break;
+    case Result::Failed:
+      break;
   }
   return "Errore di accesso ai dati: " + path;
 }

@@ -58,7 +58,7 @@ class DataRoot {
   virtual ~DataRoot() = default;
   virtual bool IsServer() const = 0;
 
-  virtual bool Exists(const std::string& path) = 0;        // file or folder
+  virtual bool Exists(const std::string& path) = 0;  // file or folder
   virtual bool IsFolder(const std::string& path) = 0;
   // Entries of a folder (record files among them), sorted by name.
   virtual Result List(const std::string& folder, std::vector<Entry>& out) = 0;

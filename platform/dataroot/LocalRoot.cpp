@@ -19,13 +19,17 @@ namespace fs = std::filesystem;
 Result FromErrno(int e) {
   switch (e) {
     case ENOENT:
-    case ENOTDIR: return Result::NotFound;
+    case ENOTDIR:
+      return Result::NotFound;
     case EEXIST:
-    case ENOTEMPTY: return Result::Exists;
+    case ENOTEMPTY:
+      return Result::Exists;
     case EACCES:
     case EPERM:
-    case EROFS: return Result::Denied;
-    default: return Result::Failed;
+    case EROFS:
+      return Result::Denied;
+    default:
+      return Result::Failed;
   }
 }
 

@@ -117,8 +117,7 @@ class Server final : public DataRoot {
     Result why;
     PGconn* c = Get(from, rel, &why);
     if (!c) return why;
-    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || rel.empty() ||
-        relTo.empty())
+    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || rel.empty() || relTo.empty())
       return Result::Failed;
     if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
     if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
@@ -150,8 +149,9 @@ class Server final : public DataRoot {
     if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
     Result res = Result::Ok;
     // Deepest first, so every folder is empty when its turn comes.
-    Res r = Exec(c, "SELECT path FROM orv_entry WHERE path = $1 OR left(path, length($2)) = $2 ORDER BY length(path) DESC",
-                 {rel, Below(rel)}, true);
+    Res r =
+        Exec(c, "SELECT path FROM orv_entry WHERE path = $1 OR left(path, length($2)) = $2 ORDER BY length(path) DESC",
+             {rel, Below(rel)}, true);
     if (!Ok(r.get())) res = Why(c, r.get());
     if (res == Result::Ok && PQntuples(r.get()) == 0) res = Result::NotFound;
     for (int i = 0; res == Result::Ok && i < PQntuples(r.get()); ++i) res = RemoveIn(c, PQgetvalue(r.get(), i, 0));
@@ -165,8 +165,7 @@ class Server final : public DataRoot {
     Result why;
     PGconn* c = Get(from, rel, &why);
     if (!c) return why;
-    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || rel.empty() ||
-        relTo.empty())
+    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || rel.empty() || relTo.empty())
       return Result::Failed;
     if (FolderLocked(c, rel)) return Result::NotPlain;
     if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
@@ -270,8 +269,7 @@ class Server final : public DataRoot {
       const std::string sub = Bytes(r.get(), i, 1);
       const std::string target = PQgetlength(r.get(), i, 1) == 0 ? relTo : Below(relTo) + sub;
       const std::string kind = Bytes(r.get(), i, 2);
-      Res ins = Exec(c,
-                     "INSERT INTO orv_entry (path, kind, data, def) VALUES ($1, $2, $3, $4) RETURNING id",
+      Res ins = Exec(c, "INSERT INTO orv_entry (path, kind, data, def) VALUES ($1, $2, $3, $4) RETURNING id",
                      {target, kind, Bytes(r.get(), i, 3), Bytes(r.get(), i, 4)});
       if (!Ok(ins.get())) return Why(c, ins.get());
       if (PQgetisnull(r.get(), i, 3)) Exec(c, "UPDATE orv_entry SET data = NULL WHERE path = $1", {target});
@@ -283,7 +281,8 @@ class Server final : public DataRoot {
       if (!Ok(n.get())) return Why(c, n.get());
       const size_t keys = size_t(std::stoul(PQgetvalue(n.get(), 0, 0)));
       const std::string sql = CreateRecordTableSql(dst, keys) + "INSERT INTO " + dst + " SELECT * FROM " + src +
-                              ";SELECT setval(pg_get_serial_sequence('" + dst + "', 'id'), (SELECT coalesce(max(id), 0) + 1 FROM " + dst + "), false)";
+                              ";SELECT setval(pg_get_serial_sequence('" + dst +
+                              "', 'id'), (SELECT coalesce(max(id), 0) + 1 FROM " + dst + "), false)";
       Res cp(PQexec(c, sql.c_str()));
       if (!Ok(cp.get())) return Why(c, cp.get());
     }

@@ -13,13 +13,12 @@
 namespace dataroot::pg {
 namespace {
 
-const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS orv_entry ("
-    " id bigserial PRIMARY KEY,"
-    " path text NOT NULL UNIQUE,"   // names below the root, '/' between them
-    " kind char(1) NOT NULL,"       // d = folder, f = plain file, r = record file
-    " data bytea,"                  // a plain file's bytes
-    " def bytea)";                  // a record file's definition
+const char* kSchema = "CREATE TABLE IF NOT EXISTS orv_entry ("
+                      " id bigserial PRIMARY KEY,"
+                      " path text NOT NULL UNIQUE,"  // names below the root, '/' between them
+                      " kind char(1) NOT NULL,"      // d = folder, f = plain file, r = record file
+                      " data bytea,"                 // a plain file's bytes
+                      " def bytea)";                 // a record file's definition
 
 bool StartsWith(const std::string& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }
 
@@ -66,9 +65,9 @@ bool NoTlsMessage(const std::string& msg) {
 bool Split(const std::string& path, std::string& root, std::string& rel) {
   size_t scheme = StartsWith(path, "postgresql://") ? 13 : StartsWith(path, "postgres://") ? 11 : 0;
   if (scheme == 0) return false;
-  size_t slash = path.find('/', scheme);            // after the server
+  size_t slash = path.find('/', scheme);  // after the server
   if (slash == std::string::npos) return false;
-  size_t end = path.find('/', slash + 1);           // after the database
+  size_t end = path.find('/', slash + 1);  // after the database
   if (end == slash + 1) return false;
   root = path.substr(0, end);
   rel = end == std::string::npos ? std::string() : path.substr(end + 1);
@@ -175,8 +174,8 @@ Res Exec(PGconn* c, const char* sql, const std::vector<std::string>& params, boo
     lengths.push_back(int(p.size()));
     formats.push_back(1);
   }
-  return Res(PQexecParams(c, sql, int(params.size()), nullptr, values.data(), lengths.data(), formats.data(),
-                          text ? 0 : 1));
+  return Res(
+      PQexecParams(c, sql, int(params.size()), nullptr, values.data(), lengths.data(), formats.data(), text ? 0 : 1));
 }
 
 bool Ok(const PGresult* r) {
@@ -241,8 +240,8 @@ std::string CreateRecordTableSql(const std::string& table, size_t nKeys) {
   for (size_t k = 0; k < nKeys; ++k) sql += ", k" + std::to_string(k) + " bytea";
   sql += ");";
   for (size_t k = 0; k < nKeys; ++k)
-    sql += "CREATE UNIQUE INDEX " + table + "_k" + std::to_string(k) + " ON " + table + " (k" + std::to_string(k) +
-           ");";
+    sql +=
+        "CREATE UNIQUE INDEX " + table + "_k" + std::to_string(k) + " ON " + table + " (k" + std::to_string(k) + ");";
   return sql;
 }
 }  // namespace dataroot::pg

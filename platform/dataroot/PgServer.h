@@ -59,7 +59,7 @@ Result Why(PGconn* c, const PGresult* r);
 // Binary fields of a row.
 std::string Bytes(const PGresult* r, int row, int col);
 int64_t Int64(const PGresult* r, int row, int col);  // an int8 column in binary form
-std::string Int64Param(int64_t v);                    // an int8 parameter in binary form
+std::string Int64Param(int64_t v);                   // an int8 parameter in binary form
 
 // The name of the table of a record file from its entry number.
 std::string TableName(int64_t id);

@@ -167,8 +167,8 @@ void CheckProgressivi(Problems& out) {
     for (int i = 0; i < 26; ++i) {
       const double v = a.GetF64(275 + 8 * i);
       if (Differ(v, e.slot[i]))
-        out.push_back(Format("conto %d: %s mese %d = %.2f, righe %.2f", numero, i % 2 ? "Avere" : "Dare", i / 2, v,
-                             e.slot[i]));
+        out.push_back(
+            Format("conto %d: %s mese %d = %.2f, righe %.2f", numero, i % 2 ? "Avere" : "Dare", i / 2, v, e.slot[i]));
     }
     // Counters of an account without VAT rows may hold the corrections
     // typed in the names edit: only accounts with VAT rows are compared.
@@ -177,7 +177,8 @@ void CheckProgressivi(Problems& out) {
       auto x = e.iva.find(off);
       const double atteso = x == e.iva.end() ? 0.0 : x->second;
       if (Differ(a.GetF64(off), atteso))
-        out.push_back(Format("conto %d: contatore IVA a %zu = %.2f, righe IVA %.2f", numero, off, a.GetF64(off), atteso));
+        out.push_back(
+            Format("conto %d: contatore IVA a %zu = %.2f, righe IVA %.2f", numero, off, a.GetF64(off), atteso));
     }
     for (size_t off : {483u, 517u}) {
       if (e.conteggi.empty()) break;

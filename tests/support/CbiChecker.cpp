@@ -101,8 +101,8 @@ std::string ControllaCBI(const std::string& bytes, FlussoCBI* letto) {
     numeric(r14, 48, 52, "ABI creditore");
     numeric(r14, 53, 57, "CAB creditore");
     if (Blank(At(r14, 58, 69))) err << "conto creditore vuoto\n";
-    for (auto [from, what] : {std::pair{48, "ABI creditore"}, {53, "CAB creditore"}, {70, "ABI debitore"},
-                              {75, "CAB debitore"}})
+    for (auto [from, what] :
+         {std::pair{48, "ABI creditore"}, {53, "CAB creditore"}, {70, "ABI debitore"}, {75, "CAB debitore"}})
       if (!CodiceBanca(At(r14, from, from + 4)))
         err << "disposizione " << q.progressivo << ": " << what << " non valido: '" << At(r14, from, from + 4) << "'\n";
     if (At(r14, 92, 96) != f.sia) err << "14: codice SIA diverso da IB\n";
@@ -123,7 +123,8 @@ std::string ControllaCBI(const std::string& bytes, FlussoCBI* letto) {
     q.debitore = Trim(At(r30, 11, 40) + At(r30, 41, 70));
     q.codiceDebitore = Trim(At(r30, 71, 86));
     if (Blank(At(r30, 11, 40))) err << "30: debitore vuoto\n";
-    if (q.codiceDebitore.empty()) err << "30: codice fiscale del debitore vuoto\n";
+    if (q.codiceDebitore.empty())
+      err << "30: codice fiscale del debitore vuoto\n";
     else if (!CodiceFiscaleOPartitaIva(q.codiceDebitore))
       err << "30: codice fiscale del debitore non valido: '" << q.codiceDebitore << "'\n";
     const std::string& r40 = rec[4 + g * 7];

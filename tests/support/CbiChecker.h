@@ -16,10 +16,10 @@
 
 struct RicevutaCBI {
   int progressivo = 0;
-  std::string scadenza;      // GGMMAA
+  std::string scadenza;  // GGMMAA
   int64_t centesimi = 0;
   std::string abiDebitore, cabDebitore;
-  std::string debitore;      // name, both segments, trailing blanks cut
+  std::string debitore;  // name, both segments, trailing blanks cut
   std::string codiceDebitore;
   std::string numeroRicevuta;
 };

@@ -91,7 +91,8 @@ void Totali(Problems& out, const std::string& chi, const Gruppi& gruppi, double 
     imponibile += Cent(v);
     if (g.first != 0) imposta += Cent(v * g.first / 100.0);
   }
-  if (Diverso(imp, imponibile, 0.005) || Diverso(iva, imposta, 0.005) || Diverso(tot, imponibile + imposta + spese, 0.005))
+  if (Diverso(imp, imponibile, 0.005) || Diverso(iva, imposta, 0.005) ||
+      Diverso(tot, imponibile + imposta + spese, 0.005))
     out.push_back(win::Format("%s: totali %.2f + %.2f = %.2f, le righe danno %.2f + %.2f", chi.c_str(), imp, iva, tot,
                               imponibile, imposta));
 }
@@ -143,8 +144,8 @@ void ImportoGiusto(Problems& out, const std::string& chi, int pb, const R& r, do
   if (!Testata(pb, r.Data(), r.Numero(), &h)) return;
   const double atteso = ImportoRiga(h, r, sconto3, gArrotondamentoImporti);
   if (Diverso(r.Importo(), atteso, 0.0001))
-    out.push_back(win::Format("%s: importo %.2f, quantità %.5f per prezzo %.5f con gli sconti danno %.2f",
-                              chi.c_str(), r.Importo(), r.Quantita(), r.Prezzo(), atteso));
+    out.push_back(win::Format("%s: importo %.2f, quantità %.5f per prezzo %.5f con gli sconti danno %.2f", chi.c_str(),
+                              r.Importo(), r.Quantita(), r.Prezzo(), atteso));
 }
 
 }  // namespace checker

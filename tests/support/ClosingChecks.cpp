@@ -35,8 +35,10 @@ std::map<int32_t, std::vector<tag_MCO>> MovimentiDiChiusura() {
   tag_MCO r;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &r, key, 0, nullptr, 1);
   while (status == 0) {
-    if (RigaDiChiusura(r)) tutti[r.Numero()].push_back(r);
-    else altri.insert(r.Numero());
+    if (RigaDiChiusura(r))
+      tutti[r.Numero()].push_back(r);
+    else
+      altri.insert(r.Numero());
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &r, key, 0, nullptr, 1);
   }
   for (int32_t n : altri) tutti.erase(n);

@@ -48,8 +48,6 @@ struct Riepilogo {
   bool righe = false;
 };
 
-
-
 void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
   std::map<Chiave, Riepilogo> bolle;
   std::set<std::pair<int32_t, int16_t>> nominati;
@@ -62,7 +60,8 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
       out.push_back(win::Format("%s: eccedenza %.5f fuori da 0 .. %.5f", chi.c_str(), r.QuantitaExtra(), r.Quantita()));
     nominati.insert({r.NumeroMMA(), r.RigaMMA()});
     nominati.insert({r.NumeroMMA2(), r.RigaMMA2()});
-    const bool muove = r.Articolo() > 0 && r.Quantita() != 0 && r.CausaleMagazzino().find_first_not_of(' ') != std::string::npos;
+    const bool muove =
+        r.Articolo() > 0 && r.Quantita() != 0 && r.CausaleMagazzino().find_first_not_of(' ') != std::string::npos;
     if (!muove) {
       if (r.NumeroMMA() != 0 || r.NumeroMMA2() != 0) out.push_back(chi + ": movimenti senza articolo o causale");
       return;
@@ -75,7 +74,8 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
     tag_MMA m;
     if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m) || m.Articolo() != r.Articolo() || m.NumeroBolla() != r.Numero() ||
         m.DataBolla() != r.Data() || Diverso(m.Quantita(), primo, 0.000001))
-      out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
+      out.push_back(
+          win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
     const bool secondo = extra > 0.000001 && !tuttoExtra;
     if (secondo != (r.NumeroMMA2() != 0)) {
       out.push_back(win::Format("%s: eccedenza %.5f, secondo movimento %d", chi.c_str(), extra, r.NumeroMMA2()));
@@ -88,8 +88,8 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
   MovimentiBolleAcquisto(nominati);
   ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {
     if (m.NumeroBolla() != 0 && m.NumeroFattura() == 0 && !nominati.count({m.Numero(), m.Riga()}))
-      out.push_back(win::Format("Movimento %d/%d: della bolla %d ma di nessuna sua riga", m.Numero(), m.Riga(),
-                                m.NumeroBolla()));
+      out.push_back(
+          win::Format("Movimento %d/%d: della bolla %d ma di nessuna sua riga", m.Numero(), m.Riga(), m.NumeroBolla()));
   });
   ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
     if (r.Articolo() > 0 && r.NumeroOrdine() != 0 && r.NumeroBolla() == 0) Consegna(consegne, r);
@@ -118,8 +118,8 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, Consegne> consegne) {
       resto -= std::max(r.Quantita(), 0.0);
       ordinato[g] += std::max(r.Quantita(), 0.0);
       if (Diverso(r.Consegnato(), atteso, 0.00001))
-        out.push_back(win::Format("%s: consegnato %.5f, le bolle e le fatture danno %.5f", chi.c_str(), r.Consegnato(),
-                                  atteso));
+        out.push_back(
+            win::Format("%s: consegnato %.5f, le bolle e le fatture danno %.5f", chi.c_str(), r.Consegnato(), atteso));
     }
     if (Diverso(r.Residuo(), r.Quantita() - r.Consegnato(), 0.00001))
       out.push_back(win::Format("%s: residuo %.5f, ordinato %.5f - consegnato %.5f", chi.c_str(), r.Residuo(),
@@ -140,14 +140,15 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, Consegne> consegne) {
     tag_MMA m;
     if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m) || m.Articolo() != r.Articolo() ||
         Diverso(m.Quantita(), r.Quantita(), 0.00001))
-      out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(),
-                                r.RigaMMA()));
+      out.push_back(
+          win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
   });
 
   for (const auto& [g, c] : consegne)
     if (c.coperto > ordinato[g] + 0.00001)
-      out.push_back(win::Format("Ordine cliente %d articolo %d: bolle e fatture scaricano %.5f con l'ordine, ordinati %.5f",
-                                std::get<2>(g), std::get<0>(g), c.coperto, ordinato[g]));
+      out.push_back(
+          win::Format("Ordine cliente %d articolo %d: bolle e fatture scaricano %.5f con l'ordine, ordinati %.5f",
+                      std::get<2>(g), std::get<0>(g), c.coperto, ordinato[g]));
     else if (c.coperto < std::min(c.positivo, ordinato[g]) - 0.00001)
       // The excess of a line is what the order leaves it.
       out.push_back(win::Format("Ordine cliente %d articolo %d: bolle e fatture scaricano %.5f con l'ordine, che ne "
@@ -171,8 +172,8 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, Consegne> consegne) {
       Totali(out, chi, o.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
       const bool evaso = std::fabs(o.residuo) < 0.000001;
       if (evaso != ((h.Flags() & ORD_EVASO) != 0))
-        out.push_back(win::Format("%s: evaso %d, residuo delle righe %.5f", chi.c_str(), h.Flags() & ORD_EVASO,
-                                  o.residuo));
+        out.push_back(
+            win::Format("%s: evaso %d, residuo delle righe %.5f", chi.c_str(), h.Flags() & ORD_EVASO, o.residuo));
     }
   });
 }

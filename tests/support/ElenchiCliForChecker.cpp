@@ -124,7 +124,8 @@ std::string ControllaECF(const std::string& bytes, FileECF* letto) {
       const std::string campo = codice.substr(2, 3);
       if (campo == "001") {
         long& atteso = tipo == '1' ? attesoC : attesoF;
-        if (!BiancoECF(valore.substr(0, 10)) || !CifreECF(valore.substr(10)) || std::stol(valore.substr(10)) != ++atteso)
+        if (!BiancoECF(valore.substr(0, 10)) || !CifreECF(valore.substr(10)) ||
+            std::stol(valore.substr(10)) != ++atteso)
           err << "record " << i << ": progressivo errato '" << valore << "'\n";
         NomeECF n;
         n.tipo = tipo;

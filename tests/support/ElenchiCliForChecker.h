@@ -14,9 +14,9 @@
 #include <vector>
 
 struct NomeECF {
-  char tipo = 0;          // '1' customer, '2' supplier
+  char tipo = 0;  // '1' customer, '2' supplier
   long progressivo = 0;
-  std::string codiceFiscale, partitaIVA;  // trailing blanks cut
+  std::string codiceFiscale, partitaIVA;   // trailing blanks cut
   std::map<std::string, int64_t> importi;  // by field code
 };
 

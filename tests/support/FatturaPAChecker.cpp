@@ -103,7 +103,8 @@ std::vector<std::string> ControllaRegole(const std::string& path) {
     xmlNodePtr idT = Percorso(trasm, {"IdTrasmittente"});
     xmlNodePtr idC = Percorso(header, {"CedentePrestatore", "DatiAnagrafici", "IdFiscaleIVA"});
     const std::string chi = m[1].str() + m[2].str();
-    if (chi != Valore(idT, "IdPaese") + Valore(idT, "IdCodice") && chi != Valore(idC, "IdPaese") + Valore(idC, "IdCodice"))
+    if (chi != Valore(idT, "IdPaese") + Valore(idT, "IdCodice") &&
+        chi != Valore(idC, "IdPaese") + Valore(idC, "IdCodice"))
       err.push_back("nome file: soggetto " + chi);
   }
 
@@ -163,8 +164,10 @@ std::vector<std::string> ControllaRegole(const std::string& path) {
       double prezzo = Numero(Valore(l, "PrezzoUnitario"));
       for (xmlNodePtr s : Figli(l, "ScontoMaggiorazione")) {
         const double segno = Valore(s, "Tipo") == "MG" ? 1 : -1;
-        if (Figlio(s, "Percentuale")) prezzo += segno * prezzo * Numero(Valore(s, "Percentuale")) / 100;
-        else prezzo += segno * Numero(Valore(s, "Importo"));
+        if (Figlio(s, "Percentuale"))
+          prezzo += segno * prezzo * Numero(Valore(s, "Percentuale")) / 100;
+        else
+          prezzo += segno * Numero(Valore(s, "Importo"));
       }
       const double quantita = Figlio(l, "Quantita") ? Numero(Valore(l, "Quantita")) : 1;
       const double totale = Numero(Valore(l, "PrezzoTotale"));
@@ -184,8 +187,10 @@ std::vector<std::string> ControllaRegole(const std::string& path) {
     }
     for (const auto& [chiave, somma] : righe) {
       auto it = riepiloghi.find(chiave);
-      if (it == riepiloghi.end()) err.push_back("00419 aliquota " + chiave.first + " " + chiave.second);
-      else if (std::fabs(it->second - somma) > 0.01 + 1e-9) err.push_back("00422 aliquota " + chiave.first);
+      if (it == riepiloghi.end())
+        err.push_back("00419 aliquota " + chiave.first + " " + chiave.second);
+      else if (std::fabs(it->second - somma) > 0.01 + 1e-9)
+        err.push_back("00422 aliquota " + chiave.first);
     }
   }
   // 00445: generic natures are no longer admitted.

@@ -69,8 +69,10 @@ struct FileSnapshot {
     std::ostringstream out;
     for (const auto& [name, bytes] : files) {
       auto it = after.files.find(name);
-      if (it == after.files.end()) out << "removed: " << name << "\n";
-      else if (it->second != bytes) out << "changed: " << name << "\n";
+      if (it == after.files.end())
+        out << "removed: " << name << "\n";
+      else if (it->second != bytes)
+        out << "changed: " << name << "\n";
     }
     for (const auto& [name, bytes] : after.files)
       if (!files.count(name)) out << "added: " << name << "\n";

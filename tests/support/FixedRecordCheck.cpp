@@ -6,12 +6,17 @@ namespace {
 bool Allowed(char ch, FixedKind kind) {
   const unsigned char c = static_cast<unsigned char>(ch);
   switch (kind) {
-    case FixedKind::Numeric: return c >= '0' && c <= '9';
-    case FixedKind::Alpha: return c >= 0x20 && c <= 0x7E;
-    case FixedKind::Upper: return c >= 0x20 && c <= 0x7E && !(c >= 'a' && c <= 'z');
-    case FixedKind::Signed: return c >= '0' && c <= '9';
+    case FixedKind::Numeric:
+      return c >= '0' && c <= '9';
+    case FixedKind::Alpha:
+      return c >= 0x20 && c <= 0x7E;
+    case FixedKind::Upper:
+      return c >= 0x20 && c <= 0x7E && !(c >= 'a' && c <= 'z');
+    case FixedKind::Signed:
+      return c >= '0' && c <= '9';
     case FixedKind::VatNumber:
-    case FixedKind::FiscalCode: return false;
+    case FixedKind::FiscalCode:
+      return false;
   }
   return false;
 }
@@ -30,12 +35,18 @@ bool FieldAllowed(const std::string& v, FixedKind kind) {
 
 const char* KindName(FixedKind kind) {
   switch (kind) {
-    case FixedKind::Numeric: return "numeric";
-    case FixedKind::Alpha: return "alphanumeric";
-    case FixedKind::Upper: return "upper-case";
-    case FixedKind::Signed: return "signed";
-    case FixedKind::VatNumber: return "VAT number";
-    case FixedKind::FiscalCode: return "fiscal code";
+    case FixedKind::Numeric:
+      return "numeric";
+    case FixedKind::Alpha:
+      return "alphanumeric";
+    case FixedKind::Upper:
+      return "upper-case";
+    case FixedKind::Signed:
+      return "signed";
+    case FixedKind::VatNumber:
+      return "VAT number";
+    case FixedKind::FiscalCode:
+      return "fiscal code";
   }
   return "?";
 }
@@ -65,7 +76,8 @@ bool CheckerCodiceFiscale(const std::string& s) {
       return false;
   }
   if (std::string("ABCDEHLMPRST").find(s[8]) == std::string::npos) return false;
-  static const int odd[26] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+  static const int odd[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                              20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
   int sum = 0;
   for (size_t i = 0; i < 15; ++i) {
     const int v = (s[i] >= '0' && s[i] <= '9') ? s[i] - '0' : s[i] - 'A';
@@ -107,8 +119,9 @@ FixedFile CheckFixedFile(const std::string& bytes, const FixedLayout& layout) {
     if (layout.printableOnly)
       for (size_t i = 0; i < rec.size(); ++i)
         if (!Allowed(rec[i], FixedKind::Alpha)) {
-          f.problems.push_back("record " + std::to_string(n) + ": byte " + std::to_string(static_cast<unsigned char>(rec[i])) +
-                               " at position " + std::to_string(i + 1));
+          f.problems.push_back("record " + std::to_string(n) + ": byte " +
+                               std::to_string(static_cast<unsigned char>(rec[i])) + " at position " +
+                               std::to_string(i + 1));
           break;
         }
     f.records.push_back(rec);

@@ -20,10 +20,10 @@
 #include <vector>
 
 enum class FixedKind {
-  Numeric,  // '0'-'9' only
-  Alpha,    // printable ASCII 0x20-0x7E
-  Upper,    // printable ASCII without lower-case letters
-  Signed,   // digits, or '-' followed by digits
+  Numeric,     // '0'-'9' only
+  Alpha,       // printable ASCII 0x20-0x7E
+  Upper,       // printable ASCII without lower-case letters
+  Signed,      // digits, or '-' followed by digits
   VatNumber,   // a valid Italian VAT number, blank-filled
   FiscalCode,  // a valid fiscal code (a person's, or 11 digits), blank-filled
 };
@@ -42,12 +42,12 @@ struct FixedField {
 };
 
 struct FixedLayout {
-  size_t length = 0;        // data bytes of a record
-  std::string end;          // bytes after each record ("", "\r\n", "A\r\n")
-  size_t codePos = 1;       // where the record code is
-  size_t codeLen = 0;       // 0: records have no code
-  std::string header;       // code of the first record ("" none required)
-  std::string trailer;      // code of the last record ("" none required)
+  size_t length = 0;    // data bytes of a record
+  std::string end;      // bytes after each record ("", "\r\n", "A\r\n")
+  size_t codePos = 1;   // where the record code is
+  size_t codeLen = 0;   // 0: records have no code
+  std::string header;   // code of the first record ("" none required)
+  std::string trailer;  // code of the last record ("" none required)
   // Fields checked in records of each code ("" for records of any code).
   std::map<std::string, std::vector<FixedField>> fields;
   // Every data byte printable ASCII (0x20-0x7E).

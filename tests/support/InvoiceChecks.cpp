@@ -90,7 +90,8 @@ void CheckFattureVendita(Problems& out) {
   std::set<std::pair<int32_t, int16_t>> nominati;
   std::map<invoice_checks::Chiave, std::set<invoice_checks::Chiave>> fatturate;  // note -> invoices made from it
   tag_TabF1 f1;
-  const bool scarica = invoice_checks::Tabella("F1  ", &f1) && f1.CausaleScaricoVendita().find_first_not_of(' ') != std::string::npos;
+  const bool scarica =
+      invoice_checks::Tabella("F1  ", &f1) && f1.CausaleScaricoVendita().find_first_not_of(' ') != std::string::npos;
   ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
     const std::string chi = win::Format("Fattura %d riga %d", r.Numero(), r.Riga());
     if (r.NumeroBolla() != 0) fatturate[{r.DataBolla(), r.NumeroBolla()}].insert({r.Data(), r.Numero()});
@@ -147,12 +148,13 @@ void CheckFattureVendita(Problems& out) {
     const double primo = r.NumeroMMA2() != 0 ? r.Quantita() - r.QuantitaExtra() : r.Quantita();
     if (r.Articolo() <= 0 || m.NumeroBolla() != 0 || m.Articolo() != r.Articolo() || m.NumeroFattura() != r.Numero() ||
         m.DataFattura() != r.Data() || m.RigaFattura() != r.Riga() || Diverso(m.Quantita(), primo, 0.000001))
-      out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(),
-                                r.RigaMMA()));
+      out.push_back(
+          win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
     if (r.NumeroMMA2() == 0) return;
     nominati.insert({r.NumeroMMA2(), r.RigaMMA2()});
-    if (!Movimento(r.NumeroMMA2(), r.RigaMMA2(), &m) || m.Articolo() != r.Articolo() || m.NumeroFattura() != r.Numero() ||
-        m.DataFattura() != r.Data() || Diverso(m.Quantita(), r.QuantitaExtra(), 0.000001))
+    if (!Movimento(r.NumeroMMA2(), r.RigaMMA2(), &m) || m.Articolo() != r.Articolo() ||
+        m.NumeroFattura() != r.Numero() || m.DataFattura() != r.Data() ||
+        Diverso(m.Quantita(), r.QuantitaExtra(), 0.000001))
       out.push_back(win::Format("%s: il movimento %d/%d non è l'eccedenza della riga", chi.c_str(), r.NumeroMMA2(),
                                 r.RigaMMA2()));
   });
@@ -172,7 +174,9 @@ void CheckFattureVendita(Problems& out) {
     v[2] += s.SpeseIncasso();
   });
   std::map<invoice_checks::Chiave, std::vector<double>> pagamenti;
-  ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) { pagamenti[{p.DataFattura(), p.NumeroFattura()}].push_back(p.Importo()); });
+  ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) {
+    pagamenti[{p.DataFattura(), p.NumeroFattura()}].push_back(p.Importo());
+  });
 
   std::map<std::string, int32_t> ultimi;  // series -> greatest number given
   std::set<invoice_checks::Chiave> testate;
@@ -202,7 +206,8 @@ void CheckFattureVendita(Problems& out) {
       }
     }
     auto it = scadenze.find({h.Data(), h.Numero(), h.Cliente()});
-    if (it == scadenze.end() && f.righe && !(h.Flags() & FDV_NO_SCADENZE) && Cent(h.Totale()) != 0 && invoice_checks::ConRate(h))
+    if (it == scadenze.end() && f.righe && !(h.Flags() & FDV_NO_SCADENZE) && Cent(h.Totale()) != 0 &&
+        invoice_checks::ConRate(h))
       out.push_back(chi + ": tipo di pagamento " + h.Pagamento() + " senza scadenze");
     if (it != scadenze.end()) {
       if (!(h.Flags() & FDV_NO_SCADENZE) &&
@@ -235,7 +240,8 @@ void CheckFattureVendita(Problems& out) {
     if (b.NumeroFattura() != 0 && !testate.count({b.DataFattura(), b.NumeroFattura()}))
       out.push_back(win::Format("Bolla %d: fatturata dalla fattura %d, che non esiste", b.Numero(), b.NumeroFattura()));
     auto it = fatturate.find({b.Data(), b.Numero()});
-    if (it != fatturate.end() && (it->second.size() != 1 || *it->second.begin() != invoice_checks::Chiave{b.DataFattura(), b.NumeroFattura()}))
+    if (it != fatturate.end() &&
+        (it->second.size() != 1 || *it->second.begin() != invoice_checks::Chiave{b.DataFattura(), b.NumeroFattura()}))
       out.push_back(win::Format("Bolla %d: righe nella fattura %d, collegata alla fattura %d", b.Numero(),
                                 it->second.begin()->second, b.NumeroFattura()));
   });

@@ -104,7 +104,8 @@ void CheckOrphans(Problems& out) {
   });
   ForEachOpen<tag_ARC>(PB_ARC, [&](const tag_ARC& c) {
     if (!a.Articolo(c.Articolo()) || !a.Anagrafica(c.Cliente()))
-      out.push_back(Format("Collegamento articolo %d cliente %d: un riferimento non esiste", c.Articolo(), c.Cliente()));
+      out.push_back(
+          Format("Collegamento articolo %d cliente %d: un riferimento non esiste", c.Articolo(), c.Cliente()));
   });
   ForEachOpen<tag_CAC>(PB_CAC, [&](const tag_CAC& c) {
     if (!a.Articolo(c.Articolo()) || !a.Anagrafica(c.Cliente()))

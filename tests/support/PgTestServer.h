@@ -31,10 +31,10 @@ inline bool Required() {
 }
 // Skips the test for why, or fails it where the server is required
 // (a GoogleTest macro: for test files only).
-#define PGTEST_SKIP(why)                         \
-  do {                                           \
-    if (::pgtest::Required()) FAIL() << (why);   \
-    GTEST_SKIP() << (why);                       \
+#define PGTEST_SKIP(why)                       \
+  do {                                         \
+    if (::pgtest::Required()) FAIL() << (why); \
+    GTEST_SKIP() << (why);                     \
   } while (0)
 
 inline std::string ReadState(const std::string& state) {
@@ -72,9 +72,7 @@ inline const std::string& Address(std::string* why = nullptr) {
         reason = "the private PostgreSQL server did not start (see the messages above)";
         return std::string();
       }
-      std::atexit([] {
-        std::system(stop);
-      });
+      std::atexit([] { std::system(stop); });
       line = ReadState(own);
     }
     if (line == "absent") {

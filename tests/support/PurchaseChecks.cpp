@@ -1,11 +1,9 @@
 // Purchase invariants of the data-file checker: supplier orders and
 // purchase delivery notes. Each line's amount against its recomputation;
-// header totals against a recomputation from the lines (VAT rounded once per rate) and the total quantity of a note; for
-// supplier-order lines the residual against ordered and delivered, the
-// delivered quantity as the FIFO share of every note line referring to the
-// order, the fully-delivered flag, the one movement of the ordered
-// quantity; for note lines their movements (the covered part and the
-// excess) and, per (article, order) group, never more covered than
+// header totals against a recomputation from the lines (VAT rounded once per rate) and the total quantity of a note;
+// for supplier-order lines the residual against ordered and delivered, the delivered quantity as the FIFO share of
+// every note line referring to the order, the fully-delivered flag, the one movement of the ordered quantity; for note
+// lines their movements (the covered part and the excess) and, per (article, order) group, never more covered than
 // ordered; a plain note number given to one note only; no order or note
 // movement that its line does not name.
 #include <algorithm>
@@ -45,7 +43,8 @@ struct Documento {
   bool righe = false;
 };
 
-void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std::set<std::pair<int32_t, int16_t>>& nominati) {
+void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne,
+                        std::set<std::pair<int32_t, int16_t>>& nominati) {
   std::map<Chiave, Documento> bolle;
   ForEach<tag_DBA>(PB_DBA, [&](const tag_DBA& r) {
     const std::string chi = win::Format("Bolla di acquisto %d riga %d", r.Numero(), r.Riga());
@@ -73,13 +72,14 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
     tag_MMA m;
     if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m) || m.Articolo() != r.Articolo() || m.NumeroBolla() != r.Numero() ||
         m.DataBolla() != r.Data() || m.RigaBolla() != r.Riga() || Diverso(m.Quantita(), primo, 0.000001))
-      out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
+      out.push_back(
+          win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
     const bool secondo = extra > 0.000001 && !tuttoExtra;
     if (secondo != (r.NumeroMMA2() != 0)) {
       out.push_back(win::Format("%s: eccedenza %.5f, secondo movimento %d", chi.c_str(), extra, r.NumeroMMA2()));
-    } else if (secondo && (!Movimento(r.NumeroMMA2(), r.RigaMMA2(), &m) || m.Articolo() != r.Articolo() ||
-                           m.NumeroBolla() != r.Numero() || m.RigaBolla() != r.Riga() ||
-                           Diverso(m.Quantita(), extra, 0.000001))) {
+    } else if (secondo &&
+               (!Movimento(r.NumeroMMA2(), r.RigaMMA2(), &m) || m.Articolo() != r.Articolo() ||
+                m.NumeroBolla() != r.Numero() || m.RigaBolla() != r.Riga() || Diverso(m.Quantita(), extra, 0.000001))) {
       out.push_back(win::Format("%s: il movimento %d/%d non è l'eccedenza della riga", chi.c_str(), r.NumeroMMA2(),
                                 r.RigaMMA2()));
     }
@@ -92,8 +92,8 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
     const Documento& d = bolle[{h.Data(), h.Numero()}];
     Totali(out, chi, d.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
     if (Diverso(h.TotaleQuantita(), d.quantita, 0.00001))
-      out.push_back(win::Format("%s: quantità totale %.5f, le righe danno %.5f", chi.c_str(), h.TotaleQuantita(),
-                                d.quantita));
+      out.push_back(
+          win::Format("%s: quantità totale %.5f, le righe danno %.5f", chi.c_str(), h.TotaleQuantita(), d.quantita));
   });
 }
 
@@ -135,8 +135,8 @@ void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
     tag_MMA m;
     if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m) || m.Articolo() != r.Articolo() || m.DataOrdine() != r.Data() ||
         m.NumeroOrdine() != r.Numero() || m.RigaOrdine() != r.Riga() || Diverso(m.Quantita(), r.Quantita(), 0.00001))
-      out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(),
-                                r.RigaMMA()));
+      out.push_back(
+          win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
   });
   for (const auto& [g, c] : consegne)
     if (c.coperto > ordinato[g] + 0.00001)
@@ -153,7 +153,8 @@ void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
     Totali(out, chi, o.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
     const bool evaso = std::fabs(o.residuo) < 0.000001;
     if (evaso != ((h.Flags() & ORD_EVASO) != 0))
-      out.push_back(win::Format("%s: evaso %d, residuo delle righe %.5f", chi.c_str(), h.Flags() & ORD_EVASO, o.residuo));
+      out.push_back(
+          win::Format("%s: evaso %d, residuo delle righe %.5f", chi.c_str(), h.Flags() & ORD_EVASO, o.residuo));
   });
 }
 

@@ -22,8 +22,8 @@ namespace {
 // The quantity totals of a block and the movement byte of each sign.
 struct Totale {
   const char* nome;
-  size_t offset;   // in the quantity block
-  size_t segno;    // in the movement
+  size_t offset;  // in the quantity block
+  size_t segno;   // in the movement
 };
 constexpr std::array<Totale, 9> kTotali{{{"Carichi", 72, 76},
                                          {"Scarichi", 80, 77},

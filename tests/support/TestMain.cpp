@@ -37,8 +37,7 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
       for (const auto& r : runner_.runs) names += "\n  " + r.className + " \"" + r.caption + "\"";
       ADD_FAILURE() << "unexpected modal dialog(s):" << names;
     }
-    if (&win::FileChooserService() == &files_ && files_.unexpected > 0)
-      ADD_FAILURE() << "unexpected file chooser";
+    if (&win::FileChooserService() == &files_ && files_.unexpected > 0) ADD_FAILURE() << "unexpected file chooser";
     if (&win::FolderChooserService() == &folders_ && folders_.unexpected > 0)
       ADD_FAILURE() << "unexpected folder chooser";
     win::SetMessageBoxService(nullptr);

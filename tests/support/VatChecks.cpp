@@ -53,7 +53,8 @@ void SommaRiga(Somme& s, int tipo, const tag_MCO& r, bool trimestrale) {
   const char da = r.DareAvere();
   bool tiene = false;
   if (tipo == 0)
-    tiene = r.RiferimentoVendite() != 0 && ((t == MCO_IVA_VENDITE && da == 'D') || (t == MCO_IVA_ACQUISTI && da == 'A'));
+    tiene =
+        r.RiferimentoVendite() != 0 && ((t == MCO_IVA_VENDITE && da == 'D') || (t == MCO_IVA_ACQUISTI && da == 'A'));
   else if (tipo == 1)
     tiene = r.RiferimentoAcquisti() != 0 && t == MCO_IVA_ACQUISTI && da == 'A';
   else
@@ -83,8 +84,10 @@ void SommaRiga(Somme& s, int tipo, const tag_MCO& r, bool trimestrale) {
     return;
   }
   x[blocco] += T;
-  if (blocco == 0 && tipo == 0 && r.SplitPayment()) x[9] += V;
-  else x[blocco + 1] += V;
+  if (blocco == 0 && tipo == 0 && r.SplitPayment())
+    x[9] += V;
+  else
+    x[blocco + 1] += V;
 }
 
 // The VAT accounts of the accounting parameters: sales, purchases, sales
@@ -157,8 +160,8 @@ void CheckLiquidazioneConti(Problems& out) {
   for (const auto& [mese, v] : contabile) mesi.insert(mese);
   for (int mese : mesi)
     if (std::fabs(dovuta[mese] - contabile[mese]) > 0.005)
-      out.push_back(Format("liquidazione IVA mese %d: registri %.2f, conti IVA %.2f", mese, dovuta[mese],
-                           contabile[mese]));
+      out.push_back(
+          Format("liquidazione IVA mese %d: registri %.2f, conti IVA %.2f", mese, dovuta[mese], contabile[mese]));
 }
 
 }  // namespace
@@ -195,8 +198,8 @@ void CheckVat(Problems& out) {
           aggiornati.insert({std::get<0>(k), m + 1});
         }
     if (vuoto)
-      out.push_back(Format("progressivi IVA %d/%d/%.2f: record senza importi", std::get<0>(k), std::get<1>(k),
-                           std::get<2>(k)));
+      out.push_back(
+          Format("progressivi IVA %d/%d/%.2f: record senza importi", std::get<0>(k), std::get<1>(k), std::get<2>(k)));
   }
 
   const bool trimestrale = vat_checks::Trimestrale();
@@ -216,7 +219,8 @@ void CheckVat(Problems& out) {
       if (auto it = somme.find({tipo, slot, ese, aliquota}); it != somme.end()) attesi = it->second;
       vat_checks::Importi letti{};
       if (auto it = progressivi.find({tipo, ese, aliquota}); it != progressivi.end())
-        for (int i = 0; i < vat_checks::kImporti; ++i) letti[i] = it->second.GetF64(vat_checks::kOffset[i] + 16 * (slot - 1));
+        for (int i = 0; i < vat_checks::kImporti; ++i)
+          letti[i] = it->second.GetF64(vat_checks::kOffset[i] + 16 * (slot - 1));
       for (int i = 0; i < vat_checks::kImporti; ++i)
         if (std::fabs(attesi[i] - letti[i]) > 0.005)
           out.push_back(Format("progressivi IVA %d/%d/%.2f mese %d, importo %d: %.2f, registro %.2f", tipo, ese,

@@ -122,8 +122,8 @@ bool ElaboraBilanci(const SelezioneBilanci& sel, std::atomic<int>& running, Esit
     esito.righe.push_back(b);
   };
   if (sel.mastro != 0) {
-    const int status = Scorri(Chiave().Metti<int32_t>(sel.mastro).Metti<int32_t>(0), 6,
-                              "ElaboraBilancioDiUnMastro", running, avanti, [&](const tag_RecAna& r) {
+    const int status = Scorri(Chiave().Metti<int32_t>(sel.mastro).Metti<int32_t>(0), 6, "ElaboraBilancioDiUnMastro",
+                              running, avanti, [&](const tag_RecAna& r) {
                                 if (r.Mastro() != sel.mastro) return false;
                                 aggiungi(r);
                                 return true;
@@ -243,8 +243,7 @@ bool ElaboraSituazione(const SelezioneSituazione& sel, std::atomic<int>& running
     // of their document date: both are summed here.
     copia.SetNumeroDocumenti(0);
     copia.SetNumeroDocumentiPrec(0);
-    for (size_t off : {485u, 493u, 501u, 509u, 519u, 527u, 535u, 543u, 576u, 584u, 592u, 600u})
-      copia.SetF64(off, 0.0);
+    for (size_t off : {485u, 493u, 501u, 509u, 519u, 527u, 535u, 543u, 576u, 584u, 592u, 600u}) copia.SetF64(off, 0.0);
     Chiave k = Chiave().Metti<int32_t>(a.Numero()).Metti<double>(sel.daData);
     tag_MCO m;
     int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");

@@ -100,7 +100,7 @@ struct tag_SitClFo {
 };
 
 struct SelezioneSituazione {
-  int tipo = 0;  // 0 customers, 1 suppliers
+  int tipo = 0;                  // 0 customers, 1 suppliers
   double daData = 0, aData = 0;  // registration dates, both included
 };
 

@@ -103,7 +103,8 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
     }
     const double reg = rec.DataRegistrazione(), doc = rec.DataDocumento();
     const bool scelta = reg >= sel.daRegistrazione && reg <= sel.aRegistrazione && doc >= sel.daDocumento &&
-                        doc <= sel.aDocumento && (ogniCausale || std::memcmp(rec.CausalePtr(), sel.causale, rec.kCausaleWidth) == 0);
+                        doc <= sel.aDocumento &&
+                        (ogniCausale || std::memcmp(rec.CausalePtr(), sel.causale, rec.kCausaleWidth) == 0);
     if (scelta) {
       const tag_MovCon riga = rec.MovCon();
       if (!cc.CancellaMovimentoContabile(&riga, 0, 0, 0)) {
@@ -137,8 +138,7 @@ std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool ape
   else if (!chiusure_contabili::LeggiCausale(p.causale.CodicePtr(), &c))
     out.push_back(win::Format("Causale: la causale %s non esiste.", p.causale.Codice().c_str()));
   else if (c.RegistroIVAAcquisti() || c.RegistroIVAVendite() || c.RegistroCorrispettivi() || c.QuintoFlag())
-    out.push_back(win::Format("Causale: la causale %s \xE8 di un registro IVA.",
-                              p.causale.Codice().c_str()));
+    out.push_back(win::Format("Causale: la causale %s \xE8 di un registro IVA.", p.causale.Codice().c_str()));
   const double inizio = gUtil.SecondsFromYMD(gEsercizio, 1, 1), fine = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
   if (p.dataRegistrazione <= 0)
     out.push_back("Data di Registrazione: manca.");

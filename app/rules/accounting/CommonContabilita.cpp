@@ -29,14 +29,16 @@ namespace {
 
 constexpr int kKeyRiferimentiVendite = 3;
 constexpr int kKeyRiferimentiAcquisti = 4;
-constexpr int kMaxTentativiMOC = 200;  // further attempts to read the last key
+constexpr int kMaxTentativiMOC = 200;   // further attempts to read the last key
 constexpr int kMaxRinumerazioni = 100;  // new numbers taken by other workstations meanwhile
 
 // A key buffer filled field by field.
 struct KeyBuf {
   unsigned char b[KEY_BUFFER_SIZE] = {};
   template <typename T>
-  void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
+  void Put(size_t off, T v) {
+    std::memcpy(b + off, &v, sizeof v);
+  }
   template <typename T>
   T Get(size_t off) const {
     T v;
@@ -72,15 +74,24 @@ int CCommonContabilita::GetTipoMovimento(const tag_CCO* causale) {
 
 std::string CCommonContabilita::GetDesTipoMovimento(int tipo, int lungo) {
   switch (tipo) {
-    case 0: return "";
-    case 1: return lungo ? "Fattura Emessa" : "Fat.E.";
-    case 2: return lungo ? "Fattura Ricevuta" : "Fat.R.";
-    case 3: return lungo ? "IVA su Fattura Emessa" : "IVA FE";
-    case 4: return lungo ? "IVA su Fattura Ricevuta" : "IVA FR";
-    case 5: return lungo ? "Corrispettivo" : "Corr.";
-    case 6: return lungo ? "Movimento Contabile" : "";
-    case 7: return lungo ? "IVA su Corrispettivo" : "IVA CO";
-    default: return lungo ? "NON DEFINITO!!" : "......";
+    case 0:
+      return "";
+    case 1:
+      return lungo ? "Fattura Emessa" : "Fat.E.";
+    case 2:
+      return lungo ? "Fattura Ricevuta" : "Fat.R.";
+    case 3:
+      return lungo ? "IVA su Fattura Emessa" : "IVA FE";
+    case 4:
+      return lungo ? "IVA su Fattura Ricevuta" : "IVA FR";
+    case 5:
+      return lungo ? "Corrispettivo" : "Corr.";
+    case 6:
+      return lungo ? "Movimento Contabile" : "";
+    case 7:
+      return lungo ? "IVA su Corrispettivo" : "IVA CO";
+    default:
+      return lungo ? "NON DEFINITO!!" : "......";
   }
 }
 
@@ -124,8 +135,10 @@ int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* 
   k.Put<int16_t>(0, registro);
   k.Put<int16_t>(2, 32767);
   k.Put<double>(4, 999999999999.0);
-  const int key = tipo == REG_ACQUISTI ? common_contabilita::kKeyRiferimentiAcquisti : common_contabilita::kKeyRiferimentiVendite;
-  int status = gBtFile.GetLessThanKey(common_contabilita::MCO(), k.b, static_cast<int8_t>(key), "MCO(a) GetNextRiferimento");
+  const int key =
+      tipo == REG_ACQUISTI ? common_contabilita::kKeyRiferimentiAcquisti : common_contabilita::kKeyRiferimentiVendite;
+  int status =
+      gBtFile.GetLessThanKey(common_contabilita::MCO(), k.b, static_cast<int8_t>(key), "MCO(a) GetNextRiferimento");
   if (status != 0 && status != B_END_OF_FILE) return status;
   int16_t next = 1;
   if (status == 0 && k.Get<int16_t>(0) == registro && k.Get<int16_t>(2) >= 0) {
@@ -190,8 +203,7 @@ int32_t CCommonContabilita::GetNumMovCon(int ultimo) {
 
 // ---- Ledger totals ----
 
-void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mastro, const tag_MovCon* riga,
-                                             int somma) {
+void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mastro, const tag_MovCon* riga, int somma) {
   const double data = riga->DataRegistrazione();
   const int mese = data == 0.0 ? 0 : gUtil.MonthFromDate(data);
   const int16_t tipo = riga->TipoMovimento();
@@ -217,9 +229,12 @@ void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mast
       conto->SetF64(offIva, common_contabilita::Add(conto->GetF64(offIva), riga->ImportoIVA(), somma));
     } else {
       size_t off;
-      if (riga->NonImponibile()) off = corrente ? 576 : 592;
-      else if (riga->FuoriCampoIVA()) off = corrente ? 584 : 600;
-      else off = corrente ? 501 : 535;
+      if (riga->NonImponibile())
+        off = corrente ? 576 : 592;
+      else if (riga->FuoriCampoIVA())
+        off = corrente ? 584 : 600;
+      else
+        off = corrente ? 501 : 535;
       conto->SetF64(off, common_contabilita::Add(conto->GetF64(off), riga->Imponibile(), somma));
     }
   }
@@ -444,8 +459,7 @@ int RilasciaPagamento(const tag_MovCon& riga) {
 }  // namespace
 }  // namespace common_contabilita
 
-int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi,
-                                              int saltaFattura) {
+int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi, int saltaFattura) {
   if (chiedi && AskConfirmDelete() != IDYES) return 0;
   CTransazione tran;
   if (transazione && !tran.Inizia()) return 0;

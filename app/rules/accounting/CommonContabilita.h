@@ -28,9 +28,9 @@ constexpr int REG_VENDITE = 1;   // issued invoices: key 3, reference at 33
 constexpr int REG_ACQUISTI = 2;  // received invoices: key 4, reference at 35
 
 // Reference modes of PutMovimentoContabile.
-constexpr int RIF_NUOVO = 0;           // new references, report a change
-constexpr int RIF_MANTIENI = 1;        // keep the rows' references
-constexpr int RIF_NUOVO_SILENZIO = -1; // new references, no report
+constexpr int RIF_NUOVO = 0;            // new references, report a change
+constexpr int RIF_MANTIENI = 1;         // keep the rows' references
+constexpr int RIF_NUOVO_SILENZIO = -1;  // new references, no report
 
 // GetNextRifRegistro: the register has used every reference an int16 holds.
 constexpr int RIF_ESAURITI = -1;
@@ -83,9 +83,8 @@ class CCommonContabilita {
                       CMovConArray& righe, const tag_TotFat* totali);
   // With the summary, the split-payment, non-deductible and integration
   // amounts of the lines of one VAT element add up to the element's.
-  int GeneraRigheContropartite(const tag_MovCon* modello, const tag_TabC1* parametri,
-                               const CCParArray& contropartite, CMovConArray& righe, const tag_TotFat* totali,
-                               const CTipIVAArray* riepilogo = nullptr);
+  int GeneraRigheContropartite(const tag_MovCon* modello, const tag_TabC1* parametri, const CCParArray& contropartite,
+                               CMovConArray& righe, const tag_TotFat* totali, const CTipIVAArray* riepilogo = nullptr);
   void GeneraRigheNormale(const tag_MovCon* modello, const CMConArray& coppie, CMovConArray& righe);
   void GeneraRigheCorrispettivi(const tag_MovCon* modello, const CMCorArray& corrispettivi, CMovConArray& righe);
 

@@ -38,7 +38,9 @@ namespace {
 struct Key {
   unsigned char b[KEY_BUFFER_SIZE] = {};
   template <typename T>
-  void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
+  void Put(size_t off, T v) {
+    std::memcpy(b + off, &v, sizeof v);
+  }
 };
 
 std::string Campo(const char* p, size_t n) {
@@ -95,10 +97,9 @@ bool LeggiCausale(std::vector<std::string>& out, const char* codice, tag_CCO* ca
   }
   CCommonContabilita cc;
   if (cc.GetTipoMovimento(causale) != tipo) {
-    out.push_back(Format("La causale \"%s\" (%s) dei parametri operativi\n%s."_cp, Rtrim(Campo(codice, 12)).c_str(),
-                         nome,
-                         tipo == MCO_FATTURA_EMESSA ? "deve essere del registro IVA vendite"
-                                                    : "non deve essere di alcun registro IVA"));
+    out.push_back(Format(
+        "La causale \"%s\" (%s) dei parametri operativi\n%s."_cp, Rtrim(Campo(codice, 12)).c_str(), nome,
+        tipo == MCO_FATTURA_EMESSA ? "deve essere del registro IVA vendite" : "non deve essere di alcun registro IVA"));
     return false;
   }
   return true;
@@ -118,7 +119,8 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
   while (status == 0) {
     const tag_MovCon r = m.MovCon();
     if (r.Riga() == 1 && RigaRiBa(r, causaleEffetti))
-      indice[{r.DataFattura(), r.NumeroFattura(), Campo(r.DescrizionePtr(), r.kDescrizioneWidth)}].push_back(r.Numero());
+      indice[{r.DataFattura(), r.NumeroFattura(), Campo(r.DescrizionePtr(), r.kDescrizioneWidth)}].push_back(
+          r.Numero());
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
   }
   return status == B_END_OF_FILE ? 0 : status;
@@ -137,8 +139,8 @@ int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee)
     if (d.Quantita() != 0.0 && d.Prezzo() != 0.0) {
       if (d.ContoVendite() == 0) {
         win::AfxMessageBox(Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
-                             static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str()),
-                      win::MB_OK | win::MB_ICONERROR);
+                                  static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str()),
+                           win::MB_OK | win::MB_ICONERROR);
         return -2;
       }
       tag_CIV civ;
@@ -349,14 +351,18 @@ int InTransazione(CTransazione& tran, int& status) {
 }  // namespace contabilizzazioni
 
 bool RigaRiBa(const tag_MovCon& riga, const char* causaleEffetti) {
-  return (riga.DataFattura() != 0.0 || riga.NumeroFattura() != 0) && !contabilizzazioni::CodiceVuoto(causaleEffetti, 12) &&
-         contabilizzazioni::StessoCodice(riga.CausalePtr(), causaleEffetti) && std::strncmp(riga.DescrizionePtr(), "Scad.", 5) == 0;
+  return (riga.DataFattura() != 0.0 || riga.NumeroFattura() != 0) &&
+         !contabilizzazioni::CodiceVuoto(causaleEffetti, 12) &&
+         contabilizzazioni::StessoCodice(riga.CausalePtr(), causaleEffetti) &&
+         std::strncmp(riga.DescrizionePtr(), "Scad.", 5) == 0;
 }
 
 bool RigaPagamento(const tag_MovCon& riga, const tag_TabC1& parametri) {
   if (riga.DataFattura() == 0.0 && riga.NumeroFattura() == 0) return false;
   for (const char* c : {parametri.CausalePagamentiClientiPtr(), parametri.CausaleInsolutiPtr()})
-    if (!contabilizzazioni::CodiceVuoto(c, parametri.kCausaleInsolutiWidth) && contabilizzazioni::StessoCodice(riga.CausalePtr(), c)) return true;
+    if (!contabilizzazioni::CodiceVuoto(c, parametri.kCausaleInsolutiWidth) &&
+        contabilizzazioni::StessoCodice(riga.CausalePtr(), c))
+      return true;
   return false;
 }
 
@@ -377,9 +383,11 @@ std::vector<std::string> PreparaFatture(ContestoFatture& ctx) {
   contabilizzazioni::ContoRichiesto(out, p.ContoEffettiAttivi(), ANA_CONTO, "Conto Effetti Attivi");
   contabilizzazioni::ContoRichiesto(out, p.ContoIVAVenditePA(), ANA_CONTO, "Conto IVA Vendite P.A.");
   contabilizzazioni::LeggiCausale(out, p.CausaleFattureEmessePtr(), &ctx.causaleFatture, MCO_FATTURA_EMESSA,
-               "Manca la causale per le fatture emesse nei\nparametri operativi.", "Causale Fatture Emesse");
+                                  "Manca la causale per le fatture emesse nei\nparametri operativi.",
+                                  "Causale Fatture Emesse");
   contabilizzazioni::LeggiCausale(out, p.CausaleEffettiPtr(), &ctx.causaleEffetti, 0,
-               "Manca la causale per gli effetti attivi\nnei parametri operativi.", "Causale Effetti Attivi");
+                                  "Manca la causale per gli effetti attivi\nnei parametri operativi.",
+                                  "Causale Effetti Attivi");
   return out;
 }
 
@@ -481,8 +489,8 @@ std::string MessaggioFinale(const EsitoFatture& e, int forzato) {
               e.contabilizzate, e.senzaRighe, e.movimentiRiBa);
   if (e.riBaPresenti) s += Format("\nScadenze Ri.Ba. già contabilizzate: %d"_cp, e.riBaPresenti);
   if (e.conSpeseIncasso)
-    s += Format("\nFatture con spese d'incasso non contabilizzate: %d, per un totale di %s",
-                e.conSpeseIncasso, FormatNumberStr(e.speseIncasso, 15, 2, FN_SINISTRA).c_str());
+    s += Format("\nFatture con spese d'incasso non contabilizzate: %d, per un totale di %s", e.conSpeseIncasso,
+                FormatNumberStr(e.speseIncasso, 15, 2, FN_SINISTRA).c_str());
   return s;
 }
 
@@ -495,9 +503,10 @@ std::vector<std::string> PreparaPagamenti(ContestoPagamenti& ctx) {
     return out;
   }
   contabilizzazioni::LeggiCausale(out, ctx.parametri.CausalePagamentiClientiPtr(), &ctx.causalePagamenti, 0,
-               "Manca la causale per i pagamenti\nnei parametri operativi.", "Causale pagamenti da cli.");
+                                  "Manca la causale per i pagamenti\nnei parametri operativi.",
+                                  "Causale pagamenti da cli.");
   contabilizzazioni::LeggiCausale(out, ctx.parametri.CausaleInsolutiPtr(), &ctx.causaleInsoluti, 0,
-               "Manca la causale per gli insoluti\nnei parametri operativi.", "Causale insoluti");
+                                  "Manca la causale per gli insoluti\nnei parametri operativi.", "Causale insoluti");
   return out;
 }
 
@@ -552,8 +561,10 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       status = 9;
       break;
     }
-    contabilizzazioni::Mostra(avanzamento, ++letti, contabilizzazioni::TestoAvanz(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
-    const std::string nome = Format("Fattura %s, pagamento del %s (%d)", contabilizzazioni::NomeFattura(p.DataFattura(), p.NumeroFattura()).c_str(),
+    contabilizzazioni::Mostra(avanzamento, ++letti,
+                              contabilizzazioni::TestoAvanz(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+    const std::string nome = Format("Fattura %s, pagamento del %s (%d)",
+                                    contabilizzazioni::NomeFattura(p.DataFattura(), p.NumeroFattura()).c_str(),
                                     gUtil.Format10D(p.DataPagamento()).c_str(), p.Progressivo());
     auto scarta = [&](const char* motivo) { esito.scartati.push_back(nome + ": " + motivo); };
     const double importo = gMath.AdjustDouble(p.Importo());
@@ -582,8 +593,10 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
         genere = pgm.Tipo();
       }
       if (genere == PGM_RICEVUTA_BANCARIA && importo < 0) {
-        if (f.Totale() > 0) tipo = 1;
-        else scarta("insoluto su una fattura di totale non positivo");
+        if (f.Totale() > 0)
+          tipo = 1;
+        else
+          scarta("insoluto su una fattura di totale non positivo");
       } else {
         tipo = 0;
       }
@@ -682,7 +695,8 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
       r.dataPagamento = p.DataPagamento();
       r.contabilizzato = (p.FlagPagamento() & PAG_CONTABILIZZATO) ? 1 : 0;
       e.pagamenti.push_back(r);
-      contabilizzazioni::Mostra(avanzamento, ++letti, contabilizzazioni::TestoAvanz(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+      contabilizzazioni::Mostra(avanzamento, ++letti,
+                                contabilizzazioni::TestoAvanz(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
       if (!contabilizzazioni::Continua(avanzamento)) {
         fermato = true;
         break;
@@ -773,7 +787,8 @@ int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamen
     tag_PFV p;
     int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 0, "PFV[Rep-0]");
     while (status == 0 && p.DataFattura() == r.dataFattura && p.NumeroFattura() == r.numeroFattura) {
-      contabilizzazioni::Mostra(avanzamento, ++letti, contabilizzazioni::TestoAvanz(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+      contabilizzazioni::Mostra(avanzamento, ++letti,
+                                contabilizzazioni::TestoAvanz(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
       if (avanzamento) avanzamento->Continua();
       if (p.Progressivo() == r.progressivo && p.DataPagamento() == r.dataPagamento) {
         if (!(p.FlagPagamento() & PAG_CONTABILIZZATO)) {

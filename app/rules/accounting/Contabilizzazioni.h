@@ -53,14 +53,14 @@ struct ProssimeFatture {
 bool CercaPrimaFattura(ProssimeFatture& out);
 
 struct EsitoFatture {
-  int status = 0;             // 9 = committed; anything else = nothing stored
-  int contabilizzate = 0;     // invoice movements written
-  int senzaRighe = 0;         // marked posted without a movement
-  int movimentiRiBa = 0;      // bank-receipt movements written
-  int riBaSostituiti = 0;     // forced: bank-receipt movements replaced
-  int riBaPresenti = 0;       // due dates that already had their movement
-  int conSpeseIncasso = 0;    // posted invoices with collection charges
-  double speseIncasso = 0;    // their total (not posted)
+  int status = 0;           // 9 = committed; anything else = nothing stored
+  int contabilizzate = 0;   // invoice movements written
+  int senzaRighe = 0;       // marked posted without a movement
+  int movimentiRiBa = 0;    // bank-receipt movements written
+  int riBaSostituiti = 0;   // forced: bank-receipt movements replaced
+  int riBaPresenti = 0;     // due dates that already had their movement
+  int conSpeseIncasso = 0;  // posted invoices with collection charges
+  double speseIncasso = 0;  // their total (not posted)
 };
 
 // The run: normal (forzato 0) posts every unposted invoice of the range
@@ -97,9 +97,9 @@ bool CercaPrimoPagamento(double* data);
 struct EsitoPagamenti {
   int status = 0;  // 9 = committed
   int contabilizzati = 0;
-  int insoluti = 0;                  // of which returned receipts
-  int senzaConto = 0;                // no receiving sub-account
-  std::vector<std::string> scartati; // "invoice - reason", not marked
+  int insoluti = 0;                   // of which returned receipts
+  int senzaConto = 0;                 // no receiving sub-account
+  std::vector<std::string> scartati;  // "invoice - reason", not marked
 };
 EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const IntervalloPagamenti& r,
                                      IAvanzamentoTotali* avanzamento);

@@ -72,14 +72,14 @@ bool CScorriMovimenti::Avanti(std::vector<tag_MCO>& righe) {
     }
     righe.push_back(m);
   }
-  if (numero == ultimo_ || numero == 2147483647) fine_ = true;
-  else prossimo_ = numero + 1;
+  if (numero == ultimo_ || numero == 2147483647)
+    fine_ = true;
+  else
+    prossimo_ = numero + 1;
   return true;
 }
 
-CScorriMovimentiPerData::CScorriMovimentiPerData(double da, double fino) : fino_(fino) {
-  std::memcpy(chiave_, &da, 8);
-}
+CScorriMovimentiPerData::CScorriMovimentiPerData(double da, double fino) : fino_(fino) { std::memcpy(chiave_, &da, 8); }
 
 // The next row of the range into riga_: false at its end or on an error.
 bool CScorriMovimentiPerData::Leggi() {

@@ -165,7 +165,8 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {
-      return cc.DelMovimentoContabile(testata, 0, 0, 1) && cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
+      return cc.DelMovimentoContabile(testata, 0, 0, 1) &&
+             cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
     });
   }
   return ok ? Esito::Ok : Esito::Errore;
@@ -282,7 +283,8 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {
-      return cc.DelMovimentoContabile(testata, 0, 0, 1) && cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
+      return cc.DelMovimentoContabile(testata, 0, 0, 1) &&
+             cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
     });
   }
   return ok ? Esito::Ok : Esito::Errore;

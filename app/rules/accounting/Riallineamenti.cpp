@@ -30,7 +30,8 @@ int RiallineaPagamentiFDV(IAvanzamento& avanzamento) {
     status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, key, 0, "CRiallineaPagamentiFDV");
     if (status != 0) break;
     ++letti;
-    avanzamento.Record(letti, win::Format("%10.10s %ld", gUtil.Format10D(t.Data()).c_str(), static_cast<long>(t.Numero())));
+    avanzamento.Record(letti,
+                       win::Format("%10.10s %ld", gUtil.Format10D(t.Data()).c_str(), static_cast<long>(t.Numero())));
     if (!fdv.AggPagatoFDV(&t)) status = 1;
     continua = avanzamento.Continua();
   }

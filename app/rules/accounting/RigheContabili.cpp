@@ -18,8 +18,8 @@ void CopyTesti(tag_MovCon& r, const char* documento, const char* descrizione) {
 }
 
 // One row: a copy of the template with side, account, contra and amounts.
-tag_MovCon Riga(const tag_MovCon& base, int16_t tipo, char da, int32_t conto, int32_t contro, double dare,
-                double avere, int32_t flags) {
+tag_MovCon Riga(const tag_MovCon& base, int16_t tipo, char da, int32_t conto, int32_t contro, double dare, double avere,
+                int32_t flags) {
   tag_MovCon r = base;
   r.SetTipoMovimento(tipo);
   r.SetDareAvere(da);
@@ -138,8 +138,7 @@ void CCommonContabilita::SetCausaleIVARigaCor(tag_MovCon* riga, const tag_MCor* 
   SetCausaleIVARiga(riga, &c);
 }
 
-void CCommonContabilita::SetImportiRiga(tag_MovCon* riga, double dare, double avere, double imponibile,
-                                        double iva) {
+void CCommonContabilita::SetImportiRiga(tag_MovCon* riga, double dare, double avere, double imponibile, double iva) {
   riga->SetImportoDare(dare);
   riga->SetImportoAvere(avere);
   riga->SetImponibile(imponibile);
@@ -157,8 +156,7 @@ int CCommonContabilita::GeneraRigheFattura(const tag_MovCon* modello, const tag_
 }
 
 void CCommonContabilita::GeneraRigheIVA(const tag_MovCon* modello, const tag_TabC1* parametri,
-                                        const CTipIVAArray& riepilogo, CMovConArray& righe,
-                                        const tag_TotFat* totali) {
+                                        const CTipIVAArray& riepilogo, CMovConArray& righe, const tag_TotFat* totali) {
   const int32_t cliFor = totali->CliFor();
   const bool emessa = modello->TipoMovimento() == MCO_FATTURA_EMESSA;
   for (const tag_TipIVA_T& e : riepilogo) {
@@ -291,8 +289,7 @@ int CCommonContabilita::GeneraRigheContropartite(const tag_MovCon* modello, cons
   return 1;
 }
 
-void CCommonContabilita::GeneraRigheNormale(const tag_MovCon* modello, const CMConArray& coppie,
-                                            CMovConArray& righe) {
+void CCommonContabilita::GeneraRigheNormale(const tag_MovCon* modello, const CMConArray& coppie, CMovConArray& righe) {
   righe.clear();
   righe.shrink_to_fit();
   for (const tag_MCon& p : coppie) {

@@ -75,8 +75,7 @@ bool ScansioneGiornale(double daData, double aData, std::atomic<int>& running,
   std::vector<tag_MCO> righe;
   while (running.load() && scorri.Avanti(righe)) {
     // Pairs within the movement; an odd last row stands alone.
-    for (size_t i = 0; i < righe.size(); i += 2)
-      riga(Linea(righe[i], i + 1 < righe.size() ? righe[i + 1].Conto() : 0));
+    for (size_t i = 0; i < righe.size(); i += 2) riga(Linea(righe[i], i + 1 < righe.size() ? righe[i + 1].Conto() : 0));
   }
   if (scorri.Stato() != 0) {
     if (errore) *errore = {scorri.Stato(), "MCO - GioCo (1)"};
@@ -141,8 +140,10 @@ bool ScansioneEstratto(const SelezioneEstratto& sel, std::atomic<int>& running, 
 TotaliEstratto CalcolaSaldi(std::vector<RigaEstratto>& righe) {
   TotaliEstratto t;
   for (RigaEstratto& r : righe) {
-    if (r.movimento.DareAvere() == 'D') t.dare = gMath.AdjustDouble(t.dare + r.movimento.ImportoDare());
-    else if (r.movimento.DareAvere() == 'A') t.avere = gMath.AdjustDouble(t.avere + r.movimento.ImportoAvere());
+    if (r.movimento.DareAvere() == 'D')
+      t.dare = gMath.AdjustDouble(t.dare + r.movimento.ImportoDare());
+    else if (r.movimento.DareAvere() == 'A')
+      t.avere = gMath.AdjustDouble(t.avere + r.movimento.ImportoAvere());
     t.saldo = gMath.AdjustDouble(t.dare - t.avere);
     r.saldo = t.saldo;
   }
@@ -185,10 +186,14 @@ int ConfrontaConti(int ordine, const tag_RecAna& a, const tag_RecAna& b) {
 
 bool DelTipo(int tipo, int16_t kind) {
   switch (tipo) {
-    case 1: return kind == ANA_CONTO;
-    case 2: return kind == ANA_CLIENTE;
-    case 3: return kind == ANA_FORNITORE || kind == 4;  // agents with the suppliers
-    default: return true;
+    case 1:
+      return kind == ANA_CONTO;
+    case 2:
+      return kind == ANA_CLIENTE;
+    case 3:
+      return kind == ANA_FORNITORE || kind == 4;  // agents with the suppliers
+    default:
+      return true;
   }
 }
 
@@ -200,8 +205,8 @@ bool OrdinaEstremi(int ordine, tag_RecAna* dal, tag_RecAna* al) {
   return true;
 }
 
-bool ScansioneElencoEsteso(const SelezioneElencoEsteso& sel, std::atomic<int>& running,
-                           std::vector<ContoElenco>* conti, const std::function<void()>& dopoRecord) {
+bool ScansioneElencoEsteso(const SelezioneElencoEsteso& sel, std::atomic<int>& running, std::vector<ContoElenco>* conti,
+                           const std::function<void()>& dopoRecord) {
   if (sel.ordine < 0 || sel.ordine > 2) return false;
   unsigned char k[KEY_BUFFER_SIZE] = {};
   int status = 0;
@@ -238,17 +243,17 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
   CXmlDocument doc;
   if (BeginReportDocument(doc, "ElencoMovimentiContabili") != S_OK) return 0;
   auto compatto = [](double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); };
-  bool ok = doc.AddElement(nullptr, "Periodo",
-                           win::Format("Dal %s al %s", gUtil.Format10D(daData).c_str(),
-                                       gUtil.Format10D(aData).c_str()).c_str()) == S_OK;
+  bool ok =
+      doc.AddElement(
+          nullptr, "Periodo",
+          win::Format("Dal %s al %s", gUtil.Format10D(daData).c_str(), gUtil.Format10D(aData).c_str()).c_str()) == S_OK;
   for (const ContoElenco& c : conti) {
     XmlNode conto = nullptr;
     ok = ok && doc.AddElement(&conto, "Conto") == S_OK;
     ok = ok && doc.AddElement(nullptr, "Num", win::Format("%ld", static_cast<long>(c.conto.Numero())).c_str(),
                               NODE_ELEMENT, conto) == S_OK;
     ok = ok && doc.AddElement(nullptr, "Cod", c.conto.Codice().c_str(), NODE_ELEMENT, conto) == S_OK;
-    ok = ok && doc.AddElement(nullptr, "Des", c.conto.RagioneSociale().c_str(), NODE_ELEMENT, conto) ==
-                   S_OK;
+    ok = ok && doc.AddElement(nullptr, "Des", c.conto.RagioneSociale().c_str(), NODE_ELEMENT, conto) == S_OK;
     for (const RigaEstratto& r : c.righe) {
       const tag_MovCon& m = r.movimento;
       XmlNode row = nullptr;
@@ -259,10 +264,10 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
       figlio("DatR", gUtil.Format10D(m.DataRegistrazione()));
       figlio("DatD", gUtil.Format10D(m.DataDocumento()));
       figlio("NRif", win::Format("%d", m.Riferimento()));
-      figlio("CauC", IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)
-                         ? std::string(" ")
-                         : win::Format("%-.*s %-.*s", 12, r.causale.Codice().c_str(), 32,
-                                       r.causale.Descrizione().c_str()));
+      figlio("CauC",
+             IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)
+                 ? std::string(" ")
+                 : win::Format("%-.*s %-.*s", 12, r.causale.Codice().c_str(), 32, r.causale.Descrizione().c_str()));
       figlio("DDoc", m.Documento());
       figlio("DDes", m.Descrizione());
       if (m.Contropartita() != 0) {
@@ -294,7 +299,8 @@ bool ScansioneStampaMovimenti(const SelezioneStampaMovimenti& sel, std::atomic<i
     // A causal that cannot be read leaves the movement among the others.
     tag_CCO causale;
     causale.SetText(0, 12, prima.Causale());
-    if (IsNullField(causale.CodicePtr(), causale.kCodiceWidth) || !gCommonRecord.CheckRecordCausaleContabile(&causale)) causale.Clear();
+    if (IsNullField(causale.CodicePtr(), causale.kCodiceWidth) || !gCommonRecord.CheckRecordCausaleContabile(&causale))
+      causale.Clear();
     const int tipo = cc.GetTipoMovimento(&causale);
     const bool scelto = (tipo == MCO_FATTURA_EMESSA && sel.emesse) || (tipo == MCO_FATTURA_RICEVUTA && sel.ricevute) ||
                         (tipo == MCO_CORRISPETTIVI && sel.corrispettivi) || (tipo == 0 && sel.altri);
@@ -316,15 +322,16 @@ bool ScansioneStampaMovimenti(const SelezioneStampaMovimenti& sel, std::atomic<i
   return !scorri.Errore() && running.load() != 0;
 }
 
-int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, double daData, double aData,
-                             bool parziale, const std::string& path) {
+int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, double daData, double aData, bool parziale,
+                             const std::string& path) {
   CXmlDocument doc;
   if (BeginReportDocument(doc, "StampaMovCon") != S_OK) return 0;
   if (parziale) MarkReportPartial(doc);
   auto compatto = [](double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); };
-  bool ok = doc.AddElement(nullptr, "Periodo",
-                           win::Format("Dal %s al %s", gUtil.Format10D(daData).c_str(),
-                                       gUtil.Format10D(aData).c_str()).c_str()) == S_OK;
+  bool ok =
+      doc.AddElement(
+          nullptr, "Periodo",
+          win::Format("Dal %s al %s", gUtil.Format10D(daData).c_str(), gUtil.Format10D(aData).c_str()).c_str()) == S_OK;
   for (const MovimentoStampa& mov : movimenti) {
     XmlNode nodo = nullptr;
     ok = ok && doc.AddElement(&nodo, "Movimento") == S_OK;
@@ -340,10 +347,10 @@ int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, doub
       figlio("NRow", win::Format("%ld", static_cast<long>(r.Riga())));
       figlio("DatR", gUtil.Format10D(r.DataRegistrazione()));
       figlio("DatD", gUtil.Format10D(r.DataDocumento()));
-      figlio("CauC", IsNullField(x.causale.CodicePtr(), x.causale.kCodiceWidth)
-                         ? std::string(" ")
-                         : win::Format("%-.*s %-.*s", 12, x.causale.Codice().c_str(), 32,
-                                       x.causale.Descrizione().c_str()));
+      figlio("CauC",
+             IsNullField(x.causale.CodicePtr(), x.causale.kCodiceWidth)
+                 ? std::string(" ")
+                 : win::Format("%-.*s %-.*s", 12, x.causale.Codice().c_str(), 32, x.causale.Descrizione().c_str()));
       if (r.DareAvere() == 'D') figlio("ImpD", compatto(r.ImportoDare()));
       if (r.DareAvere() == 'A') figlio("ImpA", compatto(r.ImportoAvere()));
       figlio("ImpS", compatto(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
@@ -370,9 +377,9 @@ bool ScansioneControlloFatture(const SelezioneControllo& sel, std::atomic<int>& 
     const double data = gUtil.MakeDate(prima.DataRegistrazione());
     if (data < sel.daData || data > sel.aData) continue;
     const int16_t t0 = prima.TipoMovimento();
-    int kind = (t0 == MCO_FATTURA_EMESSA || t0 == MCO_IVA_VENDITE)       ? 1
+    int kind = (t0 == MCO_FATTURA_EMESSA || t0 == MCO_IVA_VENDITE)      ? 1
                : (t0 == MCO_FATTURA_RICEVUTA || t0 == MCO_IVA_ACQUISTI) ? 2
-                                                                          : 0;
+                                                                        : 0;
     if (kind == 0 || (kind == 1 && !sel.emesse) || (kind == 2 && !sel.ricevute)) continue;
     ++fatture;
     for (const tag_MCO& r : mov) {
@@ -380,12 +387,18 @@ bool ScansioneControlloFatture(const SelezioneControllo& sel, std::atomic<int>& 
       if (t == MCO_FATTURA_EMESSA || t == MCO_FATTURA_RICEVUTA) kind = t;
       const char da = r.DareAvere();
       int32_t tipo = 0;
-      if (t == MCO_FATTURA_EMESSA && da == 'D') tipo = CTR_EMESSA;
-      else if (t == MCO_FATTURA_EMESSA && kind == 1 && da == 'A' && r.Conto() != 0) tipo = CTR_RICAVO;
-      else if (t == MCO_FATTURA_RICEVUTA && da == 'A') tipo = CTR_RICEVUTA;
-      else if (t == MCO_FATTURA_RICEVUTA && kind == 2 && da == 'D' && r.Conto() != 0) tipo = CTR_COSTO;
-      else if (t == MCO_IVA_VENDITE && da == 'D') tipo = CTR_IVA_EMESSA;
-      else if (t == MCO_IVA_ACQUISTI && da == 'A') tipo = CTR_IVA_RICEVUTA;
+      if (t == MCO_FATTURA_EMESSA && da == 'D')
+        tipo = CTR_EMESSA;
+      else if (t == MCO_FATTURA_EMESSA && kind == 1 && da == 'A' && r.Conto() != 0)
+        tipo = CTR_RICAVO;
+      else if (t == MCO_FATTURA_RICEVUTA && da == 'A')
+        tipo = CTR_RICEVUTA;
+      else if (t == MCO_FATTURA_RICEVUTA && kind == 2 && da == 'D' && r.Conto() != 0)
+        tipo = CTR_COSTO;
+      else if (t == MCO_IVA_VENDITE && da == 'D')
+        tipo = CTR_IVA_EMESSA;
+      else if (t == MCO_IVA_ACQUISTI && da == 'A')
+        tipo = CTR_IVA_RICEVUTA;
       else if (t == MCO_ORDINARIO && ((kind == 2 && da == 'D') || (kind == 1 && da == 'A')) && r.Conto() != 0 &&
                r.Contropartita() == 0)
         tipo = kind + 100;
@@ -433,8 +446,7 @@ std::vector<int32_t> ImpaginaFatture(const std::vector<RigaControllo>& righe) {
 
 std::string TestoRiferimento(const tag_MovCon& m) {
   const int16_t reg = m.RiferimentoVendite() != 0 ? m.RiferimentoVendite() : m.RiferimentoAcquisti();
-  if (reg != 0)
-    return reg == m.Riferimento() ? win::Format("%d", reg) : win::Format("%d (%d)", m.Riferimento(), reg);
+  if (reg != 0) return reg == m.Riferimento() ? win::Format("%d", reg) : win::Format("%d (%d)", m.Riferimento(), reg);
   return FormatNumberStrShort(m.Riferimento(), 6, 0, FN_COMPATTO);
 }
 

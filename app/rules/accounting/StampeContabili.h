@@ -22,14 +22,14 @@ namespace orv::accounting {
 // ---- General journal ----
 
 struct RigaGiornale {
-  int32_t riga = 0;        // journal row number, set by OrdinaGiornale
-  std::string causale;     // the causal's description (cp1252, at most 32)
-  int32_t contoDare = 0;   // "Con. D."
-  int32_t contoAvere = 0;  // "Con. A."
+  int32_t riga = 0;                 // journal row number, set by OrdinaGiornale
+  std::string causale;              // the causal's description (cp1252, at most 32)
+  int32_t contoDare = 0;            // "Con. D."
+  int32_t contoAvere = 0;           // "Con. A."
   std::string nomeDare, nomeAvere;  // their names (at most 40)
-  tag_MovCon movimento;    // the pair's first row: reference 0 as 9999, date at its day
-  double dare = 0;         // what the line counts: no Dare on a sales VAT row,
-  double avere = 0;        // no Avere on a purchases VAT row
+  tag_MovCon movimento;             // the pair's first row: reference 0 as 9999, date at its day
+  double dare = 0;                  // what the line counts: no Dare on a sales VAT row,
+  double avere = 0;                 // no Avere on a purchases VAT row
 };
 
 // A read error met by a silent scan, reported on the dialog's thread.
@@ -64,7 +64,7 @@ struct RigaEstratto {
 struct SelezioneEstratto {
   int32_t conto = 0;
   double daData = 0, aData = 0;
-  std::string causale;  // 12-byte code; empty = every causal
+  std::string causale;    // 12-byte code; empty = every causal
   bool contoIVA = false;  // the sales or purchases VAT account: its VAT rows are listed
 };
 
@@ -87,10 +87,10 @@ int PagineEstratto(size_t righe);
 // ---- Extended list: every account of a range, as an XML report ----
 
 struct SelezioneElencoEsteso {
-  int ordine = 0;     // 0 number, 1 code, 2 description
-  int tipo = 0;       // 0 every kind, 1 sub-accounts, 2 customers, 3 suppliers and agents
-  tag_RecAna dal;     // number 0: from the first account of the order
-  tag_RecAna al;      // number 0: no upper bound
+  int ordine = 0;  // 0 number, 1 code, 2 description
+  int tipo = 0;    // 0 every kind, 1 sub-accounts, 2 customers, 3 suppliers and agents
+  tag_RecAna dal;  // number 0: from the first account of the order
+  tag_RecAna al;   // number 0: no upper bound
   double daData = 0, aData = 0;
   std::string causale;  // 12-byte code; empty = every causal
   int32_t contoIVAVendite = 0, contoIVAAcquisti = 0;
@@ -110,8 +110,8 @@ bool OrdinaEstremi(int ordine, tag_RecAna* dal, tag_RecAna* al);
 // The accounts of the range in the order's key, each with its rows of the
 // period (balance restarting at zero) and its totals; accounts without rows
 // are left out. true at the natural end.
-bool ScansioneElencoEsteso(const SelezioneElencoEsteso& sel, std::atomic<int>& running,
-                           std::vector<ContoElenco>* conti, const std::function<void()>& dopoRecord);
+bool ScansioneElencoEsteso(const SelezioneElencoEsteso& sel, std::atomic<int>& running, std::vector<ContoElenco>* conti,
+                           const std::function<void()>& dopoRecord);
 
 // The report "ElencoMovimentiContabili" of the accounts into path, saved
 // for this run only; 1 when saved.
@@ -128,8 +128,8 @@ struct SelezioneStampaMovimenti {
 
 struct RigaStampa {
   tag_MovCon riga;
-  tag_CCO causale;  // zero when the row has none or it is not in the causals file
-  tag_RecAna conto; // the row's own account; zero when it is not in the names file
+  tag_CCO causale;   // zero when the row has none or it is not in the causals file
+  tag_RecAna conto;  // the row's own account; zero when it is not in the names file
 };
 struct MovimentoStampa {
   int32_t numero = 0;
@@ -146,8 +146,8 @@ bool ScansioneStampaMovimenti(const SelezioneStampaMovimenti& sel, std::atomic<i
 
 // The report "StampaMovCon" with its period into path, for this run only;
 // a partial run's report is marked so. 1 when saved.
-int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, double daData, double aData,
-                             bool parziale, const std::string& path);
+int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, double daData, double aData, bool parziale,
+                             const std::string& path);
 
 // ---- Invoice check ----
 
@@ -158,8 +158,8 @@ struct RigaControllo {
   int32_t fattura = 0;  // ordinal of the invoice movement, from 1
   int32_t tipo = 0;     // CTR_*
   tag_MovCon riga;
-  tag_RecAna conto;     // the row's account; zero when not in the names file
-  tag_CIV causale;      // the row's VAT causal; zero when it has none
+  tag_RecAna conto;              // the row's account; zero when not in the names file
+  tag_CIV causale;               // the row's VAT causal; zero when it has none
   bool causaleMancante = false;  // it names one that is not in the VAT-causal file
 };
 

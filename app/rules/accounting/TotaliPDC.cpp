@@ -26,8 +26,8 @@ int AzzeraTotaliPDC(IAvanzamentoTotali& avanzamento, const char* where) {
     status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &rec, key, 0, where);
     if (status != 0) break;
     ++letti;
-    avanzamento.Record(letti, win::Format("%5ld - %-.40s", static_cast<long>(rec.Numero()),
-                                          rec.RagioneSociale().c_str()));
+    avanzamento.Record(letti,
+                       win::Format("%5ld - %-.40s", static_cast<long>(rec.Numero()), rec.RagioneSociale().c_str()));
     anagrafica.AzzeraProgressiviAnagrafica(&rec);
     if (!gCommonRecord.UpdateRecordAnagrafica(&rec)) status = 1;
     continua = avanzamento.Continua();
@@ -56,7 +56,8 @@ int RiaggiornaImportiPDC(IAvanzamentoTotali& avanzamento) {
     rec.SetImportoAvere(gMath.AdjustDouble(rec.ImportoAvere()));
     rec.SetImponibile(gMath.AdjustDouble(rec.Imponibile()));
     rec.SetImportoIVA(gMath.AdjustDouble(rec.ImportoIVA()));
-    if (std::memcmp(rec.data(), copia.data(), sizeof rec.bytes) != 0 && !gCommonRecord.UpdateRecordMovimentoContabile(&rec))
+    if (std::memcmp(rec.data(), copia.data(), sizeof rec.bytes) != 0 &&
+        !gCommonRecord.UpdateRecordMovimentoContabile(&rec))
       status = 1;
     if (status == 0) {
       const tag_MovCon riga = rec.MovCon();

@@ -18,13 +18,20 @@
 
 const std::vector<std::string>& ModalitaPagamento() {
   static const std::vector<std::string> items = {
-      "MP01 - contanti",          "MP02 - assegno",
-      "MP03 - assegno circolare", "MP04 - contanti presso Tesoreria",
-      "MP05 - bonifico",          "MP06 - vaglia cambiario",
-      "MP07 - bollettino bancario", "MP08 - carta di pagamento",
-      "MP09 - RID",               "MP10 - RID utenze",
-      "MP11 - RID veloce",        "MP12 - Riba",
-      "MP13 - MAV",               "MP14 - quietanza erario stato",
+      "MP01 - contanti",
+      "MP02 - assegno",
+      "MP03 - assegno circolare",
+      "MP04 - contanti presso Tesoreria",
+      "MP05 - bonifico",
+      "MP06 - vaglia cambiario",
+      "MP07 - bollettino bancario",
+      "MP08 - carta di pagamento",
+      "MP09 - RID",
+      "MP10 - RID utenze",
+      "MP11 - RID veloce",
+      "MP12 - Riba",
+      "MP13 - MAV",
+      "MP14 - quietanza erario stato",
       "MP15 - giroconto su conti di contabilità speciale",
   };
   return items;
@@ -45,7 +52,8 @@ bool Nominato(int pb, Nomina nomina) {
   R rec;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   uint32_t len = R::kSize;
-  int st = gBtFile.BtrCall(static_cast<BtOperation>(B_GET_FIRST), gPB[pb].PosBlock, rec.bytes, &len, key, 0, nullptr, 1);
+  int st =
+      gBtFile.BtrCall(static_cast<BtOperation>(B_GET_FIRST), gPB[pb].PosBlock, rec.bytes, &len, key, 0, nullptr, 1);
   while (st == 0) {
     if (nomina(rec)) return true;
     len = R::kSize;
@@ -122,10 +130,10 @@ std::string CausaleMagazzinoInUso(const std::string& codice) {
   if (Nominato<tag_DBV>(PB_DBV, usa)) return "Dettagli Bolle di Vendita";
   if (Nominato<tag_DBA>(PB_DBA, usa)) return "Dettagli Bolle di Acquisto";
   if (NominatoInTabelle<tag_TabF1>("F1  ", [&](const tag_TabF1& f) {
-        for (const std::string& p : {f.CausaleScaricoVendita(), f.CausaleResoCliente(), f.CausaleCaricoOrdineCliente(),
-                                     f.CausaleScaricoVenditaOrdine(), f.CausaleCaricoOrdineFornitore(),
-                                     f.CausaleCaricoAcquisto(), f.CausaleCaricoAcquistoOrdine(),
-                                     f.CausaleBuonoConsegna()})
+        for (const std::string& p :
+             {f.CausaleScaricoVendita(), f.CausaleResoCliente(), f.CausaleCaricoOrdineCliente(),
+              f.CausaleScaricoVenditaOrdine(), f.CausaleCaricoOrdineFornitore(), f.CausaleCaricoAcquisto(),
+              f.CausaleCaricoAcquistoOrdine(), f.CausaleBuonoConsegna()})
           if (Testo(p) == c) return true;
         return false;
       }))

@@ -35,7 +35,9 @@ double QuantitaPrimo(const tag_DBA* r) {
   return TuttoExtra(r) ? r->Quantita() : gMath.AdjustDouble(r->Quantita() - r->QuantitaExtra());
 }
 
-bool Muove(const tag_DBA* r) { return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), r->kCausaleMagazzinoWidth); }
+bool Muove(const tag_DBA* r) {
+  return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), r->kCausaleMagazzinoWidth);
+}
 
 std::string MsgNonTrovato(const char* prefisso, int riga) {
   return FormatStr("[%s in bolla d'acquisto = %d]\n Dettaglio in magazzino non cancellato!\nControllare! ", prefisso,
@@ -66,9 +68,9 @@ struct Totali {
   }
 };
 
-const ContatoriBolla kContatori{"NBDA",       "DBDA",      "Num BDA(a)",
-                                   "GetNumBDA",  "Dat BDA(a)",
-                                   "Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp};
+const ContatoriBolla kContatori{
+    "NBDA",      "DBDA",       "Num BDA(a)",
+    "GetNumBDA", "Dat BDA(a)", "Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp};
 
 // The first supplier-order line of the note line's article and order.
 int RigaOrdine(tag_DBA* riga) { return RigaOrdineDellaRiga<tag_DOF>(PB_DOF, riga, "DOF(1/f)"); }
@@ -234,9 +236,7 @@ int CCommonBDA::CheckMMAEccedenzaBDA(const tag_BDA* t, const tag_DBA* r, const t
 }
 
 int CCommonBDA::SrcMMADetBDA(const tag_BDA* t, const tag_DBA* r, tag_MMA* mov, int secondo) {
-  const auto suo = [&](const tag_MMA* m) {
-    return secondo ? CheckMMAEccedenzaBDA(t, r, m) : CheckMMADetBDA(t, r, m);
-  };
+  const auto suo = [&](const tag_MMA* m) { return secondo ? CheckMMAEccedenzaBDA(t, r, m) : CheckMMADetBDA(t, r, m); };
   mov->SetNumero(secondo ? r->NumeroMMA2() : r->NumeroMMA());
   mov->SetRiga(secondo ? r->RigaMMA2() : r->RigaMMA());
   if (mov->Numero() > 0 && gCommonRecord.CheckRecordMovimentoDiMagazzino(mov) && suo(mov)) return 1;
@@ -319,8 +319,10 @@ int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vec
   }
   const std::string acquisto = f1->CausaleCaricoAcquisto(), conOrdine = f1->CausaleCaricoAcquistoOrdine();
   const bool tuttoExtra = common_bda::TuttoExtra(nuova);
-  std::string codice = nuova->NumeroOrdine() != 0 && common_bda::RigaOrdine(nuova) && !tuttoExtra ? conOrdine : acquisto;
-  if (!common_bda::StessoCodice(nuova->CausaleMagazzino(), acquisto) && !common_bda::StessoCodice(nuova->CausaleMagazzino(), conOrdine))
+  std::string codice =
+      nuova->NumeroOrdine() != 0 && common_bda::RigaOrdine(nuova) && !tuttoExtra ? conOrdine : acquisto;
+  if (!common_bda::StessoCodice(nuova->CausaleMagazzino(), acquisto) &&
+      !common_bda::StessoCodice(nuova->CausaleMagazzino(), conOrdine))
     codice = nuova->CausaleMagazzino();
   if (tuttoExtra && common_bda::StessoCodice(codice, conOrdine)) codice = acquisto;
   tag_MMA n = m;

@@ -68,9 +68,9 @@ struct Totali {
   }
 };
 
-const ContatoriBolla kContatori{"NBDV",       "DBDV",      "Num BDV(a)",
-                                   "Num BDV(a)", "Dat BDV(a)",
-                                   "Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp};
+const ContatoriBolla kContatori{
+    "NBDV",       "DBDV",       "Num BDV(a)",
+    "Num BDV(a)", "Dat BDV(a)", "Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp};
 
 // The first customer-order line of the note line's article and order.
 int RigaOrdine(tag_DBV* riga) { return RigaOrdineDellaRiga<tag_DOC>(PB_DOC, riga, "DOC(1/f)"); }
@@ -221,7 +221,8 @@ int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* rig
   const std::string vendita = f1->CausaleScaricoVendita(), conOrdine = f1->CausaleScaricoVenditaOrdine();
   std::string codice = riga->CausaleMagazzino();
   const bool ordine = riga->NumeroOrdine() != 0 && common_bdv::RigaOrdine(riga);
-  if (common_bdv::StessoCodice(codice, vendita) || common_bdv::StessoCodice(codice, conOrdine)) codice = ordine ? conOrdine : vendita;
+  if (common_bdv::StessoCodice(codice, vendita) || common_bdv::StessoCodice(codice, conOrdine))
+    codice = ordine ? conOrdine : vendita;
   const double extra = riga->QuantitaExtra();
   const bool tuttoExtra = std::fabs(riga->Quantita() - extra) < 0.000001;
   if (tuttoExtra && common_bdv::StessoCodice(codice, conOrdine)) codice = vendita;
@@ -281,7 +282,9 @@ int CCommonBDV::DelMMADetBDV(tag_DBV* riga) {
 }
 
 int CCommonBDV::UpdMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* vecchia, tag_DBV* nuova, int* codice) {
-  const auto muove = [](const tag_DBV* r) { return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), r->kCausaleMagazzinoWidth); };
+  const auto muove = [](const tag_DBV* r) {
+    return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), r->kCausaleMagazzinoWidth);
+  };
   if (!muove(vecchia) || !muove(nuova)) {
     if (vecchia->Articolo() > 0 && !DelMMADetBDV(vecchia)) return 0;
     nuova->SetNumeroMMA(0);

@@ -52,8 +52,7 @@ double CCommonDocumenti::CalcSconti(double v, double p1, double p2, double p3, d
   return Round(v);
 }
 
-double CCommonDocumenti::CalcAumentiSconti(double v, double a1, double a2, double a3, double s1, double s2,
-                                           double s3) {
+double CCommonDocumenti::CalcAumentiSconti(double v, double a1, double a2, double a3, double s1, double s2, double s3) {
   for (double p : {a1, a2, a3})
     if (p != 0) v += gMath.Percento(v, p);
   for (double p : {s1, s2, s3})
@@ -69,8 +68,8 @@ void CCommonDocumenti::CalcImportoRigaOCL(const tag_OCL* t, tag_DOC* r) { CalcIm
 void CCommonDocumenti::CalcImportoRigaBDV(const tag_BDV* t, tag_DBV* r) { CalcImportoRiga(*this, *t, *r, 0); }
 void CCommonDocumenti::CalcImportoRigaFDV(const tag_FDV* t, tag_DFV* r) { CalcImportoRiga(*this, *t, *r, 0); }
 
-int CCommonDocumenti::AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lordo, double aliquota,
-                                      int16_t esenzione, const char* causale, int silenzioso) {
+int CCommonDocumenti::AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lordo, double aliquota, int16_t esenzione,
+                                      const char* causale, int silenzioso) {
   aliquota = gMath.AdjustDouble(aliquota);
   if (netto == 0 || (aliquota == 0 && esenzione == 0)) return 0;
   int g = 0;
@@ -95,11 +94,12 @@ int CCommonDocumenti::AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lo
   for (int i = 0; i < kGruppiIVA; ++i) {
     riep->dImponibile = gMath.AdjustDouble(riep->dImponibile + riep->Gruppi[i].dImponibile);
     riep->dLordo = gMath.AdjustDouble(riep->dLordo + riep->Gruppi[i].dLordo);
-    if (riep->Gruppi[i].dAliquota != 0) riep->dIVA = gMath.AdjustDouble(riep->dIVA + riep->Gruppi[i].dIVA);
-    else riep->dEsente = gMath.AdjustDouble(riep->dEsente + riep->Gruppi[i].dImponibile);
+    if (riep->Gruppi[i].dAliquota != 0)
+      riep->dIVA = gMath.AdjustDouble(riep->dIVA + riep->Gruppi[i].dIVA);
+    else
+      riep->dEsente = gMath.AdjustDouble(riep->dEsente + riep->Gruppi[i].dImponibile);
   }
-  riep->dTotale =
-      gMath.AdjustDouble(riep->dImponibile + riep->dIVA + riep->dUlteriori[0] + riep->dUlteriori[1]);
+  riep->dTotale = gMath.AdjustDouble(riep->dImponibile + riep->dIVA + riep->dUlteriori[0] + riep->dUlteriori[1]);
   return 0;
 }
 

@@ -436,10 +436,10 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
     h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
     if (!common_fdv::Riscrivi(&h)) return 0;
     // The due dates follow amounts, payment, bank, customer and key.
-    const bool altraChiave =
-        prima.Data() != h.Data() || prima.Numero() != h.Numero() || prima.Cliente() != h.Cliente();
+    const bool altraChiave = prima.Data() != h.Data() || prima.Numero() != h.Numero() || prima.Cliente() != h.Cliente();
     const bool rigenera = std::getenv("FORZASCADENZE") != nullptr || altraChiave ||
-                          common_fdv::Differisce(prima.Imponibile(), h.Imponibile()) || common_fdv::Differisce(prima.IVA(), h.IVA()) ||
+                          common_fdv::Differisce(prima.Imponibile(), h.Imponibile()) ||
+                          common_fdv::Differisce(prima.IVA(), h.IVA()) ||
                           common_fdv::Differisce(prima.SpeseIncasso(), h.SpeseIncasso()) ||
                           common_fdv::Differisce(prima.ImportoScadenze(), h.ImportoScadenze()) ||
                           common_fdv::Differisce(prima.Totale(), h.Totale()) || prima.Banca() != h.Banca() ||

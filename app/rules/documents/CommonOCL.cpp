@@ -125,7 +125,8 @@ int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* rig
          st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (InsMMA (a-)", 1)) {
       const double q = CalcQtaComponente(&dib, e.quantita);
       if (q == 0) continue;
-      if (dib.Componente() == e.articolo || std::find(e.sopra.begin(), e.sopra.end(), dib.Componente()) != e.sopra.end()) {
+      if (dib.Componente() == e.articolo ||
+          std::find(e.sopra.begin(), e.sopra.end(), dib.Componente()) != e.sopra.end()) {
         MsgLoopDatiDiBa(dib.Componente());
         return 0;
       }
@@ -151,10 +152,9 @@ int CCommonOCL::CheckMMADetOCL(const tag_OCL* t, const tag_DOC* r, const tag_MMA
 }
 
 int CCommonOCL::SrcMMADetOCL(const tag_OCL* t, const tag_DOC* r, tag_MMA* mov, int* trovato) {
-  return CercaMovimentoRigaOrdine(t, r, mov, trovato, "Src MMA from DetOCL",
-                                  [this](const tag_OCL* tt, const tag_DOC* rr, const tag_MMA* m) {
-                                    return CheckMMADetOCL(tt, rr, m);
-                                  });
+  return CercaMovimentoRigaOrdine(
+      t, r, mov, trovato, "Src MMA from DetOCL",
+      [this](const tag_OCL* tt, const tag_DOC* rr, const tag_MMA* m) { return CheckMMADetOCL(tt, rr, m); });
 }
 
 int CCommonOCL::DelMMADetOCL(const tag_OCL* t, tag_DOC* r) {

@@ -137,10 +137,9 @@ int CCommonOFO::CheckMMADetOFO(const tag_OFO* t, const tag_DOF* r, const tag_MMA
 }
 
 int CCommonOFO::SrcMMADetOFO(const tag_OFO* t, const tag_DOF* r, tag_MMA* mov, int* trovato) {
-  return CercaMovimentoRigaOrdine(t, r, mov, trovato, "Src MMA from DetOFO",
-                                  [this](const tag_OFO* tt, const tag_DOF* rr, const tag_MMA* m) {
-                                    return CheckMMADetOFO(tt, rr, m);
-                                  });
+  return CercaMovimentoRigaOrdine(
+      t, r, mov, trovato, "Src MMA from DetOFO",
+      [this](const tag_OFO* tt, const tag_DOF* rr, const tag_MMA* m) { return CheckMMADetOFO(tt, rr, m); });
 }
 
 int CCommonOFO::DelMMADetOFO(const tag_OFO* t, tag_DOF* r) {

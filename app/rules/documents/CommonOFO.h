@@ -49,8 +49,7 @@ class CCommonOFO : public CCommonDocumenti {
   // its movement and the order's totals. A line cannot go below, or be
   // deleted with, what was already delivered of it.
   int InsRigaOFO(const tag_TabF1* f1, tag_OFO* testata, tag_DOF* riga);
-  int UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO* testata, const tag_DOF* vecchia,
-                 tag_DOF* nuova);
+  int UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO* testata, const tag_DOF* vecchia, tag_DOF* nuova);
   int DelRigaOFO(const tag_TabF1* f1, tag_OFO* testata, tag_DOF* riga);
   // Document operations, each in a transaction of its own. Storing the
   // header writes testata over the stored salvata (its date and number may

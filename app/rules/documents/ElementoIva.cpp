@@ -29,9 +29,7 @@ bool Integrazione(const tag_CPar& l) {
   return l.Intracomunitari() || l.Rottamazione() || l.PrestazioniIntra() || l.ReverseCharge();
 }
 
-double PercentualeRegistro(int tipoRegistro, const tag_MovCon& r) {
-  return tipoRegistro == 1 ? r.Indetraibile() : 0.0;
-}
+double PercentualeRegistro(int tipoRegistro, const tag_MovCon& r) { return tipoRegistro == 1 ? r.Indetraibile() : 0.0; }
 
 std::vector<double> Ripartisci(double totale, const std::vector<double>& importi) {
   std::vector<double> quote(importi.size());

@@ -10,9 +10,9 @@
 #include "RecordsDocumenti.h"
 
 struct SelezioneStampaFatture {
-  double daData = 0, aData = 0;      // 0 = open
-  int32_t daNumero = 0, aNumero = 0; // 0 = open; compared as stored
-  int32_t cliente = 0;               // 0 = every customer
+  double daData = 0, aData = 0;       // 0 = open
+  int32_t daNumero = 0, aNumero = 0;  // 0 = open; compared as stored
+  int32_t cliente = 0;                // 0 = every customer
 };
 
 // Whether the print of the selection takes the invoice.

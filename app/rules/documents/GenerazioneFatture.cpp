@@ -65,10 +65,10 @@ tag_DFV RigaTesto(const std::string& testo) {
 
 struct CCommonGenFat::InCorso {
   bool aperta = false;
-  tag_GenFatDaBol riga;   // the first row of the invoice
+  tag_GenFatDaBol riga;  // the first row of the invoice
   tag_FDV testata;
   std::vector<tag_DFV> righe;
-  bool ordine = false;    // the last customer order shown
+  bool ordine = false;  // the last customer order shown
   double ordineData = 0;
   int32_t ordineNumero = 0;
   std::vector<tag_DBV> righeBolla;  // the lines of the note being read
@@ -160,9 +160,9 @@ int CCommonGenFat::GeneraProspetto(const tag_SelGenFat& sel, double oggi, Totali
 
 int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat* totali,
                              const AvanzamentoGenFat& avanzamento) {
-
   // Reading: the notes not invoiced, by key 2, up to the reference date.
-  const double inizio = gUtil.MonthFromDate(oggi) <= 2 ? generazione_fatture::Giorno(gEsercizio - 1, 10, 1) : generazione_fatture::Giorno(gEsercizio, 1, 1);
+  const double inizio = gUtil.MonthFromDate(oggi) <= 2 ? generazione_fatture::Giorno(gEsercizio - 1, 10, 1)
+                                                       : generazione_fatture::Giorno(gEsercizio, 1, 1);
   MagKey k;
   k.F64(0).I32(0).F64(inizio).I32(0);
   tag_BDV b;
@@ -182,13 +182,26 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
     const double data = b.Data();
     bool ammessa = true;
     switch (tipo) {
-      case 0: ammessa = sel.BolleNormali == 'S'; break;
-      case 1: ammessa = gMath.Range(data, sel.Settimanali[0], sel.Settimanali[1]) == 0; break;
-      case 2: ammessa = gMath.Range(data, sel.Decadali[0], sel.Decadali[1]) == 0; break;
-      case 3: ammessa = gMath.Range(data, sel.Quindicinali[0], sel.Quindicinali[1]) == 0; break;
-      case 4: ammessa = gMath.Range(data, sel.Mensili[0], sel.Mensili[1]) == 0; break;
-      case 5: ammessa = sel.BolleTotale == 'S'; break;
-      default: break;
+      case 0:
+        ammessa = sel.BolleNormali == 'S';
+        break;
+      case 1:
+        ammessa = gMath.Range(data, sel.Settimanali[0], sel.Settimanali[1]) == 0;
+        break;
+      case 2:
+        ammessa = gMath.Range(data, sel.Decadali[0], sel.Decadali[1]) == 0;
+        break;
+      case 3:
+        ammessa = gMath.Range(data, sel.Quindicinali[0], sel.Quindicinali[1]) == 0;
+        break;
+      case 4:
+        ammessa = gMath.Range(data, sel.Mensili[0], sel.Mensili[1]) == 0;
+        break;
+      case 5:
+        ammessa = sel.BolleTotale == 'S';
+        break;
+      default:
+        break;
     }
     if (!ammessa) continue;
     if (sel.Cliente != 0 && b.Cliente() != sel.Cliente) continue;
@@ -202,8 +215,8 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
       fil.SetNumeroAnagrafica(b.Cliente());
       fil.SetNumeroFiliale(b.Filiale());
       if (!gCommonRecord.GetRecordFiliale(&fil)) {
-        ShowWarning(FormatStr("Attenzione!\nErrore nella filiale nella bolla %s del %8.8s", GetNumSerie(b.Numero()).c_str(),
-                              gUtil.Format8D(b.Data()).c_str()));
+        ShowWarning(FormatStr("Attenzione!\nErrore nella filiale nella bolla %s del %8.8s",
+                              GetNumSerie(b.Numero()).c_str(), gUtil.Format8D(b.Data()).c_str()));
         filiale = b.Filiale();
       } else if (fil.FatturaSuDestinazione() == 'S') {
         filiale = b.Filiale();
@@ -326,26 +339,30 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
   tag_FDV& t = f->testata;
   t.Clear();
   int32_t flags = raggruppata ? 0 : FDV_DA_BOLLE;
-  if (credito) flags |= FDV_NOTA_CREDITO;
-  else if (riga.PubblicaAmm()) flags |= FDV_PA;
+  if (credito)
+    flags |= FDV_NOTA_CREDITO;
+  else if (riga.PubblicaAmm())
+    flags |= FDV_PA;
   t.SetFlags(flags);
 
   if (raggruppata) {
     if (report) {
-      f->righe.push_back(generazione_fatture::RigaTesto(FormatStr("* Doc.di Tr. N. %s del %10.10s *", numero.c_str(),
-                                             gUtil.Format10D(b.Data()).c_str())));
+      f->righe.push_back(generazione_fatture::RigaTesto(
+          FormatStr("* Doc.di Tr. N. %s del %10.10s *", numero.c_str(), gUtil.Format10D(b.Data()).c_str())));
       if (b.DataOrdineCliente() != 0)
-        f->righe.push_back(generazione_fatture::RigaTesto(FormatStr("* Vs.Ordine N. %-.12s del %10.10s *", b.RifOrdineClientePtr(),
-                                               gUtil.Format10D(b.DataOrdineCliente()).c_str())));
+        f->righe.push_back(
+            generazione_fatture::RigaTesto(FormatStr("* Vs.Ordine N. %-.12s del %10.10s *", b.RifOrdineClientePtr(),
+                                                     gUtil.Format10D(b.DataOrdineCliente()).c_str())));
     } else {
       if (!credito) {
-        f->righe.push_back(
-            generazione_fatture::RigaTesto(FormatStr("* Doc.di Tr. %s del %8.8s *", numero.c_str(), gUtil.Format8D(b.Data()).c_str())));
+        f->righe.push_back(generazione_fatture::RigaTesto(
+            FormatStr("* Doc.di Tr. %s del %8.8s *", numero.c_str(), gUtil.Format8D(b.Data()).c_str())));
         f->ordine = false;
       }
       if (b.DataOrdineCliente() != 0)
-        f->righe.push_back(generazione_fatture::RigaTesto(FormatStr(credito ? "* Vs. D.d.t. %-.12s del %8.8s *" : "* Vs.Ordine %-.12s del %8.8s *",
-                                               b.RifOrdineClientePtr(), gUtil.Format8D(b.DataOrdineCliente()).c_str())));
+        f->righe.push_back(generazione_fatture::RigaTesto(
+            FormatStr(credito ? "* Vs. D.d.t. %-.12s del %8.8s *" : "* Vs.Ordine %-.12s del %8.8s *",
+                      b.RifOrdineClientePtr(), gUtil.Format8D(b.DataOrdineCliente()).c_str())));
     }
   } else {
     t.SetDataBolla(b.Data());
@@ -370,7 +387,8 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
       tag_OCL o;
       letto = gCommonRecord.GetRecordOrdineCliente(&o, r.DataOrdine(), r.NumeroOrdine());
       if (letto && (report || !f->ordine || f->ordineData != o.Data() || f->ordineNumero != o.Numero())) {
-        const bool nostro = IsBlankField(o.RifOrdineClientePtr(), o.kRifOrdineClienteWidth) && o.DataOrdineCliente() == 0;
+        const bool nostro =
+            IsBlankField(o.RifOrdineClientePtr(), o.kRifOrdineClienteWidth) && o.DataOrdineCliente() == 0;
         if (report)
           f->righe.push_back(generazione_fatture::RigaTesto(
               nostro ? FormatStr("* Ns.Ordine N. %ld del %10.10s *", static_cast<long>(o.Numero()),
@@ -379,7 +397,8 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
                                  gUtil.Format10D(o.DataOrdineCliente()).c_str())));
         else
           f->righe.push_back(generazione_fatture::RigaTesto(
-              nostro ? FormatStr("* Ns.Ordine %ld del %8.8s *", static_cast<long>(o.Numero()), gUtil.Format8D(o.Data()).c_str())
+              nostro ? FormatStr("* Ns.Ordine %ld del %8.8s *", static_cast<long>(o.Numero()),
+                                 gUtil.Format8D(o.Data()).c_str())
                      : FormatStr("* Vs.Ordine %-.12s del %8.8s *", o.RifOrdineClientePtr(),
                                  gUtil.Format8D(o.DataOrdineCliente()).c_str())));
         f->ordine = true;
@@ -451,7 +470,8 @@ int CCommonGenFat::AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vect
     const double q = gMath.AdjustDouble(peso * riga->Quantita());
     Conai* c = nullptr;
     for (Conai& e : *conai)
-      if (e.Materiale == r.NumeroCONAI() && std::memcmp(e.Causale, riga->CausaleIVAPtr(), riga->kCausaleIVAWidth) == 0) c = &e;
+      if (e.Materiale == r.NumeroCONAI() && std::memcmp(e.Causale, riga->CausaleIVAPtr(), riga->kCausaleIVAWidth) == 0)
+        c = &e;
     if (!c) {
       conai->push_back(Conai{});
       c = &conai->back();
@@ -500,10 +520,12 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
     return gCommonRecord.PutRecordDettaglioFatturaDiVendita(d);
   };
   for (tag_DFV& d : f->righe) {
-    if ((d.DataBolla() != 0 || d.NumeroBolla() != 0) && (d.DataBolla() != bollaData || d.NumeroBolla() != bollaNumero)) {
+    if ((d.DataBolla() != 0 || d.NumeroBolla() != 0) &&
+        (d.DataBolla() != bollaData || d.NumeroBolla() != bollaNumero)) {
       tag_BDV b;
       if (!gCommonRecord.CheckRecordBollaDiVendita(&b, d.DataBolla(), d.NumeroBolla())) {
-        ShowError(FormatStr("Data %8.8s - %s", gUtil.Format8D(d.DataBolla()).c_str(), GetNumSerie(d.NumeroBolla()).c_str()));
+        ShowError(
+            FormatStr("Data %8.8s - %s", gUtil.Format8D(d.DataBolla()).c_str(), GetNumSerie(d.NumeroBolla()).c_str()));
         return 0;
       }
       // The check left the file on the note: rewritten there.
@@ -577,18 +599,20 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
   const std::string pagamento(t.PagamentoPtr(), t.kPagamentoWidth);
   tag_PGM pgm;
   if (!(t.Flags() & FDV_NO_SCADENZE) && pagamenti_.count(pagamento) == 0 &&
-      (IsBlankField(t.PagamentoPtr(), t.kPagamentoWidth) || !gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))) {
+      (IsBlankField(t.PagamentoPtr(), t.kPagamentoWidth) ||
+       !gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))) {
     tag_RecAna cliente;
     const std::string nome =
         gCommonRecord.CheckRecordAnagrafica(&cliente, 0, t.Cliente()) ? cliente.RagioneSociale() : std::string();
     const std::string codice = t.Pagamento(), bolla = GetNumSerie(bollaNumero), data = gUtil.Format10D(bollaData);
     const long numero = static_cast<long>(t.Cliente());
-    ShowError(codice.find_first_not_of(' ') == std::string::npos
-                  ? FormatStr("Generazione interrotta: manca il tipo di pagamento del cliente %ld %s (bolla %s del %s).",
-                              numero, nome.c_str(), bolla.c_str(), data.c_str())
-                  : FormatStr("Generazione interrotta: il tipo di pagamento \"%s\" del cliente %ld %s (bolla %s del "
-                              "%s) non esiste.",
-                              codice.c_str(), numero, nome.c_str(), bolla.c_str(), data.c_str()));
+    ShowError(
+        codice.find_first_not_of(' ') == std::string::npos
+            ? FormatStr("Generazione interrotta: manca il tipo di pagamento del cliente %ld %s (bolla %s del %s).",
+                        numero, nome.c_str(), bolla.c_str(), data.c_str())
+            : FormatStr("Generazione interrotta: il tipo di pagamento \"%s\" del cliente %ld %s (bolla %s del "
+                        "%s) non esiste.",
+                        codice.c_str(), numero, nome.c_str(), bolla.c_str(), data.c_str()));
     return 0;
   }
   pagamenti_.insert(pagamento);

@@ -47,7 +47,7 @@ struct tag_GenFatDaBol : orv::RecordBytes<82> {
   ORV_DBL(DataBolla, 30)
   ORV_I32(NumeroBolla, 38)
   ORV_DBL(DataFattura, 42)
-  ORV_I32(NumeroFattura, 50)         // prospective, without series
+  ORV_I32(NumeroFattura, 50)  // prospective, without series
   ORV_I16(Disattivata, 54)
   ORV_DBL(Imponibile, 56)
   ORV_DBL(IVA, 64)

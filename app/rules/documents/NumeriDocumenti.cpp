@@ -86,7 +86,9 @@ std::string DatFDV(const char* serie) {
 }  // namespace
 }  // namespace numeri_documenti
 
-int CCommonFDV::GetNextNumFDV(int32_t* numero, const char* serie) { return numeri_documenti::NextNum(numero, numeri_documenti::NumFDV(serie), "Num FDV(a)"); }
+int CCommonFDV::GetNextNumFDV(int32_t* numero, const char* serie) {
+  return numeri_documenti::NextNum(numero, numeri_documenti::NumFDV(serie), "Num FDV(a)");
+}
 int CCommonFDV::SetNumFDV(int32_t numero, const char* serie) {
   if (numero < 0 || numero > kMaxNumSerie) {
     ShowError(FormatStr("Numero %ld non valido per le fatture: deve essere compreso fra 0 e 99999.",
@@ -136,9 +138,12 @@ int CCommonFDV::CheckNumeroDataFDV(const tag_FDV* t, const tag_FDV* salvata, int
     if (s[0] != serie[0] || s[1] != serie[1]) continue;
     if (massimo && n > *massimo) *massimo = n;
     const char* testo = nullptr;
-    if (n == numero) testo = "Il numero è già della fattura %s del %s.";
-    else if (n < numero && f.Data() > t->Data()) testo = "La data precede quella della fattura %s del %s, che ha un numero minore.";
-    else if (n > numero && f.Data() < t->Data()) testo = "La data segue quella della fattura %s del %s, che ha un numero maggiore.";
+    if (n == numero)
+      testo = "Il numero è già della fattura %s del %s.";
+    else if (n < numero && f.Data() > t->Data())
+      testo = "La data precede quella della fattura %s del %s, che ha un numero minore.";
+    else if (n > numero && f.Data() < t->Data())
+      testo = "La data segue quella della fattura %s del %s, che ha un numero maggiore.";
     if (testo) {
       ShowError(FormatStr(win::Utf8ToCp1252(testo).c_str(), GetNumSerie(f.Numero()).c_str(),
                           gUtil.Format10D(f.Data()).c_str()));
@@ -150,8 +155,12 @@ int CCommonFDV::CheckNumeroDataFDV(const tag_FDV* t, const tag_FDV* salvata, int
   return 0;
 }
 
-double CCommonFDV::GetDataFDV(const char* serie) { return numeri_documenti::GetData(numeri_documenti::DatFDV(serie), "Dat FDV(a)"); }
-int CCommonFDV::SetDataFDV(double data, const char* serie) { return numeri_documenti::SetData(data, numeri_documenti::DatFDV(serie), "Dat FDV(b)"); }
+double CCommonFDV::GetDataFDV(const char* serie) {
+  return numeri_documenti::GetData(numeri_documenti::DatFDV(serie), "Dat FDV(a)");
+}
+int CCommonFDV::SetDataFDV(double data, const char* serie) {
+  return numeri_documenti::SetData(data, numeri_documenti::DatFDV(serie), "Dat FDV(b)");
+}
 
 int CCommonBDV::GetNextNumBDV(int32_t* numero) { return numeri_documenti::NextNum(numero, "NBDV", "Num BDV(a)"); }
 int CCommonBDV::SetNumBDV(int32_t numero) { return numeri_documenti::SetNum(numero, "NBDV", "Num BDV(b)"); }

@@ -58,8 +58,11 @@ char* CCommonDocumenti::GetRifDocumento(int32_t codificato, char* testo, size_t 
   int32_t numero = 0;
   char serie[2];
   DecodificaNumSerie(codificato, &numero, serie);
-  if (serie[0] == 'N' && serie[1] == 'C') std::snprintf(testo, size, "N.C. N. %ld", static_cast<long>(numero));
-  else if (serie[0] == ' ' && serie[1] == ' ') std::snprintf(testo, size, "Fatt. %ld", static_cast<long>(numero));
-  else std::snprintf(testo, size, "Ft. %2.2s %ld", serie, static_cast<long>(numero));
+  if (serie[0] == 'N' && serie[1] == 'C')
+    std::snprintf(testo, size, "N.C. N. %ld", static_cast<long>(numero));
+  else if (serie[0] == ' ' && serie[1] == ' ')
+    std::snprintf(testo, size, "Fatt. %ld", static_cast<long>(numero));
+  else
+    std::snprintf(testo, size, "Ft. %2.2s %ld", serie, static_cast<long>(numero));
   return testo;
 }

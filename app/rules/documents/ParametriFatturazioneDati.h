@@ -9,13 +9,13 @@
 
 // The seven counters, in the order they are shown and saved.
 enum ContatoreFatturazione {
-  CNT_FATTURE,          // "NFDV" / "DFDV"
-  CNT_BOLLE_VENDITA,    // "NBDV" / "DBDV"
-  CNT_BOLLE_ACQUISTO,   // "NBDA" / "DBDA"
-  CNT_SERIE_AC,         // "FNAC" / "FDAC"
-  CNT_SERIE_BC,         // delivery vouchers
-  CNT_SERIE_NC,         // credit notes
-  CNT_SERIE_PA,         // public administration
+  CNT_FATTURE,         // "NFDV" / "DFDV"
+  CNT_BOLLE_VENDITA,   // "NBDV" / "DBDV"
+  CNT_BOLLE_ACQUISTO,  // "NBDA" / "DBDA"
+  CNT_SERIE_AC,        // "FNAC" / "FDAC"
+  CNT_SERIE_BC,        // delivery vouchers
+  CNT_SERIE_NC,        // credit notes
+  CNT_SERIE_PA,        // public administration
   CNT_NUMERO_CONTATORI
 };
 

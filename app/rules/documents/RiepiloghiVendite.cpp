@@ -28,8 +28,10 @@ void CopiaRiepiloghi(char (&campo)[N], const char* testo) {
 
 void MostraAvvisi(const std::vector<AvvisoRiepilogo>& avvisi) {
   for (const AvvisoRiepilogo& a : avvisi) {
-    if (!a.testo.empty()) ShowError(a.testo);
-    else gBtFile.BtError(a.operazione, a.stato, a.where.c_str());
+    if (!a.testo.empty())
+      ShowError(a.testo);
+    else
+      gBtFile.BtError(a.operazione, a.stato, a.where.c_str());
   }
 }
 
@@ -77,12 +79,16 @@ bool AmmessoDallaRegola(const tag_RecAna& cliente, const SelezioneRiepilogoFattu
   const bool pivaTipo = !pivaMancante && (esitoPIVA & CF_PARTITA_IVA) != 0;
   const bool persone = personaFisica ? sel.personeFisiche : sel.personeNonFisiche;
   switch (sel.regola) {
-    case REGOLA_SOLO_PIVA: return !cfTipo && pivaTipo && !(sel.escludiErrati && pivaErrata);
-    case REGOLA_SOLO_CF: return cfTipo && !pivaTipo && !(sel.escludiErrati && cfErrato) && persone;
+    case REGOLA_SOLO_PIVA:
+      return !cfTipo && pivaTipo && !(sel.escludiErrati && pivaErrata);
+    case REGOLA_SOLO_CF:
+      return cfTipo && !pivaTipo && !(sel.escludiErrati && cfErrato) && persone;
     case REGOLA_PIVA_E_CF:
       return cfTipo && pivaTipo && persone && !(sel.escludiErrati && (cfErrato || pivaErrata));
-    case REGOLA_SENZA_PIVA_CF: return cfMancante && pivaMancante;
-    default: return true;
+    case REGOLA_SENZA_PIVA_CF:
+      return cfMancante && pivaMancante;
+    default:
+      return true;
   }
 }
 
@@ -145,8 +151,8 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
       int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Lettura Dettagli Fattura", 1);
       for (; sr == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
            sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Lettura Dettagli Fattura", 1)) {
-        if (doc.AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(), nullptr,
-                                1) != 0) {
+        if (doc.AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(), nullptr, 1) !=
+            0) {
           esito.avvisi.push_back({" Iva o esenzione NON assegnabile. Controllare!! ", 0, 0, ""});
           errore = true;
           break;

@@ -38,7 +38,7 @@ struct tag_RiepFat {
   int32_t Numero = 0;  // packed with the series
   int32_t Cliente = 0;
   double Imponibile = 0;
-  double Aliquota = 0;   // 0 for an exemption group
+  double Aliquota = 0;  // 0 for an exemption group
   int32_t Esenzione = 0;
   double IVA = 0;
   double Totale = 0;
@@ -74,7 +74,7 @@ struct RiepilogoIVAGenerale {
   std::vector<Gruppo> gruppi;  // in the order first met
   double imponibile = 0;       // exempt amounts included
   double iva = 0;
-  double esente = 0;           // taxable of the groups at rate 0
+  double esente = 0;  // taxable of the groups at rate 0
   double totale = 0;
   void Aggiungi(const tag_RiepIVA& documento);
 };
@@ -84,14 +84,14 @@ constexpr int REGOLA_TUTTI = 0, REGOLA_SOLO_PIVA = 1, REGOLA_SOLO_CF = 2, REGOLA
               REGOLA_SENZA_PIVA_CF = 4;
 
 struct SelezioneRiepilogoFatture {
-  double daData = 0, aData = 0;      // 0 = open
-  int32_t daNumero = 0, aNumero = 0; // 0 = open; compared as stored
-  int32_t cliente = 0;               // 0 = every customer
-  int tipologia = 0;                 // customer type, 0 = every type
+  double daData = 0, aData = 0;       // 0 = open
+  int32_t daNumero = 0, aNumero = 0;  // 0 = open; compared as stored
+  int32_t cliente = 0;                // 0 = every customer
+  int tipologia = 0;                  // customer type, 0 = every type
   int regola = REGOLA_TUTTI;
   bool fatture = true, buoni = false;
   bool personeFisiche = true, personeNonFisiche = true, escludiErrati = false;
-  tag_TabESE1 esenzioni;             // names of the exemption groups
+  tag_TabESE1 esenzioni;  // names of the exemption groups
 };
 
 // Whether the identifier rule of the selection admits the customer.
@@ -143,7 +143,7 @@ struct tag_RiepPro {
   int32_t Riga = 0;
   DatiNomeRiepilogo DatiAgente;
   DatiNomeRiepilogo DatiCliente;
-  tag_DFV Dettaglio;   // the whole invoice line
+  tag_DFV Dettaglio;  // the whole invoice line
   int32_t Pagina = 0;
   uint8_t PrimaDellaPagina = 0;
   uint8_t NuovoCliente = 0;
@@ -190,7 +190,7 @@ struct tag_ProVen {
 struct SelezioneMerceConsegnata {
   double daData = 0, aData = 0;  // a to-date of 0 sets no limit
   int32_t cliente = 0;
-  int16_t categoria = 0;         // 0 = every category
+  int16_t categoria = 0;  // 0 = every category
 };
 
 // The delivery notes, then the accompanying invoices, of the customer in

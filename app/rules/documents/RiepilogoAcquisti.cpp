@@ -56,8 +56,8 @@ bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running
         break;
       }
       if (mese < 0 || mese > 11) continue;
-      auto it = std::find_if(righe->begin(), righe->end(),
-                             [&](const tag_FatRAPM& x) { return x.Articolo == r.Articolo(); });
+      auto it =
+          std::find_if(righe->begin(), righe->end(), [&](const tag_FatRAPM& x) { return x.Articolo == r.Articolo(); });
       if (it == righe->end()) {
         tag_FatRAPM nuova;
         nuova.Articolo = art.Numero();

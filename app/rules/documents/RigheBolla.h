@@ -125,8 +125,8 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
     if (!ControllaIVARiga(*nuova, "della bolla")) return false;
     Riga scritta = *vecchia;
     return lato.Put(nuova, &scritta) && lato.Consegnato(vecchia, nuova, 1, f1) &&
-           lato.UpdMovimento(f1, t, vecchia, nuova) && lato.DopoMovimento(t, nuova) &&
-           RiscriviRigaBolla(lato, nuova) && lato.Totali(t);
+           lato.UpdMovimento(f1, t, vecchia, nuova) && lato.DopoMovimento(t, nuova) && RiscriviRigaBolla(lato, nuova) &&
+           lato.Totali(t);
   });
 }
 

@@ -197,12 +197,14 @@ inline void RiassegnaEccedenze(std::vector<RigaGruppo>& righe, double ordinato) 
   }
   for (size_t i = 0; i < righe.size() && totale < ordinato; ++i) {
     if (righe[i].fissa || righe[i].quantita <= 0) continue;
-    const double su = std::min(gMath.AdjustDouble(righe[i].quantita - coperto[i]), gMath.AdjustDouble(ordinato - totale));
+    const double su =
+        std::min(gMath.AdjustDouble(righe[i].quantita - coperto[i]), gMath.AdjustDouble(ordinato - totale));
     coperto[i] = gMath.AdjustDouble(coperto[i] + su);
     totale = gMath.AdjustDouble(totale + su);
   }
   for (size_t i = 0; i < righe.size(); ++i)
-    if (!righe[i].fissa) righe[i].extra = righe[i].quantita <= 0 ? 0 : gMath.AdjustDouble(righe[i].quantita - coperto[i]);
+    if (!righe[i].fissa)
+      righe[i].extra = righe[i].quantita <= 0 ? 0 : gMath.AdjustDouble(righe[i].quantita - coperto[i]);
 }
 
 // Same document line: date, number and line number.
@@ -360,8 +362,8 @@ template <typename Riga>
 int ControllaIVARiga(const Riga& r, const char* di) {
   if (gMath.AdjustDouble(r.Importo()) == 0 || r.AliquotaIVA() != 0 || r.Esenzione() != 0) return 1;
   tag_CIV civ;
-  if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) && gCommonRecord.CheckRecordCausaleIVA(&civ, r.CausaleIVAPtr()) &&
-      (civ.Aliquota() != 0 || civ.Esenzione() != 0))
+  if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) &&
+      gCommonRecord.CheckRecordCausaleIVA(&civ, r.CausaleIVAPtr()) && (civ.Aliquota() != 0 || civ.Esenzione() != 0))
     return 1;
   ShowError(FormatStr("Dettaglio %s con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "_cp
                       "l'esenzione.",

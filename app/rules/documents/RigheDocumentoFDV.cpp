@@ -44,8 +44,9 @@ int Raccogli(int pb, MagKey k, int chiave, const char* where, Stesso stesso, std
 int Righe(const tag_FDV* t, std::vector<tag_DFV>* out) {
   MagKey k;
   k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
-  return Raccogli<tag_DFV>(PB_DFV, k, 0, "DetFDV (a-)",
-                           [&](const tag_DFV& r) { return r.Data() == t->Data() && r.Numero() == t->Numero(); }, out);
+  return Raccogli<tag_DFV>(
+      PB_DFV, k, 0, "DetFDV (a-)", [&](const tag_DFV& r) { return r.Data() == t->Data() && r.Numero() == t->Numero(); },
+      out);
 }
 
 int Pagamenti(const tag_FDV* t, std::vector<tag_PFV>* out) {
@@ -59,12 +60,12 @@ int Pagamenti(const tag_FDV* t, std::vector<tag_PFV>* out) {
 int Scadenze(const tag_FDV* t, std::vector<tag_SCL>* out) {
   MagKey k;
   k.F64(t->Data()).I32(t->Numero()).I32(t->Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
-  return Raccogli<tag_SCL>(PB_SCL, k, 3, "RecSca (a-)",
-                           [&](const tag_SCL& s) {
-                             return s.DataFattura() == t->Data() && s.NumeroFattura() == t->Numero() &&
-                                    s.Cliente() == t->Cliente();
-                           },
-                           out);
+  return Raccogli<tag_SCL>(
+      PB_SCL, k, 3, "RecSca (a-)",
+      [&](const tag_SCL& s) {
+        return s.DataFattura() == t->Data() && s.NumeroFattura() == t->Numero() && s.Cliente() == t->Cliente();
+      },
+      out);
 }
 
 int Bolle(const tag_FDV* t, std::vector<tag_BDV>* out) {
@@ -136,7 +137,8 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
           r->SetRigaMMA2(0);
         }
         return gCommonRecord.PutRecordDettaglioFatturaDiVendita(r) && AggConsegnatoOCL(nullptr, r, 0, f1) &&
-               InsMMADetFDV(f1, t, r) && righe_documento_fdv::Riscrivi(r) && righe_documento_fdv::CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true) &&
+               InsMMADetFDV(f1, t, r) && righe_documento_fdv::Riscrivi(r) &&
+               righe_documento_fdv::CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true) &&
                AggImpRecFDV(t, nullptr, 0);
       }))
     return 1;
@@ -163,7 +165,8 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
         // movements follow it.
         tag_DFV scritta = *vecchia;
         if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta) ||
-            !AggConsegnatoOCL(vecchia, nuova, 1, f1) || !UpdMMADetFDV(f1, t, vecchia, nuova) || !righe_documento_fdv::Riscrivi(nuova))
+            !AggConsegnatoOCL(vecchia, nuova, 1, f1) || !UpdMMADetFDV(f1, t, vecchia, nuova) ||
+            !righe_documento_fdv::Riscrivi(nuova))
           return false;
         // A line that now names another note takes it and lets the old one go.
         if ((vecchia->DataBolla() != nuova->DataBolla() || vecchia->NumeroBolla() != nuova->NumeroBolla()) &&
@@ -197,8 +200,10 @@ int CCommonFDV::RinumeraFDV(const tag_FDV* salvata, const tag_FDV* t, int32_t ma
   if (!GetLastNumFDV(&ultimo, serie)) return 0;
   const bool stessaSerie = serie[0] == serieVecchia[0] && serie[1] == serieVecchia[1];
   int32_t contatore = ultimo;
-  if (numero > ultimo) contatore = numero;
-  else if (stessaSerie && vecchio == ultimo && vecchio != numero) contatore = std::max(numero, massimo);
+  if (numero > ultimo)
+    contatore = numero;
+  else if (stessaSerie && vecchio == ultimo && vecchio != numero)
+    contatore = std::max(numero, massimo);
   if (contatore != ultimo && !SetNumFDV(contatore, serie)) return 0;
   if (stessaSerie) return 1;
   // Moved to another series: the old one gives its last number back.
@@ -234,7 +239,8 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
         r.SetAliquotaIVA(0);
         r.SetEsenzione(0);
         tag_CIV civ;
-        if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) && gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+        if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) &&
+            gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
           r.SetAliquotaIVA(civ.Aliquota());
           r.SetEsenzione(civ.Esenzione());
         }

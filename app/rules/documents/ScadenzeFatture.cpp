@@ -123,7 +123,8 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
     scadenze.push_back(n);
   }
   for (auto& s : scadenze) {
-    const int ok = fornitore ? gCommonRecord.PutRecordScadenzaFornitore(&s) : gCommonRecord.PutRecordScadenzaCliente(&s);
+    const int ok =
+        fornitore ? gCommonRecord.PutRecordScadenzaFornitore(&s) : gCommonRecord.PutRecordScadenzaCliente(&s);
     if (!ok) return 0;
   }
   return 1;

@@ -77,8 +77,8 @@ int ProssimoProgressivo(const std::string& cartella, const std::string& piva, st
 }  // namespace
 
 std::string NomeFileFattura(const std::string& partitaIVA, int esercizio, int progressivo) {
-  return "IT" + orv::exchange::TestoAscii(partitaIVA) + "_" + win::Format("%02d", esercizio % 100) + Base36(progressivo, 3) +
-         ".xml";
+  return "IT" + orv::exchange::TestoAscii(partitaIVA) + "_" + win::Format("%02d", esercizio % 100) +
+         Base36(progressivo, 3) + ".xml";
 }
 
 EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const win::SystemPath& cartella,

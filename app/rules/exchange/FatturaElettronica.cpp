@@ -34,8 +34,8 @@ constexpr const char* kNaturaSpeseIncasso = "N1";
 
 // ASCII stand-ins for the cp1252 characters 0x80-0x9F, which lie outside
 // Latin-1; empty for the five undefined bytes.
-const char* const kAlti[32] = {"EUR", "",  ",",  "f", "\"", "...", "+", "+", "^", "o/oo", "S", "<", "OE", "", "Z", "",
-                               "",    "'", "'",  "\"", "\"", "-",   "-", "-", "~", "TM",   "s", ">", "oe", "", "z", "Y"};
+const char* const kAlti[32] = {"EUR", "",  ",", "f",  "\"", "...", "+", "+", "^", "o/oo", "S", "<", "OE", "", "Z", "",
+                               "",    "'", "'", "\"", "\"", "-",   "-", "-", "~", "TM",   "s", ">", "oe", "", "z", "Y"};
 
 void AppendUtf8(std::string& out, unsigned c) {
   if (c < 0x80) {
@@ -48,11 +48,10 @@ void AppendUtf8(std::string& out, unsigned c) {
 
 // The ASCII letter under a Latin-1 accented letter, or 0.
 char SenzaAccento(unsigned char c) {
-  static const char* const kBase =
-      "AAAAAAACEEEEIIII"   // C0-CF
-      "DNOOOOOxOUUUUYTs"   // D0-DF
-      "aaaaaaaceeeeiiii"   // E0-EF
-      "dnooooo/ouuuuyty";  // F0-FF
+  static const char* const kBase = "AAAAAAACEEEEIIII"   // C0-CF
+                                   "DNOOOOOxOUUUUYTs"   // D0-DF
+                                   "aaaaaaaceeeeiiii"   // E0-EF
+                                   "dnooooo/ouuuuyty";  // F0-FF
   if (c >= 0xC0) return kBase[c - 0xC0];
   return 0;
 }
@@ -78,8 +77,10 @@ std::string Pulisci(std::string_view cp, bool ascii) {
     } else if (c < 0xA0) {
       out += kAlti[c - 0x80];
     } else if (ascii) {
-      if (char b = SenzaAccento(c)) out += b;
-      else if (c == 0xA0) out += ' ';
+      if (char b = SenzaAccento(c))
+        out += b;
+      else if (c == 0xA0)
+        out += ' ';
     } else {
       AppendUtf8(out, c);
     }
@@ -99,7 +100,9 @@ template <typename F>
 bool Tutti(const std::string& s, F classe) {
   return std::all_of(s.begin(), s.end(), [&](char c) { return classe(static_cast<unsigned char>(c)) != 0; });
 }
-bool Alfanumerico(const std::string& s) { return !s.empty() && Tutti(s, [](int c) { return std::isupper(c) || std::isdigit(c); }); }
+bool Alfanumerico(const std::string& s) {
+  return !s.empty() && Tutti(s, [](int c) { return std::isupper(c) || std::isdigit(c); });
+}
 
 bool EmailValida(const std::string& s) {
   const auto at = s.find('@');
@@ -114,8 +117,10 @@ std::string DataIso(const std::string& t) {
     if (std::isdigit(static_cast<unsigned char>(c))) d += c;
   if (d.size() != 8) return "";
   std::string y, m, g;
-  if (t.size() >= 10 && t[4] == '-') y = d.substr(0, 4), m = d.substr(4, 2), g = d.substr(6, 2);
-  else g = d.substr(0, 2), m = d.substr(2, 2), y = d.substr(4, 4);
+  if (t.size() >= 10 && t[4] == '-')
+    y = d.substr(0, 4), m = d.substr(4, 2), g = d.substr(6, 2);
+  else
+    g = d.substr(0, 2), m = d.substr(2, 2), y = d.substr(4, 4);
   const int aa = std::stoi(y), mm = std::stoi(m), gg = std::stoi(g);
   if (aa < 1900 || mm < 1 || mm > 12 || gg < 1 || gg > gUtil.MaxDayOfMonthYear(mm, aa)) return "";
   return y + "-" + m + "-" + g;
@@ -286,8 +291,7 @@ class Costruttore {
         s.idCodice = piva;
       }
       if (!cf.empty()) {
-        if (!CodiceFiscaleValido(cf))
-          Rifiuta(win::Format("codice fiscale del cliente (%s) errato", cf.c_str()));
+        if (!CodiceFiscaleValido(cf)) Rifiuta(win::Format("codice fiscale del cliente (%s) errato", cf.c_str()));
         s.codiceFiscale = cf;
       }
       if (s.idCodice.empty() && s.codiceFiscale.empty()) Rifiuta("cliente senza partita IVA e senza codice fiscale");
@@ -325,8 +329,7 @@ class Costruttore {
     } else {
       s.denominazione = nome;
     }
-    Sede(&s, a.Indirizzo(), a.CAP(), a.Citta(), a.Provincia(),
-         paese, "del cliente");
+    Sede(&s, a.Indirizzo(), a.CAP(), a.Citta(), a.Provincia(), paese, "del cliente");
 
     const bool pa = (a.Flags() & ANA_CLIENTE_PA) != 0;
     f_.formato = pa ? "FPA12" : "FPR12";
@@ -520,7 +523,8 @@ class Costruttore {
           if (!noFinale) Aggiungi(&l.sconti, h.ScontoCassa(), false);
         }
         for (const ScontoMaggiorazione& s : l.sconti)
-          if (s.percentuale >= 1000) Rifiuta(win::Format("riga %d: sconto o maggiorazione oltre il 999,99%%", l.numero));
+          if (s.percentuale >= 1000)
+            Rifiuta(win::Format("riga %d: sconto o maggiorazione oltre il 999,99%%", l.numero));
         // The line's stored amount, rounded as the invoice rounded it: its
         // register rows and summaries are made of the same amounts.
         l.prezzoTotale = Centesimi(r.Importo() * segno_);
@@ -531,15 +535,16 @@ class Costruttore {
           // digits): never read as a number.
           l.riferimentoTesto = Pulisci(rr.causale.XmlTesto(), false);
           const std::string numero = Pulisci(rr.causale.XmlNumero(), false);
-          if (!numero.empty()) l.riferimentoTesto = l.riferimentoTesto.empty() ? numero : l.riferimentoTesto + " " + numero;
+          if (!numero.empty())
+            l.riferimentoTesto = l.riferimentoTesto.empty() ? numero : l.riferimentoTesto + " " + numero;
           if (Caratteri(l.riferimentoTesto) > 60)
             Rifiuta(win::Format("riga %d: testo e numero della causale IVA %s oltre 60 caratteri", l.numero,
                                 causale.c_str()));
           const std::string data = Pulisci(rr.causale.XmlData(), true);
           l.riferimentoData = DataIso(data);
           if (!data.empty() && l.riferimentoData.empty())
-            Rifiuta(win::Format("riga %d: data della causale IVA %s (%s) errata", l.numero, causale.c_str(),
-                                data.c_str()));
+            Rifiuta(
+                win::Format("riga %d: data della causale IVA %s (%s) errata", l.numero, causale.c_str(), data.c_str()));
         }
       }
       f_.linee.push_back(std::move(l));
@@ -721,8 +726,7 @@ Contesto ContestoAzienda() {
   return c;
 }
 
-bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out,
-                       std::string* motivo) {
+bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out, std::string* motivo) {
   *out = FatturaElettronica();
   if (!dati.errore.empty()) {
     *motivo = dati.errore;

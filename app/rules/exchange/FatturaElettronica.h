@@ -19,7 +19,7 @@ struct ScontoMaggiorazione {
 };
 
 struct Soggetto {
-  std::string idPaese;   // IdFiscaleIVA, empty when absent
+  std::string idPaese;  // IdFiscaleIVA, empty when absent
   std::string idCodice;
   std::string codiceFiscale;
   std::string denominazione;  // or nome and cognome
@@ -106,7 +106,7 @@ struct FatturaElettronica {
 // exemption names and the transmission progressive of the file.
 struct Contesto {
   std::string ragioneSociale, indirizzo, cap, comune, provincia, nazione, partitaIVA, codiceFiscale, telefono, email,
-      regimeFiscale;  // cp1252, as in the records
+      regimeFiscale;            // cp1252, as in the records
   std::string testoRigheVuote;  // cp1252
   tag_TabESE1 esenzioni;
   std::string progressivo;
@@ -122,8 +122,7 @@ class RifiutoFattura : public std::runtime_error {
 
 // Builds and checks the e-invoice of a collected invoice: true and the
 // invoice filled, or false and the reason in Italian.
-bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out,
-                       std::string* motivo);
+bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out, std::string* motivo);
 
 // ---- Helpers shared with the writer and the tests ----
 

@@ -36,9 +36,7 @@ class Scrittore {
   void Attributo(const char* nome, const std::string& v) {
     Esito(xmlTextWriterWriteAttribute(w_, X(nome), X(v.c_str())));
   }
-  void Elemento(const char* nome, const std::string& v) {
-    Esito(xmlTextWriterWriteElement(w_, X(nome), X(v.c_str())));
-  }
+  void Elemento(const char* nome, const std::string& v) { Esito(xmlTextWriterWriteElement(w_, X(nome), X(v.c_str()))); }
   void Se(const char* nome, const std::string& v) {
     if (!v.empty()) Elemento(nome, v);
   }
@@ -49,7 +47,8 @@ class Scrittore {
     Esito(xmlTextWriterEndDocument(w_));
     xmlTextWriterFlush(w_);
     if (!Ok()) return "";
-    return std::string(reinterpret_cast<const char*>(xmlBufferContent(buf_)), static_cast<size_t>(xmlBufferLength(buf_)));
+    return std::string(reinterpret_cast<const char*>(xmlBufferContent(buf_)),
+                       static_cast<size_t>(xmlBufferLength(buf_)));
   }
 
  private:

@@ -33,14 +33,15 @@ class Articoli : public Importazione {
 
   std::vector<Tracciato> Tracciati() const override {
     Tracciato b;
-    b.colonne = {{"DESCRIZIONE", Tipo::Testo, 40}, {"MARCA", Tipo::Testo, 20}, {"UM", Tipo::Testo, 2},
+    b.colonne = {{"DESCRIZIONE", Tipo::Testo, 40}, {"MARCA", Tipo::Testo, 20},         {"UM", Tipo::Testo, 2},
                  {"QUANTITA", Tipo::Importo},      {"PREZZO UNITARIO", Tipo::Importo}, {"", Tipo::Testo}};
     b.nomiControllati = 5;
     Tracciato a;
-    a.colonne = {{"NUMERO", Tipo::Intero},          {"CODICE", Tipo::Testo, 20, true}, {"BARCODE", Tipo::Testo, 13},
-                 {"CATEGORIA", Tipo::Intero},       {"DESCRIZIONE", Tipo::Testo, 40},  {"UM", Tipo::Testo, 2},
-                 {"CODICE IVA", Tipo::Testo, 12},   {"QUANTITA", Tipo::Importo},       {"PREZZO ACQ", Tipo::Importo},
-                 {"", Tipo::Testo}};
+    a.colonne = {{"NUMERO", Tipo::Intero},         {"CODICE", Tipo::Testo, 20, true},
+                 {"BARCODE", Tipo::Testo, 13},     {"CATEGORIA", Tipo::Intero},
+                 {"DESCRIZIONE", Tipo::Testo, 40}, {"UM", Tipo::Testo, 2},
+                 {"CODICE IVA", Tipo::Testo, 12},  {"QUANTITA", Tipo::Importo},
+                 {"PREZZO ACQ", Tipo::Importo},    {"", Tipo::Testo}};
     a.nomiControllati = 9;
     // The customer import's widths.
     a.larghezze = Larghezze({{1, 80}, {1, 120}, {1, 90}, {1, 200}, {1, 150}, {5, 100}});

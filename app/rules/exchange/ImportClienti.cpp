@@ -18,8 +18,25 @@ namespace orv::exchange {
 
 namespace {
 
-enum { CODICE, CODICEFISCALE, PIVA, RAGIONESOCIALE, INDIRIZZO, CAP, REGIONE, COMUNE, PROVINCIA, STATO, TELEFONO,
-       CELLULARE, FAX, EMAIL, AGENTE, TIPO, ECONOMICO };
+enum {
+  CODICE,
+  CODICEFISCALE,
+  PIVA,
+  RAGIONESOCIALE,
+  INDIRIZZO,
+  CAP,
+  REGIONE,
+  COMUNE,
+  PROVINCIA,
+  STATO,
+  TELEFONO,
+  CELLULARE,
+  FAX,
+  EMAIL,
+  AGENTE,
+  TIPO,
+  ECONOMICO
+};
 
 std::string Maiuscolo(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -30,12 +47,15 @@ class Clienti : public Importazione {
  public:
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
-    t.colonne = {{"CODICE", Tipo::Testo, 13, true}, {"CODICEFISCALE", Tipo::Testo, 16}, {"PIVA", Tipo::Testo, 11},
-                 {"RAGIONESOCIALE", Tipo::Testo, 40}, {"INDIRIZZO", Tipo::Testo, 40}, {"CAP", Tipo::Testo, 5},
-                 {"REGIONE", Tipo::Testo, 50}, {"COMUNE", Tipo::Testo, 38}, {"PROVINCIA", Tipo::Testo, 2},
-                 {"STATO", Tipo::Testo, 50}, {"TELEFONO", Tipo::Testo, 20}, {"CELLULARE", Tipo::Testo, 20},
-                 {"FAX", Tipo::Testo, 20}, {"EMAIL", Tipo::Testo, 32}, {"AGENTE", Tipo::Testo, 50},
-                 {"TIPO", Tipo::Testo, 50}, {"ECONOMICO", Tipo::Intero}};
+    t.colonne = {{"CODICE", Tipo::Testo, 13, true}, {"CODICEFISCALE", Tipo::Testo, 16},
+                 {"PIVA", Tipo::Testo, 11},         {"RAGIONESOCIALE", Tipo::Testo, 40},
+                 {"INDIRIZZO", Tipo::Testo, 40},    {"CAP", Tipo::Testo, 5},
+                 {"REGIONE", Tipo::Testo, 50},      {"COMUNE", Tipo::Testo, 38},
+                 {"PROVINCIA", Tipo::Testo, 2},     {"STATO", Tipo::Testo, 50},
+                 {"TELEFONO", Tipo::Testo, 20},     {"CELLULARE", Tipo::Testo, 20},
+                 {"FAX", Tipo::Testo, 20},          {"EMAIL", Tipo::Testo, 32},
+                 {"AGENTE", Tipo::Testo, 50},       {"TIPO", Tipo::Testo, 50},
+                 {"ECONOMICO", Tipo::Intero}};
     t.larghezze = Larghezze({{1, 80}, {1, 120}, {1, 90}, {1, 200}, {1, 150}, {12, 100}});
     return {t};
   }
@@ -83,7 +103,8 @@ class Clienti : public Importazione {
       if (!nuova)
         e.Rifiuta(r.linea, FormatStr("partita IVA %s gi\xE0 alla riga %d.", r.T(PIVA).c_str(), it->second));
       else if (gCommonRecord.CheckRecordAnagrafica(&altro, 9) && altro.Codice() != Codice(r))
-        e.Rifiuta(r.linea, FormatStr("partita IVA %s gi\xE0 del cliente %s.", r.T(PIVA).c_str(), altro.Codice().c_str()));
+        e.Rifiuta(r.linea,
+                  FormatStr("partita IVA %s gi\xE0 del cliente %s.", r.T(PIVA).c_str(), altro.Codice().c_str()));
     }
     tag_RecAna esistente;
     esistente.SetCodice(Codice(r));

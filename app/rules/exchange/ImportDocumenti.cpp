@@ -18,11 +18,16 @@ namespace orv::exchange {
 bool LeggiTipoDocumento(const std::string& testo, TipoDocumento* t) {
   std::string s;
   for (char c : testo) s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (s == "FATTURA") *t = {0, "", 0};
-  else if (s == "FATTURA ACCOMPAGNATORIA") *t = {1, "", FDV_ACCOMPAGNATORIA};
-  else if (s == "DOCUMENTO DI CONSEGNA") *t = {2, "BC", FDV_BUONO_CONSEGNA};
-  else if (s == "NOTA DI CREDITO") *t = {3, "NC", FDV_NOTA_CREDITO};
-  else return false;
+  if (s == "FATTURA")
+    *t = {0, "", 0};
+  else if (s == "FATTURA ACCOMPAGNATORIA")
+    *t = {1, "", FDV_ACCOMPAGNATORIA};
+  else if (s == "DOCUMENTO DI CONSEGNA")
+    *t = {2, "BC", FDV_BUONO_CONSEGNA};
+  else if (s == "NOTA DI CREDITO")
+    *t = {3, "NC", FDV_NOTA_CREDITO};
+  else
+    return false;
   return true;
 }
 

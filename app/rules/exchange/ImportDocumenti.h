@@ -16,9 +16,9 @@ struct Riga;
 struct Esame;
 
 struct TipoDocumento {
-  int tipo = -1;             // 0 invoice, 1 accompanying invoice, 2 delivery voucher, 3 credit note
-  const char* serie = "";    // "BC" vouchers, "NC" credit notes
-  int32_t flag = 0;          // FDV_ACCOMPAGNATORIA, FDV_BUONO_CONSEGNA, FDV_NOTA_CREDITO
+  int tipo = -1;           // 0 invoice, 1 accompanying invoice, 2 delivery voucher, 3 credit note
+  const char* serie = "";  // "BC" vouchers, "NC" credit notes
+  int32_t flag = 0;        // FDV_ACCOMPAGNATORIA, FDV_BUONO_CONSEGNA, FDV_NOTA_CREDITO
 };
 // The kind of a [DOCUMENTO] text (any case); false for an unknown one.
 bool LeggiTipoDocumento(const std::string& testo, TipoDocumento* t);

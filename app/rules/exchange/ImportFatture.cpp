@@ -28,8 +28,26 @@ namespace orv::exchange {
 
 namespace {
 
-enum { DOCUMENTO, NUMERO, DATA, CODICECLIENTE, SPESETRASPORTO, ID_PAGAMENTO, ID_BANCA, SCONTOTOT, CODPRODOTTO,
-       DESCRIZIONE, PREZZOUNITARIO, QTATOT, IVA, SCONTOP, SCONTOA, TOTALE, TIPOANAG, ECONOMICO };
+enum {
+  DOCUMENTO,
+  NUMERO,
+  DATA,
+  CODICECLIENTE,
+  SPESETRASPORTO,
+  ID_PAGAMENTO,
+  ID_BANCA,
+  SCONTOTOT,
+  CODPRODOTTO,
+  DESCRIZIONE,
+  PREZZOUNITARIO,
+  QTATOT,
+  IVA,
+  SCONTOP,
+  SCONTOA,
+  TOTALE,
+  TIPOANAG,
+  ECONOMICO
+};
 
 const char* const kSpeseTrasporto = "Spese di trasporto";
 constexpr int32_t kFlagImportati = FDV_ACCOMPAGNATORIA | FDV_BUONO_CONSEGNA | FDV_NOTA_CREDITO | FDV_NO_SCADENZE;
@@ -70,15 +88,24 @@ class Fatture : public Importazione {
  public:
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
-    t.colonne = {{"DOCUMENTO", Tipo::Testo, 30, true}, {"NUMERO", Tipo::Intero, 0, true},
-                 {"DATA", Tipo::Data, 0, true},        {"CODICECLIENTE", Tipo::Testo, 13},
-                 {"SPESETRASPORTO", Tipo::Importo},    {"ID_PAGAMENTO", Tipo::Intero},
-                 {"ID_BANCA", Tipo::Intero},           {"SCONTOTOT", Tipo::Importo},
-                 {"CODPRODOTTO", Tipo::Testo, 20},     {"DESCRIZIONE", Tipo::Testo, 40},
-                 {"PREZZOUNITARIO", Tipo::Importo},    {"QTATOT", Tipo::Importo},
-                 {"IVA", Tipo::Importo},               {"SCONTOP", Tipo::Importo},
-                 {"SCONTOA", Tipo::Importo},           {"TOTALE", Tipo::Importo},
-                 {"TIPOANAG", Tipo::Testo, 50},        {"ECONOMICO", Tipo::Intero}};
+    t.colonne = {{"DOCUMENTO", Tipo::Testo, 30, true},
+                 {"NUMERO", Tipo::Intero, 0, true},
+                 {"DATA", Tipo::Data, 0, true},
+                 {"CODICECLIENTE", Tipo::Testo, 13},
+                 {"SPESETRASPORTO", Tipo::Importo},
+                 {"ID_PAGAMENTO", Tipo::Intero},
+                 {"ID_BANCA", Tipo::Intero},
+                 {"SCONTOTOT", Tipo::Importo},
+                 {"CODPRODOTTO", Tipo::Testo, 20},
+                 {"DESCRIZIONE", Tipo::Testo, 40},
+                 {"PREZZOUNITARIO", Tipo::Importo},
+                 {"QTATOT", Tipo::Importo},
+                 {"IVA", Tipo::Importo},
+                 {"SCONTOP", Tipo::Importo},
+                 {"SCONTOA", Tipo::Importo},
+                 {"TOTALE", Tipo::Importo},
+                 {"TIPOANAG", Tipo::Testo, 50},
+                 {"ECONOMICO", Tipo::Intero}};
     t.larghezze = Larghezze({{5, 80}, {4, 70}, {1, 150}, {8, 70}});
     return {t};
   }
@@ -126,16 +153,16 @@ class Fatture : public Importazione {
     const auto chiave = std::make_pair(std::string(d.tipo.serie), d.testata.Numero());
     const auto [it, nuovo] = m_Numeri.emplace(chiave, std::make_pair(d.testata.Data(), r0.linea));
     if (!nuovo && it->second.first != d.testata.Data()) {
-      e.Rifiuta(r0.linea, FormatStr("numero %d gi\xE0 usato alla riga %d con un'altra data.", r0.I(NUMERO),
-                                    it->second.second));
+      e.Rifiuta(r0.linea,
+                FormatStr("numero %d gi\xE0 usato alla riga %d con un'altra data.", r0.I(NUMERO), it->second.second));
       return;
     }
     tag_FDV h;
     if (!gCommonRecord.CheckRecordFatturaDiVendita(&h, d.testata.Data(), d.testata.Numero())) {
       auto altra = m_Salvate.find(d.testata.Numero());
       if (altra != m_Salvate.end()) {
-        e.Rifiuta(r0.linea, FormatStr("numero %d gi\xE0 usato dalla %s.", r0.I(NUMERO),
-                                      NomeDocumento(altra->second).c_str()));
+        e.Rifiuta(r0.linea,
+                  FormatStr("numero %d gi\xE0 usato dalla %s.", r0.I(NUMERO), NomeDocumento(altra->second).c_str()));
         return;
       }
       u.azione = kNuovo;
@@ -155,7 +182,8 @@ class Fatture : public Importazione {
     std::string blocco = DocumentoBloccato(h, false, false);
     for (const tag_DFV& s : salvate) {
       if (!blocco.empty()) break;
-      if (s.NumeroBolla() != 0) blocco = NomeDocumento(h) + " \xE8 fatta da bolle.";
+      if (s.NumeroBolla() != 0)
+        blocco = NomeDocumento(h) + " \xE8 fatta da bolle.";
       else if (!MovimentoCoerente(s))
         blocco = NomeDocumento(h) + FormatStr(": il movimento di magazzino della riga %d non corrisponde.", s.Riga());
     }
@@ -298,8 +326,8 @@ class Fatture : public Importazione {
     const double trasporto = std::fabs(gMath.AdjustDouble(r0.N(SPESETRASPORTO)));
     // The transport cost takes the VAT of the last line that has one (a
     // description line has none).
-    auto conIva = std::find_if(d->righe.rbegin(), d->righe.rend(),
-                               [](const tag_DFV& l) { return !l.CausaleIVA().empty(); });
+    auto conIva =
+        std::find_if(d->righe.rbegin(), d->righe.rend(), [](const tag_DFV& l) { return !l.CausaleIVA().empty(); });
     if (trasporto > 0 && !d->righe.empty() && conIva == d->righe.rend())
       e.Rifiuta(r0.linea, FormatStr("SPESETRASPORTO senza una riga con la causale IVA da applicarvi (documento %d).",
                                     r0.I(NUMERO)));

@@ -58,7 +58,8 @@ class Pagamenti : public Importazione {
     ControllaDocumento(r, e);
     if (r.N(DATACREAZIONE) == 0) e.Rifiuta(r.linea, "DATACREAZIONE vuoto.");
     tag_RecAna conto;
-    if (!gCommonRecord.CheckRecordAnagrafica(&conto, 0, r.I(SOTTOCONTO)) || conto.Tipo() != ANA_CONTO || r.I(SOTTOCONTO) <= 0)
+    if (!gCommonRecord.CheckRecordAnagrafica(&conto, 0, r.I(SOTTOCONTO)) || conto.Tipo() != ANA_CONTO ||
+        r.I(SOTTOCONTO) <= 0)
       e.Rifiuta(r.linea, FormatStr("il SOTTOCONTO %d non esiste.", r.I(SOTTOCONTO)));
   }
 

@@ -31,10 +31,14 @@ class Scadenze : public Importazione {
  public:
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
-    t.colonne = {{"DOCUMENTO", Tipo::Testo, 30, true}, {"NUMERO", Tipo::Intero, 0, true},
-                 {"DATA", Tipo::Data, 0, true},        {"CODICECLIENTE", Tipo::Testo, 13},
-                 {"TOTALE", Tipo::Importo},            {"DATASCADENZA", Tipo::Data},
-                 {"IMPORTO", Tipo::Importo},           {"NRATA", Tipo::Intero}};
+    t.colonne = {{"DOCUMENTO", Tipo::Testo, 30, true},
+                 {"NUMERO", Tipo::Intero, 0, true},
+                 {"DATA", Tipo::Data, 0, true},
+                 {"CODICECLIENTE", Tipo::Testo, 13},
+                 {"TOTALE", Tipo::Importo},
+                 {"DATASCADENZA", Tipo::Data},
+                 {"IMPORTO", Tipo::Importo},
+                 {"NRATA", Tipo::Intero}};
     t.larghezze = Larghezze({{5, 80}, {3, 70}});
     return {t};
   }
@@ -108,8 +112,8 @@ class Scadenze : public Importazione {
     }
     tag_RecAna c;
     if (gCommonRecord.CheckRecordAnagrafica(&c, 0, h.Cliente()) && c.Codice() != "C " + r0.T(CODICECLIENTE))
-      e.Avvisa(r0.linea, "CODICECLIENTE " + r0.T(CODICECLIENTE) + " non \xE8 il cliente del documento (" +
-                             c.Codice() + "): vale quello del documento.");
+      e.Avvisa(r0.linea, "CODICECLIENTE " + r0.T(CODICECLIENTE) + " non \xE8 il cliente del documento (" + c.Codice() +
+                             "): vale quello del documento.");
     tag_PGM pgm;
     const int16_t tipo =
         !h.Pagamento().empty() && gCommonRecord.CheckRecordTipoPagamento(&pgm, h.PagamentoPtr()) ? pgm.Tipo() : 0;
@@ -142,8 +146,8 @@ class Scadenze : public Importazione {
       s.SetNumeroFattura(h.Numero());
       double quota = h.Totale() != 0 ? Cent(importo * h.Imponibile() / h.Totale()) : importo;
       if (out->size() + 1 == date.size()) quota = gMath.AdjustDouble(h.Imponibile() - imponibile);
-      const double quotaIva = out->size() + 1 == date.size() ? gMath.AdjustDouble(h.IVA() - iva)
-                                                             : gMath.AdjustDouble(importo - quota);
+      const double quotaIva =
+          out->size() + 1 == date.size() ? gMath.AdjustDouble(h.IVA() - iva) : gMath.AdjustDouble(importo - quota);
       imponibile = gMath.AdjustDouble(imponibile + quota);
       iva = gMath.AdjustDouble(iva + quotaIva);
       s.SetImponibile(quota);

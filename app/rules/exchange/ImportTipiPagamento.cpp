@@ -36,9 +36,11 @@ class TipiPagamento : public Importazione {
  public:
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
-    t.colonne = {{"ID", Tipo::Intero, 0, true},  {"DESCRIZIONE", Tipo::Testo, 50}, {"GIORNI", Tipo::Intero},
-                 {"BINTERVALLO", Tipo::Flag},    {"INTERVALLO", Tipo::Testo, 50},  {"N_RATE", Tipo::Intero},
-                 {"BFINEMESE", Tipo::Flag},      {"BRIBA", Tipo::Flag},            {"BCONTRASSEGNO", Tipo::Flag}};
+    t.colonne = {{"ID", Tipo::Intero, 0, true},   {"DESCRIZIONE", Tipo::Testo, 50},
+                 {"GIORNI", Tipo::Intero},        {"BINTERVALLO", Tipo::Flag},
+                 {"INTERVALLO", Tipo::Testo, 50}, {"N_RATE", Tipo::Intero},
+                 {"BFINEMESE", Tipo::Flag},       {"BRIBA", Tipo::Flag},
+                 {"BCONTRASSEGNO", Tipo::Flag}};
     t.larghezze = Larghezze({{1, 80}, {1, 200}, {2, 70}, {1, 200}, {4, 70}});
     return {t};
   }

@@ -17,8 +17,6 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-
-
 namespace orv::exchange {
 
 namespace {
@@ -57,7 +55,11 @@ bool SequenzeUtf8(const std::string& b) {
 bool Utf8Valido(const std::string& b) {
   for (size_t i = 0; i < b.size();) {
     const auto c = static_cast<unsigned char>(b[i]);
-    size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c < 0xE0) ? 2 : (c >= 0xE0 && c < 0xF0) ? 3 : (c >= 0xF0 && c < 0xF5) ? 4 : 0;
+    size_t n = c < 0x80                  ? 1
+               : (c >= 0xC2 && c < 0xE0) ? 2
+               : (c >= 0xE0 && c < 0xF0) ? 3
+               : (c >= 0xF0 && c < 0xF5) ? 4
+                                         : 0;
     if (n == 0 || i + n > b.size()) return false;
     for (size_t k = 1; k < n; ++k)
       if ((static_cast<unsigned char>(b[i + k]) & 0xC0) != 0x80) return false;
@@ -292,7 +294,8 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
       std::string attese;
       for (size_t i = 0; i < tracciati.size(); ++i)
         attese += (i ? " o " : "") + std::to_string(tracciati[i].colonne.size());
-      m_strMessaggio = FormatStr("Numero di colonne errato. %d invece di %s", static_cast<int>(testa.campi.size()), attese.c_str());
+      m_strMessaggio =
+          FormatStr("Numero di colonne errato. %d invece di %s", static_cast<int>(testa.campi.size()), attese.c_str());
     }
     return false;
   }
@@ -318,7 +321,8 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
     }
     if (l.campi.size() != col.size()) {
       ++m_nLette;
-      m_Esame.Rifiuta(l.numero, FormatStr("%d campi invece di %d.", static_cast<int>(l.campi.size()), static_cast<int>(col.size())));
+      m_Esame.Rifiuta(l.numero, FormatStr("%d campi invece di %d.", static_cast<int>(l.campi.size()),
+                                          static_cast<int>(col.size())));
       continue;
     }
     // A line that is not the import's (by its texts) is skipped, whatever
@@ -342,8 +346,8 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
         ok = false;
       }
       if (tagliato)
-        m_Tagli.push_back(Rifiuto(l.numero, FormatStr("colonna %d [%s] tagliata a %d caratteri.", static_cast<int>(c) + 1,
-                                                      col[c].nome.c_str(), col[c].larghezza)));
+        m_Tagli.push_back(Rifiuto(l.numero, FormatStr("colonna %d [%s] tagliata a %d caratteri.",
+                                                      static_cast<int>(c) + 1, col[c].nome.c_str(), col[c].larghezza)));
       r.testi.push_back(testo);
       r.numeri.push_back(v);
     }
@@ -373,7 +377,8 @@ bool CImportTxt::Raggruppa(Esame& e) {
       it = indice.emplace(k, m_Unita.size()).first;
       m_Unita.push_back(Unita{k, {}, kInvariato, {}});
     } else if (!m_Imp.RighePerChiave()) {
-      e.Rifiuta(m_Righe[i].linea, FormatStr("chiave gi\xE0 presente alla riga %d.", m_Righe[m_Unita[it->second].righe.front()].linea));
+      e.Rifiuta(m_Righe[i].linea,
+                FormatStr("chiave gi\xE0 presente alla riga %d.", m_Righe[m_Unita[it->second].righe.front()].linea));
       continue;
     }
     m_Unita[it->second].righe.push_back(i);
@@ -402,7 +407,8 @@ bool CImportTxt::Controlla(const std::function<bool()>& avanti) {
 }
 
 int CImportTxt::Conta(int azione) const {
-  return static_cast<int>(std::count_if(m_Unita.begin(), m_Unita.end(), [azione](const Unita& u) { return u.azione == azione; }));
+  return static_cast<int>(
+      std::count_if(m_Unita.begin(), m_Unita.end(), [azione](const Unita& u) { return u.azione == azione; }));
 }
 
 int CImportTxt::AzioneRiga(size_t i) const {

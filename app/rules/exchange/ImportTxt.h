@@ -31,13 +31,13 @@ enum class Tipo { Testo, Intero, Importo, Data, Flag };
 struct Colonna {
   std::string nome;
   Tipo tipo = Tipo::Testo;
-  int larghezza = 0;     // texts: characters kept (a key longer than this is refused)
-  bool chiave = false;   // part of the key: may not be empty
+  int larghezza = 0;    // texts: characters kept (a key longer than this is refused)
+  bool chiave = false;  // part of the key: may not be empty
 };
 
 struct Tracciato {
   std::vector<Colonna> colonne;
-  int nomiControllati = -1;  // header names compared (-1: all)
+  int nomiControllati = -1;    // header names compared (-1: all)
   std::vector<int> larghezze;  // of the list's columns, in pixels
 };
 
@@ -46,9 +46,8 @@ std::vector<int> Larghezze(std::initializer_list<std::pair<int, int>> tratti);
 
 // Strict parsers of one column's text (blanks around it ignored). Amounts
 // the Italian way: "1234,56", "1.234,56", "1.250" (points group thousands,
-// a comma marks the decimals), an optional sign; "1234.56" is refused; dates: d/m/yyyy of a day that exists; integers: an
-// optional sign and digits; flags: "True" or "False" in any case. An empty
-// text is 0 (false) for every type.
+// a comma marks the decimals), an optional sign; "1234.56" is refused; dates: d/m/yyyy of a day that exists; integers:
+// an optional sign and digits; flags: "True" or "False" in any case. An empty text is 0 (false) for every type.
 bool LeggiImporto(std::string_view text, double* value);
 bool LeggiData(std::string_view text, double* value);
 bool LeggiIntero(std::string_view text, int32_t* value);
@@ -89,7 +88,7 @@ struct Unita {
   std::string chiave;
   std::vector<size_t> righe;  // indexes into the rows, in file order
   int azione = kInvariato;
-  std::string nota;           // the preview of the unit
+  std::string nota;  // the preview of the unit
 };
 
 // Findings of a check: refusals keep the acquisition from starting;

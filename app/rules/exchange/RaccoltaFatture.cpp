@@ -35,8 +35,8 @@ void AddTesto(const tag_DFV& riga, const char* codiceConChiocciola, DatiFatturaX
   k.Add(t.bytes, 16);
   if (gBtFile.GetEqualRec(FileOf(PB_TXT), t.bytes, k.b, 0, nullptr, 1) != 0) return;
   const int32_t flags = riga.FlagsBolla();
-  const bool applica = ((t.Documenti() & 0x10) && (flags & 0x10)) ||
-                       ((t.Documenti() & 0x08) && (flags & (0x01 | 0x10 | 0x20)) == 0);
+  const bool applica =
+      ((t.Documenti() & 0x10) && (flags & 0x10)) || ((t.Documenti() & 0x08) && (flags & (0x01 | 0x10 | 0x20)) == 0);
   if (!applica) return;
   for (int i = 0; i < 13; ++i) {
     const std::string r = t.GetText(16 + static_cast<size_t>(i) * 40, 40);

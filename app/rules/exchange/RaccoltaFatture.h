@@ -52,7 +52,7 @@ struct DatiFatturaXML {
 };
 
 struct FiltroFatture {
-  double daData = 0, aData = 0;     // 0 = no bound
+  double daData = 0, aData = 0;       // 0 = no bound
   int32_t daNumero = 0, aNumero = 0;  // stored numbers, 0 = no bound
   int32_t cliente = 0;                // 0 = every customer
 };
@@ -61,7 +61,7 @@ struct EsitoRaccolta {
   std::vector<DatiFatturaXML> fatture;
   bool completo = false;  // the scan reached the end of the invoices
   bool interrotto = false;
-  std::string errore;     // a read error that ended the scan
+  std::string errore;  // a read error that ended the scan
 };
 
 // Collects the invoices of the filters in (date, number) order. avanti is

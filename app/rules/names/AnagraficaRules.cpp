@@ -27,7 +27,9 @@ namespace {
 struct KeyBuf {
   unsigned char b[KEY_BUFFER_SIZE] = {};
   template <typename T>
-  void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
+  void Put(size_t off, T v) {
+    std::memcpy(b + off, &v, sizeof v);
+  }
 };
 
 int32_t I32(const unsigned char* p, int off) {
@@ -123,9 +125,7 @@ bool Presente(int pb, int8_t key, int32_t numero, const char* where) {
 }
 
 // Stock movements of a customer or supplier (no key holds it).
-bool InMovimentiMagazzino(int32_t numero) {
-  return Riferito(PB_MMA, tag_MMA::kSize, LowestMCO(), {60}, numero);
-}
+bool InMovimentiMagazzino(int32_t numero) { return Riferito(PB_MMA, tag_MMA::kSize, LowestMCO(), {60}, numero); }
 
 // Offsets of a sub-account number in the records that refer to it.
 constexpr int kCtgVendite = 27, kCtgAcquisti = 31;
@@ -233,7 +233,8 @@ int32_t CercaMastro(int16_t tipoConto, int32_t limite, tag_RecAna* ledger) {
     tag_RecAna r;
     const int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &r, k.b, 0, "Src Mas Cli", 1);
     if (status != 0) {
-      if (status != B_END_OF_FILE) gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_GREATER), status, "Src Mas Cli");
+      if (status != B_END_OF_FILE)
+        gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_GREATER), status, "Src Mas Cli");
       return 0;
     }
     if (r.Tipo() == ANA_MASTRO && r.TipoMastro() == tipoConto) {
@@ -402,8 +403,7 @@ int CheckCancellaSottoconto(int32_t numero) {
   if (Riferito(PB_CTG, tag_CTG::kSize, Lowest16(), {kCtgVendite, kCtgAcquisti}, numero))
     archivi += "Archivio Categorie\n";
   if (Riferito(PB_MAG, RecArt_T::kSize, Lowest32(), {269, 273}, numero)) archivi += "Archivio Articoli\n";
-  if (Riferito(PB_DFC, tag_DFC::kSize, Lowest32(), {143, 147, 151}, numero))
-    archivi += "Archivio Dati Fatturazione\n";
+  if (Riferito(PB_DFC, tag_DFC::kSize, Lowest32(), {143, 147, 151}, numero)) archivi += "Archivio Dati Fatturazione\n";
   bool c1 = false, f1 = false;
   NeiParametri(numero, &c1, &f1);
   if (c1) archivi += "Parametri Contabilità\n"_cp;

@@ -25,7 +25,9 @@ namespace {
 struct KeyBuf {
   unsigned char b[KEY_BUFFER_SIZE] = {};
   template <typename T>
-  void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
+  void Put(size_t off, T v) {
+    std::memcpy(b + off, &v, sizeof v);
+  }
   template <typename T>
   T Get(size_t off) const {
     T v;
@@ -106,7 +108,8 @@ int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale) {
     return 0;
   }
   // Eleven characters of VAT-number form: a firm's fiscal code.
-  if (CheckPartitaIVA(buf)) AfxMessageBox("Il codice fiscale inserito è una Partita IVA"_cp, MB_OK | MB_ICONINFORMATION);
+  if (CheckPartitaIVA(buf))
+    AfxMessageBox("Il codice fiscale inserito è una Partita IVA"_cp, MB_OK | MB_ICONINFORMATION);
   return 1;
 }
 

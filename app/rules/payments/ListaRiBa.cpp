@@ -38,8 +38,10 @@ void ContaEsclusa(const tag_SCL& s, const SelezioneRiBa& sel, EsitoRaccoltaRiBa*
   tutte.banca = 0;
   tutte.selezione = 2;
   if (!ScadenzaDaPresentare(s, tutte)) return;
-  if (sel.banca != 0 && s.BancaEffetti() != sel.banca) ++(s.BancaEffetti() == 0 ? e->senzaBanca : e->altraBanca);
-  else ++e->presentate;
+  if (sel.banca != 0 && s.BancaEffetti() != sel.banca)
+    ++(s.BancaEffetti() == 0 ? e->senzaBanca : e->altraBanca);
+  else
+    ++e->presentate;
 }
 
 }  // namespace
@@ -50,7 +52,8 @@ std::string MotivoNessunaRiBa(const EsitoRaccoltaRiBa& esito) {
     return t + "Le fatture scelte non hanno scadenze con pagamento Ri.Ba.";
   if (esito.senzaBanca)
     t += win::Format("\nScadenze Ri.Ba. senza banca di presentazione: %d (indicarla nelle scadenze o lasciare vuota "
-                     "la banca)", esito.senzaBanca);
+                     "la banca)",
+                     esito.senzaBanca);
   if (esito.altraBanca) t += win::Format("\nScadenze Ri.Ba. di un'altra banca di presentazione: %d", esito.altraBanca);
   if (esito.presentate)
     t += win::Format("\nScadenze Ri.Ba. già presentate: %d (per vederle scegliere \"Tutte\")"_cp, esito.presentate);
@@ -107,8 +110,10 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
       MagKey kf;
       kf.F64(s.DataFattura()).I32(s.NumeroFattura());
       const int sf = gBtFile.GetEqualRec(FileOf(PB_FDV), f.bytes, kf.b, 0, nullptr, 1);
-      if (sf == 0) r.SetFiliale(f.Filiale());
-      else Avviso(&esito, B_GET_EQUAL, sf, "Fattura di vendita");
+      if (sf == 0)
+        r.SetFiliale(f.Filiale());
+      else
+        Avviso(&esito, B_GET_EQUAL, sf, "Fattura di vendita");
       r.SetCliente(s.Cliente());
       r.SetDataFattura(s.DataFattura());
       r.SetNumeroFattura(s.NumeroFattura());
@@ -127,15 +132,19 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
       MagKey ka;
       ka.I32(s.Cliente());
       const int sa = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, ka.b, 0, nullptr, 1);
-      if (sa == 0) CopiaClienteRiBa(&r, a);
-      else Avviso(&esito, B_GET_EQUAL, sa, "Anagrafica");
+      if (sa == 0)
+        CopiaClienteRiBa(&r, a);
+      else
+        Avviso(&esito, B_GET_EQUAL, sa, "Anagrafica");
       if (s.Banca() != 0) {
         tag_BAN b;
         MagKey kb;
         kb.I32(s.Banca());
         const int sb = gBtFile.GetEqualRec(FileOf(PB_BAN), b.bytes, kb.b, 0, nullptr, 1);
-        if (sb == 0) CopiaBancaRiBa(&r, b);
-        else Avviso(&esito, B_GET_EQUAL, sb, "Banche");
+        if (sb == 0)
+          CopiaBancaRiBa(&r, b);
+        else
+          Avviso(&esito, B_GET_EQUAL, sb, "Banche");
       }
       dopoRiga(r);
     } else {
@@ -196,8 +205,7 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
                          std::string* errore) {
   int32_t n = -1;
   if (dati.size() >= kTestataLRB) std::memcpy(&n, dati.data() + 36, 4);
-  if (dati.size() < kTestataLRB || n < 0 ||
-      dati.size() != kTestataLRB + kRigaLRB * static_cast<uint64_t>(n)) {
+  if (dati.size() < kTestataLRB || n < 0 || dati.size() != kTestataLRB + kRigaLRB * static_cast<uint64_t>(n)) {
     *errore = "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe."_cp;
     return false;
   }
@@ -220,9 +228,8 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
     tag_TmpRIBA r;
     std::memcpy(r.bytes, dati.data() + kTestataLRB + kRigaLRB * static_cast<size_t>(i), kRigaLRB);
     if (!DataListaValida(r.DataFattura()) || !DataListaValida(r.DataScadenza()) || !ImportoListaValido(r.Importo()) ||
-        !ImportoListaValido(r.TotaleFattura()) || !FlagListaValido(r.Manuale()) ||
-        !FlagListaValido(r.Disabilitata()) || r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 ||
-        r.BancaCliente() < 0) {
+        !ImportoListaValido(r.TotaleFattura()) || !FlagListaValido(r.Manuale()) || !FlagListaValido(r.Disabilitata()) ||
+        r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 || r.BancaCliente() < 0) {
       *errore = std::string("Il file non è una lista Ri.Ba. valida:\nla riga "_cp) + std::to_string(i + 1) +
                 " ha una data, un importo o un numero fuori dai limiti.";
       return false;
@@ -320,8 +327,8 @@ CFixedRecord RecordCBI(const char* codice) {
 
 }  // namespace
 
-bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
-                const CodiceDebitore& codiceDebitore, std::vector<CFixedRecord>* flusso, std::string* errore) {
+bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, const CodiceDebitore& codiceDebitore,
+                std::vector<CFixedRecord>* flusso, std::string* errore) {
   flusso->clear();
   // The firm's data, then every row, checked before a record is composed.
   const std::string sia = NormalizzaCodice(c.sia);
@@ -387,7 +394,8 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     if (cent <= 0) return rifiuta("l'importo della scadenza deve essere maggiore di zero.");
     if (cent > 9999999999999LL) return rifiuta("l'importo della scadenza è troppo grande."_cp);
     if (r.DataScadenza() == 0) return rifiuta("manca la data di scadenza.");
-    if (Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).empty()) return rifiuta("manca la ragione sociale del cliente.");
+    if (Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).empty())
+      return rifiuta("manca la ragione sociale del cliente.");
     if (!CodiceBancaValido(Campo(r.ABIPtr(), r.kABIWidth)) || !CodiceBancaValido(Campo(r.CABPtr(), r.kCABWidth)))
       return rifiuta("ABI e CAB della banca del cliente mancanti o errati (5 cifre, non 00000).");
     if (Campo(r.IndirizzoPtr(), r.kIndirizzoWidth).empty()) return rifiuta("manca l'indirizzo del cliente.");
@@ -406,8 +414,9 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
   }
 
   const std::string data = gUtil.Format6D(c.dataPresentazione);
-  const std::string nome = win::Format("CBSTII%8.8s%05ld", gUtil.FormatYYYYMMDD(c.dataPresentazione).c_str(),
-                                       static_cast<long>(c.banca)).substr(0, 20);
+  const std::string nome =
+      win::Format("CBSTII%8.8s%05ld", gUtil.FormatYYYYMMDD(c.dataPresentazione).c_str(), static_cast<long>(c.banca))
+          .substr(0, 20);
   auto testa = [&](const char* tipo) {
     CFixedRecord x = RecordCBI(tipo);
     x.Text(4, 5, sia).Digits(9, 5, abiC).Digits(14, 6, data).Text(20, 20, nome).Code(114, "E");
@@ -449,7 +458,8 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     CFixedRecord r40 = rec("40");
     r40.Text(11, 30, Campo(r.IndirizzoPtr(), r.kIndirizzoWidth)).Digits(41, 5, Campo(r.CAPPtr(), r.kCAPWidth));
     const std::string citta = CFixedRecord::Ascii(Campo(r.CittaPtr(), r.kCittaWidth), false);
-    r40.Text(46, 25, citta.substr(0, std::min<size_t>(22, citta.size())) + " " + Campo(r.ProvinciaPtr(), r.kProvinciaWidth));
+    r40.Text(46, 25,
+             citta.substr(0, std::min<size_t>(22, citta.size())) + " " + Campo(r.ProvinciaPtr(), r.kProvinciaWidth));
     std::string banca = Campo(r.DescrizioneBancaPtr(), r.kDescrizioneBancaWidth);
     const std::string agenzia = Campo(r.AgenziaBancaPtr(), r.kAgenziaBancaWidth);
     if (!agenzia.empty()) banca += " " + agenzia;
@@ -457,8 +467,9 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     out.push_back(r40);
 
     CFixedRecord r50 = rec("50");
-    r50.Text(11, 40, "RIF. FATT. N. " + Campo(r.NumeroFatturaTestoPtr(), r.kNumeroFatturaTestoWidth) + " DEL " +
-                         gUtil.Format10D(r.DataFattura()));
+    r50.Text(11, 40,
+             "RIF. FATT. N. " + Campo(r.NumeroFatturaTestoPtr(), r.kNumeroFatturaTestoWidth) + " DEL " +
+                 gUtil.Format10D(r.DataFattura()));
     r50.Text(101, 16, codiceCreditore);
     out.push_back(r50);
 

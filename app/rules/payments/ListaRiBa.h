@@ -20,10 +20,10 @@
 // ---- Collection ----
 
 struct SelezioneRiBa {
-  double daData = 0, aData = 0;      // invoice dates, 0 = no limit
-  int32_t daNumero = 0, aNumero = 0; // invoice numbers, 0 = no limit
-  int32_t banca = 0;                 // the firm's bank sub-account, 0 = any
-  int selezione = 0;                 // 0 still to present, 2 all
+  double daData = 0, aData = 0;       // invoice dates, 0 = no limit
+  int32_t daNumero = 0, aNumero = 0;  // invoice numbers, 0 = no limit
+  int32_t banca = 0;                  // the firm's bank sub-account, 0 = any
+  int selezione = 0;                  // 0 still to present, 2 all
 };
 
 struct EsitoRaccoltaRiBa {
@@ -87,16 +87,16 @@ std::string NomeFileCBI(const std::string& cartella, double dataPresentazione, i
 // ---- CBI presentation file ----
 
 struct DatiCreditoreCBI {
-  std::string sia;               // the firm's SIA code, 5 characters
-  std::string iban;              // of the presenting bank account
-  std::string ragioneSociale;    // company header (cp1252)
+  std::string sia;             // the firm's SIA code, 5 characters
+  std::string iban;            // of the presenting bank account
+  std::string ragioneSociale;  // company header (cp1252)
   std::string indirizzo;
   std::string comune;
-  std::string partitaIVA;        // of the firm; its fiscal code when it has none
+  std::string partitaIVA;  // of the firm; its fiscal code when it has none
   std::string codiceFiscale;
   double dataPresentazione = 0;
-  int32_t banca = 0;             // the bank account's number, in the flow name
-  double arrotondamento = 0;     // rounding step of the sales totals
+  int32_t banca = 0;          // the bank account's number, in the flow name
+  double arrotondamento = 0;  // rounding step of the sales totals
 };
 
 // The debtor's fiscal code (or else VAT number) by customer number.
@@ -107,8 +107,8 @@ using CodiceDebitore = std::function<std::string(int32_t cliente)>;
 // amount, bank codes, name, address, postal code, town, VAT number and
 // fiscal code). On a refusal returns false, no record composed, with the
 // Italian message naming the row (1-based in list order) and the field.
-bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
-                const CodiceDebitore& codiceDebitore, std::vector<CFixedRecord>* flusso, std::string* errore);
+bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, const CodiceDebitore& codiceDebitore,
+                std::vector<CFixedRecord>* flusso, std::string* errore);
 // Writes a composed flow through the fixed-record writer (120-byte records,
 // no separator); false with the reason when the sink failed.
 bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, std::string* errore);

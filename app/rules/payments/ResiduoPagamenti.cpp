@@ -164,8 +164,8 @@ int ScriviResiduoXml(const std::vector<RigaResiduo>& righe, const std::string& p
   auto totali = [&](XmlNode nodo, const char* f, const char* v, const char* d, Somme& s) {
     ok = ok && doc.AddElement(nullptr, f, importo(s.fat).c_str(), NODE_ELEMENT, nodo) == S_OK;
     ok = ok && doc.AddElement(nullptr, v, importo(s.ver).c_str(), NODE_ELEMENT, nodo) == S_OK;
-    ok = ok && doc.AddElement(nullptr, d, importo(gMath.AdjustDouble(s.fat - s.ver)).c_str(), NODE_ELEMENT, nodo) ==
-                   S_OK;
+    ok = ok &&
+         doc.AddElement(nullptr, d, importo(gMath.AdjustDouble(s.fat - s.ver)).c_str(), NODE_ELEMENT, nodo) == S_OK;
     s = Somme();
   };
   XmlNode zona = nullptr, cliente = nullptr;
@@ -292,12 +292,10 @@ void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, double totale, double 
 }
 
 bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::atomic<int>& running,
-                                 std::vector<RigaRiepilogoPagamento>* righe,
-                                 const std::function<void()>& dopoRecord) {
+                                 std::vector<RigaRiepilogoPagamento>* righe, const std::function<void()>& dopoRecord) {
   return ScorriFattureSelezionate(sel, running, "Riepilogo Pagamenti", dopoRecord, [&](const tag_FDV& t) {
     const double residuo = gMath.AdjustDouble(t.Totale() - t.Pagato());
-    if ((sel.stato == STATO_DA_PAGARE && residuo <= 0) || (sel.stato == STATO_PAGATE && residuo > 0.00001))
-      return true;
+    if ((sel.stato == STATO_DA_PAGARE && residuo <= 0) || (sel.stato == STATO_PAGATE && residuo > 0.00001)) return true;
     RigaRiepilogoPagamento r;
     ImportiRiepilogoPagamento(&r, t.Totale(), t.Pagato());
     r.dataFattura = t.Data();

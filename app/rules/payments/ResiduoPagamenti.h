@@ -62,9 +62,9 @@ struct RigaPagamento {
 };
 
 struct SelezionePagamenti {
-  double daData = 0, aData = 0;        // 0: no bound
-  int32_t daNumero = 0, aNumero = 0;   // 0: no bound
-  int32_t cliente = 0;                 // 0: every customer
+  double daData = 0, aData = 0;       // 0: no bound
+  int32_t daNumero = 0, aNumero = 0;  // 0: no bound
+  int32_t cliente = 0;                // 0: every customer
 };
 
 // The payments of the selected invoices in invoice key order; an invoice
@@ -109,8 +109,7 @@ constexpr int kRigheRiepilogoPagamenti = 70;
 // "Riepilogo Pagamenti" and ends the scan with the rows so far. true at the
 // natural end. The rows are not paged.
 bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::atomic<int>& running,
-                                 std::vector<RigaRiepilogoPagamento>* righe,
-                                 const std::function<void()>& dopoRecord);
+                                 std::vector<RigaRiepilogoPagamento>* righe, const std::function<void()>& dopoRecord);
 // The amounts of an invoice from its stored total and paid amount.
 void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, double totale, double pagato);
 // The bar icon of a row, 0 (paid) to 9: one step per ninth of the total

@@ -19,7 +19,7 @@ struct tag_TmpSCCF {
   int32_t Numero = 0;       // 2147483647 on a month total row
   char Codice[15] = {};
   char Descrizione[40] = {};
-  char Tipo = 0;            // 0 customers, 1 suppliers, 'c' month total
+  char Tipo = 0;  // 0 customers, 1 suppliers, 'c' month total
   double DataFattura = 0;
   int32_t NumeroFattura = 0;
   double Importi[kTipiScadenza] = {};

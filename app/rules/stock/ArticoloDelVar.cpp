@@ -131,23 +131,30 @@ int CCommonMagazzino::Del_Art_DFV(int32_t a) {
   });
 }
 int CCommonMagazzino::Del_Art_MMA(int32_t a) {
-  return ScanArticolo<tag_MMA>(PB_MMA, 1, a, 56, "MMA(Del_Art)", [](tag_MMA&) { return Cancella(PB_MMA, "MMA(Del_Art)"); });
+  return ScanArticolo<tag_MMA>(PB_MMA, 1, a, 56, "MMA(Del_Art)",
+                               [](tag_MMA&) { return Cancella(PB_MMA, "MMA(Del_Art)"); });
 }
 int CCommonMagazzino::Del_Art_DIB(int32_t a) {
-  return ScanArticolo<tag_DIB>(PB_DIB, 0, a, 0, "DB0(Del_Art)", [](tag_DIB&) { return Cancella(PB_DIB, "DB0(Del_Art)"); }) &&
-         ScanArticolo<tag_DIB>(PB_DIB, 1, a, 12, "DB1(Del_Art)", [](tag_DIB&) { return Cancella(PB_DIB, "DB1(Del_Art)"); });
+  return ScanArticolo<tag_DIB>(PB_DIB, 0, a, 0, "DB0(Del_Art)",
+                               [](tag_DIB&) { return Cancella(PB_DIB, "DB0(Del_Art)"); }) &&
+         ScanArticolo<tag_DIB>(PB_DIB, 1, a, 12, "DB1(Del_Art)",
+                               [](tag_DIB&) { return Cancella(PB_DIB, "DB1(Del_Art)"); });
 }
 int CCommonMagazzino::Del_Art_ARC(int32_t a) {
-  return ScanArticolo<tag_ARC>(PB_ARC, 0, a, 0, "ARC(Del_Art)", [](tag_ARC&) { return Cancella(PB_ARC, "ARC(Del_Art)"); });
+  return ScanArticolo<tag_ARC>(PB_ARC, 0, a, 0, "ARC(Del_Art)",
+                               [](tag_ARC&) { return Cancella(PB_ARC, "ARC(Del_Art)"); });
 }
 int CCommonMagazzino::Del_Art_CAC(int32_t a) {
-  return ScanArticolo<tag_CAC>(PB_CAC, 0, a, 0, "CAC(Del_Art)", [](tag_CAC&) { return Cancella(PB_CAC, "CAC(Del_Art)"); });
+  return ScanArticolo<tag_CAC>(PB_CAC, 0, a, 0, "CAC(Del_Art)",
+                               [](tag_CAC&) { return Cancella(PB_CAC, "CAC(Del_Art)"); });
 }
 int CCommonMagazzino::Del_Art_Lav(int32_t a) {
-  return ScanArticolo<tag_Lav>(PB_Lav, 3, a, 12, "Lav(Del_Art)", [](tag_Lav&) { return Cancella(PB_Lav, "Lav(Del_Art)"); });
+  return ScanArticolo<tag_Lav>(PB_Lav, 3, a, 12, "Lav(Del_Art)",
+                               [](tag_Lav&) { return Cancella(PB_Lav, "Lav(Del_Art)"); });
 }
 int CCommonMagazzino::Del_Art_MLa(int32_t a) {
-  return ScanArticolo<tag_MLa>(PB_MLa, 3, a, 24, "MLa(Del_Art)", [](tag_MLa&) { return Cancella(PB_MLa, "MLa(Del_Art)"); });
+  return ScanArticolo<tag_MLa>(PB_MLa, 3, a, 24, "MLa(Del_Art)",
+                               [](tag_MLa&) { return Cancella(PB_MLa, "MLa(Del_Art)"); });
 }
 int CCommonMagazzino::Del_Art_MAR(int32_t a) {
   return ScanFile<tag_MAR>(PB_MAR, "MAR(Del_Art)",
@@ -165,8 +172,7 @@ int CCommonMagazzino::Del_Art_DisCONAI(int32_t a) {
 
 int CCommonMagazzino::Del_Art(RecArt_T* articolo) {
   CTransazione tran;
-  if (!tran.Inizia("La cancellazione dell'articolo non è stata eseguita:\nè già aperta una transazione."_cp))
-    return 0;
+  if (!tran.Inizia("La cancellazione dell'articolo non è stata eseguita:\nè già aperta una transazione."_cp)) return 0;
   const int32_t a = articolo->Numero();
   int ok = gCommonRecord.DelRecordArticolo(articolo);
   if (ok && a > 0) {
@@ -286,11 +292,10 @@ int CCommonMagazzino::Var_Art(RecArt_T* nuovo, RecArt_T* vecchio) {
   const int32_t o = vecchio->Numero();
   if (n <= 0 || n == o) return 1;
   BusyScope busy;
-  return InOrdine({[&] { return Var_Art_DOC(o, n); }, [&] { return Var_Art_DOF(o, n); },
-                   [&] { return Var_Art_DBV(o, n); }, [&] { return Var_Art_DBA(o, n); },
-                   [&] { return Var_Art_DFV(o, n); }, [&] { return Var_Art_MMA(o, n); },
-                   [&] { return Var_Art_DIB(o, n); }, [&] { return Var_Art_ARC(o, nuovo); },
-                   [&] { return Var_Art_CAC(o, n); }, [&] { return Var_Art_MAR(o, n); },
-                   [&] { return Var_Art_Lav(o, n); }, [&] { return Var_Art_MLa(o, n); },
-                   [&] { return Var_Art_LIF(o, n); }, [&] { return Var_Art_DisCONAI(o, n); }});
+  return InOrdine(
+      {[&] { return Var_Art_DOC(o, n); }, [&] { return Var_Art_DOF(o, n); }, [&] { return Var_Art_DBV(o, n); },
+       [&] { return Var_Art_DBA(o, n); }, [&] { return Var_Art_DFV(o, n); }, [&] { return Var_Art_MMA(o, n); },
+       [&] { return Var_Art_DIB(o, n); }, [&] { return Var_Art_ARC(o, nuovo); }, [&] { return Var_Art_CAC(o, n); },
+       [&] { return Var_Art_MAR(o, n); }, [&] { return Var_Art_Lav(o, n); }, [&] { return Var_Art_MLa(o, n); },
+       [&] { return Var_Art_LIF(o, n); }, [&] { return Var_Art_DisCONAI(o, n); }});
 }

@@ -18,9 +18,7 @@
 
 namespace {
 
-bool SameBill(const tag_DIB& r, int32_t padre, int32_t cliente) {
-  return r.Padre() == padre && r.Cliente() == cliente;
-}
+bool SameBill(const tag_DIB& r, int32_t padre, int32_t cliente) { return r.Padre() == padre && r.Cliente() == cliente; }
 
 // The article of a bill row, read without a message; a missing article
 // leaves the record cleared except its number.
@@ -73,8 +71,10 @@ void TreeLevel(int32_t articolo, int32_t cliente, IDiBaTree* tree, IDiBaTree::It
   tag_DIB row;
   while (gBtFile.GetGreaterRec(FileOf(PB_DIB), &row, key.b, 0, "CCommonDiBa::ReadTreeDiBa") == 0 &&
          SameBill(row, articolo, cliente)) {
-    if (branch.MayDescend(row.Componente())) TreeLevel(row.Componente(), cliente, tree, item, branch);
-    else TreeLevel(row.Componente(), cliente, tree, item, branch, false);
+    if (branch.MayDescend(row.Componente()))
+      TreeLevel(row.Componente(), cliente, tree, item, branch);
+    else
+      TreeLevel(row.Componente(), cliente, tree, item, branch, false);
   }
   branch.path.pop_back();
 }
@@ -118,8 +118,8 @@ void ArrayLevel(int32_t articolo, int32_t cliente, std::vector<tag_ExpDib>& rows
 }  // namespace
 
 void MsgLoopDatiDiBa(int32_t articolo) {
-  ShowError(FormatStr("Attenzione!\nLa distinta base dell'articolo N.%d contiene se stessa.\nLettura interrotta.",
-                      articolo));
+  ShowError(
+      FormatStr("Attenzione!\nLa distinta base dell'articolo N.%d contiene se stessa.\nLettura interrotta.", articolo));
 }
 
 int CCommonDiBa::LoadTreeDiBa(int32_t articolo, int32_t cliente, IDiBaTree* tree) {
@@ -225,8 +225,7 @@ int CCommonDiBa::ReadMatPriArt(int32_t articolo, int32_t cliente, double quantit
         MsgTroppiLivelli(articolo);
         return 0;
       }
-      queue.push_back({tag_LwOCL{r.Componente(), q, r.GetI32(40)}, static_cast<int>(head),
-                       f.level + 1});
+      queue.push_back({tag_LwOCL{r.Componente(), q, r.GetI32(40)}, static_cast<int>(head), f.level + 1});
     }
     if (st != 0 && st != B_END_OF_FILE) return 0;
   }

@@ -9,11 +9,11 @@
 struct tag_LifoCalc : orv::RecordBytes<462> {
   static constexpr int kStrati = 10;
   static constexpr size_t kStrato = 42;
-  ORV_I16_N(Anno, 0, 10, 42)            // 0 = empty layer
-  ORV_DBL_N(Quantita, 2, 10, 42)        // stock at the end of the year
+  ORV_I16_N(Anno, 0, 10, 42)      // 0 = empty layer
+  ORV_DBL_N(Quantita, 2, 10, 42)  // stock at the end of the year
   ORV_DBL_N(CostoUnitario, 10, 10, 42)
-  ORV_DBL_N(Incremento, 18, 10, 42)     // increase of the year
-  ORV_DBL_N(Valore, 26, 10, 42)         // value of the stock at year end
+  ORV_DBL_N(Incremento, 18, 10, 42)  // increase of the year
+  ORV_DBL_N(Valore, 26, 10, 42)      // value of the stock at year end
   ORV_DBL_N(ValoreUnitario, 34, 10, 42)
   ORV_DBL(TotaleQuantita, 422)
   ORV_DBL(ValoreUnitarioUltimo, 430)

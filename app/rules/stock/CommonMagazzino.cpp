@@ -33,7 +33,8 @@ void RicalcolaMedie(tag_QtaArt* b, double carichi, double mediaAnnua) {
   }
   b->SetCostoMedioAnnuo(mediaAnnua);
   const double ini = b->RimanenzeIniziali();
-  b->SetCostoMedio(carichi + ini == 0 ? 0 : MediaCarichi(ini * b->CostoIniziale() + carichi * mediaAnnua, carichi + ini));
+  b->SetCostoMedio(carichi + ini == 0 ? 0
+                                      : MediaCarichi(ini * b->CostoIniziale() + carichi * mediaAnnua, carichi + ini));
 }
 
 // Adds or subtracts q from a total by the sign byte of the causal.
@@ -128,9 +129,12 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
   if (modo == 1) {
     MagKey key;
     int st = gBtFile.GetLastKey(FileOf(PB_MMA), key.b, 0, "MMA");
-    if (st == 0) mov->SetNumero(key.I32At(0) + 1);
-    else if (st == B_END_OF_FILE) mov->SetNumero(1);
-    else return 0;
+    if (st == 0)
+      mov->SetNumero(key.I32At(0) + 1);
+    else if (st == B_END_OF_FILE)
+      mov->SetNumero(1);
+    else
+      return 0;
     mov->SetRiga(1);
   } else if (modo == 0) {
     MagKey key;

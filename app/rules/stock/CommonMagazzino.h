@@ -17,18 +17,18 @@ class IWaitBar;
 
 // Fields shared by the article filter of the reports and the article
 // selection of the report dialogs (same offsets up to 198).
-#define ORV_FILTRO_ARTICOLO \
-  ORV_I32(DaNumero, 0) \
-  ORV_I32(ANumero, 4)          /* 0 = no number test */ \
-  ORV_I16(DaCategoria, 8) \
-  ORV_TEXT(DesDaCategoria, 10, 20) \
-  ORV_I16(ACategoria, 30)      /* 0 = no category test */ \
-  ORV_TEXT(DesACategoria, 32, 20) \
-  ORV_TEXT(DaCodice, 52, 20) \
-  ORV_TEXT(ACodice, 72, 20) \
-  ORV_TEXT(DaBarCode, 92, 13) \
-  ORV_TEXT(ABarCode, 105, 13) \
-  ORV_TEXT(DaDescrizione, 118, 40) \
+#define ORV_FILTRO_ARTICOLO                          \
+  ORV_I32(DaNumero, 0)                               \
+  ORV_I32(ANumero, 4) /* 0 = no number test */       \
+  ORV_I16(DaCategoria, 8)                            \
+  ORV_TEXT(DesDaCategoria, 10, 20)                   \
+  ORV_I16(ACategoria, 30) /* 0 = no category test */ \
+  ORV_TEXT(DesACategoria, 32, 20)                    \
+  ORV_TEXT(DaCodice, 52, 20)                         \
+  ORV_TEXT(ACodice, 72, 20)                          \
+  ORV_TEXT(DaBarCode, 92, 13)                        \
+  ORV_TEXT(ABarCode, 105, 13)                        \
+  ORV_TEXT(DaDescrizione, 118, 40)                   \
   ORV_TEXT(ADescrizione, 158, 40)
 
 // Article filter of the warehouse reports (204 bytes).
@@ -43,13 +43,13 @@ struct tag_SelArt : orv::RecordBytes<282> {
   ORV_CHAR(Opzione1, 200)
   ORV_CHAR(Opzione2, 201)
   ORV_I32(BaseValorizzazione, 203)
-  ORV_I32(Ordinamento, 207)    // 0 number, 1 code, 2 barcode, 3 description
+  ORV_I32(Ordinamento, 207)  // 0 number, 1 code, 2 barcode, 3 description
   ORV_I32(IncludiZero, 211)
   ORV_I32(Cliente, 215)
   ORV_DBL(Data, 219)
   ORV_I32(NumeroCliente, 243)
   ORV_TEXT(CodiceCliente, 247, 15)
-  ORV_I32(LeggiLifo, 278)      // not 0 = read each article's LIFO record
+  ORV_I32(LeggiLifo, 278)  // not 0 = read each article's LIFO record
 };
 
 // One mask of the article filter against a field of width bytes: a from

@@ -241,13 +241,15 @@ namespace {
 template <typename Filtro>
 int FiltroArticolo(const RecArt_T* art, const Filtro* f) {
   if (f->ANumero() != 0 && gMath.Range(static_cast<long>(art->Numero()), static_cast<long>(f->DaNumero()),
-                                         static_cast<long>(f->ANumero())) != 0) return 0;
+                                       static_cast<long>(f->ANumero())) != 0)
+    return 0;
   if (f->ACategoria() != 0 && gMath.Range(static_cast<int>(art->Categoria()), static_cast<int>(f->DaCategoria()),
-                                           static_cast<int>(f->ACategoria())) != 0)
+                                          static_cast<int>(f->ACategoria())) != 0)
     return 0;
   return CheckMascheraArticolo(art->CodicePtr(), f->DaCodicePtr(), f->ACodicePtr(), f->kACodiceWidth) &&
          CheckMascheraArticolo(art->BarCodePtr(), f->DaBarCodePtr(), f->ABarCodePtr(), f->kABarCodeWidth) &&
-         CheckMascheraArticolo(art->DescrizionePtr(), f->DaDescrizionePtr(), f->ADescrizionePtr(), f->kADescrizioneWidth);
+         CheckMascheraArticolo(art->DescrizionePtr(), f->DaDescrizionePtr(), f->ADescrizionePtr(),
+                               f->kADescrizioneWidth);
 }
 }  // namespace
 

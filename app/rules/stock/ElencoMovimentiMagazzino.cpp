@@ -16,7 +16,8 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
   esito = EsitoElencoMovimenti();
   const double aData = f.aData == 0 ? kDataMassima : f.aData;
   const int32_t aMov = f.aMov == 0 ? 2147483647 : f.aMov;
-  const bool conCausale = !IsBlankField(f.causale, sizeof f.causale), conCapoturno = !IsBlankField(f.capoturno, sizeof f.capoturno);
+  const bool conCausale = !IsBlankField(f.causale, sizeof f.causale),
+             conCapoturno = !IsBlankField(f.capoturno, sizeof f.capoturno);
 
   MagKey key = MagKey().F64(f.daData).I32(f.articolo);
   tag_MMA m, precedente;
@@ -48,7 +49,8 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
       continue;
     }
     const bool accettato = !(f.daMov != 0 && m.Numero() < f.daMov) && !(m.Numero() > aMov) &&
-                           !(f.cliente != 0 && m.ClienteCollegato() != f.cliente) && !(f.cf != 0 && m.Cliente() != f.cf) &&
+                           !(f.cliente != 0 && m.ClienteCollegato() != f.cliente) &&
+                           !(f.cf != 0 && m.Cliente() != f.cf) &&
                            !(conCausale && std::memcmp(f.causale, m.CausalePtr(), m.kCausaleWidth) != 0) &&
                            !(conCapoturno && std::memcmp(f.capoturno, m.CapoturnoPtr(), m.kCapoturnoWidth) != 0);
     if (accettato) {
@@ -72,8 +74,9 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
       const bool ripetuto = std::memcmp(copia.bytes, m.bytes, tag_MMA::kSize) == 0 && esito.letti > 1;
       esito.movimenti.push_back(m);
       esito.totale += m.Quantita();
-      auto it = std::find_if(esito.causali.begin(), esito.causali.end(),
-                             [&](const tag_TabCMA& c) { return std::memcmp(c.Codice, m.CausalePtr(), m.kCausaleWidth) == 0; });
+      auto it = std::find_if(esito.causali.begin(), esito.causali.end(), [&](const tag_TabCMA& c) {
+        return std::memcmp(c.Codice, m.CausalePtr(), m.kCausaleWidth) == 0;
+      });
       if (it == esito.causali.end()) {
         tag_TabCMA c;
         std::memcpy(c.Codice, m.CausalePtr(), m.kCausaleWidth);
@@ -91,7 +94,8 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
   }
   const bool completa = finito && running.load() == 1;
   if (completa && !esito.movimenti.empty())
-    std::sort(esito.causali.begin(), esito.causali.end(),
-              [](const tag_TabCMA& a, const tag_TabCMA& b) { return std::memcmp(a.Codice, b.Codice, sizeof a.Codice) < 0; });
+    std::sort(esito.causali.begin(), esito.causali.end(), [](const tag_TabCMA& a, const tag_TabCMA& b) {
+      return std::memcmp(a.Codice, b.Codice, sizeof a.Codice) < 0;
+    });
   return completa;
 }

@@ -20,13 +20,13 @@ struct tag_TabCMA {
 };
 
 struct FiltroElencoMovimenti {
-  double daData = 0, aData = 0;    // aData 0: no limit
-  int32_t daMov = 0, aMov = 0;     // aMov 0: no limit
-  int32_t articolo = 0;            // 0: every article
-  int32_t cf = 0;                  // counterpart, 0: any
-  int32_t cliente = 0;             // the article's customer, 0: any
-  char causale[12] = {};           // blank: any
-  char capoturno[20] = {};         // blank: any
+  double daData = 0, aData = 0;  // aData 0: no limit
+  int32_t daMov = 0, aMov = 0;   // aMov 0: no limit
+  int32_t articolo = 0;          // 0: every article
+  int32_t cf = 0;                // counterpart, 0: any
+  int32_t cliente = 0;           // the article's customer, 0: any
+  char causale[12] = {};         // blank: any
+  char capoturno[20] = {};       // blank: any
 };
 
 // One accepted movement with its causal and article as read (a missing
@@ -45,7 +45,7 @@ struct EsitoElencoMovimenti {
   std::vector<tag_MMA> movimenti;
   std::vector<tag_TabCMA> causali;  // sorted by code after a complete run with rows
   double totale = 0;
-  long letti = 0;                   // records read
+  long letti = 0;  // records read
 };
 
 // Scans while running is 1; onRiga gets each accepted movement, pump runs

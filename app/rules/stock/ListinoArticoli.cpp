@@ -49,7 +49,8 @@ bool ListinoArticoli(const tag_SelArt& selezione, bool soloCodificati, std::vect
   while (running.load() && (st = reader.ReadNextRecArt(&a)) == 0) {
     PumpMessages();
     tag_CAC cac;
-    const bool codificato = cliente != 0 && gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, a.Numero(), cliente);
+    const bool codificato =
+        cliente != 0 && gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, a.Numero(), cliente);
     if (soloCodificati && !codificato) continue;
     tag_TmpLIAR r;
     r.categoria = a.Categoria();
@@ -61,14 +62,18 @@ bool ListinoArticoli(const tag_SelArt& selezione, bool soloCodificati, std::vect
     r.um = listino_articoli::Campo(a.UMPtr(), a.kUMWidth);
     r.prezzo = a.Qta().PrezzoVendita();
     if (codificato) {
-      if (!IsBlankField(cac.CodicePtr(), cac.kCodiceWidth)) r.codice = listino_articoli::Campo(cac.CodicePtr(), cac.kCodiceWidth);
-      if (!IsBlankField(cac.DescrizionePtr(), cac.kDescrizioneWidth)) r.descrizione = listino_articoli::Campo(cac.DescrizionePtr(), cac.kDescrizioneWidth);
+      if (!IsBlankField(cac.CodicePtr(), cac.kCodiceWidth))
+        r.codice = listino_articoli::Campo(cac.CodicePtr(), cac.kCodiceWidth);
+      if (!IsBlankField(cac.DescrizionePtr(), cac.kDescrizioneWidth))
+        r.descrizione = listino_articoli::Campo(cac.DescrizionePtr(), cac.kDescrizioneWidth);
       if (cac.Prezzo() != 0) r.prezzo = cac.Prezzo();
-      if (!IsBlankField(cac.DesAggPtr(), cac.kDesAggWidth)) r.desAgg = listino_articoli::Campo(cac.DesAggPtr(), cac.kDesAggWidth);
+      if (!IsBlankField(cac.DesAggPtr(), cac.kDesAggWidth))
+        r.desAgg = listino_articoli::Campo(cac.DesAggPtr(), cac.kDesAggWidth);
     }
     tag_CIV civ;
     if (!IsBlankField(a.CausaleIVAPtr(), a.kCausaleIVAWidth) &&
-        gCommonRecord.CheckRecordCausaleIVA(&civ, listino_articoli::Campo(a.CausaleIVAPtr(), a.kCausaleIVAWidth).c_str()))
+        gCommonRecord.CheckRecordCausaleIVA(&civ,
+                                            listino_articoli::Campo(a.CausaleIVAPtr(), a.kCausaleIVAWidth).c_str()))
       r.aliquota = civ.Aliquota();
     r.prezzoIva = PrezzoIvato(r.prezzo, r.aliquota, gArrotondamentoPrezziVen);
     righe.push_back(r);

@@ -25,8 +25,10 @@ void CReadRecArt::SetFilter(const tag_SelArt* selezione) {
   if (selezione) *m_pSelezione = *selezione;
   std::memset(m_pChiave, 0, KEY_BUFFER_SIZE);
   const int32_t ordine = m_pSelezione->Ordinamento();
-  if (ordine >= 0 && ordine <= 3) m_nChiave = ordine;
-  else m_nChiave %= 4;
+  if (ordine >= 0 && ordine <= 3)
+    m_nChiave = ordine;
+  else
+    m_nChiave %= 4;
   if (m_pSelezione->PerCategoria() != 0) m_nChiave += 4;
 }
 

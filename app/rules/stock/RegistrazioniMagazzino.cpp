@@ -131,9 +131,8 @@ bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo) {
   return tran.Chiudi(CCommonMagazzino().UpdMMA(vecchio, nuovo));
 }
 
-bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, const RecArt_T& caricato,
-                       tag_ARC* link, const tag_ARC& linkCaricato, tag_LIF* lifo, const tag_LIF& lifoCaricato,
-                       bool lifoEsiste) {
+bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, const RecArt_T& caricato, tag_ARC* link,
+                       const tag_ARC& linkCaricato, tag_LIF* lifo, const tag_LIF& lifoCaricato, bool lifoEsiste) {
   CTransazione tran;
   if (!tran.Inizia()) return false;
   int ok = 1;

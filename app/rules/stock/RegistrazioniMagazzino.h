@@ -27,9 +27,8 @@ bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte);
 // loaded; on insert the link and the layers take the article's number, on
 // modify a changed number is carried to every record that holds the old
 // one. caricato: the article as loaded; lifoEsiste: its layers are stored.
-bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, const RecArt_T& caricato,
-                       tag_ARC* link, const tag_ARC& linkCaricato, tag_LIF* lifo, const tag_LIF& lifoCaricato,
-                       bool lifoEsiste);
+bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, const RecArt_T& caricato, tag_ARC* link,
+                       const tag_ARC& linkCaricato, tag_LIF* lifo, const tag_LIF& lifoCaricato, bool lifoEsiste);
 // The block of values of a stored article (cliente 0) or of its link with
 // a customer: size bytes from blocco written at offset over the stored
 // record.

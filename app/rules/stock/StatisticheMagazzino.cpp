@@ -29,7 +29,8 @@ std::string Campo(const char* p, size_t width) {
 
 std::string Categoria20(int32_t numero) {
   tag_CTG ctg;
-  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth) : std::string(20, '.');
+  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
+                                                          : std::string(20, '.');
 }
 
 }  // namespace
@@ -126,8 +127,7 @@ EsitoRotazione IndiceDiRotazione(const tag_SelArt& selezione, double oggi, std::
 
 // ---- Sales by category ----
 
-EsitoVendite VenditePerCategorie(double daData, double aData, std::vector<tag_VenCat>& righe,
-                                 std::atomic<int>& running,
+EsitoVendite VenditePerCategorie(double daData, double aData, std::vector<tag_VenCat>& righe, std::atomic<int>& running,
                                  const std::function<void(size_t riga, double totale)>& onRiga) {
   EsitoVendite esito;
   righe.clear();
@@ -194,7 +194,8 @@ bool ArticoliPerCausali(const tag_SelArt& selezione, const FiltroMovimenti& f, c
     r.descrizione = statistiche_magazzino::Campo(a.DescrizionePtr(), a.kDescrizioneWidth);
     if (c != 0) {
       tag_RecAna ana;
-      if (gCommonRecord.CheckRecordAnagrafica(&ana, 0, c)) r.nomeCliente = statistiche_magazzino::Campo(ana.RagioneSocialePtr(), ana.kRagioneSocialeWidth);
+      if (gCommonRecord.CheckRecordAnagrafica(&ana, 0, c))
+        r.nomeCliente = statistiche_magazzino::Campo(ana.RagioneSocialePtr(), ana.kRagioneSocialeWidth);
     }
     for (const auto& k : causali) {
       ElementoCausale e;

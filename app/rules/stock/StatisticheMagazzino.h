@@ -25,8 +25,8 @@ struct tag_PrnIRot {
   int32_t articolo = 0;
   std::string codice, barcode, descrizione, um;  // cp1252
   double esistenza = 0;
-  double scarichi = 0;         // the article's unloads, on each of its rows
-  double scarichiTotale = 0;   // what the row adds to the totals: the unloads on the article's first row only
+  double scarichi = 0;        // the article's unloads, on each of its rows
+  double scarichiTotale = 0;  // what the row adds to the totals: the unloads on the article's first row only
   double totEsistenzaCategoria = 0, totScarichiCategoria = 0;  // on the row that ends a category
   bool fineGruppo = false;
   int32_t cliente = 0;
@@ -42,8 +42,7 @@ struct EsitoRotazione {
 // when its whole stock is not 0, then a row per customer link holding
 // stock. A failed recomputation ends the run (not complete).
 EsitoRotazione IndiceDiRotazione(const tag_SelArt& sel, double oggi, std::vector<tag_PrnIRot>& righe,
-                                 std::atomic<int>& running,
-                                 const std::function<void(const tag_PrnIRot&)>& onRiga = {});
+                                 std::atomic<int>& running, const std::function<void(const tag_PrnIRot&)>& onRiga = {});
 
 // ---- Sales by category ----
 
@@ -61,8 +60,7 @@ struct EsitoVendite {
 // The line amounts (after the line discounts) of the sales-invoice lines
 // dated daData to aData (both included) of each category's articles, in
 // category order; category 0 opens no row.
-EsitoVendite VenditePerCategorie(double daData, double aData, std::vector<tag_VenCat>& righe,
-                                 std::atomic<int>& running,
+EsitoVendite VenditePerCategorie(double daData, double aData, std::vector<tag_VenCat>& righe, std::atomic<int>& running,
                                  const std::function<void(size_t riga, double totale)>& onRiga = {});
 
 // ---- Articles by causal ----
@@ -78,9 +76,9 @@ struct ElementoCausale {
 struct RigaCausali {
   int32_t articolo = 0;
   int16_t categoria = 0;
-  int32_t cliente = 0;         // 0 = the movements without a customer
+  int32_t cliente = 0;                           // 0 = the movements without a customer
   std::string codice, descrizione, nomeCliente;  // cp1252
-  std::vector<ElementoCausale> elementi;  // one per chosen causal, in order
+  std::vector<ElementoCausale> elementi;         // one per chosen causal, in order
 };
 
 struct FiltroMovimenti {

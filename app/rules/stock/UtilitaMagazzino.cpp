@@ -105,7 +105,8 @@ bool LeggiGruppoMMA(const SelGruppoMMA& sel, std::vector<MovimentoGruppo>& movim
       corrente.articoli.push_back(m.Articolo());
     if (corrente.documento.empty()) corrente.documento = Documento(m);
     const double d = m.DataRegistrazione();
-    if (d >= sel.daData && d <= sel.aData && (!perCausale || std::memcmp(m.CausalePtr(), causale.data(), m.kCausaleWidth) == 0))
+    if (d >= sel.daData && d <= sel.aData &&
+        (!perCausale || std::memcmp(m.CausalePtr(), causale.data(), m.kCausaleWidth) == 0))
       qualifica = true;
     if (!running.load()) return false;
   }
@@ -298,8 +299,10 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
       } else if (giacenza == 0) {
         ++e.senzaGiacenza;
       } else if (const int gia = RimanenzaGiaCaricata(a.Numero()); gia != 0) {
-        if (gia < 0) st = 1;
-        else ++e.giaCaricati;
+        if (gia < 0)
+          st = 1;
+        else
+          ++e.giaCaricati;
       } else {
         tag_MMA m;
         mag.SetCausaleMMA(&causale, &m);
@@ -310,8 +313,10 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
         m.SetPrezzo(q.CostoMedioAnnuo() != 0 ? q.CostoMedioAnnuo()
                     : q.CostoMedio() != 0    ? q.CostoMedio()
                                              : q.UltimoPrezzoAcquisto());
-        if (mag.InsMMA(&m, 1)) nuovi = 1;
-        else st = 1;
+        if (mag.InsMMA(&m, 1))
+          nuovi = 1;
+        else
+          st = 1;
       }
     }
     // At the end of the file the transaction holds nothing: rolled back.

@@ -56,10 +56,10 @@ bool CancellaGruppoMMA(const std::vector<MovimentoGruppo>& movimenti, int& cance
 // ---- Article re-update ----
 
 struct EsitoRiaggiornamento {
-  int status = 0;        // 9: the end of the articles file was reached
+  int status = 0;  // 9: the end of the articles file was reached
   long letti = 0;
-  int riaggiornati = 0;  // articles rebuilt and committed
-  int32_t fallito = 0;   // the article whose rebuild failed (rolled back)
+  int riaggiornati = 0;     // articles rebuilt and committed
+  int32_t fallito = 0;      // the article whose rebuild failed (rolled back)
   std::string descrizione;  // its description (cp1252)
 };
 
@@ -93,9 +93,9 @@ bool CausaleCaricaGiacenza(const tag_CMA& causale);
 
 struct EsitoCorrezioni {
   bool ok = false;
-  int scritti = 0;        // correcting movements written
-  int soloPrezzi = 0;     // rows without a negative stock: no movement
-  int32_t fallito = 0;    // the article whose movement failed
+  int scritti = 0;      // correcting movements written
+  int soloPrezzi = 0;   // rows without a negative stock: no movement
+  int32_t fallito = 0;  // the article whose movement failed
 };
 
 // One correcting movement ("Correzione quantità") per row with a
@@ -106,15 +106,15 @@ EsitoCorrezioni GeneraCorrezioni(const std::vector<tag_IncMag>& righe, const tag
 // ---- Initial stock from the previous year ----
 
 struct EsitoRimanenze {
-  bool aperto = false;      // the previous year's articles file was there
-  bool completa = false;    // the end of the articles file was reached
-  int scritti = 0;          // initial-stock movements written
-  int senzaGiacenza = 0;    // closing stock 0 in the previous year
-  int assenti = 0;          // not among the previous year's articles
-  int giaCaricati = 0;      // an initial-stock movement is there already
+  bool aperto = false;                     // the previous year's articles file was there
+  bool completa = false;                   // the end of the articles file was reached
+  int scritti = 0;                         // initial-stock movements written
+  int senzaGiacenza = 0;                   // closing stock 0 in the previous year
+  int assenti = 0;                         // not among the previous year's articles
+  int giaCaricati = 0;                     // an initial-stock movement is there already
   std::vector<std::string> codiceDiverso;  // "number  code  (previous code)", not written
-  int32_t fallito = 0;      // the article in progress when the run failed
-  std::string descrizione;  // its description (cp1252)
+  int32_t fallito = 0;                     // the article in progress when the run failed
+  std::string descrizione;                 // its description (cp1252)
 };
 
 // For every current article with the same number and code in the previous

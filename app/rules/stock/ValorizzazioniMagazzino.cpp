@@ -25,10 +25,14 @@ std::string Campo(const char* p, size_t width) {
 
 double Prezzo(const tag_QtaArt& b, int32_t base) {
   switch (base) {
-    case 0: return b.CostoMedioAnnuo();
-    case 1: return b.UltimoPrezzoAcquisto();
-    case 2: return b.PrezzoVendita();
-    default: return 0;
+    case 0:
+      return b.CostoMedioAnnuo();
+    case 1:
+      return b.UltimoPrezzoAcquisto();
+    case 2:
+      return b.PrezzoVendita();
+    default:
+      return 0;
   }
 }
 
@@ -222,7 +226,8 @@ bool ValorizzaCategorie(double data, double oggi, std::vector<tag_ArrayValo>& ri
   RecArt_T a;
   int st = 0;
   while (running.load() && (st = reader.ReadNextRecArt(&a)) == 0) {
-    if (!valorizzazioni_magazzino::LeggiLinks(a.Numero(), data, oggi, links) || (data != oggi && mag.RiagArticoloAData(&a, data) != 1)) {
+    if (!valorizzazioni_magazzino::LeggiLinks(a.Numero(), data, oggi, links) ||
+        (data != oggi && mag.RiagArticoloAData(&a, data) != 1)) {
       st = -1;
       break;
     }
@@ -230,8 +235,9 @@ bool ValorizzaCategorie(double data, double oggi, std::vector<tag_ArrayValo>& ri
       tag_ArrayValo r;
       r.categoria = a.Categoria();
       tag_CTG ctg;
-      r.descrizione = gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()) ? valorizzazioni_magazzino::Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
-                                                                               : std::string(20, '.');
+      r.descrizione = gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria())
+                          ? valorizzazioni_magazzino::Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
+                          : std::string(20, '.');
       righe.push_back(r);
     }
     double qLinks = 0, venditaLinks = 0;

@@ -60,8 +60,8 @@ using OnRigaValo = std::function<void(const tag_PrnValo&)>;
 // from oggi the articles and links are recomputed as of it (0: quantities
 // as stored, the annual purchase price re-derived). A failed recomputation ends the scan (not complete) before the
 // article is valued. Rows are paged and the category totals set at the end.
-bool ValorizzaMagazzino(const tag_SelArt& sel, double oggi, std::vector<tag_PrnValo>& righe,
-                        std::atomic<int>& running, const OnRigaValo& onRiga = {});
+bool ValorizzaMagazzino(const tag_SelArt& sel, double oggi, std::vector<tag_PrnValo>& righe, std::atomic<int>& running,
+                        const OnRigaValo& onRiga = {});
 
 // LIFO valuation of the selection's articles from their LIFO records (a
 // missing record is empty layers). With the current year, a stock on hand
@@ -78,9 +78,9 @@ double TotaleValorizzazione(const std::vector<tag_PrnValo>& righe);
 // One row of the category valuation.
 struct tag_ArrayValo {
   int32_t categoria = 0;
-  std::string descrizione;  // 20 '.' when the category record is missing
+  std::string descrizione;                  // 20 '.' when the category record is missing
   double annuo = 0, medio = 0, ultimo = 0;  // own stock x purchase prices
-  double vendita = 0;  // own stock and links' stock at their sale prices
+  double vendita = 0;                       // own stock and links' stock at their sale prices
 };
 
 // Valuation of the whole articles file by category at a date (quantities

@@ -80,9 +80,7 @@ double Euro(double v) { return gMath.Arrotondamento(v, 1, 0); }
 
 // An amount of the TAB text: 2 decimals, decimal comma, no separators,
 // one leading blank (a zero is a single blank).
-std::string ImportoTxt(double v) {
-  return CompattoAllegati(FormatNumberStr(v, 15, 2, FN_NO_SEPARATORI | FN_COMPATTO));
-}
+std::string ImportoTxt(double v) { return CompattoAllegati(FormatNumberStr(v, 15, 2, FN_NO_SEPARATORI | FN_COMPATTO)); }
 
 }  // namespace
 }  // namespace allegati_cli_for
@@ -148,8 +146,8 @@ bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& r
       if (dopoRecord) dopoRecord();
       if (status != 0) break;
       if (!FiltroAllegati(a, sel) || !BloccoPrecAllegati(a)) continue;
-      auto it = std::find_if(righe.begin(), righe.end(),
-                             [&](const RigaAllegati& r) { return r.ana.Numero() == a.Numero(); });
+      auto it =
+          std::find_if(righe.begin(), righe.end(), [&](const RigaAllegati& r) { return r.ana.Numero() == a.Numero(); });
       if (it != righe.end()) {
         allegati_cli_for::CopiaPrec(it->ana, a);
         if (allegati_cli_for::Vuoto(it->ana.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth))
@@ -203,11 +201,12 @@ bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::strin
          allegati_cli_for::CampoTxt(a.PartitaIVA()) + "\t" + allegati_cli_for::CampoTxt(a.CodiceFiscale()) + "\t";
     l += Format("%d\t", a.NumeroDocumenti());
     l += allegati_cli_for::ImportoTxt(a.Imponibile()) + "\t" + allegati_cli_for::ImportoTxt(a.ImportoIVA()) + "\t" +
-         allegati_cli_for::ImportoTxt(a.NonImponibile()) + "\t" + allegati_cli_for::ImportoTxt(a.Esente() + a.EsenteArt8()) + "\t";
+         allegati_cli_for::ImportoTxt(a.NonImponibile()) + "\t" +
+         allegati_cli_for::ImportoTxt(a.Esente() + a.EsenteArt8()) + "\t";
     l += Format("%d\t", a.NumeroDocumentiPrec());
-    l += allegati_cli_for::ImportoTxt(a.ImponibilePrec()) + "\t" + allegati_cli_for::ImportoTxt(a.ImportoIVAPrec()) + "\t" +
-         allegati_cli_for::ImportoTxt(a.NonImponibilePrec()) + "\t" + allegati_cli_for::ImportoTxt(a.EsentePrec() + a.EsenteArt8Prec()) +
-         "\n";
+    l += allegati_cli_for::ImportoTxt(a.ImponibilePrec()) + "\t" + allegati_cli_for::ImportoTxt(a.ImportoIVAPrec()) +
+         "\t" + allegati_cli_for::ImportoTxt(a.NonImponibilePrec()) + "\t" +
+         allegati_cli_for::ImportoTxt(a.EsentePrec() + a.EsenteArt8Prec()) + "\n";
     sink.Write(l);
   }
   if (!sink.Commit()) {
@@ -251,27 +250,27 @@ namespace allegati_cli_for {
 namespace {
 
 const char* const kTitoliExcel[22] = {"Partita IVA Ditta",
-                                             "Codice Fiscale Ditta",
-                                             "Tipologia Elenco",
-                                             "Partita IVA Cliente/Fornitore",
-                                             "Codice Fiscale Cliente/Fornitore",
-                                             "Ragione sociale ovvero Cognome",
-                                             "Ragione sociale ovvero Nome",
-                                             "Tipo annualita'",
-                                             "Tipo dettaglio",
-                                             "Tipo documento",
-                                             "Totale imponibile",
-                                             "Totale imposta afferente ",
-                                             "Imponibile comprensivo di imposta",
-                                             "Importo non imponibile",
-                                             "Importo esente",
-                                             "Imponibili con IVA non esposta",
-                                             "Annotazione libera",
-                                             "Riferimenti documento",
-                                             "Riferimenti registrazione",
-                                             "Riferimenti IVA",
-                                             "Riferimenti Cliente/Fornitore",
-                                             "Identificativo alternativo"};
+                                      "Codice Fiscale Ditta",
+                                      "Tipologia Elenco",
+                                      "Partita IVA Cliente/Fornitore",
+                                      "Codice Fiscale Cliente/Fornitore",
+                                      "Ragione sociale ovvero Cognome",
+                                      "Ragione sociale ovvero Nome",
+                                      "Tipo annualita'",
+                                      "Tipo dettaglio",
+                                      "Tipo documento",
+                                      "Totale imponibile",
+                                      "Totale imposta afferente ",
+                                      "Imponibile comprensivo di imposta",
+                                      "Importo non imponibile",
+                                      "Importo esente",
+                                      "Imponibili con IVA non esposta",
+                                      "Annotazione libera",
+                                      "Riferimenti documento",
+                                      "Riferimenti registrazione",
+                                      "Riferimenti IVA",
+                                      "Riferimenti Cliente/Fornitore",
+                                      "Identificativo alternativo"};
 
 // Column n (1-based): text columns, amount columns, the others.
 const char* StileColonna(int n, const char* testo, const char* importo, const char* altro) {
@@ -309,10 +308,8 @@ const Validazione kValidazioni[] = {
      "Codice Fiscale Cliente/Fornitore"},
     {"C3", "<Type>List</Type><Value>&quot;C, F&quot;</Value>", "Tipologia elenco"},
     {"C18", "<Type>TextLength</Type><Qualifier>LessOrEqual</Qualifier><Value>30</Value>", "Riferimento documento"},
-    {"C19", "<Type>TextLength</Type><Qualifier>LessOrEqual</Qualifier><Value>30</Value>",
-     "Riferimento registrazione"},
-    {"C22", "<Type>TextLength</Type><Qualifier>LessOrEqual</Qualifier><Value>20</Value>",
-     "Identificativo alternativo"},
+    {"C19", "<Type>TextLength</Type><Qualifier>LessOrEqual</Qualifier><Value>30</Value>", "Riferimento registrazione"},
+    {"C22", "<Type>TextLength</Type><Qualifier>LessOrEqual</Qualifier><Value>20</Value>", "Identificativo alternativo"},
     {"C20", "<Type>TextLength</Type><Qualifier>LessOrEqual</Qualifier><Value>30</Value>", "Riferimento IVA"},
     {"C21", "<Type>TextLength</Type><Qualifier>LessOrEqual</Qualifier><Value>30</Value>",
      "Riferimenti Cliente/Fornitore"},
@@ -346,15 +343,18 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
   if (st == 0) st = x.EndStyles();
   if (st == 0) st = x.BeginWorksheet("Elenco Clienti e Fornitori");
   if (st == 0) st = x.WriteText("<Table ss:StyleID=\"s69\" ss:DefaultRowHeight=\"12\">\n");
-  const double larghezze[22] = {72.75, 106.5, 48.75, 86.25, 108, 205.5, 198, 53.25, 50.25, 58.5, 84,
+  const double larghezze[22] = {72.75, 106.5, 48.75, 86.25, 108,  205.5,  198,    53.25,  50.25,  58.5,   84,
                                 84,    84,    84.75, 84.75, 85.5, 314.25, 173.25, 173.25, 173.25, 173.25, 173.25};
   for (int c = 1; c <= 22; ++c)
     if (st == 0)
       st = x.WriteText(CSpreadsheetXml::Format(" <Column ss:StyleID=\"%s\" ss:Width=\"%.2f\"/>\n",
-                                               allegati_cli_for::StileColonna(c, "s66", "s68", "s67"), larghezze[c - 1]));
+                                               allegati_cli_for::StileColonna(c, "s66", "s68", "s67"),
+                                               larghezze[c - 1]));
   if (st == 0) st = x.BeginRowHeight(45, "s65");
   for (int c = 1; c <= 22; ++c)
-    if (st == 0) st = x.AddCellString(allegati_cli_for::kTitoliExcel[c - 1], allegati_cli_for::StileColonna(c, "s62", "s64", "s63"));
+    if (st == 0)
+      st = x.AddCellString(allegati_cli_for::kTitoliExcel[c - 1],
+                           allegati_cli_for::StileColonna(c, "s62", "s64", "s63"));
   if (st == 0) st = x.EndRow();
   const std::string pivaDitta = allegati_cli_for::TestoCella(azienda.PartitaIVA()),
                     cfDitta = allegati_cli_for::TestoCella(azienda.GetText(326, 16));
@@ -367,16 +367,17 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
       const double nonImp = blocco == 0 ? a.NonImponibile() : a.NonImponibilePrec();
       const double esente = blocco == 0 ? a.Esente() + a.EsenteArt8() : a.EsentePrec() + a.EsenteArt8Prec();
       if (st == 0) st = x.BeginRow();
-      for (const std::string& s : {pivaDitta, cfDitta, std::string(ClienteAllegati(a) ? "C" : "F"),
-                                   allegati_cli_for::TestoCella(a.PartitaIVA()), allegati_cli_for::TestoCella(a.CodiceFiscale()),
-                                   allegati_cli_for::TestoCella(a.RagioneSociale()), std::string(" ")})
+      for (const std::string& s :
+           {pivaDitta, cfDitta, std::string(ClienteAllegati(a) ? "C" : "F"),
+            allegati_cli_for::TestoCella(a.PartitaIVA()), allegati_cli_for::TestoCella(a.CodiceFiscale()),
+            allegati_cli_for::TestoCella(a.RagioneSociale()), std::string(" ")})
         if (st == 0) st = x.AddCellString(s.c_str());
       for (double v : {static_cast<double>(blocco), 1.0, 1.0})
         if (st == 0) st = x.AddCellNumber(v);
       for (double v : {imp, iva, imp + iva, nonImp, esente, 0.0})
         if (st == 0)
-          st = x.WriteText(CSpreadsheetXml::Format("  <Cell><Data ss:Type=\"Number\">%.2f</Data></Cell>\n",
-                                                   gMath.AdjustDouble(v)));
+          st = x.WriteText(
+              CSpreadsheetXml::Format("  <Cell><Data ss:Type=\"Number\">%.2f</Data></Cell>\n", gMath.AdjustDouble(v)));
       for (int i = 0; i < 6; ++i)
         if (st == 0) st = x.AddCellString(" ");
       if (st == 0) st = x.EndRow();
@@ -399,15 +400,14 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
         "</WorksheetOptions>\n");
   for (const allegati_cli_for::Validazione& v : allegati_cli_for::kValidazioni)
     if (st == 0)
-      st = x.WriteText(CSpreadsheetXml::Format(
-          "<DataValidation xmlns=\"urn:schemas-microsoft-com:office:excel\"><Range>%s</Range>%s"
-          "<InputTitle>%s</InputTitle><InputMessage>%s</InputMessage></DataValidation>\n",
-          v.range, v.regola, v.titolo, v.titolo));
+      st = x.WriteText(
+          CSpreadsheetXml::Format("<DataValidation xmlns=\"urn:schemas-microsoft-com:office:excel\"><Range>%s</Range>%s"
+                                  "<InputTitle>%s</InputTitle><InputMessage>%s</InputMessage></DataValidation>\n",
+                                  v.range, v.regola, v.titolo, v.titolo));
   if (st == 0)
-    st = x.WriteText(
-        "<ConditionalFormatting xmlns=\"urn:schemas-microsoft-com:office:excel\"><Range>C11:C16</Range>"
-        "<Condition><Qualifier>Less</Qualifier><Value1>0</Value1><Format Style='color:red'/></Condition>"
-        "</ConditionalFormatting>\n");
+    st = x.WriteText("<ConditionalFormatting xmlns=\"urn:schemas-microsoft-com:office:excel\"><Range>C11:C16</Range>"
+                     "<Condition><Qualifier>Less</Qualifier><Value1>0</Value1><Format Style='color:red'/></Condition>"
+                     "</ConditionalFormatting>\n");
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
   if (st != 0 || chiusura != 0) {
@@ -452,8 +452,7 @@ struct Elemento {
 std::string ValoreAllegati(double v) { return Format("%16.0f", v); }
 
 // The detail records of one stream: 70 elements to a record.
-bool ScriviDettagli(CFixedRecordWriter& out, char tipo, const std::vector<Elemento>& el,
-                            std::string* errore) {
+bool ScriviDettagli(CFixedRecordWriter& out, char tipo, const std::vector<Elemento>& el, std::string* errore) {
   for (size_t i = 0; i < el.size(); i += 70) {
     CFixedRecord r(kDatiTelematico);
     r.Code(1, std::string(1, tipo));
@@ -484,8 +483,8 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
   for (const RigaAllegati& r : righe) {
     const tag_RecAna& a = r.ana;
     const bool cliente = ClienteAllegati(a);
-    const std::string chi =
-        Format("%s %ld %s", cliente ? "Cliente" : "Fornitore", static_cast<long>(a.Numero()), a.RagioneSociale().c_str());
+    const std::string chi = Format("%s %ld %s", cliente ? "Cliente" : "Fornitore", static_cast<long>(a.Numero()),
+                                   a.RagioneSociale().c_str());
     // Codes as the agency reads them: upper case, no "IT" prefix.
     const std::string piva = NormalizzaPartitaIVA(a.PartitaIVA()), cf = NormalizzaCodice(a.CodiceFiscale());
     if (piva.size() != 11 || piva.find_first_not_of("0123456789") != std::string::npos)
@@ -535,7 +534,8 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
   for (double v : totC)
     if (v >= allegati_cli_for::kLimite20) problemi.push_back("Un totale dei clienti è troppo grande per il campo."_cp);
   for (double v : totF)
-    if (v >= allegati_cli_for::kLimite20) problemi.push_back("Un totale dei fornitori è troppo grande per il campo."_cp);
+    if (v >= allegati_cli_for::kLimite20)
+      problemi.push_back("Un totale dei fornitori è troppo grande per il campo."_cp);
 
   if (!problemi.empty()) {
     std::string t = "Il file telematico non è stato creato:"_cp;
@@ -558,7 +558,8 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
     return false;
   };
   if (!scrivi(allegati_cli_for::TestaCoda('0', dcia, esercizio))) return false;
-  if (!allegati_cli_for::ScriviDettagli(out, '1', clienti, errore) || !allegati_cli_for::ScriviDettagli(out, '2', fornitori, errore)) {
+  if (!allegati_cli_for::ScriviDettagli(out, '1', clienti, errore) ||
+      !allegati_cli_for::ScriviDettagli(out, '2', fornitori, errore)) {
     if (errore->empty()) *errore = sink.Error();
     return false;
   }

@@ -19,8 +19,8 @@ struct tag_TabDCIA;
 struct tag_TabD1;
 
 struct SelezioneAllegati {
-  int selezione = 3;     // 1 customers, 2 suppliers, 3 both
-  bool privati = true;   // names without VAT number too
+  int selezione = 3;    // 1 customers, 2 suppliers, 3 both
+  bool privati = true;  // names without VAT number too
 };
 
 struct RigaAllegati {

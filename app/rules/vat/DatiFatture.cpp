@@ -66,8 +66,7 @@ void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon
 void AggiungiGruppo(RecEstrazioneFatture& f, const tag_MovCon& r, int tipo, bool split) {
   tag_CIV civ;
   std::string natura;
-  if (LeggiCausaleEstrazione(PB_CIV, r.CausaleIVAPtr(), &civ))
-    natura = SenzaBlanchiFinali(civ.Natura());
+  if (LeggiCausaleEstrazione(PB_CIV, r.CausaleIVAPtr(), &civ)) natura = SenzaBlanchiFinali(civ.Natura());
   const double aliquota = r.AliquotaIVA();
   const std::string esigibilita = split ? "S" : "";
   RecGruppoIVA* g = nullptr;
@@ -176,13 +175,26 @@ bool ScriviCsvFatture(CExportSink& sink, int tipo, const std::vector<RecEstrazio
   CCsvWriter csv(sink);
   for (const char* c : {"Codice nazione", "PartitaIVA", "CodiceFiscale", "Denominazione", "Nome", "Cognome"})
     csv.Field(std::string(chi) + " " + c);
-  for (const char* c : {"Sede indirizzo", "Sede numero civico", "Sede CAP", "Sede Comune", "Sede Provincia",
-                        "Sede nazione", "Stabile organizzazione indirizzo", "Stabile organizzazione numero civico",
-                        "Stabile organizzazione CAP", "Stabile organizzazione Comune",
-                        "Stabile organizzazione Provincia", "Stabile organizzazione nazione",
-                        "Rappresentante fiscale Codice paese", "Rappresentante fiscale Partita IVA",
-                        "Rappresentante fiscale Denominazione", "Rappresentante fiscale Nome",
-                        "Rappresentante fiscale Cognome", "Tipo documento", "Data", "Numero"})
+  for (const char* c : {"Sede indirizzo",
+                        "Sede numero civico",
+                        "Sede CAP",
+                        "Sede Comune",
+                        "Sede Provincia",
+                        "Sede nazione",
+                        "Stabile organizzazione indirizzo",
+                        "Stabile organizzazione numero civico",
+                        "Stabile organizzazione CAP",
+                        "Stabile organizzazione Comune",
+                        "Stabile organizzazione Provincia",
+                        "Stabile organizzazione nazione",
+                        "Rappresentante fiscale Codice paese",
+                        "Rappresentante fiscale Partita IVA",
+                        "Rappresentante fiscale Denominazione",
+                        "Rappresentante fiscale Nome",
+                        "Rappresentante fiscale Cognome",
+                        "Tipo documento",
+                        "Data",
+                        "Numero"})
     csv.Field(c);
   if (tipo == kRicevute) csv.Field("Data registrazione");
   for (size_t n = 1; n <= kMaxGruppi; ++n)
@@ -190,9 +202,8 @@ bool ScriviCsvFatture(CExportSink& sink, int tipo, const std::vector<RecEstrazio
       csv.Field(c + std::to_string(n));
   csv.EndLine();
   for (const RecEstrazioneFatture& f : fatture) {
-    for (const std::string* s : {&f.nazione, &f.partitaIVA, &f.codiceFiscale, &f.denominazione, &f.nome,
-                                 &f.cognome, &f.indirizzo, &f.civico, &f.cap, &f.comune, &f.provincia,
-                                 &f.nazioneSede})
+    for (const std::string* s : {&f.nazione, &f.partitaIVA, &f.codiceFiscale, &f.denominazione, &f.nome, &f.cognome,
+                                 &f.indirizzo, &f.civico, &f.cap, &f.comune, &f.provincia, &f.nazioneSede})
       csv.Field(*s);
     csv.Empty(6 + 5);  // permanent establishment, fiscal representative
     csv.Field(f.tipoDocumento);

@@ -28,10 +28,10 @@ constexpr size_t kMaxGruppi = 10;
 // One VAT group of an invoice.
 struct RecGruppoIVA {
   double imponibile = 0, iva = 0, aliquota = 0;
-  std::string natura;        // "Natura"
-  double detraibile = 0;     // "Detraibile", never filled
-  std::string deducibile;    // "Deducibile", never filled
-  std::string esigibilita;   // "EsigibilitaIVA": "S" for split payment
+  std::string natura;       // "Natura"
+  double detraibile = 0;    // "Detraibile", never filled
+  std::string deducibile;   // "Deducibile", never filled
+  std::string esigibilita;  // "EsigibilitaIVA": "S" for split payment
 };
 
 // One invoice (texts cp1252, as stored, cut at the first zero byte).
@@ -48,8 +48,8 @@ struct RecEstrazioneFatture {
 };
 
 struct EsitoEstrazione {
-  bool completa = false;  // the scan reached the end of the file
-  std::vector<tag_RegIVA> righe;             // rows of the invoices kept
+  bool completa = false;                      // the scan reached the end of the file
+  std::vector<tag_RegIVA> righe;              // rows of the invoices kept
   std::vector<RecEstrazioneFatture> fatture;  // collection order
 };
 

@@ -7,7 +7,7 @@
 #include "RecordsTabelle.h"
 
 struct PeriodoIVA {
-  int periodo = 0;     // month 1..12, quarter 1..4, or 13 for the year
+  int periodo = 0;  // month 1..12, quarter 1..4, or 13 for the year
   bool trimestrale = false;
   int primo = 0, ultimo = 0;  // months 1..12
   bool Annuale() const { return periodo == 13; }

@@ -50,8 +50,8 @@ void ChiaveMinima(int tipo, unsigned char* key) {
 
 BlocchiIVA LeggiBlocchi(const tag_PIV& r, int mese) {
   const int i = mese - 1;
-  return {r.Imponibile(i),    r.Iva(i),    r.Imponibile100(i),   r.Iva100(i),   r.Imponibile50(i),
-          r.Iva50(i),         r.Imponibile60(i), r.Iva60(i),     r.ImponibileSplit(i), r.IvaSplit(i)};
+  return {r.Imponibile(i), r.Iva(i),          r.Imponibile100(i), r.Iva100(i),          r.Imponibile50(i),
+          r.Iva50(i),      r.Imponibile60(i), r.Iva60(i),         r.ImponibileSplit(i), r.IvaSplit(i)};
 }
 
 void ScriviBlocchi(tag_PIV& r, int mese, const BlocchiIVA& b) {
@@ -127,8 +127,10 @@ void CRegistroIVA::Accumula(const tag_RegIVA& reg) {
   }
   if (p == 0.0) {
     b.imponibile = registro_iva::Somma(b.imponibile, T);
-    if (Split(r)) b.ivaSplit = registro_iva::Somma(b.ivaSplit, V);
-    else b.iva = registro_iva::Somma(b.iva, V);
+    if (Split(r))
+      b.ivaSplit = registro_iva::Somma(b.ivaSplit, V);
+    else
+      b.iva = registro_iva::Somma(b.iva, V);
   } else if (p == 100.0) {
     b.imponibile100 = registro_iva::Somma(b.imponibile100, T);
     b.iva100 = registro_iva::Somma(b.iva100, V);
@@ -274,7 +276,6 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro) {
   const auto& nuovi = trovato == registro.progressivi.end() ? kNessuno : trovato->second;
   const int16_t tipo = static_cast<int16_t>(registro.tipo);
 
-
   CTransazione tran;
   if (!tran.Inizia()) return 0;
   bool ok = true;
@@ -294,8 +295,10 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro) {
     const BlocchiIVA b = it == nuovi.end() ? BlocchiIVA{} : it->second;
     const bool cambia = !(LeggiBlocchi(rec, mese) == b);
     ScriviBlocchi(rec, mese, b);
-    if (ProgressivoVuoto(rec)) ok = gBtFile.DeleteRec(&gPB[PB_PIV], "ProIVA") == 0;
-    else if (cambia) ok = gBtFile.UpdateRec(&gPB[PB_PIV], &rec, "ProIVA") == 0;
+    if (ProgressivoVuoto(rec))
+      ok = gBtFile.DeleteRec(&gPB[PB_PIV], "ProIVA") == 0;
+    else if (cambia)
+      ok = gBtFile.UpdateRec(&gPB[PB_PIV], &rec, "ProIVA") == 0;
     if (ok) status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA");
   }
   if (ok && status != 0 && status != B_END_OF_FILE) ok = false;

@@ -30,10 +30,10 @@ constexpr int REGIVA_CORRISPETTIVI = 2;
 // One month slot of a progressives record: (taxable, VAT) of the five
 // blocks.
 struct BlocchiIVA {
-  double imponibile = 0, iva = 0;          // ordinary, deductible parts of 50 % and 60 % (and exempt taxable)
-  double imponibile100 = 0, iva100 = 0;    // 100 % non-deductible
-  double imponibile50 = 0, iva50 = 0;      // non-deductible part of 50 % rows
-  double imponibile60 = 0, iva60 = 0;      // non-deductible part of 60 % rows
+  double imponibile = 0, iva = 0;            // ordinary, deductible parts of 50 % and 60 % (and exempt taxable)
+  double imponibile100 = 0, iva100 = 0;      // 100 % non-deductible
+  double imponibile50 = 0, iva50 = 0;        // non-deductible part of 50 % rows
+  double imponibile60 = 0, iva60 = 0;        // non-deductible part of 60 % rows
   double imponibileSplit = 0, ivaSplit = 0;  // VAT of sales to public administrations
   bool operator==(const BlocchiIVA&) const = default;
 };
@@ -89,8 +89,8 @@ class CRegistroIVA {
   bool trimestrale = false;
   Esito esito = ERRORE;
 
-  std::vector<tag_RegIVA> righe;         // register order
-  std::vector<tag_TipIVA_T> riepilogo;   // in the order of first appearance
+  std::vector<tag_RegIVA> righe;        // register order
+  std::vector<tag_TipIVA_T> riepilogo;  // in the order of first appearance
   TotaliRegistroIVA totali;
   ProgressiviRegistro progressivi;
   // Rows whose non-deductible percentage is none of 0, 50, 60, 100: left

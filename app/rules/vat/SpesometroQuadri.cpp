@@ -128,7 +128,8 @@ bool Scansione(const Selezione& sel, std::atomic<int>& running, const std::funct
         a.Clear();
         a.SetNumero(r.Conto());
       }
-      if (sel.escludiSoloVAT && IsNullField(a.CodiceFiscalePtr(), a.kCodiceFiscaleWidth) && IsNullField(a.PartitaIVAPtr(), a.kPartitaIVAWidth) &&
+      if (sel.escludiSoloVAT && IsNullField(a.CodiceFiscalePtr(), a.kCodiceFiscaleWidth) &&
+          IsNullField(a.PartitaIVAPtr(), a.kPartitaIVAWidth) &&
           !IsNullField(a.PartitaIVAEsteraPtr(), a.kPartitaIVAEsteraWidth))
         continue;
       if (riga) riga(Riga(r, a, letto));
@@ -144,9 +145,11 @@ Quadri CostruisciQuadri(const std::vector<RigaSpesometro>& righe) {
   for (const RigaSpesometro& r : righe) {
     if (r.tipo != ANA_CLIENTE && r.tipo != ANA_FORNITORE) continue;
     const bool attiva = r.tipo == ANA_CLIENTE;
-    if (attiva) q.fe.push_back({r.partitaIVA, r.codiceFiscale, r.numero, r.dataDocumento, r.dataRegistrazione,
-                                r.imponibile, r.iva});
-    else q.fr.push_back({r.partitaIVA, r.dataDocumento, r.dataRegistrazione, r.imponibile, r.iva});
+    if (attiva)
+      q.fe.push_back(
+          {r.partitaIVA, r.codiceFiscale, r.numero, r.dataDocumento, r.dataRegistrazione, r.imponibile, r.iva});
+    else
+      q.fr.push_back({r.partitaIVA, r.dataDocumento, r.dataRegistrazione, r.imponibile, r.iva});
     QuadroFA fa;
     fa.partitaIVA = r.partitaIVA;
     fa.codiceFiscale = r.codiceFiscale;
@@ -234,12 +237,12 @@ bool ScriviQuadro(CExportSink& sink, int quadro, const Quadri& q) {
       if (!csv.EndLine()) return false;
     }
   } else {
-    intestazione({"1) Partita IVA", "2) Codice fiscale", "3) Docum. Riepilog.", "4) N. Op. Attive",
-                  "5) N. Op. Passive", "6) Noleggio Leasing", "7) Att. Tot.imponibile, non imp., esenti",
-                  "8) Att. Tot.imposta", "9) Att. Oper. con IVA non esposta", "10) Att. Tot. note di variazione",
+    intestazione({"1) Partita IVA", "2) Codice fiscale", "3) Docum. Riepilog.", "4) N. Op. Attive", "5) N. Op. Passive",
+                  "6) Noleggio Leasing", "7) Att. Tot.imponibile, non imp., esenti", "8) Att. Tot.imposta",
+                  "9) Att. Oper. con IVA non esposta", "10) Att. Tot. note di variazione",
                   "11) Att. Tot imposta note di variazione.", "12) Pass. Tot.imponibile, non imp., esenti",
-                  "13) Pass. Tot.imposta", "14) Pass. Oper. con IVA non esposta",
-                  "15) Pass. Tot. note di variazione", "16) Pass. Tot imposta note di variazione."});
+                  "13) Pass. Tot.imposta", "14) Pass. Oper. con IVA non esposta", "15) Pass. Tot. note di variazione",
+                  "16) Pass. Tot imposta note di variazione."});
     for (const QuadroFA& x : q.fa) {
       csv.Field(x.partitaIVA);
       csv.Field(x.codiceFiscale);
@@ -263,8 +266,10 @@ std::vector<std::string> ControllaTelematico(const tag_TabDCIA& d, const std::ve
     if (r.dataDocumento == 0) motivi.push_back("data documento mancante");
     const bool privato = Vuoto(r.partitaIVA);
     const std::string cf = NormalizzaCodice(r.codiceFiscale), piva = NormalizzaPartitaIVA(r.partitaIVA);
-    if (privato && cf.empty()) motivi.push_back("codice fiscale mancante");
-    else if (privato && !CodiceFiscaleValido(cf)) motivi.push_back("codice fiscale (" + cf + ") errato");
+    if (privato && cf.empty())
+      motivi.push_back("codice fiscale mancante");
+    else if (privato && !CodiceFiscaleValido(cf))
+      motivi.push_back("codice fiscale (" + cf + ") errato");
     if (!privato && !PartitaIVAValida(piva)) motivi.push_back("partita IVA (" + piva + ") errata");
     // A credit note's amounts are negative: a minus sign and eight digits.
     for (double v : privato ? std::vector<double>{r.totale} : std::vector<double>{r.imponibile, r.iva}) {

@@ -23,8 +23,8 @@ class CExportSink;
 namespace orv::vat {
 
 struct Selezione {
-  double da = 0, a = 0;  // registration dates, 0 = open
-  double limite = 0;     // minimum absolute taxable
+  double da = 0, a = 0;        // registration dates, 0 = open
+  double limite = 0;           // minimum absolute taxable
   bool escludiSoloVAT = true;  // names with only a foreign VAT number
 };
 
@@ -36,7 +36,7 @@ struct RigaSpesometro {
   int32_t conto = 0;
   double imponibile = 0, iva = 0, totale = 0;
   std::string codice, nome, desAgg, citta, provincia, codiceFiscale, partitaIVA, partitaIVAEstera;
-  int16_t tipo = 0;         // 2 customer, 3 supplier
+  int16_t tipo = 0;  // 2 customer, 3 supplier
   bool ivaNonEsposta = false;
   bool senzaAnagrafica = false;  // the names record could not be read
 };

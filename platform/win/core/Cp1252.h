@@ -67,9 +67,12 @@ struct Cp1252Literal {
       const auto b0 = static_cast<unsigned char>(utf8[i]);
       char32_t cp = b0;
       size_t len = 1;
-      if (b0 >= 0xC0 && b0 < 0xE0) len = 2, cp = b0 & 0x1F;
-      else if (b0 >= 0xE0 && b0 < 0xF0) len = 3, cp = b0 & 0x0F;
-      else if (b0 >= 0x80) throw "not UTF-8";
+      if (b0 >= 0xC0 && b0 < 0xE0)
+        len = 2, cp = b0 & 0x1F;
+      else if (b0 >= 0xE0 && b0 < 0xF0)
+        len = 3, cp = b0 & 0x0F;
+      else if (b0 >= 0x80)
+        throw "not UTF-8";
       for (size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(utf8[i + k]);
         if ((b & 0xC0) != 0x80) throw "not UTF-8";
@@ -106,8 +109,8 @@ class CpText {
   template <size_t N>
   CpText(char (&buffer)[N]) : text_(buffer, strnlen(buffer, N)) {}
   template <typename P>
-    requires std::same_as<P, const char*> || std::same_as<P, char*>
-  CpText(P text) : text_(text ? std::string_view(text) : std::string_view()) {}
+  requires std::same_as<P, const char*> || std::same_as<P, char*> CpText(P text)
+      : text_(text ? std::string_view(text) : std::string_view()) {}
   CpText(const std::string& text) : text_(text) {}
 
   std::string_view View() const { return text_; }

@@ -55,12 +55,8 @@ std::vector<std::string> ScriptedMessageBox::Texts() const {
   return texts;
 }
 
-ScopedScriptedMessageBox::ScopedScriptedMessageBox() : previous_(&MessageBoxService()) {
-  SetMessageBoxService(this);
-}
+ScopedScriptedMessageBox::ScopedScriptedMessageBox() : previous_(&MessageBoxService()) { SetMessageBoxService(this); }
 
-ScopedScriptedMessageBox::~ScopedScriptedMessageBox() {
-  SetMessageBoxService(previous_ == this ? nullptr : previous_);
-}
+ScopedScriptedMessageBox::~ScopedScriptedMessageBox() { SetMessageBoxService(previous_ == this ? nullptr : previous_); }
 
 }  // namespace win

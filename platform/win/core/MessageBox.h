@@ -14,8 +14,8 @@
 namespace win {
 
 struct MessageBoxRequest {
-  std::string text;     // UTF-8
-  std::string caption;  // UTF-8; empty = the program's own title
+  std::string text;       // UTF-8
+  std::string caption;    // UTF-8; empty = the program's own title
   unsigned type = MB_OK;  // MB_* buttons | icon | default button
 };
 
@@ -49,7 +49,11 @@ class ScriptedMessageBox : public IMessageBox {
   int Show(const MessageBoxRequest& request) override;
 
   void Answer(int id) { answers_.Push(id); }
-  void Clear() { shown.clear(); answers_.Clear(); unexpected = 0; }
+  void Clear() {
+    shown.clear();
+    answers_.Clear();
+    unexpected = 0;
+  }
   // Texts shown so far, in order.
   std::vector<std::string> Texts() const;
 

@@ -84,9 +84,7 @@ void ScriptedProcessRunner::AnswerExit(int code) {
 
 void ScriptedProcessRunner::AnswerNotStarted() { answers_.Push(ProcessResult{}); }
 
-ScopedScriptedProcessRunner::ScopedScriptedProcessRunner() : previous_(&ProcessService()) {
-  SetProcessService(this);
-}
+ScopedScriptedProcessRunner::ScopedScriptedProcessRunner() : previous_(&ProcessService()) { SetProcessService(this); }
 
 ScopedScriptedProcessRunner::~ScopedScriptedProcessRunner() {
   SetProcessService(previous_ == &DefaultRunner() || previous_ == this ? nullptr : previous_);

@@ -11,11 +11,11 @@
 namespace win {
 
 struct ProcessRequest {
-  std::string program;             // absolute path of the executable
-  std::vector<std::string> args;   // arguments, passed as they are
-  std::string stdinData;           // written to standard input, then closed
-  int timeoutMs = 60000;           // the wait ends (and the child is killed) after this
-  bool detached = false;           // started and left running: no input, no wait
+  std::string program;            // absolute path of the executable
+  std::vector<std::string> args;  // arguments, passed as they are
+  std::string stdinData;          // written to standard input, then closed
+  int timeoutMs = 60000;          // the wait ends (and the child is killed) after this
+  bool detached = false;          // started and left running: no input, no wait
 };
 
 struct ProcessResult {

@@ -5,9 +5,7 @@
 
 namespace win {
 
-SystemPath PathFromCp1252(std::string_view cp1252) {
-  return SystemPath(Cp1252ToUtf8(std::string(cp1252)));
-}
+SystemPath PathFromCp1252(std::string_view cp1252) { return SystemPath(Cp1252ToUtf8(std::string(cp1252))); }
 
 std::string PathToCp1252(const SystemPath& path, bool* exact) { return Utf8ToCp1252(path.Bytes(), exact); }
 

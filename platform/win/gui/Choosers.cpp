@@ -34,9 +34,7 @@ const std::string& ChooserFolder() { return ChooserFolderValue(); }
 
 IFileChooser& FileChooserService() { return gFileChooser ? *gFileChooser : DefaultFileChooser(); }
 void SetFileChooserService(IFileChooser* service) { gFileChooser = service; }
-IFolderChooser& FolderChooserService() {
-  return gFolderChooser ? *gFolderChooser : DefaultFolderChooser();
-}
+IFolderChooser& FolderChooserService() { return gFolderChooser ? *gFolderChooser : DefaultFolderChooser(); }
 void SetFolderChooserService(IFolderChooser* service) { gFolderChooser = service; }
 
 std::vector<std::string> QtNameFilters(const std::string& windowsFilter) {
@@ -58,16 +56,16 @@ std::vector<std::string> QtNameFilters(const std::string& windowsFilter) {
     for (char& c : patterns)
       if (c == ';') c = ' ';
     std::string name = parts[i];
-    if (name.find('(') == std::string::npos) name += " (" + patterns + ")";
-    else if (name.find(patterns) == std::string::npos) name = name.substr(0, name.find('(')) + "(" + patterns + ")";
+    if (name.find('(') == std::string::npos)
+      name += " (" + patterns + ")";
+    else if (name.find(patterns) == std::string::npos)
+      name = name.substr(0, name.find('(')) + "(" + patterns + ")";
     filters.push_back(name);
   }
   return filters;
 }
 
-ScopedScriptedFileChooser::ScopedScriptedFileChooser() : previous_(gFileChooser) {
-  SetFileChooserService(this);
-}
+ScopedScriptedFileChooser::ScopedScriptedFileChooser() : previous_(gFileChooser) { SetFileChooserService(this); }
 ScopedScriptedFileChooser::~ScopedScriptedFileChooser() { SetFileChooserService(previous_); }
 ScopedScriptedFolderChooser::ScopedScriptedFolderChooser() : previous_(gFolderChooser) {
   SetFolderChooserService(this);

@@ -16,12 +16,12 @@ namespace win {
 
 // A file dialog as the program asks for it (CFileDialog).
 struct FileChooserRequest {
-  bool open = true;          // true: choose an existing file; false: save as
-  std::string title;         // empty: the dialog's own title
-  std::string filter;        // Windows form "Testo (*.txt)|*.txt||"
-  std::string defaultExt;    // added when the typed name has none ("TXT")
-  std::string fileName;      // initial file name
-  std::string initialDir;    // initial folder
+  bool open = true;        // true: choose an existing file; false: save as
+  std::string title;       // empty: the dialog's own title
+  std::string filter;      // Windows form "Testo (*.txt)|*.txt||"
+  std::string defaultExt;  // added when the typed name has none ("TXT")
+  std::string fileName;    // initial file name
+  std::string initialDir;  // initial folder
   bool promptOverwrite = false;
   QWidget* owner = nullptr;
 };
@@ -29,8 +29,8 @@ struct FileChooserRequest {
 // A folder browser as the program asks for it.
 struct FolderChooserRequest {
   std::string title;
-  std::string startFolder;   // selected when the browser opens (empty: none)
-  std::string root;          // empty: the whole file system
+  std::string startFolder;  // selected when the browser opens (empty: none)
+  std::string root;         // empty: the whole file system
   QWidget* owner = nullptr;
 };
 

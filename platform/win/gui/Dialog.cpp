@@ -397,22 +397,33 @@ int CDialog::GetDlgCtrlID(const QWidget* widget) const {
 void CDialog::SetDlgItemText(int id, const std::string& text) {
   QWidget* w = GetDlgItem(id);
   QString t = Cp1252ToQString(text);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
-  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
-  else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(t);
-  else if (w) w->setWindowTitle(t);
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->setText(t);
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(t);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    b->setText(t);
+  else if (auto* g = qobject_cast<QGroupBox*>(w))
+    g->setTitle(t);
+  else if (auto* c = qobject_cast<QComboBox*>(w))
+    c->setCurrentText(t);
+  else if (w)
+    w->setWindowTitle(t);
 }
 
 std::string CDialog::GetDlgItemText(int id) const {
   QWidget* w = GetDlgItem(id);
   QString t;
-  if (auto* e = qobject_cast<QLineEdit*>(w)) t = e->text();
-  else if (auto* l = qobject_cast<QLabel*>(w)) t = l->text();
-  else if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text();
-  else if (auto* g = qobject_cast<QGroupBox*>(w)) t = g->title();
-  else if (auto* c = qobject_cast<QComboBox*>(w)) t = c->currentText();
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    t = e->text();
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    t = l->text();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    t = b->text();
+  else if (auto* g = qobject_cast<QGroupBox*>(w))
+    t = g->title();
+  else if (auto* c = qobject_cast<QComboBox*>(w))
+    t = c->currentText();
   return QStringToCp1252(t);
 }
 
@@ -574,8 +585,8 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
       // Enter moves to the next one; on the last it confirms as the
       // default button.
       QWidget* focus = focusWidget();
-      if (qobject_cast<QCheckBox*>(focus) || qobject_cast<QRadioButton*>(focus) ||
-          qobject_cast<QComboBox*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)) {
+      if (qobject_cast<QCheckBox*>(focus) || qobject_cast<QRadioButton*>(focus) || qobject_cast<QComboBox*>(focus) ||
+          qobject_cast<QAbstractSpinBox*>(focus)) {
         if (QWidget* next = dialog::NextField(focus)) {
           next->setFocus(Qt::TabFocusReason);
           return;
@@ -596,8 +607,10 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
         return;
       }
       QWidget* def = GetDlgItem(defId_);
-      if (def && !def->isEnabled()) MessageBeep();
-      else OnCommand(defId_);
+      if (def && !def->isEnabled())
+        MessageBeep();
+      else
+        OnCommand(defId_);
       return;
     }
     case Qt::Key_Escape:

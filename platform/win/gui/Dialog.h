@@ -136,7 +136,9 @@ class CDialog : public QDialog {
   QWidget* GetDlgItem(int id) const;
   int GetDlgCtrlID(const QWidget* widget) const;  // -1 when not an item
   template <class T>
-  T* Item(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
+  T* Item(int id) const {
+    return qobject_cast<T*>(GetDlgItem(id));
+  }
 
   // Small helpers over items (texts UTF-8).
   void SetDlgItemText(int id, const std::string& text);

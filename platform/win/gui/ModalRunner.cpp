@@ -43,9 +43,7 @@ int ScriptedModalRunner::Run(QDialog& dialog) {
   return result;
 }
 
-ScopedScriptedModalRunner::ScopedScriptedModalRunner() : previous_(gRunner) {
-  SetModalRunnerService(this);
-}
+ScopedScriptedModalRunner::ScopedScriptedModalRunner() : previous_(gRunner) { SetModalRunnerService(this); }
 ScopedScriptedModalRunner::~ScopedScriptedModalRunner() { SetModalRunnerService(previous_); }
 
 int QtModalRunner::Run(QDialog& dialog) {

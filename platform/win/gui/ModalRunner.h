@@ -46,7 +46,11 @@ class ScriptedModalRunner : public IModalRunner {
   // Expects a dialog that the test only wants to see opened: it ends with
   // the given result.
   void Answer(int result);
-  void Clear() { runs.clear(); scripts_.Clear(); unexpected = 0; }
+  void Clear() {
+    runs.clear();
+    scripts_.Clear();
+    unexpected = 0;
+  }
   size_t Pending() const { return scripts_.Pending(); }
 
   struct RunRecord {

@@ -30,16 +30,13 @@ void SetPrinterSystem(IPrinterSystem* service) { gService = service; }
 std::vector<PrinterEntry> QtPrinterSystem::Printers() {
   std::vector<PrinterEntry> list;
   for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-    list.push_back({info.printerName().toStdString(), info.description().toStdString(),
-                    info.location().toStdString(), info.makeAndModel().toStdString(),
-                    info.isDefault()});
+    list.push_back({info.printerName().toStdString(), info.description().toStdString(), info.location().toStdString(),
+                    info.makeAndModel().toStdString(), info.isDefault()});
   }
   return list;
 }
 
-std::string QtPrinterSystem::DefaultPrinter() {
-  return QPrinterInfo::defaultPrinterName().toStdString();
-}
+std::string QtPrinterSystem::DefaultPrinter() { return QPrinterInfo::defaultPrinterName().toStdString(); }
 
 int QtPrinterSystem::DefaultOrientation(const std::string& printer) {
   if (printer.empty() || QPrinterInfo::printerInfo(QString::fromStdString(printer)).isNull()) return 0;
@@ -128,11 +125,9 @@ bool FakePrinterSystem::SelectPrinter(QPrinter& printer, const std::string& name
     jobFiles.push_back(file);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(file));
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                      p.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
-                                                                          : QPageLayout::Portrait,
-                                      QMarginsF(p.marginMm, p.marginMm, p.marginMm, p.marginMm),
-                                      QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), p.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(p.marginMm, p.marginMm, p.marginMm, p.marginMm), QPageLayout::Millimeter));
     printer.setFullPage(false);
     return true;
   }

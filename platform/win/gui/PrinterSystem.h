@@ -72,17 +72,17 @@ class FakePrinterSystem : public IPrinterSystem {
   struct Printer {
     std::string name;
     int orientation = DMORIENT_PORTRAIT;
-    double marginMm = 0;       // same margin on every side
+    double marginMm = 0;  // same margin on every side
     bool canChangeOrientation = true;
   };
   // One scripted answer of the print dialog.
   struct DialogAnswer {
     bool accept = true;
-    int fromPage = 0;          // 0: all pages
+    int fromPage = 0;  // 0: all pages
     int toPage = 0;
-    int copies = 0;            // 0: keep the preset
-    std::string printer;       // empty: the preset printer
-    std::string outputFile;    // non-empty: print to this PDF file
+    int copies = 0;          // 0: keep the preset
+    std::string printer;     // empty: the preset printer
+    std::string outputFile;  // non-empty: print to this PDF file
   };
 
   explicit FakePrinterSystem(std::string spoolFolder);
@@ -101,8 +101,8 @@ class FakePrinterSystem : public IPrinterSystem {
 
   std::vector<Printer> printers;
   std::string defaultPrinter;
-  std::vector<PrintDialogData> dialogs;   // what each print dialog was shown
-  std::vector<std::string> jobFiles;      // spool file of each selected job
+  std::vector<PrintDialogData> dialogs;  // what each print dialog was shown
+  std::vector<std::string> jobFiles;     // spool file of each selected job
   int unexpectedDialogs = 0;
 
  private:

@@ -32,8 +32,7 @@ std::vector<ButtonSpec> ButtonsFor(unsigned type) {
     case MB_YESNO:
       return {{IDYES, "&Sì", QMessageBox::YesRole}, {IDNO, "&No", QMessageBox::NoRole}};
     case MB_RETRYCANCEL:
-      return {{IDRETRY, "&Riprova", QMessageBox::AcceptRole},
-              {IDCANCEL, "Annulla", QMessageBox::RejectRole}};
+      return {{IDRETRY, "&Riprova", QMessageBox::AcceptRole}, {IDCANCEL, "Annulla", QMessageBox::RejectRole}};
     default:
       return {{IDOK, "OK", QMessageBox::AcceptRole}};
   }
@@ -41,20 +40,24 @@ std::vector<ButtonSpec> ButtonsFor(unsigned type) {
 
 QMessageBox::Icon IconFor(unsigned type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONSTOP: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONSTOP:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 }  // namespace
 
 int QtMessageBox::Show(const MessageBoxRequest& request) {
   const std::string caption = request.caption.empty() ? Cp1252ToUtf8(MessageBoxCaption()) : request.caption;
-  QMessageBox box(IconFor(request.type), QString::fromStdString(caption),
-                  QString::fromStdString(request.text), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+  QMessageBox box(IconFor(request.type), QString::fromStdString(caption), QString::fromStdString(request.text),
+                  QMessageBox::NoButton, QApplication::activeWindow());
   const auto specs = ButtonsFor(request.type);
   std::vector<QAbstractButton*> buttons;
   for (const auto& spec : specs) buttons.push_back(box.addButton(QString::fromUtf8(spec.text), spec.role));

@@ -18,7 +18,7 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
 // First number a private message may use (Qt reserves the lower event types).
-constexpr unsigned kFirstMessageNumber = QEvent::User;  // 1000
+constexpr unsigned kFirstMessageNumber = QEvent::User;    // 1000
 constexpr unsigned kLastMessageNumber = QEvent::MaxUser;  // 65535
 
 // One window message. The receiver sets result (the answer of a send) and

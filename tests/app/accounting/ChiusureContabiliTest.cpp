@@ -246,14 +246,20 @@ TEST_F(ChiusureTest, GroupDeleteWithNoLastNumberOrAStopKeepsWhatItShould) {
   std::atomic<int> running{1};
   int cancellati = -1;
   // "Al" 0, the default, deletes nothing.
-  EXPECT_EQ(orv::accounting::CancellaGruppoMovCon(sel, running, [](int32_t) {}, &cancellati), B_END_OF_FILE);
+  EXPECT_EQ(orv::accounting::CancellaGruppoMovCon(
+                sel, running, [](int32_t) {}, &cancellati),
+            B_END_OF_FILE);
   EXPECT_EQ(cancellati, 0);
   EXPECT_EQ(Movimenti().size(), 3u);
   // A stop after the first deletion keeps it.
   sel.aNumero = 3;
   int chiamate = 0;
-  EXPECT_EQ(orv::accounting::CancellaGruppoMovCon(sel, running, [&](int32_t) { if (++chiamate == 2) running = 0; },
-                                           &cancellati),
+  EXPECT_EQ(orv::accounting::CancellaGruppoMovCon(
+                sel, running,
+                [&](int32_t) {
+                  if (++chiamate == 2) running = 0;
+                },
+                &cancellati),
             0);
   EXPECT_EQ(cancellati, 1);
   EXPECT_EQ(Movimenti(), (std::vector<int32_t>{2, 3}));
@@ -271,7 +277,8 @@ TEST_F(ChiusureTest, GroupDeleteFailingAtAnyWriteLeavesEveryFile) {
       [&] {
         std::atomic<int> running{1};
         int n = 0;
-        const int st = orv::accounting::CancellaGruppoMovCon(sel, running, [](int32_t) {}, &n);
+        const int st = orv::accounting::CancellaGruppoMovCon(
+            sel, running, [](int32_t) {}, &n);
         return st == B_END_OF_FILE && n == 3 ? 1 : 0;
       },
       6);
@@ -367,8 +374,8 @@ TEST_F(ChiusureTest, TheYearClosesAndTheNextOpensWithEveryBalanceCarried) {
   box_.Answer(win::IDOK);
   qobject_cast<QPushButton*>(apertura.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
   ASSERT_EQ(apertura.Esito().status, 0) << PrintToString(box_.Texts());
-  EXPECT_EQ(box_.Texts().back(), win::Format("L'apertura contabile è terminata correttamente.\nMovimento n. 1: %zu righe.",
-                                             file.size()));
+  EXPECT_EQ(box_.Texts().back(),
+            win::Format("L'apertura contabile è terminata correttamente.\nMovimento n. 1: %zu righe.", file.size()));
   for (const auto& [n, s] : saldi) {
     if (n == kStatoFinale || n == kContoEconomico || n == kStatoIniziale) continue;
     const char classe = Leggi(Leggi(n).Mastro()).ClasseBilancio();
@@ -394,16 +401,18 @@ TEST_F(ChiusureTest, AClosingFailingAtAnyWriteLeavesEveryFileAndThePreviousClosi
   Anno();
   std::atomic<int> running{1};
   // A first closing, its movement then deleted: the closing file stays.
-  const auto prima = orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  const auto prima =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
   ASSERT_EQ(prima.status, 0);
   tag_MovCon riga = Righe(prima.movimento).front().MovCon();
   ASSERT_EQ(cc.DelMovimentoContabile(&riga, 1, 0, 0), 1);
   const size_t righeFile = RigheChiusura("2024").size();
   ASSERT_GT(righeFile, 0u);
-  Posta(Ordinario(Data(1, 12, 2024), kCassa, kRicavi22, 1)); // the new closing differs
+  Posta(Ordinario(Data(1, 12, 2024), kCassa, kRicavi22, 1));  // the new closing differs
   OgniScritturaFallita(
       [&] {
-        const auto e = orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+        const auto e =
+            orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
         return e.status == 0 ? 1 : 0;
       },
       10);
@@ -440,7 +449,8 @@ TEST_F(ChiusureTest, AnInterruptedOrStoppedClosingStoresNothing) {
             "Attenzione!!\nL'elaborazione non è terminata correttamente.\nI movimenti non saranno memorizzati.");
   EXPECT_EQ(Movimenti(), movimenti);
   EXPECT_TRUE(RigheChiusura("2024").empty());
-  EXPECT_FALSE(dataroot::Exists(dataroot::Join(dataroot::Join(dataroot::Join(Root(), "ALFA"), "2024"), "CNT_CHCO.new")));
+  EXPECT_FALSE(
+      dataroot::Exists(dataroot::Join(dataroot::Join(dataroot::Join(Root(), "ALFA"), "2024"), "CNT_CHCO.new")));
 }
 
 TEST_F(ChiusureTest, AnOpeningSaysWhenThereIsNoClosingAndFailsWhole) {
@@ -461,13 +471,16 @@ TEST_F(ChiusureTest, AnOpeningSaysWhenThereIsNoClosingAndFailsWhole) {
   ChiudiTuttiIFile();
   ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
   std::atomic<int> running{1};
-  ASSERT_EQ(orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {}).status, 0);
+  ASSERT_EQ(
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {}).status,
+      0);
   ChiudiTuttiIFile();
   anno_ = "2025";
   ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
   OgniScritturaFallita(
       [&] {
-        const auto e = orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, [](const std::string&) {});
+        const auto e =
+            orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, [](const std::string&) {});
         return e.status == 0 ? 1 : 0;
       },
       6);
@@ -534,7 +547,8 @@ namespace {
 TEST_F(ChiusureTest, TheCheckerSeesAStaleClosingAndAClosingFileThatDiffers) {
   Anno();
   std::atomic<int> running{1};
-  const auto e = orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  const auto e =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
   ASSERT_EQ(e.status, 0);
   EXPECT_DATA_SOUND();
   // A row of the closing file changed.

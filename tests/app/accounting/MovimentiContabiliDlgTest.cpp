@@ -245,11 +245,14 @@ TEST_F(MovimentiContabiliDlgTest, DocumentAndDescriptionFieldsHoldTheirWholeLeng
   Frame f;
   Apri(f, orv::accounting::kInserimento);
   const QString piena = QString::fromUtf8("FATTURA N.00015");
-  const std::vector<std::pair<win::CDialog*, int>> campi = {
-      {&f, Frame::kDocumento},         {&f, Frame::kDescrizione},
-      {f.PagNormale(), Normale::kDocumento}, {f.PagNormale(), Normale::kDescrizione},
-      {f.PagFatture(), Fatture::kDocumento}, {f.PagFatture(), Fatture::kDescrizione},
-      {f.PagCorrispettivi(), Corr::kDocumento}, {f.PagCorrispettivi(), Corr::kDescrizione}};
+  const std::vector<std::pair<win::CDialog*, int>> campi = {{&f, Frame::kDocumento},
+                                                            {&f, Frame::kDescrizione},
+                                                            {f.PagNormale(), Normale::kDocumento},
+                                                            {f.PagNormale(), Normale::kDescrizione},
+                                                            {f.PagFatture(), Fatture::kDocumento},
+                                                            {f.PagFatture(), Fatture::kDescrizione},
+                                                            {f.PagCorrispettivi(), Corr::kDocumento},
+                                                            {f.PagCorrispettivi(), Corr::kDescrizione}};
   for (const auto& [d, id] : campi) {
     QWidget* w = d->GetDlgItem(id);
     ASSERT_NE(w, nullptr) << id;
@@ -307,10 +310,9 @@ TEST_F(MovimentiContabiliDlgTest, UnbalancedOrdinaryMovementIsRefused) {
   Coppia(p, 0, 0, kRicavi22, 60);
   box_.Clear();
   p->OnMemorizza();
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
-                              "Attenzione!!!\nGli importi DARE e AVERE hanno una differenza!\n"
-                              "Dare =  100,00  Avere =  60,00  Differenza =  40,00\n"
-                              "Il movimento non può essere memorizzato."});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Attenzione!!!\nGli importi DARE e AVERE hanno una differenza!\n"
+                                                   "Dare =  100,00  Avere =  60,00  Differenza =  40,00\n"
+                                                   "Il movimento non può essere memorizzato."});
   EXPECT_TRUE(Righe(1).empty());
 }
 
@@ -359,8 +361,9 @@ TEST_F(MovimentiContabiliDlgTest, RowsThatAreNotPairsOpenReadOnly) {
   Apri(f, orv::accounting::kModifica, 1);
   Normale* p = f.PagNormale();
   EXPECT_TRUE(p->SolaLettura());
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
-                              "Le righe del movimento non sono coppie Dare/Avere:\nil movimento si può solo consultare."});
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{
+                "Le righe del movimento non sono coppie Dare/Avere:\nil movimento si può solo consultare."});
   EXPECT_FALSE(Attivo(p, Normale::kMemorizza));
   EXPECT_EQ(f.PagRighe()->Lista()->rowCount(), 3);
 }
@@ -577,7 +580,7 @@ TEST_F(MovimentiContabiliDlgTest, PurchaseInvoiceReopenedWithANewDocumentDateMov
   totali.SetCliFor(kFornitore);
   CMovConArray righe;
   ASSERT_EQ(orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_RICEVUTA, c1,
-                                      {Linea(kCosti, "22", 22, 1000, 220), tag_CPar()}, nullptr, righe, &totali),
+                                          {Linea(kCosti, "22", 22, 1000, 220), tag_CPar()}, nullptr, righe, &totali),
             orv::accounting::Esito::Ok);
   ASSERT_EQ(ScadenzeFornitore().size(), 3u);
   {

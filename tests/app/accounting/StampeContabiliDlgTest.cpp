@@ -293,11 +293,11 @@ TEST_F(StampeContabiliDlgTest, F1OnTheSearchFieldsOfTheMovementListsAsksForTheir
     win::CDialog* dlg;
     int id;
     int ricerca;  // -1: none
-  } casi[] = {{&conto, CElencoMovimentiContabili::kConto, 0},     {&conto, CElencoMovimentiContabili::kCodConto, 0},
-              {&conto, CElencoMovimentiContabili::kCausale, 2},   {&conto, CElencoMovimentiContabili::kDaData, -1},
-              {&esteso, CCNTElencoMovimenti::kDal, 0},            {&esteso, CCNTElencoMovimenti::kCodDal, 0},
-              {&esteso, CCNTElencoMovimenti::kAl, 1},             {&esteso, CCNTElencoMovimenti::kCodAl, 1},
-              {&esteso, CCNTElencoMovimenti::kCausale, 2},        {&esteso, CCNTElencoMovimenti::kDesAl, -1}};
+  } casi[] = {{&conto, CElencoMovimentiContabili::kConto, 0},   {&conto, CElencoMovimentiContabili::kCodConto, 0},
+              {&conto, CElencoMovimentiContabili::kCausale, 2}, {&conto, CElencoMovimentiContabili::kDaData, -1},
+              {&esteso, CCNTElencoMovimenti::kDal, 0},          {&esteso, CCNTElencoMovimenti::kCodDal, 0},
+              {&esteso, CCNTElencoMovimenti::kAl, 1},           {&esteso, CCNTElencoMovimenti::kCodAl, 1},
+              {&esteso, CCNTElencoMovimenti::kCausale, 2},      {&esteso, CCNTElencoMovimenti::kDesAl, -1}};
   std::vector<int> chieste;
   for (win::CDialog* d : {static_cast<win::CDialog*>(&conto), static_cast<win::CDialog*>(&esteso)})
     d->OnMessage(WM_FIELD_SEARCH, [&](win::WPARAM w, win::LPARAM) -> win::LRESULT {
@@ -361,8 +361,8 @@ TEST_F(StampeContabiliDlgTest, InvoiceCheckPrintsFiveInvoicesAPageAndMarksAMissi
     totali.SetCliFor(kCliente);
     CMovConArray righe;
     ASSERT_EQ(orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_EMESSA, c1,
-                                        {Linea(kRicavi22, i == 5 ? "XX" : "22", 22, 100, 22), tag_CPar()}, nullptr,
-                                        righe, &totali),
+                                            {Linea(kRicavi22, i == 5 ? "XX" : "22", 22, 100, 22), tag_CPar()}, nullptr,
+                                            righe, &totali),
               orv::accounting::Esito::Ok);
   }
   StampanteDiProva stampante;

@@ -161,9 +161,8 @@ TEST_F(TotaliPDCTest, ResetClearsEveryNameAndSaysSoOnlyWhenItReachedTheEnd) {
 }
 
 TEST_F(TotaliPDCTest, RebuildStoppedOrFailingSaysTheTotalsAreInconsistent) {
-  const char* kErrore =
-      "L'elaborazione non è stata portata a termine correttamente.\nGli importi negli archivi sono "
-      "incongruenti\nRieseguire l'elaborazione.";
+  const char* kErrore = "L'elaborazione non è stata portata a termine correttamente.\nGli importi negli archivi sono "
+                        "incongruenti\nRieseguire l'elaborazione.";
   {
     CRiaggiornaImportiPDC dlg;
     dlg.show();

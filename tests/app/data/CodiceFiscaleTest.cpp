@@ -11,10 +11,10 @@ namespace {
 
 struct Case {
   const char* code;
-  int piva;       // IsValidPartitaIVA
-  int cf;         // IsValidCodiceFiscale
-  int formaCF;    // IsCodiceFiscale
-  int check;      // CCodiceFiscale::Check
+  int piva;     // IsValidPartitaIVA
+  int cf;       // IsValidCodiceFiscale
+  int formaCF;  // IsCodiceFiscale
+  int check;    // CCodiceFiscale::Check
 };
 
 constexpr int kPF = CF_CODICE_FISCALE | CF_PERSONA_FISICA;
@@ -48,7 +48,7 @@ TEST(CodiceFiscale, TableOfCodes) {
       {"RSSMRA80A01H501U", 0, 1, 1, kPF},
       {"rssmra80a01h501u", 0, 1, 1, kPF},
       {"RSSMRA80A01H501X", 0, 0, 1, kPF | CF_ERR_CHECK_CF},
-      {"BNCLRA85T71F205B", 0, 1, 1, kPF},           // a woman born on the 31st
+      {"BNCLRA85T71F205B", 0, 1, 1, kPF},  // a woman born on the 31st
       {"RSSMRA80A32H501C", 0, 0, 1, kPF | CF_ERR_GIORNO},
       {"RSSMRA80A00H501V", 0, 0, 1, kPF | CF_ERR_GIORNO},
       {"RSSMRA80F01H501G", 0, 0, 1, kPF | CF_ERR_MESE},
@@ -62,7 +62,9 @@ TEST(CodiceFiscale, TableOfCodes) {
       {"RSSMRAULALMHRLMD", 0, 1, 1, kPF},
       // Odd characters never index outside the tables.
       {"RSSMRA80A01H5#1U", 0, 0, 1, kPF | CF_ERR_CHECK_CF},
-      {"RSSMRA80A01H5\xe9" "1U", 0, 0, 1, kPF | CF_ERR_CHECK_CF},
+      {"RSSMRA80A01H5\xe9"
+       "1U",
+       0, 0, 1, kPF | CF_ERR_CHECK_CF},
   };
   CCodiceFiscale cf;
   for (const auto& c : cases) {
@@ -84,8 +86,8 @@ TEST(CodiceFiscale, CheckCharactersAndLengths) {
   EXPECT_EQ(CalcCheckDigitPartitaIVA("12345670000"), '9');  // office 000
   EXPECT_EQ(CalcCheckDigitPartitaIVA("12345678900"), '3');  // office 890
   CCodiceFiscale cf;
-  EXPECT_EQ(cf.CalcCheckDigit("00000100000"), '8');       // above 99999
-  EXPECT_EQ(CalcCheckDigitPartitaIVA("00000100000"), -1); // not above 999999
+  EXPECT_EQ(cf.CalcCheckDigit("00000100000"), '8');        // above 99999
+  EXPECT_EQ(CalcCheckDigitPartitaIVA("00000100000"), -1);  // not above 999999
   EXPECT_EQ(CalcCheckCharCodiceFiscale("RSSMRA80A01H501"), 'U');
   EXPECT_EQ(cf.CalcCheckChar("rssmra80a01h501"), 'U');
   EXPECT_EQ(CalcCheckCharCodiceFiscale("RSSMRA80A01H50?"), 0);

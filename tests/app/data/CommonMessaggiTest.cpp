@@ -71,17 +71,21 @@ TEST(CommonMessaggi, DuplicatesShowWholeFieldsAndNothingBeyond) {
   msg.MsgTipoPagamentoStandard();
   msg.MsgVsBollaMancante();
   const std::string d40(40, 'D');
-  EXPECT_EQ(box.Texts(), (std::vector<std::string>{
-      "Il Numero 12 gia esistente!\n\nNumero:   12\nCodice:   A-12\nArticolo  " + d40,
-      "Il Codice A-12 gia esistente!\n\nNumero:   12\nCodice:   A-12\nArticolo: " + d40,
-      "Il BarCode 8001234567890 gia esistente!\n\nNumero:   12\nBarcode:  8001234567890\nCodice:   A-12\nArticolo: " + d40,
-      "Il Numero 1001 gia esistente!\n\nNumero:   1001\nCodice:   ROSSI\nAnagrafica: Caffè Rossi",
-      "Il Codice ROSSI gia esistente!\n\nNumero:   1001\nCodice:   ROSSI\nAnagrafica: Caffè Rossi",
-      "Partita IVA 00743110157 gia esistente!\n\nNumero:   1001\nCodice:   ROSSI\nAnagrafica: Caffè Rossi",
-      "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n",
-      "Attenzione!\nNel record anagrafico non è presente il tipo di pagamento.\nSarà utilizzato il tipo di pagamento standard.",
-      "Attenzione!\nManca un dato necessario in uno\ndei campi \"Vs.Bolla - del \".",
-  }));
+  EXPECT_EQ(box.Texts(),
+            (std::vector<std::string>{
+                "Il Numero 12 gia esistente!\n\nNumero:   12\nCodice:   A-12\nArticolo  " + d40,
+                "Il Codice A-12 gia esistente!\n\nNumero:   12\nCodice:   A-12\nArticolo: " + d40,
+                "Il BarCode 8001234567890 gia esistente!\n\nNumero:   12\nBarcode:  8001234567890\nCodice:   "
+                "A-12\nArticolo: " +
+                    d40,
+                "Il Numero 1001 gia esistente!\n\nNumero:   1001\nCodice:   ROSSI\nAnagrafica: Caffè Rossi",
+                "Il Codice ROSSI gia esistente!\n\nNumero:   1001\nCodice:   ROSSI\nAnagrafica: Caffè Rossi",
+                "Partita IVA 00743110157 gia esistente!\n\nNumero:   1001\nCodice:   ROSSI\nAnagrafica: Caffè Rossi",
+                "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n",
+                "Attenzione!\nNel record anagrafico non è presente il tipo di pagamento.\nSarà utilizzato il tipo di "
+                "pagamento standard.",
+                "Attenzione!\nManca un dato necessario in uno\ndei campi \"Vs.Bolla - del \".",
+            }));
 }
 
 TEST(CommonRoutines, FiscalYearOfToday) {

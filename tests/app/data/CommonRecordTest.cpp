@@ -74,134 +74,409 @@ void Lifecycle(win::ScriptedMessageBox& box, const std::function<void(R&)>& fill
 
 #define CR gCommonRecord
 #define FAMILY(T, Fill, Change, Put, Get, Del, Check) \
-  {#T, [this] { \
+  {                                                   \
+#T, [this] { \
      Lifecycle<T>(box_, [](T& r) { Fill; }, [](T& r) { Change; }, \
                   [](T* r, T* o) { return CR.Put(r, o); }, [](T* r) { return CR.Get; }, \
                   [](T* r) { return CR.Del(r); }, Check); \
-   }}
+   }                                        \
+  }
 #define NOCHECK std::function<int(T*)>()
 
 TEST_F(CommonRecordTest, EveryFamilyInsertsReadsRewritesAndDeletes) {
   const double kDate = 1700000000.0;
   std::vector<Family> families = {
-      {"CMN", [this] { using T = tag_CMN; Lifecycle<T>(box_, [](T& r) { r.SetComune("Milano"); }, [](T& r) { r.SetCAP("20100"); },
-           [](T* r, T* o) { return CR.PutRecordComune(r, o); }, [](T* r) { return CR.GetRecordComune(r); },
-           [](T* r) { return CR.DelRecordComune(r); }, NOCHECK); }},
-      {"BAN", [this] { using T = tag_BAN; Lifecycle<T>(box_, [](T& r) { r.SetNumero(12); r.SetABI("03069"); r.SetCAB("01600"); },
-           [](T& r) { r.SetAgenzia("Centro"); }, [](T* r, T* o) { return CR.PutRecordBanca(r, o); },
-           [](T* r) { return CR.GetRecordBanca(r, 0); }, [](T* r) { return CR.DelRecordBanca(r); },
-           [](T* r) { return CR.CheckRecordBanca(r); }); }},
-      {"PGM", [this] { using T = tag_PGM; Lifecycle<T>(box_, [](T& r) { r.SetCodice("RB30"); }, [](T& r) { r.SetGiorni(0, 30); },
-           [](T* r, T* o) { return CR.PutRecordTipoPagamento(r, o); }, [](T* r) { return CR.GetRecordTipoPagamento(r); },
-           [](T* r) { return CR.DelRecordTipoPagamento(r); }, [](T* r) { return CR.CheckRecordTipoPagamento(r); }); }},
-      {"CIV", [this] { using T = tag_CIV; Lifecycle<T>(box_, [](T& r) { r.SetCodice("22"); }, [](T& r) { r.SetAliquota(22); },
-           [](T* r, T* o) { return CR.PutRecordCausaleIVA(r, o); }, [](T* r) { return CR.GetRecordCausaleIVA(r); },
-           [](T* r) { return CR.DelRecordCausaleIVA(r); }, [](T* r) { return CR.CheckRecordCausaleIVA(r); }); }},
-      {"CTG", [this] { using T = tag_CTG; Lifecycle<T>(box_, [](T& r) { r.SetNumero(4); }, [](T& r) { r.SetDescrizione("Viti"); },
-           [](T* r, T* o) { return CR.PutRecordCategoria(r, o); }, [](T* r) { return CR.GetRecordCategoria(r); },
-           [](T* r) { return CR.DelRecordCategoria(r); }, [](T* r) { return CR.CheckRecordCategoria(r); }); }},
-      {"CMA", [this] { using T = tag_CMA; Lifecycle<T>(box_, [](T& r) { r.SetCodice("VEN"); }, [](T& r) { r.SetSegnoScarichi('+'); },
-           [](T* r, T* o) { return CR.PutRecordCausaleMagazzino(r, o); }, [](T* r) { return CR.GetRecordCausaleMagazzino(r); },
-           [](T* r) { return CR.DelRecordCausaleMagazzino(r); }, [](T* r) { return CR.CheckRecordCausaleMagazzino(r); }); }},
-      {"CCO", [this] { using T = tag_CCO; Lifecycle<T>(box_, [](T& r) { r.SetCodice("FE"); }, [](T& r) { r.SetGiornaleContabile('S'); },
-           [](T* r, T* o) { return CR.PutRecordCausaleContabile(r, o); }, [](T* r) { return CR.GetRecordCausaleContabile(r); },
-           [](T* r) { return CR.DelRecordCausaleContabile(r); }, [](T* r) { return CR.CheckRecordCausaleContabile(r); }); }},
-      {"MAC", [this] { using T = tag_MAC; Lifecycle<T>(box_, [](T& r) { r.SetCodice("M1"); }, [](T& r) { r.SetDescrizione("Tornio"); },
-           [](T* r, T* o) { return CR.PutRecordMacchina(r, o); }, [](T* r) { return CR.GetRecordMacchina(r); },
-           [](T* r) { return CR.DelRecordMacchina(r); }, NOCHECK); }},
-      {"MAG", [this] { using T = RecArt_T; Lifecycle<T>(box_, [](T& r) { r.SetNumero(100); r.SetCodice("A-100"); r.SetBarCode("800"); },
-           [](T& r) { r.SetDescrizione("Bullone"); }, [](T* r, T* o) { return CR.PutRecordArticolo(r, o); },
-           [](T* r) { return CR.GetRecordArticolo(r, 0); }, [](T* r) { return CR.DelRecordArticolo(r); },
-           [](T* r) { return CR.CheckRecordArticolo(r, 0); }); }},
-      {"ARC", [this] { using T = tag_ARC; Lifecycle<T>(box_, [](T& r) { r.SetArticolo(100); r.SetCliente(5); },
-           [](T& r) { r.SetCodiceArticolo("X"); }, [](T* r, T* o) { return CR.PutRecordArticoloCliente(r, o); },
-           [](T* r) { return CR.GetRecordArticoloCliente(r, 0); }, [](T* r) { return CR.DelRecordArticoloCliente(r); }, NOCHECK); }},
-      {"CAC", [this] { using T = tag_CAC; Lifecycle<T>(box_, [](T& r) { r.SetArticolo(100); r.SetCliente(5); },
-           [](T& r) { r.SetPrezzo(9.5); }, [](T* r, T* o) { return CR.PutRecordCodificaArticoloCliente(r, o); },
-           [](T* r) { return CR.GetRecordCodificaArticoloCliente(r); },
-           [](T* r) { return CR.DelRecordCodificaArticoloCliente(r); }, NOCHECK); }},
-      {"DIB", [this] { using T = tag_DIB; Lifecycle<T>(box_, [](T& r) { r.SetPadre(1); r.SetCliente(0); r.SetComponente(2); r.SetOrdine(1); },
-           [](T& r) { r.SetQuantita(3); }, [](T* r, T* o) { return CR.PutRecordDistintaBase(r, o); },
-           [](T* r) { return CR.GetRecordDistintaBase(r); }, [](T* r) { return CR.DelRecordDistintaBase(r); }, NOCHECK); }},
-      {"PDC", [this] { using T = tag_RecAna; Lifecycle<T>(box_, [](T& r) { r.SetNumero(1001); r.SetMastro(10); r.SetTipo(2); r.SetCodice("C1001"); r.SetPartitaIVA("00743110157"); r.SetRagioneSociale("Rossi"); },
-           [](T& r) { r.SetDare(2, 10.25); }, [](T* r, T* o) { return CR.PutRecordAnagrafica(r, o); },
-           [](T* r) { return CR.GetRecordAnagrafica(r, 0); }, [](T* r) { return CR.DelRecordAnagrafica(r); },
-           [](T* r) { return CR.CheckRecordAnagrafica(r, 0); }); }},
-      {"FIL", [this] { using T = tag_FIL; Lifecycle<T>(box_, [](T& r) { r.SetNumeroAnagrafica(1001); r.SetNumeroFiliale(2); },
-           [](T& r) { r.SetFatturaSuDestinazione('S'); }, [](T* r, T* o) { return CR.PutRecordFiliale(r, o); },
-           [](T* r) { return CR.GetRecordFiliale(r); }, [](T* r) { return CR.DelRecordFiliale(r); },
-           [](T* r) { return CR.CheckRecordFiliale(r); }); }},
-      {"STO", [this, kDate] { using T = tag_STO; Lifecycle<T>(box_, [kDate](T& r) { r.SetNumeroAnagrafica(1001); r.SetValidoFino(kDate); },
-           [](T& r) { r.SetCitta("Roma"); }, [](T* r, T* o) { return CR.PutRecordStorico(r, o); },
-           [](T* r) { return CR.GetRecordStorico(r); }, [](T* r) { return CR.DelRecordStorico(r); },
-           [](T* r) { return CR.CheckRecordStorico(r); }); }},
-      {"OFO", [this, kDate] { using T = tag_OFO; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); },
-           [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordOrdineFornitore(r, o); },
-           [](T* r) { return CR.GetRecordOrdineFornitore(r); }, [](T* r) { return CR.DelRecordOrdineFornitore(r); },
-           [](T* r) { return CR.CheckRecordOrdineFornitore(r); }); }},
-      {"OCL", [this, kDate] { using T = tag_OCL; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); },
-           [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordOrdineCliente(r, o); },
-           [](T* r) { return CR.GetRecordOrdineCliente(r); }, [](T* r) { return CR.DelRecordOrdineCliente(r); },
-           [](T* r) { return CR.CheckRecordOrdineCliente(r); }); }},
-      {"BDV", [this, kDate] { using T = tag_BDV; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); },
-           [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordBollaDiVendita(r, o); },
-           [](T* r) { return CR.GetRecordBollaDiVendita(r); }, [](T* r) { return CR.DelRecordBollaDiVendita(r); },
-           [](T* r) { return CR.CheckRecordBollaDiVendita(r); }); }},
-      {"BDA", [this, kDate] { using T = tag_BDA; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); },
-           [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordBollaDiAcquisto(r, o); },
-           [](T* r) { return CR.GetRecordBollaDiAcquisto(r); }, [](T* r) { return CR.DelRecordBollaDiAcquisto(r); },
-           [](T* r) { return CR.CheckRecordBollaDiAcquisto(r); }); }},
-      {"FDV", [this, kDate] { using T = tag_FDV; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); },
-           [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordFatturaDiVendita(r, o); },
-           [](T* r) { return CR.GetRecordFatturaDiVendita(r); }, [](T* r) { return CR.DelRecordFatturaDiVendita(r); },
-           [](T* r) { return CR.CheckRecordFatturaDiVendita(r); }); }},
-      {"SCL", [this, kDate] { using T = tag_SCL; Lifecycle<T>(box_, [kDate](T& r) { r.SetDataScadenza(kDate); r.SetCliente(1001); r.SetNumeroFattura(3); },
-           [](T& r) { r.SetImponibile(12.5); }, [](T* r, T* o) { return CR.PutRecordScadenzaCliente(r, o); },
-           [](T* r) { return CR.GetRecordScadenzaCliente(r); }, [](T* r) { return CR.DelRecordScadenzaCliente(r); },
-           [](T* r) { return CR.CheckRecordScadenzaCliente(r); }); }},
-      {"SFO", [this, kDate] { using T = tag_SFO; Lifecycle<T>(box_, [kDate](T& r) { r.SetDataScadenza(kDate); r.SetCliente(2001); r.SetNumeroFattura(3); },
-           [](T& r) { r.SetImponibile(12.5); }, [](T* r, T* o) { return CR.PutRecordScadenzaFornitore(r, o); },
-           [](T* r) { return CR.GetRecordScadenzaFornitore(r); }, [](T* r) { return CR.DelRecordScadenzaFornitore(r); },
-           [](T* r) { return CR.CheckRecordScadenzaFornitore(r); }); }},
-      {"TXT", [this] { using T = tag_TXT; Lifecycle<T>(box_, [](T& r) { r.SetCodice("NOTA"); }, [](T& r) { r.SetTesto("Grazie"); },
-           [](T* r, T* o) { return CR.PutRecordTesto(r, o); }, [](T* r) { return CR.GetRecordTesto(r); },
-           [](T* r) { return CR.DelRecordTesto(r); }, [](T* r) { return CR.CheckRecordTesto(r); }); }},
-      {"DBA", [this, kDate] { using T = tag_DBA; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); r.SetRiga(1); },
-           [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioBollaDiAcquisto(r, o); },
-           [](T* r) { return CR.GetRecordDettaglioBollaDiAcquisto(r); },
-           [](T* r) { return CR.DelRecordDettaglioBollaDiAcquisto(r); },
-           [](T* r) { return CR.CheckRecordDettaglioBollaDiAcquisto(r); }); }},
-      {"DBV", [this, kDate] { using T = tag_DBV; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); r.SetRiga(1); },
-           [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioBollaDiVendita(r, o); },
-           [](T* r) { return CR.GetRecordDettaglioBollaDiVendita(r); },
-           [](T* r) { return CR.DelRecordDettaglioBollaDiVendita(r); },
-           [](T* r) { return CR.CheckRecordDettaglioBollaDiVendita(r); }); }},
-      {"DFV", [this, kDate] { using T = tag_DFV; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); r.SetRiga(1); },
-           [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioFatturaDiVendita(r, o); },
-           [](T* r) { return CR.GetRecordDettaglioFatturaDiVendita(r); },
-           [](T* r) { return CR.DelRecordDettaglioFatturaDiVendita(r); },
-           [](T* r) { return CR.CheckRecordDettaglioFatturaDiVendita(r); }); }},
-      {"DOC", [this, kDate] { using T = tag_DOC; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); r.SetRiga(1); },
-           [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioOrdineCliente(r, o); },
-           [](T* r) { return CR.GetRecordDettaglioOrdineCliente(r); },
-           [](T* r) { return CR.DelRecordDettaglioOrdineCliente(r); },
-           [](T* r) { return CR.CheckRecordDettaglioOrdineCliente(r); }); }},
-      {"DOF", [this, kDate] { using T = tag_DOF; Lifecycle<T>(box_, [kDate](T& r) { r.SetData(kDate); r.SetNumero(3); r.SetRiga(1); },
-           [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioOrdineFornitore(r, o); },
-           [](T* r) { return CR.GetRecordDettaglioOrdineFornitore(r); },
-           [](T* r) { return CR.DelRecordDettaglioOrdineFornitore(r); },
-           [](T* r) { return CR.CheckRecordDettaglioOrdineFornitore(r); }); }},
-      {"MCO", [this] { using T = tag_MCO; Lifecycle<T>(box_, [](T& r) { r.SetNumero(9); r.SetRiga(1); },
-           [](T& r) { r.SetImportoDare(5); }, [](T* r, T* o) { return CR.PutRecordMovimentoContabile(r, o); },
-           [](T* r) { return CR.GetRecordMovimentoContabile(r); }, [](T* r) { return CR.DelRecordMovimentoContabile(r); }, NOCHECK); }},
-      {"MMA", [this] { using T = tag_MMA; Lifecycle<T>(box_, [](T& r) { r.SetNumero(9); r.SetRiga(1); r.SetArticolo(100); },
-           [](T& r) { r.SetQuantita(5); }, [](T* r, T* o) { return CR.PutRecordMovimentoDiMagazzino(r, o); },
-           [](T* r) { return CR.GetRecordMovimentoDiMagazzino(r); }, [](T* r) { return CR.DelRecordMovimentoDiMagazzino(r); },
-           [](T* r) { return CR.CheckRecordMovimentoDiMagazzino(r); }); }},
-      {"PFV", [this, kDate] { using T = tag_PFV; Lifecycle<T>(box_, [kDate](T& r) { r.SetDataFattura(kDate); r.SetNumeroFattura(3); r.SetDataPagamento(kDate); r.SetProgressivo(1); },
-           [](T& r) { r.SetImporto(5); }, [](T* r, T* o) { return CR.PutRecordPagamentoFattura(r, o); },
-           [](T* r) { return CR.GetRecordPagamentoFattura(r); }, [](T* r) { return CR.DelRecordPagamentoFattura(r); },
-           [](T* r) { return CR.CheckRecordPagamentoFattura(r); }); }},
+      {"CMN",
+       [this] {
+         using T = tag_CMN;
+         Lifecycle<T>(
+             box_, [](T& r) { r.SetComune("Milano"); }, [](T& r) { r.SetCAP("20100"); },
+             [](T* r, T* o) { return CR.PutRecordComune(r, o); }, [](T* r) { return CR.GetRecordComune(r); },
+             [](T* r) { return CR.DelRecordComune(r); }, NOCHECK);
+       }},
+      {"BAN",
+       [this] {
+         using T = tag_BAN;
+         Lifecycle<T>(
+             box_,
+             [](T& r) {
+               r.SetNumero(12);
+               r.SetABI("03069");
+               r.SetCAB("01600");
+             },
+             [](T& r) { r.SetAgenzia("Centro"); }, [](T* r, T* o) { return CR.PutRecordBanca(r, o); },
+             [](T* r) { return CR.GetRecordBanca(r, 0); }, [](T* r) { return CR.DelRecordBanca(r); },
+             [](T* r) { return CR.CheckRecordBanca(r); });
+       }},
+      {"PGM",
+       [this] {
+         using T = tag_PGM;
+         Lifecycle<T>(
+             box_, [](T& r) { r.SetCodice("RB30"); }, [](T& r) { r.SetGiorni(0, 30); },
+             [](T* r, T* o) { return CR.PutRecordTipoPagamento(r, o); },
+             [](T* r) { return CR.GetRecordTipoPagamento(r); }, [](T* r) { return CR.DelRecordTipoPagamento(r); },
+             [](T* r) { return CR.CheckRecordTipoPagamento(r); });
+       }},
+      {"CIV",
+       [this] {
+         using T = tag_CIV;
+         Lifecycle<T>(
+             box_, [](T& r) { r.SetCodice("22"); }, [](T& r) { r.SetAliquota(22); },
+             [](T* r, T* o) { return CR.PutRecordCausaleIVA(r, o); }, [](T* r) { return CR.GetRecordCausaleIVA(r); },
+             [](T* r) { return CR.DelRecordCausaleIVA(r); }, [](T* r) { return CR.CheckRecordCausaleIVA(r); });
+       }},
+      {"CTG",
+       [this] {
+         using T = tag_CTG;
+         Lifecycle<T>(
+             box_, [](T& r) { r.SetNumero(4); }, [](T& r) { r.SetDescrizione("Viti"); },
+             [](T* r, T* o) { return CR.PutRecordCategoria(r, o); }, [](T* r) { return CR.GetRecordCategoria(r); },
+             [](T* r) { return CR.DelRecordCategoria(r); }, [](T* r) { return CR.CheckRecordCategoria(r); });
+       }},
+      {"CMA",
+       [this] {
+         using T = tag_CMA;
+         Lifecycle<T>(
+             box_, [](T& r) { r.SetCodice("VEN"); }, [](T& r) { r.SetSegnoScarichi('+'); },
+             [](T* r, T* o) { return CR.PutRecordCausaleMagazzino(r, o); },
+             [](T* r) { return CR.GetRecordCausaleMagazzino(r); }, [](T* r) { return CR.DelRecordCausaleMagazzino(r); },
+             [](T* r) { return CR.CheckRecordCausaleMagazzino(r); });
+       }},
+      {"CCO",
+       [this] {
+         using T = tag_CCO;
+         Lifecycle<T>(
+             box_, [](T& r) { r.SetCodice("FE"); }, [](T& r) { r.SetGiornaleContabile('S'); },
+             [](T* r, T* o) { return CR.PutRecordCausaleContabile(r, o); },
+             [](T* r) { return CR.GetRecordCausaleContabile(r); }, [](T* r) { return CR.DelRecordCausaleContabile(r); },
+             [](T* r) { return CR.CheckRecordCausaleContabile(r); });
+       }},
+      {"MAC",
+       [this] {
+         using T = tag_MAC;
+         Lifecycle<T>(
+             box_, [](T& r) { r.SetCodice("M1"); }, [](T& r) { r.SetDescrizione("Tornio"); },
+             [](T* r, T* o) { return CR.PutRecordMacchina(r, o); }, [](T* r) { return CR.GetRecordMacchina(r); },
+             [](T* r) { return CR.DelRecordMacchina(r); }, NOCHECK);
+       }},
+      {"MAG",
+       [this] {
+         using T = RecArt_T;
+         Lifecycle<T>(
+             box_,
+             [](T& r) {
+               r.SetNumero(100);
+               r.SetCodice("A-100");
+               r.SetBarCode("800");
+             },
+             [](T& r) { r.SetDescrizione("Bullone"); }, [](T* r, T* o) { return CR.PutRecordArticolo(r, o); },
+             [](T* r) { return CR.GetRecordArticolo(r, 0); }, [](T* r) { return CR.DelRecordArticolo(r); },
+             [](T* r) { return CR.CheckRecordArticolo(r, 0); });
+       }},
+      {"ARC",
+       [this] {
+         using T = tag_ARC;
+         Lifecycle<T>(
+             box_,
+             [](T& r) {
+               r.SetArticolo(100);
+               r.SetCliente(5);
+             },
+             [](T& r) { r.SetCodiceArticolo("X"); }, [](T* r, T* o) { return CR.PutRecordArticoloCliente(r, o); },
+             [](T* r) { return CR.GetRecordArticoloCliente(r, 0); },
+             [](T* r) { return CR.DelRecordArticoloCliente(r); }, NOCHECK);
+       }},
+      {"CAC",
+       [this] {
+         using T = tag_CAC;
+         Lifecycle<T>(
+             box_,
+             [](T& r) {
+               r.SetArticolo(100);
+               r.SetCliente(5);
+             },
+             [](T& r) { r.SetPrezzo(9.5); }, [](T* r, T* o) { return CR.PutRecordCodificaArticoloCliente(r, o); },
+             [](T* r) { return CR.GetRecordCodificaArticoloCliente(r); },
+             [](T* r) { return CR.DelRecordCodificaArticoloCliente(r); }, NOCHECK);
+       }},
+      {"DIB",
+       [this] {
+         using T = tag_DIB;
+         Lifecycle<T>(
+             box_,
+             [](T& r) {
+               r.SetPadre(1);
+               r.SetCliente(0);
+               r.SetComponente(2);
+               r.SetOrdine(1);
+             },
+             [](T& r) { r.SetQuantita(3); }, [](T* r, T* o) { return CR.PutRecordDistintaBase(r, o); },
+             [](T* r) { return CR.GetRecordDistintaBase(r); }, [](T* r) { return CR.DelRecordDistintaBase(r); },
+             NOCHECK);
+       }},
+      {"PDC",
+       [this] {
+         using T = tag_RecAna;
+         Lifecycle<T>(
+             box_,
+             [](T& r) {
+               r.SetNumero(1001);
+               r.SetMastro(10);
+               r.SetTipo(2);
+               r.SetCodice("C1001");
+               r.SetPartitaIVA("00743110157");
+               r.SetRagioneSociale("Rossi");
+             },
+             [](T& r) { r.SetDare(2, 10.25); }, [](T* r, T* o) { return CR.PutRecordAnagrafica(r, o); },
+             [](T* r) { return CR.GetRecordAnagrafica(r, 0); }, [](T* r) { return CR.DelRecordAnagrafica(r); },
+             [](T* r) { return CR.CheckRecordAnagrafica(r, 0); });
+       }},
+      {"FIL",
+       [this] {
+         using T = tag_FIL;
+         Lifecycle<T>(
+             box_,
+             [](T& r) {
+               r.SetNumeroAnagrafica(1001);
+               r.SetNumeroFiliale(2);
+             },
+             [](T& r) { r.SetFatturaSuDestinazione('S'); }, [](T* r, T* o) { return CR.PutRecordFiliale(r, o); },
+             [](T* r) { return CR.GetRecordFiliale(r); }, [](T* r) { return CR.DelRecordFiliale(r); },
+             [](T* r) { return CR.CheckRecordFiliale(r); });
+       }},
+      {"STO",
+       [this, kDate] {
+         using T = tag_STO;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetNumeroAnagrafica(1001);
+               r.SetValidoFino(kDate);
+             },
+             [](T& r) { r.SetCitta("Roma"); }, [](T* r, T* o) { return CR.PutRecordStorico(r, o); },
+             [](T* r) { return CR.GetRecordStorico(r); }, [](T* r) { return CR.DelRecordStorico(r); },
+             [](T* r) { return CR.CheckRecordStorico(r); });
+       }},
+      {"OFO",
+       [this, kDate] {
+         using T = tag_OFO;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+             },
+             [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordOrdineFornitore(r, o); },
+             [](T* r) { return CR.GetRecordOrdineFornitore(r); }, [](T* r) { return CR.DelRecordOrdineFornitore(r); },
+             [](T* r) { return CR.CheckRecordOrdineFornitore(r); });
+       }},
+      {"OCL",
+       [this, kDate] {
+         using T = tag_OCL;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+             },
+             [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordOrdineCliente(r, o); },
+             [](T* r) { return CR.GetRecordOrdineCliente(r); }, [](T* r) { return CR.DelRecordOrdineCliente(r); },
+             [](T* r) { return CR.CheckRecordOrdineCliente(r); });
+       }},
+      {"BDV",
+       [this, kDate] {
+         using T = tag_BDV;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+             },
+             [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordBollaDiVendita(r, o); },
+             [](T* r) { return CR.GetRecordBollaDiVendita(r); }, [](T* r) { return CR.DelRecordBollaDiVendita(r); },
+             [](T* r) { return CR.CheckRecordBollaDiVendita(r); });
+       }},
+      {"BDA",
+       [this, kDate] {
+         using T = tag_BDA;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+             },
+             [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordBollaDiAcquisto(r, o); },
+             [](T* r) { return CR.GetRecordBollaDiAcquisto(r); }, [](T* r) { return CR.DelRecordBollaDiAcquisto(r); },
+             [](T* r) { return CR.CheckRecordBollaDiAcquisto(r); });
+       }},
+      {"FDV",
+       [this, kDate] {
+         using T = tag_FDV;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+             },
+             [](T& r) { r.SetTotale(12.5); }, [](T* r, T* o) { return CR.PutRecordFatturaDiVendita(r, o); },
+             [](T* r) { return CR.GetRecordFatturaDiVendita(r); }, [](T* r) { return CR.DelRecordFatturaDiVendita(r); },
+             [](T* r) { return CR.CheckRecordFatturaDiVendita(r); });
+       }},
+      {"SCL",
+       [this, kDate] {
+         using T = tag_SCL;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetDataScadenza(kDate);
+               r.SetCliente(1001);
+               r.SetNumeroFattura(3);
+             },
+             [](T& r) { r.SetImponibile(12.5); }, [](T* r, T* o) { return CR.PutRecordScadenzaCliente(r, o); },
+             [](T* r) { return CR.GetRecordScadenzaCliente(r); }, [](T* r) { return CR.DelRecordScadenzaCliente(r); },
+             [](T* r) { return CR.CheckRecordScadenzaCliente(r); });
+       }},
+      {"SFO",
+       [this, kDate] {
+         using T = tag_SFO;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetDataScadenza(kDate);
+               r.SetCliente(2001);
+               r.SetNumeroFattura(3);
+             },
+             [](T& r) { r.SetImponibile(12.5); }, [](T* r, T* o) { return CR.PutRecordScadenzaFornitore(r, o); },
+             [](T* r) { return CR.GetRecordScadenzaFornitore(r); },
+             [](T* r) { return CR.DelRecordScadenzaFornitore(r); },
+             [](T* r) { return CR.CheckRecordScadenzaFornitore(r); });
+       }},
+      {"TXT",
+       [this] {
+         using T = tag_TXT;
+         Lifecycle<T>(
+             box_, [](T& r) { r.SetCodice("NOTA"); }, [](T& r) { r.SetTesto("Grazie"); },
+             [](T* r, T* o) { return CR.PutRecordTesto(r, o); }, [](T* r) { return CR.GetRecordTesto(r); },
+             [](T* r) { return CR.DelRecordTesto(r); }, [](T* r) { return CR.CheckRecordTesto(r); });
+       }},
+      {"DBA",
+       [this, kDate] {
+         using T = tag_DBA;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+               r.SetRiga(1);
+             },
+             [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioBollaDiAcquisto(r, o); },
+             [](T* r) { return CR.GetRecordDettaglioBollaDiAcquisto(r); },
+             [](T* r) { return CR.DelRecordDettaglioBollaDiAcquisto(r); },
+             [](T* r) { return CR.CheckRecordDettaglioBollaDiAcquisto(r); });
+       }},
+      {"DBV",
+       [this, kDate] {
+         using T = tag_DBV;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+               r.SetRiga(1);
+             },
+             [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioBollaDiVendita(r, o); },
+             [](T* r) { return CR.GetRecordDettaglioBollaDiVendita(r); },
+             [](T* r) { return CR.DelRecordDettaglioBollaDiVendita(r); },
+             [](T* r) { return CR.CheckRecordDettaglioBollaDiVendita(r); });
+       }},
+      {"DFV",
+       [this, kDate] {
+         using T = tag_DFV;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+               r.SetRiga(1);
+             },
+             [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioFatturaDiVendita(r, o); },
+             [](T* r) { return CR.GetRecordDettaglioFatturaDiVendita(r); },
+             [](T* r) { return CR.DelRecordDettaglioFatturaDiVendita(r); },
+             [](T* r) { return CR.CheckRecordDettaglioFatturaDiVendita(r); });
+       }},
+      {"DOC",
+       [this, kDate] {
+         using T = tag_DOC;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+               r.SetRiga(1);
+             },
+             [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioOrdineCliente(r, o); },
+             [](T* r) { return CR.GetRecordDettaglioOrdineCliente(r); },
+             [](T* r) { return CR.DelRecordDettaglioOrdineCliente(r); },
+             [](T* r) { return CR.CheckRecordDettaglioOrdineCliente(r); });
+       }},
+      {"DOF",
+       [this, kDate] {
+         using T = tag_DOF;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetData(kDate);
+               r.SetNumero(3);
+               r.SetRiga(1);
+             },
+             [](T& r) { r.SetQuantita(2); }, [](T* r, T* o) { return CR.PutRecordDettaglioOrdineFornitore(r, o); },
+             [](T* r) { return CR.GetRecordDettaglioOrdineFornitore(r); },
+             [](T* r) { return CR.DelRecordDettaglioOrdineFornitore(r); },
+             [](T* r) { return CR.CheckRecordDettaglioOrdineFornitore(r); });
+       }},
+      {"MCO",
+       [this] {
+         using T = tag_MCO;
+         Lifecycle<T>(
+             box_,
+             [](T& r) {
+               r.SetNumero(9);
+               r.SetRiga(1);
+             },
+             [](T& r) { r.SetImportoDare(5); }, [](T* r, T* o) { return CR.PutRecordMovimentoContabile(r, o); },
+             [](T* r) { return CR.GetRecordMovimentoContabile(r); },
+             [](T* r) { return CR.DelRecordMovimentoContabile(r); }, NOCHECK);
+       }},
+      {"MMA",
+       [this] {
+         using T = tag_MMA;
+         Lifecycle<T>(
+             box_,
+             [](T& r) {
+               r.SetNumero(9);
+               r.SetRiga(1);
+               r.SetArticolo(100);
+             },
+             [](T& r) { r.SetQuantita(5); }, [](T* r, T* o) { return CR.PutRecordMovimentoDiMagazzino(r, o); },
+             [](T* r) { return CR.GetRecordMovimentoDiMagazzino(r); },
+             [](T* r) { return CR.DelRecordMovimentoDiMagazzino(r); },
+             [](T* r) { return CR.CheckRecordMovimentoDiMagazzino(r); });
+       }},
+      {"PFV",
+       [this, kDate] {
+         using T = tag_PFV;
+         Lifecycle<T>(
+             box_,
+             [kDate](T& r) {
+               r.SetDataFattura(kDate);
+               r.SetNumeroFattura(3);
+               r.SetDataPagamento(kDate);
+               r.SetProgressivo(1);
+             },
+             [](T& r) { r.SetImporto(5); }, [](T* r, T* o) { return CR.PutRecordPagamentoFattura(r, o); },
+             [](T* r) { return CR.GetRecordPagamentoFattura(r); }, [](T* r) { return CR.DelRecordPagamentoFattura(r); },
+             [](T* r) { return CR.CheckRecordPagamentoFattura(r); });
+       }},
   };
   for (const auto& f : families) {
     SCOPED_TRACE(f.name);

@@ -27,21 +27,21 @@ TEST(FormatNumber, TableOfValuesWidthsDecimalsAndFlags) {
       {0, 15, 2, 0, "               "},
       {0, 15, 2, FN_COMPATTO, ""},
       {47, 3, 0, FN_NO_SEPARATORI, " 47"},
-      {2.999, 15, 2, 0, "           2,99"},   // decimals cut, not rounded
+      {2.999, 15, 2, 0, "           2,99"},  // decimals cut, not rounded
       {0.5, 5, 0, 0, "    0"},
-      {12345, 5, 0, 0, "2.345"},                // the leading digit is lost
+      {12345, 5, 0, 0, "2.345"},  // the leading digit is lost
       {1234567.891, 12, 3, FN_NO_SEPARATORI2, " 1234567,891"},
       {-1000, 6, 0, 0, "-1.000"},
-      {-100, 6, 0, 0, "  -100"},                // no separator after a sign
+      {-100, 6, 0, 0, "  -100"},  // no separator after a sign
       {42, 6, 1, FN_ZERI | FN_NO_SEPARATORI, "0042,0"},
-      {42, 6, 1, FN_ZERI, ".042,0"},               // zeros are digits
+      {42, 6, 1, FN_ZERI, ".042,0"},                    // zeros are digits
       {0, 6, 1, FN_ZERI | FN_NO_SEPARATORI, "0000 0"},  // the comma place stays blank
       {0, 5, 0, FN_ZERO_UNITA, "    0"},
       {0, 5, 2, FN_ZERO_UNITA, " 0   "},
       {123.456789, 12, 6, 0, "  123,456789"},
       {1e9, 15, 0, 0, "  1.000.000.000"},
       {std::nan(""), 5, 0, 0, "     "},
-      {1.5, 3, 3, 0, "500"},                    // no room for comma and units
+      {1.5, 3, 3, 0, "500"},  // no room for comma and units
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -50,7 +50,9 @@ TEST(FormatNumber, TableOfValuesWidthsDecimalsAndFlags) {
     FormatNumber(c.value, field, c.width, c.decimals, c.flags);
     size_t n = (c.flags & FN_COMPATTO) ? std::strlen(field) : size_t(c.width);
     EXPECT_EQ(std::string(field, n), c.expected);
-    if (!(c.flags & FN_COMPATTO)) { EXPECT_EQ(field[c.width], 'x');  }  // nothing beyond the field
+    if (!(c.flags & FN_COMPATTO)) {
+      EXPECT_EQ(field[c.width], 'x');
+    }  // nothing beyond the field
   }
 }
 
@@ -179,10 +181,9 @@ TEST(Prompts, DocumentOfAnotherFiscalYear) {
   EXPECT_EQ(CheckEsercizioDocumento(2023, 4), 0);
   EXPECT_EQ(CheckEsercizioDocumento(2023, 7), 1);
   EXPECT_EQ(CheckEsercizioDocumento(2023, 5), 1);
-  EXPECT_EQ(box.Texts(), (std::vector<std::string>{
-                             "Il documento è di un esercizio diverso.\nVuoi continuare?",
-                             "Il movimento è di un esercizio diverso.\nVuoi continuare?",
-                             " è di un esercizio diverso.\nVuoi continuare?"}));
+  EXPECT_EQ(box.Texts(), (std::vector<std::string>{"Il documento è di un esercizio diverso.\nVuoi continuare?",
+                                                   "Il movimento è di un esercizio diverso.\nVuoi continuare?",
+                                                   " è di un esercizio diverso.\nVuoi continuare?"}));
   gEsercizio = 0;
 }
 

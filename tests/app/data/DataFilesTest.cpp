@@ -117,7 +117,8 @@ TEST_F(OpenDataFilesTest, MissingDataFileIsOfferedForCreation) {
   ChiudiTuttiIFile();
   ASSERT_TRUE(fs::remove(Root() + "/Testi.Btr"));
   const std::string question = "Il file Archivio Testi per ordini/bolle/fatture non è stato trovato.\n"
-                               "Lo vuoi creare nel percorso " + Root() + " ?";
+                               "Lo vuoi creare nel percorso " +
+                               Root() + " ?";
   box_.Answer(IDOK);  // the library's report of the missing file
   box_.Answer(IDNO);
   EXPECT_EQ(ApriTuttiIFile(Source(), 1), 0);
@@ -145,7 +146,8 @@ TEST_F(OpenDataFilesTest, PreviousAndNextYearFiles) {
   EXPECT_EQ(OpenArticoliAnnoPrecedente(), 12);
   ASSERT_EQ(box_.shown.size(), 2u);
   EXPECT_EQ(box_.shown[1].text, "Il file Anagrafica Magazzino anno precedente non è stato trovato.\n"
-                                "Lo vuoi creare nel percorso " + Root() + "/ALFA/2023 ?");
+                                "Lo vuoi creare nel percorso " +
+                                    Root() + "/ALFA/2023 ?");
   ChiudiTuttiIFile();
   ASSERT_EQ(CreaAziendaEsercizio(Root(), "ALFA", "2025"), 1);
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
@@ -159,9 +161,8 @@ TEST_F(OpenDataFilesTest, MemoryCheckAroundACommand) {
   EXPECT_TRUE(box_.shown.empty());
   box_.Answer(IDOK);
   ControllaMemoria(before - 1);
-  EXPECT_EQ(box_.Texts().back(),
-            "Differenza tra blochi di memoria\nIniziali = " + std::to_string(before - 1) + "\nFinali = " +
-                std::to_string(before));
+  EXPECT_EQ(box_.Texts().back(), "Differenza tra blochi di memoria\nIniziali = " + std::to_string(before - 1) +
+                                     "\nFinali = " + std::to_string(before));
 }
 
 }  // namespace

@@ -130,8 +130,8 @@ TEST_F(ExportFilesTest, SinkReportsAnUnwritableTarget) {
   ASSERT_TRUE(sink.Open(Path("esiste")));
   sink.Write("x");
   EXPECT_FALSE(sink.Commit());
-  EXPECT_EQ(win::Cp1252ToUtf8(sink.Error()), "Impossibile scrivere il file " + Path("esiste") +
-                                                 ":\nesiste già una cartella con questo nome.");
+  EXPECT_EQ(win::Cp1252ToUtf8(sink.Error()),
+            "Impossibile scrivere il file " + Path("esiste") + ":\nesiste già una cartella con questo nome.");
   EXPECT_EQ(Files(), QStringList{"cartella"});
 }
 
@@ -180,20 +180,33 @@ TEST_F(ExportFilesTest, CsvNumbersAndQuoting) {
     double value;
     int decimals;
     const char* text;
-  } cases[] = {{-1234.5, 2, "-1234,50"}, {22, 0, "22"}, {-0.001, 2, "0,00"}, {2.675, 2, "2,67"},
+  } cases[] = {{-1234.5, 2, "-1234,50"},         {22, 0, "22"},    {-0.001, 2, "0,00"}, {2.675, 2, "2,67"},
                {1e15, 2, "1000000000000000,00"}, {INFINITY, 2, ""}};
   for (const auto& c : cases) EXPECT_EQ(CCsvWriter::Fixed(c.value, c.decimals, ','), c.text) << c.value;
   EXPECT_EQ(CCsvWriter::Fixed(0.5, 1), "0.5");
   struct Q {
     const char* in;
     const char* out;
-  } quotes[] = {{"plain", "plain"}, {"a;b", "\"a;b\""}, {"a\"b", "\"a\"\"b\""}, {"a\rb", "\"a\rb\""},
-                {"a\nb", "\"a\nb\""}, {"a,b", "a,b"}, {"", ""},
+  } quotes[] = {{"plain", "plain"},
+                {"a;b", "\"a;b\""},
+                {"a\"b", "\"a\"\"b\""},
+                {"a\rb", "\"a\rb\""},
+                {"a\nb", "\"a\nb\""},
+                {"a,b", "a,b"},
+                {"", ""},
                 // what a spreadsheet would run: an apostrophe in front
-                {"=1+1", "'=1+1"}, {"@SUM(A1)", "'@SUM(A1)"}, {"+39 02", "'+39 02"}, {"-2+3", "'-2+3"},
-                {"\tx", "'\tx"}, {"\rx", "\"'\rx\""}, {"=A1;B1", "\"'=A1;B1\""},
+                {"=1+1", "'=1+1"},
+                {"@SUM(A1)", "'@SUM(A1)"},
+                {"+39 02", "'+39 02"},
+                {"-2+3", "'-2+3"},
+                {"\tx", "'\tx"},
+                {"\rx", "\"'\rx\""},
+                {"=A1;B1", "\"'=A1;B1\""},
                 // plain numbers and a lone sign stay as they are
-                {"-12,50", "-12,50"}, {"+3", "+3"}, {"-", "-"}, {"-,", "'-,"}};
+                {"-12,50", "-12,50"},
+                {"+3", "+3"},
+                {"-", "-"},
+                {"-,", "'-,"}};
   for (const auto& q : quotes) EXPECT_EQ(CCsvWriter::Quote(q.in), q.out) << q.in;
 }
 
@@ -205,8 +218,9 @@ TEST_F(ExportFilesTest, CsvNamesThatLookLikeFormulasOpenAsText) {
   CExportSink sink;
   ASSERT_TRUE(sink.Open(Path("clienti.csv")));
   CCsvWriter csv(sink);
-  const std::vector<std::string> names = {"=1+1", W("=HYPERLINK(\"http://x.example\";\"Caffè\")"), "@SUM(1;2)",
-                                          "+39 02 1234", "-2+3", "\t=3*3", W("Città =4+4")};
+  const std::vector<std::string> names = {
+      "=1+1",         W("=HYPERLINK(\"http://x.example\";\"Caffè\")"), "@SUM(1;2)", "+39 02 1234", "-2+3", "\t=3*3",
+      W("Città =4+4")};
   for (const auto& n : names) csv.Field(n);
   csv.Amount(-1234.5, 2);
   csv.Field("-12,50");
@@ -225,9 +239,8 @@ TEST_F(ExportFilesTest, CsvNamesThatLookLikeFormulasOpenAsText) {
   ASSERT_TRUE(lo.waitForFinished(180000));
   std::string out = ReadAll(dir_.path().toStdString() + "/lo/clienti.csv");
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  EXPECT_EQ(out,
-            "\"'=1+1\";\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Caffè\"\")\";\"'@SUM(1;2)\";\"'+39 02 1234\";"
-            "\"'-2+3\";\"'\t=3*3\";\"Città =4+4\";-1234.5;-12.5");
+  EXPECT_EQ(out, "\"'=1+1\";\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Caffè\"\")\";\"'@SUM(1;2)\";\"'+39 02 1234\";"
+                 "\"'-2+3\";\"'\t=3*3\";\"Città =4+4\";-1234.5;-12.5");
 }
 
 TEST_F(ExportFilesTest, CsvReaderRefusesBrokenFiles) {
@@ -235,7 +248,7 @@ TEST_F(ExportFilesTest, CsvReaderRefusesBrokenFiles) {
     const char* bytes;
     const char* error;  // its beginning
   } cases[] = {
-      {"a;b\n", "line feed without carriage return"}, {"a;b\r\nc", "last record without CR LF"},
+      {"a;b\n", "line feed without carriage return"},   {"a;b\r\nc", "last record without CR LF"},
       {"a\"b;c\r\n", "quote inside an unquoted field"}, {"\"ab;c\r\n", "unterminated quoted field"},
       {"\"ab\"x;c\r\n", "text after a closing quote"},  {"a\rb\r\n", "carriage return without line feed"},
   };
@@ -332,7 +345,7 @@ TEST_F(ExportFilesTest, FixedRecordCheckerKnowsCodesAndSigns) {
     bool sound;
   } cases[] = {
       {"-0000123401234567897RSSMRA80A01H501U    ", true},
-      {"00000123401234567897RSSMRA80A01H50MM    ", true},  // a homocode
+      {"00000123401234567897RSSMRA80A01H50MM    ", true},   // a homocode
       {"00000123401234567897012345678970000     ", false},  // 16 characters, not a code
       {"0000-123401234567897RSSMRA80A01H501U    ", false},
       {"-0000123401234567890RSSMRA80A01H501U    ", false},
@@ -344,7 +357,8 @@ TEST_F(ExportFilesTest, FixedRecordCheckerKnowsCodesAndSigns) {
     ASSERT_EQ(c.record.size(), 40u);
     EXPECT_EQ(CheckFixedFile(c.record, l).problems.empty(), c.sound) << c.record;
   }
-  EXPECT_TRUE(CheckFixedFile("000000000" + std::string("01234567897") + "01234567897     " + "    ", l).problems.empty())
+  EXPECT_TRUE(
+      CheckFixedFile("000000000" + std::string("01234567897") + "01234567897     " + "    ", l).problems.empty())
       << "a company's fiscal code";
 }
 

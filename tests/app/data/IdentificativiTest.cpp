@@ -40,8 +40,8 @@ TEST(Identificativi, PartitaIVA) {
 TEST(Identificativi, CodiceFiscale) {
   Tabella("codice fiscale", CodiceFiscaleValido,
           {{"RSSMRA80A01H501U", true},
-           {"RSSMRA80A01H50MM", true},  // homocode: the last digit of the town code
-           {"DLCMRA85T41F205E", true},  // a woman: day + 40
+           {"RSSMRA80A01H50MM", true},   // homocode: the last digit of the town code
+           {"DLCMRA85T41F205E", true},   // a woman: day + 40
            {"RSSMRA80A01H501A", false},  // wrong check letter
            {"RSSMRA80Z01H501U", false},  // no month Z
            {"RSSMRA80A32H501U", false},
@@ -49,7 +49,7 @@ TEST(Identificativi, CodiceFiscale) {
            {"RSSMRA80A01H5O1U", false},  // letter O is no homocode
            {"RSSMRA80A01H501", false},
            {"rssmra80a01h501u", false},  // normalise first
-           {"01234567897", true},       // a company: as a VAT number
+           {"01234567897", true},        // a company: as a VAT number
            {"01234567890", false},
            {"", false}});
   EXPECT_TRUE(CodiceFiscaleValido(NormalizzaCodice("rssmra 80a01 h501u")));

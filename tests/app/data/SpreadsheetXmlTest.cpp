@@ -68,7 +68,8 @@ class SpreadsheetXmlTest : public ::testing::Test {
     x.BeginRowHeight(20);
     x.AddCellDate(45657.0, "Dat");  // 31 December 2024
     x.AddCellLink("https://example.com/?a=1&b=2", "Sito");
-    x.AddCellString("a\x01" "b\tc");
+    x.AddCellString("a\x01"
+                    "b\tc");
     x.EndRow();
     x.EndTable();
     x.FreezePanes(1, 1, 0, 0, 2);
@@ -156,10 +157,9 @@ TEST_F(SpreadsheetXmlTest, IsValidXmlAndOpensInLibreOffice) {
   ASSERT_TRUE(lo.waitForFinished(180000));
   const std::string csv = ReadFile(Path("out/fixture.csv"));
   ASSERT_FALSE(csv.empty()) << lo.readAllStandardError().toStdString() << lo.readAllStandardOutput().toStdString();
-  EXPECT_EQ(csv,
-            "Città & <Caffè> €,Totale,\n"
-            "1234.5,-7,1227.5\n"
-            "31/12/2024,Sito,ab\tc\n");
+  EXPECT_EQ(csv, "Città & <Caffè> €,Totale,\n"
+                 "1234.5,-7,1227.5\n"
+                 "31/12/2024,Sito,ab\tc\n");
 }
 
 TEST_F(SpreadsheetXmlTest, EscapingAndAttributeParts) {
@@ -214,8 +214,9 @@ TEST_F(SpreadsheetXmlTest, EscapingAndAttributeParts) {
 TEST_F(SpreadsheetXmlTest, StylesTakeOneAlignmentPerDirection) {
   CSpreadsheetXml x;
   ASSERT_EQ(x.Open(Path("styles.xml").toStdString()), 0);
-  x.AddStyleSimple("LR", 0, SSF_ALIGN_LEFT | SSF_ALIGN_RIGHT | SSF_ALIGN_CENTER | SSF_VALIGN_TOP | SSF_VALIGN_BOTTOM |
-                                SSF_WRAP | SSF_UNDERLINE | SSF_UNLOCKED | SSF_BORDER_TOP | SSF_BORDER_LEFT);
+  x.AddStyleSimple("LR", 0,
+                   SSF_ALIGN_LEFT | SSF_ALIGN_RIGHT | SSF_ALIGN_CENTER | SSF_VALIGN_TOP | SSF_VALIGN_BOTTOM | SSF_WRAP |
+                       SSF_UNDERLINE | SSF_UNLOCKED | SSF_BORDER_TOP | SSF_BORDER_LEFT);
   x.AddStyleParams("P", nullptr, nullptr, 0, nullptr, 0, nullptr, "RIGHT", "Bottom", "0.00", 0, 0, 0, 0, 0);
   x.Close();
   const std::string s = ReadFile(Path("styles.xml"));
@@ -251,8 +252,10 @@ TEST_F(SpreadsheetXmlTest, NumbersAtFullPrecisionAndNonFiniteAsEmptyCells) {
   struct Case {
     double value;
     const char* text;
-  } cases[] = {{1.23456, "1.23456"}, {0.1 + 0.2, "0.30000000000000004"}, {-7.5, "-7.5"}, {1e21, "1e+21"},
-               {-0.0, "0"},          {zero / zero, ""},                  {1 / zero, ""}};
+  } cases[] = {{1.23456, "1.23456"}, {0.1 + 0.2, "0.30000000000000004"},
+               {-7.5, "-7.5"},       {1e21, "1e+21"},
+               {-0.0, "0"},          {zero / zero, ""},
+               {1 / zero, ""}};
   for (const auto& c : cases) EXPECT_EQ(CSpreadsheetXml::NumberText(c.value), c.text) << c.value;
 
   CSpreadsheetXml x;
@@ -283,8 +286,7 @@ TEST_F(SpreadsheetXmlTest, NumbersAtFullPrecisionAndNonFiniteAsEmptyCells) {
   lo.start(soffice, {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
                      "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("out"), Path("numeri.xml")});
   ASSERT_TRUE(lo.waitForFinished(180000));
-  EXPECT_EQ(ReadFile(Path("out/numeri.csv")), "1.23456,,12345.678901\n")
-      << lo.readAllStandardError().toStdString();
+  EXPECT_EQ(ReadFile(Path("out/numeri.csv")), "1.23456,,12345.678901\n") << lo.readAllStandardError().toStdString();
 }
 
 // The file appears only when the whole workbook was written: a failed

@@ -59,21 +59,46 @@ struct NumberCheck {
 TEST_F(TabelleLookupTest, NumberChecksAcceptTheirRangeAndWarnOutsideIt) {
   const NumberCheck checks[] = {
       {"tipologia", 99, "Numero di tipologia (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) { char b[20]; return t.CheckTipologiaCliente(n, b, w); }},
+       [](CCommonTabelle& t, int n, int w) {
+         char b[20];
+         return t.CheckTipologiaCliente(n, b, w);
+       }},
       {"esenzione", 99, "Numero di esenzione (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) { char b[20]; return t.CheckEsenzione(n, b, w); }},
+       [](CCommonTabelle& t, int n, int w) {
+         char b[20];
+         return t.CheckEsenzione(n, b, w);
+       }},
       {"valuta", 99, "Numero di valuta (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) { char b[27]; return t.CheckValuta(n, b, w); }},
+       [](CCommonTabelle& t, int n, int w) {
+         char b[27];
+         return t.CheckValuta(n, b, w);
+       }},
       {"zona", 99, "Numero di Zona Geografica (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) { char b[20]; return t.CheckZonaGeografica(n, b, w); }},
+       [](CCommonTabelle& t, int n, int w) {
+         char b[20];
+         return t.CheckZonaGeografica(n, b, w);
+       }},
       {"spedizione", 99, "Numero di Spedizione (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) { char b[20]; return t.CheckSpedizione(n, b, w); }},
+       [](CCommonTabelle& t, int n, int w) {
+         char b[20];
+         return t.CheckSpedizione(n, b, w);
+       }},
       {"causale", 100, "Numero di Causale (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) { char b[39]; return t.CheckCausaleTrasporto(n, b, w); }},
+       [](CCommonTabelle& t, int n, int w) {
+         char b[39];
+         return t.CheckCausaleTrasporto(n, b, w);
+       }},
       {"condizione", 99, "Numero di Condizione (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) { char b[20]; return t.CheckCondizioneTrasporto(n, b, w); }},
+       [](CCommonTabelle& t, int n, int w) {
+         char b[20];
+         return t.CheckCondizioneTrasporto(n, b, w);
+       }},
       {"settore", 99, "Numero di settore (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) { char b[30]; int p; return t.CheckSettore(n, b, &p, w); }},
+       [](CCommonTabelle& t, int n, int w) {
+         char b[30];
+         int p;
+         return t.CheckSettore(n, b, &p, w);
+       }},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);
@@ -394,7 +419,12 @@ TEST_F(TabelleLookupTest, EveryPickerChosenCancelledAndUnregistered) {
       {"CNazioni", [&](CCommonTabelle& c) { return c.SelectNazione(e); }, 2},
       {"CTipologieClienti", [&](CCommonTabelle& c) { return c.SelectTipologiaCliente(&n, t); }, 0},
       {"CEsenzioni", [&](CCommonTabelle& c) { return c.SelectEsenzione(&n, t); }, 0},
-      {"CSettoriDiProduzione", [&](CCommonTabelle& c) { int p; return c.SelectSettore(&n, t, &p); }, 0},
+      {"CSettoriDiProduzione",
+       [&](CCommonTabelle& c) {
+         int p;
+         return c.SelectSettore(&n, t, &p);
+       },
+       0},
       {"CTabellaValute", [&](CCommonTabelle& c) { return c.SelectValuta(&n, e); }, 0},
       {"CZoneGeografiche", [&](CCommonTabelle& c) { return c.SelectZonaGeografica(&n, t); }, 0},
       {"CTipiSpedizione", [&](CCommonTabelle& c) { return c.SelectSpedizione(&n, t); }, 0},

@@ -135,18 +135,78 @@ TEST_F(TabelleRecordTest, MissingRecordsAreCreatedBlankAndRewritesCreateFirst) {
     std::function<int()> read;
     size_t size;
   } blanks[] = {
-      {"M1  ", [] { tag_TabM1 r; return gCommonRecord.GetParametriMagazzino(&r); }, 1024},
-      {"ZONE", [] { tag_TabZONE r; return gCommonRecord.GetRecordZoneGeografiche(&r); }, 1984},
-      {"KSDP", [] { tag_TabKSDP r; return gCommonRecord.GetRecordSettoriDiProduzione(&r); }, 3370},
-      {"CATR", [] { tag_TabCATR r; return gCommonRecord.GetRecordCausaliDiTrasporto(&r); }, 3904},
-      {"RINT", [] { tag_TabRINT r; return gCommonRecord.GetRecordCondizioniDiTrasporto(&r); }, 1984},
-      {"TSPD", [] { tag_TabTSPD r; return gCommonRecord.GetRecordSpedizioni(&r); }, 1984},
-      {"SRIB", [] { tag_TabSRIB r; return gCommonRecord.GetRecordScadenzeRiBa(&r); }, 244},
-      {"ESE1", [] { tag_TabESE1 r; return gCommonRecord.GetRecordEsenzioni(&r); }, 2182},
-      {"TCL1", [] { tag_TabTCL1 r; return gCommonRecord.GetRecordTipologieClienti(&r); }, 2182},
-      {"DCIA", [] { tag_TabDCIA r; return gCommonRecord.GetRecordDatiContribuente(&r); }, 518},
-      {"VAES", [] { tag_TabVAES r; return gCommonRecord.GetRecordValute(&r); }, 2677},
-      {"SMFT", [] { tag_TabSMTP r; return gCommonRecord.GetRecordSMTPFat(&r); }, 3578},
+      {"M1  ",
+       [] {
+         tag_TabM1 r;
+         return gCommonRecord.GetParametriMagazzino(&r);
+       },
+       1024},
+      {"ZONE",
+       [] {
+         tag_TabZONE r;
+         return gCommonRecord.GetRecordZoneGeografiche(&r);
+       },
+       1984},
+      {"KSDP",
+       [] {
+         tag_TabKSDP r;
+         return gCommonRecord.GetRecordSettoriDiProduzione(&r);
+       },
+       3370},
+      {"CATR",
+       [] {
+         tag_TabCATR r;
+         return gCommonRecord.GetRecordCausaliDiTrasporto(&r);
+       },
+       3904},
+      {"RINT",
+       [] {
+         tag_TabRINT r;
+         return gCommonRecord.GetRecordCondizioniDiTrasporto(&r);
+       },
+       1984},
+      {"TSPD",
+       [] {
+         tag_TabTSPD r;
+         return gCommonRecord.GetRecordSpedizioni(&r);
+       },
+       1984},
+      {"SRIB",
+       [] {
+         tag_TabSRIB r;
+         return gCommonRecord.GetRecordScadenzeRiBa(&r);
+       },
+       244},
+      {"ESE1",
+       [] {
+         tag_TabESE1 r;
+         return gCommonRecord.GetRecordEsenzioni(&r);
+       },
+       2182},
+      {"TCL1",
+       [] {
+         tag_TabTCL1 r;
+         return gCommonRecord.GetRecordTipologieClienti(&r);
+       },
+       2182},
+      {"DCIA",
+       [] {
+         tag_TabDCIA r;
+         return gCommonRecord.GetRecordDatiContribuente(&r);
+       },
+       518},
+      {"VAES",
+       [] {
+         tag_TabVAES r;
+         return gCommonRecord.GetRecordValute(&r);
+       },
+       2677},
+      {"SMFT",
+       [] {
+         tag_TabSMTP r;
+         return gCommonRecord.GetRecordSMTPFat(&r);
+       },
+       3578},
   };
   for (const auto& b : blanks) {
     SCOPED_TRACE(b.code);
@@ -266,8 +326,8 @@ TEST_F(TabelleRecordTest, MailPasswordsStayOutOfTheDataFiles) {
   EXPECT_EQ(SmtpPassword("SMFT"), "segreta");
 
   QFileInfo store(QString::fromStdString(SecretStoreFolder() + "/smtp-secrets.ini"));
-  EXPECT_EQ(store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                   QFileDevice::WriteOther),
+  EXPECT_EQ(store.permissions() &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
             QFileDevice::Permissions());
   EXPECT_TRUE(box_.shown.empty());
 }

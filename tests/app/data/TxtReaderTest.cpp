@@ -41,9 +41,17 @@ TEST(TxtReaderTest, LinesAndFields) {
       {"empty fields", "\t\tX\t\n\n", {{"", "", "X", ""}, {""}}},
       {"longer than any buffer", lungo + "\t1\n", {{lungo, "1"}}},
       {"accented bytes kept", citta + "\n", {{win::Utf8ToCp1252("Città"), win::Utf8ToCp1252("Caffè €")}}},
-      {"control bytes dropped", std::string("A\x01\x7F" "B\x1b\n"), {{"A\x7F" "B"}}},
-      {"end-of-file mark drops the field read", "A\tB\x1a" "C\n", {{"A"}, {"C"}}},
-      {"amount in the tenth field", "1\t2\t3\t4\t5\t6\t7\t8\t1.234,50\t1.234,50\n",
+      {"control bytes dropped",
+       std::string("A\x01\x7F"
+                   "B\x1b\n"),
+       {{"A\x7F"
+         "B"}}},
+      {"end-of-file mark drops the field read",
+       "A\tB\x1a"
+       "C\n",
+       {{"A"}, {"C"}}},
+      {"amount in the tenth field",
+       "1\t2\t3\t4\t5\t6\t7\t8\t1.234,50\t1.234,50\n",
        {{"1", "2", "3", "4", "5", "6", "7", "8", "1.234,50", "1234.50"}}},
       {"empty file", "", {}},
   };

@@ -65,7 +65,8 @@ class XmlReportTest : public ::testing::Test {
   XmlNode Group(CXmlDocument& doc, XmlNode parent, const char* name, const std::vector<std::string>& children) {
     XmlNode node = nullptr;
     EXPECT_EQ(doc.AddElement(&node, name, nullptr, NODE_ELEMENT, parent), S_OK);
-    for (const std::string& c : children) doc.AddElement(nullptr, c.c_str(), (c == children.front() ? kTesto : "V" + c).c_str(), NODE_ELEMENT, node);
+    for (const std::string& c : children)
+      doc.AddElement(nullptr, c.c_str(), (c == children.front() ? kTesto : "V" + c).c_str(), NODE_ELEMENT, node);
     return node;
   }
 
@@ -89,8 +90,8 @@ TEST_F(XmlReportTest, DocumentRules) {
   XmlNode root = nullptr;
   ASSERT_EQ(doc.GetRoot(&root), S_OK);
   EXPECT_STREQ(reinterpret_cast<const char*>(root->name), "ROOT");
-  EXPECT_EQ(doc.AddElement(&node, "A", "1", 3), E_FAIL);      // only elements
-  EXPECT_EQ(doc.AddElement(&node, "a b", "1"), E_FAIL);       // not a name
+  EXPECT_EQ(doc.AddElement(&node, "A", "1", 3), E_FAIL);  // only elements
+  EXPECT_EQ(doc.AddElement(&node, "a b", "1"), E_FAIL);   // not a name
   EXPECT_EQ(doc.SetAttribute("x", "1", nullptr), E_FAIL);
   ASSERT_EQ(doc.AddElement(&node, "A", "1"), S_OK);
   EXPECT_EQ(doc.SetAttribute("Des", kTesto.c_str(), node), S_OK);
@@ -120,8 +121,8 @@ TEST_F(XmlReportTest, SavedInTheEncodingItDeclares) {
                         0),
             0u)
       << bytes;
-  EXPECT_NE(bytes.find("<Testo Des=\"" + W("Città &amp; &lt;Caffè&gt; €") + "\">" +
-                       W("Città &amp; &lt;Caffè&gt; €") + "</Testo>"),
+  EXPECT_NE(bytes.find("<Testo Des=\"" + W("Città &amp; &lt;Caffè&gt; €") + "\">" + W("Città &amp; &lt;Caffè&gt; €") +
+                       "</Testo>"),
             std::string::npos)
       << bytes;
   CXmlDocument back;
@@ -150,7 +151,8 @@ TEST_F(XmlReportTest, ReportFileConvention) {
   EXPECT_TRUE(QFileInfo(QString::fromStdString(ReportStylesheetPath("ElencoPagamenti"))).isFile());
   EXPECT_TRUE(QFileInfo(QString::fromStdString(ReportStylesheetFolder() + "ElencoMovimentiContabili.xsl")).isFile());
   // A stylesheet is found whatever the case of its extension.
-  EXPECT_EQ(ReportStylesheetPath("ElencoMovimentiContabili"), ReportStylesheetFolder() + "ElencoMovimentiContabili.xsl");
+  EXPECT_EQ(ReportStylesheetPath("ElencoMovimentiContabili"),
+            ReportStylesheetFolder() + "ElencoMovimentiContabili.xsl");
   EXPECT_EQ(ReportStylesheetPath("ElencoPagamenti", ".xsl"), ReportStylesheetFolder() + "ElencoPagamenti.Xsl");
   EXPECT_EQ(ReportStylesheetPath("Inesistente"), ReportStylesheetFolder() + "Inesistente.Xsl");
 }
@@ -168,22 +170,28 @@ TEST_F(XmlReportTest, EveryStylesheetShowsTitleHeadersAndValues) {
     t.Group(d, parent, name, f);
   };
   const Sheet sheets[] = {
-      {"ElencoMovimentiContabili.xsl", "Elenco movimenti contabili",
+      {"ElencoMovimentiContabili.xsl",
+       "Elenco movimenti contabili",
        {"Data Reg.", "Data Doc.", "Causale", "Rif.", "Doc.", "Desc.", "N.Ana.", "C.Ana.", "D.Ana.", "Dare", "Avere",
         "Saldo"},
        [&](XmlReportTest& t, CXmlDocument& d) {
          for (int i = 0; i < 2; ++i) {
            XmlNode conto = t.Group(d, nullptr, "Conto", {"Des", "Num", "Cod"});
-           rows(t, d, conto, "Row", {"DDes", "DatR", "DatD", "CauC", "NRif", "DDoc", "NAna", "CAna", "DAna", "ImpD", "ImpA", "ImpS"});
+           rows(t, d, conto, "Row",
+                {"DDes", "DatR", "DatD", "CauC", "NRif", "DDoc", "NAna", "CAna", "DAna", "ImpD", "ImpA", "ImpS"});
            t.Group(d, conto, "Totali", {"TotS", "TotD", "TotA"});
          }
        }},
-      {"ElencoPagamenti.Xsl", "Elenco Pagamenti",
+      {"ElencoPagamenti.Xsl",
+       "Elenco Pagamenti",
        {"Data e Num. Fat.", "N.Cli.", "Cod.Cli.", "Des.Cli.", "Imp.Fat.", "Imp.Pag.", "Data Pag.", "Descrizione"},
        [&](XmlReportTest& t, CXmlDocument& d) {
-         rows(t, d, nullptr, "ElePag", {"DesCli", "DtNFat", "CliFat", "CodCli", "ImpFat", "ImpPag", "DatPag", "DesPag"});
+         rows(t, d, nullptr, "ElePag",
+              {"DesCli", "DtNFat", "CliFat", "CodCli", "ImpFat", "ImpPag", "DatPag", "DesPag"});
        }},
-      {"ListinoArticoliImmagini.Xsl", "Listino", {"N.", "Codice", "Articolo", "Prezzo", "Immagine"},
+      {"ListinoArticoliImmagini.Xsl",
+       "Listino",
+       {"N.", "Codice", "Articolo", "Prezzo", "Immagine"},
        [&](XmlReportTest& t, CXmlDocument& d) {
          d.AddElement(nullptr, "Prezzo", "1");
          for (int i = 0; i < 2; ++i) {
@@ -192,16 +200,19 @@ TEST_F(XmlReportTest, EveryStylesheetShowsTitleHeadersAndValues) {
            rows(t, d, pagina, "Riga", {"Art", "Num", "Cod", "Agg", "Pre"});
          }
        }},
-      {"ProgressiviIVA.Xsl", "Progressivi IVA",
+      {"ProgressiviIVA.Xsl",
+       "Progressivi IVA",
        {"%IVA o Esenzione", "Imponibile", "Importo IVA", "Imp.IVA P.A.", "Esente", "Imp.Ind.100%", "IVA ind.100%",
         "Imp.Ind.50%", "IVA ind.50%", "Imp.Ind.60%", "IVA ind.60%"},
        [&](XmlReportTest& t, CXmlDocument& d) {
          XmlNode iva = nullptr;
          d.AddElement(&iva, "IVA");
          d.SetAttribute("Des", "Aliquota 22%", iva);
-         rows(t, d, iva, "Row", {"Des", "Imp0", "Imp1", "Imp2", "Imp3", "Imp4", "Imp5", "Imp6", "Imp7", "Imp8", "Imp9"});
+         rows(t, d, iva, "Row",
+              {"Des", "Imp0", "Imp1", "Imp2", "Imp3", "Imp4", "Imp5", "Imp6", "Imp7", "Imp8", "Imp9"});
        }},
-      {"ResiduoPagamentiPerZona.Xsl", "Residuo pagamenti per zona",
+      {"ResiduoPagamentiPerZona.Xsl",
+       "Residuo pagamenti per zona",
        {"Data Fat.", "Num.Fat.", "Data Pag.", "Descrizione", "Imp.Fat.", "Imp.Ver.", "Da pagare", "Totali Cliente",
         "Totali Zona", "Totali Generali", "Zona : ", "Cliente : "},
        [&](XmlReportTest& t, CXmlDocument& d) {
@@ -214,7 +225,8 @@ TEST_F(XmlReportTest, EveryStylesheetShowsTitleHeadersAndValues) {
          d.AddElement(nullptr, "TotVer", "VTotVer");
          d.AddElement(nullptr, "TotDaP", "VTotDaP");
        }},
-      {"RiepilogoAcquistiPerMese.Xsl", "Riepilogo acquisti per mese",
+      {"RiepilogoAcquistiPerMese.Xsl",
+       "Riepilogo acquisti per mese",
        {"Codice", "Articolo", "Gennaio", "Giugno", "Dicembre", "TOTALE"},
        [&](XmlReportTest& t, CXmlDocument& d) {
          std::vector<std::string> f{"DesArt", "CodArt"};
@@ -222,13 +234,15 @@ TEST_F(XmlReportTest, EveryStylesheetShowsTitleHeadersAndValues) {
          rows(t, d, nullptr, "Riga", f);
          t.Group(d, nullptr, "Tota", f);
        }},
-      {"StampaMovCon.Xsl", "Stampa movimenti",
+      {"StampaMovCon.Xsl",
+       "Stampa movimenti",
        {"N.Mov.", "N.Rig.;", "Data Reg.", "Data Doc.", "Causale", "Dare", "Avere", "Doc.", "Desc.", "N.Ana.", "C.Ana.",
         "D.Ana."},
        [&](XmlReportTest& t, CXmlDocument& d) {
          for (int i = 0; i < 2; ++i) {
            XmlNode mov = t.Group(d, nullptr, "Movimento", {"NumMov"});
-           rows(t, d, mov, "Row", {"DDes", "NRow", "DatR", "DatD", "CauC", "ImpD", "ImpA", "DDoc", "NAna", "CAna", "DAna"});
+           rows(t, d, mov, "Row",
+                {"DDes", "NRow", "DatR", "DatD", "CauC", "ImpD", "ImpA", "DDoc", "NAna", "CAna", "DAna"});
          }
        }},
   };
@@ -265,7 +279,10 @@ TEST_F(XmlReportTest, ControlBytesDroppedAndOnlyThisRunsReportShown) {
   XmlNode riga = nullptr;
   doc.AddElement(&riga, "ElePag");
   doc.AddElement(nullptr, "DesCli", W("Caffè\x01 Rossi\x1F\tCittà").c_str(), NODE_ELEMENT, riga);
-  doc.SetAttribute("Nota", "a\x02" "b", riga);
+  doc.SetAttribute("Nota",
+                   "a\x02"
+                   "b",
+                   riga);
   ASSERT_EQ(SaveReportDocument(doc, path), S_OK);
   QProcess lint;
   lint.start("xmllint", {"--noout", QString::fromStdString(path)});
@@ -295,8 +312,8 @@ TEST_F(XmlReportTest, StylesheetsOutsideTheProgramsFolderAreRefused) {
   // A copy of a shipped stylesheet outside the folder.
   const QString outside = Path("ElencoPagamenti.Xsl");
   ASSERT_TRUE(QFile::copy(QString::fromStdString(ReportStylesheetPath("ElencoPagamenti")), outside));
-  for (const std::string& href :
-       {outside.toStdString(), ReportStylesheetFolder() + "../xsl/../../" + "x.Xsl", std::string("http://127.0.0.1:9/a.xsl")}) {
+  for (const std::string& href : {outside.toStdString(), ReportStylesheetFolder() + "../xsl/../../" + "x.Xsl",
+                                  std::string("http://127.0.0.1:9/a.xsl")}) {
     CXmlDocument doc;
     Begin(doc, href);
     doc.Save(Path("r.Xml").toStdString());
@@ -314,19 +331,25 @@ TEST_F(XmlReportTest, TransformsThatWriteOrReachOutAreStopped) {
   const std::string sheets[] = {
       // Writing a file.
       "<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-      "<xsl:template match=\"/\"><xsl:document href=\"" + target + "\" method=\"text\">x</xsl:document>"
-      "<p>ok</p></xsl:template></xsl:stylesheet>",
+      "<xsl:template match=\"/\"><xsl:document href=\"" +
+          target +
+          "\" method=\"text\">x</xsl:document>"
+          "<p>ok</p></xsl:template></xsl:stylesheet>",
       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
       "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
-      "<xsl:template match=\"/\"><exsl:document href=\"" + target + "\" method=\"text\">x</exsl:document>"
-      "<p>ok</p></xsl:template></xsl:stylesheet>",
+      "<xsl:template match=\"/\"><exsl:document href=\"" +
+          target +
+          "\" method=\"text\">x</exsl:document>"
+          "<p>ok</p></xsl:template></xsl:stylesheet>",
       // Reading the network, and a file outside the stylesheets' folder.
       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
       "<xsl:template match=\"/\"><p><xsl:value-of select=\"document('http://127.0.0.1:9/x.xml')\"/></p>"
       "</xsl:template></xsl:stylesheet>",
       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-      "<xsl:template match=\"/\"><p><xsl:value-of select=\"document('" + Path("r.Xml").toStdString() + "')\"/></p>"
-      "</xsl:template></xsl:stylesheet>",
+      "<xsl:template match=\"/\"><p><xsl:value-of select=\"document('" +
+          Path("r.Xml").toStdString() +
+          "')\"/></p>"
+          "</xsl:template></xsl:stylesheet>",
   };
   QFile f(Path("r.Xml"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

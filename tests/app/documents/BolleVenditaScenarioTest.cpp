@@ -135,9 +135,8 @@ TEST_F(BolleVenditaScenarioTest, AnInvoicedNoteStaysAsTheInvoiceSawIt) {
   h.SetDataFattura(D(31, 3, 2024));
   h.SetNumeroFattura(bdv.CodificaNumSerie(7, "PA"));
   ASSERT_EQ(gCommonRecord.UpdateRecordBollaDiVendita(&h), 1);
-  const std::string avviso =
-      "Attenzione!\nLa bolla N. 1 del 12/03/2024 è collegata alla Fattura PA 7 del 31/03/2024.\n"
-      "Non può essere modificata né cancellata finché la fattura non la rilascia.";
+  const std::string avviso = "Attenzione!\nLa bolla N. 1 del 12/03/2024 è collegata alla Fattura PA 7 del 31/03/2024.\n"
+                             "Non può essere modificata né cancellata finché la fattura non la rilascia.";
 
   const tag_BDV salvata = h;
   tag_BDV nuova = h;
@@ -196,8 +195,18 @@ TEST_F(BolleVenditaScenarioTest, HeaderSaveAndDeleteAreAllOrNothing) {
   const tag_BDV salvata = n;
   tag_BDV nuova = n;
   nuova.SetData(D(20, 3, 2024));
-  ExpectAllOrNothing([&] { tag_BDV t = nuova; return bdv.MemorizzaTestataBDV(&f1, &salvata, &t); }, true);
-  ExpectAllOrNothing([&] { tag_BDV t = n; return bdv.CancellaBollaBDV(&t); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDV t = nuova;
+        return bdv.MemorizzaTestataBDV(&f1, &salvata, &t);
+      },
+      true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDV t = n;
+        return bdv.CancellaBollaBDV(&t);
+      },
+      true);
   EXPECT_DATA_SOUND();
 }
 

@@ -73,7 +73,8 @@ TEST_F(DettagliBollaTest, EachSideShowsTheArticleNumberAndItsOwnColumns) {
   ASSERT_NE(rv.Provvigione(), 0);
 
   std::unique_ptr<win::SettingsKey> profilo(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\FAT"));
-  for (const char* voce : {"Width Col LC DBA NumArt", "Width Col LC DBV NumArt"}) ASSERT_TRUE(profilo->SetDword(voce, 30));
+  for (const char* voce : {"Width Col LC DBA NumArt", "Width Col LC DBV NumArt"})
+    ASSERT_TRUE(profilo->SetDword(voce, 30));
   const std::vector<std::string> a = PrimaRiga<CDettagliBollaAcquisto>(&acquisto);
   const std::vector<std::string> v = PrimaRiga<CDettagliBollaVendita>(&vendita);
   ASSERT_EQ(a.size(), 10u);

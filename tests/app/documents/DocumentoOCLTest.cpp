@@ -60,7 +60,8 @@ TEST_F(DocumentoOCLTest, DeliveredOrderKeepsItsKeyAndStays) {
   EXPECT_EQ(ocl.AggiornaTestataOCL(&f1, &salvata, &nuova), 0);
   EXPECT_EQ(ocl.CancellaOrdineOCL(&salvata), 0);
   ASSERT_EQ(box_.Texts().size(), 2u);
-  EXPECT_EQ(box_.Texts()[1], "Ordine N. 1 del 05/03/2024: la riga 1 è già consegnata per 2,000.\nNon si può cancellare.");
+  EXPECT_EQ(box_.Texts()[1],
+            "Ordine N. 1 del 05/03/2024: la riga 1 è già consegnata per 2,000.\nNon si può cancellare.");
   // Other header changes are still stored.
   nuova = salvata;
   nuova.SetRifOrdineCliente("VS-12");

@@ -146,8 +146,8 @@ TEST_F(EditBolleVenditaTest, AnOrderTypedThatDoesNotExistIsSaidPlainly) {
   F(edit.get(), CEditBolleVendita::kNumeroOrdine).SetEditValueLong(999);
   F(edit.get(), CEditBolleVendita::kDataOrdine).SetEditDate(ordine.Data());
   edit->OnLostFocusDataOrdine();
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'ordine cliente numero 999 del " +
-                                                   gUtil.Format10D(ordine.Data()) + " non esiste."});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'ordine cliente numero 999 del " + gUtil.Format10D(ordine.Data()) +
+                                                   " non esiste."});
   EXPECT_EQ(edit->m_Testata.Cliente(), 0);
   box_.Clear();
 }
@@ -321,20 +321,28 @@ TEST_F(EditBolleVenditaTest, CtrlTabReachesEveryPageOfTheNote) {
     int pagina;
     QWidget* dentro;
   };
-  const Passo passi[] = {{true, 1, edit->m_pDatiFatturazione->m_pPag1}, {true, 1, edit->m_pDatiFatturazione->m_pPag2},
-                         {true, 2, edit->m_pTrasporto},                {true, 3, edit->m_pStorico},
-                         {true, 0, edit->m_pDettagli},                 {false, 3, edit->m_pStorico},
-                         {false, 2, edit->m_pTrasporto},               {false, 1, edit->m_pDatiFatturazione->m_pPag2}};
+  const Passo passi[] = {{true, 1, edit->m_pDatiFatturazione->m_pPag1},
+                         {true, 1, edit->m_pDatiFatturazione->m_pPag2},
+                         {true, 2, edit->m_pTrasporto},
+                         {true, 3, edit->m_pStorico},
+                         {true, 0, edit->m_pDettagli},
+                         {false, 3, edit->m_pStorico},
+                         {false, 2, edit->m_pTrasporto},
+                         {false, 1, edit->m_pDatiFatturazione->m_pPag2}};
   int n = 0;
   for (const Passo& p : passi) {
     SCOPED_TRACE(n++);
     QWidget* fuoco = QApplication::focusWidget();
     ASSERT_NE(fuoco, nullptr);
-    if (p.avanti) QTest::keyClick(fuoco, Qt::Key_Tab, Qt::ControlModifier);
-    else QTest::keyClick(fuoco, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    if (p.avanti)
+      QTest::keyClick(fuoco, Qt::Key_Tab, Qt::ControlModifier);
+    else
+      QTest::keyClick(fuoco, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
     EXPECT_EQ(tab->GetCurSel(), p.pagina);
-    if (p.pagina == 1) { EXPECT_EQ(interne->GetCurSel(), p.dentro == edit->m_pDatiFatturazione->m_pPag1 ? 0 : 1); }
+    if (p.pagina == 1) {
+      EXPECT_EQ(interne->GetCurSel(), p.dentro == edit->m_pDatiFatturazione->m_pPag1 ? 0 : 1);
+    }
     EXPECT_TRUE(p.dentro->isVisible());
     EXPECT_TRUE(p.dentro->isAncestorOf(QApplication::focusWidget()))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
@@ -420,8 +428,7 @@ TEST_F(EditBolleVenditaTest, AnInvoicedNoteRefusesItsLines) {
   win::ScopedScriptedModalRunner runner;
   tag_BDV buffer = n;
   auto edit = Apri(EDIT_MODIFICA, &buffer);
-  EXPECT_EQ(Testo(edit.get(), CEditBolleVendita::kStato),
-            "Fatt. 12 del " + gUtil.Format10D(n.Data()));
+  EXPECT_EQ(Testo(edit.get(), CEditBolleVendita::kStato), "Fatt. 12 del " + gUtil.Format10D(n.Data()));
   RigaDaTastiera(runner, kArtB, 1);
   edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
   ASSERT_GE(box_.Texts().size(), 2u);

@@ -45,7 +45,7 @@ class HelpArtFromOrdTest : public OrdiniFixture {
 
 TEST_F(HelpArtFromOrdTest, OffersTheOpenOrdersOfTheBranchAndHandsBackLineAndHeader) {
   const tag_OCL a = Ordine(D(5, 3, 2024), {{1, 2}, {3, 5}});
-  Ordine(D(6, 3, 2024), {{3, 1}}, 7);             // another branch
+  Ordine(D(6, 3, 2024), {{3, 1}}, 7);  // another branch
   const tag_OCL c = Ordine(D(7, 3, 2024), {{2, 4}});
   tag_OCL evaso = Ordine(D(8, 3, 2024), {{3, 1}});
   evaso.SetFlags(ORD_EVASO);
@@ -57,9 +57,9 @@ TEST_F(HelpArtFromOrdTest, OffersTheOpenOrdersOfTheBranchAndHandsBackLineAndHead
   std::vector<std::string> righe;
   ASSERT_EQ(Scegli(sel, 3, &righe), win::IDOK);
   EXPECT_EQ(::testing::PrintToString(righe),
-            ::testing::PrintToString(std::vector<std::string>{std::string("05/03/2024|1|") + "Caffè riga"_cp,
-                                                              std::string("05/03/2024|1|") + "Caffè riga"_cp, "----------|---------|",
-                                                              std::string("07/03/2024|3|") + "Caffè riga"_cp}));
+            ::testing::PrintToString(std::vector<std::string>{
+                std::string("05/03/2024|1|") + "Caffè riga"_cp, std::string("05/03/2024|1|") + "Caffè riga"_cp,
+                "----------|---------|", std::string("07/03/2024|3|") + "Caffè riga"_cp}));
   EXPECT_EQ(riga_.Numero(), c.Numero());
   EXPECT_EQ(riga_.Articolo(), 2);
   EXPECT_EQ(testata_.Numero(), c.Numero());
@@ -81,7 +81,7 @@ TEST_F(HelpArtFromOrdTest, SeparatorNoRowAndNoOrdersHandBackNothing) {
   SelArtFromOrdCli sel;
   sel.cliente = kCliente;
   riga_.SetDescrizione("intatto");
-  EXPECT_EQ(Scegli(sel, 1), win::IDCANCEL);  // the separator
+  EXPECT_EQ(Scegli(sel, 1), win::IDCANCEL);   // the separator
   EXPECT_EQ(Scegli(sel, -1), win::IDCANCEL);  // no row: nothing copied
   sel.cliente = 999;
   std::vector<std::string> righe;
@@ -115,7 +115,8 @@ TEST_F(HelpArtFromOrdTest, SupplierPickOffersFulfilledOrders) {
     // Every heading shows whole ("Num.Art" lost its first letter).
     const QHeaderView* h = d.Lista()->horizontalHeader();
     for (int c = 0; c < d.Lista()->columnCount(); ++c)
-      EXPECT_GT(d.Lista()->columnWidth(c), h->fontMetrics().horizontalAdvance(d.Lista()->horizontalHeaderItem(c)->text()))
+      EXPECT_GT(d.Lista()->columnWidth(c),
+                h->fontMetrics().horizontalAdvance(d.Lista()->horizontalHeaderItem(c)->text()))
           << d.Lista()->horizontalHeaderItem(c)->text().toStdString();
     d.Lista()->SetSelectedRow(0);
     Premi(q, win::IDOK);

@@ -542,7 +542,8 @@ TEST_F(BolleTastiera, SalesNoteByKeyboardPrintedAndMailed) {
   EXPECT_DOUBLE_EQ(Leggi(kArtA).Qta().Scarichi(), 3);
   ASSERT_FALSE(pdf.empty());
   const std::string t = pdfcheck::Text(pdf);
-  for (const char* parte : {"Caffè Rossi S.r.l.", "Caffè macinato", "Tazzina € Città", "Consegna in Città", "14,00", "17,08"})
+  for (const char* parte :
+       {"Caffè Rossi S.r.l.", "Caffè macinato", "Tazzina € Città", "Consegna in Città", "14,00", "17,08"})
     EXPECT_HAS(t, parte);
   const std::string mail = LeggiFile(serverDir + "/message.eml");
   EXPECT_HAS(mail, "Subject: Documento DDT 1 del ");

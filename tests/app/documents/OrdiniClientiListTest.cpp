@@ -50,8 +50,8 @@ TEST_F(OrdiniClientiListTest, RowsFulfilledMarkAndPeriod) {
   lista.show();
   Attendi();
   const std::string nome = "Caffè Rossi S.r.l."_cp;
-  EXPECT_EQ(Righe(lista), (std::vector<std::string>{"05/03/2024|1|C101|" + nome + "|",
-                                                    "09/03/2024|2|C101|" + nome + "|Evaso"}));
+  EXPECT_EQ(Righe(lista),
+            (std::vector<std::string>{"05/03/2024|1|C101|" + nome + "|", "09/03/2024|2|C101|" + nome + "|Evaso"}));
   CZEFInput::FromItem(&lista, COrdiniLista::kDal).SetEditDate(D(9, 3, 2024));
   lista.OnCambiaChiave();
   Attendi();

@@ -118,8 +118,7 @@ TEST_F(ProspettoMerceConsegnataTest, EightyOneRowsPrintOnTwoPagesAndExportWithAn
   std::string pdf = stampante.printers.jobFiles[0];
   ASSERT_EQ(pdfcheck::Pages(pdf), 2);
   const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2);
-  EXPECT_NE(p1.find("Prospetto merce consegnata dal 01/03/2024 al 31/03/2024 - Stampato il"), std::string::npos)
-      << p1;
+  EXPECT_NE(p1.find("Prospetto merce consegnata dal 01/03/2024 al 31/03/2024 - Stampato il"), std::string::npos) << p1;
   EXPECT_NE(p1.find("Pagina 1 di 2"), std::string::npos);
   EXPECT_NE(p1.find("Caffè n.10"), std::string::npos);
   EXPECT_NE(p1.find("Pr.medio"), std::string::npos);
@@ -145,8 +144,8 @@ TEST_F(ProspettoMerceConsegnataTest, EightyOneRowsPrintOnTwoPagesAndExportWithAn
   EXPECT_EQ(d.m_strFileXml, dir.path().toStdString() + "/Merce Città.XML");
   d.CheckDlgButton(CProspettoMerceConsegnata::kPrezzi, true);
   d.OnEstrazione();
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Operazione terminata con successo.",
-                                                    "Operazione terminata con successo."}));
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"Operazione terminata con successo.", "Operazione terminata con successo."}));
   ASSERT_EQ(chooser.asked.size(), 2u);
   EXPECT_EQ(chooser.asked[0].fileName, "MerceConsegnata");
   // Numbers with the point whatever the desktop's locale.

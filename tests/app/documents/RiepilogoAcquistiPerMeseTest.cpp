@@ -159,7 +159,8 @@ TEST_F(RiepilogoAcquistiTest, TheScanStopsAtAnUnreadableArticleAndReadsNothingOn
   int pompe = 0;
   std::atomic<int> running{1};
   box_.Clear();
-  EXPECT_FALSE(ElaboraAcquistiPerMese(D(1, 1, 2024), D(31, 12, 2024), running, [&] { ++pompe; }, &righe));
+  EXPECT_FALSE(ElaboraAcquistiPerMese(
+      D(1, 1, 2024), D(31, 12, 2024), running, [&] { ++pompe; }, &righe));
   ASSERT_EQ(righe.size(), 1u) << "no row after the unreadable article, no total";
   EXPECT_EQ(righe[0].Articolo, kArtA);
   EXPECT_DOUBLE_EQ(righe[0].Mesi[1], 1);

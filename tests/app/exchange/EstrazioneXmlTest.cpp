@@ -166,8 +166,9 @@ TEST_F(EstrazioneXmlTest, NothingWrittenIsNotReportedAsAnExtraction) {
   CEstrazioneFattureXML dlg;
   dlg.DoModal();
   ASSERT_EQ(box_.Texts().size(), 2u);
-  EXPECT_EQ(box_.Texts()[1],
-            "Nessun file scritto.\n\nFatture rifiutate: 1\nFattura 1 del 16/01/2024: riga 1: natura IVA N2 non ammessa");
+  EXPECT_EQ(
+      box_.Texts()[1],
+      "Nessun file scritto.\n\nFatture rifiutate: 1\nFattura 1 del 16/01/2024: riga 1: natura IVA N2 non ammessa");
   box_.Clear();
 }
 

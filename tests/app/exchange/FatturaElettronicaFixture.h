@@ -27,8 +27,7 @@
 
 namespace fe_test {
 
-constexpr int32_t kDitta = 101, kPA = 102, kEstero = 103, kPrivato = 104, kSenzaNote = 105, kConto = 201,
-                  kBanca = 7;
+constexpr int32_t kDitta = 101, kPA = 102, kEstero = 103, kPrivato = 104, kSenzaNote = 105, kConto = 201, kBanca = 7;
 constexpr const char* kIban = "IT60X0542811101000000123456";
 
 inline double D(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
@@ -187,7 +186,9 @@ class FatturaElettronicaFixture : public StockFixture {
     return r;
   }
   static tag_DFV Testo(const char* descrizione) { return Riga(0, 0, 0, "", descrizione); }
-  void Salva(tag_FDV* f, tag_DFV r) { ASSERT_EQ(fdv.InsRigaFDV(&f1, f, &r), 1) << ::testing::PrintToString(box_.Texts()); }
+  void Salva(tag_FDV* f, tag_DFV r) {
+    ASSERT_EQ(fdv.InsRigaFDV(&f1, f, &r), 1) << ::testing::PrintToString(box_.Texts());
+  }
 
   // Every invoice of the year, collected.
   std::vector<DatiFatturaXML> Raccogli(FiltroFatture flt = {}) {

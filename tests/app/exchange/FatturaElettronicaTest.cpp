@@ -56,7 +56,8 @@ TEST_F(FatturaElettronicaTest, FixtureInvoicesPassTheSchemaAndTheContentRules) {
   const std::vector<DatiFatturaXML> tutte = Raccogli();
   ASSERT_EQ(tutte.size(), 6u);
   std::vector<std::string> xml;
-  for (size_t i = 0; i < tutte.size(); ++i) xml.push_back(Scrivi(tutte[i], win::Format("%05d", static_cast<int>(i) + 1)));
+  for (size_t i = 0; i < tutte.size(); ++i)
+    xml.push_back(Scrivi(tutte[i], win::Format("%05d", static_cast<int>(i) + 1)));
   ASSERT_EQ(xml.size(), 6u);
 
   // Immediate: accents in UTF-8, "€" and curly quotes in Latin, the header
@@ -194,8 +195,13 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
        "cliente estero senza identificativo IVA valido"},
       {"partita IVA errata", [](auto& d, auto&) { d.cliente.SetPartitaIVA("09876540016"); },
        "partita IVA del cliente (09876540016) errata"},
-      {"codice fiscale accentato", [](auto& d, auto&) { d.cliente.SetCodiceFiscale("RSSMR\xC8" "80A01H501U"); },
-       "codice fiscale del cliente (RSSMR\xC8" "80A01H501U) errato"},
+      {"codice fiscale accentato",
+       [](auto& d, auto&) {
+         d.cliente.SetCodiceFiscale("RSSMR\xC8"
+                                    "80A01H501U");
+       },
+       "codice fiscale del cliente (RSSMR\xC8"
+       "80A01H501U) errato"},
       {"senza identificativi", [](auto& d, auto&) { d.cliente.SetPartitaIVA(""); },
        "cliente senza partita IVA e senza codice fiscale"},
       {"CAP mancante", [](auto& d, auto&) { d.cliente.SetCAP(""); }, "CAP del cliente () mancante o errato"},
@@ -303,7 +309,8 @@ TEST_F(FatturaElettronicaTest, PrivateNameSplitsWhereTheFiscalCodeSays) {
     d.cliente.SetRagioneSociale(win::Utf8ToCp1252(c.nome));
     std::string cf = c.cf;
     if (cf.back() == 'Z') {  // the check letter computed here
-      static const int dispari[26] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+      static const int dispari[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                                      20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
       int somma = 0;
       for (size_t i = 0; i < 15; ++i) {
         const int v = std::isdigit(static_cast<unsigned char>(cf[i])) ? cf[i] - '0' : cf[i] - 'A';
@@ -417,7 +424,11 @@ TEST(FatturaElettronicaHelpers, IbanNaturaNazioniAndDecimals) {
   EXPECT_EQ(orv::exchange::Decimale(orv::exchange::Centesimi(-2.675), 2), "-2.68");
   EXPECT_EQ(orv::exchange::Decimale(-0.0, 2), "0.00");
   EXPECT_EQ(orv::exchange::Decimale(1234567.5, 6), "1234567.500000");
-  EXPECT_EQ(orv::exchange::TestoLatino("\x01" "A\x81" "B\x93" "C\x94\x85 \xe0  "), "AB\"C\"... \xc3\xa0");
+  EXPECT_EQ(orv::exchange::TestoLatino("\x01"
+                                       "A\x81"
+                                       "B\x93"
+                                       "C\x94\x85 \xe0  "),
+            "AB\"C\"... \xc3\xa0");
   EXPECT_EQ(orv::exchange::TestoAscii("Citt\xe0 \x80"), "Citta EUR");
 }
 

@@ -17,7 +17,8 @@ using orv::exchange::CImportTxt;
 
 namespace {
 
-const std::string kTestaA = "NUMERO\tCODICE\tBARCODE\tCATEGORIA\tDESCRIZIONE\tUM\tCODICE IVA\tQUANTITA\tPREZZO ACQ\tNOTE\n";
+const std::string kTestaA =
+    "NUMERO\tCODICE\tBARCODE\tCATEGORIA\tDESCRIZIONE\tUM\tCODICE IVA\tQUANTITA\tPREZZO ACQ\tNOTE\n";
 const std::string kTestaB = "DESCRIZIONE\tMARCA\tUM\tQUANTITA\tPREZZO UNITARIO\tQualsiasi\n";
 
 class ImportArticoli : public ImportFixture {
@@ -100,8 +101,8 @@ TEST_F(ImportArticoli, LayoutBNumbersNewArticlesFromTheFirstFreeNumber) {
   a.SetCodice("ALTRO");
   a.SetDescrizione("Già presente"_cp);
   ASSERT_EQ(gCommonRecord.PutRecordArticolo(&a), 1);
-  const std::string path = File("b.txt", kTestaB + "Caffè macinato\tLavazza\tPZ\t1.250,5\t3,75\t\n" +
-                                             "Tazzina\t\tPZ\t3,75\t1\tx\n");
+  const std::string path =
+      File("b.txt", kTestaB + "Caffè macinato\tLavazza\tPZ\t1.250,5\t3,75\t\n" + "Tazzina\t\tPZ\t3,75\t1\tx\n");
   auto imp = Crea()();
   ASSERT_EQ(Importa(*imp, path), CImportTxt::Esito::Completa) << ::testing::PrintToString(box_.Texts());
   const RecArt_T l = Articolo("Lavazza 1"), t = Articolo(" 2");
@@ -126,16 +127,17 @@ TEST_F(ImportArticoli, RefusalsNameTheirLines) {
     std::vector<std::string> rifiuti;
   } casi[] = {
       {"seven columns", "A\tB\tC\tD\tE\tF\tG\n", {"Numero di colonne errato. 7 invece di 6 o 10"}},
-      {"a wrong name, the last column free", "NUMERO\tCODICE\tBARCODE\tCATEGORIA\tDESCRIZIONE\tUM\tIVA\tQUANTITA\tPREZZO ACQ\tx\n",
+      {"a wrong name, the last column free",
+       "NUMERO\tCODICE\tBARCODE\tCATEGORIA\tDESCRIZIONE\tUM\tIVA\tQUANTITA\tPREZZO ACQ\tx\n",
        {"Un nome di colonna \xE8 errato. Controllare.\nColonna 7 [CODICE IVA] -> [IVA]\n"}},
       {"line refusals",
-       kTestaA + "1\tA\t\t9\tUno\tPZ\t\t0\t0\t\n" + "2\tB\t\t1\t \tPZ\t\t0\t0\t\n" + "3\tC\t\t1\tTre\tPZ\t99\t0\t0\t\n" +
-           "4\tD\t\t1\tQuattro\tPZ\t\t1,5,0\t0\t\n",
+       kTestaA + "1\tA\t\t9\tUno\tPZ\t\t0\t0\t\n" + "2\tB\t\t1\t \tPZ\t\t0\t0\t\n" +
+           "3\tC\t\t1\tTre\tPZ\t99\t0\t0\t\n" + "4\tD\t\t1\tQuattro\tPZ\t\t1,5,0\t0\t\n",
        {"Righe rifiutate:\n", "Riga 2: CATEGORIA 9 inesistente.", "Riga 3: DESCRIZIONE vuoto.",
-        "Riga 4: CODICE IVA 99 inesistente.", "Riga 5: QUANTITA non \xE8 un importo: \"1,5,0\"." }},
+        "Riga 4: CODICE IVA 99 inesistente.", "Riga 5: QUANTITA non \xE8 un importo: \"1,5,0\"."}},
       {"numbers and barcodes taken",
-       kTestaA + "7\tNUOVO\t\t1\tUno\tPZ\t\t0\t0\t\n" + "8\tN2\t111\t1\tDue\tPZ\t\t0\t0\t\n" + "9\tN3\t222\t1\tTre\tPZ\t\t0\t0\t\n" +
-           "9\tN4\t222\t1\tQuattro\tPZ\t\t0\t0\t\n",
+       kTestaA + "7\tNUOVO\t\t1\tUno\tPZ\t\t0\t0\t\n" + "8\tN2\t111\t1\tDue\tPZ\t\t0\t0\t\n" +
+           "9\tN3\t222\t1\tTre\tPZ\t\t0\t0\t\n" + "9\tN4\t222\t1\tQuattro\tPZ\t\t0\t0\t\n",
        {"Riga 2: NUMERO 7 gi\xE0 dell'articolo ALTRO.", "Riga 3: BARCODE 111 gi\xE0 dell'articolo ALTRO.",
         "Riga 5: BARCODE 222 gi\xE0 alla riga 4.", "Riga 5: NUMERO 9 gi\xE0 alla riga 4."}},
   };
@@ -183,8 +185,9 @@ TEST_F(ImportArticoli, TheDialogTakesTheInitialStockOptionsFromItsFields) {
     d.CheckDlgButton(CAcquisizioneArticoli::kRimanenze, true);
     d.OnControllo();
     EXPECT_FALSE(d.GetDlgItem(CAcquisizioneTXT::kAcquisizione)->isEnabled());
-    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Il file non può essere acquisito:\nManca la data di registrazione\n"
-                                                      "per i movimenti.\nManca la causale per i movimenti."}));
+    EXPECT_EQ(box_.Texts(),
+              (std::vector<std::string>{"Il file non può essere acquisito:\nManca la data di registrazione\n"
+                                        "per i movimenti.\nManca la causale per i movimenti."}));
     box_.Clear();
     CZEFInput::FromItem(&d, CAcquisizioneArticoli::kCausale).SetEditText("INI", 12);
     CZEFInput::FromItem(&d, CAcquisizioneArticoli::kData).SetEditDate(D(2, 1));

@@ -68,7 +68,8 @@ TEST_F(ImportClienti, MergesIntoTheStoredCustomerAndAgainChangesNoByte) {
   const std::string path =
       File("clienti.txt",
            kTesta + Riga("001", "Caffè Città S.r.l.", "Cliente", "701") + "\n" +
-               Riga("002", "Bar Sport €", "INCARICATO", "", "07654321095") + "\n" + Riga("009", "Fornitore", "FORNITORE", "7.01") + "\n\n" +
+               Riga("002", "Bar Sport €", "INCARICATO", "", "07654321095") + "\n" +
+               Riga("009", "Fornitore", "FORNITORE", "7.01") + "\n\n" +
                Riga("003", "Trattoria Caffè", "cliente", "701", "01111111116", "Città di Castello"),
            true);
   {
@@ -133,21 +134,26 @@ TEST_F(ImportClienti, RefusalsNameTheirLines) {
     std::string testo;
     std::vector<std::string> rifiuti;
   } casi[] = {
-      {"one code twice", kTesta + Riga("001", "A", "Cliente") + "\n" + Riga("001", "B", "Cliente") + "\n",
+      {"one code twice",
+       kTesta + Riga("001", "A", "Cliente") + "\n" + Riga("001", "B", "Cliente") + "\n",
        {"Riga 3: chiave gi\xE0 presente alla riga 2."}},
-      {"a code longer than 13", kTesta + Riga("12345678901234", "A", "Cliente") + "\n",
+      {"a code longer than 13",
+       kTesta + Riga("12345678901234", "A", "Cliente") + "\n",
        {"Righe rifiutate:\n", "Riga 2: CODICE pi\xF9 lungo di 13 caratteri."}},
       {"fewer fields, an empty code, a blank name, a bad account",
        kTesta + "001\tA\n" + Riga("", "A", "Cliente") + "\n" + Riga("004", " ", "Cliente") + "\n" +
            Riga("005", "A", "Cliente", "7.01") + "\n",
        {"Righe rifiutate:\n", "Riga 2: 2 campi invece di 17.", "Riga 3: CODICE vuoto.", "Riga 4: RAGIONESOCIALE vuoto.",
         "Riga 5: ECONOMICO non \xE8 un numero intero: \"7.01\"."}},
-      {"one VAT number twice", kTesta + Riga("001", "A", "Cliente") + "\n" + Riga("002", "B", "Cliente") + "\n",
+      {"one VAT number twice",
+       kTesta + Riga("001", "A", "Cliente") + "\n" + Riga("002", "B", "Cliente") + "\n",
        {"Riga 3: partita IVA 01234567897 gi\xE0 alla riga 2."}},
-      {"an account that does not exist", kTesta + Riga("001", "A", "Cliente", "799") + "\n",
+      {"an account that does not exist",
+       kTesta + Riga("001", "A", "Cliente", "799") + "\n",
        {"Riga 2: il conto ECONOMICO 799 non esiste."}},
       {"a header of another count", "CODICE\tPIVA\n", {"Numero di colonne errato."}},
-      {"a header with brackets", "[CODICE]" + kTesta.substr(6),
+      {"a header with brackets",
+       "[CODICE]" + kTesta.substr(6),
        {"Un nome di colonna \xE8 errato. Controllare.\nColonna 1 [CODICE] -> [[CODICE]]\n"}},
   };
   for (const auto& c : casi) {
@@ -208,7 +214,8 @@ TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {
     d.OnAcquisizione();
     EXPECT_EQ(Abilitati(), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kAcquisizione), "&Acquisizione");
-    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Acquisizione terminata.\nNuovi: 1\nModificati: 0\nInvariati: 0"}));
+    EXPECT_EQ(box_.Texts(),
+              (std::vector<std::string>{"Acquisizione terminata.\nNuovi: 1\nModificati: 0\nInvariati: 0"}));
     d.OnCancel();
     return win::ScriptedModalRunner::kUseDialogResult;
   });
@@ -272,7 +279,8 @@ TEST_F(ImportClienti, EsciDuringTheAcquisitionStopsItAndNothingIsWritten) {
     d.OnAcquisizione();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kAcquisizione), "&Acquisizione");
-    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Acquisizione interrotta.\nNessuna modifica è stata registrata."}));
+    EXPECT_EQ(box_.Texts(),
+              (std::vector<std::string>{"Acquisizione interrotta.\nNessuna modifica è stata registrata."}));
     d.OnCancel();
     return win::ScriptedModalRunner::kUseDialogResult;
   });
@@ -295,7 +303,8 @@ TEST_F(ImportClienti, EachListTakesItsWidthsAndTheCounterMovesDuringTheRead) {
     std::string testa;
     std::vector<int> larghezze;
   } casi[] = {
-      {[] { return orv::exchange::ImportazioneClienti(); }, kTesta,
+      {[] { return orv::exchange::ImportazioneClienti(); },
+       kTesta,
        {80, 120, 90, 200, 150, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}},
       {[] { return orv::exchange::ImportazioneTipiPagamento(); },
        "ID\tDESCRIZIONE\tGIORNI\tBINTERVALLO\tINTERVALLO\tN_RATE\tBFINEMESE\tBRIBA\tBCONTRASSEGNO\n",
@@ -308,7 +317,8 @@ TEST_F(ImportClienti, EachListTakesItsWidthsAndTheCounterMovesDuringTheRead) {
        "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n",
        {80, 80, 80, 80, 80, 70, 70, 70}},
       {[] { return orv::exchange::ImportazionePagamenti(); },
-       "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENTO\tSOTTOCONTO\n",
+       "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENTO\tSOTTOCONTO"
+       "\n",
        {80, 80, 80, 80, 80, 70, 70, 70, 70, 70}},
       {[] { return orv::exchange::ImportazioneArticoli(); },
        "NUMERO\tCODICE\tBARCODE\tCATEGORIA\tDESCRIZIONE\tUM\tCODICE IVA\tQUANTITA\tPREZZO ACQ\tALTRO\n",

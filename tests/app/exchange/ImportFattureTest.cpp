@@ -57,7 +57,8 @@ class ImportFatture : public ImportFixture {
     return n;
   }
   const std::string kFile =
-      kTestaImportFattureTest + Riga("Fattura", 7, "1/3/2024", "001", "1.234,56", "2", "22", "Caffè in grani 1,5 kg", "10,00") +
+      kTestaImportFattureTest +
+      Riga("Fattura", 7, "1/3/2024", "001", "1.234,56", "2", "22", "Caffè in grani 1,5 kg", "10,00") +
       Riga("FATTURA", 7, "1/3/2024", "001", "3,5", "4", "10", "Zucchero €", "10,00") +
       Riga("Nota di credito", 2, "05/03/2024", "002", "-10", "-3", "22", "Reso Città", "0", "2") +
       Riga("documento di consegna", 7, "1/3/2024", "002", "5", "1", "22", "Buono", "0", "2").substr(0) +
@@ -71,8 +72,8 @@ TEST_F(ImportFatture, DocumentsTheirTotalsAndCountersAndAgainNoByteChanges) {
   {
     auto imp = Crea();
     CImportTxt f(*imp);
-    ASSERT_TRUE(f.Leggi(path) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti()) << f.Messaggio()
-                                                << ::testing::PrintToString(box_.Texts());
+    ASSERT_TRUE(f.Leggi(path) && f.Controlla())
+        << ::testing::PrintToString(f.Rifiuti()) << f.Messaggio() << ::testing::PrintToString(box_.Texts());
     EXPECT_EQ(f.Conta(orv::exchange::kNuovo), 4);
     EXPECT_EQ(f.NotaRiga(0), "Nuovo documento: 3 righe");
     EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa) << f.Messaggio() << ::testing::PrintToString(box_.Texts());
@@ -117,7 +118,8 @@ TEST_F(ImportFatture, AChangedDocumentIsReplacedKeepingWhatTheFileDoesNotCarry) 
   tag_FDV h = Fattura(D(1, 3), 7), pos = h;
   h.SetIDDocumento("ORD-Città"_cp);
   ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&h, &pos), 1);
-  const std::string nuovo = kTestaImportFattureTest + Riga("Fattura", 7, "1/3/2024", "001", "100", "1", "22", "Caffè", "0", "2");
+  const std::string nuovo =
+      kTestaImportFattureTest + Riga("Fattura", 7, "1/3/2024", "001", "100", "1", "22", "Caffè", "0", "2");
   CImportTxt f(*imp);
   ASSERT_TRUE(f.Leggi(File("b.txt", nuovo)) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
   EXPECT_EQ(f.NotaRiga(0), "Sostituito: 1 righe");
@@ -161,13 +163,15 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
     std::vector<std::string> rifiuti;
   } casi[] = {
       {"stored documents that may not be replaced",
-       Riga("Fattura", 7, "1/3/2024", "001", "1", "1", "22") + Riga("Nota di credito", 2, "5/3/2024", "002", "1", "1", "22") +
+       Riga("Fattura", 7, "1/3/2024", "001", "1", "1", "22") +
+           Riga("Nota di credito", 2, "5/3/2024", "002", "1", "1", "22") +
            Riga("Documento di consegna", 7, "1/3/2024", "002", "1", "1", "22"),
        {"Riga 2: Fattura 7 del 01/03/2024 ha dei pagamenti. Non viene sostituita.",
         "Riga 3: Fattura NC 2 del 05/03/2024 \xE8 gi\xE0 contabilizzata. Non viene sostituita.",
         "Riga 4: Fattura BC 7 del 01/03/2024 ha delle scadenze gi\xE0 presentate o pagate. Non viene sostituita."}},
-      {"an unknown kind, a number out of range", Riga("Fattura differita", 9, "1/3/2024", "001", "1", "1", "22") +
-                                                     Riga("Fattura", 100000, "1/3/2024", "001", "1", "1", "22"),
+      {"an unknown kind, a number out of range",
+       Riga("Fattura differita", 9, "1/3/2024", "001", "1", "1", "22") +
+           Riga("Fattura", 100000, "1/3/2024", "001", "1", "1", "22"),
        {"Righe rifiutate:\n", "Riga 2: DOCUMENTO \"Fattura differita\" sconosciuto.",
         "Riga 3: NUMERO deve essere da 1 a 99999."}},
       {"header columns that differ within a document, a VAT column without its causal",
@@ -178,7 +182,8 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
         "Riga 5: la causale IVA 0 non ha n\xE9 aliquota n\xE9 esenzione."}},
       {"an unknown customer and payment type, one number on two dates",
        Riga("Fattura", 9, "1/3/2024", "009", "1", "1", "22", "x", "0", "7") +
-           Riga("Fattura", 10, "1/3/2024", "001", "1", "1", "22") + Riga("Fattura", 10, "2/3/2024", "001", "1", "1", "22"),
+           Riga("Fattura", 10, "1/3/2024", "001", "1", "1", "22") +
+           Riga("Fattura", 10, "2/3/2024", "001", "1", "1", "22"),
        {"Riga 2: cliente C 009 inesistente.", "Riga 2: tipo pagamento 007 inesistente.",
         "Riga 4: numero 10 gi\xE0 usato alla riga 3 con un'altra data."}},
       {"a number a stored invoice holds with another date, and the voucher's",
@@ -189,7 +194,8 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
   };
   for (const auto& c : casi) {
     std::vector<std::string> rifiuti;
-    EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportFattureTest + c.righe), &rifiuti), CImportTxt::Esito::NonPermessa) << c.nome;
+    EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportFattureTest + c.righe), &rifiuti), CImportTxt::Esito::NonPermessa)
+        << c.nome;
     EXPECT_EQ(rifiuti, c.rifiuti) << c.nome;
   }
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
@@ -210,9 +216,10 @@ TEST_F(ImportFatture, TransportCostAfterADescriptionLine) {
             CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, std::vector<std::string>{
                          "Riga 4: SPESETRASPORTO senza una riga con la causale IVA da applicarvi (documento 10)."});
-  ASSERT_EQ(Importa(*imp, File("t.txt", kTestaImportFattureTest +
-                                            Riga("Fattura", 9, "1/3/2024", "001", "100", "1", "10", "Caffè", "5,00") +
-                                            Riga("Fattura", 9, "1/3/2024", "001", "0", "0", "0", "Consegna a Città", "5,00")),
+  ASSERT_EQ(Importa(*imp,
+                    File("t.txt", kTestaImportFattureTest +
+                                      Riga("Fattura", 9, "1/3/2024", "001", "100", "1", "10", "Caffè", "5,00") +
+                                      Riga("Fattura", 9, "1/3/2024", "001", "0", "0", "0", "Consegna a Città", "5,00")),
                     &rifiuti),
             CImportTxt::Esito::Completa)
       << ::testing::PrintToString(rifiuti) << ::testing::PrintToString(box_.Texts());
@@ -228,10 +235,13 @@ TEST_F(ImportFatture, TransportCostAfterADescriptionLine) {
 
 TEST_F(ImportFatture, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
   auto imp = Crea();
-  ASSERT_EQ(Importa(*imp, File("a.txt", Riga("Fattura", 7, "1/3/2024", "001", "1", "1", "22").insert(0, kTestaImportFattureTest))),
-            CImportTxt::Esito::Completa);
-  const std::string path = File("b.txt", kTestaImportFattureTest + Riga("Fattura", 7, "1/3/2024", "001", "2", "1", "22") +
-                                             Riga("Nota di credito", 3, "2/3/2024", "002", "5", "1", "22", "x", "1"));
+  ASSERT_EQ(
+      Importa(*imp,
+              File("a.txt", Riga("Fattura", 7, "1/3/2024", "001", "1", "1", "22").insert(0, kTestaImportFattureTest))),
+      CImportTxt::Esito::Completa);
+  const std::string path =
+      File("b.txt", kTestaImportFattureTest + Riga("Fattura", 7, "1/3/2024", "001", "2", "1", "22") +
+                        Riga("Nota di credito", 3, "2/3/2024", "002", "5", "1", "22", "x", "1"));
   EXPECT_GE(OgniScritturaFallita(Crea, path), 6);
   EXPECT_DATA_SOUND();
 }

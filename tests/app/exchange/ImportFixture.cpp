@@ -96,7 +96,7 @@ std::string ImportFixture::FileBytes(const std::string& name, const std::string&
 }
 
 orv::exchange::CImportTxt::Esito ImportFixture::Importa(orv::exchange::Importazione& imp, const std::string& path,
-                                                  std::vector<std::string>* rifiuti) {
+                                                        std::vector<std::string>* rifiuti) {
   orv::exchange::CImportTxt f(imp);
   if (!f.Leggi(path) || !f.Controlla()) {
     if (rifiuti) {

@@ -25,7 +25,7 @@ class ImportFixture : public DataFixture {
   // Read, check and acquire; the acquisition's outcome (NonPermessa when
   // the read or the check refused; their texts then in Rifiuti).
   orv::exchange::CImportTxt::Esito Importa(orv::exchange::Importazione& imp, const std::string& path,
-                                     std::vector<std::string>* rifiuti = nullptr);
+                                           std::vector<std::string>* rifiuti = nullptr);
 
   // Customers "C 001" (1001) and "C 002" (1002), payment types "001" (bank
   // receipt at 30 and 60 days) and "002" (direct remittance), VAT causals

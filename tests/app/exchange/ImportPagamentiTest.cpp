@@ -61,11 +61,13 @@ class ImportPagamenti : public ImportFixture {
 
 TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
   Pagamento(5, D(3, 3), 50);  // replaced by the file's
-  const std::string path = File("pagamenti.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121,98\t10/3/2024\t\tSaldo Città\tBonifico\t701\n"
-                                                          "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\tAcconto\t\t701\n"
-                                                          "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\tAcconto 2\t\t701\n"
-                                                          "Nota di credito\t1\t2/3/2024\t002\t-61\t3/3/2024\t\t\t\t701",
-                                 true);
+  const std::string path =
+      File("pagamenti.txt",
+           kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121,98\t10/3/2024\t\tSaldo Città\tBonifico\t701\n"
+                                       "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\tAcconto\t\t701\n"
+                                       "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\tAcconto 2\t\t701\n"
+                                       "Nota di credito\t1\t2/3/2024\t002\t-61\t3/3/2024\t\t\t\t701",
+           true);
   {
     auto imp = Crea();
     CImportTxt f(*imp);
@@ -74,9 +76,9 @@ TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
     EXPECT_EQ(f.NotaRiga(1), "2 pagamenti");
     EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa) << f.Messaggio();
   }
-  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 122);  // within the tolerance: closed
-  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 6), 200);  // two payments of one day
-  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 7), 5);    // not named: kept
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 122);                                       // within the tolerance: closed
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 6), 200);                                       // two payments of one day
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 7), 5);                                         // not named: kept
   EXPECT_DOUBLE_EQ(Pagato(D(2, 3), CCommonFDV().CodificaNumSerie(1, "NC")), -61);  // negative, as its document
   tag_PFV p;
   p.SetChiave(1001);
@@ -90,7 +92,8 @@ TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
   ReimportaIdentico(Crea, path);
   // Beyond the tolerance the amount stays.
   auto imp = Crea();
-  ASSERT_EQ(Importa(*imp, File("b.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121,96\t10/3/2024\t\t\t\t701\n")),
+  ASSERT_EQ(Importa(*imp, File("b.txt", kTestaImportPagamentiTest +
+                                            "Fattura\t5\t1/3/2024\t001\t121,96\t10/3/2024\t\t\t\t701\n")),
             CImportTxt::Esito::Completa);
   EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 121.96);
 }
@@ -99,9 +102,8 @@ TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
   Pagamento(7, D(11, 3), 2, PAG_CONTABILIZZATO);
   const std::string documenti = "Fattura\t9\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t701\n"
                                 "Fattura\t7\t1/3/2024\t002\t7,2\t12/3/2024\t\t\t\t701\n";
-  const std::string righe = documenti +
-                            "Fattura\t5\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t799\n"
-                            "Fattura\t5\t1/3/2024\t001\t10\t\t\t\t\t701\n";
+  const std::string righe = documenti + "Fattura\t5\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t799\n"
+                                        "Fattura\t5\t1/3/2024\t001\t10\t\t\t\t\t701\n";
   auto imp = Crea();
   std::vector<std::string> rifiuti;
   EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportPagamentiTest + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
@@ -117,14 +119,16 @@ TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
 
 TEST_F(ImportPagamenti, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
   Pagamento(5, D(3, 3), 50);
-  EXPECT_GE(OgniScritturaFallita(Crea, File("p.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t60\t10/3/2024\t\t\t\t701\n" +
-                                                      "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\t\t\t701\n")),
+  EXPECT_GE(OgniScritturaFallita(Crea, File("p.txt", kTestaImportPagamentiTest +
+                                                         "Fattura\t5\t1/3/2024\t001\t60\t10/3/2024\t\t\t\t701\n" +
+                                                         "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\t\t\t701\n")),
             5);
   EXPECT_DATA_SOUND();
 }
 
 TEST_F(ImportPagamenti, TheDialogTakesTheToleranceFromItsField) {
-  const std::string path = File("p.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121,9\t10/3/2024\t\t\t\t701\n");
+  const std::string path =
+      File("p.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121,9\t10/3/2024\t\t\t\t701\n");
   win::ScopedScriptedModalRunner runner;
   runner.Expect([&](QDialog& q) {
     auto& d = dynamic_cast<CAcquisizioneTXTPagamenti&>(q);

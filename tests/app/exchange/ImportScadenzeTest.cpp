@@ -15,7 +15,8 @@ using orv::exchange::CImportTxt;
 
 namespace {
 
-const std::string kTestaImportScadenzeTest = "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n";
+const std::string kTestaImportScadenzeTest =
+    "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n";
 
 class ImportScadenze : public ImportFixture {
  protected:
@@ -50,10 +51,11 @@ TEST_F(ImportScadenze, AmountsSplitInProportionAndAgainNoByteChanges) {
   vecchia.SetImponibile(100);
   vecchia.SetIVA(22);
   ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&vecchia), 1);
-  const std::string path = File("scadenze.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t009\t122\t31/5/2024\t42\t3\n"
-                                                         "Fattura\t5\t1/3/2024\t001\t122\t30/4/2024\t40\t2\n"
-                                                         "FATTURA\t5\t01/03/2024\t001\t122\t31/3/2024\t40,00\t1\n"
-                                                         "Nota di credito\t1\t2/3/2024\t002\t61\t1/4/2024\t-61\t1");
+  const std::string path =
+      File("scadenze.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t009\t122\t31/5/2024\t42\t3\n"
+                                                      "Fattura\t5\t1/3/2024\t001\t122\t30/4/2024\t40\t2\n"
+                                                      "FATTURA\t5\t01/03/2024\t001\t122\t31/3/2024\t40,00\t1\n"
+                                                      "Nota di credito\t1\t2/3/2024\t002\t61\t1/4/2024\t-61\t1");
   {
     auto imp = Crea();
     CImportTxt f(*imp);
@@ -103,14 +105,16 @@ TEST_F(ImportScadenze, RefusalsNameTheirLines) {
                          "Riga 3: le scadenze di Fattura 5 del 01/03/2024 sommano 100.00, il documento 122.00.",
                          "Riga 4: Fattura NC 1 del 02/03/2024 ha delle scadenze gi\xE0 presentate o pagate.",
                      }));
-  EXPECT_EQ(Importa(*imp, File("d.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
-                                            "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n" +
-                                            "Fattura\t5\t1/3/2024\t001\t122\t\t61\t2\n"),
+  EXPECT_EQ(Importa(*imp,
+                    File("d.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
+                                      "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n" +
+                                      "Fattura\t5\t1/3/2024\t001\t122\t\t61\t2\n"),
                     &rifiuti),
             CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{"Righe rifiutate:\n", "Riga 4: DATASCADENZA vuoto."}));
-  EXPECT_EQ(Importa(*imp, File("d.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
-                                            "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n"),
+  EXPECT_EQ(Importa(*imp,
+                    File("d.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
+                                      "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n"),
                     &rifiuti),
             CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{"Riga 3: scadenza del 31/05/2024 gi\xE0 alla riga 2."}));
@@ -118,11 +122,13 @@ TEST_F(ImportScadenze, RefusalsNameTheirLines) {
 
 TEST_F(ImportScadenze, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
   auto imp = Crea();
-  ASSERT_EQ(Importa(*imp, File("a.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t122\t1\n")),
-            CImportTxt::Esito::Completa);
-  EXPECT_GE(OgniScritturaFallita(Crea, File("b.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t30/4/2024\t61\t1\n" +
-                                                      "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n" +
-                                                      "Nota di credito\t1\t2/3/2024\t002\t61\t1/4/2024\t61\t1\n")),
+  ASSERT_EQ(
+      Importa(*imp, File("a.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t122\t1\n")),
+      CImportTxt::Esito::Completa);
+  EXPECT_GE(OgniScritturaFallita(
+                Crea, File("b.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t30/4/2024\t61\t1\n" +
+                                        "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n" +
+                                        "Nota di credito\t1\t2/3/2024\t002\t61\t1/4/2024\t61\t1\n")),
             4);
   EXPECT_DATA_SOUND();
 }

@@ -42,7 +42,8 @@ TEST_F(ImportScenario, TheWholeSetAndAgainWithoutAChangedByte) {
        File("clienti.txt",
             "CODICE\tCODICEFISCALE\tPIVA\tRAGIONESOCIALE\tINDIRIZZO\tCAP\tREGIONE\tCOMUNE\tPROVINCIA\tSTATO\tTELEFONO\t"
             "CELLULARE\tFAX\tEMAIL\tAGENTE\tTIPO\tECONOMICO\n"
-            "001\t01234567897\t01234567897\tCaffè Città S.r.l.\tVia Roma 1\t47121\t\tForlì\tFC\tItalia\t\t\t\t\t\tCliente\t701\n"
+            "001\t01234567897\t01234567897\tCaffè Città S.r.l.\tVia Roma "
+            "1\t47121\t\tForlì\tFC\tItalia\t\t\t\t\t\tCliente\t701\n"
             "002\t\t07654321095\tBar Sport €\tPiazza Garibaldi 2\t00100\t\tRoma\tRM\t\t\t\t\t\t\tcliente\t701",
             true)},
       {orv::exchange::ImportazioneTipiPagamento,
@@ -53,7 +54,8 @@ TEST_F(ImportScenario, TheWholeSetAndAgainWithoutAChangedByte) {
        File("fatture.txt",
             "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
             "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n"
-            "Fattura\t1\t1/3/2024\t001\t10,00\t1\t0\t0\tCAF01\tCaffè 1,5 kg\t1.234,56\t1\t22\t0\t0\t1.234,56\tCliente\t701\n"
+            "Fattura\t1\t1/3/2024\t001\t10,00\t1\t0\t0\tCAF01\tCaffè 1,5 "
+            "kg\t1.234,56\t1\t22\t0\t0\t1.234,56\tCliente\t701\n"
             "Nota di credito\t1\t2/3/2024\t002\t0\t2\t0\t0\t\tReso €\t50\t-1\t22\t0\t0\t-61\tCliente\t701",
             true)},
       {orv::exchange::ImportazioneScadenze,
@@ -63,7 +65,8 @@ TEST_F(ImportScenario, TheWholeSetAndAgainWithoutAChangedByte) {
                             "Nota di credito\t1\t2/3/2024\t002\t-61\t1/4/2024\t-61\t1")},
       {[] { return orv::exchange::ImportazionePagamenti(); },
        File("pagamenti.txt",
-            "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENTO\tSOTTOCONTO\n"
+            "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENTO\tSOTTOC"
+            "ONTO\n"
             "Fattura\t1\t1/3/2024\t001\t759,18\t30/4/2024\t30/4/2024\tPrima rata Città\tRi.Ba.\t701\n"
             "Nota di credito\t1\t2/3/2024\t002\t-61\t2/4/2024\t2/4/2024\t\tRimessa\t701",
             true)},

@@ -13,7 +13,8 @@ using orv::exchange::CImportTxt;
 
 namespace {
 
-const std::string kTestaImportTipiPagamentoTest = "ID\tDESCRIZIONE\tGIORNI\tBINTERVALLO\tINTERVALLO\tN_RATE\tBFINEMESE\tBRIBA\tBCONTRASSEGNO\n";
+const std::string kTestaImportTipiPagamentoTest =
+    "ID\tDESCRIZIONE\tGIORNI\tBINTERVALLO\tINTERVALLO\tN_RATE\tBFINEMESE\tBRIBA\tBCONTRASSEGNO\n";
 
 class ImportTipiPagamento : public ImportFixture {
  protected:
@@ -46,10 +47,11 @@ TEST_F(ImportTipiPagamento, InstalmentsAndAMergeThatKeepsTheEInvoiceMethod) {
   p.SetTipo(PGM_BONIFICO);
   p.SetI16(124, 5);  // e-invoice payment method
   ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
-  const std::string path = File("pagamenti.txt",
-                                kTestaImportTipiPagamentoTest + "1\tBonifico 30 gg fine mese\t30\tFalse\t\t1\tTrue\tFalse\tFalse\n" +
-                                    "2\tRi.Ba. 30/60/90 Caffè\t0\ttrue\t30, 60,90\t3\tFALSE\tTrue\tFalse\n" +
-                                    "3\tRimessa diretta\t30\tFalse\t\t4\tFalse\tFalse\tFalse");
+  const std::string path =
+      File("pagamenti.txt", kTestaImportTipiPagamentoTest +
+                                "1\tBonifico 30 gg fine mese\t30\tFalse\t\t1\tTrue\tFalse\tFalse\n" +
+                                "2\tRi.Ba. 30/60/90 Caffè\t0\ttrue\t30, 60,90\t3\tFALSE\tTrue\tFalse\n" +
+                                "3\tRimessa diretta\t30\tFalse\t\t4\tFalse\tFalse\tFalse");
   {
     auto imp = Crea();
     CImportTxt f(*imp);
@@ -79,7 +81,8 @@ TEST_F(ImportTipiPagamento, InstalmentsAndAMergeThatKeepsTheEInvoiceMethod) {
   // Only the bank-receipt flag changed: written.
   auto imp = Crea();
   CImportTxt f(*imp);
-  ASSERT_TRUE(f.Leggi(File("riba.txt", kTestaImportTipiPagamentoTest + "3\tRimessa diretta\t30\tFalse\t\t4\tFalse\tTrue\tFalse\n")));
+  ASSERT_TRUE(f.Leggi(
+      File("riba.txt", kTestaImportTipiPagamentoTest + "3\tRimessa diretta\t30\tFalse\t\t4\tFalse\tTrue\tFalse\n")));
   ASSERT_TRUE(f.Controlla());
   EXPECT_EQ(f.NotaRiga(0), "Modifica: ricevuta bancaria");
   EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa);
@@ -87,10 +90,10 @@ TEST_F(ImportTipiPagamento, InstalmentsAndAMergeThatKeepsTheEInvoiceMethod) {
 }
 
 TEST_F(ImportTipiPagamento, RefusalsNameTheirLines) {
-  const std::string righe = "1\tA\t30\tFalse\t\t0\tFalse\tFalse\tFalse\n"    // no instalments
-                            "2\tA\t30\tFalse\t\t-1\tFalse\tFalse\tFalse\n"   // negative
-                            "3\tA\t30\tFalse\t\t13\tFalse\tFalse\tFalse\n"   // more than 12
-                            "4\tA\t0\tTrue\t30,60\t3\tFalse\tFalse\tFalse\n" // fewer intervals
+  const std::string righe = "1\tA\t30\tFalse\t\t0\tFalse\tFalse\tFalse\n"     // no instalments
+                            "2\tA\t30\tFalse\t\t-1\tFalse\tFalse\tFalse\n"    // negative
+                            "3\tA\t30\tFalse\t\t13\tFalse\tFalse\tFalse\n"    // more than 12
+                            "4\tA\t0\tTrue\t30,60\t3\tFalse\tFalse\tFalse\n"  // fewer intervals
                             "5\tA\t0\tTrue\t30,,90\t3\tFalse\tFalse\tFalse\n"
                             "0\tA\t30\tFalse\t\t1\tFalse\tFalse\tFalse\n"
                             "6\t \t30\tFalse\t\t1\tFalse\tFalse\tFalse\n"
@@ -98,7 +101,8 @@ TEST_F(ImportTipiPagamento, RefusalsNameTheirLines) {
                             "8\tA\t500\tFalse\t\t3\tFalse\tFalse\tFalse\n";
   auto imp = Crea();
   std::vector<std::string> rifiuti;
-  EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportTipiPagamentoTest + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportTipiPagamentoTest + righe), &rifiuti),
+            CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{
                          "Righe rifiutate:\n",
                          "Riga 2: N_RATE 0: le rate vanno da 1 a 12.",
@@ -112,8 +116,9 @@ TEST_F(ImportTipiPagamento, RefusalsNameTheirLines) {
                          "Riga 10: i giorni delle rate vanno da 0 a 999.",
                      }));
   // "1" and "001" are one payment type.
-  EXPECT_EQ(Importa(*imp, File("d.txt", kTestaImportTipiPagamentoTest + "1\tA\t30\tFalse\t\t1\tFalse\tFalse\tFalse\n" +
-                                            "001\tB\t30\tFalse\t\t1\tFalse\tFalse\tFalse\n"),
+  EXPECT_EQ(Importa(*imp,
+                    File("d.txt", kTestaImportTipiPagamentoTest + "1\tA\t30\tFalse\t\t1\tFalse\tFalse\tFalse\n" +
+                                      "001\tB\t30\tFalse\t\t1\tFalse\tFalse\tFalse\n"),
                     &rifiuti),
             CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{"Riga 3: chiave gi\xE0 presente alla riga 2."}));
@@ -124,8 +129,9 @@ TEST_F(ImportTipiPagamento, AWriteFailingAtEachStepOrAnInterruptionChangesNothin
   p.SetCodice("001");
   p.SetDescrizione("Vecchio");
   ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
-  EXPECT_EQ(OgniScritturaFallita(Crea, File("p.txt", kTestaImportTipiPagamentoTest + "1\tA\t30\tFalse\t\t2\tFalse\tFalse\tFalse\n" +
-                                                        "2\tB\t30\tFalse\t\t1\tFalse\tTrue\tFalse\n")),
+  EXPECT_EQ(OgniScritturaFallita(
+                Crea, File("p.txt", kTestaImportTipiPagamentoTest + "1\tA\t30\tFalse\t\t2\tFalse\tFalse\tFalse\n" +
+                                        "2\tB\t30\tFalse\t\t1\tFalse\tTrue\tFalse\n")),
             2);
   EXPECT_DATA_SOUND();
 }

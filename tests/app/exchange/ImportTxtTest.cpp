@@ -28,21 +28,39 @@ TEST(ImportTxtReader, Cases) {
     std::vector<std::string> rifiuti;
   };
   const Caso casi[] = {
-      {"UTF-8 with its mark becomes cp1252", "\xEF\xBB\xBF" "A\tB\nCitt\xC3\xA0\tCaff\xC3\xA8 \xE2\x82\xAC\n",
-       {{"1", "A", "B"}, {"2", "Città"_cp, "Caffè €"_cp}}, {}},
+      {"UTF-8 with its mark becomes cp1252",
+       "\xEF\xBB\xBF"
+       "A\tB\nCitt\xC3\xA0\tCaff\xC3\xA8 \xE2\x82\xAC\n",
+       {{"1", "A", "B"}, {"2", "Città"_cp, "Caffè €"_cp}},
+       {}},
       {"UTF-8 without the mark", "Forl\xC3\xAC\n", {{"1", "Forlì"_cp}}, {}},
       {"cp1252 stays as it is", std::string("Citt\xE0\t\x80") + "\n", {{"1", "Città"_cp, "€"_cp}}, {}},
-      {"a character cp1252 lacks refuses its line", "A\nW\xC5\x82odek\nB\n", {{"1", "A"}, {"3", "B"}},
+      {"a character cp1252 lacks refuses its line",
+       "A\nW\xC5\x82odek\nB\n",
+       {{"1", "A"}, {"3", "B"}},
        {"Riga 2: carattere non rappresentabile nel file."}},
-      {"CR LF, blank lines skipped, last line without line end", "A\tB\r\n\r\n \t \nC\tD",
-       {{"1", "A", "B"}, {"4", "C", "D"}}, {}},
-      {"the mark 26 keeps the field it ends", "A\tB\nC\tD\x1a" "E\n", {{"1", "A", "B"}, {"2", "C", "D"}}, {}},
-      {"the tenth field is text like the others", "1\t2\t3\t4\t5\t6\t7\t8\t9\t1,5 kg 1.5\n",
-       {{"1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "1,5 kg 1.5"}}, {}},
+      {"CR LF, blank lines skipped, last line without line end",
+       "A\tB\r\n\r\n \t \nC\tD",
+       {{"1", "A", "B"}, {"4", "C", "D"}},
+       {}},
+      {"the mark 26 keeps the field it ends",
+       "A\tB\nC\tD\x1a"
+       "E\n",
+       {{"1", "A", "B"}, {"2", "C", "D"}},
+       {}},
+      {"the tenth field is text like the others",
+       "1\t2\t3\t4\t5\t6\t7\t8\t9\t1,5 kg 1.5\n",
+       {{"1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "1,5 kg 1.5"}},
+       {}},
       {"an empty first field is a field", "\tB\nC\t\n", {{"1", "", "B"}, {"2", "C", ""}}, {}},
-      {"UTF-8 with a stray cp1252 byte refuses that line", "Citt\xC3\xA0\nCaff\xE8\nForl\xC3\xAC\n",
-       {{"1", "Città"_cp}, {"3", "Forlì"_cp}}, {"Riga 2: carattere non UTF-8 in un file UTF-8."}},
-      {"the same with the mark", "\xEF\xBB\xBF" "Citt\xC3\xA0\nCaff\xE8\n", {{"1", "Città"_cp}},
+      {"UTF-8 with a stray cp1252 byte refuses that line",
+       "Citt\xC3\xA0\nCaff\xE8\nForl\xC3\xAC\n",
+       {{"1", "Città"_cp}, {"3", "Forlì"_cp}},
+       {"Riga 2: carattere non UTF-8 in un file UTF-8."}},
+      {"the same with the mark",
+       "\xEF\xBB\xBF"
+       "Citt\xC3\xA0\nCaff\xE8\n",
+       {{"1", "Città"_cp}},
        {"Riga 2: carattere non UTF-8 in un file UTF-8."}},
   };
   for (const Caso& c : casi) {
@@ -57,14 +75,27 @@ TEST(ImportTxtParsers, AmountsDatesIntegersFlags) {
     const char* testo;
     bool ok;
     double valore;
-  } importi[] = {{"1234,56", true, 1234.56},   {"1.234,56", true, 1234.56},
-                 {"-1.234.567,8", true, -1234567.8}, {" 12 ", true, 12},    {"", true, 0},
-                 {"1.250", true, 1250},       {"12.500", true, 12500},      {"+1.000.000", true, 1000000},
-                 {"1234.56", false, 0},       {"1.5", false, 0},            {"12.50", false, 0},
-                 {"0.500", false, 0},         {"1234.567", false, 0},
-                 {"1.23,4", false, 0},        {"12,3,4", false, 0},
-                 {"1,", false, 0},            {"1.2.3", false, 0},          {"12a", false, 0},
-                 {"1 234", false, 0},         {",5", false, 0},             {"1234.", false, 0}};
+  } importi[] = {{"1234,56", true, 1234.56},
+                 {"1.234,56", true, 1234.56},
+                 {"-1.234.567,8", true, -1234567.8},
+                 {" 12 ", true, 12},
+                 {"", true, 0},
+                 {"1.250", true, 1250},
+                 {"12.500", true, 12500},
+                 {"+1.000.000", true, 1000000},
+                 {"1234.56", false, 0},
+                 {"1.5", false, 0},
+                 {"12.50", false, 0},
+                 {"0.500", false, 0},
+                 {"1234.567", false, 0},
+                 {"1.23,4", false, 0},
+                 {"12,3,4", false, 0},
+                 {"1,", false, 0},
+                 {"1.2.3", false, 0},
+                 {"12a", false, 0},
+                 {"1 234", false, 0},
+                 {",5", false, 0},
+                 {"1234.", false, 0}};
   for (const auto& c : importi) {
     double v = -1;
     EXPECT_EQ(LeggiImporto(c.testo, &v), c.ok) << c.testo;
@@ -77,8 +108,8 @@ TEST(ImportTxtParsers, AmountsDatesIntegersFlags) {
     bool ok;
     int g, m, a;
   } date[] = {{"1/2/2024", true, 1, 2, 2024}, {"29/02/2024", true, 29, 2, 2024}, {"", true, 0, 0, 0},
-              {"29/2/2023", false, 0, 0, 0}, {"31/4/2024", false, 0, 0, 0}, {"1-2-2024", false, 0, 0, 0},
-              {"1/2/24", false, 0, 0, 0},    {"0/1/2024", false, 0, 0, 0},  {"1/13/2024", false, 0, 0, 0},
+              {"29/2/2023", false, 0, 0, 0},  {"31/4/2024", false, 0, 0, 0},     {"1-2-2024", false, 0, 0, 0},
+              {"1/2/24", false, 0, 0, 0},     {"0/1/2024", false, 0, 0, 0},      {"1/13/2024", false, 0, 0, 0},
               {"a/1/2024", false, 0, 0, 0}};
   for (const auto& c : date) {
     double v = -1;
@@ -92,8 +123,8 @@ TEST(ImportTxtParsers, AmountsDatesIntegersFlags) {
     const char* testo;
     bool ok;
     int32_t valore;
-  } interi[] = {{"12", true, 12}, {"-3", true, -3}, {"", true, 0}, {"1.5", false, 0}, {"12a", false, 0},
-                {"99999999999", false, 0}};
+  } interi[] = {{"12", true, 12},  {"-3", true, -3},  {"", true, 0},
+                {"1.5", false, 0}, {"12a", false, 0}, {"99999999999", false, 0}};
   for (const auto& c : interi) {
     int32_t v = -1;
     EXPECT_EQ(LeggiIntero(c.testo, &v), c.ok) << c.testo;
@@ -105,7 +136,7 @@ TEST(ImportTxtParsers, AmountsDatesIntegersFlags) {
     const char* testo;
     bool ok, valore;
   } flag[] = {{"True", true, true}, {"tRUE", true, true}, {"False", true, false}, {"", true, false},
-              {"1", false, false}, {"Si", false, false}, {"X", false, false}};
+              {"1", false, false},  {"Si", false, false}, {"X", false, false}};
   for (const auto& c : flag) {
     bool v = false;
     EXPECT_EQ(LeggiFlag(c.testo, &v), c.ok) << c.testo;

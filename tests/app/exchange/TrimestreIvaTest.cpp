@@ -23,8 +23,8 @@ using namespace fe_test;
 
 namespace {
 
-constexpr int32_t kMastroIVA = 300, kIvaVendite = 301, kIvaAcquisti = 302, kIvaPA = 303, kCosti = 501,
-                  kCassa = 601, kEffetti = 602, kRicavi = 701, kImportato = 106, kFornitore = 5001;
+constexpr int32_t kMastroIVA = 300, kIvaVendite = 301, kIvaAcquisti = 302, kIvaPA = 303, kCosti = 501, kCassa = 601,
+                  kEffetti = 602, kRicavi = 701, kImportato = 106, kFornitore = 5001;
 
 class TrimestreIvaTest : public FatturaElettronicaFixture {
  protected:
@@ -146,7 +146,7 @@ class TrimestreIvaTest : public FatturaElettronicaFixture {
     CMovConArray righe;
     const int modo = movimento ? orv::accounting::kModifica : orv::accounting::kInserimento;
     EXPECT_EQ(orv::accounting::SalvaFattura(modo, &t, MCO_FATTURA_RICEVUTA, parametri, linee,
-                                        movimento ? &memorizzata : nullptr, righe, &totali),
+                                            movimento ? &memorizzata : nullptr, righe, &totali),
               orv::accounting::Esito::Ok)
         << ::testing::PrintToString(box_.Texts());
     return movimento ? movimento : CCommonContabilita().GetLastNumMovCon();
@@ -203,9 +203,9 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
   const std::string testa =
       "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
       "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n";
-  const std::string file = testa +
-                           "Fattura\t50\t10/2/2024\t001\t0\t0\t0\t0\t\tCaffè\t100\t2\t22\t0\t0\t244\tCliente\t701\n"
-                           "Nota di credito\t50\t12/2/2024\t001\t0\t0\t0\t0\t\tReso Città\t50\t-1\t22\t0\t0\t-61\tCliente\t701\n";
+  const std::string file =
+      testa + "Fattura\t50\t10/2/2024\t001\t0\t0\t0\t0\t\tCaffè\t100\t2\t22\t0\t0\t244\tCliente\t701\n"
+              "Nota di credito\t50\t12/2/2024\t001\t0\t0\t0\t0\t\tReso Città\t50\t-1\t22\t0\t0\t-61\tCliente\t701\n";
   const std::string path = dir_.path().toStdString() + "/fatture.txt";
   std::ofstream(path, std::ios::binary) << file;
   {

@@ -52,8 +52,10 @@ void Scrivi(win::CDialog* d, int id, const std::string& t, int16_t n) {
 }
 void Numero(win::CDialog* d, int id, double v, bool intero = false) {
   CZEFInput c = CZEFInput::FromItem(d, id);
-  if (intero) c.SetEditValueLong(static_cast<int>(v));
-  else c.SetEditValue(v);
+  if (intero)
+    c.SetEditValueLong(static_cast<int>(v));
+  else
+    c.SetEditValue(v);
   c.Control()->Change();
 }
 void Lascia(win::CDialog* d, int id) { QMetaObject::invokeMethod(d->GetDlgItem(id), "LostFocus"); }
@@ -191,23 +193,30 @@ TEST_F(EditFatturaTest, CtrlTabWalksTheEnabledPagesRoundTheEnd) {
   QApplication::setActiveWindow(&dlg);
   Pump();
   CXTabCtrl* tab = dlg.Tab();
-  CXTabCtrl* interne = static_cast<CEditAnaDatiFatturazione*>(tab->GetPage(CEditFatturaDiVendita::kPagDatiFatt))->m_pTabCtrl;
+  CXTabCtrl* interne =
+      static_cast<CEditAnaDatiFatturazione*>(tab->GetPage(CEditFatturaDiVendita::kPagDatiFatt))->m_pTabCtrl;
   using E = CEditFatturaDiVendita;
-  const std::pair<bool, int> passi[] = {{true, E::kPagDatiFatt}, {true, E::kPagDatiFatt}, {true, E::kPagCIG},
+  const std::pair<bool, int> passi[] = {{true, E::kPagDatiFatt}, {true, E::kPagDatiFatt},  {true, E::kPagCIG},
                                         {true, E::kPagScadenze}, {true, E::kPagPagamenti}, {true, E::kPagStorico},
                                         {true, E::kPagDatiFatt}, {false, E::kPagStorico}};
   int n = 0;
   for (const auto& [avanti, pagina] : passi) {
     SCOPED_TRACE(n++);
     QWidget* fuoco = QApplication::focusWidget() ? QApplication::focusWidget() : &dlg;
-    if (avanti) QTest::keyClick(fuoco, Qt::Key_Tab, Qt::ControlModifier);
-    else QTest::keyClick(fuoco, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    if (avanti)
+      QTest::keyClick(fuoco, Qt::Key_Tab, Qt::ControlModifier);
+    else
+      QTest::keyClick(fuoco, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     Pump();
     EXPECT_EQ(tab->GetCurSel(), pagina);
     EXPECT_TRUE(tab->GetPage(pagina)->isVisible());
     EXPECT_TRUE(tab->GetPage(pagina)->isAncestorOf(QApplication::focusWidget()));
-    if (n == 1 || n == 7) { EXPECT_EQ(interne->GetCurSel(), 0); }
-    if (n == 2) { EXPECT_EQ(interne->GetCurSel(), 1); }
+    if (n == 1 || n == 7) {
+      EXPECT_EQ(interne->GetCurSel(), 0);
+    }
+    if (n == 2) {
+      EXPECT_EQ(interne->GetCurSel(), 1);
+    }
   }
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   dlg.reject();
@@ -262,9 +271,9 @@ TEST_F(RigaTest, HeaderDiscountsAndTheStarMarks) {
     const char* descrizione;
     double imponibile, lordo;
   } casi[] = {
-      {"Caffè in grani", 88.2, 100},       // 100 - 10 % header discount - 2 % cash discount
-      {"*Caffè senza sconti", 98, 100},    // no header discounts, the cash discount still
-      {"a*Caffè", 90, 100},                // a second "*" keeps only the cash discount off
+      {"Caffè in grani", 88.2, 100},     // 100 - 10 % header discount - 2 % cash discount
+      {"*Caffè senza sconti", 98, 100},  // no header discounts, the cash discount still
+      {"a*Caffè", 90, 100},              // a second "*" keeps only the cash discount off
       {"**Caffè", 100, 100},
   };
   for (const Caso& c : casi) {
@@ -310,9 +319,9 @@ TEST_F(RigaTest, CreditNoteQuantitiesTurnNegativeAndAnAmountNeedsVat) {
   box_.Answer(win::IDYES);
   box_.Answer(win::IDOK);
   r.OnOK();
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
-                              "Memorizzo le variazioni ?",
-                              "Attenzione!\nLa riga ha un importo ma non ha l'aliquota IVA né l'esenzione."}));
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"Memorizzo le variazioni ?",
+                                      "Attenzione!\nLa riga ha un importo ma non ha l'aliquota IVA né l'esenzione."}));
   EXPECT_TRUE(r.isVisible()) << "the line stays in the edit";
   EXPECT_EQ(r.result(), 0);
   r.reject();
@@ -349,7 +358,8 @@ TEST_F(RigaTest, AmountsTypedWithTheThousandsPoint) {
   box_.Answer(win::IDOK);
   scrivi(R::kPrezzo, "12.5");
   EXPECT_EQ(QApplication::focusWidget(), r.GetDlgItem(R::kPrezzo));
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Numero non valido: il punto separa le migliaia, la virgola i decimali"});
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Numero non valido: il punto separa le migliaia, la virgola i decimali"});
   EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&r, R::kPrezzo).GetEditValue(), 12345.67);
   EXPECT_DOUBLE_EQ(r.m_Dettaglio.Prezzo(), 12345.67);
   r.reject();
@@ -359,12 +369,9 @@ TEST_F(RigaTest, AmountsTypedWithTheThousandsPoint) {
 
 class ScenarioFatturaTest : public EditFatturaTest {
  protected:
-  void SetUp() override {
-    EditFatturaTest::SetUp();
-  }
+  void SetUp() override { EditFatturaTest::SetUp(); }
   // Adds a line through the detail page and the line edit.
-  void NuovaRiga(CEditFatturaDiVendita& dlg, const char* descrizione, double quantita, double prezzo,
-                 double aliquota) {
+  void NuovaRiga(CEditFatturaDiVendita& dlg, const char* descrizione, double quantita, double prezzo, double aliquota) {
     win::ScopedScriptedModalRunner runner;
     runner.Expect([&](QDialog& d) {
       auto& r = static_cast<CEditDettaglioFatturaDiVendita&>(d);

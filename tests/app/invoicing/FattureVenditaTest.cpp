@@ -320,8 +320,8 @@ TEST_F(FattureTest, PreviewStampsNothingAndACreditNoteTakesItsLayoutAndNegativeT
 
 TEST_F(FattureTest, BatchPrintSortsByCustomerNameAndLeavesAccompanyingInvoicesOut) {
   const double d = Data(15, 3, 2024);
-  Documento(d, 1, kCliente, 0, {{"Caffè", 1, 10, 22, 0}});     // Caffè Rossi
-  Documento(d, 2, kBeta, 0, {{"Latte", 1, 2, 10, 0}});          // Bar Aurora
+  Documento(d, 1, kCliente, 0, {{"Caffè", 1, 10, 22, 0}});  // Caffè Rossi
+  Documento(d, 2, kBeta, 0, {{"Latte", 1, 2, 10, 0}});      // Bar Aurora
   Documento(d, 3, kCliente, FDV_FLAG_ACCOMPAGNATORIA, {{"Tè", 1, 4, 22, 0}});
   Documento(d, 4, kBeta, FDV_FLAG_BUONO, {{"Cacao", 1, 5, 22, 0}});
   CStampaFattureDiVendita dlg;
@@ -412,8 +412,8 @@ class ServerSmtp {
 };
 
 bool CiSonoServerECurl() {
-  return QFile::exists("/usr/bin/python3") &&
-         QProcess::execute("/usr/bin/python3", {"-c", "import aiosmtpd"}) == 0 && !win::FindProgram("curl").empty();
+  return QFile::exists("/usr/bin/python3") && QProcess::execute("/usr/bin/python3", {"-c", "import aiosmtpd"}) == 0 &&
+         !win::FindProgram("curl").empty();
 }
 
 std::string LeggiFile(const QString& path) {

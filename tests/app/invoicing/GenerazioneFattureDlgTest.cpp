@@ -43,7 +43,9 @@ class GenerazioneDlgTest : public GenerazioneFixture {
     GenerazioneFixture::TearDown();
   }
   static void Premi(win::CDialog& d, int id) { static_cast<QPushButton*>(d.GetDlgItem(id))->click(); }
-  static std::string Data(win::CDialog& d, int id) { return gUtil.Format10D(CZEFInput::FromItem(&d, id).GetEditDate()); }
+  static std::string Data(win::CDialog& d, int id) {
+    return gUtil.Format10D(CZEFInput::FromItem(&d, id).GetEditDate());
+  }
 
   std::unique_ptr<win::FakePrinterSystem> printers_;
   QTemporaryDir spool_;

@@ -233,8 +233,10 @@ TEST_F(ScadenzeEditTest, OkNeedsNameInvoiceAndDueDateAndForCustomersNoEarlierDue
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.nome * 1000 + c.numero);
     std::unique_ptr<CEditScadenza> d;
-    if (c.fornitore) d = std::make_unique<CEditScadenzaFornitore>();
-    else d = std::make_unique<CEditScadenzaCliente>();
+    if (c.fornitore)
+      d = std::make_unique<CEditScadenzaFornitore>();
+    else
+      d = std::make_unique<CEditScadenzaCliente>();
     d->m_nModo = EDIT_INSERIMENTO;
     d->show();
     EXPECT_FALSE(OkAttivo(*d));

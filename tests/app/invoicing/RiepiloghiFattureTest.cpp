@@ -204,9 +204,9 @@ TEST_F(RiepiloghiFattureTest, AStoppedRunKeepsItsRowsWithoutTablesAndCloseJoinsT
     d.show();
     Periodo(d, D(1, 1, 2024), 0);
     d.OnElabora();
-    EXPECT_EQ(d.GetDlgItemText(CRiepilogoFatture::kElabora).find("Interrompi") != std::string::npos ||
-                  !d.InElaborazione(),
-              true);
+    EXPECT_EQ(
+        d.GetDlgItemText(CRiepilogoFatture::kElabora).find("Interrompi") != std::string::npos || !d.InElaborazione(),
+        true);
     d.reject();
     EXPECT_FALSE(d.InElaborazione());
   }
@@ -232,8 +232,7 @@ TEST_F(RiepiloghiFattureTest, PrintPagesAndExportReadByLibreOffice) {
   ASSERT_EQ(pdfcheck::Pages(pdf), 4);  // two of documents, one of accounts, the VAT table
   const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2), p3 = pdfcheck::Text(pdf, 3),
                     p4 = pdfcheck::Text(pdf, 4);
-  EXPECT_NE(p1.find("Riepilogo fatture dal 01/04/2024 al 30/04/2024 - Elenco Fatture - Stampato il"),
-            std::string::npos)
+  EXPECT_NE(p1.find("Riepilogo fatture dal 01/04/2024 al 30/04/2024 - Elenco Fatture - Stampato il"), std::string::npos)
       << p1;
   EXPECT_NE(p1.find("Pagina 1 di 4"), std::string::npos);
   EXPECT_NE(p1.find("Città Bianchi"), std::string::npos);
@@ -309,12 +308,13 @@ TEST_F(RiepilogoProvvigioniTest, LinesWithAnAgentSortedRangedAndTotalled) {
   // Agent 401 first: customer 101 (article 1, then 2), then 102.
   CReportList* l = d.Lista();
   std::vector<std::string> ordine;
-  for (int r = 0; r < l->GetItemCount(); ++r) ordine.push_back(l->GetItemText(r, 0) + "/" + l->GetItemText(r, 4) + "/" + l->GetItemText(r, 7));
+  for (int r = 0; r < l->GetItemCount(); ++r)
+    ordine.push_back(l->GetItemText(r, 0) + "/" + l->GetItemText(r, 4) + "/" + l->GetItemText(r, 7));
   EXPECT_EQ(ordine, (std::vector<std::string>{"401/101/1", "401/101/2", "401/102/2", "402/101/1"}));
   EXPECT_EQ(l->GetItemText(0, 2), "Agente Caffè"_cp);
   EXPECT_EQ(l->GetItemText(2, 6), "Città Bianchi"_cp);
   EXPECT_EQ(l->GetItemText(2, 10), FormatNumberStr(100, 15, 2, 0));  // before the header discount
-  EXPECT_EQ(d.Righe()[2].Dettaglio.Provvigione(), 4.5);               // 5% of 90 as priced
+  EXPECT_EQ(d.Righe()[2].Dettaglio.Provvigione(), 4.5);              // 5% of 90 as priced
   EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&d, CRiepilogoProvvigioni::kTotaleFatture).GetEditValue(), 420);
   EXPECT_EQ(d.Pagine(), 2);  // a new agent starts a page
 

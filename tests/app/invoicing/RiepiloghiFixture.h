@@ -113,7 +113,9 @@ class RiepiloghiFixture : public StockFixture {
     r.SetPercProvvigione(provvigione);
     return r;
   }
-  void Salva(tag_FDV* f, tag_DFV r) { ASSERT_EQ(fdv.InsRigaFDV(&f1, f, &r), 1) << ::testing::PrintToString(box_.Texts()); }
+  void Salva(tag_FDV* f, tag_DFV r) {
+    ASSERT_EQ(fdv.InsRigaFDV(&f1, f, &r), 1) << ::testing::PrintToString(box_.Texts());
+  }
 
   tag_BDV Bolla(double data, int16_t causale, int32_t cliente = kCliente) {
     tag_BDV b;

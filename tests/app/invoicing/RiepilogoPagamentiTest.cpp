@@ -75,8 +75,8 @@ TEST(RiepilogoPagamentiIcone, OneStepPerNinthStillToPay) {
   const struct {
     double totale, pagato;
     int icona;
-  } casi[] = {{900, 0, 8}, {900, 900, 0}, {900, 1000, 0}, {900, 800, 0}, {900, 799, 1},
-              {900, 450, 4}, {900, -10, 9}, {0, 0, 0},     {-50, 0, 0}};
+  } casi[] = {{900, 0, 8},   {900, 900, 0}, {900, 1000, 0}, {900, 800, 0}, {900, 799, 1},
+              {900, 450, 4}, {900, -10, 9}, {0, 0, 0},      {-50, 0, 0}};
   for (const auto& c : casi)
     EXPECT_EQ(orv::payments::IconaDaPagare(c.totale, c.pagato), c.icona) << c.totale << " " << c.pagato;
 }
@@ -84,7 +84,7 @@ TEST(RiepilogoPagamentiIcone, OneStepPerNinthStillToPay) {
 TEST_F(RiepilogoPagamentiTest, StateFilterZoneOrderTotalsAndNoInvoicingDataCreated) {
   tag_FDV c = Fattura(D(2, 5, 2024), kClienteSenza, 200);  // 244, 100 paid
   Paga(&c, 100);
-  tag_FDV a = Fattura(D(3, 5, 2024), kClienteCF, 100);  // 122, nothing paid
+  tag_FDV a = Fattura(D(3, 5, 2024), kClienteCF, 100);                // 122, nothing paid
   tag_FDV b = Fattura(D(4, 5, 2024), riepiloghi_test::kCliente, 50);  // 61, paid
   Paga(&b, 61);
   Fattura(D(6, 6, 2024), riepiloghi_test::kCliente, 10);  // outside the period
@@ -102,8 +102,7 @@ TEST_F(RiepilogoPagamentiTest, StateFilterZoneOrderTotalsAndNoInvoicingDataCreat
   d.OnElabora();
   ASSERT_EQ(d.Righe().size(), 3u);
   // Invoice key order.
-  EXPECT_EQ(Colonna(d.Lista(), 3),
-            (std::vector<std::string>{"Senza Codici", "Città Bianchi"_cp, "Caffè Rossi"_cp}));
+  EXPECT_EQ(Colonna(d.Lista(), 3), (std::vector<std::string>{"Senza Codici", "Città Bianchi"_cp, "Caffè Rossi"_cp}));
   EXPECT_EQ(d.Lista()->GetItemText(1, 0), "03/05/2024  " + CCommonDocumenti().GetNumSerie(a.Numero()));
   EXPECT_EQ(d.Lista()->GetItemText(0, 6), "         144,00");
   EXPECT_EQ(d.Lista()->GetItemText(2, 6), "               ");  // zero as blanks
@@ -132,8 +131,7 @@ TEST_F(RiepilogoPagamentiTest, StateFilterZoneOrderTotalsAndNoInvoicingDataCreat
   Stato(d, CRiepilogoPagamenti::kTutte);
   d.CheckDlgButton(CRiepilogoPagamenti::kPerZona, true);
   d.OnElabora();
-  EXPECT_EQ(Colonna(d.Lista(), 3),
-            (std::vector<std::string>{"Città Bianchi"_cp, "Caffè Rossi"_cp, "Senza Codici"}));
+  EXPECT_EQ(Colonna(d.Lista(), 3), (std::vector<std::string>{"Città Bianchi"_cp, "Caffè Rossi"_cp, "Senza Codici"}));
   EXPECT_TRUE(d.Righe()[2].ultima);
   EXPECT_EQ(d.IconaRiga(2), 5);
 
@@ -146,7 +144,7 @@ TEST_F(RiepilogoPagamentiTest, StateFilterZoneOrderTotalsAndNoInvoicingDataCreat
 }
 
 TEST_F(RiepilogoPagamentiTest, ModificaRefreshesTheRowOrDropsADeletedInvoice) {
-  tag_FDV a = Fattura(D(3, 5, 2024), kClienteCF, 100);  // 122
+  tag_FDV a = Fattura(D(3, 5, 2024), kClienteCF, 100);                // 122
   tag_FDV b = Fattura(D(4, 5, 2024), riepiloghi_test::kCliente, 50);  // 61
   CRiepilogoPagamenti d;
   d.show();

@@ -390,9 +390,8 @@ class LayoutPrintTest : public DataFixture {
           p->nFormatoIBAN = lay.par.FormatoIBAN;
         },
         riep);
-    return Stampa(nome, static_cast<int>(pagine.size()), [&](CStampaProva* dlg, int i) {
-      stampa_.PrintPaginaBDV(dlg, lay, *pagine[i], pictures_);
-    });
+    return Stampa(nome, static_cast<int>(pagine.size()),
+                  [&](CStampaProva* dlg, int i) { stampa_.PrintPaginaBDV(dlg, lay, *pagine[i], pictures_); });
   }
 
   // Writes a customer order with n lines and prints it.
@@ -443,9 +442,8 @@ class LayoutPrintTest : public DataFixture {
           EXPECT_TRUE(gCommonRecord.GetRecordNoteAnagrafica(&p->Note));
         },
         riep);
-    return Stampa("OrdCli", static_cast<int>(pagine.size()), [&](CStampaProva* dlg, int i) {
-      stampa_.PrintPaginaOCL(dlg, lay, *pagine[i], pictures_);
-    });
+    return Stampa("OrdCli", static_cast<int>(pagine.size()),
+                  [&](CStampaProva* dlg, int i) { stampa_.PrintPaginaOCL(dlg, lay, *pagine[i], pictures_); });
   }
 
   std::unique_ptr<win::FakePrinterSystem> printers_;
@@ -697,10 +695,8 @@ TEST_F(LayoutPrintTest, EveryDefaultLayoutHeadsItsPagesWithTheFirm) {
   for (const char* nome : {"FatVen", "FatAcc", "BuoCon", "NotAcc", "BolVen", "BolVenPre", "OrdCli", "OrdFor"}) {
     SCOPED_TRACE(nome);
     LayoutDocumento lay = Layout(nome);
-    ExpectFirm(pdfcheck::Text(Stampa(nome, 1, [&](CStampaProva* dlg, int) {
-                                 stampa_.PrintDitta(dlg, lay, LayoutPictures{});
-                               }),
-                               1));
+    ExpectFirm(pdfcheck::Text(
+        Stampa(nome, 1, [&](CStampaProva* dlg, int) { stampa_.PrintDitta(dlg, lay, LayoutPictures{}); }), 1));
   }
 }
 

@@ -162,7 +162,8 @@ const std::vector<Caso>& Casi() {
          EXPECT_EQ(l.items[1].nAllineamento, 1);
        }},
       {"riga oltre 2048 byte letta intera",
-       "[LAYOUT]\nCELLA=0,1,2,3,4,\"" + kLungo + "\",DT_RIGHT\n[DATI]\nDataBolla=0,1,2,3,4,DT_LEFT,\"Arial\",30,FW_BOLD\n",
+       "[LAYOUT]\nCELLA=0,1,2,3,4,\"" + kLungo +
+           "\",DT_RIGHT\n[DATI]\nDataBolla=0,1,2,3,4,DT_LEFT,\"Arial\",30,FW_BOLD\n",
        [](const Letto& l) {
          ASSERT_EQ(l.items.size(), 1u);
          EXPECT_EQ(l.items[0].nAllineamento, 2);
@@ -244,8 +245,7 @@ const std::vector<Caso>& Casi() {
          ASSERT_EQ(l.items.size(), 1u);
          EXPECT_EQ(TXT(l.items[0].szTesto), Cp("Città € più"));
        }},
-      {"UTF-8 senza BOM",
-       "[LAYOUT]\nCELLA=0,1,2,3,4,\"Quantità\",DT_CENTER\n",
+      {"UTF-8 senza BOM", "[LAYOUT]\nCELLA=0,1,2,3,4,\"Quantità\",DT_CENTER\n",
        [](const Letto& l) {
          ASSERT_EQ(l.items.size(), 1u);
          EXPECT_EQ(TXT(l.items[0].szTesto), Cp("Quantità"));
@@ -430,8 +430,11 @@ TEST(LayoutDetails, RowsPerPageWithinTheKindsCapacity) {
   tag_LayPar par;
   const struct {
     int numero, capacita, attese;
-  } casi[] = {{30, kDettagliPaginaFattura, 30}, {80, kDettagliPaginaFattura, 50}, {250, kDettagliPaginaBolla, 200},
-              {150, kDettagliPaginaOrdine, 100}, {1, kDettagliPaginaOrdine, 1}};
+  } casi[] = {{30, kDettagliPaginaFattura, 30},
+              {80, kDettagliPaginaFattura, 50},
+              {250, kDettagliPaginaBolla, 200},
+              {150, kDettagliPaginaOrdine, 100},
+              {1, kDettagliPaginaOrdine, 1}};
   for (const auto& c : casi) {
     par.NumeroDettagli = c.numero;
     EXPECT_EQ(p.DettagliPerPagina(par, c.capacita, "FatVen"), c.attese) << c.numero;
@@ -442,9 +445,8 @@ TEST(LayoutDetails, RowsPerPageWithinTheKindsCapacity) {
     EXPECT_EQ(p.DettagliPerPagina(par, kDettagliPaginaFattura, "FatVen"), 0);
   }
   ASSERT_EQ(box.shown.size(), 2u);
-  EXPECT_EQ(box.Texts()[0],
-            "Attenzione!\nIl modulo FatVen non indica quante righe di dettaglio stampare per pagina "
-            "(NumeroDettagli).\nStampa annullata.");
+  EXPECT_EQ(box.Texts()[0], "Attenzione!\nIl modulo FatVen non indica quante righe di dettaglio stampare per pagina "
+                            "(NumeroDettagli).\nStampa annullata.");
   box.Clear();
 }
 

@@ -83,7 +83,9 @@ class Names : public DataFixture {
     r.SetRagioneSociale(Cp(nome));
     return r;
   }
-  void Put(tag_RecAna r) { ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1) << ::testing::PrintToString(box_.Texts()); }
+  void Put(tag_RecAna r) {
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1) << ::testing::PrintToString(box_.Texts());
+  }
   bool Exists(int pb, const void* key, size_t size = 4, int8_t keyNumber = 0) {
     unsigned char k[KEY_BUFFER_SIZE] = {};
     std::memcpy(k, key, size);
@@ -449,8 +451,12 @@ TEST_F(Names, TabFromTheTownReachesTheProvinceAndKeysTypedRightAfterItAreKept) {
       dlg->GetDlgItem(1045)->setFocus();
       // The province's leave-check (its name looked up) runs between the
       // Tab and the nation's letters.
-      DigitaNames(&q, {{Qt::Key_Tab, "\t"}, {Qt::Key_F, "F"}, {Qt::Key_C, "C"}, {Qt::Key_Tab, "\t"},
-                       {Qt::Key_I, "I"}, {Qt::Key_T, "T"}});
+      DigitaNames(&q, {{Qt::Key_Tab, "\t"},
+                       {Qt::Key_F, "F"},
+                       {Qt::Key_C, "C"},
+                       {Qt::Key_Tab, "\t"},
+                       {Qt::Key_I, "I"},
+                       {Qt::Key_T, "T"}});
       EXPECT_EQ(GetText(*dlg, 1045), "Forlì");
       EXPECT_EQ(GetText(*dlg, 1112), "FC");
       EXPECT_EQ(GetText(*dlg, 1115), "IT");
@@ -775,7 +781,8 @@ TEST_F(Names, InvoicingPagesWriteBackKeepOtherBitsAndRefuseOutOfRangeNumbers) {
   block.SetTipoRaggruppamento(7);
   int changes = 0;
   CEditAnaDatiFatturazione page;
-  page.SetOwner(DATIFATT_BDV, block.bytes, [&] { ++changes; }, [] { return 0; });
+  page.SetOwner(
+      DATIFATT_BDV, block.bytes, [&] { ++changes; }, [] { return 0; });
   page.SetDatiFatturazione(block.bytes);
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(page.m_pPag1->Item<QComboBox>(CEditAnaDatiFattPag1::kRaggruppamento)->count(), 6);

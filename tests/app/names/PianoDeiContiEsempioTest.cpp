@@ -71,12 +71,18 @@ TEST_F(PianoEsempio, TheShippedChartLoadsWholeIntoAnEmptyNamesFile) {
   ASSERT_TRUE(LeggiPianoDeiContiEsempio(PercorsoPianoDeiContiEsempio(), file));
   EXPECT_EQ(nomi.size(), file.size());
   // Ledgers: balance-sheet class and the kind of their accounts.
-  struct Mastro { int32_t n; int16_t tipo; char classe; const char* codice; const char* nome; };
-  for (const Mastro& m : {Mastro{2, ANA_CLIENTE, 'P', "CLIENTI", "Crediti verso clienti"},
-                          Mastro{4, ANA_CONTO, 'P', "LIQUID", "Disponibilità liquide"},
-                          Mastro{6, ANA_FORNITORE, 'P', "FORNIT", "Debiti verso fornitori"},
-                          Mastro{10, ANA_CONTO, 'E', "RICAVI", "Ricavi"},
-                          Mastro{12, ANA_CONTO, 'E', "SERVIZI", "Costi per servizi"}}) {
+  struct Mastro {
+    int32_t n;
+    int16_t tipo;
+    char classe;
+    const char* codice;
+    const char* nome;
+  };
+  for (const Mastro& m :
+       {Mastro{2, ANA_CLIENTE, 'P', "CLIENTI", "Crediti verso clienti"},
+        Mastro{4, ANA_CONTO, 'P', "LIQUID", "Disponibilità liquide"},
+        Mastro{6, ANA_FORNITORE, 'P', "FORNIT", "Debiti verso fornitori"},
+        Mastro{10, ANA_CONTO, 'E', "RICAVI", "Ricavi"}, Mastro{12, ANA_CONTO, 'E', "SERVIZI", "Costi per servizi"}}) {
     SCOPED_TRACE(m.n);
     ASSERT_TRUE(nomi.count(m.n));
     const tag_RecAna& r = nomi.at(m.n);
@@ -88,15 +94,18 @@ TEST_F(PianoEsempio, TheShippedChartLoadsWholeIntoAnEmptyNamesFile) {
     EXPECT_EQ(U(r.RagioneSociale()), m.nome);
   }
   // The sub-accounts the postings need, each under its ledger.
-  struct Conto { int32_t n, mastro; const char* codice; const char* nome; };
-  for (const Conto& c : {Conto{401, 4, "CASSA", "Cassa contanti"}, Conto{402, 4, "BANCA", "Banca c/c"},
-                         Conto{301, 3, "EFFPORT", "Effetti attivi in portafoglio"},
-                         Conto{501, 5, "IVAVEN", "IVA su vendite"}, Conto{502, 5, "IVAACQ", "IVA su acquisti"},
-                         Conto{503, 5, "IVASPL", "IVA vendite split payment"},
-                         Conto{1001, 10, "VENDITE", "Merci c/vendite"}, Conto{1101, 11, "ACQMERC", "Merci c/acquisti"},
-                         Conto{1202, 12, "PUBBLIC", "Spese di pubblicità"},
-                         Conto{1401, 14, "SPCHIUS", "Stato patrimoniale di chiusura"},
-                         Conto{1403, 14, "SPAPERT", "Stato patrimoniale di apertura"}}) {
+  struct Conto {
+    int32_t n, mastro;
+    const char* codice;
+    const char* nome;
+  };
+  for (const Conto& c :
+       {Conto{401, 4, "CASSA", "Cassa contanti"}, Conto{402, 4, "BANCA", "Banca c/c"},
+        Conto{301, 3, "EFFPORT", "Effetti attivi in portafoglio"}, Conto{501, 5, "IVAVEN", "IVA su vendite"},
+        Conto{502, 5, "IVAACQ", "IVA su acquisti"}, Conto{503, 5, "IVASPL", "IVA vendite split payment"},
+        Conto{1001, 10, "VENDITE", "Merci c/vendite"}, Conto{1101, 11, "ACQMERC", "Merci c/acquisti"},
+        Conto{1202, 12, "PUBBLIC", "Spese di pubblicità"}, Conto{1401, 14, "SPCHIUS", "Stato patrimoniale di chiusura"},
+        Conto{1403, 14, "SPAPERT", "Stato patrimoniale di apertura"}}) {
     SCOPED_TRACE(c.n);
     ASSERT_TRUE(nomi.count(c.n));
     const tag_RecAna& r = nomi.at(c.n);
@@ -118,15 +127,14 @@ std::string Riga(const std::string& testa, const std::string& coda = "") {
 }
 
 TEST_F(PianoEsempio, LinesAreReadByTheirColumnsCommentsAndShortLinesAreSkipped) {
-  const std::string path = Scrivi(
-      "; commento   5 XXXXXXX non letto\r\n"
-      "\r\n"
-      "01\n" +
-      Riga("       5 BANCHE  Banche e Citt\xE0", "1 ") + "\r\n" +
-      Riga("       7 COSTI   Costi", "2 9") + "\n" +
-      "05  1001 UNI     Unicredit\tc/c Citt\xE0 di Forl\xEC extra\r\n"
-      "    0000 ZERO    numero zero\n" +
-      Riga("       8 ULTIMA  Senza a capo finale", "1 3"));
+  const std::string path =
+      Scrivi("; commento   5 XXXXXXX non letto\r\n"
+             "\r\n"
+             "01\n" +
+             Riga("       5 BANCHE  Banche e Citt\xE0", "1 ") + "\r\n" + Riga("       7 COSTI   Costi", "2 9") + "\n" +
+             "05  1001 UNI     Unicredit\tc/c Citt\xE0 di Forl\xEC extra\r\n"
+             "    0000 ZERO    numero zero\n" +
+             Riga("       8 ULTIMA  Senza a capo finale", "1 3"));
   std::vector<tag_RecAna> r;
   ASSERT_TRUE(LeggiPianoDeiContiEsempio(path, r));
   ASSERT_EQ(r.size(), 4u);
@@ -162,10 +170,16 @@ TEST_F(PianoEsempio, AMissingFileSaysSoAndLoadsNothing) {
 // A names file holding any number or code of the chart gets nothing, and
 // the message names the first clash in file order.
 TEST_F(PianoEsempio, ANumberOrCodeAlreadyThereLoadsNothingAndIsNamed) {
-  struct Caso { int32_t numero; const char* codice; const char* nome; const char* messaggio; };
+  struct Caso {
+    int32_t numero;
+    const char* codice;
+    const char* nome;
+    const char* messaggio;
+  };
   for (const Caso& c :
        {Caso{1202, "ALTRO", "Città spese", "il numero 1202 è già presente nell'anagrafica (1202 Città spese)."},
-        Caso{90000, "CASSA", "Caffè cliente", "il codice CASSA è già presente nell'anagrafica (90000 Caffè cliente)."}}) {
+        Caso{90000, "CASSA", "Caffè cliente",
+             "il codice CASSA è già presente nell'anagrafica (90000 Caffè cliente)."}}) {
     SCOPED_TRACE(c.numero);
     Put(c.numero, ANA_CLIENTE, c.codice, c.nome);
     Put(99999, ANA_CLIENTE, "ULTIMO", "Ultimo");  // no clash: after the chart

@@ -82,8 +82,8 @@ TEST_F(ContabilizzazioniDlgTest, TheCheckListsRepairsAndExportsASpreadsheet) {
   d.OnElabora();
   ASSERT_EQ(d.Lista()->GetItemCount(), 1);
   const std::string mov = d.Lista()->GetItemText(0, 4);
-  EXPECT_EQ(Riga(d.Lista(), 0), (std::vector<std::string>{"05/03/2024", "1", "04/04/2024", "1", mov,
-                                                         "Senza flag ma con il movimento"}));
+  EXPECT_EQ(Riga(d.Lista(), 0),
+            (std::vector<std::string>{"05/03/2024", "1", "04/04/2024", "1", mov, "Senza flag ma con il movimento"}));
   EXPECT_TRUE(d.GetDlgItem(CControlloPagamentiContabilizzati::kEstrazione)->isEnabled());
 
   QTemporaryDir dir;
@@ -120,8 +120,8 @@ TEST_F(ContabilizzazioniDlgTest, TheCheckListsRepairsAndExportsASpreadsheet) {
   std::stringstream testo;
   testo << csv.rdbuf();
   EXPECT_EQ(testo.str(), "Data Fat.,Num.Fat.,Data Pag.,Det.Pag.,Num.MCO,Descrizione\n"
-                         "\"03/05/2024\",\"1\",\"04/04/2024\",\"1\",\"" + mov +
-                             "\",Senza flag ma con il movimento\n");
+                         "\"03/05/2024\",\"1\",\"04/04/2024\",\"1\",\"" +
+                             mov + "\",Senza flag ma con il movimento\n");
 }
 
 }  // namespace

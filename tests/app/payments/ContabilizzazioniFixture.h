@@ -152,7 +152,9 @@ class ContabilizzazioniTest : public RiBaFixture {
     EXPECT_EQ(::testing::PrintToString(PreparaFatture(c)), "{}");
     return c;
   }
-  static IntervalloFatture Marzo() { return {gUtil.SecondsFromYMD(2024, 3, 1), gUtil.SecondsFromYMD(2024, 3, 31), INT32_MAX}; }
+  static IntervalloFatture Marzo() {
+    return {gUtil.SecondsFromYMD(2024, 3, 1), gUtil.SecondsFromYMD(2024, 3, 31), INT32_MAX};
+  }
   EsitoFatture Posta(int forzato = 0) { return ContabilizzaFatture(Contesto(), Marzo(), forzato, nullptr); }
 
   // Bank-receipt movements by due-date description.

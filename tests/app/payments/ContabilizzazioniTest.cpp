@@ -109,10 +109,10 @@ TEST_F(ContabilizzazioniTest, ChecksBeforeTheStartNameWhatIsMissing) {
   p.SetContoEffettiAttivi(kMastroCassa);  // a ledger, not a sub-account
   ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
   ContestoFatture c;
-  EXPECT_EQ(PreparaFatture(c), (std::vector<std::string>{
-                                   "Il conto 600 indicato come \"Conto Effetti Attivi\" nei parametri operativi\n"
-                                   "non esiste o non \xE8 del tipo richiesto.",
-                                   "Manca la causale per gli effetti attivi\nnei parametri operativi."}));
+  EXPECT_EQ(PreparaFatture(c),
+            (std::vector<std::string>{"Il conto 600 indicato come \"Conto Effetti Attivi\" nei parametri operativi\n"
+                                      "non esiste o non \xE8 del tipo richiesto.",
+                                      "Manca la causale per gli effetti attivi\nnei parametri operativi."}));
   // The split-payment invoice stops the run before it starts.
   EXPECT_EQ(ControllaIntervalloFatture(c, Marzo(), 0),
             (std::vector<std::string>{"La fattura 2 del 10/03/2024 \xE8 di un cliente P.A. o Split Payment:\n"
@@ -152,8 +152,8 @@ TEST_F(ContabilizzazioniTest, AnErrorInTheLastInvoiceUndoesTheRun) {
   const FileSnapshot prima = Fotografia();
   box_.Clear();
   EXPECT_NE(Posta().status, 9);
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
-                              "Nella fattura 5 del 28/03/2024, manca il conto vendite in un dettaglio!"}));
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"Nella fattura 5 del 28/03/2024, manca il conto vendite in un dettaglio!"}));
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
@@ -179,10 +179,9 @@ TEST_F(PagamentiContabiliTest, PaymentsAndAReturnedReceiptArePostedOnce) {
   ASSERT_EQ(e.status, 9);
   EXPECT_EQ(e.contabilizzati, 3);
   EXPECT_EQ(e.insoluti, 1);
-  EXPECT_EQ(MessaggioFinale(e),
-            "Aggiornamento terminato.\nPagamenti contabilizzati: 3 (di cui insoluti: 1)\n"
-            "Pagamenti senza sottoconto di incasso: 1\nPagamenti non contabilizzati: 1\n"
-            "Fattura 2 del 10/03/2024, pagamento del 13/04/2024 (2): importo zero");
+  EXPECT_EQ(MessaggioFinale(e), "Aggiornamento terminato.\nPagamenti contabilizzati: 3 (di cui insoluti: 1)\n"
+                                "Pagamenti senza sottoconto di incasso: 1\nPagamenti non contabilizzati: 1\n"
+                                "Fattura 2 del 10/03/2024, pagamento del 13/04/2024 (2): importo zero");
   EXPECT_TRUE(Segnato(pOrdinario));
   EXPECT_TRUE(Segnato(pInsoluto));
   EXPECT_TRUE(Segnato(pNegativo));

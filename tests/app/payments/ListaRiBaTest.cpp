@@ -182,7 +182,8 @@ TEST_F(ListaRiBaTest, ListFileReadsBackAndRefusesAWrongSize) {
   std::memcpy(&negativo[36], &meno, 4);
   for (const std::string& cattivo : {dati.substr(0, dati.size() - 1), dati + "x", dati.substr(0, 30), negativo}) {
     EXPECT_FALSE(DecodificaListaRiBa(cattivo, &l, &lette, &errore)) << cattivo.size();
-    EXPECT_EQ(errore, "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe."_cp);
+    EXPECT_EQ(errore,
+              "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe."_cp);
   }
   EXPECT_TRUE(DecodificaListaRiBa(dati.substr(0, 36) + std::string(4, '\0'), &l, &lette, &errore));
   EXPECT_TRUE(lette.empty());
@@ -209,18 +210,19 @@ TEST_F(ListaRiBaTest, ListFileWithAFieldOutOfRangeIsRefused) {
     std::memcpy(&d[at], &v, 2);
     return d;
   };
-  const std::string testata = "Il file non è una lista Ri.Ba. valida:\nla testata ha una data o un numero fuori dai limiti."_cp;
+  const std::string testata =
+      "Il file non è una lista Ri.Ba. valida:\nla testata ha una data o un numero fuori dai limiti."_cp;
   const std::string riga2 =
       "Il file non è una lista Ri.Ba. valida:\nla riga 2 ha una data, un importo o un numero fuori dai limiti."_cp;
   const size_t r2 = 40 + 466;
   struct Caso {
     std::string dati;
     std::string errore;
-  } casi[] = {{dbl(0, NAN), testata},          {dbl(8, INFINITY), testata},        {dbl(16, 1e299), testata},
-              {dbl(16, -86400), testata},      {i32(24, -1), testata},             {i32(32, -5), testata},
-              {dbl(r2 + 0, NAN), riga2},       {dbl(r2 + 24, 1e299), riga2},       {dbl(r2 + 24, -INFINITY), riga2},
-              {dbl(r2 + 42, NAN), riga2},      {dbl(r2 + 42, 1e12), riga2},        {dbl(r2 + 50, -INFINITY), riga2},
-              {i16(r2 + 40, 7), riga2},        {i16(r2 + 60, -1), riga2},          {i32(r2 + 20, -3), riga2},
+  } casi[] = {{dbl(0, NAN), testata},     {dbl(8, INFINITY), testata},  {dbl(16, 1e299), testata},
+              {dbl(16, -86400), testata}, {i32(24, -1), testata},       {i32(32, -5), testata},
+              {dbl(r2 + 0, NAN), riga2},  {dbl(r2 + 24, 1e299), riga2}, {dbl(r2 + 24, -INFINITY), riga2},
+              {dbl(r2 + 42, NAN), riga2}, {dbl(r2 + 42, 1e12), riga2},  {dbl(r2 + 50, -INFINITY), riga2},
+              {i16(r2 + 40, 7), riga2},   {i16(r2 + 60, -1), riga2},    {i32(r2 + 20, -3), riga2},
               {i32(r2 + 280, -1), riga2}};
   for (const auto& c : casi) {
     TestataListaRiBa l{1, 2, 3, 4, 5, 6};
@@ -319,8 +321,7 @@ TEST_F(ListaRiBaTest, CbiFlowIsCleanUnderThePublishedLayout) {
   EXPECT_EQ(f.ricevute[2].abiDebitore, "02008");
   EXPECT_EQ(f.totale, 61000 + 61000 + 30500);
   EXPECT_NE(flusso.find("Forli' FC"), std::string::npos);
-  EXPECT_NE(f.ricevute[0].numeroRicevuta, f.ricevute[2].numeroRicevuta)
-      << "invoices 12345 and 12349 due the same day";
+  EXPECT_NE(f.ricevute[0].numeroRicevuta, f.ricevute[2].numeroRicevuta) << "invoices 12345 and 12349 due the same day";
   // The same list gives the same flow.
   EXPECT_EQ(Flusso(righe, Creditore(), &errore), flusso);
 }
@@ -396,8 +397,12 @@ TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
   auto codice = [](const char* cf) { return [cf](int32_t) { return std::string(cf); }; };
   EXPECT_FALSE(ComponiCBI(righe, Creditore(), codice("RSSMRA80A01H501A"), &flusso, &errore));
   EXPECT_EQ(errore, societa + "codice fiscale del cliente (RSSMRA80A01H501A) errato.");
-  EXPECT_FALSE(ComponiCBI(righe, Creditore(), codice("RSSMR\xC8" "80A01H501U"), &flusso, &errore));
-  EXPECT_EQ(errore, societa + "codice fiscale del cliente (RSSMR\xC8" "80A01H501U) errato.");
+  EXPECT_FALSE(ComponiCBI(righe, Creditore(),
+                          codice("RSSMR\xC8"
+                                 "80A01H501U"),
+                          &flusso, &errore));
+  EXPECT_EQ(errore, societa + "codice fiscale del cliente (RSSMR\xC8"
+                              "80A01H501U) errato.");
   const std::string minuscolo = Flusso(righe, Creditore(), &errore, codice("rssmra80a01h501u"));
   ASSERT_EQ(errore, "");
   FlussoCBI f;
@@ -422,9 +427,15 @@ TEST_F(ListaRiBaTest, CbiCheckerCatchesWhatTheBankRefuses) {
   struct Guasto {
     size_t record, pos;
     const char* testo;
-  } guasti[] = {{0, 4, "00000"},          {1, 70, "00000"},   {1, 48, "00000"},
-                {3, 71, "12345678901"},   {3, 71, "rssmra80a01h501u"}, {4, 41, "00000"},
-                {4, 11, "      "},        {2, 83, "01234567890"}, {5, 101, "               "}};
+  } guasti[] = {{0, 4, "00000"},
+                {1, 70, "00000"},
+                {1, 48, "00000"},
+                {3, 71, "12345678901"},
+                {3, 71, "rssmra80a01h501u"},
+                {4, 41, "00000"},
+                {4, 11, "      "},
+                {2, 83, "01234567890"},
+                {5, 101, "               "}};
   for (const Guasto& g : guasti) {
     std::string cattivo = buono;
     std::string t = g.testo;

@@ -85,7 +85,7 @@ class ResiduoPagamentiTest : public ContabilitaFixture {
     Fattura(1, Data(10, 2, 2024), 110, 122, 50);
     Pagamento(1, Data(10, 2, 2024), 110, Data(1, 3, 2024), 50, 1);
     Fattura(2, Data(11, 2, 2024), 111, 200, 0);
-    Fattura(3, Data(12, 2, 2024), 111, 100, 100);  // paid
+    Fattura(3, Data(12, 2, 2024), 111, 100, 100);    // paid
     Fattura(4, Data(13, 2, 2024), kCliente, 80, 0);  // no invoicing data: zone 0
   }
   static int Record(int pb) {

@@ -74,7 +74,8 @@ TEST_F(RiallineaPagamentiTest, EveryInvoiceGetsThePaidAmountOfItsPayments) {
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
   EXPECT_EQ(dlg.Letti()->text(), "3");
   EXPECT_EQ(dlg.RecordCorrente()->text(),
-            QString::fromStdString(win::Format("12/02/2024 %ld", static_cast<long>(CCommonDocumenti().CodificaNumSerie(3, "  ")))));
+            QString::fromStdString(
+                win::Format("12/02/2024 %ld", static_cast<long>(CCommonDocumenti().CodificaNumSerie(3, "  ")))));
   EXPECT_EQ(dlg.Barra()->value(), 3);
   EXPECT_EQ(dlg.Procedi()->text(), "Procedi");
   EXPECT_EQ(Pagato(1, Data(10, 2, 2024)), 122);

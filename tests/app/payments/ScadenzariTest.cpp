@@ -21,15 +21,14 @@ class ScadenzariTest : public RiBaFixture {
     s.SetDataFattura(data - 30 * 86400);
     s.SetNumeroFattura(numero);
     s.SetImponibile(importo);
-    ASSERT_EQ(fornitore ? gCommonRecord.PutRecordScadenzaFornitore(&s) : gCommonRecord.PutRecordScadenzaCliente(&s),
-              1);
+    ASSERT_EQ(fornitore ? gCommonRecord.PutRecordScadenzaFornitore(&s) : gCommonRecord.PutRecordScadenzaCliente(&s), 1);
   }
 };
 
 TEST_F(ScadenzariTest, ByCustomerSeparatesTheDecembersOfTwoYears) {
   Scadenza(false, Data(10, 12, 2023), 1, kSocieta, 1, 100);
-  Scadenza(false, Data(10, 12, 2023), 0, kSocieta, 1, 50);   // same row, another kind
-  Scadenza(false, Data(20, 12, 2023), 7, kPrivato, 2, 30);   // a kind outside the table
+  Scadenza(false, Data(10, 12, 2023), 0, kSocieta, 1, 50);  // same row, another kind
+  Scadenza(false, Data(20, 12, 2023), 7, kPrivato, 2, 30);  // a kind outside the table
   Scadenza(false, Data(5, 12, 2024), 4, kSocieta, 3, 200);
   std::vector<tag_TmpSCCF> righe;
   EsitoScadenzario e = ElaboraScadenzarioCliFor(Data(1, 1, 2023), Data(31, 12, 2024), 0, 0, &righe);

@@ -305,7 +305,13 @@ TEST_F(AcquistiTest, ABackDatedNoteLeavesTheExcessOfOtherLines) {
 
   // Deleting note A frees the order for the lines beyond it, in key order:
   // C and then B are covered again, their movements following.
-  ExpectAllOrNothing([&] { tag_BDA t = ba; tag_DBA r = a; return bda.DelRigaBDA(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDA t = ba;
+        tag_DBA r = a;
+        return bda.DelRigaBDA(&f1, &t, &r);
+      },
+      true);
   ASSERT_EQ(bda.DelRigaBDA(&f1, &ba, &a), 1) << Testi();
   EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 9);
   tag_DBA storedC = c;
@@ -455,8 +461,8 @@ TEST_F(AcquistiTest, NumbersOfNotes) {
   EXPECT_EQ(n, 99999);
   box_.Clear();
   EXPECT_EQ(bda.GetNewNumBDA(&n), 0);
-  EXPECT_EQ(box_.Texts(),
-            std::vector<std::string>{"Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."});
   EXPECT_DATA_SOUND();
 }
 
@@ -498,32 +504,87 @@ TEST_F(AcquistiTest, ALostNoteMovementIsReportedAndMadeAgain) {
 TEST_F(AcquistiTest, EveryOperationIsAllOrNothing) {
   // Supplier order: lines and the document.
   const tag_DOF nuova = RigaOrdine(5, 2);
-  ExpectAllOrNothing([&] { tag_OFO t = ordine; tag_DOF r = nuova; return bda.InsRigaOFO(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_OFO t = ordine;
+        tag_DOF r = nuova;
+        return bda.InsRigaOFO(&f1, &t, &r);
+      },
+      true);
   tag_DOF r1 = LeggiOrdine(1), r1b = r1;
   r1b.SetQuantita(7);
-  ExpectAllOrNothing([&] { tag_OFO t = ordine; tag_DOF n = r1b; return bda.UpdRigaOFO(&f1, &ordine, &t, &r1, &n); },
-                     true);
-  ExpectAllOrNothing([&] { tag_OFO t = ordine; tag_DOF r = r1; return bda.DelRigaOFO(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_OFO t = ordine;
+        tag_DOF n = r1b;
+        return bda.UpdRigaOFO(&f1, &ordine, &t, &r1, &n);
+      },
+      true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_OFO t = ordine;
+        tag_DOF r = r1;
+        return bda.DelRigaOFO(&f1, &t, &r);
+      },
+      true);
   tag_OFO altra = ordine;
   altra.SetData(D(9, 3, 2024));
-  ExpectAllOrNothing([&] { tag_OFO s = ordine, t = altra; return bda.MemorizzaTestataOFO(&f1, &s, &t); }, true);
-  ExpectAllOrNothing([&] { tag_OFO t = ordine; return bda.CancellaOrdineOFO(&f1, &t); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_OFO s = ordine, t = altra;
+        return bda.MemorizzaTestataOFO(&f1, &s, &t);
+      },
+      true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_OFO t = ordine;
+        return bda.CancellaOrdineOFO(&f1, &t);
+      },
+      true);
 
   // Purchase notes: a new note with an excess, then its line and the note.
   const tag_BDA b0 = Bolla(D(12, 3, 2024), "V1");
   const tag_DBA a0 = Riga(4, 12);
-  ExpectAllOrNothing([&] { tag_BDA t = b0; tag_DBA r = a0; return bda.InsRigaBDA(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDA t = b0;
+        tag_DBA r = a0;
+        return bda.InsRigaBDA(&f1, &t, &r);
+      },
+      true);
   tag_BDA b1 = b0;
   tag_DBA a = a0;
   ASSERT_EQ(bda.InsRigaBDA(&f1, &b1, &a), 1);
   tag_DBA a5 = a;
   a5.SetQuantita(5);
-  ExpectAllOrNothing([&] { tag_BDA t = b1; tag_DBA n = a5; return bda.UpdRigaBDA(&f1, &t, &a, &n); }, true);
-  ExpectAllOrNothing([&] { tag_BDA t = b1; tag_DBA r = a; return bda.DelRigaBDA(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDA t = b1;
+        tag_DBA n = a5;
+        return bda.UpdRigaBDA(&f1, &t, &a, &n);
+      },
+      true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDA t = b1;
+        tag_DBA r = a;
+        return bda.DelRigaBDA(&f1, &t, &r);
+      },
+      true);
   tag_BDA spostata = b1;
   spostata.SetData(D(15, 3, 2024));
-  ExpectAllOrNothing([&] { tag_BDA s = b1, t = spostata; return bda.MemorizzaTestataBDA(&f1, &s, &t); }, true);
-  ExpectAllOrNothing([&] { tag_BDA t = b1; return bda.CancellaBollaBDA(&f1, &t); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDA s = b1, t = spostata;
+        return bda.MemorizzaTestataBDA(&f1, &s, &t);
+      },
+      true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDA t = b1;
+        return bda.CancellaBollaBDA(&f1, &t);
+      },
+      true);
   EXPECT_DATA_SOUND();
 }
 

@@ -19,10 +19,10 @@ struct Riferimento {
   std::vector<size_t> offsets;
 };
 const Riferimento kRiferimenti[] = {
-    {PB_MAG, "MAG", {0}},  {PB_DOC, "DOC", {22}},         {PB_DOF, "DOF", {22}},  {PB_DBV, "DBV", {28}},
-    {PB_DBA, "DBA", {28}}, {PB_DFV, "DFV", {28}},         {PB_MMA, "MMA", {56}},  {PB_DIB, "DIB", {0, 12}},
-    {PB_ARC, "ARC", {0}},  {PB_CAC, "CAC", {0}},          {PB_Lav, "Lav", {12}},  {PB_MLa, "MLa", {24}},
-    {PB_MAR, "MAR", {12}}, {PB_LIF, "LIF", {0}},          {PB_DisCONAI, "DisCONAI", {0}},
+    {PB_MAG, "MAG", {0}},  {PB_DOC, "DOC", {22}}, {PB_DOF, "DOF", {22}},          {PB_DBV, "DBV", {28}},
+    {PB_DBA, "DBA", {28}}, {PB_DFV, "DFV", {28}}, {PB_MMA, "MMA", {56}},          {PB_DIB, "DIB", {0, 12}},
+    {PB_ARC, "ARC", {0}},  {PB_CAC, "CAC", {0}},  {PB_Lav, "Lav", {12}},          {PB_MLa, "MLa", {24}},
+    {PB_MAR, "MAR", {12}}, {PB_LIF, "LIF", {0}},  {PB_DisCONAI, "DisCONAI", {0}},
 };
 
 // Records per file that name the article, and all records per file.
@@ -222,11 +222,41 @@ int RigheArticolo(int pb, int32_t articolo, void (*cambia)(R&)) {
 TEST_F(ArticoloDelVarTest, DeletionKeepsDocumentLinesAndRemovesTheRest) {
   const auto totals = Conta(0, true);
   // The lines of 15 name movements, which go with the article.
-  EXPECT_EQ(RigheArticolo<tag_DOC>(PB_DOC, 15, +[](tag_DOC& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
-  EXPECT_EQ(RigheArticolo<tag_DOF>(PB_DOF, 15, +[](tag_DOF& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
-  EXPECT_EQ(RigheArticolo<tag_DBV>(PB_DBV, 15, +[](tag_DBV& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
-  EXPECT_EQ(RigheArticolo<tag_DBA>(PB_DBA, 15, +[](tag_DBA& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
-  EXPECT_EQ(RigheArticolo<tag_DFV>(PB_DFV, 15, +[](tag_DFV& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
+  EXPECT_EQ(RigheArticolo<tag_DOC>(
+                PB_DOC, 15,
+                +[](tag_DOC& r) {
+                  r.SetNumeroMMA(1);
+                  r.SetRigaMMA(1);
+                }),
+            1);
+  EXPECT_EQ(RigheArticolo<tag_DOF>(
+                PB_DOF, 15,
+                +[](tag_DOF& r) {
+                  r.SetNumeroMMA(1);
+                  r.SetRigaMMA(1);
+                }),
+            1);
+  EXPECT_EQ(RigheArticolo<tag_DBV>(
+                PB_DBV, 15,
+                +[](tag_DBV& r) {
+                  r.SetNumeroMMA(1);
+                  r.SetRigaMMA(1);
+                }),
+            1);
+  EXPECT_EQ(RigheArticolo<tag_DBA>(
+                PB_DBA, 15,
+                +[](tag_DBA& r) {
+                  r.SetNumeroMMA(1);
+                  r.SetRigaMMA(1);
+                }),
+            1);
+  EXPECT_EQ(RigheArticolo<tag_DFV>(
+                PB_DFV, 15,
+                +[](tag_DFV& r) {
+                  r.SetNumeroMMA(1);
+                  r.SetRigaMMA(1);
+                }),
+            1);
   RecArt_T a = Leggi(15);
   ASSERT_EQ(mag.Del_Art(&a), 1) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(RigheArticolo<tag_DOC>(PB_DOC, 15, nullptr), 1);

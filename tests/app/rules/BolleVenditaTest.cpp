@@ -264,7 +264,13 @@ TEST_F(BolleVenditaTest, DeletingANoteCoversTheOthersExcessAgain) {
   ASSERT_EQ(bdv.InsRigaBDV(&f1, &b2, &b), 1);
   EXPECT_DOUBLE_EQ(b.QuantitaExtra(), 1);
   EXPECT_DOUBLE_EQ(Leggi(1).Qta().OrdiniClienti(), 0);
-  ExpectAllOrNothing([&] { tag_BDV t = b1; tag_DBV r = a; return bdv.DelRigaBDV(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDV t = b1;
+        tag_DBV r = a;
+        return bdv.DelRigaBDV(&f1, &t, &r);
+      },
+      true);
   ASSERT_EQ(bdv.DelRigaBDV(&f1, &b1, &a), 1);
   EXPECT_DOUBLE_EQ(LeggiOrdine(2).Residuo(), 2);
   tag_DBV stored = b;
@@ -290,8 +296,13 @@ TEST_F(BolleVenditaTest, ARaisedOrderLineCoversTheExcessOfItsNotes) {
   EXPECT_DOUBLE_EQ(a.QuantitaExtra(), 3);
   tag_DOC r1 = LeggiOrdine(1), r12 = r1;
   r12.SetQuantita(12);
-  ExpectAllOrNothing([&] { tag_OCL t = ordine; tag_DOC n = r12; return bdv.UpdRigaOCL(&f1, &ordine, &t, &r1, &n); },
-                     true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_OCL t = ordine;
+        tag_DOC n = r12;
+        return bdv.UpdRigaOCL(&f1, &ordine, &t, &r1, &n);
+      },
+      true);
   ASSERT_EQ(bdv.UpdRigaOCL(&f1, &ordine, &ordine, &r1, &r12), 1) << ::testing::PrintToString(box_.Texts());
   EXPECT_DOUBLE_EQ(r12.Consegnato(), 12);
   EXPECT_DOUBLE_EQ(r12.Residuo(), 0);
@@ -425,16 +436,38 @@ TEST_F(BolleVenditaTest, EveryLineOperationIsAllOrNothing) {
   ASSERT_EQ(bdv.InsRigaBDV(&f1, &b1, &a), 1);
   const tag_BDV t0 = Bolla(D(14, 3, 2024));
   const tag_DBV r0 = Riga(4, 7);
-  ExpectAllOrNothing([&] { tag_BDV t = t0; tag_DBV r = r0; return bdv.InsRigaBDV(&f1, &t, &r); }, true);
-  EXPECT_GT(ExpectWholeOrAbsentOnDiskFailures([&] { tag_BDV t = t0; tag_DBV r = r0; return bdv.InsRigaBDV(&f1, &t, &r); }),
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDV t = t0;
+        tag_DBV r = r0;
+        return bdv.InsRigaBDV(&f1, &t, &r);
+      },
+      true);
+  EXPECT_GT(ExpectWholeOrAbsentOnDiskFailures([&] {
+              tag_BDV t = t0;
+              tag_DBV r = r0;
+              return bdv.InsRigaBDV(&f1, &t, &r);
+            }),
             OnServer() ? 10 : 20);  // writes on a server, disk operations here
   tag_BDV b2 = t0;
   tag_DBV b = r0;
   ASSERT_EQ(bdv.InsRigaBDV(&f1, &b2, &b), 1);
   tag_DBV b1q = b;
   b1q.SetQuantita(2);
-  ExpectAllOrNothing([&] { tag_BDV t = b2; tag_DBV n = b1q; return bdv.UpdRigaBDV(&f1, &t, &b, &n); }, true);
-  ExpectAllOrNothing([&] { tag_BDV t = b2; tag_DBV r = b; return bdv.DelRigaBDV(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDV t = b2;
+        tag_DBV n = b1q;
+        return bdv.UpdRigaBDV(&f1, &t, &b, &n);
+      },
+      true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_BDV t = b2;
+        tag_DBV r = b;
+        return bdv.DelRigaBDV(&f1, &t, &r);
+      },
+      true);
   EXPECT_DATA_SOUND();
 }
 

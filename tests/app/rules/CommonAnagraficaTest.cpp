@@ -41,7 +41,12 @@ TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
       // Homocodes and small letters are codes; an accented letter is not.
       {true, "RSSMRA80A01H50MM", 1, {}, 0},
       {true, "rssmra85t10a562s", 1, {}, 0},
-      {true, "RSSMR\xC8" "85T10A562S", 0, {kCF}, MB_ICONEXCLAMATION},
+      {true,
+       "RSSMR\xC8"
+       "85T10A562S",
+       0,
+       {kCF},
+       MB_ICONEXCLAMATION},
       {true, "RSSMRA80B30H501X", 0, {kCF}, MB_ICONEXCLAMATION},  // 30 February
       // An entity's code without a VAT number: no note.
       {true, "80200100545", 1, {}, 0},
@@ -224,8 +229,8 @@ TEST_F(CommonAnagraficaTest, TownAndNationLines) {
     ca.GetNazioneRiBa(out, &riba);
     EXPECT_EQ(out, c.line);
     const std::string warning = "La nazione con sigla \"XX\" non è presente nella tabella.";
-    const std::vector<std::string> attesi = c.line == "XX - " ? std::vector<std::string>{warning, warning}
-                                                              : std::vector<std::string>{};
+    const std::vector<std::string> attesi =
+        c.line == "XX - " ? std::vector<std::string>{warning, warning} : std::vector<std::string>{};
     EXPECT_EQ(box_.Texts(), attesi);
   }
   gNazioneAzienda.clear();

@@ -42,10 +42,10 @@ TEST_F(DocumentiTest, LineAmountsFollowTheCascadeAndTheDescriptionFlags) {
     int32_t articolo;
     double lordo, netto, provvigione;
   } cases[] = {
-      {"Caffè", 7, 27.00, 25.14, 2.57},   // commission on 25.65, before the final discount
-      {"*Caffè", 7, 27.00, 26.46, 2.70},  // no header discount
-      {"**Caffè", 7, 27.00, 27.00, 2.70}, // no final discount either
-      {"Spese", -1, 30.00, 30.00, 9.99},  // a text line: quantity x price, commission untouched
+      {"Caffè", 7, 27.00, 25.14, 2.57},    // commission on 25.65, before the final discount
+      {"*Caffè", 7, 27.00, 26.46, 2.70},   // no header discount
+      {"**Caffè", 7, 27.00, 27.00, 2.70},  // no final discount either
+      {"Spese", -1, 30.00, 30.00, 9.99},   // a text line: quantity x price, commission untouched
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.descrizione);
@@ -84,9 +84,9 @@ TEST_F(DocumentiTest, VatSummaryRoundsOncePerRateAndRefusesAnEleventhGroup) {
   const char causale[12] = {'V', '2', '2'};
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 10.004, 10.004, 22, 0, causale), 0);
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 10.004, 11, 22, 0), 0);
-  EXPECT_EQ(cd.AddRiepilogoIVA(&r, 50, 50, 0, 8), 0);      // exempt
-  EXPECT_EQ(cd.AddRiepilogoIVA(&r, 0, 0, 10, 0), 0);       // amount 0: nothing
-  EXPECT_EQ(cd.AddRiepilogoIVA(&r, 5, 5, 0, 0), 0);        // no rate, no exemption: nothing
+  EXPECT_EQ(cd.AddRiepilogoIVA(&r, 50, 50, 0, 8), 0);  // exempt
+  EXPECT_EQ(cd.AddRiepilogoIVA(&r, 0, 0, 10, 0), 0);   // amount 0: nothing
+  EXPECT_EQ(cd.AddRiepilogoIVA(&r, 5, 5, 0, 0), 0);    // no rate, no exemption: nothing
   EXPECT_DOUBLE_EQ(r.Gruppi[0].dImponibile, 20.00);
   EXPECT_DOUBLE_EQ(r.Gruppi[0].dIVA, 4.40);
   EXPECT_DOUBLE_EQ(r.Gruppi[0].dLordo, 21.00);
@@ -135,10 +135,10 @@ TEST_F(DocumentiTest, InstalmentsSplitWithTheRestOnTheFirstAndBandsGiveTheCharge
   EXPECT_DOUBLE_EQ(cd.CalcSpeseIncasso(100.01, 22, spese, rb2, 1), 3.00);
   EXPECT_DOUBLE_EQ(spese[0], 1.50);
   EXPECT_DOUBLE_EQ(spese[2], 0);
-  EXPECT_DOUBLE_EQ(cd.CalcSpeseIncasso(100.01, 22, nullptr, rb2, 0), 0);   // not charged
-  EXPECT_DOUBLE_EQ(cd.CalcSpeseIncasso(100.01, 22, nullptr, bb2, 1), 0);   // not a bank receipt
-  EXPECT_DOUBLE_EQ(cd.CalcSpeseIncasso(300, 66, nullptr, rb2, 1), 0);      // instalments in no band
-  EXPECT_DOUBLE_EQ(cd.CalcSpeseIncasso(100, 22, nullptr, manca, 1), 0);    // unknown payment type
+  EXPECT_DOUBLE_EQ(cd.CalcSpeseIncasso(100.01, 22, nullptr, rb2, 0), 0);  // not charged
+  EXPECT_DOUBLE_EQ(cd.CalcSpeseIncasso(100.01, 22, nullptr, bb2, 1), 0);  // not a bank receipt
+  EXPECT_DOUBLE_EQ(cd.CalcSpeseIncasso(300, 66, nullptr, rb2, 1), 0);     // instalments in no band
+  EXPECT_DOUBLE_EQ(cd.CalcSpeseIncasso(100, 22, nullptr, manca, 1), 0);   // unknown payment type
   EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DATA_SOUND();
 }

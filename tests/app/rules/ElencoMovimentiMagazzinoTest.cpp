@@ -46,8 +46,8 @@ TEST_F(ElencoMovimentiMagazzinoTest, EveryMovementInDateOrderWithTheCausalTotals
     EXPECT_EQ(Quantita(e), (std::vector<double>{5, 100, 40, 100, 60, 30, 40, 8, 2, 50, 1, 1}));
     EXPECT_EQ(articoli, (std::vector<std::string>{"ORZ", "CAF", "TEV", "CAF", "CAF", "CAF", "TEV", "TEN", "TEN", "CAF",
                                                   "ORZ", "ORZ"}));
-    EXPECT_EQ(ripetuti, (std::vector<bool>{false, false, false, false, false, false, false, false, false, false,
-                                           false, true}));
+    EXPECT_EQ(ripetuti,
+              (std::vector<bool>{false, false, false, false, false, false, false, false, false, false, false, true}));
     ASSERT_EQ(totali.size(), 12u);
     EXPECT_DOUBLE_EQ(totali[1], 105);
     EXPECT_DOUBLE_EQ(e.totale, 437);

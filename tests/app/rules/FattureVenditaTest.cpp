@@ -269,8 +269,7 @@ TEST_F(FattureVenditaTest, TheCheckerKnowsLineAmountsMovementsAndDueDates) {
   } casi[] = {
       {"an amount a cent off", [&] { Riga1([](tag_DFV& r) { r.SetImporto(31.04); }); },
        "Fattura 1 riga 1: importo 31.04, quantità 3.00000 per prezzo 12.35000 con gli sconti danno 31.05"},
-      {"a header discount the line does not follow",
-       [&] { Testata(20); },
+      {"a header discount the line does not follow", [&] { Testata(20); },
        "Fattura 1 riga 1: importo 31.05, quantità 3.00000 per prezzo 12.35000 con gli sconti danno 27.60"},
       {"an article line without its movement", [&] { Riga1([](tag_DFV& r) { r.SetNumeroMMA(0), r.SetRigaMMA(0); }); },
        "Fattura 1 riga 1: riga di articolo senza movimento di magazzino"},
@@ -355,10 +354,11 @@ TEST_F(FattureVenditaTest, LinesWithAnAmountNeedARateAndChangesFollowTheMovement
   box_.Answer(win::IDYES);
   ASSERT_EQ(fdv.UpdRigaFDV(&f1, &f, &b, &b3), 1);
   ASSERT_EQ(box_.Texts().size(), 1u);
-  EXPECT_EQ(box_.Texts()[0], win::Format(" Dettaglio non trovato nei movimenti di magazzino. Controllare!\n - Dettaglio "
-                                         "della fattura: %d\n - Movimento cercato: %d/1.\nProseguo eliminando i dati "
-                                         "del dettaglio'",
-                                         b.Riga(), b.NumeroMMA()));
+  EXPECT_EQ(box_.Texts()[0],
+            win::Format(" Dettaglio non trovato nei movimenti di magazzino. Controllare!\n - Dettaglio "
+                        "della fattura: %d\n - Movimento cercato: %d/1.\nProseguo eliminando i dati "
+                        "del dettaglio'",
+                        b.Riga(), b.NumeroMMA()));
   EXPECT_EQ(b3.NumeroMMA(), 0);
   tag_DFV b4 = b3;
   b4.SetQuantita(4);
@@ -526,7 +526,13 @@ TEST_F(FattureVenditaTest, ANoteTakenIntoAnInvoiceIsLinkedToItInTheSameTransacti
 
   // Taking the line links the note, all or nothing with the line.
   const tag_FDV nuova = Fattura();
-  ExpectAllOrNothing([&] { tag_FDV t = nuova; tag_DFV r = dallaBolla(); return fdv.InsRigaFDV(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_FDV t = nuova;
+        tag_DFV r = dallaBolla();
+        return fdv.InsRigaFDV(&f1, &t, &r);
+      },
+      true);
   tag_FDV f = nuova;
   tag_DFV r = dallaBolla();
   ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &r), 1) << ::testing::PrintToString(box_.Texts());
@@ -549,7 +555,13 @@ TEST_F(FattureVenditaTest, ANoteTakenIntoAnInvoiceIsLinkedToItInTheSameTransacti
   box_.Clear();
 
   // Deleting its last line lets the note go, all or nothing too.
-  ExpectAllOrNothing([&] { tag_FDV t = f; tag_DFV d = r; return fdv.DelRigaFDV(&f1, &t, &d); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_FDV t = f;
+        tag_DFV d = r;
+        return fdv.DelRigaFDV(&f1, &t, &d);
+      },
+      true);
   ASSERT_EQ(fdv.DelRigaFDV(&f1, &f, &r), 1) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(collegata(), std::pair(0.0, 0));
   EXPECT_TRUE(box_.Texts().empty());
@@ -639,8 +651,8 @@ TEST_F(FattureVenditaTest, NumbersAndDatesKeepTheOrderOfTheSeries) {
   const tag_FDV primaAttesa = prima;
   tag_DFV b = Riga(2, 1, 10, 22);
   EXPECT_EQ(fdv.InsRigaFDV(&f1, &prima, &b), 0);
-  EXPECT_EQ(box_.Texts(),
-            std::vector<std::string>{"La data precede quella della fattura 1 del 14/01/2024, che ha un numero minore."});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "La data precede quella della fattura 1 del 14/01/2024, che ha un numero minore."});
   EXPECT_EQ(prima.Numero(), primaAttesa.Numero());
   EXPECT_EQ(Contatore("  "), 1);
   box_.Clear();
@@ -765,19 +777,48 @@ TEST_F(FattureVenditaTest, EveryOperationIsAllOrNothing) {
   r0.SetNumeroOrdine(ordine.Numero());
   // A new invoice (header, counters) and a line added to a stored one.
   const tag_FDV nuova = Fattura();
-  ExpectAllOrNothing([&] { tag_FDV t = nuova; tag_DFV r = r0; return fdv.InsRigaFDV(&f1, &t, &r); }, true);
-  ExpectAllOrNothing([&] { tag_FDV t = f; tag_DFV r = r0; return fdv.InsRigaFDV(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_FDV t = nuova;
+        tag_DFV r = r0;
+        return fdv.InsRigaFDV(&f1, &t, &r);
+      },
+      true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_FDV t = f;
+        tag_DFV r = r0;
+        return fdv.InsRigaFDV(&f1, &t, &r);
+      },
+      true);
   tag_DFV b = r0;
   ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &b), 1);
   tag_DFV b2 = b;
   b2.SetQuantita(3);
-  ExpectAllOrNothing([&] { tag_FDV t = f; tag_DFV n = b2; return fdv.UpdRigaFDV(&f1, &t, &b, &n); }, true);
-  ExpectAllOrNothing([&] { tag_FDV t = f; tag_DFV r = b; return fdv.DelRigaFDV(&f1, &t, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_FDV t = f;
+        tag_DFV n = b2;
+        return fdv.UpdRigaFDV(&f1, &t, &b, &n);
+      },
+      true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_FDV t = f;
+        tag_DFV r = b;
+        return fdv.DelRigaFDV(&f1, &t, &r);
+      },
+      true);
   const tag_FDV salvata = Letta(f);
   tag_FDV altra = salvata;
   altra.SetData(D(18, 1, 2024));
   altra.SetCliente(kAltroCliente);
-  ExpectAllOrNothing([&] { tag_FDV t = altra; return fdv.MemorizzaTestataFDV(&f1, &salvata, &t, 0); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_FDV t = altra;
+        return fdv.MemorizzaTestataFDV(&f1, &salvata, &t, 0);
+      },
+      true);
   ExpectAllOrNothing([&] { return fdv.CancellaFDV(&f1, &salvata); }, true);
   EXPECT_DATA_SOUND();
 }
@@ -795,8 +836,16 @@ TEST_F(FattureVenditaTest, AFailedLineDeleteLeavesTheNextOperationSound) {
   }
   const tag_FDV salvata = Letta(f);
   EXPECT_GT(ExpectNextSoundAfterDiskFailures(
-                [&] { tag_FDV t = salvata; tag_DFV r = righe[7]; return fdv.DelRigaFDV(&f1, &t, &r); },
-                [&] { tag_FDV t = Letta(salvata); tag_DFV r = righe[20]; return fdv.DelRigaFDV(&f1, &t, &r); }),
+                [&] {
+                  tag_FDV t = salvata;
+                  tag_DFV r = righe[7];
+                  return fdv.DelRigaFDV(&f1, &t, &r);
+                },
+                [&] {
+                  tag_FDV t = Letta(salvata);
+                  tag_DFV r = righe[20];
+                  return fdv.DelRigaFDV(&f1, &t, &r);
+                }),
             OnServer() ? 1 : 20);  // writes on a server, disk operations here
   EXPECT_DATA_SOUND();
 }
@@ -809,13 +858,13 @@ TEST(FattureDaStampareTest, TheSelectionKeepsItsEndsAndLeavesAccompanyingInvoice
     int32_t numero, cliente, flags;
     bool inTutto, inPeriodo;
   } casi[] = {
-      {d1, 10, 7, 0, true, true},                  // both ends of the range are inside
+      {d1, 10, 7, 0, true, true},  // both ends of the range are inside
       {d2, 20, 7, 0, true, true},
-      {d1 - 86400, 15, 7, 0, true, false},         // the day before
+      {d1 - 86400, 15, 7, 0, true, false},  // the day before
       {d2 + 86400, 15, 7, 0, true, false},
-      {d1, 9, 7, 0, true, false},                  // numbers outside
+      {d1, 9, 7, 0, true, false},  // numbers outside
       {d1, 21, 7, 0, true, false},
-      {d1, 15, 8, 0, true, false},                 // another customer
+      {d1, 15, 8, 0, true, false},  // another customer
       {d1, 15, 7, FDV_ACCOMPAGNATORIA, false, false},
   };
   for (const Caso& c : casi) {

@@ -40,8 +40,13 @@ TEST(LifoTest, Valuation) {
        260,
        2.16667,
        2.16667},
-      {"the worked example", {{2021, 100, 10}, {2022, 150, 12}, {2023, 120, 15}}, {1000, 1600, 1240}, 120, 1240,
-       10.33333, 10.33333},
+      {"the worked example",
+       {{2021, 100, 10}, {2022, 150, 12}, {2023, 120, 15}},
+       {1000, 1600, 1240},
+       120,
+       1240,
+       10.33333,
+       10.33333},
       {"a fall through two layers, then a rise",
        {{2020, 100, 2}, {2021, 150, 3}, {2022, 80, 4}, {2023, 200, 5}},
        {200, 350, 160, 760},
@@ -60,7 +65,8 @@ TEST(LifoTest, Valuation) {
     tag_LifoCalc calc;
     lifo.LifoRecToArray(&rec, &calc);
     lifo.CalcLifo(&calc);
-    for (size_t i = 0; i < c.valori.size(); ++i) EXPECT_DOUBLE_EQ(calc.Valore(static_cast<int>(i)), c.valori[i]) << c.name << " " << i;
+    for (size_t i = 0; i < c.valori.size(); ++i)
+      EXPECT_DOUBLE_EQ(calc.Valore(static_cast<int>(i)), c.valori[i]) << c.name << " " << i;
     EXPECT_DOUBLE_EQ(calc.TotaleQuantita(), c.totQuantita) << c.name;
     EXPECT_DOUBLE_EQ(calc.TotaleValore(), c.totValore) << c.name;
     EXPECT_DOUBLE_EQ(calc.ValoreUnitarioMedio(), c.medio) << c.name;

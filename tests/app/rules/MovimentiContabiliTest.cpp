@@ -137,8 +137,7 @@ TEST_F(MovimentiContabiliTest, PostThenDeleteRestoresEveryNameAndReleasesTheInvo
   EXPECT_TRUE(Righe(1).empty());
   const auto dopo = TuttiINomi();
   ASSERT_EQ(dopo.size(), nomi.size());
-  for (const auto& [n, a] : nomi)
-    EXPECT_EQ(std::memcmp(a.bytes, dopo.at(n).bytes, tag_RecAna::kSize), 0) << n;
+  for (const auto& [n, a] : nomi) EXPECT_EQ(std::memcmp(a.bytes, dopo.at(n).bytes, tag_RecAna::kSize), 0) << n;
   // Only the posted bit is cleared.
   EXPECT_EQ(FlagsFattura(data, 7), FDV_ACCOMPAGNATORIA);
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
@@ -234,8 +233,7 @@ TEST_F(MovimentiContabiliTest, ReceiptsAndOrdinaryEntriesWithARegisterCodeAreSto
   CMovConArray corrispettivi;
   cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, corrispettivi);
   ASSERT_EQ(corrispettivi.size(), 6u);
-  ASSERT_EQ(cc.PutMovimentoContabile(corrispettivi, REG_NESSUNO, RIF_NUOVO, 0, 0), 1)
-      << PrintToString(box_.Texts());
+  ASSERT_EQ(cc.PutMovimentoContabile(corrispettivi, REG_NESSUNO, RIF_NUOVO, 0, 0), 1) << PrintToString(box_.Texts());
   CMovConArray giro = Ordinario(aprile, kCosti, kCassa, 50.0);
   ASSERT_EQ(cc.PutMovimentoContabile(giro, REG_NESSUNO, RIF_NUOVO, 0, 0), 1) << PrintToString(box_.Texts());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
@@ -333,8 +331,10 @@ TEST_F(MovimentiContabiliTest, ReferenceReassignmentIsReportedOnlyInModeZero) {
     ++movimento;
     EXPECT_EQ(righe[0].Riferimento(), c.expected) << c.mode << " " << c.proposed;
     EXPECT_EQ(Righe(movimento).front().RiferimentoVendite(), c.expected);
-    if (c.message) EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.message});
-    else EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+    if (c.message)
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.message});
+    else
+      EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   }
   EXPECT_DATA_SOUND();
 }
@@ -391,9 +391,8 @@ TEST_F(MovimentiContabiliTest, ARegisterAtReference32767RefusesTheNextOne) {
   ASSERT_EQ(box_.shown.size(), 1u);  // the proposal of the entry page
   EXPECT_EQ(cc.PutMovimentoContabile(dopo, REG_VENDITE, RIF_NUOVO, 0, 0), 0);
   ASSERT_EQ(box_.shown.size(), 3u);
-  EXPECT_EQ(box_.shown[1].text,
-            "Attenzione!\nIl registro IVA 1 ha raggiunto il riferimento 32767.\n"
-            "Non è possibile assegnare altri riferimenti.");
+  EXPECT_EQ(box_.shown[1].text, "Attenzione!\nIl registro IVA 1 ha raggiunto il riferimento 32767.\n"
+                                "Non è possibile assegnare altri riferimenti.");
   EXPECT_EQ(box_.shown[2].text, " Movimento annullato ");
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
@@ -491,20 +490,18 @@ TEST_F(MovimentiContabiliTest, TypesAndVatCausals) {
     int result;
     const char* message;
     const char* data = "";  // the e-invoice's reference date
-  } cases[] = {{22, 0, 1, nullptr},
-               {0, 4, 1, nullptr},
-               {0, 0, 0, "Manca l'aliquota o l'esenzione"},
-               {22, 4, 0, "Sono state inserite sia l'aliquota che l'esenzione."},
-               {0, 4, 1, nullptr, "2024-02-29"},
-               {0, 4, 0,
-                "La data degli Altri Dati Gestionali (2024-02-31) non è una data valida:\nscriverla come AAAA-MM-GG.",
-                "2024-02-31"},
-               {0, 4, 0,
-                "La data degli Altri Dati Gestionali (2023-02-29) non è una data valida:\nscriverla come AAAA-MM-GG.",
-                "2023-02-29"},
-               {0, 4, 0,
-                "La data degli Altri Dati Gestionali (31/01/2024) non è una data valida:\nscriverla come AAAA-MM-GG.",
-                "31/01/2024"}};
+  } cases[] = {
+      {22, 0, 1, nullptr},
+      {0, 4, 1, nullptr},
+      {0, 0, 0, "Manca l'aliquota o l'esenzione"},
+      {22, 4, 0, "Sono state inserite sia l'aliquota che l'esenzione."},
+      {0, 4, 1, nullptr, "2024-02-29"},
+      {0, 4, 0, "La data degli Altri Dati Gestionali (2024-02-31) non è una data valida:\nscriverla come AAAA-MM-GG.",
+       "2024-02-31"},
+      {0, 4, 0, "La data degli Altri Dati Gestionali (2023-02-29) non è una data valida:\nscriverla come AAAA-MM-GG.",
+       "2023-02-29"},
+      {0, 4, 0, "La data degli Altri Dati Gestionali (31/01/2024) non è una data valida:\nscriverla come AAAA-MM-GG.",
+       "31/01/2024"}};
   for (const Case& c : cases) {
     box_.Clear();
     tag_CIV civ;

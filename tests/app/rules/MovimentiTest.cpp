@@ -70,9 +70,17 @@ TEST_F(MovimentiTest, PostingRuleOnOneBlock) {
 
 TEST_F(MovimentiTest, EachSignMovesItsOwnTotal) {
   const std::pair<const char*, std::vector<std::pair<size_t, double>>> cases[] = {
-      {"CAR", {{72, 3}}},           {"VEN", {{80, 3}}},  {"RES", {{72, -3}}}, {"INI", {{104, 3}}},
-      {"OCL", {{120, 3}}},          {"OFO", {{128, 3}}}, {"DEP", {{40, 3}}},  {"SCA", {{136, 3}}},
-      {"CNV", {{88, 3}}},           {"SNV", {{96, 3}}},  {"EVA", {{80, 3}, {120, -3}}},
+      {"CAR", {{72, 3}}},
+      {"VEN", {{80, 3}}},
+      {"RES", {{72, -3}}},
+      {"INI", {{104, 3}}},
+      {"OCL", {{120, 3}}},
+      {"OFO", {{128, 3}}},
+      {"DEP", {{40, 3}}},
+      {"SCA", {{136, 3}}},
+      {"CNV", {{88, 3}}},
+      {"SNV", {{96, 3}}},
+      {"EVA", {{80, 3}, {120, -3}}},
   };
   for (const auto& [causale, totals] : cases) {
     tag_QtaArt b;

@@ -179,7 +179,8 @@ TEST_F(OrdiniClientiTest, DeliveredLinesCannotShrinkAndTheOrderClosesWhenAllIsDe
                                                    "ridurre sotto il consegnato né cambiarne l'articolo."});
   box_.Clear();
   EXPECT_EQ(ocl.DelRigaOCL(&f1, &t, &a), 0);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Riga 1 dell'ordine già consegnata per 6,000.\nNon si può cancellare."});
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Riga 1 dell'ordine già consegnata per 6,000.\nNon si può cancellare."});
   box_.Clear();
 
   tag_DOC giusto = a;
@@ -205,7 +206,8 @@ TEST_F(OrdiniClientiTest, ABillThatContainsItselfStopsTheLineAtOnce) {
   tag_DOC r = Riga(7, 1, 5, 22);
   EXPECT_EQ(ocl.InsRigaOCL(&f1, &t, &r), 0);
   EXPECT_EQ(box_.Texts(),
-            std::vector<std::string>{"Attenzione!\nLa distinta base dell'articolo N.7 contiene se stessa.\nLettura interrotta."});
+            std::vector<std::string>{
+                "Attenzione!\nLa distinta base dell'articolo N.7 contiene se stessa.\nLettura interrotta."});
   EXPECT_EQ(Impegnato(7) + Impegnato(8) + Impegnato(4), 0);
   EXPECT_DATA_SOUND();
 }
@@ -250,16 +252,33 @@ TEST_F(OrdiniClientiTest, EveryLineOperationIsAllOrNothing) {
   tag_DOC a = Riga(1, 2, 10, 22);
   tag_OCL t0 = t;
   tag_DOC a0 = a;
-  ExpectAllOrNothing([&] { t = t0; a = a0; return ocl.InsRigaOCL(&f1, &t, &a); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        t = t0;
+        a = a0;
+        return ocl.InsRigaOCL(&f1, &t, &a);
+      },
+      true);
   ASSERT_EQ(ocl.InsRigaOCL(&f1, &t, &a), 1);
   tag_DOC b = Riga(4, 5, 2, 10);
   ASSERT_EQ(ocl.InsRigaOCL(&f1, &t, &b), 1);
   const tag_OCL salvata = t;
   tag_DOC a2 = a;
   a2.SetQuantita(3);
-  ExpectAllOrNothing([&] { tag_OCL tt = salvata; tag_DOC n = a2; return ocl.UpdRigaOCL(&f1, &salvata, &tt, &a, &n); },
-                     true);
-  ExpectAllOrNothing([&] { tag_OCL tt = salvata; tag_DOC r = a; return ocl.DelRigaOCL(&f1, &tt, &r); }, true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_OCL tt = salvata;
+        tag_DOC n = a2;
+        return ocl.UpdRigaOCL(&f1, &salvata, &tt, &a, &n);
+      },
+      true);
+  ExpectAllOrNothing(
+      [&] {
+        tag_OCL tt = salvata;
+        tag_DOC r = a;
+        return ocl.DelRigaOCL(&f1, &tt, &r);
+      },
+      true);
   EXPECT_DATA_SOUND();
 }
 

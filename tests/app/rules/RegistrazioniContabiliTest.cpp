@@ -137,10 +137,10 @@ TEST_F(RegistrazioniContabiliTest, PairConsistencyAndVatRounding) {
   struct Caso {
     tag_MCon p;
     bool coerente;
-  } casi[] = {{Coppia(kCassa, 1, kCosti, 1), true},  {Coppia(0, 0, kCosti, 5), true},
-              {Coppia(kCassa, 5, 0, 0), true},       {Coppia(kCassa, 100, kCosti, 60), true},
-              {Coppia(0, 0, 0, 0), false},           {Coppia(kCassa, 0, kCosti, 1), false},
-              {Coppia(0, 3, kCosti, 3), false},      {Coppia(kCassa, 3, 0, 3), false}};
+  } casi[] = {{Coppia(kCassa, 1, kCosti, 1), true}, {Coppia(0, 0, kCosti, 5), true},
+              {Coppia(kCassa, 5, 0, 0), true},      {Coppia(kCassa, 100, kCosti, 60), true},
+              {Coppia(0, 0, 0, 0), false},          {Coppia(kCassa, 0, kCosti, 1), false},
+              {Coppia(0, 3, kCosti, 3), false},     {Coppia(kCassa, 3, 0, 3), false}};
   for (const Caso& c : casi) EXPECT_EQ(CoppiaCoerente(c.p), c.coerente);
 
   EXPECT_DOUBLE_EQ(CalcolaIVA(100.0, 22), 22.0);
@@ -176,8 +176,8 @@ TEST_F(RegistrazioniContabiliTest, IssuedInvoiceWithSplitPaymentThenPrivateCusto
   tag_TotFat totali;
   totali.SetCliFor(kCliente);
   CMovConArray righe;
-  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali),
-            Esito::Ok) << ::testing::PrintToString(box_.Texts());
+  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali), Esito::Ok)
+      << ::testing::PrintToString(box_.Texts());
   EXPECT_DOUBLE_EQ(totali.Totale(), 2070.0);
   EXPECT_DOUBLE_EQ(Dare(kIVAVenditePA, 6), 270.0);  // 220 + 50 + 0
   EXPECT_EQ(Righe(1)[0].Riferimento(), 1);
@@ -236,7 +236,8 @@ TEST_F(RegistrazioniContabiliTest, InvoiceRefusals) {
   EXPECT_EQ(SalvaFattura(kModifica, &secondo, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali),
             Esito::RiferimentoUsato);
   secondo.SetRiferimento(5);
-  EXPECT_EQ(SalvaFattura(kModifica, &secondo, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali), Esito::Ok);
+  EXPECT_EQ(SalvaFattura(kModifica, &secondo, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali),
+            Esito::Ok);
   EXPECT_EQ(Righe(2)[0].Riferimento(), 5);
   EXPECT_DATA_SOUND();
 }
@@ -338,7 +339,8 @@ TEST_F(RegistrazioniContabiliTest, EverySaveAndDeleteFailingAtEachWriteChangesNo
   OgniScritturaFallita([&] { return CancellaMovimento(&memorizzata); }, 8);
 
   tag_MovCon o = Testata(0, Data(10, 3, 2024));
-  const CMConArray coppie = {Coppia(kCassa, 100, kRicavi22, 100), Coppia(0, 0, kRicavi10, 12), Coppia(kCosti, 12, 0, 0)};
+  const CMConArray coppie = {Coppia(kCassa, 100, kRicavi22, 100), Coppia(0, 0, kRicavi10, 12),
+                             Coppia(kCosti, 12, 0, 0)};
   OgniScritturaFallita(
       [&] {
         tag_MovCon x = o;
@@ -412,10 +414,11 @@ TEST_F(RegistrazioniContabiliTest, RepairGivesSalesMovementsOnTheTwoAccountsThei
     tag_TotFat totali;
     totali.SetCliFor(clifor);
     CMovConArray righe;
-    ASSERT_EQ(SalvaFattura(kInserimento, &t, tipo, parametri,
-                           {LineaCausale(kRicavi22, "22", 22, 0, 50), LineaCausale(conto, "22", 22, 0, 100), tag_CPar()},
-                           nullptr, righe, &totali),
-              Esito::Ok);
+    ASSERT_EQ(
+        SalvaFattura(kInserimento, &t, tipo, parametri,
+                     {LineaCausale(kRicavi22, "22", 22, 0, 50), LineaCausale(conto, "22", 22, 0, 100), tag_CPar()},
+                     nullptr, righe, &totali),
+        Esito::Ok);
   };
   salva(MCO_FATTURA_EMESSA, kCliente, 7104);
   salva(MCO_FATTURA_EMESSA, kCliente, 7105);

@@ -102,8 +102,10 @@ class RegistroIvaTest : public ContabilitaFixture {
   void AggiornaAnno(bool trimestrale) {
     for (int tipo = 0; tipo < 3; ++tipo)
       for (int m = 1; m <= 4; ++m)
-        if (!trimestrale) Aggiorna(tipo, m, m);
-        else if (m <= 2) Aggiorna(tipo, 3 * m - 2, 3 * m, true);
+        if (!trimestrale)
+          Aggiorna(tipo, m, m);
+        else if (m <= 2)
+          Aggiorna(tipo, 3 * m - 2, 3 * m, true);
   }
   void Trimestrale() {
     tag_TabC1 c1;
@@ -167,7 +169,8 @@ TEST_F(RegistroIvaTest, ReverseChargeWithANonDeductibleShareIsDueInFull) {
   for (int m : {2, 3, 4}) {
     const double p = m == 2 ? 50 : m == 3 ? 60 : 100;
     SCOPED_TRACE(p);
-    Ricevuta(Data(7, m, 2024), {L(kCosti, "22", 22, 100, 22), Indetraibile(Reverse(L(kCosti, "RC22", 22, 100, 22)), p)});
+    Ricevuta(Data(7, m, 2024),
+             {L(kCosti, "22", 22, 100, 22), Indetraibile(Reverse(L(kCosti, "RC22", 22, 100, 22)), p)});
     const CRegistroIVA vendite = Registro(REGIVA_VENDITE, m, m);
     ASSERT_EQ(vendite.righe.size(), 1u);
     EXPECT_DOUBLE_EQ(vendite.totali.iva, 22.0);
@@ -355,9 +358,12 @@ TEST_F(RegistroIvaTest, ExemptionNamesOutsideTheTableAreBlank) {
   t.SetNome(0, "Art. 10");
   t.SetNome(98, win::Utf8ToCp1252("Città"));
   const std::string blank(20, ' ');
-  const std::pair<int, std::string> casi[] = {
-      {1, "Art. 10             "}, {99, win::Utf8ToCp1252("Città") + std::string(15, ' ')},
-      {0, blank}, {100, blank}, {-1, blank}, {32767, blank}};
+  const std::pair<int, std::string> casi[] = {{1, "Art. 10             "},
+                                              {99, win::Utf8ToCp1252("Città") + std::string(15, ' ')},
+                                              {0, blank},
+                                              {100, blank},
+                                              {-1, blank},
+                                              {32767, blank}};
   for (const auto& [n, nome] : casi) EXPECT_EQ(NomeEsenzione(t, n), nome) << n;
 }
 
@@ -527,8 +533,8 @@ TEST_F(RegistroIvaTest, TheCheckerFindsStaleAndEmptyProgressives) {
   vuoto.SetAliquota(4);
   ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PIV], &vuoto, "test"), 0);
   EXPECT_EQ(CheckDataFiles(), (Problems{"progressivi IVA 1/0/4.00: record senza importi",
-                                         "progressivi IVA 0/0/10.00 mese 1, importo 0: 0.00, registro 100.00",
-                                         "progressivi IVA 0/0/10.00 mese 1, importo 1: 0.00, registro 10.00"}));
+                                        "progressivi IVA 0/0/10.00 mese 1, importo 0: 0.00, registro 100.00",
+                                        "progressivi IVA 0/0/10.00 mese 1, importo 1: 0.00, registro 10.00"}));
 }
 
 }  // namespace

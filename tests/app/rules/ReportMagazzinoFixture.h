@@ -125,4 +125,3 @@ class ReportMagazzinoFixture : public StockFixture {
   double importi_ = 0;
   bool fatture_ = false;
 };
-

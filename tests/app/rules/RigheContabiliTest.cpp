@@ -39,15 +39,15 @@ std::ostream& operator<<(std::ostream& o, const Vista& v) {
 std::vector<Vista> Viste(const CMovConArray& righe) {
   std::vector<Vista> out;
   for (const tag_MovCon& r : righe)
-    out.push_back({r.TipoMovimento(), r.DareAvere(), r.Conto(), r.Contropartita(), r.ImportoDare(), r.ImportoAvere(),
-                   r.Flags()});
+    out.push_back(
+        {r.TipoMovimento(), r.DareAvere(), r.Conto(), r.Contropartita(), r.ImportoDare(), r.ImportoAvere(), r.Flags()});
   return out;
 }
 
 TEST_F(RigheContabiliTest, VatSummaryJoinsLinesOfOneCodeAndSkipsLinesWithoutCausal) {
-  CCParArray linee = {Linea(kRicavi22, "22", 22, 100, 22), Linea(kRicavi10, "10", 10, 30.01, 3.02),
+  CCParArray linee = {Linea(kRicavi22, "22", 22, 100, 22),  Linea(kRicavi10, "10", 10, 30.01, 3.02),
                       Linea(kRicavi22, "22", 22, 50, 11.5), Linea(kRicavi10, "", 10, 999, 99.9),
-                      Linea(kRicavi10, "ZERO", 0, 999, 0), tag_CPar()};
+                      Linea(kRicavi10, "ZERO", 0, 999, 0),  tag_CPar()};
   CTipIVAArray riepilogo = {tag_TipIVA_T()};  // emptied first
   tag_TotFat totali;
   totali.SetCliFor(kCliente);
@@ -114,20 +114,13 @@ TEST_F(RigheContabiliTest, IssuedInvoiceWithThreeRevenueLines) {
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
   const std::vector<Vista> attese = {
-      {3, 'D', kCliente, kIVAVendite, 300, 66, 0},
-      {3, 'A', kIVAVendite, kCliente, 300, 66, 0},
-      {3, 'D', kCliente, kIVAVendite, 50, 5, 0},
-      {3, 'A', kIVAVendite, kCliente, 50, 5, 0},
-      {1, 'D', kCliente, 0, 421, 0, 0x20},
-      {1, 'A', 0, kCliente, 421, 0, 0},
-      {6, 'A', kRicavi22, 0, 0, 100, 0x20},
-      {6, 'D', 0, kRicavi22, 0, 100, 0x20},
-      {6, 'A', kRicavi10, 0, 0, 50, 0x20},
-      {6, 'D', 0, kRicavi10, 0, 50, 0x20},
-      {6, 'A', kRicaviPA, 0, 0, 200, 0x20},
-      {6, 'D', 0, kRicaviPA, 0, 200, 0x20},
-      {6, 'A', kCliente, kRicaviPA, 44, 44, 0x140},
-      {6, 'D', kIVAVenditePA, kCliente, 44, 44, 0x140},
+      {3, 'D', kCliente, kIVAVendite, 300, 66, 0},  {3, 'A', kIVAVendite, kCliente, 300, 66, 0},
+      {3, 'D', kCliente, kIVAVendite, 50, 5, 0},    {3, 'A', kIVAVendite, kCliente, 50, 5, 0},
+      {1, 'D', kCliente, 0, 421, 0, 0x20},          {1, 'A', 0, kCliente, 421, 0, 0},
+      {6, 'A', kRicavi22, 0, 0, 100, 0x20},         {6, 'D', 0, kRicavi22, 0, 100, 0x20},
+      {6, 'A', kRicavi10, 0, 0, 50, 0x20},          {6, 'D', 0, kRicavi10, 0, 50, 0x20},
+      {6, 'A', kRicaviPA, 0, 0, 200, 0x20},         {6, 'D', 0, kRicaviPA, 0, 200, 0x20},
+      {6, 'A', kCliente, kRicaviPA, 44, 44, 0x140}, {6, 'D', kIVAVenditePA, kCliente, 44, 44, 0x140},
   };
   EXPECT_EQ(Viste(righe), attese);
   ExpectBalanced(righe);
@@ -149,12 +142,9 @@ TEST_F(RigheContabiliTest, ReceivedInvoicesWithNonDeductibleVatAndReverseCharge)
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
     const std::vector<Vista> attese = {
-        {4, 'A', kFornitore, kIVAAcquisti, 22, 100, 0},
-        {4, 'D', kIVAAcquisti, kFornitore, 22, 100, 0},
-        {2, 'A', kFornitore, kCosti, 100, 122, 0x40},
-        {2, 'D', kCosti, kFornitore, 100, 122, 0x40},
-        {6, 'D', kCosti, kIVAAcquisti, 8.8, 8.8, 0x140},
-        {6, 'A', kIVAAcquisti, kCosti, 8.8, 8.8, 0x140},
+        {4, 'A', kFornitore, kIVAAcquisti, 22, 100, 0},  {4, 'D', kIVAAcquisti, kFornitore, 22, 100, 0},
+        {2, 'A', kFornitore, kCosti, 100, 122, 0x40},    {2, 'D', kCosti, kFornitore, 100, 122, 0x40},
+        {6, 'D', kCosti, kIVAAcquisti, 8.8, 8.8, 0x140}, {6, 'A', kIVAAcquisti, kCosti, 8.8, 8.8, 0x140},
     };
     EXPECT_EQ(Viste(righe), attese);
     ExpectBalanced(righe);
@@ -216,9 +206,8 @@ TEST_F(RigheContabiliTest, ReceiptsAndOrdinaryEntries) {
   CMovConArray righe;
   cc.GeneraRigheCorrispettivi(&t, {senzaRicavi, cor, tag_MCor()}, righe);
   const std::vector<Vista> attese = {
-      {5, 'D', kCassa, 0, 122, 0, 0},     {5, 'A', 0, kCassa, 0, 122, 0},
-      {6, 'A', kRicavi22, 0, 0, 100, 0},  {6, 'D', 0, kRicavi22, 100, 0, 0},
-      {7, 'A', kIVAVendite, 0, 0, 22, 0}, {6, 'D', 0, kIVAVendite, 22, 0, 0},
+      {5, 'D', kCassa, 0, 122, 0, 0},    {5, 'A', 0, kCassa, 0, 122, 0},     {6, 'A', kRicavi22, 0, 0, 100, 0},
+      {6, 'D', 0, kRicavi22, 100, 0, 0}, {7, 'A', kIVAVendite, 0, 0, 22, 0}, {6, 'D', 0, kIVAVendite, 22, 0, 0},
   };
   EXPECT_EQ(Viste(righe), attese);
   ExpectBalanced(righe);

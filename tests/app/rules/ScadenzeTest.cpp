@@ -20,16 +20,13 @@ TEST(ScadenzeRegoleTest, DueDatesOfCustomersAndSuppliers) {
     int giorni, fineMese, fornitore;
     double attesa;
   } cases[] = {
-      {D(15, 1, 2024), 30, 1, 0, D(29, 2, 2024)},   // leap year
-      {D(15, 1, 2023), 30, 1, 0, D(28, 2, 2023)},
-      {D(15, 1, 2024), 60, 1, 0, D(31, 3, 2024)},
+      {D(15, 1, 2024), 30, 1, 0, D(29, 2, 2024)},  // leap year
+      {D(15, 1, 2023), 30, 1, 0, D(28, 2, 2023)},  {D(15, 1, 2024), 60, 1, 0, D(31, 3, 2024)},
       {D(31, 1, 2024), 30, 1, 0, D(29, 2, 2024)},   // a multiple of 30 counts months
       {D(20, 12, 2024), 45, 1, 0, D(28, 2, 2025)},  // 3 February, then its month's end
       {D(20, 12, 2024), 45, 1, 1, D(31, 1, 2025)},  // supplier: month 12 + 1
-      {D(20, 11, 2024), 90, 1, 1, D(28, 2, 2025)},
-      {D(20, 12, 2024), 0, 0, 0, D(20, 12, 2024)},
-      {D(20, 12, 2024), 30, 0, 0, D(19, 1, 2025)},
-      {D(10, 2, 2024), 0, 1, 0, D(29, 2, 2024)},
+      {D(20, 11, 2024), 90, 1, 1, D(28, 2, 2025)}, {D(20, 12, 2024), 0, 0, 0, D(20, 12, 2024)},
+      {D(20, 12, 2024), 30, 0, 0, D(19, 1, 2025)}, {D(10, 2, 2024), 0, 1, 0, D(29, 2, 2024)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(gUtil.Format10D(c.data) + " +" + std::to_string(c.giorni) + (c.fornitore ? " F" : " C"));
@@ -46,10 +43,10 @@ TEST(ScadenzeRegoleTest, PaidAmountOfEachPaymentKind) {
     double pagato;
   } cases[] = {
       {PGM_BONIFICO, 100, {60, 40}, 100},
-      {PGM_BONIFICO, 100, {60, -20, 40}, 80},   // a refund counted once, whatever the order
+      {PGM_BONIFICO, 100, {60, -20, 40}, 80},  // a refund counted once, whatever the order
       {PGM_BONIFICO, 100, {-20, 60, 40}, 80},
       {PGM_RIMESSA_DIRETTA, 100, {}, 0},
-      {PGM_RICEVUTA_BANCARIA, 122, {}, 122},    // a bank receipt is paid until taken back
+      {PGM_RICEVUTA_BANCARIA, 122, {}, 122},  // a bank receipt is paid until taken back
       {PGM_RICEVUTA_BANCARIA, 122, {-122}, 0},
       {PGM_RICEVUTA_BANCARIA, 122, {-122, 122}, 122},
       {PGM_RICEVUTA_BANCARIA, 122, {-61}, 61},
@@ -155,9 +152,9 @@ TEST_F(ScadenzeTest, BankReceiptInstalmentsAtMonthEndCarryTheChargesAndAddUp) {
   // and fees, the total the invoice's totals give.
   EXPECT_DOUBLE_EQ(s[0].SpeseIncasso(), 2.50);
   EXPECT_DOUBLE_EQ(s[1].SpeseIncasso(), 2.50);
-  EXPECT_NEAR(s[0].Imponibile() + s[0].IVA() + s[0].SpeseIncasso() + s[1].Imponibile() + s[1].IVA() +
-                  s[1].SpeseIncasso(),
-              100.01 + 22 + 5, 1e-9);
+  EXPECT_NEAR(
+      s[0].Imponibile() + s[0].IVA() + s[0].SpeseIncasso() + s[1].Imponibile() + s[1].IVA() + s[1].SpeseIncasso(),
+      100.01 + 22 + 5, 1e-9);
 
   // The supplier twin adds the charges to the total it carries.
   tag_FDV acq = f;

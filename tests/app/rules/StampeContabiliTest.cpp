@@ -43,13 +43,13 @@ class StampeContabiliTest : public ContabilitaFixture {
     r.SetDareAvere(da);
     r.SetConto(conto);
     r.SetContropartita(contro);
-    if (da == 'D') r.SetImportoDare(importo);
-    else r.SetImportoAvere(importo);
+    if (da == 'D')
+      r.SetImportoDare(importo);
+    else
+      r.SetImportoAvere(importo);
     return r;
   }
-  void Memorizza(CMovConArray righe) {
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1);
-  }
+  void Memorizza(CMovConArray righe) { ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1); }
   void Giroconto(double data, int32_t dare, int32_t avere, double importo) {
     tag_MovCon t = Modello(0, data);
     t.SetCausale("GIRO");
@@ -77,7 +77,8 @@ class StampeContabiliTest : public ContabilitaFixture {
   // on 5 March; movement 4 on 6 March.
   void Anno() {
     const double d = Data(5, 3, 2024);
-    Memorizza({Riga(d, 'D', kCassa, kSenzaMastro, 100), Riga(d, 'A', kRicavi22, kCassa, 60), Riga(d, 'A', kRicavi10, kCassa, 40)});
+    Memorizza({Riga(d, 'D', kCassa, kSenzaMastro, 100), Riga(d, 'A', kRicavi22, kCassa, 60),
+               Riga(d, 'A', kRicavi10, kCassa, 40)});
     Giroconto(d, kCassa, kRicavi22, 10);
     Acquisto(d);
     Giroconto(Data(6, 3, 2024), kCosti, kCassa, 30);
@@ -86,7 +87,8 @@ class StampeContabiliTest : public ContabilitaFixture {
     std::vector<RigaGiornale> righe;
     std::atomic<int> running{1};
     ErroreLettura errore;
-    EXPECT_TRUE(ScansioneGiornale(da, a, running, [&](const RigaGiornale& r) { righe.push_back(r); }, &errore));
+    EXPECT_TRUE(ScansioneGiornale(
+        da, a, running, [&](const RigaGiornale& r) { righe.push_back(r); }, &errore));
     EXPECT_EQ(errore.stato, 0);
     OrdinaGiornale(righe, ultima);
     return righe;
@@ -129,7 +131,8 @@ TEST_F(StampeContabiliTest, JournalPairsRowsWithinOneMovementAndKeepsAnOddRow) {
   EXPECT_TRUE(Giornale(Data(7, 3, 2024), Data(31, 3, 2024)).empty());
   // A stopped scan is not complete.
   std::atomic<int> fermo{0};
-  EXPECT_FALSE(ScansioneGiornale(Data(1, 3, 2024), Data(31, 3, 2024), fermo, [](const RigaGiornale&) {}, nullptr));
+  EXPECT_FALSE(ScansioneGiornale(
+      Data(1, 3, 2024), Data(31, 3, 2024), fermo, [](const RigaGiornale&) {}, nullptr));
   EXPECT_DATA_SOUND();
 }
 
@@ -255,7 +258,7 @@ TEST_F(StampeContabiliTest, ExtendedListOfARangeOfAccountsAndItsReport) {
   ASSERT_EQ(conti[1].righe.size(), 1u);
   EXPECT_DOUBLE_EQ(conti[1].righe[0].saldo, -40.0);
   EXPECT_DOUBLE_EQ(conti[4].totali.saldo, 75.0);  // 100 + 10 - 30 - 5
-  sel.tipo = 3;  // suppliers
+  sel.tipo = 3;                                   // suppliers
   EXPECT_EQ(numeri(esegui(sel)), (std::vector<int32_t>{kFornitore}));
   // No end account: no upper bound.
   sel.tipo = 0;
@@ -390,9 +393,14 @@ TEST_F(StampeContabiliTest, InvoiceCheckRowsAndPagesBreakingBetweenBlocks) {
   std::vector<std::pair<int32_t, int32_t>> tipi;
   for (const auto& r : tutte) tipi.push_back({r.fattura, r.tipo});
   // In the rows' order: the VAT rows come first in a stored invoice.
-  EXPECT_EQ(tipi, (std::vector<std::pair<int32_t, int32_t>>{{1, CTR_IVA_RICEVUTA}, {1, CTR_RICEVUTA}, {1, CTR_COSTO},
-                                                           {2, CTR_IVA_EMESSA}, {2, CTR_IVA_EMESSA}, {2, CTR_EMESSA},
-                                                           {2, CTR_RICAVO}, {2, CTR_RICAVO}}));
+  EXPECT_EQ(tipi, (std::vector<std::pair<int32_t, int32_t>>{{1, CTR_IVA_RICEVUTA},
+                                                            {1, CTR_RICEVUTA},
+                                                            {1, CTR_COSTO},
+                                                            {2, CTR_IVA_EMESSA},
+                                                            {2, CTR_IVA_EMESSA},
+                                                            {2, CTR_EMESSA},
+                                                            {2, CTR_RICAVO},
+                                                            {2, CTR_RICAVO}}));
   for (const auto& r : tutte) {
     const bool xx = r.riga.CausaleIVA() == "XX";
     EXPECT_EQ(r.causaleMancante, xx);

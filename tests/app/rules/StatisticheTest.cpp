@@ -71,11 +71,11 @@ TEST_F(StatisticheTest, RotationByCategoryHasNoPageForACategoryWithoutRows) {
 TEST_F(StatisticheTest, SalesByCategory) {
   Articolo(7, "NOC", "Senza categoria", 0);
   Articolo(8, "MAN", "Categoria mancante", 9);
-  Fattura(1, D(2025, 1, 1), 100);    // first day
-  Fattura(7, D(2025, 6, 1), 7);      // no category: total only
-  Fattura(8, D(2025, 6, 1), 20);     // its own row though its category is missing
-  Fattura(2, D(2025, 12, 31), 50);   // last day
-  Fattura(4, D(2026, 1, 1), 30);     // after the period
+  Fattura(1, D(2025, 1, 1), 100);   // first day
+  Fattura(7, D(2025, 6, 1), 7);     // no category: total only
+  Fattura(8, D(2025, 6, 1), 20);    // its own row though its category is missing
+  Fattura(2, D(2025, 12, 31), 50);  // last day
+  Fattura(4, D(2026, 1, 1), 30);    // after the period
   SenzaScritture([&] {
     std::vector<tag_VenCat> righe;
     std::atomic<int> running{1};

@@ -117,8 +117,8 @@ class StockFixture : public DataFixture {
     ASSERT_EQ(gCommonRecord.PutRecordDistintaBase(&r), 1);
   }
 
-  tag_MMA Mov(int32_t articolo, const std::string& causale, double quantita, double prezzo = 0,
-              int32_t link = 0, double data = 1700000000) {
+  tag_MMA Mov(int32_t articolo, const std::string& causale, double quantita, double prezzo = 0, int32_t link = 0,
+              double data = 1700000000) {
     tag_MMA m;
     tag_CMA c = GetCausale(causale);
     mag.SetCausaleMMA(&c, &m);
@@ -136,8 +136,10 @@ class StockFixture : public DataFixture {
     EXPECT_EQ(gBtFile.InitTran(), 1);
     int ok = mag.InsMMA(&m, modo);
     EXPECT_EQ(ok, 1) << ::testing::PrintToString(box_.Texts());
-    if (ok) EXPECT_EQ(gBtFile.EndTran(), 1);
-    else gBtFile.AbortTran();
+    if (ok)
+      EXPECT_EQ(gBtFile.EndTran(), 1);
+    else
+      gBtFile.AbortTran();
     return m;
   }
 
@@ -152,8 +154,10 @@ class StockFixture : public DataFixture {
       if (ownTran) return op();
       if (gBtFile.InitTran() != 1) return 0;
       int ok = op();
-      if (ok) ok = gBtFile.EndTran();
-      else gBtFile.AbortTran();
+      if (ok)
+        ok = gBtFile.EndTran();
+      else
+        gBtFile.AbortTran();
       return ok;
     };
     EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
@@ -281,30 +285,31 @@ class StockFixture : public DataFixture {
     // The server engine's failure has no errno.
     const std::vector<int> errors = OnServer() ? std::vector<int>{EIO} : std::vector<int>{EIO, ENOSPC};
     for (int err : errors)
-    for (int k = 1; k <= operations; k = k < operations && k + every > operations ? operations : k + every) {
-      SCOPED_TRACE("errno " + std::to_string(err));
-      Restore(before);
-      EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
-      box_.Clear();
-      ArmFault(k, err);
-      const int ok = op();
-      Disarm();
-      if (!ok) {
-        ++failed;
-        EXPECT_FALSE(box_.shown.empty()) << "operation " << k;
+      for (int k = 1; k <= operations; k = k < operations && k + every > operations ? operations : k + every) {
+        SCOPED_TRACE("errno " + std::to_string(err));
+        Restore(before);
+        EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
+        box_.Clear();
+        ArmFault(k, err);
+        const int ok = op();
+        Disarm();
+        if (!ok) {
+          ++failed;
+          EXPECT_FALSE(box_.shown.empty()) << "operation " << k;
+        }
+        EXPECT_EQ(next(), 1) << "operation " << k << ": " << ::testing::PrintToString(box_.Texts());
+        closed();
+        // SQLite's own check, of the local files (the server keeps its own).
+        if (!OnServer()) {
+          for (const std::string& path : RecordFiles())
+            EXPECT_EQ(IntegrityOf(path), "ok") << "operation " << k << ": " << dataroot::FileName(path);
+        }
+        EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1) << "operation " << k;
+        EXPECT_TRUE(counts() == (ok ? whole : absent))
+            << "operation " << k << " of " << operations << " answered " << ok;
+        EXPECT_DATA_SOUND() << "operation " << k;
+        if (HasFailure()) break;
       }
-      EXPECT_EQ(next(), 1) << "operation " << k << ": " << ::testing::PrintToString(box_.Texts());
-      closed();
-      // SQLite's own check, of the local files (the server keeps its own).
-      if (!OnServer()) {
-        for (const std::string& path : RecordFiles())
-          EXPECT_EQ(IntegrityOf(path), "ok") << "operation " << k << ": " << dataroot::FileName(path);
-      }
-      EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1) << "operation " << k;
-      EXPECT_TRUE(counts() == (ok ? whole : absent)) << "operation " << k << " of " << operations << " answered " << ok;
-      EXPECT_DATA_SOUND() << "operation " << k;
-      if (HasFailure()) break;
-    }
     EXPECT_GT(failed, 0);
     btr::SetIoFault(nullptr);
     ChiudiTuttiIFile();
@@ -316,8 +321,10 @@ class StockFixture : public DataFixture {
   // Arms the k-th failure below the data root (0: counting only): of the
   // disk's operations on local files, of the engine's writes on a server.
   void ArmFault(int k, int err = EIO) {
-    if (OnServer()) btr::FailWriteAt(k, B_IO_ERROR);
-    else DiskFaults() = {Root() + "/", 0, k, err};
+    if (OnServer())
+      btr::FailWriteAt(k, B_IO_ERROR);
+    else
+      DiskFaults() = {Root() + "/", 0, k, err};
   }
   // Disarms it; answers the operations or writes counted since armed.
   int Disarm() {
@@ -368,8 +375,10 @@ class StockFixture : public DataFixture {
       EXPECT_EQ(dataroot::List(folder, entries), dataroot::Result::Ok) << folder;
       for (const auto& e : entries) {
         const std::string path = dataroot::Join(folder, e.name);
-        if (e.folder) walk(path);
-        else if (e.name.size() > 4 && e.name.compare(e.name.size() - 4, 4, ".Btr") == 0) out.push_back(path);
+        if (e.folder)
+          walk(path);
+        else if (e.name.size() > 4 && e.name.compare(e.name.size() - 4, 4, ".Btr") == 0)
+          out.push_back(path);
       }
     };
     walk(Root());

@@ -12,7 +12,8 @@ class ValorizzazioniTest : public ReportMagazzinoFixture {};
 
 std::string Chiavi(const std::vector<tag_PrnValo>& righe) {
   std::string s;
-  for (const auto& r : righe) s += std::to_string(r.articolo) + (r.cliente ? "/" + std::to_string(r.cliente) : "") + " ";
+  for (const auto& r : righe)
+    s += std::to_string(r.articolo) + (r.cliente ? "/" + std::to_string(r.cliente) : "") + " ";
   return s;
 }
 
@@ -35,7 +36,8 @@ TEST_F(ValorizzazioniTest, ByArticleAtADateOnTheThreeBases) {
       std::atomic<int> running{1};
       ASSERT_TRUE(ValorizzaMagazzino(sel, D(2026, 6, 1), righe, running)) << c.base;
       ASSERT_EQ(Chiavi(righe), "1 1/100 2 4 ") << c.base;
-      for (size_t i = 0; i < righe.size(); ++i) EXPECT_DOUBLE_EQ(righe[i].valoreTotale, c.valori[i]) << c.base << " " << i;
+      for (size_t i = 0; i < righe.size(); ++i)
+        EXPECT_DOUBLE_EQ(righe[i].valoreTotale, c.valori[i]) << c.base << " " << i;
       EXPECT_DOUBLE_EQ(TotaleValorizzazione(righe), c.totale) << c.base;
       // Quantities are the replay of the movements up to the date.
       const double link = GiacenzaDaMovimenti(1, 100, data);

@@ -21,7 +21,8 @@ TEST(CommandLine, AppliesEachArgumentAndKeepsLinuxPaths) {
   win::ScopedScriptedMessageBox box;
   CDataSource ds;
   ds.m_szAzienda = "OLD";
-  EXPECT_TRUE(ApplyCommandLine({"/SERVER=srv", "/PERCORSO=/srv/dati ", "/CODICE=ALFA", "/ESERCIZIO=2015", "/TRACE"}, ds));
+  EXPECT_TRUE(
+      ApplyCommandLine({"/SERVER=srv", "/PERCORSO=/srv/dati ", "/CODICE=ALFA", "/ESERCIZIO=2015", "/TRACE"}, ds));
   EXPECT_EQ(ds.m_szServer, "srv");
   EXPECT_EQ(ds.m_szPercorso, "/srv/dati");
   EXPECT_EQ(ds.m_szAzienda, "ALFA");
@@ -36,9 +37,9 @@ TEST(CommandLine, FirstInvalidParameterStopsTheScanWithTheErrorBox) {
     int position;
   } cases[] = {
       {{"/CODICE=ALFA", "/ANNO=2015", "/ESERCIZIO=2016"}, "ANNO", 2},
-      {{"/CODICE=ALFA", "/CODICE"}, "CODICE", 2},          // no value
-      {{"/CODICE=ALFA", "/CODICE=  "}, "CODICE", 2},        // blank value
-      {{"/CODICE=ALFA", "/CODICE=../etc"}, "CODICE", 2},    // escapes the data root
+      {{"/CODICE=ALFA", "/CODICE"}, "CODICE", 2},         // no value
+      {{"/CODICE=ALFA", "/CODICE=  "}, "CODICE", 2},      // blank value
+      {{"/CODICE=ALFA", "/CODICE=../etc"}, "CODICE", 2},  // escapes the data root
       {{"/CODICE=ALFA", "/CODICE=.."}, "CODICE", 2},
       {{"/CODICE=ALFA", "/ESERCIZIO=15"}, "ESERCIZIO", 2},  // not four digits
       {{"/CODICE=ALFA", "/ESERCIZIO=2015/x"}, "ESERCIZIO", 2},
@@ -101,7 +102,7 @@ TEST(DataSource, BrowsedFolderSplitsIntoPathCompanyAndYear) {
   } cases[] = {
       {"/srv/Dati/ALFA/2015", "/srv/Dati", "ALFA", "2015"},
       {"/srv/Archivi/Dati/ALFA/", "/srv/Archivi/Dati", "ALFA", "1999"},  // year left as it was
-      {"/srv/Dati/0000", "/srv/Dati", "0000", "1999"},                 // zero is a company code
+      {"/srv/Dati/0000", "/srv/Dati", "0000", "1999"},                   // zero is a company code
   };
   for (const auto& c : cases) {
     CDataSource ds{"server", "", "", "", "1999"};

@@ -53,7 +53,8 @@ TEST_F(CompanyDialogsTest, CompanyDataSavesChangesAndReloadsTheHeader) {
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   frame_->RunCommand(cmd::kDatiAzienda);
-  EXPECT_EQ(orv::shell::FieldText(reinterpret_cast<const unsigned char*>(Record().data()) + 4, 40), "Alfa Nuova S.p.A.");
+  EXPECT_EQ(orv::shell::FieldText(reinterpret_cast<const unsigned char*>(Record().data()) + 4, 40),
+            "Alfa Nuova S.p.A.");
   EXPECT_EQ(Record().substr(124, 11), "01234567897");
   EXPECT_EQ(frame_->windowTitle().toStdString(), "OrviaBtrv - Ditta \"ALFA\" - \"Alfa Nuova S.p.A.\" - Esercizio 2015");
 }

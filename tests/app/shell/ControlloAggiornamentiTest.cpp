@@ -34,25 +34,24 @@ class ControlloAggiornamentiTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toUtf8());
     const QString key = dir_.filePath("key.pem"), cert = dir_.filePath("cert.pem");
-    ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                                            "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout", key,
-                                            "-out", cert}),
+    ASSERT_EQ(QProcess::execute(
+                  "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
+                              "-addext", "subjectAltName=DNS:localhost", "-keyout", key, "-out", cert}),
               0);
     qputenv("CURL_CA_BUNDLE", cert.toUtf8());
     QDir(dir_.path()).mkpath("www");
-    const QString script = QStringLiteral(
-        "import http.server, ssl, sys, time, os\n"
-        "class H(http.server.SimpleHTTPRequestHandler):\n"
-        "    def do_GET(self):\n"
-        "        if os.path.exists('slow'): time.sleep(30)\n"
-        "        return super().do_GET()\n"
-        "    def log_message(self, *a): pass\n"
-        "ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
-        "ctx.load_cert_chain(sys.argv[2], sys.argv[3])\n"
-        "s = http.server.ThreadingHTTPServer(('127.0.0.1', 0), H)\n"
-        "s.socket = ctx.wrap_socket(s.socket, server_side=True)\n"
-        "print(s.server_address[1], flush=True)\n"
-        "s.serve_forever()\n");
+    const QString script = QStringLiteral("import http.server, ssl, sys, time, os\n"
+                                          "class H(http.server.SimpleHTTPRequestHandler):\n"
+                                          "    def do_GET(self):\n"
+                                          "        if os.path.exists('slow'): time.sleep(30)\n"
+                                          "        return super().do_GET()\n"
+                                          "    def log_message(self, *a): pass\n"
+                                          "ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+                                          "ctx.load_cert_chain(sys.argv[2], sys.argv[3])\n"
+                                          "s = http.server.ThreadingHTTPServer(('127.0.0.1', 0), H)\n"
+                                          "s.socket = ctx.wrap_socket(s.socket, server_side=True)\n"
+                                          "print(s.server_address[1], flush=True)\n"
+                                          "s.serve_forever()\n");
     std::ofstream(dir_.filePath("server.py").toStdString()) << script.toStdString();
     server_.setWorkingDirectory(dir_.filePath("www"));
     server_.start("python3", {dir_.filePath("server.py"), "0", cert, key});
@@ -114,7 +113,8 @@ TEST_F(ControlloAggiornamentiTest, NewerVersionOffersTheUpgradeAndStartsItWithTh
   box_.Answer(win::IDOK);
   EXPECT_EQ(Controlla(), 1);
   ASSERT_EQ(box_.Texts().size(), 2u);
-  EXPECT_EQ(box_.Texts()[1], "Impossibile avviare il programma di aggiornamento\n" + dir_.filePath("bin/Tramiro").toStdString());
+  EXPECT_EQ(box_.Texts()[1],
+            "Impossibile avviare il programma di aggiornamento\n" + dir_.filePath("bin/Tramiro").toStdString());
 }
 
 TEST_F(ControlloAggiornamentiTest, NoPromptAndStartUpGoesOn) {
@@ -123,9 +123,15 @@ TEST_F(ControlloAggiornamentiTest, NoPromptAndStartUpGoesOn) {
     const char* versione;
   };
   const std::string http = "http://localhost:" + std::to_string(port_) + "/agg/";
-  const Caso casi[] = {{Url(), "4.61.9.99\n"},  {Url(), "3.99"},          {Url(), "v4.62"},
-                       {Url(), "4.62a"},        {Url(), "12345.1"},       {Url(), ""},
-                       {"", "9.9"},             {http, "9.9"},            {"https://localhost:1/agg/", "9.9"}};
+  const Caso casi[] = {{Url(), "4.61.9.99\n"},
+                       {Url(), "3.99"},
+                       {Url(), "v4.62"},
+                       {Url(), "4.62a"},
+                       {Url(), "12345.1"},
+                       {Url(), ""},
+                       {"", "9.9"},
+                       {http, "9.9"},
+                       {"https://localhost:1/agg/", "9.9"}};
   for (const Caso& c : casi) {
     Imposta(c.url, c.versione);
     EXPECT_EQ(Controlla(), 1) << c.url << " " << c.versione;

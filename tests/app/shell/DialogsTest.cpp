@@ -60,17 +60,17 @@ TEST_F(DialogsTest, DatabaseParametersStoreTheSourceAndRefuseFoldersOutsideTheRo
   dlg.Field(1033)->setText("2015");
   box_.Answer(win::IDOK);
   dlg.OnOK();
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
-                              "Il codice azienda non può contenere separatori di percorso, \".\" o \"..\"."}));
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"Il codice azienda non può contenere separatori di percorso, \".\" o \"..\"."}));
   EXPECT_EQ(frame.m_ds.m_szAzienda, "");
   dlg.Field(1029)->setText("ALFA");
   dlg.Field(1155)->setText("postgresql://orv:segreta@127.0.0.1/orvtest");
   box_.Clear();
   box_.Answer(win::IDOK);
   dlg.OnOK();
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
-                              "L'indirizzo del server dei dati non può contenere la password.\n"
-                              "Indicarla nel file delle password di PostgreSQL (~/.pgpass) del computer."}));
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"L'indirizzo del server dei dati non può contenere la password.\n"
+                                      "Indicarla nel file delle password di PostgreSQL (~/.pgpass) del computer."}));
   EXPECT_EQ(frame.m_ds.m_szAzienda, "");
   dlg.Field(1155)->setText(QString::fromStdString(Root()));
   dlg.OnOK();
@@ -148,8 +148,8 @@ TEST_F(DialogsTest, StartUpDialogsGiveOkAndEsciTheirAltLetters) {
   CMDIClient client(nullptr, false);
   std::unique_ptr<QDialog> dialogs[] = {
       std::make_unique<CGetPassword>(false, "mario", nullptr), std::make_unique<CNuovaAzienda>(Root(), nullptr),
-      std::make_unique<CSelezioneAzienda>(&frame, nullptr),   std::make_unique<CParametriDataBase>(&frame, nullptr),
-      std::make_unique<DlgSfondo>(&client, nullptr),          std::make_unique<CAboutDlg>(nullptr)};
+      std::make_unique<CSelezioneAzienda>(&frame, nullptr),    std::make_unique<CParametriDataBase>(&frame, nullptr),
+      std::make_unique<DlgSfondo>(&client, nullptr),           std::make_unique<CAboutDlg>(nullptr)};
   for (auto& dlg : dialogs) {
     dlg->show();
     QStringList texts;
@@ -160,7 +160,9 @@ TEST_F(DialogsTest, StartUpDialogsGiveOkAndEsciTheirAltLetters) {
     texts.sort();
     const bool about = qobject_cast<CAboutDlg*>(dlg.get());
     const bool sfondo = qobject_cast<DlgSfondo*>(dlg.get());  // its radio buttons hold the E
-    EXPECT_EQ(texts.join(u' ').toStdString(), about ? "&OK" : sfondo ? "&OK Esc&i" : "&Esci &OK")
+    EXPECT_EQ(texts.join(u' ').toStdString(), about    ? "&OK"
+                                              : sfondo ? "&OK Esc&i"
+                                                       : "&Esci &OK")
         << dlg->metaObject()->className();
     dlg->hide();
   }

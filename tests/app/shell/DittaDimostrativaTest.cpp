@@ -74,7 +74,8 @@ class DittaDimostrativaTest : public ::testing::Test {
   // The sales causals, VAT rates, payment types and parameters every new
   // company starts with.
   void TabelleComuni() {
-    for (const char* codice : {"FE", "NCE", "FR", "NCR", "FRC", "COR", "INC", "PAG", "RIBA", "INS", "GIRO", "CHI", "APE"}) {
+    for (const char* codice :
+         {"FE", "NCE", "FR", "NCR", "FRC", "COR", "INC", "PAG", "RIBA", "INS", "GIRO", "CHI", "APE"}) {
       tag_CCO c;
       c.SetCodice(codice);
       EXPECT_EQ(gCommonRecord.CheckRecordCausaleContabile(&c), 1) << codice;
@@ -176,7 +177,10 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   ordine.SetData(D(2, 3));
   ordine.SetCliente(kClienteSocieta);
   ordine.SetAnaFat(dfc);
-  struct Riga { int32_t articolo; double quantita; };
+  struct Riga {
+    int32_t articolo;
+    double quantita;
+  };
   for (const Riga& r : {Riga{1, 10}, Riga{3, 4}}) {
     RecArt_T art;
     art.SetNumero(r.articolo);
@@ -280,8 +284,8 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   std::vector<RigaGiornale> giornale;
   std::atomic<int> running{1};
   ErroreLettura errore;
-  ASSERT_TRUE(ScansioneGiornale(D(1, 3), D(31, 3), running, [&](const RigaGiornale& r) { giornale.push_back(r); },
-                                &errore));
+  ASSERT_TRUE(ScansioneGiornale(
+      D(1, 3), D(31, 3), running, [&](const RigaGiornale& r) { giornale.push_back(r); }, &errore));
   ASSERT_FALSE(giornale.empty());
   double dare = 0, avere = 0;
   bool conCliente = false;

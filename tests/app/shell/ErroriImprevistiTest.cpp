@@ -85,15 +85,15 @@ TEST(ErroriImprevistiTest, DaUnAltroThreadIlMessaggioLoMostraIlThreadPrincipale)
   CartellaDati cartella(dir.filePath("dati"));
   win::ScopedScriptedMessageBox box;
   box.Answer(win::IDOK);
-  std::unique_ptr<QThread> worker(QThread::create([] {
-    orv::shell::ConsegnaProtetta([]() -> bool { throw std::logic_error("stato non valido"); });
-  }));
+  std::unique_ptr<QThread> worker(QThread::create(
+      [] { orv::shell::ConsegnaProtetta([]() -> bool { throw std::logic_error("stato non valido"); }); }));
   worker->start();
   ASSERT_TRUE(worker->wait(10000));
   EXPECT_TRUE(box.shown.empty());
   QCoreApplication::processEvents();
-  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Si è verificato un errore imprevisto. Il dettaglio è stato scritto in " +
-                                                  orv::shell::FileErroriImprevisti() + "."});
+  EXPECT_EQ(box.Texts(),
+            std::vector<std::string>{"Si è verificato un errore imprevisto. Il dettaglio è stato scritto in " +
+                                     orv::shell::FileErroriImprevisti() + "."});
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ class LoginTest : public ShellTest {
   std::string Refusal(const std::string& root, const char* what) {
     return "Il file degli utenti\n" + root + "/Utenti.ini\n" + what +
            ": accesso negato.\nL'amministratore può creare un utente con il comando\n"
-           "OrviaBtrv --reimposta-password " + root + " UTENTE --crea-utente";
+           "OrviaBtrv --reimposta-password " +
+           root + " UTENTE --crea-utente";
   }
 };
 
@@ -202,10 +203,10 @@ TEST_F(LoginTest, ChangeOfDataRootFromTheMenuAsksTheLoginOfTheNewRoot) {
   box_.Answer(win::IDOK);
   box_.Answer(win::IDOK);
   frame.RunCommand(cmd::kParametriDataBase);
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Nome utente o password errati.", "Nome utente o password errati.",
-                                                    "Nome utente o password errati.",
-                                                    "Troppi tentativi non riusciti: restano i parametri precedenti.",
-                                                    restored}));
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"Nome utente o password errati.", "Nome utente o password errati.",
+                                      "Nome utente o password errati.",
+                                      "Troppi tentativi non riusciti: restano i parametri precedenti.", restored}));
   EXPECT_EQ(frame.m_ds.m_szPercorso, Root());
 
   // A root with a company and no users file: refused without a login window.

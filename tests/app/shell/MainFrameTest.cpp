@@ -189,9 +189,8 @@ std::vector<QString> MenuBarTitles(CMainFrame& frame) {
 
 TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabled) {
   CMainFrame frame;
-  std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo,
-                         cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kParametriFatturazione,
-                         cmd::kAssistenzaRemota, cmd::kSitoZEF};
+  std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase,     cmd::kSfondo,           cmd::kDatiAzienda,
+                         cmd::kParametriAzienda, cmd::kParametriFatturazione, cmd::kAssistenzaRemota, cmd::kSitoZEF};
   for (const auto& table : orv::tables::MenuDialogs()) built.insert(table.command);
   for (const auto& entry : orv::names::MenuDialogs()) built.insert(entry.command);
   for (const auto& entry : orv::stock::MenuDialogs()) built.insert(entry.command);
@@ -203,8 +202,19 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   for (const auto& c : orv::exchange::MenuDialogs()) built.insert(c.command);
   for (const auto& entry : orv::documents::MenuDialogs()) built.insert(entry.command);
   for (int c : {32968, 32970, 33002, 33017}) built.insert(c);  // year end and VAT-causal realignment
-  const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920, 32885, 32851,
-                                 32897, 32927, 33021, 32929, 32931, 32923, 33024};
+  const std::set<int> servizi = {cmd::kCreaNuovoEsercizio,
+                                 cmd::kNumerazioneFogli,
+                                 32872,
+                                 32920,
+                                 32885,
+                                 32851,
+                                 32897,
+                                 32927,
+                                 33021,
+                                 32929,
+                                 32931,
+                                 32923,
+                                 33024};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
   size_t entries = 0;
   for (size_t set = 0; set < kResourceMenus.size(); ++set) {
@@ -233,7 +243,8 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   EXPECT_EQ(entries, 32u + 27u + 41u + 20u);
   // A dialog registered later makes its entry live.
   EXPECT_FALSE(frame.ActionOf(32937)->isEnabled());
-  frame.RegisterDialog(32937, CMainFrame::CommandKind::Wrapped, [](QWidget* p) { return std::make_unique<QDialog>(p); });
+  frame.RegisterDialog(32937, CMainFrame::CommandKind::Wrapped,
+                       [](QWidget* p) { return std::make_unique<QDialog>(p); });
   EXPECT_TRUE(frame.ActionOf(32937)->isEnabled());
   EXPECT_EQ(frame.ActionOf(32779)->text(), "&Creazione Azienda");
   EXPECT_FALSE(frame.ActionOf(32779)->isEnabled());
@@ -392,8 +403,9 @@ TEST_F(MainFrameTest, FailingOpenRunsNoDialogButStillClosesAndChecksTheCounter) 
   CMainFrame frame;
   frame.m_ds = {"", "", "NONE", Root(), "2015"};
   bool ran = false;
-  frame.RegisterDialog(32786, CMainFrame::CommandKind::Wrapped, [](QWidget* p) { return std::make_unique<QDialog>(p); },
-                       [&](QDialog&) { ran = true; });
+  frame.RegisterDialog(
+      32786, CMainFrame::CommandKind::Wrapped, [](QWidget* p) { return std::make_unique<QDialog>(p); },
+      [&](QDialog&) { ran = true; });
   data_.counter = 7;
   box_.Answer(win::IDOK);  // the opening's own message
   frame.RunCommand(32786);

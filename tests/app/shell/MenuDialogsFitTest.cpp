@@ -33,12 +33,17 @@ constexpr int kScreenHeight = 800;
 
 std::string Describe(const QWidget* w) {
   QString text;
-  if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
-  else if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
-  else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+  if (auto* l = qobject_cast<const QLabel*>(w))
+    text = l->text();
+  else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+    text = b->text();
+  else if (auto* g = qobject_cast<const QGroupBox*>(w))
+    text = g->title();
   std::string out = w->metaObject()->className();
-  if (!text.isEmpty()) out += " \"" + text.toStdString() + "\"";
-  else if (!w->objectName().isEmpty()) out += " " + w->objectName().toStdString();
+  if (!text.isEmpty())
+    out += " \"" + text.toStdString() + "\"";
+  else if (!w->objectName().isEmpty())
+    out += " " + w->objectName().toStdString();
   return out;
 }
 
@@ -76,8 +81,8 @@ void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& 
     const QRect r(w->mapTo(&d, QPoint(0, 0)), w->size());
     if (!window.contains(r)) faults.push_back(where + Describe(w) + " lies outside the window");
     // Texts shown whole.
-    if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty() && l->pixmap().isNull() &&
-                                            l->sizeHint().width() > l->width() + 1)
+    if (auto* l = qobject_cast<QLabel*>(w);
+        l && !l->wordWrap() && !l->text().isEmpty() && l->pixmap().isNull() && l->sizeHint().width() > l->width() + 1)
       faults.push_back(where + Describe(w) + " cuts its text");
     if ((qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) && w->sizeHint().width() > w->width() + 1)
       faults.push_back(where + Describe(w) + " cuts its text");

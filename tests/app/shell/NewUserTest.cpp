@@ -60,8 +60,8 @@ std::string FullRecord() {
   for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<char>(0x41 + i % 26);
   const struct {
     int offset, width;
-  } texts[] = {{4, 40},   {44, 40},  {84, 40},  {124, 11}, {183, 32}, {215, 32}, {266, 3}, {269, 25},
-               {294, 2},  {296, 25}, {321, 5},  {326, 16}, {342, 12}, {354, 256}, {610, 4}};
+  } texts[] = {{4, 40},  {44, 40},  {84, 40}, {124, 11}, {183, 32}, {215, 32},  {266, 3}, {269, 25},
+               {294, 2}, {296, 25}, {321, 5}, {326, 16}, {342, 12}, {354, 256}, {610, 4}};
   for (const auto& t : texts)
     for (int i = 0; i < t.width; ++i) r[t.offset + i] = "Citt\xE0 Caff\xE8 \x80 "[i % 14];
   for (int i = 0; i < 5; ++i) r[321 + i] = static_cast<char>('0' + i);  // C.A.P. takes digits
@@ -94,7 +94,7 @@ TEST_F(NewUserTest, MissingDataFolderIsSaidPlainlyAndNothingIsMadeOverIt) {
 
 TEST_F(NewUserTest, CompanyRememberedFromAnotherFolderLeadsToTheSelectionOfThisOne) {
   MakeCompany("DEMO", "Azienda Dimostrativa", "2026");
-  ASSERT_TRUE(CUserStore(Root()).AddUser("anna", "pw"));  // a folder with a company has its users
+  ASSERT_TRUE(CUserStore(Root()).AddUser("anna", "pw"));    // a folder with a company has its users
   orv::shell::WriteCompanyChoiceSettings("ALTRA", "2015");  // chosen on another data folder
   runner_.Expect([](QDialog& d) {
     auto& dlg = dynamic_cast<CSelezioneAzienda&>(d);
@@ -159,12 +159,13 @@ TEST_F(NewUserTest, CompanyDataSavesAFullRecordUnchanged) {
     EXPECT_EQ(CZEFInput::FromItem(&dlg, 1005).GetEditText().size(), 40u);  // cp1252: one byte a character
     EXPECT_EQ(CZEFInput::FromItem(&dlg, 1013).GetEditText().size(), 32u);
     EXPECT_EQ(CZEFInput::FromItem(&dlg, 1008).GetEditText().substr(0, 11), "Città Caffè"_cp);
-    for (int id : {1005, 1006, 1745, 1008, 1747, 1741, 1749, 1743, 1009, 1011, 1013, 1014, 1012, 1015, 1016,
-                   1017}) {
+    for (int id : {1005, 1006, 1745, 1008, 1747, 1741, 1749, 1743, 1009, 1011, 1013, 1014, 1012, 1015, 1016, 1017}) {
       // What a Change of each field does, with nothing typed.
       CZEFInput field = CZEFInput::FromItem(&dlg, id);
-      if (id == 1012) field.SetEditValue(field.GetEditValue());
-      else field.SetEditText(field.GetEditText(), 0);
+      if (id == 1012)
+        field.SetEditValue(field.GetEditValue());
+      else
+        field.SetEditText(field.GetEditText(), 0);
       dlg.RileggiCampi();
     }
     EXPECT_FALSE(dlg.Modificato());
@@ -189,7 +190,7 @@ TEST_F(NewUserTest, CompanyParametersSaveAFullRecordUnchanged) {
   put(165, int16_t{2});
   put(139, 0.0000001);  // more decimals than a field shows
   put(147, 1234.567891);
-  put(167, 99999.5);    // more digits than a field shows
+  put(167, 99999.5);  // more digits than a field shows
   put(175, 0.05);
   put(155, 0.01);
   Record("ALFA", "2015") = full;

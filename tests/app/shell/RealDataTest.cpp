@@ -97,7 +97,8 @@ TEST_F(RealDataTest, SelectionReadsCompanyNamesAndWrapperFailsCleanly) {
   }
   // A command on a company whose tables file is missing runs no dialog.
   frame.m_ds.m_szAzienda = "GAMMA";
-  frame.RegisterDialog(32786, CMainFrame::CommandKind::Wrapped, [](QWidget* p) { return std::make_unique<QDialog>(p); });
+  frame.RegisterDialog(32786, CMainFrame::CommandKind::Wrapped,
+                       [](QWidget* p) { return std::make_unique<QDialog>(p); });
   box_.Answer(win::IDOK);
   box_.Answer(win::IDOK);
   EXPECT_TRUE(frame.RunCommand(32786));

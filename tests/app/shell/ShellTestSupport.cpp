@@ -58,7 +58,8 @@ bool TestDataServices::WriteCompanyRecord(const unsigned char* record) {
 
 std::string TestDataServices::CompanyNameOf(const std::string& yearFolder) {
   auto it = records.find(yearFolder);
-  return it == records.end() ? std::string() : orv::shell::FieldText(reinterpret_cast<const unsigned char*>(it->second.data()) + 4, 40);
+  return it == records.end() ? std::string()
+                             : orv::shell::FieldText(reinterpret_cast<const unsigned char*>(it->second.data()) + 4, 40);
 }
 
 bool TestDataServices::CreateCompany(const std::string& root, const std::string& code, const std::string& name,

@@ -160,7 +160,7 @@ TEST_F(StartupTest, SelectionListsTheYearFoldersAndRestoresThePreviousChoiceOnFa
   MakeCompany("BETA", "Beta", "2015");
   std::filesystem::create_directories(Root() + "/GAMMA/2017");  // no tables file
   std::filesystem::create_directories(Root() + "/VUOTA");       // no year folder
-  std::ofstream(Root() + "/nota.txt") << "x";                     // a file, not a folder
+  std::ofstream(Root() + "/nota.txt") << "x";                   // a file, not a folder
   CMainFrame frame;
   frame.m_ds = {"", "", "ALFA", Root(), "2015"};
   CSelezioneAzienda dlg(&frame, nullptr);

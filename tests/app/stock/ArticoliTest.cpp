@@ -123,10 +123,10 @@ TEST_F(ArticoliTest, InsertWithCategoryAndVatShowsTheFiguresUnderTheList) {
   Request(WM_INPUT_SEARCH);
   Seleziona(10);
   EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 3), "  1 - Caffè"_cp);
-  EXPECT_DOUBLE_EQ(In(*list, 1902).GetEditValue(), 5.0);  // Esistenza
-  EXPECT_DOUBLE_EQ(In(*list, 1890).GetEditValue(), 5.0);  // Disponibilità
+  EXPECT_DOUBLE_EQ(In(*list, 1902).GetEditValue(), 5.0);    // Esistenza
+  EXPECT_DOUBLE_EQ(In(*list, 1890).GetEditValue(), 5.0);    // Disponibilità
   EXPECT_NEAR(In(*list, 1898).GetEditValue(), 12.2, 1e-9);  // Listino+IVA
-  EXPECT_DOUBLE_EQ(In(*list, 1895).GetEditValue(), 3.5);   // last purchase price
+  EXPECT_DOUBLE_EQ(In(*list, 1895).GetEditValue(), 3.5);    // last purchase price
   EXPECT_EQ(gArticoloCorrente.Numero(), 10);
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_DATA_SOUND();
@@ -168,8 +168,10 @@ TEST_F(ArticoliTest, CtrlTabWalksThePagesOfTheArticle) {
     if (tab == nullptr) return static_cast<int>(win::IDCANCEL);
     const std::pair<bool, int> passi[] = {{true, 1}, {true, 2}, {true, 3}, {true, 0}, {false, 3}, {false, 2}};
     for (const auto& [avanti, pagina] : passi) {
-      if (avanti) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-      else QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      if (avanti)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+      else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
       QApplication::processEvents();
       EXPECT_EQ(tab->GetCurSel(), pagina);
       EXPECT_TRUE(tab->GetPage(pagina)->isAncestorOf(QApplication::focusWidget())) << pagina;
@@ -199,8 +201,7 @@ TEST_F(ArticoliTest, ACategoryThatDoesNotExistIsSaidAtOk) {
   });
   Request(WM_LIST_NEW);
   ASSERT_EQ(runner.Pending(), 0u);
-  EXPECT_EQ(box_.Texts(),
-            std::vector<std::string>{"La categoria 77 non esiste.\nVuoi uscire senza memorizzare?"});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La categoria 77 non esiste.\nVuoi uscire senza memorizzare?"});
   RecArt_T a;
   a.SetNumero(10);
   EXPECT_FALSE(gCommonRecord.CheckRecordArticolo(&a));
@@ -274,13 +275,16 @@ TEST_F(ArticoliTest, AltOFromTheVatCausalRunsAsTheClickOnOk) {
       for (char c : std::string("X9")) QTest::keyClick(d.windowHandle(), c);
       box_.Answer(win::IDOK);   // "La causale IVA ... non esiste."
       box_.Answer(win::IDYES);  // "Memorizzo le variazioni ?"
-      if (lettera) QTest::keyClick(d.windowHandle(), Qt::Key_O, Qt::AltModifier);
-      else QTest::mouseClick(e.GetDlgItem(win::IDOK), Qt::LeftButton);
+      if (lettera)
+        QTest::keyClick(d.windowHandle(), Qt::Key_O, Qt::AltModifier);
+      else
+        QTest::mouseClick(e.GetDlgItem(win::IDOK), Qt::LeftButton);
       for (int i = 0; i < 40 && d.result() == 0; ++i) QTest::qWait(10);  // the pressed look of the button
       return win::ScriptedModalRunner::kUseDialogResult;
     });
     Request(WM_LIST_NEW);
-    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"La causale IVA \"X9\" non esiste.", "Memorizzo le variazioni ?"}));
+    EXPECT_EQ(box_.Texts(),
+              (std::vector<std::string>{"La causale IVA \"X9\" non esiste.", "Memorizzo le variazioni ?"}));
     EXPECT_EQ(Leggi(numero).CausaleIVA(), "X9");
     EXPECT_EQ(std::string(Leggi(numero).CodicePtr(), 7), "CAFF\xC8" + std::to_string(numero));
   }

@@ -126,9 +126,9 @@ TEST_F(DistintaBaseTest, AProductionCausalUnloadsTheComponentsAsRowsOfTheMovemen
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   EXPECT_EQ(edit.DoModal(), win::IDOK);
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Memorizzo le variazioni ?",
-                                                    "Scarico i componenti della distinta base ?",
-                                                    "Scarico gli ordini dei componenti ?"}));
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"Memorizzo le variazioni ?", "Scarico i componenti della distinta base ?",
+                                      "Scarico gli ordini dei componenti ?"}));
   const auto movs = Tutti<tag_MMA>(PB_MMA);
   ASSERT_EQ(movs.size(), 3u);
   EXPECT_EQ(movs[1].Riga(), 2);

@@ -119,9 +119,7 @@ TEST_F(ElencoMovimentiTest, InterrompiStopsTheRunAndLeavesPrintOff) {
   dlg.show();
   QApplication::processEvents();
   auto testo = [&] { return dlg.GetDlgItem(kElabora)->property("text").toString().toStdString(); };
-  auto bloccato = [&] {
-    return In(dlg, kNumArt).Control()->NoEdit() && !dlg.GetDlgItem(kBtnArt)->isEnabled();
-  };
+  auto bloccato = [&] { return In(dlg, kNumArt).Control()->NoEdit() && !dlg.GetDlgItem(kBtnArt)->isEnabled(); };
   std::string durante;
   bool bloccatoDurante = false;
   QMetaObject::invokeMethod(

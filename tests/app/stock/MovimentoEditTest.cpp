@@ -120,10 +120,11 @@ TEST_F(MovimentoEditTest, ASaveThatFailsKeepsTheDialogOpenWithWhatWasTyped) {
     QTest::keyClick(&e, Qt::Key_Escape);
     return win::ScriptedModalRunner::kUseDialogResult;
   };
-  EXPECT_EQ(Apri(m, [&](CEditMovimentoDiMagazzino& e) {
-              In(e, 1084).SetEditValue(8);
-              return fallisce(e);
-            }),
+  EXPECT_EQ(Apri(m,
+                 [&](CEditMovimentoDiMagazzino& e) {
+                   In(e, 1084).SetEditValue(8);
+                   return fallisce(e);
+                 }),
             win::IDCANCEL);
   EXPECT_GE(box_.shown.size(), 3u);  // the question, the failure, the question on leaving
   EXPECT_DOUBLE_EQ(Tutti<tag_MMA>(PB_MMA)[0].Quantita(), 5);

@@ -45,7 +45,8 @@ TEST_F(PickerTest, TheArticlePickerFillsTheCallersFields) {
   Articolo(10, "A10", "Caffè");
   Articolo(11, "A11", "Tè");
   win::CDialog caller;
-  CZEFInput num = CZEFInput::CreateTyped(&caller, 1, "Integer", 7), cod = CZEFInput::CreateTyped(&caller, 2, "Alpha", 20),
+  CZEFInput num = CZEFInput::CreateTyped(&caller, 1, "Integer", 7),
+            cod = CZEFInput::CreateTyped(&caller, 2, "Alpha", 20),
             des = CZEFInput::CreateTyped(&caller, 3, "Alpha", 40);
   runner.Expect([&](QDialog& d) {
     auto& list = static_cast<CTableListDlg&>(d);

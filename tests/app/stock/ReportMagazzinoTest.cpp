@@ -330,9 +330,9 @@ TEST_F(ReportMagazzinoTest, PriceListPrintsAndExportsNumbersLibreOfficeReads) {
   env.insert("LC_ALL", "it_IT.UTF-8");
   env.insert("LANG", "it_IT.UTF-8");
   lo.setProcessEnvironment(env);
-  lo.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
-                     "csv:Text - txt - csv (StarCalc):59,34,76", "--outdir", dir.path() + "/csv",
-                     QString::fromStdString(xml)});
+  lo.start(soffice,
+           {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
+            "csv:Text - txt - csv (StarCalc):59,34,76", "--outdir", dir.path() + "/csv", QString::fromStdString(xml)});
   ASSERT_TRUE(lo.waitForFinished(180000));
   const std::string csv = LeggiFile(dir.path().toStdString() + "/csv/Articoli.csv");
   ASSERT_FALSE(csv.empty()) << lo.readAllStandardError().toStdString();
@@ -376,7 +376,9 @@ TEST_F(ReportMagazzinoTest, PriceListWithPicturesEightArticlesAPage) {
     EXPECT_NE(testo.find("Foto Citt"), std::string::npos) << testo;
     EXPECT_NE(testo.find("/1.jpg</Img>"), std::string::npos) << testo;  // its own picture
     EXPECT_NE(testo.find("/0.jpg</Img>"), std::string::npos) << testo;  // the others' stand-in
-    EXPECT_EQ(testo.find("Citt\xC3\xA0" "1.jpg"), std::string::npos);
+    EXPECT_EQ(testo.find("Citt\xC3\xA0"
+                         "1.jpg"),
+              std::string::npos);
     ASSERT_EQ(xsl.Load(ReportStylesheetPath("ListinoArticoliImmagini"), &ok), S_OK);
     std::string html;
     ASSERT_EQ(xml.TransformNode(xsl, &html), S_OK);

@@ -233,12 +233,11 @@ TEST_F(UtilitaMagazzinoTest, DialogoCambioCausaleIVA) {
   struct Caso {
     const char *attuale, *nuova, *messaggio;
   };
-  for (const Caso& c : {Caso{"", "10", "Indicare la causale IVA attuale."},
-                        Caso{"22", "", "Indicare la nuova causale IVA."},
-                        Caso{"99", "10", "Causale IVA attuale inesistente: 99"},
-                        Caso{"22", "99", "Causale IVA nuova inesistente: 99"},
-                        Caso{"22", "22", "La causale IVA nuova è uguale a quella attuale."},
-                        Caso{"4", "10", "Causale IVA attuale inesistente: 4"}}) {
+  for (const Caso& c :
+       {Caso{"", "10", "Indicare la causale IVA attuale."}, Caso{"22", "", "Indicare la nuova causale IVA."},
+        Caso{"99", "10", "Causale IVA attuale inesistente: 99"}, Caso{"22", "99", "Causale IVA nuova inesistente: 99"},
+        Caso{"22", "22", "La causale IVA nuova è uguale a quella attuale."},
+        Caso{"4", "10", "Causale IVA attuale inesistente: 4"}}) {
     box_.Clear();
     In(d, CCambiaCausaleIVAArticoli::kAttuale).SetEditText(c.attuale, 12);
     In(d, CCambiaCausaleIVAArticoli::kNuova).SetEditText(c.nuova, 12);
@@ -371,8 +370,7 @@ TEST_F(UtilitaMagazzinoTest, RiaggiornamentoRicostruisceGliArticoli) {
   EXPECT_EQ(d.RecordCorrente()->text().toStdString(), "    3 - Caffè 3");
   EXPECT_EQ(d.Barra()->value(), 3);
   EXPECT_EQ(d.Procedi()->text().toStdString(), "Procedi");
-  for (int32_t n = 1; n <= 3; ++n)
-    EXPECT_DOUBLE_EQ(Giacenza(n), GiacenzaDaMovimenti(n, 0, 1e12)) << n;
+  for (int32_t n = 1; n <= 3; ++n) EXPECT_DOUBLE_EQ(Giacenza(n), GiacenzaDaMovimenti(n, 0, 1e12)) << n;
   EXPECT_DOUBLE_EQ(Leggi(3).Qta().Carichi(), 0);
   // Stopped after the first article: that one stays rebuilt.
   struct UnoSolo : AvanzamentoDiProva {
@@ -417,8 +415,10 @@ TEST_F(UtilitaMagazzinoTest, RiaggiornamentoConScritturaFallita) {
         EXPECT_EQ(e.riaggiornati, e.fallito - 1) << n;
         for (int32_t a = 1; a <= 3; ++a) {
           const RecArt_T r = Leggi(a);
-          if (a < e.fallito) EXPECT_DOUBLE_EQ(r.Qta().Carichi(), GiacenzaDaMovimenti(a, 0, 1e12)) << n;
-          else EXPECT_EQ(std::memcmp(r.bytes, prima[a].bytes, sizeof r.bytes), 0) << "write " << n << " article " << a;
+          if (a < e.fallito)
+            EXPECT_DOUBLE_EQ(r.Qta().Carichi(), GiacenzaDaMovimenti(a, 0, 1e12)) << n;
+          else
+            EXPECT_EQ(std::memcmp(r.bytes, prima[a].bytes, sizeof r.bytes), 0) << "write " << n << " article " << a;
         }
       });
   // The dialog says the run did not finish and which article stayed.
@@ -558,7 +558,8 @@ TEST_F(UtilitaMagazzinoTest, CorrezioniConScritturaFallita) {
   }
   std::vector<tag_IncMag> righe;
   std::atomic<int> running{1};
-  ASSERT_EQ(ScansioneIncongruenze({46000, true, false}, [&](const tag_IncMag& r) { righe.push_back(r); }, running),
+  ASSERT_EQ(ScansioneIncongruenze(
+                {46000, true, false}, [&](const tag_IncMag& r) { righe.push_back(r); }, running),
             B_END_OF_FILE);
   ASSERT_EQ(righe.size(), 2u);
   tag_CMA c;
@@ -702,9 +703,8 @@ TEST_F(RimanenzeInizialiTest, DueVolteCaricaUnaVolta) {
   EXPECT_EQ(box_.shown[0].text, "La causale SCA non aumenta la giacenza:\nscegliere una causale di carico.");
   EXPECT_TRUE(Tutti<tag_MMA>(PB_MMA).empty());
 
-  const std::string saltati =
-      "\n  senza giacenza nell'esercizio 2023: 1\n  assenti nell'esercizio 2023: 1"
-      "\n  con codice diverso nell'esercizio 2023 (non aggiornati): 1\n    3  ALTRO3  (CAF3)";
+  const std::string saltati = "\n  senza giacenza nell'esercizio 2023: 1\n  assenti nell'esercizio 2023: 1"
+                              "\n  con codice diverso nell'esercizio 2023 (non aggiornati): 1\n    3  ALTRO3  (CAF3)";
   box_.Clear();
   In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("RIN", 12);
   d.OnElabora();
@@ -796,16 +796,17 @@ TEST_F(RimanenzeInizialiTest, ScritturaFallitaLasciaLArticoloComEra) {
   std::map<int32_t, RecArt_T> prima;
   for (int32_t n : {1, 7}) prima[n] = Leggi(n);
   EsitoRimanenze e;
-  OgniScritturaPerArticolo([&] { e = AggiornaRimanenzeIniziali(c, gUtil.SecondsFromYMD(2024, 1, 1), [](const RecArt_T&) {}); },
-                           [&](int n) {
-                             ASSERT_FALSE(e.completa) << n;
-                             ASSERT_TRUE(e.fallito == 1 || e.fallito == 7) << n;
-                             EXPECT_TRUE(Di(e.fallito).empty()) << n;
-                             const RecArt_T r = Leggi(e.fallito);
-                             EXPECT_EQ(std::memcmp(r.bytes, prima[e.fallito].bytes, sizeof r.bytes), 0) << n;
-                             EXPECT_EQ(static_cast<int>(Tutti<tag_MMA>(PB_MMA).size()), e.scritti) << n;
-                             EXPECT_EQ(::testing::PrintToString(CheckDataFiles()), "{}") << n;
-                           });
+  OgniScritturaPerArticolo(
+      [&] { e = AggiornaRimanenzeIniziali(c, gUtil.SecondsFromYMD(2024, 1, 1), [](const RecArt_T&) {}); },
+      [&](int n) {
+        ASSERT_FALSE(e.completa) << n;
+        ASSERT_TRUE(e.fallito == 1 || e.fallito == 7) << n;
+        EXPECT_TRUE(Di(e.fallito).empty()) << n;
+        const RecArt_T r = Leggi(e.fallito);
+        EXPECT_EQ(std::memcmp(r.bytes, prima[e.fallito].bytes, sizeof r.bytes), 0) << n;
+        EXPECT_EQ(static_cast<int>(Tutti<tag_MMA>(PB_MMA).size()), e.scritti) << n;
+        EXPECT_EQ(::testing::PrintToString(CheckDataFiles()), "{}") << n;
+      });
   // The dialog says the run did not finish and which article stayed.
   box_.Clear();
   CAggiornamentoRimanenzeIniziali d;

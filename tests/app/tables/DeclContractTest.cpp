@@ -82,8 +82,7 @@ std::vector<EditNominato> OgniEdit() {
 
 // Boxes of one word share its bytes: bits, radio values, the sign pair.
 bool Condiviso(Kind k) {
-  return k == Kind::Bit16 || k == Kind::Radio16 || k == Kind::RadioBit32 || k == Kind::SignPlus ||
-         k == Kind::SignMinus;
+  return k == Kind::Bit16 || k == Kind::Radio16 || k == Kind::RadioBit32 || k == Kind::SignPlus || k == Kind::SignMinus;
 }
 
 TEST(DeclContract, EveryEditBindsItsOwnBytesOnly) {
@@ -221,16 +220,14 @@ void TestoDecl(unsigned char* r, int off, const std::string& utf8) {
 
 const std::vector<ListaArchivio>& ListeArchivi() {
   static const std::vector<ListaArchivio> liste = {
-      {"Filiali", orv::names::ListFiliali,
-       [](tag_RecAna* p) { return PaginaDi(orv::names::MakeFiliali(nullptr), p); },
+      {"Filiali", orv::names::ListFiliali, [](tag_RecAna* p) { return PaginaDi(orv::names::MakeFiliali(nullptr), p); },
        [](unsigned char* r, int i) {
          orv::ui::SetI32(r, 0, ProprietarioDi(i));
          orv::ui::SetI32(r, 4, 7 - i);
          TestoDecl(r, 35, "Filiale " + std::to_string(i) + " Città");
        },
        DelProprietario},
-      {"Storico", orv::names::ListStorico,
-       [](tag_RecAna* p) { return PaginaDi(orv::names::MakeStorico(nullptr), p); },
+      {"Storico", orv::names::ListStorico, [](tag_RecAna* p) { return PaginaDi(orv::names::MakeStorico(nullptr), p); },
        [](unsigned char* r, int i) {
          orv::ui::SetI32(r, 0, ProprietarioDi(i));
          orv::ui::SetDouble(r, 4, DataDecl(10 - i, 3));
@@ -381,19 +378,44 @@ void Riempi(const orv::ui::EditDecl& d, unsigned char* r) {
         std::memcpy(r + f.offset, t.data(), t.size());
         break;
       }
-      case Kind::Int16: orv::ui::SetI16(r, f.offset, 3); break;
-      case Kind::Int32: orv::ui::SetI32(r, f.offset, 3); break;
-      case Kind::Double: orv::ui::SetDouble(r, f.offset, 3); break;
-      case Kind::Date: orv::ui::SetDouble(r, f.offset, DataDecl(15, 2)); break;
-      case Kind::Byte: r[f.offset] = 3; break;
-      case Kind::CheckS: r[f.offset] = 'S'; break;
-      case Kind::Check01: r[f.offset] = 1; break;
-      case Kind::SignPlus: r[f.offset] = '+'; break;
-      case Kind::Bit16: orv::ui::SetI16(r, f.offset, static_cast<int16_t>(orv::ui::GetI16(r, f.offset) | f.aux)); break;
-      case Kind::Radio16: orv::ui::SetI16(r, f.offset, static_cast<int16_t>(f.aux)); break;
-      case Kind::Combo16: orv::ui::SetI16(r, f.offset, static_cast<int16_t>((f.items.size() > 1 ? 1 : 0) + f.aux)); break;
-      case Kind::ComboChar: r[f.offset] = static_cast<unsigned char>(f.items.back()[0]); break;
-      default: break;
+      case Kind::Int16:
+        orv::ui::SetI16(r, f.offset, 3);
+        break;
+      case Kind::Int32:
+        orv::ui::SetI32(r, f.offset, 3);
+        break;
+      case Kind::Double:
+        orv::ui::SetDouble(r, f.offset, 3);
+        break;
+      case Kind::Date:
+        orv::ui::SetDouble(r, f.offset, DataDecl(15, 2));
+        break;
+      case Kind::Byte:
+        r[f.offset] = 3;
+        break;
+      case Kind::CheckS:
+        r[f.offset] = 'S';
+        break;
+      case Kind::Check01:
+        r[f.offset] = 1;
+        break;
+      case Kind::SignPlus:
+        r[f.offset] = '+';
+        break;
+      case Kind::Bit16:
+        orv::ui::SetI16(r, f.offset, static_cast<int16_t>(orv::ui::GetI16(r, f.offset) | f.aux));
+        break;
+      case Kind::Radio16:
+        orv::ui::SetI16(r, f.offset, static_cast<int16_t>(f.aux));
+        break;
+      case Kind::Combo16:
+        orv::ui::SetI16(r, f.offset, static_cast<int16_t>((f.items.size() > 1 ? 1 : 0) + f.aux));
+        break;
+      case Kind::ComboChar:
+        r[f.offset] = static_cast<unsigned char>(f.items.back()[0]);
+        break;
+      default:
+        break;
     }
   }
 }

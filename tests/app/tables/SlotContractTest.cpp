@@ -66,8 +66,10 @@ class SlotContract : public SlotFixture, public ::testing::WithParamInterface<si
     const std::string typed = win::Utf8ToCp1252(text);
     for (const orv::ui::SlotField& f : decl.fields) {
       CZEFInput in = CZEFInput::FromItem(&d, f.id);
-      if (f.kind == orv::ui::Kind::Text) in.SetEditText(typed.substr(0, static_cast<size_t>(f.width)), static_cast<int16_t>(f.size));
-      else in.SetEditValueLong(7);
+      if (f.kind == orv::ui::Kind::Text)
+        in.SetEditText(typed.substr(0, static_cast<size_t>(f.width)), static_cast<int16_t>(f.size));
+      else
+        in.SetEditValueLong(7);
     }
   }
   void Insert(CSlotListDlg& list, int numero, const std::string& text) {
@@ -162,8 +164,10 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
   });
   EXPECT_EQ(RunSelectionDialog(T().className, request), win::IDOK);
   EXPECT_EQ(numero, decl.start == orv::ui::SlotStart::Number ? 2 : 1);
-  if (decl.className != "CTabellaValute") EXPECT_STREQ(name, "Prima");
-  else EXPECT_EQ(std::string(reinterpret_cast<char*>(entry), 5), "Prima");
+  if (decl.className != "CTabellaValute")
+    EXPECT_STREQ(name, "Prima");
+  else
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(entry), 5), "Prima");
 
   // Delete: the entry becomes empty, the row before it is selected.
   runner.Expect([&](QDialog& q) {
@@ -186,7 +190,9 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
   EXPECT_DATA_SOUND();
 }
 
-std::string NameOf(const ::testing::TestParamInfo<size_t>& info) { return orv::tables::SlotTables()[info.param].className; }
+std::string NameOf(const ::testing::TestParamInfo<size_t>& info) {
+  return orv::tables::SlotTables()[info.param].className;
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryNumberedSlotTable, SlotContract, ::testing::ValuesIn(Numbered()), NameOf);
 

@@ -68,16 +68,23 @@ void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
     if (f.lookup != orv::ui::Lookup::None) continue;  // codes of other tables stay empty
     CZEFInput in = CZEFInput::FromItem(&dlg, f.id);
     switch (f.kind) {
-      case Kind::Text: in.SetEditText(TypedText(t, f, i), static_cast<int16_t>(f.size)); break;
+      case Kind::Text:
+        in.SetEditText(TypedText(t, f, i), static_cast<int16_t>(f.size));
+        break;
       case Kind::Int16:
       case Kind::Int32:
       case Kind::Double:
-      case Kind::Byte: in.SetEditValueLong(i); break;
+      case Kind::Byte:
+        in.SetEditValueLong(i);
+        break;
       case Kind::CheckS:
       case Kind::Check01:
       case Kind::SignPlus:
-      case Kind::Bit16: dlg.CheckDlgButton(f.id, true); break;
-      default: break;
+      case Kind::Bit16:
+        dlg.CheckDlgButton(f.id, true);
+        break;
+      default:
+        break;
     }
   }
   if (t.sample) {
@@ -85,7 +92,8 @@ void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
     std::vector<unsigned char> rec(static_cast<size_t>(decl.recordLength), 0);
     t.sample(rec.data(), i);
     for (const orv::ui::Field& f : decl.fields)
-      if (f.kind == Kind::Double) CZEFInput::FromItem(&dlg, f.id).SetEditValue(orv::ui::GetDouble(rec.data(), f.offset));
+      if (f.kind == Kind::Double)
+        CZEFInput::FromItem(&dlg, f.id).SetEditValue(orv::ui::GetDouble(rec.data(), f.offset));
       else if (f.kind == Kind::Int16 && orv::ui::GetI16(rec.data(), f.offset) == 0 && f.offset == 52)
         CZEFInput::FromItem(&dlg, f.id).SetEditValueLong(0);
   }
@@ -247,8 +255,10 @@ TEST_P(TableContract, EscOnARecordWithoutKeyAsksNothingAndStoresNothing) {
     // Every field but the first (the key) typed.
     Fill(e, T(), 3);
     const orv::ui::Field& key = decl.fields[0];
-    if (key.kind == Kind::Text) CZEFInput::FromItem(&e, key.id).SetEditText("", static_cast<int16_t>(key.size));
-    else CZEFInput::FromItem(&e, key.id).SetEditValueLong(0);
+    if (key.kind == Kind::Text)
+      CZEFInput::FromItem(&e, key.id).SetEditText("", static_cast<int16_t>(key.size));
+    else
+      CZEFInput::FromItem(&e, key.id).SetEditValueLong(0);
     e.ControllaModifiche();
     EXPECT_FALSE(OkEnabled(d)) << T().className;
     QTest::keyClick(&d, Qt::Key_Escape);
@@ -311,10 +321,12 @@ TEST_P(TableContract, PagesToEitherEndAndPicksInSelectionMode) {
   EXPECT_DATA_SOUND();
 }
 
-std::string NameOf(const ::testing::TestParamInfo<size_t>& info) { return orv::tables::DataTables()[info.param].className; }
+std::string NameOf(const ::testing::TestParamInfo<size_t>& info) {
+  return orv::tables::DataTables()[info.param].className;
+}
 
-INSTANTIATE_TEST_SUITE_P(EveryDataTable, TableContract,
-                         ::testing::Range<size_t>(0, orv::tables::DataTables().size()), NameOf);
+INSTANTIATE_TEST_SUITE_P(EveryDataTable, TableContract, ::testing::Range<size_t>(0, orv::tables::DataTables().size()),
+                         NameOf);
 
 }  // namespace
 }  // namespace table_contract

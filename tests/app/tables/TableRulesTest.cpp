@@ -312,15 +312,31 @@ TEST_F(TableRules, CodesStillNamedByARecordAreNotDeleted) {
   };
   const Caso casi[] = {
       {"CBanche", ban.bytes, "Banca non cancellabile in quanto presente in\nDati Fatturazione",
-       [&] { tag_BAN b = ban; return gCommonRecord.CheckRecordBanca(&b) != 0; }},
-      {"CCausaliDiMagazzino", cma.bytes, "Causale di magazzino non cancellabile in quanto presente in\nParametri Fatturazione",
-       [&] { tag_CMA c = cma; return gCommonRecord.CheckRecordCausaleMagazzino(&c) != 0; }},
+       [&] {
+         tag_BAN b = ban;
+         return gCommonRecord.CheckRecordBanca(&b) != 0;
+       }},
+      {"CCausaliDiMagazzino", cma.bytes,
+       "Causale di magazzino non cancellabile in quanto presente in\nParametri Fatturazione",
+       [&] {
+         tag_CMA c = cma;
+         return gCommonRecord.CheckRecordCausaleMagazzino(&c) != 0;
+       }},
       {"CCausaliIVA", civ.bytes, "Causale IVA non cancellabile in quanto presente in\nArticoli",
-       [&] { tag_CIV c; return gCommonRecord.CheckRecordCausaleIVA(&c, civ.CodicePtr()) != 0; }},
+       [&] {
+         tag_CIV c;
+         return gCommonRecord.CheckRecordCausaleIVA(&c, civ.CodicePtr()) != 0;
+       }},
       {"CTipiPagamento", pgm.bytes, "Tipo di pagamento non cancellabile in quanto presente in\nDati Fatturazione",
-       [&] { tag_PGM p; return gCommonRecord.CheckRecordTipoPagamento(&p, pgm.CodicePtr()) != 0; }},
+       [&] {
+         tag_PGM p;
+         return gCommonRecord.CheckRecordTipoPagamento(&p, pgm.CodicePtr()) != 0;
+       }},
       {"CComuni", cmn.bytes, "Comune non cancellabile in quanto presente in\nAnagrafiche",
-       [&] { tag_CMN c = cmn; return gCommonRecord.GetRecordComune(&c) != 0; }},
+       [&] {
+         tag_CMN c = cmn;
+         return gCommonRecord.GetRecordComune(&c) != 0;
+       }},
   };
   for (const Caso& c : casi) {
     box_.Clear();
@@ -609,7 +625,9 @@ TEST_F(TableRules, TransportCausalEditShowsItsWarehouseCausal) {
     std::vector<std::string> boxes;
   };
   for (const Case& c : {Case{1, "VEN", "Scarico per la città"_cp, {}},
-                        Case{2, "SPARITA", "",
+                        Case{2,
+                             "SPARITA",
+                             "",
                              {"La causale di magazzino \"SPARITA\" non esiste.\nSi crea in Magazzino > Tabelle > "
                               "Causali; le causali dei documenti si scelgono in Vendite > Servizi e Tabelle > "
                               "Parametri."}}}) {
@@ -717,7 +735,7 @@ TEST_F(TableRules, CategoryShowsItsAccountsAndColours) {
     EXPECT_EQ(CZEFInput::FromItem(&e, 1964).GetEditValue(), 245);  // the default background
     e.ControllaModifiche();
     EXPECT_FALSE(OkEnabled(e));  // the defaults alone are no change
-    Value(e, 1962, 200);          // only a colour
+    Value(e, 1962, 200);         // only a colour
     e.ControllaModifiche();
     EXPECT_TRUE(OkEnabled(e));
     PressOk(e);
@@ -793,7 +811,7 @@ TEST_F(TableRules, TownsByProvinceFromTheTownTyped) {
   auto list = orv::tables::MakeList(Data("CComuni"));
   list->show();
   QApplication::processEvents();
-  Click(*list, 1161);  // "&2 Provincia"
+  Click(*list, 1161);                                         // "&2 Provincia"
   for (int i = 0; i < 3; ++i) QApplication::processEvents();  // the reload and its row change
   Text(*list, 1165, "TO");
   Text(*list, 1140, "M");

@@ -50,8 +50,7 @@ TEST(CampiGriglia, RowsPlaceEachItemInTheNextColumn) {
     int id, riga, colonna, span;
   } posti[] = {{101, 0, 1, 1}, {102, 0, 2, 1}, {103, 0, 3, 2}, {104, 0, 5, 1}, {105, 1, 1, 1},
                {106, 1, 2, 1}, {107, 1, 3, 3}, {108, 2, 4, 1}, {109, 5, 2, 1}};
-  for (const auto& p : posti)
-    EXPECT_EQ(g.Posto(p.id), std::make_tuple(p.riga, p.colonna, p.span)) << "item " << p.id;
+  for (const auto& p : posti) EXPECT_EQ(g.Posto(p.id), std::make_tuple(p.riga, p.colonna, p.span)) << "item " << p.id;
   EXPECT_EQ(g.righe.NumeroRiga(), 5);
   EXPECT_EQ(g.Testo(0, 0), "Città");
   EXPECT_EQ(g.Testo(1, 2), "Però");

@@ -33,12 +33,9 @@ struct CercaFixture : ::testing::Test {
       int16_t type;
       const char *code, *descr, *town;
     };
-    const Name names[] = {{1, 2, "C1", "ROSSI MARIO SRL", "MILANO"},
-                          {2, 3, "F1", "Forniture Bianchi", "ROSSANO"},
-                          {3, 0, "M1", "Clienti rossi", ""},
-                          {4, 1, "S1", "Conto Rossi", ""},
-                          {5, 2, "C2", "Verdi", "Rossiglione"},
-                          {6, 0, "M2", "Mastro", "ROSSANO"}};
+    const Name names[] = {{1, 2, "C1", "ROSSI MARIO SRL", "MILANO"}, {2, 3, "F1", "Forniture Bianchi", "ROSSANO"},
+                          {3, 0, "M1", "Clienti rossi", ""},         {4, 1, "S1", "Conto Rossi", ""},
+                          {5, 2, "C2", "Verdi", "Rossiglione"},      {6, 0, "M2", "Mastro", "ROSSANO"}};
     for (const Name& nm : names) {
       unsigned char rec[1024] = {};
       PutLong(rec, 0, nm.n);

@@ -103,8 +103,7 @@ TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
   ASSERT_EQ(gCommonRecord.PutRecordArticoloCliente(&arc), 1);
   EXPECT_EQ(c.FillComboArtCli(&combo, 12, 501), 1);
   ASSERT_EQ(combo.count(), 2);
-  EXPECT_EQ(combo.itemText(1), QString::fromUtf8(" N.     501  ROSSI            Cli. Rossi Caffè") +
-                                   QString(29, ' '));
+  EXPECT_EQ(combo.itemText(1), QString::fromUtf8(" N.     501  ROSSI            Cli. Rossi Caffè") + QString(29, ' '));
   EXPECT_EQ(combo.currentIndex(), 1);
   EXPECT_EQ(c.FillComboArtCli(&combo, 99, 0), 1);
   EXPECT_EQ(combo.count(), 1);

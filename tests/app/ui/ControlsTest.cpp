@@ -48,9 +48,7 @@ struct RepeatFixture : ::testing::Test {
     button->setGeometry(10, 10, 60, 30);
     window.show();
     QApplication::processEvents();
-    QObject::connect(button, &CRepeatButton::Command, [this](int id) {
-      ids.push_back(id);
-    });
+    QObject::connect(button, &CRepeatButton::Command, [this](int id) { ids.push_back(id); });
     QCursor::setPos(button->mapToGlobal(QPoint(30, 15)));
   }
   QWidget window;
@@ -104,12 +102,12 @@ TEST(PosEx, ControlsFollowTheEdgesTheyAreAnchoredTo) {
   };
   const QRect start(10, 10, 100, 50);
   const Case cases[] = {
-      {1, 1, 0, 0, QRect(10, 10, 100, 50)},   // top-left: stays
-      {1, 1, 1, 1, QRect(10, 10, 150, 70)},   // all sides: stretches
-      {0, 1, 1, 0, QRect(60, 10, 100, 50)},   // top-right: moves right
-      {1, 0, 1, 0, QRect(10, 10, 150, 50)},   // left-right: widens
-      {0, 0, 1, 1, QRect(60, 30, 100, 50)},   // bottom-right: moves
-      {0, 0, 0, 0, QRect(10, 10, 100, 50)},   // none: stays on screen
+      {1, 1, 0, 0, QRect(10, 10, 100, 50)},  // top-left: stays
+      {1, 1, 1, 1, QRect(10, 10, 150, 70)},  // all sides: stretches
+      {0, 1, 1, 0, QRect(60, 10, 100, 50)},  // top-right: moves right
+      {1, 0, 1, 0, QRect(10, 10, 150, 50)},  // left-right: widens
+      {0, 0, 1, 1, QRect(60, 30, 100, 50)},  // bottom-right: moves
+      {0, 0, 0, 0, QRect(10, 10, 100, 50)},  // none: stays on screen
   };
   std::vector<QWidget*> children;
   CPosEx pos;
@@ -304,8 +302,10 @@ struct TabKeysFixture : ::testing::Test {
   // the focused widget.
   void Premi(bool avanti) {
     QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : &dlg;
-    if (avanti) QTest::keyClick(w, Qt::Key_Tab, Qt::ControlModifier);
-    else QTest::keyClick(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    if (avanti)
+      QTest::keyClick(w, Qt::Key_Tab, Qt::ControlModifier);
+    else
+      QTest::keyClick(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
   }
   win::CDialog dlg;
@@ -327,7 +327,7 @@ TEST_F(TabKeysFixture, CtrlTabWalksEveryPageAndWraps) {
     QWidget* fuoco;
   };
   const Passo passi[] = {
-      {true, 1, 0, righe[0]}, {true, 1, 1, righe[1]}, {true, 3, 1, nota},      {true, 0, 1, campo.Control()},
+      {true, 1, 0, righe[0]}, {true, 1, 1, righe[1]},  {true, 3, 1, nota},      {true, 0, 1, campo.Control()},
       {false, 3, 1, nota},    {false, 1, 1, righe[1]}, {false, 1, 0, righe[0]}, {false, 0, 0, campo.Control()},
   };
   int n = 0;

@@ -31,8 +31,8 @@ win::DialogTemplate DemoTemplate() {
     return DialogItemTemplate{-1, "STATIC", text, 7, y + 2, 70, 8, WS_VISIBLE, {}, {}};
   };
   auto field = [](int id, int y, int cx, const zef::FieldSettings& s) {
-    return DialogItemTemplate{id, zef::kProgIdInput, "", 80, y, cx, 12, WS_VISIBLE | WS_TABSTOP,
-                              zef::WriteFieldStream(s), {}};
+    return DialogItemTemplate{
+        id, zef::kProgIdInput, "", 80, y, cx, 12, WS_VISIBLE | WS_TABSTOP, zef::WriteFieldStream(s), {}};
   };
   DialogTemplate t;
   t.caption = "Articolo";

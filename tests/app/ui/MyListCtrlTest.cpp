@@ -234,7 +234,8 @@ TEST_F(ListFixture, ButtonsSendTheirMessages) {
   dlg->log.clear();
   for (int id : {CMyListCtrl::kBtnNew, CMyListCtrl::kBtnModify, CMyListCtrl::kBtnDelete})
     static_cast<QPushButton*>(dlg->m_List->Button(id))->click();
-  const std::vector<std::pair<unsigned, win::WPARAM>> expected{{WM_LIST_NEW, 0}, {WM_LIST_MODIFY, 1}, {WM_LIST_DELETE, 0}};
+  const std::vector<std::pair<unsigned, win::WPARAM>> expected{
+      {WM_LIST_NEW, 0}, {WM_LIST_MODIFY, 1}, {WM_LIST_DELETE, 0}};
   EXPECT_EQ(dlg->log, expected);
   static_cast<QPushButton*>(dlg->m_List->Button(CMyListCtrl::kBtnLineDown))->click();
   EXPECT_EQ(dlg->SelectedNumber(), 20);

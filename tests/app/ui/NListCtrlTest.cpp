@@ -58,16 +58,11 @@ TEST_F(NListFixture, KeysBecomeMessagesAndTheSelectionStays) {
     Msgs expected;
   };
   const Case cases[] = {
-      {Qt::Key_Up, {}, {{WM_LIST_LINEUP, 1}}},
-      {Qt::Key_Down, {}, {{WM_LIST_LINEDOWN, 1}}},
-      {Qt::Key_PageUp, {}, {{WM_LIST_PAGEUP, 1}}},
-      {Qt::Key_PageDown, {}, {{WM_LIST_PAGEDOWN, 1}}},
-      {Qt::Key_Home, {}, {{WM_LIST_HOME, 1}}},
-      {Qt::Key_End, {}, {{WM_LIST_END, 1}}},
-      {Qt::Key_Return, {}, {{WM_LIST_MODIFY, 0}}},
-      {Qt::Key_Return, Qt::ControlModifier, {{WM_LIST_MODIFY, kCtrlHeld}}},
-      {Qt::Key_Insert, {}, {{WM_LIST_NEW, 0}}},
-      {Qt::Key_Delete, {}, {{WM_LIST_DELETE, 0}}},
+      {Qt::Key_Up, {}, {{WM_LIST_LINEUP, 1}}},     {Qt::Key_Down, {}, {{WM_LIST_LINEDOWN, 1}}},
+      {Qt::Key_PageUp, {}, {{WM_LIST_PAGEUP, 1}}}, {Qt::Key_PageDown, {}, {{WM_LIST_PAGEDOWN, 1}}},
+      {Qt::Key_Home, {}, {{WM_LIST_HOME, 1}}},     {Qt::Key_End, {}, {{WM_LIST_END, 1}}},
+      {Qt::Key_Return, {}, {{WM_LIST_MODIFY, 0}}}, {Qt::Key_Return, Qt::ControlModifier, {{WM_LIST_MODIFY, kCtrlHeld}}},
+      {Qt::Key_Insert, {}, {{WM_LIST_NEW, 0}}},    {Qt::Key_Delete, {}, {{WM_LIST_DELETE, 0}}},
       {Qt::Key_F2, {}, {{WM_LIST_F2, 1}}},
   };
   for (const Case& c : cases) {

@@ -37,8 +37,7 @@ namespace {
 
 // The scan: n records, the running flag tested at each; it waits at the
 // gate (when closed) after handing over each record.
-bool Conta(int n, std::atomic<int>& running, const std::atomic<int>* gate,
-           const std::function<void(int)>& riga) {
+bool Conta(int n, std::atomic<int>& running, const std::atomic<int>* gate, const std::function<void(int)>& riga) {
   for (int i = 0; i < n; ++i) {
     if (running.load() != 1) return false;
     riga(i);
@@ -55,7 +54,9 @@ class ProvaReport : public CReportFrame {
     auto* layout = new QVBoxLayout(this);
     CZEFInput f = CZEFInput::CreateTyped(this, kDaData, "Integer", 8, true);
     layout->addWidget(f.Control());
-    for (auto [id, text] : {std::pair{kCerca, "..."}, {kElabora, "&Elabora"}, {ID_FILE_PRINT, "&Stampa"},
+    for (auto [id, text] : {std::pair{kCerca, "..."},
+                            {kElabora, "&Elabora"},
+                            {ID_FILE_PRINT, "&Stampa"},
                             {ID_FILE_PRINT_PREVIEW, "&Anteprima"}}) {
       auto* b = new QPushButton(QString::fromUtf8(text), this);
       SetDlgItem(id, b);

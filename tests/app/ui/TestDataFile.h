@@ -15,8 +15,8 @@
 namespace testdata {
 
 constexpr int kRecordLength = 64;
-constexpr int kNumero = 0;   // int32
-constexpr int kNome = 4;     // 30 bytes
+constexpr int kNumero = 0;  // int32
+constexpr int kNome = 4;    // 30 bytes
 constexpr int kNomeLen = 30;
 constexpr int kGruppo = 34;  // int16
 
@@ -26,7 +26,8 @@ inline int32_t Numero(const unsigned char* rec) {
   return v;
 }
 inline std::string Nome(const unsigned char* rec) {
-  return std::string(reinterpret_cast<const char*>(rec + kNome), strnlen(reinterpret_cast<const char*>(rec + kNome), kNomeLen));
+  return std::string(reinterpret_cast<const char*>(rec + kNome),
+                     strnlen(reinterpret_cast<const char*>(rec + kNome), kNomeLen));
 }
 inline void SetNumero(unsigned char* rec, int32_t v) { std::memcpy(rec + kNumero, &v, 4); }
 inline void SetNome(unsigned char* rec, const std::string& s) {

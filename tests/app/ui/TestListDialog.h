@@ -77,8 +77,8 @@ class CTestListDlg : public CRecordListDlg {
         return 0;
       });
     }
-    for (unsigned m : {WM_LIST_LINEUP, WM_LIST_LINEDOWN, WM_LIST_HOME, WM_LIST_END, WM_LIST_F2, WM_LIST_MOVEUP,
-                       WM_LIST_MOVEDOWN}) {
+    for (unsigned m :
+         {WM_LIST_LINEUP, WM_LIST_LINEDOWN, WM_LIST_HOME, WM_LIST_END, WM_LIST_F2, WM_LIST_MOVEUP, WM_LIST_MOVEDOWN}) {
       OnMessage(m, [this, m](WPARAM w, LPARAM) {
         Log(m, w);
         if (onRequest) onRequest(m, w);

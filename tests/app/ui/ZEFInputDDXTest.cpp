@@ -25,13 +25,13 @@ namespace {
 
 // A record of 1024 bytes with fields at fixed offsets.
 constexpr size_t kRecordSize = 1024;
-constexpr size_t kCodice = 0;      // int32
-constexpr size_t kNomeCampo = 4;        // 40 cp1252 bytes
-constexpr size_t kSigla = 44;      // 5 bytes
-constexpr size_t kImporto = 49;    // double, odd offset
-constexpr size_t kData = 57;       // double date-time value
-constexpr size_t kPezzi = 65;      // int16
-constexpr size_t kVia = 67;        // 20 bytes, shown in a 10-character field
+constexpr size_t kCodice = 0;     // int32
+constexpr size_t kNomeCampo = 4;  // 40 cp1252 bytes
+constexpr size_t kSigla = 44;     // 5 bytes
+constexpr size_t kImporto = 49;   // double, odd offset
+constexpr size_t kData = 57;      // double date-time value
+constexpr size_t kPezzi = 65;     // int16
+constexpr size_t kVia = 67;       // 20 bytes, shown in a 10-character field
 
 enum { IDC_CODICE = 1001, IDC_NOME, IDC_SIGLA, IDC_IMPORTO, IDC_DATA, IDC_PEZZI, IDC_VIA, IDC_BUTTON };
 
@@ -46,8 +46,8 @@ zef::FieldSettings Settings(const char* type, const char* width, bool formatted,
 
 DialogTemplate RecordTemplate() {
   auto field = [](int id, int y, const zef::FieldSettings& s) {
-    return DialogItemTemplate{id, zef::kProgIdInput, "", 60, y, 100, 12, WS_VISIBLE | WS_TABSTOP,
-                              zef::WriteFieldStream(s), {}};
+    return DialogItemTemplate{
+        id, zef::kProgIdInput, "", 60, y, 100, 12, WS_VISIBLE | WS_TABSTOP, zef::WriteFieldStream(s), {}};
   };
   DialogTemplate t;
   t.caption = "Record";
@@ -85,7 +85,9 @@ class RecordDialog : public CDialog {
 };
 
 template <typename T>
-void Put(unsigned char* r, size_t at, T v) { std::memcpy(r + at, &v, sizeof v); }
+void Put(unsigned char* r, size_t at, T v) {
+  std::memcpy(r + at, &v, sizeof v);
+}
 template <typename T>
 T Get(const unsigned char* r, size_t at) {
   T v;
@@ -96,7 +98,7 @@ T Get(const unsigned char* r, size_t at) {
 void Fill(unsigned char* r) {
   Put<int32_t>(r, kCodice, 1234567);
   std::memcpy(r + kNomeCampo, "Caff\xE8 Societ\xE0 s.n.c. \x80 1", 24);  // è, à, €
-  std::memcpy(r + kSigla, "ABCDE", 5);                              // fills it: no terminator
+  std::memcpy(r + kSigla, "ABCDE", 5);                                   // fills it: no terminator
   Put<double>(r, kImporto, -1234.5);
   Put<double>(r, kData, gUtil.SecondsFromYMD(1965, 3, 15));
   Put<int16_t>(r, kPezzi, -42);
@@ -115,7 +117,8 @@ TEST(ZEFInputDDX, RecordMovesBothWays) {
   ASSERT_TRUE(dlg.UpdateData(false));
   EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_CODICE).GetEditText(), "1.234.567");
   EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME).GetEditText(), "Caffè Società s.n.c. € 1"_cp);
-  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME).Control()->text(), QString::fromUtf8("Caffè Società s.n.c. € 1"));  // what the user sees
+  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME).Control()->text(),
+            QString::fromUtf8("Caffè Società s.n.c. € 1"));  // what the user sees
   EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_SIGLA).GetEditText(), "ABCDE");
   EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_IMPORTO).GetEditText(), "-1.234,50");
   EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_DATA).GetEditText(), "15/03/1965");
@@ -129,7 +132,9 @@ TEST(ZEFInputDDX, RecordMovesBothWays) {
   EXPECT_EQ(std::memcmp(dlg.record, expected, zef_input_ddx::kRecordSize), 0);
 
   // Changed fields are written back into the same bytes.
-  zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME).Control()->SetEditText(QString::fromUtf8("Città di Forlì €"), 0);  // as typed
+  zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME)
+      .Control()
+      ->SetEditText(QString::fromUtf8("Città di Forlì €"), 0);  // as typed
   zef_input_ddx::In(dlg, zef_input_ddx::IDC_SIGLA).SetEditText("AB", 2);
   zef_input_ddx::In(dlg, zef_input_ddx::IDC_IMPORTO).SetEditValue(0.1 + 0.2);
   zef_input_ddx::In(dlg, zef_input_ddx::IDC_DATA).SetEditDate(gUtil.SecondsFromYMD(2024, 2, 29));
@@ -178,8 +183,8 @@ TEST(ZEFInputDDX, DateRoundTrips) {
   zef_input_ddx::RecordDialog dlg;
   CZEFInput date = zef_input_ddx::In(dlg, zef_input_ddx::IDC_DATA);
   const double cases[] = {
-      gUtil.SecondsFromYMD(2000, 1, 1), gUtil.SecondsFromYMD(1965, 3, 15), gUtil.SecondsFromYMD(1900, 1, 1),
-      gUtil.SecondsFromYMD(1969, 12, 31), gUtil.SecondsFromYMD(1970, 1, 1), gUtil.SecondsFromYMD(2024, 2, 29),
+      gUtil.SecondsFromYMD(2000, 1, 1),   gUtil.SecondsFromYMD(1965, 3, 15), gUtil.SecondsFromYMD(1900, 1, 1),
+      gUtil.SecondsFromYMD(1969, 12, 31), gUtil.SecondsFromYMD(1970, 1, 1),  gUtil.SecondsFromYMD(2024, 2, 29),
       gUtil.SecondsFromYMD(2099, 12, 31),
   };
   for (double v : cases) {
@@ -254,8 +259,10 @@ TEST(ZEFInputDDX, AmountNoFieldCanShowIsMarkedAndSavedUnchanged) {
     EXPECT_EQ(shown.find_first_not_of('*'), std::string::npos) << shown;
     ASSERT_TRUE(dlg.UpdateData(true));
     const double saved = zef_input_ddx::Get<double>(dlg.record, zef_input_ddx::kImporto);
-    if (std::isnan(stored)) EXPECT_TRUE(std::isnan(saved));
-    else EXPECT_EQ(saved, stored) << "never saved as 0";
+    if (std::isnan(stored))
+      EXPECT_TRUE(std::isnan(saved));
+    else
+      EXPECT_EQ(saved, stored) << "never saved as 0";
   }
 }
 

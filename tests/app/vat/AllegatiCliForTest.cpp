@@ -167,7 +167,7 @@ TEST_F(AllegatiTest, CollectsNamesWithTotalsMergesTheNextYearAndSortsByName) {
   EXPECT_EQ(caffe.ImponibilePrec(), 40);
   EXPECT_EQ(caffe.NumeroDocumentiPrec(), 2);
   EXPECT_EQ(caffe.Imponibile(), 100.49);
-  EXPECT_EQ(caffe.CodiceFiscale(), "01234567897");  // the empty one filled
+  EXPECT_EQ(caffe.CodiceFiscale(), "01234567897");     // the empty one filled
   EXPECT_EQ(r[4].ana.CodiceFiscale(), "12345678903");  // a filled one stays
   EXPECT_EQ(r[4].ana.PartitaIVA(), "12345678903");
   EXPECT_FALSE(r[1].soloSuccessivo);
@@ -259,12 +259,12 @@ TEST_F(AllegatiTest, TelematicFileReadBackByTheLayoutChecker) {
   EXPECT_EQ(f.testa.substr(35, 102), std::string(102, ' '));
   EXPECT_EQ(f.testa.substr(265, 4), "2024");
   EXPECT_EQ(f.testa.substr(293, 6), "000001");  // no CAF number, supply by the taxpayer
-  ASSERT_EQ(f.nomi.size(), 3u);  // customers first, in list order
+  ASSERT_EQ(f.nomi.size(), 3u);                 // customers first, in list order
   // Caffè Città: 100,49 + 40,5 = 140,99 rounded to 141 (not truncated).
   EXPECT_EQ(f.nomi[0].partitaIVA, "01234567897");
   EXPECT_EQ(f.nomi[0].codiceFiscale, "");
-  EXPECT_EQ(f.nomi[0].importi, (std::map<std::string, int64_t>{
-                                   {"CL004001", 141}, {"CL004002", 31}, {"CL005001", 2}, {"CL006001", 2}}));
+  EXPECT_EQ(f.nomi[0].importi,
+            (std::map<std::string, int64_t>{{"CL004001", 141}, {"CL004002", 31}, {"CL005001", 2}, {"CL006001", 2}}));
   EXPECT_EQ(f.nomi[1].importi.at("CL004001"), 1001);  // 1000,50: half away from zero
   EXPECT_EQ(f.nomi[1].codiceFiscale, "12345678903");
   EXPECT_EQ(f.nomi[2].tipo, '2');
@@ -365,9 +365,17 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
        "- Dati del contribuente: Codice fiscale del contribuente mancante."},
       {[](auto&, auto& d) { d.SetDenominazione("   "); },
        "- Dati del contribuente: Denominazione del contribuente mancante."},
-      {[](auto&, auto& d) { d.SetTipoContribuente(1); d.SetCodiceFiscale("RSSMRA80A01H501U"); d.SetNome("Mario"); d.SetDataNascita("01011980"); },
+      {[](auto&, auto& d) {
+         d.SetTipoContribuente(1);
+         d.SetCodiceFiscale("RSSMRA80A01H501U");
+         d.SetNome("Mario");
+         d.SetDataNascita("01011980");
+       },
        "- Dati del contribuente: Cognome del contribuente mancante."},
-      {[](auto&, auto& d) { d.SetTipoFornitura(1); d.SetCodiceFiscaleIntermediario("RSSMRA80A01H501U"); },
+      {[](auto&, auto& d) {
+         d.SetTipoFornitura(1);
+         d.SetCodiceFiscaleIntermediario("RSSMRA80A01H501U");
+       },
        "- Dati del contribuente: Data impegno mancante o non valida (GGMMAAAA)."},
   };
   for (size_t i = 0; i < casi.size(); ++i) {
@@ -416,7 +424,6 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
   CExportSink::FailStepForTesting(0, 0);
   EXPECT_EQ(ControllaECF(LeggiFile(Percorso("ecf"))), "");
 }
-
 
 struct Stampante {
   QTemporaryDir spool;

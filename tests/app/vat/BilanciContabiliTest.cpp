@@ -55,8 +55,7 @@ class BilanciContabiliTest : public ContabilitaFixture {
     p.SetImportoAvere(importo);
     CMovConArray righe;
     cc.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO_SILENZIO, 0, 0), 1)
-        << PrintToString(box_.Texts());
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO_SILENZIO, 0, 0), 1) << PrintToString(box_.Texts());
   }
   // A year of sales, purchases, a collection and a payment.
   void AnnoBilanciato() {

@@ -58,8 +58,11 @@ std::vector<std::string> ComeCsv(const std::vector<std::string>& xml, const QTem
   for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
   env.insert("LC_ALL", "C.UTF-8");
   lo.setProcessEnvironment(env);
-  QStringList args = {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
-                      "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false", "--outdir",
+  QStringList args = {"-env:UserInstallation=file://" + dir.path() + "/profilo",
+                      "--headless",
+                      "--convert-to",
+                      "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false",
+                      "--outdir",
                       dir.path() + "/csv"};
   for (const std::string& x : xml) args << QString::fromStdString(x);
   lo.start(soffice, args);
@@ -116,8 +119,7 @@ class BilanciDialoghiTest : public ContabilitaFixture {
     righe.push_back(tag_MCon());
     CMovConArray mov;
     cc.GeneraRigheNormale(&t, righe, mov);
-    ASSERT_EQ(cc.PutMovimentoContabile(mov, REG_NESSUNO, RIF_NUOVO_SILENZIO, 0, 0), 1)
-        << PrintToString(box_.Texts());
+    ASSERT_EQ(cc.PutMovimentoContabile(mov, REG_NESSUNO, RIF_NUOVO_SILENZIO, 0, 0), 1) << PrintToString(box_.Texts());
   }
   void Fattura(double data, double imp, double iva) {
     tag_MovCon t = Modello(MCO_FATTURA_EMESSA, data);
@@ -128,8 +130,7 @@ class BilanciDialoghiTest : public ContabilitaFixture {
     cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1)
-        << PrintToString(box_.Texts());
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1) << PrintToString(box_.Texts());
   }
   static void Valore(win::CDialog& d, int id, double v) { CZEFInput::FromItem(&d, id).SetEditValue(v); }
   static double Valore(const win::CDialog& d, int id) { return CZEFInput::FromItem(&d, id).GetEditValue(); }
@@ -476,8 +477,8 @@ TEST_F(PianoDeiContiTest, PrintedInItsThreeOrdersAndSelections) {
   EXPECT_TRUE(InOrdine(numero, {"Clienti Città", "Ricavi", "Ricavi 22", "Erario IVA", "Costi", "Cassa"})) << numero;
   EXPECT_FALSE(Contiene(numero, "Caffè Rossi")) << numero;  // a customer ledger without its customers
   // pdftotext reads the page column by column.
-  EXPECT_TRUE(InOrdine(numero, {"Tipo Mastro", "Patrimoniale", "Economico", "Patrimoniale", "Patrimoniale",
-                                "Economico", "Patrimoniale", "Numero"}))
+  EXPECT_TRUE(InOrdine(numero, {"Tipo Mastro", "Patrimoniale", "Economico", "Patrimoniale", "Patrimoniale", "Economico",
+                                "Patrimoniale", "Numero"}))
       << numero;
   EXPECT_TRUE(InOrdine(Stampa(d, 0, 1), {"A-CASSA", "Clienti Città", "Ricavi"}));
   const std::string descrizione = Stampa(d, 0, 2);

@@ -77,7 +77,7 @@ TEST_F(CreditiIVATest, NewYearGetsItsRecordAndSavingAsksFirst) {
     EXPECT_TRUE(OkAbilitato(d));
     Scrivi(d, 3, 0);  // typed back: no change
     EXPECT_FALSE(OkAbilitato(d));
-    d.OnOK();         // nothing to save: stays open, asks nothing
+    d.OnOK();  // nothing to save: stays open, asks nothing
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(box_.shown.empty());
 
@@ -149,7 +149,8 @@ TEST_F(CreditiIVATest, NegativeCreditAndFailedWritesKeepTheDialogOpenAndTheFiles
     box_.Answer(win::IDYES);
     d.OnOK();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{kMemorizzo, "Il credito IVA di Aprile non può essere negativo."}));
+    EXPECT_EQ(box_.Texts(),
+              (std::vector<std::string>{kMemorizzo, "Il credito IVA di Aprile non può essere negativo."}));
     box_.Clear();
     Scrivi(d, 4, 10);
     btr::CountWrites();

@@ -90,8 +90,8 @@ TEST_F(DatiContribuenteTest, FirstUseShowsABlankLegalPersonAndSavesBothBlocks) {
     EXPECT_TRUE(d.IsDlgButtonChecked(DlgDCIA::kPersonaGiuridica));
     EXPECT_TRUE(d.IsDlgButtonChecked(DlgDCIA::kMaschio));
     EXPECT_TRUE(d.IsDlgButtonChecked(DlgDCIA::kFornituraContribuente));
-    for (int id : {DlgDCIA::kCognome, DlgDCIA::kNome, DlgDCIA::kMaschio, DlgDCIA::kFemmina, DlgDCIA::kDataNascita, DlgDCIA::kLuogoNascita,
-                   DlgDCIA::kProvinciaNascita})
+    for (int id : {DlgDCIA::kCognome, DlgDCIA::kNome, DlgDCIA::kMaschio, DlgDCIA::kFemmina, DlgDCIA::kDataNascita,
+                   DlgDCIA::kLuogoNascita, DlgDCIA::kProvinciaNascita})
       EXPECT_FALSE(Abilitato(d, id)) << id;
     for (int id : {DlgDCIA::kDenominazione, DlgDCIA::kComuneSede, DlgDCIA::kProvinciaSede, DlgDCIA::kCFIntermediario,
                    DlgDCIA::kFornituraIntermediario})
@@ -172,26 +172,55 @@ TEST_F(DatiContribuenteTest, ChecksOfTheTelematicData) {
       {[](tag_TabDCIA& r) { r.SetPartitaIVA("12345678901"); }, {"Partita IVA del contribuente non valida."}},
       {[](tag_TabDCIA& r) { r.SetPartitaIVA(kPIVADCIA); }, {}},
       {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); }, {"Data di nascita mancante o non valida (GGMMAAAA)."}},
-      {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); r.SetDataNascita("01/01/80"); },
+      {[](tag_TabDCIA& r) {
+         r.SetTipoContribuente(1);
+         r.SetDataNascita("01/01/80");
+       },
        {"Data di nascita mancante o non valida (GGMMAAAA)."}},
-      {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); r.SetDataNascita("29022023"); },
+      {[](tag_TabDCIA& r) {
+         r.SetTipoContribuente(1);
+         r.SetDataNascita("29022023");
+       },
        {"Data di nascita mancante o non valida (GGMMAAAA)."}},
-      {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); r.SetDataNascita("29022024"); }, {}},
+      {[](tag_TabDCIA& r) {
+         r.SetTipoContribuente(1);
+         r.SetDataNascita("29022024");
+       },
+       {}},
       {[](tag_TabDCIA& r) { r.SetDataNascita("xx"); }, {}},  // a legal person has no birth date
       {[](tag_TabDCIA& r) { r.SetDataImpegno("31042024"); }, {"Data impegno mancante o non valida (GGMMAAAA)."}},
       {[](tag_TabDCIA& r) { r.SetNumeroAlboCAF("12A"); }, {"Numero albo CAF non valido: sono ammesse solo cifre."}},
       {[](tag_TabDCIA& r) { r.SetNumeroAlboCAF("01234"); }, {}},
       {[](tag_TabDCIA& r) { r.SetTipoFornitura(1); },
        {"Data impegno mancante o non valida (GGMMAAAA).", "Codice fiscale dell'intermediario mancante."}},
-      {[](tag_TabDCIA& r) { r.SetTipoFornitura(1); r.SetDataImpegno("15012024"); r.SetCodiceFiscaleIntermediario(kCFPersonaDCIA); },
+      {[](tag_TabDCIA& r) {
+         r.SetTipoFornitura(1);
+         r.SetDataImpegno("15012024");
+         r.SetCodiceFiscaleIntermediario(kCFPersonaDCIA);
+       },
        {}},
-      {[](tag_TabDCIA& r) { r.SetCodiceFiscaleIntermediario("ABC"); }, {"Codice fiscale dell'intermediario non valido."}},
+      {[](tag_TabDCIA& r) { r.SetCodiceFiscaleIntermediario("ABC"); },
+       {"Codice fiscale dell'intermediario non valido."}},
       // a name of blanks is no name
       {[](tag_TabDCIA& r) { r.SetDenominazione("  "); }, {"Denominazione del contribuente mancante."}},
-      {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); r.SetDataNascita("01011980"); r.SetCognome(" "); r.SetNome(""); },
+      {[](tag_TabDCIA& r) {
+         r.SetTipoContribuente(1);
+         r.SetDataNascita("01011980");
+         r.SetCognome(" ");
+         r.SetNome("");
+       },
        {"Cognome del contribuente mancante.", "Nome del contribuente mancante."}},
-      {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); r.SetDataNascita("01011980"); r.SetDenominazione(""); }, {}},
-      {[](tag_TabDCIA& r) { r.SetCognome(""); r.SetNome(""); }, {}},  // a legal person has no surname
+      {[](tag_TabDCIA& r) {
+         r.SetTipoContribuente(1);
+         r.SetDataNascita("01011980");
+         r.SetDenominazione("");
+       },
+       {}},
+      {[](tag_TabDCIA& r) {
+         r.SetCognome("");
+         r.SetNome("");
+       },
+       {}},  // a legal person has no surname
   };
   for (size_t i = 0; i < casi.size(); ++i) {
     tag_TabDCIA r = base;
@@ -203,10 +232,9 @@ TEST_F(DatiContribuenteTest, ChecksOfTheTelematicData) {
 }
 
 TEST_F(DatiContribuenteTest, InvalidDataAreWarnedAboutAndSavedOnlyWhenConfirmed) {
-  const std::string avviso =
-      "Con questi dati i file telematici non possono essere creati:\n"
-      "- Codice fiscale del contribuente non valido.\n"
-      "- Data di nascita mancante o non valida (GGMMAAAA).\n\nMemorizzo comunque i dati ?";
+  const std::string avviso = "Con questi dati i file telematici non possono essere creati:\n"
+                             "- Codice fiscale del contribuente non valido.\n"
+                             "- Data di nascita mancante o non valida (GGMMAAAA).\n\nMemorizzo comunque i dati ?";
   int result = Esegui([&](DlgDCIA& d) {
     Scegli(d, DlgDCIA::kPersonaFisica);
     Scrivi(d, DlgDCIA::kCodiceFiscale, "RSSMRA80A01H501X");

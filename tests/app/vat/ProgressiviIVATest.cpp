@@ -44,8 +44,10 @@ TEST_F(ProgressiviIVATest, ListsPerMonthAndTotalsAndTheReport) {
   esenzioni.SetCodiceTabella("ESE1");
   esenzioni.SetNome(7, win::Utf8ToCp1252("Art. 8 Città"));
   len = tag_TabESE1::kSize;
-  if (status == 0) ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], &esenzioni, &len, "test"), 0);
-  else ASSERT_EQ(gBtFile.InsertTabRec(&gPB[PB_TAB], &esenzioni, &len, "test"), 0);
+  if (status == 0)
+    ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], &esenzioni, &len, "test"), 0);
+  else
+    ASSERT_EQ(gBtFile.InsertTabRec(&gPB[PB_TAB], &esenzioni, &len, "test"), 0);
   tag_CPar esente = Linea(kRicavi22, "E8", 0, 300, 0);
   esente.SetEsenzione(8);
   Emessa(Data(10, 1, 2024), {Linea(kRicavi22, "22", 22, 1000, 220), esente});

@@ -46,13 +46,13 @@ FixedLayout LayoutSpesometro() {
   l.header = "0";
   l.trailer = "9";
   const std::vector<FixedField> testa = {
-      {2, 5, FixedKind::Upper},    {7, 2, FixedKind::Numeric},   {9, 1, FixedKind::Numeric},
-      {10, 23, FixedKind::Upper},  {33, 16, FixedKind::Upper},   {49, 11, FixedKind::Upper},
-      {60, 60, FixedKind::Upper},  {120, 40, FixedKind::Upper},  {160, 2, FixedKind::Upper},
-      {162, 24, FixedKind::Upper}, {186, 20, FixedKind::Upper},  {206, 1, FixedKind::Upper},
-      {215, 40, FixedKind::Upper}, {255, 2, FixedKind::Upper},   {257, 4, FixedKind::Numeric},
+      {2, 5, FixedKind::Upper},     {7, 2, FixedKind::Numeric},   {9, 1, FixedKind::Numeric},
+      {10, 23, FixedKind::Upper},   {33, 16, FixedKind::Upper},   {49, 11, FixedKind::Upper},
+      {60, 60, FixedKind::Upper},   {120, 40, FixedKind::Upper},  {160, 2, FixedKind::Upper},
+      {162, 24, FixedKind::Upper},  {186, 20, FixedKind::Upper},  {206, 1, FixedKind::Upper},
+      {215, 40, FixedKind::Upper},  {255, 2, FixedKind::Upper},   {257, 4, FixedKind::Numeric},
       {261, 1, FixedKind::Numeric}, {262, 4, FixedKind::Numeric}, {266, 4, FixedKind::Numeric},
-      {270, 16, FixedKind::Upper}, {286, 5, FixedKind::Numeric}, {291, 1, FixedKind::Numeric},
+      {270, 16, FixedKind::Upper},  {286, 5, FixedKind::Numeric}, {291, 1, FixedKind::Numeric},
       {300, 1498, FixedKind::Upper}};
   l.fields["0"] = testa;
   l.fields["0"].push_back({33, 16, FixedKind::FiscalCode});
@@ -61,11 +61,14 @@ FixedLayout LayoutSpesometro() {
   for (FixedField& f : l.fields["9"])
     if (f.pos >= 60 && f.pos <= 255 && f.pos != 206) f.kind = FixedKind::Alpha;
   l.fields["9"].push_back({33, 16, FixedKind::FiscalCode});
-  l.fields["1"] = {{2, 16, FixedKind::FiscalCode}, {18, 8, FixedKind::Numeric}, {26, 1, FixedKind::Numeric},
-                   {27, 9, FixedKind::Signed}, {36, 1762, FixedKind::Upper}};
+  l.fields["1"] = {{2, 16, FixedKind::FiscalCode},
+                   {18, 8, FixedKind::Numeric},
+                   {26, 1, FixedKind::Numeric},
+                   {27, 9, FixedKind::Signed},
+                   {36, 1762, FixedKind::Upper}};
   l.fields["2"] = {{2, 11, FixedKind::VatNumber}, {13, 8, FixedKind::Numeric}, {21, 15, FixedKind::Upper},
-                   {36, 1, FixedKind::Numeric}, {37, 9, FixedKind::Signed}, {46, 9, FixedKind::Signed},
-                   {55, 1, FixedKind::Numeric}, {56, 1742, FixedKind::Upper}};
+                   {36, 1, FixedKind::Numeric},   {37, 9, FixedKind::Signed},  {46, 9, FixedKind::Signed},
+                   {55, 1, FixedKind::Numeric},   {56, 1742, FixedKind::Upper}};
   return l;
 }
 
@@ -129,7 +132,8 @@ class SpesometroTest : public FiscaleFixture {
     d.SetCodiceTabella("DCIA");
     d.SetCodiceFiscale("01234567897");
     d.SetPartitaIVA("01234567897");
-    d.SetDenominazione(win::Utf8ToCp1252("caffè rossi s.r.l. con una ragione sociale davvero lunghissima, oltre sessanta"));
+    d.SetDenominazione(
+        win::Utf8ToCp1252("caffè rossi s.r.l. con una ragione sociale davvero lunghissima, oltre sessanta"));
     d.SetComuneSede(win::Utf8ToCp1252("città di castello"));
     d.SetProvinciaSede("pg");
     d.SetCodiceFiscaleIntermediario("rssmra80a01h501u");
@@ -156,7 +160,7 @@ TEST_F(SpesometroTest, ScanKeepsTheInvoicesOfThePeriodAndBuildsTheQuadri) {
   // The received intra-EU invoice carries the exclusion flag; the name with
   // only a foreign VAT number is left out while the box is ticked.
   ASSERT_EQ(righe.size(), 7u);
-  EXPECT_EQ(righe[0].numero, "FT2024/00000001");  // all 15 bytes, nothing after
+  EXPECT_EQ(righe[0].numero, "FT2024/00000001");                      // all 15 bytes, nothing after
   EXPECT_EQ(righe[0].citta, win::Utf8ToCp1252("Città di Castello"));  // without the province
   EXPECT_EQ(righe[0].provincia, "PG");
   EXPECT_EQ(righe[0].imponibile, 2000);
@@ -167,9 +171,8 @@ TEST_F(SpesometroTest, ScanKeepsTheInvoicesOfThePeriodAndBuildsTheQuadri) {
   const orv::vat::Quadri q = orv::vat::CostruisciQuadri(righe);
   EXPECT_EQ(q.fe.size(), 6u);
   EXPECT_EQ(q.fr.size(), 1u);
-  const auto societa = std::find_if(q.fa.begin(), q.fa.end(), [](const orv::vat::QuadroFA& x) {
-    return x.partitaIVA == "01234567897";
-  });
+  const auto societa =
+      std::find_if(q.fa.begin(), q.fa.end(), [](const orv::vat::QuadroFA& x) { return x.partitaIVA == "01234567897"; });
   ASSERT_NE(societa, q.fa.end());
   EXPECT_EQ(societa->attive, 2);
   EXPECT_EQ(societa->importi[0], 2000);  // the credit note is not taxable
@@ -222,8 +225,7 @@ TEST_F(SpesometroTest, DialogListsAndWritesTheThreeCsvFilesAndTheSpreadsheet) {
   d.OnEstrazione();
   ASSERT_EQ(chooser.asked.size(), 1u);
   EXPECT_EQ(chooser.asked[0].fileName, "Spesometro");
-  EXPECT_EQ(chooser.asked[0].filter,
-            "File CSV (*.CSV)|*.csv|File XML per Excel (*.xml)|*.xml|File telematico|*.DAT||");
+  EXPECT_EQ(chooser.asked[0].filter, "File CSV (*.CSV)|*.csv|File XML per Excel (*.xml)|*.xml|File telematico|*.DAT||");
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata."});
   std::string error;
   const auto fe = ReadCsv(LeggiSpesometro(base + "_QuadroFE.csv"), ';', &error);
@@ -232,7 +234,7 @@ TEST_F(SpesometroTest, DialogListsAndWritesTheThreeCsvFilesAndTheSpreadsheet) {
   for (const auto& r : fe) EXPECT_EQ(r.size(), 11u);
   EXPECT_EQ(fe[0][0], "1) Partita IVA");
   EXPECT_EQ(fe[1], (std::vector<std::string>{"01234567897", "", "", "", "", "", "10/01/2024", "10/01/2024",
-                                              "FT2024/00000001", "2000", "314"}));
+                                             "FT2024/00000001", "2000", "314"}));
   EXPECT_EQ(fe[3][9], "-100");
   const auto fr = ReadCsv(LeggiSpesometro(base + "_QuadroFR.csv"), ';', &error);
   ASSERT_EQ(fr.size(), 2u);
@@ -240,8 +242,8 @@ TEST_F(SpesometroTest, DialogListsAndWritesTheThreeCsvFilesAndTheSpreadsheet) {
   const auto fa = ReadCsv(LeggiSpesometro(base + "_QuadroFA.csv"), ';', &error);
   ASSERT_EQ(fa.size(), 6u);
   for (const auto& r : fa) EXPECT_EQ(r.size(), 16u);
-  EXPECT_EQ(fa[1], (std::vector<std::string>{"01234567897", "", "", "2", "0", "", "2000", "314", "0", "100", "22",
-                                              "0", "0", "0", "0", "0"}));
+  EXPECT_EQ(fa[1], (std::vector<std::string>{"01234567897", "", "", "2", "0", "", "2000", "314", "0", "100", "22", "0",
+                                             "0", "0", "0", "0"}));
   EXPECT_FALSE(std::filesystem::exists(base + ".CSV_QuadroFE.csv"));
 
   box_.Clear();
@@ -291,8 +293,8 @@ TEST_F(SpesometroTest, TelematicFileReadBackByTheChecker) {
     // Capitals in the header, the texts as typed in the trailer.
     EXPECT_EQ(f.Field(r, 60, 60), r == 0 ? "CAFFE' ROSSI S.R.L. CON UNA RAGIONE SOCIALE DAVVERO LUNGHISS"
                                          : "caffe' rossi s.r.l. con una ragione sociale davvero lunghiss");
-    EXPECT_EQ(f.Field(r, 120, 40), r == 0 ? "CITTA' DI CASTELLO                      "
-                                          : "citta' di castello                      ");
+    EXPECT_EQ(f.Field(r, 120, 40),
+              r == 0 ? "CITTA' DI CASTELLO                      " : "citta' di castello                      ");
     EXPECT_EQ(f.Field(r, 160, 2), r == 0 ? "PG" : "pg");
     EXPECT_EQ(f.Field(r, 162, 24), std::string(24, ' '));
     EXPECT_EQ(f.Field(r, 257, 4), win::Format("%4d", gEsercizio));
@@ -306,8 +308,8 @@ TEST_F(SpesometroTest, TelematicFileReadBackByTheChecker) {
   EXPECT_EQ(f.Field(1, 2, 16), "BNCLCU85T50L219G");
   EXPECT_EQ(f.Field(1, 18, 8), "07022024");
   EXPECT_EQ(f.Field(1, 26, 10), "1000000142");  // 141,60
-  EXPECT_EQ(f.Field(2, 27, 9), "000000073");     // 73,20
-  EXPECT_EQ(f.Field(3, 27, 9), "000000290");     // 290,30
+  EXPECT_EQ(f.Field(2, 27, 9), "000000073");    // 73,20
+  EXPECT_EQ(f.Field(3, 27, 9), "000000290");    // 290,30
   // A VAT number: number in capitals, taxable and VAT rounded.
   EXPECT_EQ(f.Code(4, l), "2");
   EXPECT_EQ(f.Field(4, 2, 11), "07654321095");
@@ -378,8 +380,10 @@ TEST_F(SpesometroTest, TelematicFileRefusedForWhatItsLayoutCannotCarry) {
   const Caso casi[] = {
       {"codice fiscale", [](tag_TabDCIA& d) { d.SetCodiceFiscale("01234567890"); },
        "Codice fiscale del contribuente non valido."},
-      {"codice fiscale vuoto", [](tag_TabDCIA& d) { d.SetCodiceFiscale(""); }, "Codice fiscale del contribuente mancante."},
-      {"partita IVA", [](tag_TabDCIA& d) { d.SetPartitaIVA("0123456789X"); }, "Partita IVA del contribuente non valida."},
+      {"codice fiscale vuoto", [](tag_TabDCIA& d) { d.SetCodiceFiscale(""); },
+       "Codice fiscale del contribuente mancante."},
+      {"partita IVA", [](tag_TabDCIA& d) { d.SetPartitaIVA("0123456789X"); },
+       "Partita IVA del contribuente non valida."},
       {"data di nascita",
        [](tag_TabDCIA& d) {
          d.SetTipoContribuente(1);
@@ -388,7 +392,8 @@ TEST_F(SpesometroTest, TelematicFileRefusedForWhatItsLayoutCannotCarry) {
          d.SetDataNascita("31/12/70");
        },
        "Data di nascita mancante o non valida (GGMMAAAA)."},
-      {"CAF", [](tag_TabDCIA& d) { d.SetNumeroAlboCAF("12a"); }, "Numero albo CAF non valido: sono ammesse solo cifre."},
+      {"CAF", [](tag_TabDCIA& d) { d.SetNumeroAlboCAF("12a"); },
+       "Numero albo CAF non valido: sono ammesse solo cifre."},
       {"data impegno", [](tag_TabDCIA& d) { d.SetDataImpegno("30022025"); },
        "Data impegno mancante o non valida (GGMMAAAA)."},
       {"intermediario", [](tag_TabDCIA& d) { d.SetCodiceFiscaleIntermediario("RSSMRA80A01H501X"); },
@@ -410,9 +415,8 @@ TEST_F(SpesometroTest, TelematicFileRefusedForWhatItsLayoutCannotCarry) {
   const std::string path = dir.path().toStdString() + "/Spesometro.dat";
   EXPECT_EQ(d.EsportaTelematico(path), 0);
   ASSERT_EQ(box_.Texts().size(), 1u);
-  EXPECT_EQ(box_.Texts()[0],
-            "Il file telematico non è stato scritto. Controllare:\n"
-            "20/04/2024 n. 8 - 114 Senza codici: codice fiscale mancante");
+  EXPECT_EQ(box_.Texts()[0], "Il file telematico non è stato scritto. Controllare:\n"
+                             "20/04/2024 n. 8 - 114 Senza codici: codice fiscale mancante");
   EXPECT_FALSE(std::filesystem::exists(path));
   box_.Clear();
   EXPECT_DATA_SOUND();
@@ -443,15 +447,21 @@ TEST_F(SpesometroTest, TelematicFileChecksCodesAndCarriesCreditNotes) {
       {"partita IVA con prefisso", true, "it01234567897", ""},
       {"codice fiscale errato", false, "BNCLCU85T50L219X", "codice fiscale (BNCLCU85T50L219X) errato"},
       {"codice fiscale minuscolo", false, "bnclcu85t50l219g", ""},
-      {"codice fiscale accentato", false, "BNCLC\xD9" "85T50L219G", "codice fiscale (BNCLC\xD9" "85T50L219G) errato"},
+      {"codice fiscale accentato", false,
+       "BNCLC\xD9"
+       "85T50L219G",
+       "codice fiscale (BNCLC\xD9"
+       "85T50L219G) errato"},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.nome);
     RigaSpesometro r = c.conPartitaIVA ? *nota : *privato;
     (c.conPartitaIVA ? r.partitaIVA : r.codiceFiscale) = c.codice;
     const auto problemi = orv::vat::ControllaTelematico(buono, {r});
-    if (c.problema.empty()) EXPECT_TRUE(problemi.empty()) << ::testing::PrintToString(problemi);
-    else EXPECT_EQ(problemi, std::vector<std::string>{orv::vat::DescriviRiga(r) + ": " + c.problema});
+    if (c.problema.empty())
+      EXPECT_TRUE(problemi.empty()) << ::testing::PrintToString(problemi);
+    else
+      EXPECT_EQ(problemi, std::vector<std::string>{orv::vat::DescriviRiga(r) + ": " + c.problema});
   }
 
   QTemporaryDir dir;
@@ -469,7 +479,8 @@ TEST_F(SpesometroTest, TelematicFileChecksCodesAndCarriesCreditNotes) {
   EXPECT_TRUE(f.problems.empty()) << f.Problems();
   ASSERT_EQ(f.records.size(), 5u);
   EXPECT_EQ(f.Field(1, 1, 12), "201234567897");
-  EXPECT_EQ(f.Field(1, 37, 18), win::Format("-%08lld-%08lld", -std::llround(nota->imponibile), -std::llround(nota->iva)));
+  EXPECT_EQ(f.Field(1, 37, 18),
+            win::Format("-%08lld-%08lld", -std::llround(nota->imponibile), -std::llround(nota->iva)));
   EXPECT_EQ(f.Field(2, 1, 17), "1BNCLCU85T50L219G");
   EXPECT_EQ(f.Field(3, 1, 12), "201234567897") << "the prefix stripped";
   EXPECT_DATA_SOUND();
@@ -539,8 +550,10 @@ TEST_F(SpesometroTest, ClosingTheDialogDuringARunStopsAndJoinsItsWorker) {
     auto d = std::make_unique<CSpesometro>();
     d->show();
     d->OnElabora();
-    if (volta == 0) d->reject();  // Esci
-    else if (volta == 1) d->done(win::IDCANCEL);
+    if (volta == 0)
+      d->reject();  // Esci
+    else if (volta == 1)
+      d->done(win::IDCANCEL);
     // volta 2: destroyed while running.
     EXPECT_FALSE(volta < 2 && d->InElaborazione());
     d.reset();

@@ -194,7 +194,7 @@ TEST_F(StampaRegistriIVATest, PagesWithNumberingCarriedTotalsAndTheSummary) {
   EXPECT_NE(p1.find("Pagina 1 di 3"), std::string::npos) << p1;
   EXPECT_NE(p1.find("Caffè Rossi"), std::string::npos);
   EXPECT_NE(p1.find("A riportare:"), std::string::npos);
-  EXPECT_NE(p1.find("7.500,00"), std::string::npos);  // 75 rows carried
+  EXPECT_NE(p1.find("7.500,00"), std::string::npos);                                    // 75 rows carried
   EXPECT_NE(p1.find("*F = Reverse Charge - *P = Pubb.Amm."), std::string::npos) << p1;  // the legend's items apart
   EXPECT_EQ(p1.find("Riporto:"), std::string::npos);
   EXPECT_NE(p2.find("Pagina 2 di 3"), std::string::npos);

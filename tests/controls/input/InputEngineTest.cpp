@@ -48,16 +48,26 @@ std::string Play(InputEngine& e, const std::string& keys) {
       int close = k.indexOf(u'}', i);
       QString name = k.mid(i + 1, close - i - 1);
       i = close;
-      if (name == "Del") e.OnKeyDown(Qt::Key_Delete);
-      else if (name == "End") e.OnKeyDown(Qt::Key_End);
-      else if (name == "Right") e.OnKeyDown(Qt::Key_Right);
-      else if (name == "Left") e.OnKeyDown(Qt::Key_Left);
-      else if (name == "Home") e.OnKeyDown(Qt::Key_Home);
-      else if (name == "Bs") e.OnChar(u'\b');
-      else if (name == "Kp") e.OnChar(u'.', true);
-      else if (name == "All") e.SetSelection(0, e.Text().size());
-      else if (name == "In") e.FocusIn();
-      else if (name == "Out") e.FocusOut();
+      if (name == "Del")
+        e.OnKeyDown(Qt::Key_Delete);
+      else if (name == "End")
+        e.OnKeyDown(Qt::Key_End);
+      else if (name == "Right")
+        e.OnKeyDown(Qt::Key_Right);
+      else if (name == "Left")
+        e.OnKeyDown(Qt::Key_Left);
+      else if (name == "Home")
+        e.OnKeyDown(Qt::Key_Home);
+      else if (name == "Bs")
+        e.OnChar(u'\b');
+      else if (name == "Kp")
+        e.OnChar(u'.', true);
+      else if (name == "All")
+        e.SetSelection(0, e.Text().size());
+      else if (name == "In")
+        e.FocusIn();
+      else if (name == "Out")
+        e.FocusOut();
     } else {
       e.OnChar(k[i]);
     }
@@ -106,8 +116,16 @@ TEST(InputEngine, KeySequencesPerEditType) {
       {{"Real 3", 17, true}, "{In}0,001", "||0,|0,0|0,00|0,001", 0.001, {}},
       // Dates and times: digits enter from the right.
       {{"Date DD MM YYYY", 10, true}, "{In}251", "|00/00/0002|00/00/0025|00/00/0251", 251, {}},
-      {{"Date DD MM YYYY", 10, true}, "{In}251220249", "|00/00/0002|00/00/0025|00/00/0251|00/00/2512|00/02/5122|00/25/1220|02/51/2202|25/12/2024|25/12/2024", 25122024, {kBeepDefault}},
-      {{"Date DD MM YYYY", 8}, "{In}01012024{Bs}", "||00000001|00000010|00000101|00001012|00010120|00101202|01012024|00101202", 101202, {}},
+      {{"Date DD MM YYYY", 10, true},
+       "{In}251220249",
+       "|00/00/0002|00/00/0025|00/00/0251|00/00/2512|00/02/5122|00/25/1220|02/51/2202|25/12/2024|25/12/2024",
+       25122024,
+       {kBeepDefault}},
+      {{"Date DD MM YYYY", 8},
+       "{In}01012024{Bs}",
+       "||00000001|00000010|00000101|00001012|00010120|00101202|01012024|00101202",
+       101202,
+       {}},
       {{"Date DD MM YY", 8, true}, "{In}3112.{Del}", "|00/00/03|00/00/31|00/03/11|00/31/12|00/31/12|00/03/11", 311, {}},
       {{"Time HH MM SS", 8, true}, "{In}140509", "|00:00:01|00:00:14|00:01:40|00:14:05|01:40:50|14:05:09", 140509, {}},
       {{"Time HH MM", 5, true}, "{In}0930", "||00:09|00:93|09:30", 930, {}},
@@ -117,7 +135,12 @@ TEST(InputEngine, KeySequencesPerEditType) {
       {{"Alpha Digit", 10}, "{In}1a2", "|1|1|12", 0, {}},
       {{"Alpha Postel", 10}, "{In}a@b?c{Bs}", "|a|a|ab|ab|abc|ab", 0, {}},
       {{"Alpha", 3}, "{In}abcd{Left}{Bs}", "|a|ab|abc|abc|abc|ac", 0, {kBeepDefault}},
-      {{"Alpha", 10}, "{In}\r\xE2\x82\xAC\xC4\x80x", "||\xE2\x82\xAC|\xE2\x82\xAC|\xE2\x82\xAC" "x", 0, {kBeepDefault}},
+      {{"Alpha", 10},
+       "{In}\r\xE2\x82\xAC\xC4\x80x",
+       "||\xE2\x82\xAC|\xE2\x82\xAC|\xE2\x82\xAC"
+       "x",
+       0,
+       {kBeepDefault}},
   };
   for (const auto& c : cases) {
     win::ScopedRecordingBeep beep;
@@ -173,7 +196,7 @@ TEST(InputEngine, ChangedFlagComparesWithFocusGain) {
   Play(e, "11");
   e.FocusOut();
   EXPECT_TRUE(e.IsChanged());
-  e.FocusIn();  // shows 11
+  e.FocusIn();   // shows 11
   e.FocusOut();  // shows 11,00 again: nothing changed
   EXPECT_FALSE(e.IsChanged());
 }
@@ -220,8 +243,10 @@ TEST(InputEngine, ValuesNoFieldCanShowAreMarkedAndKept) {
       const int width = std::max(f.width, 1);
       EXPECT_EQ(e.Text(), QString(width, u'*')) << f.type << " " << x;
       // Never read back as another number (0 above all).
-      if (std::isnan(x)) EXPECT_TRUE(std::isnan(e.GetEditValue())) << f.type;
-      else EXPECT_EQ(std::fabs(e.GetEditValue()), std::fabs(x)) << f.type << " " << x;
+      if (std::isnan(x))
+        EXPECT_TRUE(std::isnan(e.GetEditValue())) << f.type;
+      else
+        EXPECT_EQ(std::fabs(e.GetEditValue()), std::fabs(x)) << f.type << " " << x;
     }
   }
   // The largest value a field holds whole is still shown in digits.
@@ -381,12 +406,12 @@ TEST(InputEngine, PasteGoesThroughTheTypingChecks) {
   } cases[] = {
       {{"Real 2", 15, true}, "", "1.234,56", "1.234,56", false},
       {{"Real 2", 15, true}, "", "1.234.567", "1.234.567", false},
-      {{"Real 2", 15, true}, "7", "12,345", "7", true},       // a third decimal
+      {{"Real 2", 15, true}, "7", "12,345", "7", true},  // a third decimal
       {{"Real 2", 15, true}, "7", "12abc", "7", true},
-      {{"Real 2", 15, true}, "7", "-5", "7", true},           // no sign allowed
+      {{"Real 2", 15, true}, "7", "-5", "7", true},  // no sign allowed
       {{"Real 2", 15, true, true}, "", "-5", "-5", false},
-      {{"Integer", 4}, "", "123456", "", true},               // longer than the field
-      {{"Integer", 10}, "", "1,5", "", true},                 // no decimals in an integer
+      {{"Integer", 4}, "", "123456", "", true},  // longer than the field
+      {{"Integer", 10}, "", "1,5", "", true},    // no decimals in an integer
       {{"Date DD MM YYYY", 10, true}, "", "25/12/2024", "25/12/2024", false},
       {{"Date DD MM YYYY", 10, true}, "", "1/2/05", "01/02/2005", false},
       {{"Date DD MM YYYY", 10, true}, "", "25122024", "25/12/2024", false},
@@ -472,8 +497,10 @@ TEST(InputEngine, TypedAmountsTable) {
       InputEngine e = Make(c.field);
       e.SetEditValue(7);
       e.FocusIn();
-      if (paste) e.Paste(QString::fromUtf8(c.keys));
-      else Play(e, c.keys);
+      if (paste)
+        e.Paste(QString::fromUtf8(c.keys));
+      else
+        Play(e, c.keys);
       EXPECT_EQ(e.FocusOut(), c.accepted) << c.field.type << " " << c.keys << (paste ? " pasted" : " typed");
       EXPECT_DOUBLE_EQ(e.GetEditValue(), c.value) << c.keys << (paste ? " pasted" : " typed");
       EXPECT_EQ(e.Text().toStdString(), c.left) << c.keys << (paste ? " pasted" : " typed");
@@ -498,7 +525,11 @@ TEST(InputEngine, BackspaceOverTheWholeSelectionClears) {
       {{"Real 2", 15, true}, "{In}1234,5{All}{Del}", "|1|12|123|1.234|1.234,|1.234,5|1.234,5|", 0, {}},
       {{"Real 2", 15, true}, "{In}1234{All}{Bs}5", "|1|12|123|1.234|1.234||5", 5, {}},
       {{"Integer", 10, false, true}, "{In}-12{All}{Bs}3", "|-|-1|-12|-12||3", 3, {}},
-      {{"Date DD MM YYYY", 10, true}, "{In}2512{All}{Bs}", "|00/00/0002|00/00/0025|00/00/0251|00/00/2512|00/00/2512|", 0, {}},
+      {{"Date DD MM YYYY", 10, true},
+       "{In}2512{All}{Bs}",
+       "|00/00/0002|00/00/0025|00/00/0251|00/00/2512|00/00/2512|",
+       0,
+       {}},
   };
   for (const auto& c : cases) {
     win::ScopedRecordingBeep beep;

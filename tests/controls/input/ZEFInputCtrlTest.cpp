@@ -40,7 +40,7 @@ FieldSettings Field(const char* type, const char* width, bool formatted = false,
   s.formatted = formatted;
   s.hiphen = hiphen;
   s.noEdit = noEdit;
-  s.backColor = 0x0000FFD0;       // RGB(208, 255, 0)
+  s.backColor = 0x0000FFD0;  // RGB(208, 255, 0)
   s.noEditBackColor = 0x00FFFFFF;
   return s;
 }
@@ -74,11 +74,16 @@ struct Form {
 
 void Type(QWidget* w, const QString& keys) {
   for (QChar c : keys) {
-    if (c == u'\b') QTest::keyClick(w, Qt::Key_Backspace);
-    else if (c == u'\x7f') QTest::keyClick(w, Qt::Key_Delete);
-    else if (c == u'<') QTest::keyClick(w, Qt::Key_Left);
-    else if (c == u'\r') QTest::keyClick(w, Qt::Key_Return);
-    else QTest::keyClicks(w, QString(c));
+    if (c == u'\b')
+      QTest::keyClick(w, Qt::Key_Backspace);
+    else if (c == u'\x7f')
+      QTest::keyClick(w, Qt::Key_Delete);
+    else if (c == u'<')
+      QTest::keyClick(w, Qt::Key_Left);
+    else if (c == u'\r')
+      QTest::keyClick(w, Qt::Key_Return);
+    else
+      QTest::keyClicks(w, QString(c));
   }
 }
 
@@ -89,8 +94,8 @@ TEST(ZEFInputCtrl, TypedKeysPerEditType) {
   struct Case {
     FieldSettings field;
     const char* keys;
-    const char* text;    // shown after the keys
-    const char* left;    // shown after the focus left
+    const char* text;  // shown after the keys
+    const char* left;  // shown after the focus left
     double value;
     std::vector<unsigned> beeps;
     int changes;
@@ -103,7 +108,13 @@ TEST(ZEFInputCtrl, TypedKeysPerEditType) {
       {zef_input_ctrl::Field("Integer", "5"), "24,5", "24", "24", 24, {kBeepDefault, kBeepDefault}, 2},
       {zef_input_ctrl::Field("Integer padded", "4"), "42135", "4213", "4213", 4213, {kBeepCriticalStop}, 4},
       {zef_input_ctrl::Field("Integer", "10"), "123\x7f", "12", "12", 12, {}, 4},
-      {zef_input_ctrl::Field("Date DD MM YYYY", "10", true), "251220249", "25/12/2024", "25/12/2024", 25122024, {kBeepDefault}, 8},
+      {zef_input_ctrl::Field("Date DD MM YYYY", "10", true),
+       "251220249",
+       "25/12/2024",
+       "25/12/2024",
+       25122024,
+       {kBeepDefault},
+       8},
       {zef_input_ctrl::Field("Time HH MM", "5", true), "0930", "09:30", "09:30", 930, {}, 3},
       {zef_input_ctrl::Field("Alpha uppercase", "10"), "abc", "ABC", "ABC", 0, {}, 3},
       {zef_input_ctrl::Field("Alpha A...Z /", "10"), "a-b/1", "AB/1", "AB/1", 0, {}, 4},
@@ -137,7 +148,8 @@ TEST(ZEFInputCtrl, RefusedDateSaysSoKeepsTheFocusAndTheOldDate) {
   win::ScopedRecordingBeep beep;
   win::ScopedScriptedMessageBox box;
   box.Answer(win::IDOK);
-  zef_input_ctrl::Form form({zef_input_ctrl::Field("Date DD MM YYYY", "10", true), zef_input_ctrl::Field("Alpha", "10")});
+  zef_input_ctrl::Form form(
+      {zef_input_ctrl::Field("Date DD MM YYYY", "10", true), zef_input_ctrl::Field("Alpha", "10")});
   form.Focus(1);
   form[0]->SetEditDMY(1, 3, 2023);
   int lost = 0;
@@ -182,7 +194,8 @@ TEST(ZEFInputCtrl, KeysQueuedAfterTabLandWhereTheCheckLeavesTheFocus) {
     win::ScopedRecordingBeep beep;
     win::ScopedScriptedMessageBox box;
     box.Answer(win::IDOK);
-    zef_input_ctrl::Form form({zef_input_ctrl::Field("Date DD MM YYYY", "10", true), zef_input_ctrl::Field("Alpha", "10")});
+    zef_input_ctrl::Form form(
+        {zef_input_ctrl::Field("Date DD MM YYYY", "10", true), zef_input_ctrl::Field("Alpha", "10")});
     form.Focus(1);
     form[0]->SetEditDMY(1, 3, 2023);
     form.Focus(0);
@@ -208,8 +221,9 @@ TEST(ZEFInputCtrl, KeysQueuedAfterTabLandWhereTheCheckLeavesTheFocus) {
 TEST(ZEFInputCtrl, EnterGoesToTheNextFieldAndOnTheLastConfirms) {
   win::ScopedScriptedMessageBox box;
   box.Answer(win::IDOK);
-  zef_input_ctrl::Form form({zef_input_ctrl::Field("Integer", "5"), zef_input_ctrl::Field("Alpha", "10", false, false, true),
-             zef_input_ctrl::Field("Date DD MM YYYY", "10", true)});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Integer", "5"),
+                             zef_input_ctrl::Field("Alpha", "10", false, false, true),
+                             zef_input_ctrl::Field("Date DD MM YYYY", "10", true)});
   form.dialog.SetDlgItem(win::IDOK, form.ok);
   int lost = 0;
   QObject::connect(form[0], &CZEFInputCtrl::LostFocus, [&] { ++lost; });
@@ -239,8 +253,9 @@ TEST(ZEFInputCtrl, EnterGoesToTheNextFieldAndOnTheLastConfirms) {
 }
 
 TEST(ZEFInputCtrl, ReadOnlyFieldsPassTheFocusOnInTabOrder) {
-  zef_input_ctrl::Form form({zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Alpha", "10", false, false, true), zef_input_ctrl::Field("Alpha", "10"),
-             zef_input_ctrl::Field("Integer", "5", false, false, true)});
+  zef_input_ctrl::Form form(
+      {zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Alpha", "10", false, false, true),
+       zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Integer", "5", false, false, true)});
   int readOnlySetFocus = 0;
   QObject::connect(form[1], &CZEFInputCtrl::SetFocus, [&] { ++readOnlySetFocus; });
   form.Focus(0);
@@ -325,7 +340,8 @@ TEST(ZEFInputCtrl, DispatchByNumber) {
 
   CZEFInputCtrl text(nullptr, zef_input_ctrl::Field("Alpha", "10"));
   EXPECT_TRUE(text.Invoke(DISPID_SETEDITVALUE, {5}));
-  EXPECT_EQ(box.Texts(), std::vector<std::string>{"SetEditValue non permessa su campi alfanumerici\n\nUsare SetEditText"});
+  EXPECT_EQ(box.Texts(),
+            std::vector<std::string>{"SetEditValue non permessa su campi alfanumerici\n\nUsare SetEditText"});
   box.Clear();
 }
 
@@ -411,7 +427,8 @@ TEST(ZEFInputCtrl, TypedAmountsWithPointsAndTheKeypad) {
   EXPECT_EQ(form[0]->text(), "12,5");
   EXPECT_DOUBLE_EQ(form[0]->GetEditValue(), 12.5);
   EXPECT_DOUBLE_EQ(changed, 12.5) << "the dialog hears of the value back";
-  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Numero non valido: il punto separa le migliaia, la virgola i decimali"});
+  EXPECT_EQ(box.Texts(),
+            std::vector<std::string>{"Numero non valido: il punto separa le migliaia, la virgola i decimali"});
   EXPECT_EQ(box.unexpected, 0);
 
   QTest::keyClick(form[0], Qt::Key_A, Qt::ControlModifier);
@@ -427,7 +444,8 @@ TEST(ZEFInputCtrl, TypedAmountsWithPointsAndTheKeypad) {
 
 TEST(ZEFInputCtrl, PasteGoesThroughTheChecks) {
   win::ScopedRecordingBeep beep;
-  zef_input_ctrl::Form form({zef_input_ctrl::Field("Real 2", "15", true), zef_input_ctrl::Field("Date DD MM YYYY", "10", true)});
+  zef_input_ctrl::Form form(
+      {zef_input_ctrl::Field("Real 2", "15", true), zef_input_ctrl::Field("Date DD MM YYYY", "10", true)});
   form.Focus(0);
   QApplication::clipboard()->setText("1.234,56");
   QTest::keyClick(form[0], Qt::Key_V, Qt::ControlModifier);
@@ -565,7 +583,8 @@ TEST(ZEFInputCtrl, RefusedKeyThenAValueReplacesTheShownOne) {
 }
 
 TEST(ZEFInputCtrl, FieldsTheFocusLeftShowNoSelection) {
-  zef_input_ctrl::Form form({zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Real 2", "10", true), zef_input_ctrl::Field("Alpha", "10")});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Real 2", "10", true),
+                             zef_input_ctrl::Field("Alpha", "10")});
   form[0]->SetEditText("Caffè", 0);
   form[1]->SetEditValue(12.5);
   form.Focus(2);
@@ -604,7 +623,8 @@ namespace {
 void QueueKeys(QWidget* window, const QString& keys) {
   for (QChar c : keys) {
     const int key = c == u'\t' ? int(Qt::Key_Tab) : int(c.toUpper().unicode());
-    QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+    QCoreApplication::postEvent(window->windowHandle(),
+                                new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
     QCoreApplication::postEvent(window->windowHandle(),
                                 new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
   }
@@ -624,17 +644,19 @@ TEST(ZEFInputCtrl, KeysTypedRightAfterTabReachTheNextFieldWhileTheLeaveCheckRuns
   } cases[] = {
       {"look-up", [](QWidget&) {}},
       {"pumping", [](QWidget&) { QApplication::processEvents(); }},
-      {"box", [&](QWidget& dialog) {
+      {"box",
+       [&](QWidget& dialog) {
          other.show();
          QApplication::setActiveWindow(&other);
          other.hide();
-         QMetaObject::invokeMethod(&dialog, [&dialog] { QApplication::setActiveWindow(&dialog); }, Qt::QueuedConnection);
+         QMetaObject::invokeMethod(
+             &dialog, [&dialog] { QApplication::setActiveWindow(&dialog); }, Qt::QueuedConnection);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zef_input_ctrl::Form form({zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Integer", "5"),
-               zef_input_ctrl::Field("Alpha", "10")});
+                               zef_input_ctrl::Field("Alpha", "10")});
     form[1]->SetEditValue(4);
     QObject::connect(form[0], &CZEFInputCtrl::LostFocus, [&] { c.check(form.dialog); });
     form.Focus(0);

@@ -56,10 +56,8 @@ struct RawDef {
 // key 1 = chars 8..11, chars 12..15, int32 at 0 (three segments, null any),
 // key 2 = chars 16..19 (null all).
 RawDef SampleDefinition() {
-  return RawDef(64, 3,
-                {{1, 4, 1, 0x10}, {5, 4, 0, 0},
-                 {9, 4, 0, 0x210}, {13, 4, 0, 0x210}, {1, 4, 1, 0x200},
-                 {17, 4, 0, 0x08}});
+  return RawDef(
+      64, 3, {{1, 4, 1, 0x10}, {5, 4, 0, 0}, {9, 4, 0, 0x210}, {13, 4, 0, 0x210}, {1, 4, 1, 0x200}, {17, 4, 0, 0x08}});
 }
 
 struct Rec {
@@ -87,8 +85,8 @@ class BtFileTest : public ::testing::Test {
     Name(prm, Path(name));
     RawDef def = SampleDefinition();
     ASSERT_EQ(gBtFile.CreateFileA(&prm, def.get(), 0), 0);
-    Rec recs[] = {Rec(1, "AAAA", "x", "y", "k1"), Rec(2, "BBBB", "x", "", "k2"),
-                  Rec(3, "CCCC", "z", "w", ""), Rec(4, "DDDD", "", "", "")};
+    Rec recs[] = {Rec(1, "AAAA", "x", "y", "k1"), Rec(2, "BBBB", "x", "", "k2"), Rec(3, "CCCC", "z", "w", ""),
+                  Rec(4, "DDDD", "", "", "")};
     for (Rec& r : recs) ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
   }
   TempDir temp_{"orv-btfile"};
@@ -103,7 +101,8 @@ TEST(BtErrorText, OperationNamesAndStatusTexts) {
   } cases[] = {
       {58, 3, "Clienti", "Operazione 8 - BtGetGreater+BtGetKey \nErrore 3 - Il file non è aperto\nClienti"},
       {55, 4, "x", "Operazione 5 - BtGetEqual+BtGetKey \nErrore 4 - Il codice cercato non esiste\nx"},
-      {19, 22, "w", "Operazione 19 - Operazione sconosciuta\nErrore 22 - Il record letto o scritto non ha la lunghezza attesa\nw"},
+      {19, 22, "w",
+       "Operazione 19 - Operazione sconosciuta\nErrore 22 - Il record letto o scritto non ha la lunghezza attesa\nw"},
       {37, 1, "w", "Operazione 37 - Operazione sconosciuta\nErrore 1 - Operazione non valida\nw"},
       {1019, 37, "", "Operazione 1019 - BtBeginTran\nErrore 37 - Una transazione è già in corso\n"},
       {0, 12, nullptr, "Operazione 0 - BtOpen\nErrore 12 - Il file non è stato trovato\n"},
@@ -121,44 +120,74 @@ TEST(BtErrorText, OperationNamesAndStatusTexts) {
 }
 
 TEST(BtErrorText, EveryOperationNameAndStatusText) {
-  const std::vector<std::pair<int, const char*>> names = {
-      {0, "BtOpen"}, {1, "BtClose"}, {2, "BtInsert"}, {3, "BtUpdate"}, {4, "BtDelete"},
-      {5, "BtGetEqual"}, {6, "BtGetNext"}, {7, "BtGetPrevious"}, {8, "BtGetGreater"},
-      {9, "BtGetGreaterEqual"}, {10, "BtGetLessThan"}, {11, "BtGetLessEqual"},
-      {12, "BtGetFirst"}, {13, "BtGetLast"}, {14, "BtCreate"}, {15, "BtStat"},
-      {16, "BtExtend"}, {17, "BtSetDirectory"}, {18, "BtGetDirectory"}, {19, "Operazione sconosciuta"},
-      {20, "BtEndTran"}, {21, "BtAbortTran"}, {22, "BtGetPosition"}, {23, "BtGetDirect"},
-      {24, "BtStepNext"}, {25, "BtStop"}, {26, "BtVersion"}, {27, "BtUnlock"},
-      {28, "BtReset"}, {29, "BtSetOwner"}, {30, "BtClearOwner"}, {31, "BtCreateSIndex"},
-      {32, "BtDropSIndex"}, {33, "BtStepFirst"}, {34, "BtStepLast"}, {35, "BtStepPrevious"},
-      {36, "BtGetNext_Ext"}, {37, "Operazione sconosciuta"}, {38, "Operazione sconosciuta"}, {39, "Operazione sconosciuta"},
-      {40, "BtInsert_Ext"}, {41, "Operazione sconosciuta"}, {1019, "BtBeginTran"}};
-  const std::vector<std::pair<int, const char*>> statuses = {
-      {1, "Operazione non valida"},
-      {2, "Errore di lettura o scrittura sul disco"},
-      {3, "Il file non è aperto"},
-      {4, "Il codice cercato non esiste"},
-      {5, "Esiste già un record con lo stesso codice"},
-      {6, "Numero di chiave non valido"},
-      {7, "Il numero di chiave è cambiato"},
-      {8, "Posizione corrente non valida"},
-      {9, "Fine del file"},
-      {10, "Il campo chiave non è modificabile"},
-      {11, "Nome del file non valido"},
-      {12, "Il file non è stato trovato"},
-      {13, "Errore dell'archivio"}, {0, "Errore dell'archivio"}, {-1, "Errore dell'archivio"}};
+  const std::vector<std::pair<int, const char*>> names = {{0, "BtOpen"},
+                                                          {1, "BtClose"},
+                                                          {2, "BtInsert"},
+                                                          {3, "BtUpdate"},
+                                                          {4, "BtDelete"},
+                                                          {5, "BtGetEqual"},
+                                                          {6, "BtGetNext"},
+                                                          {7, "BtGetPrevious"},
+                                                          {8, "BtGetGreater"},
+                                                          {9, "BtGetGreaterEqual"},
+                                                          {10, "BtGetLessThan"},
+                                                          {11, "BtGetLessEqual"},
+                                                          {12, "BtGetFirst"},
+                                                          {13, "BtGetLast"},
+                                                          {14, "BtCreate"},
+                                                          {15, "BtStat"},
+                                                          {16, "BtExtend"},
+                                                          {17, "BtSetDirectory"},
+                                                          {18, "BtGetDirectory"},
+                                                          {19, "Operazione sconosciuta"},
+                                                          {20, "BtEndTran"},
+                                                          {21, "BtAbortTran"},
+                                                          {22, "BtGetPosition"},
+                                                          {23, "BtGetDirect"},
+                                                          {24, "BtStepNext"},
+                                                          {25, "BtStop"},
+                                                          {26, "BtVersion"},
+                                                          {27, "BtUnlock"},
+                                                          {28, "BtReset"},
+                                                          {29, "BtSetOwner"},
+                                                          {30, "BtClearOwner"},
+                                                          {31, "BtCreateSIndex"},
+                                                          {32, "BtDropSIndex"},
+                                                          {33, "BtStepFirst"},
+                                                          {34, "BtStepLast"},
+                                                          {35, "BtStepPrevious"},
+                                                          {36, "BtGetNext_Ext"},
+                                                          {37, "Operazione sconosciuta"},
+                                                          {38, "Operazione sconosciuta"},
+                                                          {39, "Operazione sconosciuta"},
+                                                          {40, "BtInsert_Ext"},
+                                                          {41, "Operazione sconosciuta"},
+                                                          {1019, "BtBeginTran"}};
+  const std::vector<std::pair<int, const char*>> statuses = {{1, "Operazione non valida"},
+                                                             {2, "Errore di lettura o scrittura sul disco"},
+                                                             {3, "Il file non è aperto"},
+                                                             {4, "Il codice cercato non esiste"},
+                                                             {5, "Esiste già un record con lo stesso codice"},
+                                                             {6, "Numero di chiave non valido"},
+                                                             {7, "Il numero di chiave è cambiato"},
+                                                             {8, "Posizione corrente non valida"},
+                                                             {9, "Fine del file"},
+                                                             {10, "Il campo chiave non è modificabile"},
+                                                             {11, "Nome del file non valido"},
+                                                             {12, "Il file non è stato trovato"},
+                                                             {13, "Errore dell'archivio"},
+                                                             {0, "Errore dell'archivio"},
+                                                             {-1, "Errore dell'archivio"}};
   ScopedScriptedMessageBox box;
   for (const auto& [op, name] : names) {
     gBtFile.BtError(op, 1, "w");
     EXPECT_EQ(box.shown.back().text,
-              "Operazione " + std::to_string(op) + " - " + name +
-                  "\nErrore 1 - Operazione non valida\nw");
+              "Operazione " + std::to_string(op) + " - " + name + "\nErrore 1 - Operazione non valida\nw");
   }
   for (const auto& [status, text] : statuses) {
     gBtFile.BtError(2, status, "w");
     EXPECT_EQ(box.shown.back().text,
-              "Operazione 2 - BtInsert\nErrore " + std::to_string(status) + " - " + text +
-                  "\nw");
+              "Operazione 2 - BtInsert\nErrore " + std::to_string(status) + " - " + text + "\nw");
   }
   box.Clear();
 }
@@ -169,8 +198,7 @@ TEST(BtErrorText, RawCallAndMessageBtErrorShowErrorForMissingWhere) {
   gBtFile.MessageBtError(60, 9, nullptr);
   gBtFile.MessageBtError(60, 9, nullptr, 1);  // silent
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text,
-            "Operazione 10 - BtGetLessThan+BtGetKey \nErrore 9 - Fine del file\nErrore!");
+  EXPECT_EQ(box.shown[0].text, "Operazione 10 - BtGetLessThan+BtGetKey \nErrore 9 - Fine del file\nErrore!");
 }
 
 TEST_F(BtFileTest, QuietStatusesPerMember) {
@@ -186,13 +214,11 @@ TEST_F(BtFileTest, QuietStatusesPerMember) {
   EXPECT_TRUE(box.shown.empty());
   EXPECT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, nullptr), 4);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text,
-            "Operazione 5 - BtGetEqual\nErrore 4 - Il codice cercato non esiste\nErrore!");
+  EXPECT_EQ(box.shown[0].text, "Operazione 5 - BtGetEqual\nErrore 4 - Il codice cercato non esiste\nErrore!");
   EXPECT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, "Anagrafica", 1), 4);  // silent
   EXPECT_EQ(gBtFile.GetEqualKey(&prm, key, 0, "K"), 4);
   ASSERT_EQ(box.shown.size(), 2u);
-  EXPECT_EQ(box.shown[1].text,
-            "Operazione 5 - BtGetEqual+BtGetKey \nErrore 4 - Il codice cercato non esiste\nK");
+  EXPECT_EQ(box.shown[1].text, "Operazione 5 - BtGetEqual+BtGetKey \nErrore 4 - Il codice cercato non esiste\nK");
 
   // A failed Get leaves no current record.
   EXPECT_EQ(gBtFile.UpdateRec(&prm, rec, "Upd", 1), 8);
@@ -217,8 +243,7 @@ TEST_F(BtFileTest, QuietStatusesPerMember) {
   Rec dup(1, "AAAA", "q", "q", "q9");
   EXPECT_EQ(gBtFile.InsertRec(&prm, dup.b, "Ins"), 5);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text,
-            "Operazione 2 - BtInsert\nErrore 5 - Esiste già un record con lo stesso codice\nIns");
+  EXPECT_EQ(box.shown[0].text, "Operazione 2 - BtInsert\nErrore 5 - Esiste già un record con lo stesso codice\nIns");
 }
 
 TEST_F(BtFileTest, ReadsScanAndWriteThroughTheKeyBuffer) {
@@ -302,8 +327,7 @@ TEST_F(BtFileTest, OpenFailureTexts) {
   EXPECT_EQ(gBtFile.OpenFile(&prm, 0, "Anagrafica"), 12);
   EXPECT_EQ(gBtFile.OpenFile(&prm, 0, nullptr), 12);
   ASSERT_EQ(box.shown.size(), 2u);
-  const std::string head =
-      "Operazione 0 - BtOpen\nErrore 12 - Il file non è stato trovato\n";
+  const std::string head = "Operazione 0 - BtOpen\nErrore 12 - Il file non è stato trovato\n";
   EXPECT_EQ(box.shown[0].text, head + path + "\n> Anagrafica <");
   EXPECT_EQ(box.shown[1].text, head + path);
   box.Clear();

@@ -15,35 +15,70 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
 TEST(ZEFMath, AdjustDouble) {
-  struct Case { double x, expected; } cases[] = {
-      {0.1 + 0.2, 0.3},      {-0.1 - 0.2, -0.3},       {2.0000049, 2.0},   {2.0000051, 2.00001},
-      {-2.0000051, -2.00001}, {-2.0000049, -2.0},      {kNaN, 0},          {0, 0},
-      {1234567.891234, 1234567.89123}, {19.999996, 20.0}, {-19.999996, -20.0}, {1.1 * 1.1, 1.21},
-      {100.0 / 3, 33.33333}};
+  struct Case {
+    double x, expected;
+  } cases[] = {{0.1 + 0.2, 0.3},
+               {-0.1 - 0.2, -0.3},
+               {2.0000049, 2.0},
+               {2.0000051, 2.00001},
+               {-2.0000051, -2.00001},
+               {-2.0000049, -2.0},
+               {kNaN, 0},
+               {0, 0},
+               {1234567.891234, 1234567.89123},
+               {19.999996, 20.0},
+               {-19.999996, -20.0},
+               {1.1 * 1.1, 1.21},
+               {100.0 / 3, 33.33333}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(m.AdjustDouble(c.x), c.expected) << c.x;
 }
 
 TEST(ZEFMath, ArrotondaEuroModesAndSteps) {
-  struct Case { double value, step; int mode; double expected; } cases[] = {
-      {12.345, 0.01, 0, 12.35},   {12.345, 0.01, 1, 12.35},   {12.345, 0.01, -1, 12.34},
-      {-12.345, 0.01, 0, -12.35}, {-12.345, 0.01, 1, -12.35}, {-12.345, 0.01, -1, -12.34},
-      {12.344, 0.01, 0, 12.34},   {12.341, 0.01, 1, 12.35},   {12.34, 0.01, 1, 12.34},
-      {1.005, 0.01, 0, 1.01},     {2.675, 0.01, 0, 2.68},     {-2.675, 0.01, 0, -2.68},
-      {7.2, 0.5, 1, 7.5},         {7.2, 0.5, 0, 7.0},         {7.25, 0.5, 0, 7.5},
-      {-7.25, 0.5, 0, -7.5},      {-7.2, 0.5, 1, -7.5},       {0.5, 1, 0, 1},
-      {-0.5, 1, 0, -1},           {1499.99, 1, -1, 1499},      {0.125, 0.05, 0, 0.15},
-      {1234.5678, 0, 0, 1234.5678}, {1234.567891, 0, 1, 1234.56789}, {kNaN, 0.01, 0, 0},
-      {12.345, 0.01, 7, 12.35},   {12.345, 0.01, -3, 12.34}};
+  struct Case {
+    double value, step;
+    int mode;
+    double expected;
+  } cases[] = {{12.345, 0.01, 0, 12.35},
+               {12.345, 0.01, 1, 12.35},
+               {12.345, 0.01, -1, 12.34},
+               {-12.345, 0.01, 0, -12.35},
+               {-12.345, 0.01, 1, -12.35},
+               {-12.345, 0.01, -1, -12.34},
+               {12.344, 0.01, 0, 12.34},
+               {12.341, 0.01, 1, 12.35},
+               {12.34, 0.01, 1, 12.34},
+               {1.005, 0.01, 0, 1.01},
+               {2.675, 0.01, 0, 2.68},
+               {-2.675, 0.01, 0, -2.68},
+               {7.2, 0.5, 1, 7.5},
+               {7.2, 0.5, 0, 7.0},
+               {7.25, 0.5, 0, 7.5},
+               {-7.25, 0.5, 0, -7.5},
+               {-7.2, 0.5, 1, -7.5},
+               {0.5, 1, 0, 1},
+               {-0.5, 1, 0, -1},
+               {1499.99, 1, -1, 1499},
+               {0.125, 0.05, 0, 0.15},
+               {1234.5678, 0, 0, 1234.5678},
+               {1234.567891, 0, 1, 1234.56789},
+               {kNaN, 0.01, 0, 0},
+               {12.345, 0.01, 7, 12.35},
+               {12.345, 0.01, -3, 12.34}};
   for (const auto& c : cases)
-    EXPECT_DOUBLE_EQ(m.ArrotondaEuro(c.value, c.step, c.mode), c.expected) << c.value << " / " << c.step << " mode " << c.mode;
+    EXPECT_DOUBLE_EQ(m.ArrotondaEuro(c.value, c.step, c.mode), c.expected)
+        << c.value << " / " << c.step << " mode " << c.mode;
 }
 
 TEST(ZEFMath, ArrotondamentoCleansOnlyTheQuotient) {
-  struct Case { double value, step; int mode; double expected; } cases[] = {
-      {12.345, 0.01, 0, 12.35}, {-12.345, 0.01, 0, -12.35}, {7.2, 0.5, 1, 7.5}, {-7.2, 0.5, 1, -7.5},
-      {7.2, 0.5, -1, 7.0},      {5.55555, 0, 0, 5.55555},   {kNaN, 0.01, 0, 0}, {kNaN, 0, 0, 0}};
+  struct Case {
+    double value, step;
+    int mode;
+    double expected;
+  } cases[] = {{12.345, 0.01, 0, 12.35}, {-12.345, 0.01, 0, -12.35}, {7.2, 0.5, 1, 7.5}, {-7.2, 0.5, 1, -7.5},
+               {7.2, 0.5, -1, 7.0},      {5.55555, 0, 0, 5.55555},   {kNaN, 0.01, 0, 0}, {kNaN, 0, 0, 0}};
   for (const auto& c : cases)
-    EXPECT_DOUBLE_EQ(m.Arrotondamento(c.value, c.step, c.mode), c.expected) << c.value << " / " << c.step << " mode " << c.mode;
+    EXPECT_DOUBLE_EQ(m.Arrotondamento(c.value, c.step, c.mode), c.expected)
+        << c.value << " / " << c.step << " mode " << c.mode;
   // Step 0 returns the value exactly as given, uncleaned.
   EXPECT_EQ(m.Arrotondamento(0.1 + 0.2, 0, 0), 0.1 + 0.2);
 }
@@ -56,9 +91,13 @@ TEST(ZEFMath, CentsPercentAndLire) {
   EXPECT_DOUBLE_EQ(m.Percento(33.33, 22), 7.3326);
   EXPECT_DOUBLE_EQ(m.Percento(-100, 10), -10);
   EXPECT_DOUBLE_EQ(m.Percento(kNaN, 22), 0);
-  struct Case { double euro, lire; } both[] = {{1, 1936}, {1000, 1936270}, {-1, -1936}, {0.52, 1007}, {0, 0}};
+  struct Case {
+    double euro, lire;
+  } both[] = {{1, 1936}, {1000, 1936270}, {-1, -1936}, {0.52, 1007}, {0, 0}};
   for (const auto& c : both) EXPECT_EQ(m.Euro2Lire(c.euro), c.lire) << c.euro;
-  struct Back { double lire, euro; } back[] = {{1936.27, 1}, {1000, 0.52}, {10000, 5.16}, {-1936.27, -1}, {1, 0}, {10, 0.01}};
+  struct Back {
+    double lire, euro;
+  } back[] = {{1936.27, 1}, {1000, 0.52}, {10000, 5.16}, {-1936.27, -1}, {1, 0}, {10, 0.01}};
   for (const auto& c : back) EXPECT_DOUBLE_EQ(m.Lire2Euro(c.lire), c.euro) << c.lire;
 }
 
@@ -105,8 +144,10 @@ TEST(ZEFMath, TolerancesTruncationAndRanges) {
   EXPECT_EQ(m.Fix(2.7), 2);
   EXPECT_EQ(m.Fix(-2.7), -2);
   EXPECT_DOUBLE_EQ(m.FixDouble(-2.99999999), -2);
-  struct RangeCase { long v, low, high; int expected; } ranges[] = {
-      {5, 1, 10, 0}, {0, 1, 10, -1}, {11, 1, 10, 1}, {1, 1, 10, 0}, {10, 1, 10, 0}, {5, 10, 1, 0}};
+  struct RangeCase {
+    long v, low, high;
+    int expected;
+  } ranges[] = {{5, 1, 10, 0}, {0, 1, 10, -1}, {11, 1, 10, 1}, {1, 1, 10, 0}, {10, 1, 10, 0}, {5, 10, 1, 0}};
   for (const auto& c : ranges) {
     EXPECT_EQ(m.Range(c.v, c.low, c.high), c.expected) << c.v;
     EXPECT_EQ(m.Range(static_cast<int>(c.v), static_cast<int>(c.low), static_cast<int>(c.high)), c.expected);

@@ -63,8 +63,8 @@ TEST(ZEFMem, FailuresShowTheMessageAndReturnNull) {
   EXPECT_STREQ(a, "keep");
   mem.FreeMem(a);
   ASSERT_EQ(box.Texts(), (std::vector<std::string>{"Problemi di allocazione di memoria (MemAlloc)",
-                                                    "Problemi di allocazione di memoria (MemReAlloc)",
-                                                    "Problemi di allocazione di memoria (MemReAlloc)"}));
+                                                   "Problemi di allocazione di memoria (MemReAlloc)",
+                                                   "Problemi di allocazione di memoria (MemReAlloc)"}));
   for (const auto& r : box.shown) EXPECT_EQ(r.type & win::MB_ICONMASK, win::MB_ICONERROR);
   EXPECT_EQ(box.unexpected, 0);
 }

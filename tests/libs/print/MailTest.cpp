@@ -110,9 +110,10 @@ TEST_F(MailTest, EmptyAttachmentHasNoBase64Line) {
 }
 
 TEST(Mail, Base64) {
-  struct Case { std::string in, out; } cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {std::string("\xFF\xFE\x00", 3), "//4A"}};
+  struct Case {
+    std::string in, out;
+  } cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+               {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xFF\xFE\x00", 3), "//4A"}};
   for (const auto& c : cases) EXPECT_EQ(prn::Base64Encode(c.in), c.out) << c.in;
 }
 
@@ -136,22 +137,25 @@ TEST(Mail, MessageFileNameAndFolder) {
   ASSERT_EQ(lstat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  struct Case { std::string attachment, name; } cases[] = {
-      {"/pdf/Fattura 12.pdf", "Fattura 12.txt"},
-      {"/pdf/x.pdf.d/Doc.PDF", "Doc.PDF.txt"},      // only a final, lower-case ".pdf"
-      {"C:\\Pdf\\bolla.pdf.bak", "bolla.pdf.bak.txt"},
-      {"nome", "nome.txt"}};
+  struct Case {
+    std::string attachment, name;
+  } cases[] = {{"/pdf/Fattura 12.pdf", "Fattura 12.txt"},
+               {"/pdf/x.pdf.d/Doc.PDF", "Doc.PDF.txt"},  // only a final, lower-case ".pdf"
+               {"C:\\Pdf\\bolla.pdf.bak", "bolla.pdf.bak.txt"},
+               {"nome", "nome.txt"}};
   for (const auto& c : cases) EXPECT_EQ(prn::MailMessageFilePath(c.attachment), folder + "/" + c.name);
   EXPECT_EQ(prn::MailMessageFilePath(""), "");
 }
 
 TEST_F(MailTest, CurlRunPerSecurityChoice) {
   WriteFile(Record().strAttachment, "%PDF-1.4\n");
-  struct Case { int security, port; std::string url, option; } cases[] = {
-      {0, 25, "smtp://smtp.example.com:25", ""},
-      {1, 587, "smtp://smtp.example.com:587", "--ssl-reqd"},  // "TLS" requires it too
-      {2, 587, "smtp://smtp.example.com:587", "--ssl-reqd"},
-      {2, 465, "smtps://smtp.example.com:465", "--ssl-reqd"}};
+  struct Case {
+    int security, port;
+    std::string url, option;
+  } cases[] = {{0, 25, "smtp://smtp.example.com:25", ""},
+               {1, 587, "smtp://smtp.example.com:587", "--ssl-reqd"},  // "TLS" requires it too
+               {2, 587, "smtp://smtp.example.com:587", "--ssl-reqd"},
+               {2, 465, "smtps://smtp.example.com:465", "--ssl-reqd"}};
   for (const auto& c : cases) {
     tag_PrmMail m = Record();
     m.nSecurity = c.security;
@@ -161,8 +165,8 @@ TEST_F(MailTest, CurlRunPerSecurityChoice) {
     CurlCommand cmd = prn::BuildCurlMailCommand(m);
     ASSERT_TRUE(cmd.error.empty());
     const std::string file = prn::MailMessageFilePath(m.strAttachment);
-    std::vector<std::string> expected = {"--silent", "--show-error", "--connect-timeout", "30",
-                                         "--max-time", "80", "--url", c.url};
+    std::vector<std::string> expected = {"--silent", "--show-error", "--connect-timeout", "30", "--max-time", "80",
+                                         "--url",    c.url};
     if (!c.option.empty()) expected.push_back(c.option);
     for (std::string a : {"--mail-from", "ditta@example.com", "--mail-rcpt", "a@example.com", "--mail-rcpt",
                           "b@example.com", "--mail-rcpt", "ccn@example.com", "-K", "-", "-T"})
@@ -173,7 +177,8 @@ TEST_F(MailTest, CurlRunPerSecurityChoice) {
     EXPECT_EQ(cmd.stdinData, "user = \"ditta:segreta\\\"1\"\n");
     EXPECT_EQ(cmd.display, "curl --url \"" + c.url + "\" " + (c.option.empty() ? "" : c.option + " ") +
                                "--mail-from \"ditta@example.com\"  --mail-rcpt \"a@example.com\" --mail-rcpt "
-                               "\"b@example.com\" --mail-rcpt \"ccn@example.com\" -K - -T \"" + file + "\"");
+                               "\"b@example.com\" --mail-rcpt \"ccn@example.com\" -K - -T \"" +
+                               file + "\"");
     for (const auto& a : cmd.args) EXPECT_EQ(a.find("segreta"), std::string::npos);
     EXPECT_EQ(cmd.display.find("segreta"), std::string::npos);
   }
@@ -183,21 +188,23 @@ TEST_F(MailTest, CurlRunPerSecurityChoice) {
 }
 
 TEST_F(MailTest, ValuesThatWouldBreakTheMessageAreRefused) {
-  struct Case { std::string tag_PrmMail::*field; std::string value, error; } cases[] = {
-      {&tag_PrmMail::strTo, "a@b.it\r\nBcc: x@y.it", "i destinatari"},
-      {&tag_PrmMail::strSender, "\"x\"@b.it", "il mittente"},
-      {&tag_PrmMail::strSubject, "Fattura\nX-Spam: 1", "l'oggetto"},
-      {&tag_PrmMail::strBcc, "a@b.it\t", "i destinatari in copia nascosta"},
-      {&tag_PrmMail::strServer, "smtp.example.com/../x", "il server"},
-      {&tag_PrmMail::strAttachment, "/tmp/a\"b.pdf", "il nome dell'allegato"},
-      // Only plain addresses: a '>' would end the address in the SMTP command.
-      {&tag_PrmMail::strTo, "a@example.com>", "i destinatari"},
-      {&tag_PrmMail::strTo, "a@b.it; Mario <m@b.it>", "i destinatari"},
-      {&tag_PrmMail::strCc, "a@b.it> NOTIFY=NEVER", "i destinatari in copia"},
-      {&tag_PrmMail::strBcc, "x@y@z.it", "i destinatari in copia nascosta"},
-      {&tag_PrmMail::strTo, "Città@example.com"_cp, "i destinatari"},
-      {&tag_PrmMail::strSender, "<ditta@example.com>", "il mittente"},
-      {&tag_PrmMail::strSender, "ditta", "il mittente"}};
+  struct Case {
+    std::string tag_PrmMail::*field;
+    std::string value, error;
+  } cases[] = {{&tag_PrmMail::strTo, "a@b.it\r\nBcc: x@y.it", "i destinatari"},
+               {&tag_PrmMail::strSender, "\"x\"@b.it", "il mittente"},
+               {&tag_PrmMail::strSubject, "Fattura\nX-Spam: 1", "l'oggetto"},
+               {&tag_PrmMail::strBcc, "a@b.it\t", "i destinatari in copia nascosta"},
+               {&tag_PrmMail::strServer, "smtp.example.com/../x", "il server"},
+               {&tag_PrmMail::strAttachment, "/tmp/a\"b.pdf", "il nome dell'allegato"},
+               // Only plain addresses: a '>' would end the address in the SMTP command.
+               {&tag_PrmMail::strTo, "a@example.com>", "i destinatari"},
+               {&tag_PrmMail::strTo, "a@b.it; Mario <m@b.it>", "i destinatari"},
+               {&tag_PrmMail::strCc, "a@b.it> NOTIFY=NEVER", "i destinatari in copia"},
+               {&tag_PrmMail::strBcc, "x@y@z.it", "i destinatari in copia nascosta"},
+               {&tag_PrmMail::strTo, "Città@example.com"_cp, "i destinatari"},
+               {&tag_PrmMail::strSender, "<ditta@example.com>", "il mittente"},
+               {&tag_PrmMail::strSender, "ditta", "il mittente"}};
   for (const auto& c : cases) {
     tag_PrmMail m = Record();
     m.*c.field = c.value;
@@ -211,17 +218,19 @@ TEST_F(MailTest, ValuesThatWouldBreakTheMessageAreRefused) {
 
 TEST(Mail, ExitCodeTexts) {
   EXPECT_EQ(prn::CurlErrorTextCount(), 81);
-  struct Case { int code; const char* text; } cases[] = {
-      {0, "CURLE_OK: Nessun errore"},
-      {6, "CURLE_COULDNT_RESOLVE_HOST: Impossibile risolvere l'host"},
-      {28, "CURLE_OPERATION_TIMEDOUT: Timeout operazione"},
-      {55, "CURLE_SEND_ERROR: Errore di invio dati (Send failed)"},
-      {60, "CURLE_PEER_FAILED_VERIFICATION: Verifica peer SSL fallita"},
-      {67, "CURLE_LOGIN_DENIED: Login negato"},
-      {94, "CURLE_AUTH_ERROR: Errore di autenticazione"},
-      {16, "CURLE_UNKNOWN: Codice errore sconosciuto (16)"},
-      {99, "CURLE_UNKNOWN: Codice errore sconosciuto (99)"},
-      {-1, "CURLE_UNKNOWN: Codice errore sconosciuto (-1)"}};
+  struct Case {
+    int code;
+    const char* text;
+  } cases[] = {{0, "CURLE_OK: Nessun errore"},
+               {6, "CURLE_COULDNT_RESOLVE_HOST: Impossibile risolvere l'host"},
+               {28, "CURLE_OPERATION_TIMEDOUT: Timeout operazione"},
+               {55, "CURLE_SEND_ERROR: Errore di invio dati (Send failed)"},
+               {60, "CURLE_PEER_FAILED_VERIFICATION: Verifica peer SSL fallita"},
+               {67, "CURLE_LOGIN_DENIED: Login negato"},
+               {94, "CURLE_AUTH_ERROR: Errore di autenticazione"},
+               {16, "CURLE_UNKNOWN: Codice errore sconosciuto (16)"},
+               {99, "CURLE_UNKNOWN: Codice errore sconosciuto (99)"},
+               {-1, "CURLE_UNKNOWN: Codice errore sconosciuto (-1)"}};
   for (const auto& c : cases) EXPECT_EQ(prn::CurlErrorText(c.code), c.text);
   for (int code : {16, 20, 24, 29, 32, 34, 40, 44, 46, 49, 50, 51, 57, 62, 75, 76})
     EXPECT_EQ(prn::CurlErrorText(code).rfind("CURLE_UNKNOWN", 0), 0u) << code;
@@ -248,10 +257,10 @@ TEST(Mail, RunCurlReportsFailures) {
   EXPECT_EQ(code, 28);
   EXPECT_FALSE(prn::RunCurlCommand(cmd, &code));
   EXPECT_TRUE(prn::RunCurlCommand(cmd, &code));
-  EXPECT_EQ(box.Texts(), (std::vector<std::string>{
-                             "Errore nell'invio (Codice 67).\nCURLE_LOGIN_DENIED: Login negato",
-                             "Errore nell'invio (Codice 28).\nCURLE_OPERATION_TIMEDOUT: Timeout operazione",
-                             "Impossibile avviare Curl."}));
+  EXPECT_EQ(box.Texts(),
+            (std::vector<std::string>{"Errore nell'invio (Codice 67).\nCURLE_LOGIN_DENIED: Login negato",
+                                      "Errore nell'invio (Codice 28).\nCURLE_OPERATION_TIMEDOUT: Timeout operazione",
+                                      "Impossibile avviare Curl."}));
   ASSERT_EQ(runner.requests.size(), 4u);
   EXPECT_EQ(runner.requests[0].stdinData, "user = \"u:p\"\n");
   EXPECT_EQ(runner.requests[0].timeoutMs, prn::kCurlTimeoutMs);
@@ -283,8 +292,8 @@ class SmtpServer {
 };
 
 bool HaveSmtpServer() {
-  return QFile::exists("/usr/bin/python3") &&
-         QProcess::execute("/usr/bin/python3", {"-c", "import aiosmtpd"}) == 0 && !win::FindProgram("curl").empty();
+  return QFile::exists("/usr/bin/python3") && QProcess::execute("/usr/bin/python3", {"-c", "import aiosmtpd"}) == 0 &&
+         !win::FindProgram("curl").empty();
 }
 
 TEST_F(MailTest, RealSendThroughCurl) {
@@ -348,8 +357,8 @@ TEST_F(MailTest, ServerWithoutStarttlsGetsNoPasswordWhenTlsIsChosen) {
   int code = 0;
   EXPECT_FALSE(prn::RunCurlCommand(prn::BuildCurlMailCommand(m), &code));
   EXPECT_EQ(code, 64);
-  EXPECT_EQ(box.Texts(),
-            std::vector<std::string>{"Errore nell'invio (Codice 64).\nCURLE_USE_SSL_FAILED: Uso SSL richiesto ma fallito"});
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{
+                             "Errore nell'invio (Codice 64).\nCURLE_USE_SSL_FAILED: Uso SSL richiesto ma fallito"});
   EXPECT_FALSE(QFile::exists(serverDir + "/cmdline.txt")) << "the server was offered a login";
   EXPECT_FALSE(QFile::exists(serverDir + "/message.eml"));
   box.Clear();
@@ -377,7 +386,8 @@ TEST_F(MailTest, MessageFileThatCannotBeWrittenStopsTheSend) {
   EXPECT_FALSE(prn::RunCurlCommand(cmd, &code));
   EXPECT_EQ(code, 26);
   EXPECT_TRUE(runner.requests.empty());
-  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Errore nell'invio (Codice 26).\nCURLE_READ_ERROR: Errore di lettura locale"});
+  EXPECT_EQ(box.Texts(),
+            std::vector<std::string>{"Errore nell'invio (Codice 26).\nCURLE_READ_ERROR: Errore di lettura locale"});
   box.Clear();
   QDir(QString::fromStdString(file)).removeRecursively();
 
@@ -398,8 +408,8 @@ TEST_F(MailTest, BoundaryIsRandomPerMessageAndNeverInTheBody) {
     ++draws;
     return draws == 1 ? std::make_pair(1, 2) : std::make_pair(3, 4);
   });
-  ASSERT_TRUE(prn::WriteMimeMessageFile(Path("m.txt"), "a@b.it", "c@d.it", "x", "vedi ----=_Part_2_1 qui",
-                                        Path("a.pdf")));
+  ASSERT_TRUE(
+      prn::WriteMimeMessageFile(Path("m.txt"), "a@b.it", "c@d.it", "x", "vedi ----=_Part_2_1 qui", Path("a.pdf")));
   std::string text = ReadFile(Path("m.txt"));
   EXPECT_NE(text.find("boundary=\"----=_Part_4_3\""), std::string::npos);
   EXPECT_EQ(draws, 2);
@@ -426,8 +436,10 @@ TEST_F(MailTest, CurlIsNeverTakenFromARelativeFolderOfPath) {
   const std::string oldPath = qgetenv("PATH").toStdString();
   const QString oldDir = QDir::currentPath();
   QDir::setCurrent(dir_.path());
-  struct Case { std::string path; bool realCurl; } cases[] = {{".", false}, {"", false}, {".:/usr/bin:/bin", true},
-                                                              {"bin:.:/usr/bin", true}};
+  struct Case {
+    std::string path;
+    bool realCurl;
+  } cases[] = {{".", false}, {"", false}, {".:/usr/bin:/bin", true}, {"bin:.:/usr/bin", true}};
   for (const auto& c : cases) {
     qputenv("PATH", QByteArray::fromStdString(c.path));
     const std::string found = win::FindProgram("curl");

@@ -56,8 +56,8 @@ QImage Render(const std::string& pdf, int page) {
   QTemporaryDir dir;
   QString base = dir.filePath("page");
   QProcess p;
-  p.start("pdftoppm", {"-r", "254", "-png", "-singlefile", "-f", QString::number(page), "-l",
-                       QString::number(page), QString::fromStdString(pdf), base});
+  p.start("pdftoppm", {"-r", "254", "-png", "-singlefile", "-f", QString::number(page), "-l", QString::number(page),
+                       QString::fromStdString(pdf), base});
   p.waitForFinished(60000);
   return QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
 }

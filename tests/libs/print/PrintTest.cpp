@@ -31,7 +31,10 @@ class PrintTest : public ::testing::Test {
     printers_->printers = {{"Stampante di prova"}, {"Ufficio"}};
     printers_->defaultPrinter = "Stampante di prova";
     prn::SetBoundarySource([] { return std::make_pair(1, 2); });
-    prn::SetSleepFunction([this](int ms) { sleeps.push_back(ms); if (onSleep) onSleep(); });
+    prn::SetSleepFunction([this](int ms) {
+      sleeps.push_back(ms);
+      if (onSleep) onSleep();
+    });
   }
   void TearDown() override {
     prn::SetSleepFunction(nullptr);
@@ -82,9 +85,15 @@ TEST_F(PrintTest, SamplePagesLandWhereTheTenthsOfMillimetrePutThem) {
   EXPECT_FALSE(DarkNear(page, 1400, 920, 5));
   // Cell texts: left 8 units in, right ending 8 units before the edge,
   // centred on the cell; right-aligned texts end where asked.
-  struct Box { const char* word; double at; bool right; } boxes[] = {
-      {"Sinistra", 108, false}, {"Destra", 1992, true}, {"Allineato", 0, false},
-      {"destra", 1992, true}, {"riquadro", 2000, true}};
+  struct Box {
+    const char* word;
+    double at;
+    bool right;
+  } boxes[] = {{"Sinistra", 108, false},
+               {"Destra", 1992, true},
+               {"Allineato", 0, false},
+               {"destra", 1992, true},
+               {"riquadro", 2000, true}};
   for (const auto& b : boxes) {
     auto box = pdfcheck::WordBox(pdf, 1, b.word);
     ASSERT_TRUE(box.found) << b.word;
@@ -123,9 +132,9 @@ TEST_F(PrintTest, SamplePagesLandWhereTheTenthsOfMillimetrePutThem) {
   EXPECT_FALSE(DarkNear(page2, 1100, 210, 3));
 
   const std::string text1 = pdfcheck::Text(pdf, 1);
-  for (const char* t : {"Ditta Prova Srl - Via Roma 1 - Milano - 01234567890 - (Codice 001 - Esercizio 2015)",
-                        "Elenco di prova", "Sinistra", "Destra", "Centro", "Testo in grassetto",
-                        "Fine & riquadro", "Allineato a destra"})
+  for (const char* t :
+       {"Ditta Prova Srl - Via Roma 1 - Milano - 01234567890 - (Codice 001 - Esercizio 2015)", "Elenco di prova",
+        "Sinistra", "Destra", "Centro", "Testo in grassetto", "Fine & riquadro", "Allineato a destra"})
     EXPECT_NE(text1.find(t), std::string::npos) << t << "\n" << text1;
   EXPECT_NE(text1.find("Par"), std::string::npos);
   EXPECT_EQ(text1.find("Parziale"), std::string::npos);
@@ -380,9 +389,9 @@ TEST_F(MailPrintTest, RetriesAndWhatEndsThem) {
   dlg.OnDirectPrint();
   EXPECT_TRUE(curl.requests.empty());
   EXPECT_EQ(dlg.m_bMailSent, 0);
-  EXPECT_EQ(box.Texts(), std::vector<std::string>{
-                             "Impossibile inviare l'e-mail: i destinatari contiene caratteri non ammessi "
-                             "(virgolette, a capo o caratteri di controllo)."});
+  EXPECT_EQ(box.Texts(),
+            std::vector<std::string>{"Impossibile inviare l'e-mail: i destinatari contiene caratteri non ammessi "
+                                     "(virgolette, a capo o caratteri di controllo)."});
   box.Clear();
 }
 
@@ -510,9 +519,15 @@ class HeaderDlg : public CZEFPrnPreViewDlg {
     InitializeDC(pDC, 1);
     const std::string longName(120, 'M');
     switch (pInfo->m_nCurPage) {
-      case 1: StampaIntestazione(nullptr, nullptr, nullptr, nullptr, nullptr, 2015, nullptr); break;
-      case 2: StampaIntestazione("A", "", "   ", nullptr, nullptr, 2015, "Titolo"); break;  // blank parts left out
-      case 3: StampaIntestazione(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr); break;
+      case 1:
+        StampaIntestazione(nullptr, nullptr, nullptr, nullptr, nullptr, 2015, nullptr);
+        break;
+      case 2:
+        StampaIntestazione("A", "", "   ", nullptr, nullptr, 2015, "Titolo");
+        break;  // blank parts left out
+      case 3:
+        StampaIntestazione(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+        break;
       case 4:
         StampaIntestazione(longName.c_str(), nullptr, nullptr, nullptr, nullptr, 0, "Titolo breve");
         shrunkHeight = m_pDC->GetCurrentFont().height;

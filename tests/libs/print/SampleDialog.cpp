@@ -7,8 +7,10 @@
 CSampleDlg::CSampleDlg(QWidget* parent) : CZEFPrnPreViewDlg(100, parent) {
   setWindowTitle(QStringLiteral("Stampa di prova"));
   auto* layout = new QHBoxLayout(this);
-  struct { const char* text; int id; } buttons[] = {
-      {"Diretta", ID_FILE_PRINT_DIRECT}, {"&Stampa", ID_FILE_PRINT}, {"&Anteprima", ID_FILE_PRINT_PREVIEW}};
+  struct {
+    const char* text;
+    int id;
+  } buttons[] = {{"Diretta", ID_FILE_PRINT_DIRECT}, {"&Stampa", ID_FILE_PRINT}, {"&Anteprima", ID_FILE_PRINT_PREVIEW}};
   for (const auto& b : buttons) {
     auto* button = new QPushButton(QString::fromUtf8(b.text), this);
     layout->addWidget(button);

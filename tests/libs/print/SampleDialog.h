@@ -22,7 +22,7 @@ class CSampleDlg : public CZEFPrnPreViewDlg {
   int m_nPages = 2;
   bool m_bFailPrepare = false;
   std::vector<unsigned> printedPages;
-  std::vector<int> copyOfPage;        // m_nCopy while each page was drawn
+  std::vector<int> copyOfPage;  // m_nCopy while each page was drawn
   std::function<void()> onEndPrinting;
   tag_PrmDeviceCaps lastCaps{};
   QTemporaryDir pictures;

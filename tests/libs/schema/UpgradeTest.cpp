@@ -184,21 +184,19 @@ class UpgradeTest : public ::testing::Test {
     original_.linesFile = FileBytes(Year("FDV_DET.Btr"));
   }
 
-  int Check(int upgradeAllowed = 1) {
-    return gOrvFile.CheckDB(&pb_[0], year_, company_, P, D, upgradeAllowed);
-  }
+  int Check(int upgradeAllowed = 1) { return gOrvFile.CheckDB(&pb_[0], year_, company_, P, D, upgradeAllowed); }
 
   void ExpectNotesConverted() {
     std::vector<Bytes> notes = Records(Year("Not_PDC.Btr"), 2048);
     ASSERT_EQ(notes.size(), original_.notes.size());
-    struct { int to, length, from; } map[] = {
-        {0, 54, 0},      {68, 50, 54},    {132, 50, 566},  {196, 20, 104}, {228, 20, 124},
-        {260, 20, 144},  {292, 20, 164},  {324, 32, 184},  {580, 32, 616}, {836, 32, 648},
-        {1092, 32, 680}, {1348, 263, 712}, {1611, 350, 216}};
+    struct {
+      int to, length, from;
+    } map[] = {{0, 54, 0},      {68, 50, 54},     {132, 50, 566},  {196, 20, 104}, {228, 20, 124},
+               {260, 20, 144},  {292, 20, 164},   {324, 32, 184},  {580, 32, 616}, {836, 32, 648},
+               {1092, 32, 680}, {1348, 263, 712}, {1611, 350, 216}};
     for (size_t i = 0; i < notes.size(); ++i) {
       Bytes want(2048, 0);
-      for (const auto& m : map)
-        std::memcpy(want.data() + m.to, original_.notes[i].data() + m.from, m.length);
+      for (const auto& m : map) std::memcpy(want.data() + m.to, original_.notes[i].data() + m.from, m.length);
       EXPECT_EQ(notes[i], want) << "note " << i;
     }
   }
@@ -291,18 +289,30 @@ TEST_F(UpgradeTest, CheckWithoutUpgrade) {
   } cases[] = {
       {461, 114, 1, 1, nullptr, 0, {461, 114}},
       {460, 114, 1, 1, nullptr, 0, {461, 114}},
-      {462, 114, 1, 0,
+      {462,
+       114,
+       1,
+       0,
        "Attenzione!.\nLa versione di programma installata è la 4.61.\nQuella richiesta è la "
        "4.62.\nProvvedere all'installazione di una nuova versione.\n",
-       win::MB_ICONSTOP, {462, 114}},
-      {461, 115, 1, 0,
+       win::MB_ICONSTOP,
+       {462, 114}},
+      {461,
+       115,
+       1,
+       0,
        "Attenzione!.\nIl programma richiede la versione di database 1.14.\nQuella rilevata è la "
        "1.15.\nProvvedere ad aggiornare il programma.",
-       win::MB_ICONSTOP, {461, 115}},
-      {461, 110, 0, 0,
+       win::MB_ICONSTOP,
+       {461, 115}},
+      {461,
+       110,
+       0,
+       0,
        "Attenzione.\nÈ necessario aggiornare il database alla versione 1.14.\nRiavviare la "
        "procedura.",
-       win::MB_ICONEXCLAMATION, {461, 110}},
+       win::MB_ICONEXCLAMATION,
+       {461, 110}},
   };
   for (const Case& c : cases) {
     WriteVersion(c.recordedP, c.recordedD);
@@ -529,8 +539,7 @@ TEST_F(UpgradeTest, KilledUpgradeIsCompletedByTheNextStart) {
   auto runChild = [&](long killAfterUs) {
     pid_t pid = fork();
     if (pid == 0) {
-      execl(ORV_UPGRADE_CHILD, ORV_UPGRADE_CHILD, company_.c_str(), year_.c_str(),
-            static_cast<char*>(nullptr));
+      execl(ORV_UPGRADE_CHILD, ORV_UPGRADE_CHILD, company_.c_str(), year_.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     if (killAfterUs >= 0) {
@@ -552,8 +561,7 @@ TEST_F(UpgradeTest, KilledUpgradeIsCompletedByTheNextStart) {
   prepare();
   auto start = std::chrono::steady_clock::now();
   int status = runChild(-1);
-  long fullUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                    std::chrono::steady_clock::now() - start).count();
+  long fullUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
   // The child's first half is mostly its own start-up.

@@ -19,7 +19,9 @@ namespace {
 CZEFUtil u;
 constexpr double k2000 = 946702800;  // 1 January 2000 00:00
 
-double At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return u.SecondsFromYMD(y, mo, d) + h * 3600 + mi * 60 + s; }
+double At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return u.SecondsFromYMD(y, mo, d) + h * 3600 + mi * 60 + s;
+}
 
 }  // namespace
 
@@ -53,8 +55,10 @@ TEST(ZEFUtilDate, IndependentOfMachineTimeZone) {
   const double v = At(2024, 3, 31, 2, 30);  // a summer-time change in Italy
   EXPECT_EQ(u.Format16D(v), "31/03/2024 02:30");
   EXPECT_EQ(u.SecondsFromYMD(2000, 1, 1), k2000);
-  if (old) setenv("TZ", saved.c_str(), 1);
-  else unsetenv("TZ");
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 
@@ -63,7 +67,7 @@ TEST(ZEFUtilDate, ZEFMkTimeNormalisesTheFields) {
   f.tm_year = 123;  // 2023
   f.tm_mon = 12;    // January 2024
   f.tm_mday = 31;
-  f.tm_hour = 25;   // 1 February 01:xx
+  f.tm_hour = 25;  // 1 February 01:xx
   f.tm_min = -30;
   double v = u.ZEFMkTime(&f);
   EXPECT_EQ(v, At(2024, 2, 1, 0, 30));
@@ -72,19 +76,27 @@ TEST(ZEFUtilDate, ZEFMkTimeNormalisesTheFields) {
   EXPECT_EQ(f.tm_mday, 1);
   EXPECT_EQ(f.tm_hour, 0);
   EXPECT_EQ(f.tm_min, 30);
-  EXPECT_EQ(f.tm_wday, 4);   // Thursday
+  EXPECT_EQ(f.tm_wday, 4);  // Thursday
   EXPECT_EQ(f.tm_yday, 31);
 }
 
 TEST(ZEFUtilDate, FormatsAFullDateTime) {
   const double v = At(2024, 3, 5, 14, 7, 9);
-  struct Case { std::string (CZEFUtil::*member)(double, char*) const; const char* text; } cases[] = {
-      {&CZEFUtil::Format8D, "05/03/24"},           {&CZEFUtil::Format10D, "05/03/2024"},
-      {&CZEFUtil::Format6D, "050324"},             {&CZEFUtil::Format14D, "05/03/24 14:07"},
-      {&CZEFUtil::Format16D, "05/03/2024 14:07"},  {&CZEFUtil::FormatHD, "05/03/24 14:07:09"},
-      {&CZEFUtil::FormatHHD, "05/03/2024 14:07:09"}, {&CZEFUtil::FormatYYYYMMDD, "20240305"},
-      {&CZEFUtil::FormatYYYYMMDD_XML, "2024-03-05"}, {&CZEFUtil::FormatDDMMYYYY, "05032024"},
-      {&CZEFUtil::FormatHM, "14:07"},              {&CZEFUtil::FormatYMD, "240305"}};
+  struct Case {
+    std::string (CZEFUtil::*member)(double, char*) const;
+    const char* text;
+  } cases[] = {{&CZEFUtil::Format8D, "05/03/24"},
+               {&CZEFUtil::Format10D, "05/03/2024"},
+               {&CZEFUtil::Format6D, "050324"},
+               {&CZEFUtil::Format14D, "05/03/24 14:07"},
+               {&CZEFUtil::Format16D, "05/03/2024 14:07"},
+               {&CZEFUtil::FormatHD, "05/03/24 14:07:09"},
+               {&CZEFUtil::FormatHHD, "05/03/2024 14:07:09"},
+               {&CZEFUtil::FormatYYYYMMDD, "20240305"},
+               {&CZEFUtil::FormatYYYYMMDD_XML, "2024-03-05"},
+               {&CZEFUtil::FormatDDMMYYYY, "05032024"},
+               {&CZEFUtil::FormatHM, "14:07"},
+               {&CZEFUtil::FormatYMD, "240305"}};
   for (const auto& c : cases) {
     const size_t w = std::strlen(c.text);
     EXPECT_EQ((u.*c.member)(v, nullptr), c.text);
@@ -112,14 +124,17 @@ TEST(ZEFUtilDate, FormatYMDOfZeroAndGeneralForm) {
   const double v = At(2024, 3, 5);
   EXPECT_EQ(u.FormatD(v, nullptr, "%d/%m/%Y", 12), "  05/03/2024");
   EXPECT_EQ(u.FormatD(v, nullptr, "%d/%m/%Y", 4), "05/0");  // a longer text is cut
-  char four[5] = "xxxx";  // width 0 takes the length of the text in out
+  char four[5] = "xxxx";                                    // width 0 takes the length of the text in out
   EXPECT_EQ(u.FormatD(v, four, "%Y", 0), "2024");
   EXPECT_STREQ(four, "2024");
   EXPECT_EQ(u.FormatD(v, nullptr, "%Y", 0), "");
 }
 
 TEST(ZEFUtilDate, FormatHHMM) {
-  struct Case { int time; const char* text; } cases[] = {{905, "09:05"}, {1230, "12:30"}, {0, "00:00"}, {2359, "23:59"}};
+  struct Case {
+    int time;
+    const char* text;
+  } cases[] = {{905, "09:05"}, {1230, "12:30"}, {0, "00:00"}, {2359, "23:59"}};
   for (const auto& c : cases) {
     char out[16];
     std::memset(out, '#', sizeof out);
@@ -129,12 +144,16 @@ TEST(ZEFUtilDate, FormatHHMM) {
 }
 
 TEST(ZEFUtilDate, ParsesEveryShape) {
-  struct Case { double (CZEFUtil::*member)(const char*) const; const char* text; double expected; } cases[] = {
+  struct Case {
+    double (CZEFUtil::*member)(const char*) const;
+    const char* text;
+    double expected;
+  } cases[] = {
       {&CZEFUtil::SecondsFromDate, "010105", At(2005, 1, 1)},
       {&CZEFUtil::SecondsFromDate, "01/01/05", At(2005, 1, 1)},
       {&CZEFUtil::SecondsFromDate, "010110", At(1910, 1, 1)},
       {&CZEFUtil::SecondsFromDate, "311299", At(1999, 12, 31)},
-      {&CZEFUtil::SecondsFromDate, "290209", At(2009, 3, 1)},   // 2009 is not a leap year
+      {&CZEFUtil::SecondsFromDate, "290209", At(2009, 3, 1)},  // 2009 is not a leap year
       {&CZEFUtil::SecondsFromDate, " 1/ 3/08", At(2008, 3, 1)},
       {&CZEFUtil::SecondsFromDate, "000000", 0},
       {&CZEFUtil::SecondsFromDate, "00/00/00", 0},
@@ -163,12 +182,15 @@ TEST(ZEFUtilDate, ParsesEveryShape) {
 }
 
 TEST(ZEFUtilDate, CalendarFields) {
-  struct Case { double v; int year, month, day, weekday, yearDay, week; } cases[] = {
-      {At(2024, 1, 1, 12), 2024, 1, 1, 1, 1, 1},     // Monday: week 1 from 1 January
-      {At(2021, 1, 1), 2021, 1, 1, 5, 1, 0},         // Friday: the first days are week 0
+  struct Case {
+    double v;
+    int year, month, day, weekday, yearDay, week;
+  } cases[] = {
+      {At(2024, 1, 1, 12), 2024, 1, 1, 1, 1, 1},  // Monday: week 1 from 1 January
+      {At(2021, 1, 1), 2021, 1, 1, 5, 1, 0},      // Friday: the first days are week 0
       {At(2021, 1, 8), 2021, 1, 8, 5, 8, 1},
       {At(2024, 12, 31, 23, 59, 59), 2024, 12, 31, 2, 366, 53},
-      {At(2023, 1, 1), 2023, 1, 1, 0, 1, 1},         // Sunday
+      {At(2023, 1, 1), 2023, 1, 1, 0, 1, 1},     // Sunday
       {At(1999, 2, 28), 1999, 2, 28, 0, 59, 8},  // 1 January was a Friday
       {0, 0, 0, 0, 0, 0, 0},
   };
@@ -183,35 +205,57 @@ TEST(ZEFUtilDate, CalendarFields) {
 }
 
 TEST(ZEFUtilDate, MonthLengths) {
-  struct Case { int month, year, days; } cases[] = {
-      {2, 2000, 29}, {2, 2024, 29}, {2, 1900, 28}, {2, 2023, 28}, {2, 1800, 28},
-      {4, 2023, 30}, {6, 2023, 30}, {9, 2023, 30}, {11, 2023, 30}, {1, 2023, 31}, {12, 2023, 31}, {13, 2023, 31}};
+  struct Case {
+    int month, year, days;
+  } cases[] = {{2, 2000, 29}, {2, 2024, 29}, {2, 1900, 28},  {2, 2023, 28}, {2, 1800, 28},  {4, 2023, 30},
+               {6, 2023, 30}, {9, 2023, 30}, {11, 2023, 30}, {1, 2023, 31}, {12, 2023, 31}, {13, 2023, 31}};
   for (const auto& c : cases) EXPECT_EQ(u.MaxDayOfMonthYear(c.month, c.year), c.days) << c.month << "/" << c.year;
 }
 
 TEST(ZEFUtilDate, CheckDateNum) {
-  struct Case { double date, low, high; int four, valid; } cases[] = {
-      {29022001, 0, 0, 1, 0}, {29022000, 0, 0, 1, 1}, {31122036, 0, 0, 1, 0}, {31122035, 0, 0, 1, 1},
-      {31042021, 0, 0, 1, 0}, {1132021, 0, 0, 1, 0},   {0, 0, 0, 1, 0},
-      {310405, 0, 0, 0, 0},   {290200, 0, 0, 0, 1},     {290201, 0, 0, 0, 0},   {10199, 0, 0, 0, 1},
+  struct Case {
+    double date, low, high;
+    int four, valid;
+  } cases[] = {
+      {29022001, 0, 0, 1, 0},
+      {29022000, 0, 0, 1, 1},
+      {31122036, 0, 0, 1, 0},
+      {31122035, 0, 0, 1, 1},
+      {31042021, 0, 0, 1, 0},
+      {1132021, 0, 0, 1, 0},
+      {0, 0, 0, 1, 0},
+      {310405, 0, 0, 0, 0},
+      {290200, 0, 0, 0, 1},
+      {290201, 0, 0, 0, 0},
+      {10199, 0, 0, 0, 1},
       // Two-digit bounds YYMMDD; 00-09 come after 99.
-      {150305, 50101, 51231, 0, 1}, {150399, 50101, 51231, 0, 0}, {150399, 990101, 50101, 0, 1},
-      {20105, 990101, 50101, 0, 0}, {150305, 50101, 0, 0, 0},
+      {150305, 50101, 51231, 0, 1},
+      {150399, 50101, 51231, 0, 0},
+      {150399, 990101, 50101, 0, 1},
+      {20105, 990101, 50101, 0, 0},
+      {150305, 50101, 0, 0, 0},
       // Four-digit bounds are YYYYMMDD.
-      {15032024, 20240101, 20241231, 1, 1}, {15032025, 20240101, 20241231, 1, 0},
+      {15032024, 20240101, 20241231, 1, 1},
+      {15032025, 20240101, 20241231, 1, 0},
       // Bounds and dates far outside any calendar: answered, never cast out of range.
-      {15032024, -1e300, 1e300, 1, 1}, {15032024, 1e19, 1e300, 1, 0}, {15032024, -1e19, -1e18, 1, 0},
-      {1e16, 0, 0, 1, 0}, {-1e300, 0, 0, 0, 0}, {150305, -1e19, 1e19, 0, 1},
-      {std::numeric_limits<double>::infinity(), 0, 0, 1, 0}, {std::nan(""), 0, 0, 0, 0},
+      {15032024, -1e300, 1e300, 1, 1},
+      {15032024, 1e19, 1e300, 1, 0},
+      {15032024, -1e19, -1e18, 1, 0},
+      {1e16, 0, 0, 1, 0},
+      {-1e300, 0, 0, 0, 0},
+      {150305, -1e19, 1e19, 0, 1},
+      {std::numeric_limits<double>::infinity(), 0, 0, 1, 0},
+      {std::nan(""), 0, 0, 0, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(u.CheckDateNum(c.date, c.low, c.high, c.four), c.valid) << c.date << " " << c.low << "-" << c.high;
 }
 
 TEST(ZEFUtilDate, Easter) {
-  struct Case { int year, month, day; } cases[] = {
-      {2024, 3, 31}, {2025, 4, 20}, {2000, 4, 23}, {2008, 3, 23}, {2011, 4, 24}, {2038, 4, 25},
-      {2049, 4, 18}, {2076, 4, 19}, {1981, 4, 19}, {1999, 4, 4},  {1818, 3, 22}, {2285, 3, 22}};
+  struct Case {
+    int year, month, day;
+  } cases[] = {{2024, 3, 31}, {2025, 4, 20}, {2000, 4, 23}, {2008, 3, 23}, {2011, 4, 24}, {2038, 4, 25},
+               {2049, 4, 18}, {2076, 4, 19}, {1981, 4, 19}, {1999, 4, 4},  {1818, 3, 22}, {2285, 3, 22}};
   for (const auto& c : cases) {
     int m = 0, d = 0;
     u.CalcolaPasqua(c.year, &m, &d);
@@ -233,17 +277,21 @@ TEST(ZEFUtilDate, OleDate) {
 
 TEST(ZEFUtilDate, WeekDayMovesToAWorkingDay) {
   const double holidays[] = {At(2024, 3, 12), 0};
-  struct Case { double from; const double* list; int step; double expected; } cases[] = {
-      {At(2024, 3, 9, 15), nullptr, 0, At(2024, 3, 9)},     // no step: the date itself
-      {At(2024, 3, 9), nullptr, 1, At(2024, 3, 11)},        // Saturday to Monday
-      {At(2024, 3, 10), nullptr, -1, At(2024, 3, 8)},       // Sunday back to Friday
-      {At(2024, 3, 11), holidays, 1, At(2024, 3, 11)},
-      {At(2024, 3, 12), holidays, 1, At(2024, 3, 13)},      // caller's holiday
-      {At(2024, 3, 30), nullptr, 1, At(2024, 4, 2)},        // Easter Monday 1 April
-      {At(2024, 12, 24), nullptr, 1, At(2024, 12, 24)},
-      {At(2024, 12, 25), nullptr, 1, At(2024, 12, 27)},
-      {At(2024, 4, 25), nullptr, 1, At(2024, 4, 26)},
-      {0, nullptr, 1, 0}};
+  struct Case {
+    double from;
+    const double* list;
+    int step;
+    double expected;
+  } cases[] = {{At(2024, 3, 9, 15), nullptr, 0, At(2024, 3, 9)},  // no step: the date itself
+               {At(2024, 3, 9), nullptr, 1, At(2024, 3, 11)},     // Saturday to Monday
+               {At(2024, 3, 10), nullptr, -1, At(2024, 3, 8)},    // Sunday back to Friday
+               {At(2024, 3, 11), holidays, 1, At(2024, 3, 11)},
+               {At(2024, 3, 12), holidays, 1, At(2024, 3, 13)},  // caller's holiday
+               {At(2024, 3, 30), nullptr, 1, At(2024, 4, 2)},    // Easter Monday 1 April
+               {At(2024, 12, 24), nullptr, 1, At(2024, 12, 24)},
+               {At(2024, 12, 25), nullptr, 1, At(2024, 12, 27)},
+               {At(2024, 4, 25), nullptr, 1, At(2024, 4, 26)},
+               {0, nullptr, 1, 0}};
   for (const auto& c : cases) EXPECT_EQ(u.WeekDay(c.from, c.list, c.step), c.expected) << u.Format10D(c.from);
 }
 
@@ -262,15 +310,14 @@ TEST(ZEFUtilDate, NowComesFromTheClockAndIsUnique) {
 
 TEST(ZEFUtilDate, MonthBoundariesFromNow) {
   win::ScopedFakeClock clock;
-  struct Case { int y, m, d, offset; double start, end; } cases[] = {
-      {2024, 3, 10, 0, At(2024, 2, 1), At(2024, 2, 29)},
-      {2024, 3, 25, 0, At(2024, 3, 1), At(2024, 3, 31)},
-      {2024, 3, 20, 0, At(2024, 3, 1), At(2024, 3, 31)},
-      {2024, 1, 5, 0, At(2023, 12, 1), At(2023, 12, 31)},
-      {2024, 1, 5, -1, At(2023, 11, 1), At(2023, 11, 30)},
-      {2023, 12, 25, 1, At(2024, 1, 1), At(2024, 1, 31)},
-      {2023, 11, 25, 2, At(2024, 1, 1), At(2024, 1, 31)},
-      {2023, 4, 19, 0, At(2023, 3, 1), At(2023, 3, 31)},
+  struct Case {
+    int y, m, d, offset;
+    double start, end;
+  } cases[] = {
+      {2024, 3, 10, 0, At(2024, 2, 1), At(2024, 2, 29)},   {2024, 3, 25, 0, At(2024, 3, 1), At(2024, 3, 31)},
+      {2024, 3, 20, 0, At(2024, 3, 1), At(2024, 3, 31)},   {2024, 1, 5, 0, At(2023, 12, 1), At(2023, 12, 31)},
+      {2024, 1, 5, -1, At(2023, 11, 1), At(2023, 11, 30)}, {2023, 12, 25, 1, At(2024, 1, 1), At(2024, 1, 31)},
+      {2023, 11, 25, 2, At(2024, 1, 1), At(2024, 1, 31)},  {2023, 4, 19, 0, At(2023, 3, 1), At(2023, 3, 31)},
   };
   for (const auto& c : cases) {
     clock.Set(c.y, c.m, c.d, 9);

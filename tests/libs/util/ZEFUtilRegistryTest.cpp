@@ -22,8 +22,10 @@ class ZEFUtilRegistry : public ::testing::Test {
   }
   void TearDown() override {
     gUtil.CloseRegistryKey(key_);
-    if (had_) setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (had_)
+      setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
   }
   QTemporaryDir dir_;
   std::string saved_;
@@ -63,7 +65,11 @@ TEST_F(ZEFUtilRegistry, IntegersAndDoubles) {
 }
 
 TEST_F(ZEFUtilRegistry, Structs) {
-  struct Layout { int32_t a; double b; char name[4]; } in = {42, 3.5, {'a', 'b', 'c', 0}};
+  struct Layout {
+    int32_t a;
+    double b;
+    char name[4];
+  } in = {42, 3.5, {'a', 'b', 'c', 0}};
   EXPECT_EQ(gUtil.SetRegistryStruct(key_, "Layout", &in, sizeof in), 1);
 
   Layout out;

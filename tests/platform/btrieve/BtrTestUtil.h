@@ -128,7 +128,9 @@ struct File {
 inline void Put32(std::vector<uint8_t>& r, size_t off, int32_t v) { std::memcpy(r.data() + off, &v, 4); }
 inline void Put16(std::vector<uint8_t>& r, size_t off, int16_t v) { std::memcpy(r.data() + off, &v, 2); }
 inline void PutD(std::vector<uint8_t>& r, size_t off, double v) { std::memcpy(r.data() + off, &v, 8); }
-inline void PutS(std::vector<uint8_t>& r, size_t off, const std::string& s) { std::memcpy(r.data() + off, s.data(), s.size()); }
+inline void PutS(std::vector<uint8_t>& r, size_t off, const std::string& s) {
+  std::memcpy(r.data() + off, s.data(), s.size());
+}
 inline int32_t Get32(const void* p) {
   int32_t v;
   std::memcpy(&v, p, 4);

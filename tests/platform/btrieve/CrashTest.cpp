@@ -71,7 +71,8 @@ void KillAtStage(int stage) {
       if (f.Insert(Rec(t, t, i)) != B_NO_ERROR) _exit(6);
       f.SetKey(&zero, 4);
       // The counter rewritten as read first, then moved on.
-      if (f.Get(B_GET_EQUAL, rec, 0) != B_NO_ERROR || f.Update(rec) != B_NO_ERROR || f.Update(Rec(0, t, i)) != B_NO_ERROR)
+      if (f.Get(B_GET_EQUAL, rec, 0) != B_NO_ERROR || f.Update(rec) != B_NO_ERROR ||
+          f.Update(Rec(0, t, i)) != B_NO_ERROR)
         _exit(7);
       int32_t prev = t - 1;
       f.SetKey(&prev, 4);

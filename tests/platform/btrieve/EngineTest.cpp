@@ -161,12 +161,32 @@ TEST_F(LocalEngineTest, RereadsAndUpdatesSeeEveryChangeSinceTheRead) {
     std::vector<uint8_t> value;
     int16_t status;
   } probes[] = {
-      {1, [] { auto v = Article(20, "Citt\xE0"); return std::vector<uint8_t>(v.begin() + 4, v.begin() + 24); }(),
+      {1,
+       [] {
+         auto v = Article(20, "Citt\xE0");
+         return std::vector<uint8_t>(v.begin() + 4, v.begin() + 24);
+       }(),
        B_KEY_VALUE_NOT_FOUND},
-      {1, [] { auto v = Article(20, "Name20"); return std::vector<uint8_t>(v.begin() + 4, v.begin() + 24); }(),
+      {1,
+       [] {
+         auto v = Article(20, "Name20");
+         return std::vector<uint8_t>(v.begin() + 4, v.begin() + 24);
+       }(),
        B_NO_ERROR},
-      {2, [] { std::vector<uint8_t> v(8); PutD(v, 0, 2.0); return v; }(), B_KEY_VALUE_NOT_FOUND},
-      {2, [] { std::vector<uint8_t> v(8); PutD(v, 0, 3.0); return v; }(), B_NO_ERROR},
+      {2,
+       [] {
+         std::vector<uint8_t> v(8);
+         PutD(v, 0, 2.0);
+         return v;
+       }(),
+       B_KEY_VALUE_NOT_FOUND},
+      {2,
+       [] {
+         std::vector<uint8_t> v(8);
+         PutD(v, 0, 3.0);
+         return v;
+       }(),
+       B_NO_ERROR},
   };
   for (auto& p : probes) {
     p.value.resize(p.value.size() + 4);
@@ -300,8 +320,8 @@ TEST_P(EngineTest, StatCountsRecordsAndKeyEntries) {
   EXPECT_EQ(Get32(a.data() + 6), 4);
   struct Seg {
     int s, pos, len, flags, distinct;
-  } segs[] = {{0, 1, 4, 0x0102, 4},  {1, 5, 20, 0x0412, 4}, {2, 1, 4, 0x0102, 4},
-              {3, 25, 8, 0x0312, 3}, {4, 1, 4, 0x0302, 3}};
+  } segs[] = {
+      {0, 1, 4, 0x0102, 4}, {1, 5, 20, 0x0412, 4}, {2, 1, 4, 0x0102, 4}, {3, 25, 8, 0x0312, 3}, {4, 1, 4, 0x0302, 3}};
   for (const auto& s : segs) {
     const uint8_t* p = a.data() + 16 + 16 * s.s;
     EXPECT_EQ(Get16(p), s.pos) << s.s;

@@ -39,8 +39,7 @@ std::string gFailed;
 
 int Inject(btr::IoOp op, const char* path) {
   const std::string p = path;
-  if (op == btr::IoOp::Check)
-    return !gHidden.empty() && p.compare(0, gHidden.size(), gHidden) == 0 ? EACCES : 0;
+  if (op == btr::IoOp::Check) return !gHidden.empty() && p.compare(0, gHidden.size(), gHidden) == 0 ? EACCES : 0;
   if (gRoot.empty() || p.compare(0, gRoot.size(), gRoot) != 0) return 0;
   if (++gCount != gFailAt) return 0;
   static const char* const kOps[] = {"write", "sync", "truncate", "rename", "unlink", "check"};
@@ -199,8 +198,10 @@ TEST_F(IoFaultTest, CommitOfOneFileThatFailsAfterReachingItIsUndone) {
       int16_t st = files[2]->Get(B_GET_EQUAL, rec, 0);
       if (!st) st = files[2]->Update(Rec(1, "Caffè"));
       if (c.transaction) {
-        if (st) Tx(B_ABORT_TRAN);
-        else st = Tx(B_END_TRAN);
+        if (st)
+          Tx(B_ABORT_TRAN);
+        else
+          st = Tx(B_END_TRAN);
       }
       return st;
     };
@@ -242,7 +243,8 @@ TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFil
     if (!st) st = files[2]->Update(Rec(1, "Città 2"));
     int16_t g = st ? st : files[1]->Get(B_GET_FIRST, rec, 0);
     for (; !st && g == B_NO_ERROR; g = files[1]->Get(B_GET_NEXT, rec, 0))
-      if (Get32(rec.data()) % 3 == 0) st = files[1]->Update(Rec(Get32(rec.data()), "€ " + std::to_string(Get32(rec.data()))));
+      if (Get32(rec.data()) % 3 == 0)
+        st = files[1]->Update(Rec(Get32(rec.data()), "€ " + std::to_string(Get32(rec.data()))));
     if (!st && g != B_END_OF_FILE) st = g;
     if (st) {
       Tx(B_ABORT_TRAN);
@@ -261,7 +263,8 @@ TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFil
       st = files[1]->Get(B_GET_EQUAL, rec, 0);
       if (!st) st = id % 7 == 0 ? files[1]->Delete() : files[1]->Update(Rec(id, "Caffè " + std::to_string(id)));
     }
-    for (int32_t line = 3000; !st && line < 3200; ++line) st = files[1]->Insert(Rec(line, "Nuova " + std::to_string(line)));
+    for (int32_t line = 3000; !st && line < 3200; ++line)
+      st = files[1]->Insert(Rec(line, "Nuova " + std::to_string(line)));
     if (st) {
       Tx(B_ABORT_TRAN);
       return st;
@@ -290,7 +293,8 @@ TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFil
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_stmt* st = nullptr;
       out = "(no answer)";
-      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
         out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
       sqlite3_finalize(st);
     }
@@ -312,8 +316,8 @@ TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFil
       gRoot.clear();
       gFailAt = 0;
       gErrno = EIO;
-      SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(k) + ": " + gFailed +
-                   ", status " + std::to_string(st));
+      SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(k) + ": " + gFailed + ", status " +
+                   std::to_string(st));
       failed += st != B_NO_ERROR;
       EXPECT_EQ(later(), B_NO_ERROR);
       EXPECT_TRUE(Dump() == (st == B_NO_ERROR ? whole : absent));
@@ -361,8 +365,10 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   // The common folder cannot be searched: by permission, or (as root, whom
   // permissions do not stop) by an injected failure of every check there.
   const bool root_user = ::geteuid() == 0;
-  if (root_user) gHidden = common.string() + "/";
-  else fs::permissions(common, fs::perms::none);
+  if (root_user)
+    gHidden = common.string() + "/";
+  else
+    fs::permissions(common, fs::perms::none);
   EXPECT_EQ(files[0]->Open(), B_IO_ERROR);
   EXPECT_EQ(files[1]->Open(), B_IO_ERROR);
   if (root_user) {

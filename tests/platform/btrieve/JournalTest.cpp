@@ -49,9 +49,7 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 bool Has(File& f, int32_t id) {
   std::vector<uint8_t> rec;
@@ -65,7 +63,8 @@ std::string KeyOf(const std::string& path) {
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* st = nullptr;
   std::string key;
-  if (sqlite3_prepare_v2(db, "SELECT jkey FROM orv_meta", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(db, "SELECT jkey FROM orv_meta", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
     key.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -157,8 +156,10 @@ class JournalTest : public ::testing::Test {
   std::vector<std::string> Leftovers(const fs::path& folder) const {
     std::vector<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-      if (e.is_regular_file() && e.path().extension() != ".Btr") out.push_back(e.path().filename().string());
-      else if (e.is_symlink()) out.push_back(e.path().filename().string());
+      if (e.is_regular_file() && e.path().extension() != ".Btr")
+        out.push_back(e.path().filename().string());
+      else if (e.is_symlink())
+        out.push_back(e.path().filename().string());
     return out;
   }
   // Opens every file; all hold record 2 or none does; no journal is left.
@@ -214,21 +215,20 @@ TEST_F(JournalTest, PlantedJournalsAreNeitherAppliedNorFollowed) {
 
   struct Case {
     const char* what;
-    std::string journal;        // bytes of A.Btr-txj, unless link
-    std::string link;           // the journal is a symbolic link to this
-    std::string super;          // bytes of the super-journal, if any
-    bool superLink = false;     // the super-journal is a link to the victim
+    std::string journal;     // bytes of A.Btr-txj, unless link
+    std::string link;        // the journal is a symbolic link to this
+    std::string super;       // bytes of the super-journal, if any
+    bool superLink = false;  // the super-journal is a link to the victim
     int16_t status;
   } cases[] = {
       {"garbage with a trailer", std::string(100, 'x') + "ORVBTEND", "", "", false, B_JOURNAL_REFUSED},
-      {"old format naming a file to delete", "ORVBTJ01" + Forge().Text(victimFile).body + std::string(24, '\0'), "",
-       "", false, B_NO_ERROR},
+      {"old format naming a file to delete", "ORVBTJ01" + Forge().Text(victimFile).body + std::string(24, '\0'), "", "",
+       false, B_NO_ERROR},
       {"link to a file elsewhere", "", victimFile, "", false, B_JOURNAL_REFUSED},
       {"sealed without the key", Forge().Text("A.Btr").Text(kSuper).U64(1).U64(1).Text("").Sealed(kJ, {}), "",
        superListingA, false, B_JOURNAL_REFUSED},
       {"absolute super-journal path", journal(victimFile, 1, 0, ""), "", "", false, B_JOURNAL_REFUSED},
-      {"super-journal name not ours", journal("../../casa/ricordo.txt", 1, 0, ""), "", "", false,
-       B_JOURNAL_REFUSED},
+      {"super-journal name not ours", journal("../../casa/ricordo.txt", 1, 0, ""), "", "", false, B_JOURNAL_REFUSED},
       {"huge text length", Forge().Text("A.Btr").U64(~uint64_t(0) - 4).Sealed(kJ, key), "", "", false,
        B_JOURNAL_REFUSED},
       {"huge row count", journal(kSuper, 1, uint64_t(1) << 62, ""), "", superListingA, false, B_JOURNAL_REFUSED},
@@ -244,18 +244,18 @@ TEST_F(JournalTest, PlantedJournalsAreNeitherAppliedNorFollowed) {
        B_JOURNAL_REFUSED},
       {"super-journal a link", journal(kSuper, 1, 1, forgedImage), "", "", true, B_JOURNAL_REFUSED},
       {"decider not a data file", decided("../../casa/ricordo.txt", tx), "", "", false, B_JOURNAL_REFUSED},
-      {"decider by absolute path", decided((root / "ALFA" / "B.Btr").string(), tx), "", "", false,
-       B_JOURNAL_REFUSED},
+      {"decider by absolute path", decided((root / "ALFA" / "B.Btr").string(), tx), "", "", false, B_JOURNAL_REFUSED},
       {"decider the file itself", decided("A.Btr", tx), "", "", false, B_JOURNAL_REFUSED},
-      {"transaction name not ours", decided("B.Btr", "../" + std::string(29, 'a')), "", "", false,
-       B_JOURNAL_REFUSED},
+      {"transaction name not ours", decided("B.Btr", "../" + std::string(29, 'a')), "", "", false, B_JOURNAL_REFUSED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string before = ReadAll(a);
     const std::string jp = a + "-txj";
-    if (!c.link.empty()) fs::create_symlink(c.link, jp);
-    else WriteAll(jp, c.journal);
+    if (!c.link.empty())
+      fs::create_symlink(c.link, jp);
+    else
+      WriteAll(jp, c.journal);
     if (!c.super.empty()) WriteAll(superPath, c.super);
     if (c.superLink) fs::create_symlink(victimFile, superPath);
     File f(a);
@@ -456,8 +456,11 @@ TEST_F(JournalTest, InterruptedCommitIsDecidedByTheLastFilesRecord) {
   struct Case {
     int stage;
     Decider decider;
-  } cases[] = {{2, Decider::Closed},   {3, Decider::Closed},       {2, Decider::OpenHere},
-               {3, Decider::OpenHere}, {3, Decider::HeldElsewhere}};
+  } cases[] = {{2, Decider::Closed},
+               {3, Decider::Closed},
+               {2, Decider::OpenHere},
+               {3, Decider::OpenHere},
+               {3, Decider::HeldElsewhere}};
   for (const auto& c : cases) {
     SCOPED_TRACE("stage " + std::to_string(c.stage) + ", decider " + std::to_string(int(c.decider)));
     const bool committed = c.stage == 3;
@@ -622,8 +625,7 @@ TEST_F(JournalTest, WalksMoveStrictlyOnEvenWhenAKeyDisagreesWithItsRecord) {
   ASSERT_EQ(f.Open(), B_NO_ERROR);
   std::vector<uint8_t> rec;
   int steps = 0;
-  for (int16_t st = f.Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR && steps < 20; st = f.Get(B_GET_NEXT, rec, 0))
-    ++steps;
+  for (int16_t st = f.Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR && steps < 20; st = f.Get(B_GET_NEXT, rec, 0)) ++steps;
   EXPECT_EQ(steps, 5);
   steps = 0;
   for (int16_t st = f.Get(B_GET_LAST, rec, 0); st == B_NO_ERROR && steps < 20; st = f.Get(B_GET_PREVIOUS, rec, 0))
@@ -644,8 +646,8 @@ TEST_F(JournalTest, OperationCodesThatAreNotOperationsAnswerOne) {
   File f(names[0]);
   ASSERT_EQ(f.Open(), B_NO_ERROR);
   const std::string before = ReadAll(names[0]);
-  for (uint16_t op : {16, 17, 18, 22, 50, 51, 52, 53, 54, 56, 57, 64, 65, 69, 70, 71, 78, 94, 95, 99, 100, 1002,
-                      1020}) {
+  for (uint16_t op :
+       {16, 17, 18, 22, 50, 51, 52, 53, 54, 56, 57, 64, 65, 69, 70, 71, 78, 94, 95, 99, 100, 1002, 1020}) {
     SCOPED_TRACE(op);
     std::vector<uint8_t> rec = Rec(7, "sette");
     uint32_t len = uint32_t(rec.size());

@@ -31,8 +31,10 @@ class KeyOrderTest : public ::testing::TestWithParam<Backend> {
       std::vector<uint8_t> r(16, 0);
       std::copy(v.begin(), v.end(), r.begin());
       int16_t st = f.Insert(r);
-      if (insertStatus) insertStatus->push_back(st);
-      else EXPECT_EQ(st, B_NO_ERROR);
+      if (insertStatus)
+        insertStatus->push_back(st);
+      else
+        EXPECT_EQ(st, B_NO_ERROR);
     }
     std::vector<std::vector<uint8_t>> out;
     std::vector<uint8_t> rec;
@@ -98,17 +100,20 @@ TEST_P(KeyOrderTest, DoublesInNumericOrderWithMinusZeroEqualToZero) {
 }
 
 TEST_P(KeyOrderTest, StringsBytewiseUnsignedAndZeroPadded) {
-  auto out = Scan(S, 6, 0,
-                  {Str("b", 6), Str("ab", 6), Str("a", 6), Str("a b", 6), Str("\xe8", 6), Str("B", 6), Str("", 6)});
+  auto out =
+      Scan(S, 6, 0, {Str("b", 6), Str("ab", 6), Str("a", 6), Str("a b", 6), Str("\xe8", 6), Str("B", 6), Str("", 6)});
   std::vector<std::string> got;
-  for (auto& o : out) got.emplace_back(reinterpret_cast<char*>(o.data()), strnlen(reinterpret_cast<char*>(o.data()), 6));
+  for (auto& o : out)
+    got.emplace_back(reinterpret_cast<char*>(o.data()), strnlen(reinterpret_cast<char*>(o.data()), 6));
   // Zero padding sorts before any byte, high bytes after ASCII.
   EXPECT_EQ(got, (std::vector<std::string>{"", "B", "a", "a b", "ab", "b", "\xe8"}));
 }
 
 TEST_P(KeyOrderTest, CaseInsensitiveFoldsAndKeepsTheStoredCase) {
   std::vector<int16_t> st;
-  auto out = Scan(S, 6, 0x0400, {Str("beta", 6), Str("Alfa", 6), Str("ALFA", 6), Str("citt\xe0", 6), Str("CITT\xc0", 6), Str("Gamma", 6)}, &st);
+  auto out = Scan(
+      S, 6, 0x0400,
+      {Str("beta", 6), Str("Alfa", 6), Str("ALFA", 6), Str("citt\xe0", 6), Str("CITT\xc0", 6), Str("Gamma", 6)}, &st);
   EXPECT_EQ(st, (std::vector<int16_t>{0, 0, B_DUPLICATE_KEY_VALUE, 0, B_DUPLICATE_KEY_VALUE, 0}));
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out[0].data())), "Alfa");
@@ -161,12 +166,15 @@ TEST_P(KeyOrderTest, NullAllAndNullAnyExclusion) {
   for (int key = 1; key <= 2; ++key) {
     std::vector<int32_t> ids;
     std::vector<uint8_t> rec;
-    for (int16_t st = f.Get(B_GET_FIRST, rec, int8_t(key)); st == B_NO_ERROR; st = f.Get(B_GET_GREATER, rec, int8_t(key)))
+    for (int16_t st = f.Get(B_GET_FIRST, rec, int8_t(key)); st == B_NO_ERROR;
+         st = f.Get(B_GET_GREATER, rec, int8_t(key)))
       ids.push_back(Get32(rec.data() + 6));
     std::vector<int32_t> want;
     // Expected in key order: a then b.
-    if (key == 1) want = {5, 3, 2, 4};
-    else want = {4};
+    if (key == 1)
+      want = {5, 3, 2, 4};
+    else
+      want = {4};
     EXPECT_EQ(ids, want) << "key " << key;
     auto a = f.Stat();
     int seg = key == 1 ? 1 : 3;

@@ -37,9 +37,7 @@ struct Row {
     std::memcpy(&r.amount, p + 14, 8);
     return r;
   }
-  bool operator==(const Row& o) const {
-    return id == o.id && name == o.name && group == o.group && amount == o.amount;
-  }
+  bool operator==(const Row& o) const { return id == o.id && name == o.name && group == o.group && amount == o.amount; }
   bool InKey2() const { return group != 0 && amount != 0.0; }
 };
 
@@ -126,7 +124,8 @@ class ModelTest : public ::testing::TestWithParam<Backend> {
     auto want = Ordered(m, k);
     std::vector<uint8_t> rec;
     size_t i = 0;
-    for (int16_t st = f.Get(B_GET_FIRST, rec, int8_t(k)); st == B_NO_ERROR; st = f.Get(B_GET_GREATER, rec, int8_t(k)), ++i) {
+    for (int16_t st = f.Get(B_GET_FIRST, rec, int8_t(k)); st == B_NO_ERROR;
+         st = f.Get(B_GET_GREATER, rec, int8_t(k)), ++i) {
       ASSERT_LT(i, want.size()) << "key " << k;
       ASSERT_TRUE(Row::From(rec.data()) == want[i]) << "key " << k << " at " << i;
       ASSERT_EQ(std::vector<uint8_t>(f.key, f.key + KeyOf(want[i], k).size()), KeyOf(want[i], k));
@@ -134,7 +133,8 @@ class ModelTest : public ::testing::TestWithParam<Backend> {
     ASSERT_EQ(i, want.size()) << "key " << k;
     // Backwards by Get Less Than from the last.
     i = want.size();
-    for (int16_t st = f.Get(B_GET_LAST, rec, int8_t(k)); st == B_NO_ERROR; st = f.Get(B_GET_LESS_THAN, rec, int8_t(k))) {
+    for (int16_t st = f.Get(B_GET_LAST, rec, int8_t(k)); st == B_NO_ERROR;
+         st = f.Get(B_GET_LESS_THAN, rec, int8_t(k))) {
       ASSERT_GT(i, 0u);
       --i;
       ASSERT_TRUE(Row::From(rec.data()) == want[i]) << "back key " << k << " at " << i;

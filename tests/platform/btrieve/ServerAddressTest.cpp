@@ -32,8 +32,8 @@ TEST(ServerAddressTest, PasswordInAnyFormLibpqReadsIsRefused) {
       {"postgresql://mario@server/ditta?dbname=password", false},
       {"/home/mario/Dati/Città", false},
       {"postgresql://mario:segreta@server/ditta", true},
-      {"postgresql://mario:@server/ditta", false},  // an empty one is none
-      {"postgresql://mario:pa?ss@server/ditta", true},   // '?' inside the password
+      {"postgresql://mario:@server/ditta", false},      // an empty one is none
+      {"postgresql://mario:pa?ss@server/ditta", true},  // '?' inside the password
       {"postgresql://mario:pa%3Fss@server/ditta", true},
       {"postgresql://mario@server/ditta?password=segreta", true},
       {"postgresql://mario@server/ditta?pass%77ord=segreta", true},  // an encoded name

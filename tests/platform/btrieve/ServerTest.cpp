@@ -468,9 +468,7 @@ TEST_F(ServerTest, ATransactionBeginsWithItsFirstStatement) {
   const std::string name = f.name;
   ASSERT_TRUE(Succeeded(Spawn([&] {
     File g(name);
-    return g.Open() == B_NO_ERROR && Walk(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "1:100 2:100 3:100 5:1 6:1 st9"
-               ? 0
-               : 1;
+    return g.Open() == B_NO_ERROR && Walk(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "1:100 2:100 3:100 5:1 6:1 st9" ? 0 : 1;
   })));
 }
 
@@ -547,9 +545,7 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
   EXPECT_EQ(Walk(f, B_GET_FIRST, 0, B_GET_NEXT, 10), "2:10 4:2 5:3 30:2 st9");
   ASSERT_TRUE(Succeeded(Spawn([&] {
     File g(name);
-    return g.Open() == B_NO_ERROR && Walk(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "2:10 4:2 5:3 30:2 st9"
-               ? 0
-               : 1;
+    return g.Open() == B_NO_ERROR && Walk(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "2:10 4:2 5:3 30:2 st9" ? 0 : 1;
   })));
 }
 

@@ -33,8 +33,7 @@ size_t gFailAt = 0;
 
 int Record(btr::IoOp op, const char* path) {
   const std::string p = path;
-  if (op == btr::IoOp::Check || gRoot.empty() || p.compare(0, gRoot.size(), gRoot) != 0)
-    return 0;
+  if (op == btr::IoOp::Check || gRoot.empty() || p.compare(0, gRoot.size(), gRoot) != 0) return 0;
   gOps.emplace_back(op, p);
   return gOps.size() == gFailAt ? EIO : 0;
 }
@@ -86,7 +85,8 @@ class SqliteJournalTest : public ::testing::Test {
     std::string out = std::to_string(Get32(file.Stat().data() + 6)) + ":";
     std::vector<uint8_t> rec;
     int16_t st = file.Get(B_GET_FIRST, rec, 0);
-    for (; st == B_NO_ERROR; st = file.Get(B_GET_NEXT, rec, 0)) out += reinterpret_cast<const char*>(rec.data() + 4) + std::string("|");
+    for (; st == B_NO_ERROR; st = file.Get(B_GET_NEXT, rec, 0))
+      out += reinterpret_cast<const char*>(rec.data() + 4) + std::string("|");
     return st == B_END_OF_FILE ? out : "status " + std::to_string(st);
   }
   // The data files only: journals come and go with the connection.
@@ -115,7 +115,8 @@ TEST_F(SqliteJournalTest, AJournalWriteFailingAtTheSyncFailsTheCommitAndLeavesTh
   ASSERT_GT(flushAtSync, 0u);
 
   ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
-  for (const auto& [name, bytes] : start.files) std::ofstream(tmp.path / name, std::ios::binary | std::ios::trunc) << bytes;
+  for (const auto& [name, bytes] : start.files)
+    std::ofstream(tmp.path / name, std::ios::binary | std::ios::trunc) << bytes;
   ASSERT_EQ(file.Open(), B_NO_ERROR);
   gFailAt = flushAtSync;
   EXPECT_NE(RewriteAll("Caffè"), B_NO_ERROR);
@@ -174,9 +175,8 @@ TEST(SqliteJournal, AJournalWriteFailingAnywhereLeavesNoStalePageForTheNextTrans
   const std::string failing =
       "BEGIN; UPDATE t SET v = v || '€' WHERE id % 2 = 0; UPDATE t SET k = k || 'x' WHERE id % 3 = 0;"
       " INSERT INTO t(k, v) SELECT 'n' || id, v FROM t WHERE id % 5 = 0; COMMIT";
-  const std::string later =
-      "BEGIN; UPDATE t SET v = 'b' || v WHERE id % 7 = 0; DELETE FROM t WHERE id % 11 = 0;"
-      " INSERT INTO t(k, v) SELECT 'm' || id, v FROM t WHERE id % 13 = 0; COMMIT";
+  const std::string later = "BEGIN; UPDATE t SET v = 'b' || v WHERE id % 7 = 0; DELETE FROM t WHERE id % 11 = 0;"
+                            " INSERT INTO t(k, v) SELECT 'm' || id, v FROM t WHERE id % 13 = 0; COMMIT";
   auto open = [&](Db& d) {
     return d.Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL; PRAGMA cache_size=10");
   };

@@ -22,10 +22,12 @@ TEST(Cp1252, EveryByteRoundTrips) {
 }
 
 TEST(Cp1252, DecodesTheWindowsTable) {
-  struct Case { unsigned char byte; const char* utf8; } cases[] = {
-      {0x80, "€"}, {0x85, "…"}, {0x8A, "Š"}, {0x91, "‘"}, {0x92, "’"}, {0x93, "“"}, {0x96, "–"},
-      {0x99, "™"}, {0x9F, "Ÿ"}, {0xA0, "\u00A0"}, {0xE0, "à"}, {0xE8, "è"}, {0xE9, "é"}, {0xEC, "ì"},
-      {0xF2, "ò"}, {0xF9, "ù"}, {0xB0, "°"}, {0xFF, "ÿ"}, {0x81, "\u0081"}, {0x9D, "\u009D"}};
+  struct Case {
+    unsigned char byte;
+    const char* utf8;
+  } cases[] = {{0x80, "€"}, {0x85, "…"}, {0x8A, "Š"},      {0x91, "‘"}, {0x92, "’"},      {0x93, "“"},     {0x96, "–"},
+               {0x99, "™"}, {0x9F, "Ÿ"}, {0xA0, "\u00A0"}, {0xE0, "à"}, {0xE8, "è"},      {0xE9, "é"},     {0xEC, "ì"},
+               {0xF2, "ò"}, {0xF9, "ù"}, {0xB0, "°"},      {0xFF, "ÿ"}, {0x81, "\u0081"}, {0x9D, "\u009D"}};
   for (const auto& c : cases) {
     const char byte = static_cast<char>(c.byte);
     EXPECT_EQ(Cp1252ToUtf8(&byte, 1), c.utf8) << int(c.byte);
@@ -51,20 +53,23 @@ TEST(Cp1252, FieldTextStopsAtZeroByteOrWidth) {
   EXPECT_EQ(FieldText(field, 3), "Cit");
   EXPECT_EQ(FieldText(field, 0), "");
   const char full[4] = {static_cast<char>(0x80), 'a', 'b', 'c'};  // no terminator
-  EXPECT_EQ(FieldText(full), "\x80" "abc");
+  EXPECT_EQ(FieldText(full), "\x80"
+                             "abc");
   EXPECT_EQ(Cp1252ToUtf8(FieldText(full).c_str(), 4), "€abc");
   EXPECT_EQ(FieldText(nullptr, 4), "");
 }
 
 TEST(Cp1252, UnrepresentableAndInvalidBecomeReplacement) {
-  struct Case { std::string in; std::string out; } cases[] = {
-      {"漢字", "??"},
-      {"a😀b", "a?b"},                 // outside the BMP: one character, one '?'
-      {"\u0080", "?"},                   // a C1 control cp1252 uses for '€'
-      {"x\xC3", "x?"},                   // truncated sequence
-      {"\xC0\xAF", "??"},                // overlong encoding
-      {"\xED\xA0\x80", "???"},           // encoded surrogate
-      {"\xFF", "?"}};
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {{"漢字", "??"},
+               {"a😀b", "a?b"},           // outside the BMP: one character, one '?'
+               {"\u0080", "?"},          // a C1 control cp1252 uses for '€'
+               {"x\xC3", "x?"},          // truncated sequence
+               {"\xC0\xAF", "??"},       // overlong encoding
+               {"\xED\xA0\x80", "???"},  // encoded surrogate
+               {"\xFF", "?"}};
   for (const auto& c : cases) {
     bool exact = true;
     EXPECT_EQ(Utf8ToCp1252(c.in, &exact), c.out) << c.in;
@@ -83,7 +88,9 @@ TEST(Cp1252, SourceLiteralsBecomeCp1252Bytes) {
   EXPECT_STREQ("plain"_cp, "plain");
   EXPECT_EQ(Cp1252ToQString("Forlì €"_cp), QString::fromUtf8("Forlì €"));
   // Pieces of a joined literal take the suffix once.
-  EXPECT_STREQ("È " "già"_cp, "\xC8 gi\xE0");
+  EXPECT_STREQ("È "
+               "già"_cp,
+               "\xC8 gi\xE0");
 }
 
 // The text a message box or a field takes: the cp1252 bytes of each kind.

@@ -49,7 +49,16 @@ DialogTemplate SampleTemplate() {
       {-1, "STATIC", "Etichetta", 80, 10, 40, 8, WS_VISIBLE, {}, {}},
       {1002, "SAMPLE.Source.1", "", 10, 30, 60, 12, WS_VISIBLE | WS_TABSTOP, {}, {}},
       {1003, "BUTTON", "Scelta", 10, 50, 60, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, {}, {}},
-      {1004, "COMBOBOX", "", 80, 50, 60, 80, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, {}, {"Zeta", "Alfa", "Beta"}},
+      {1004,
+       "COMBOBOX",
+       "",
+       80,
+       50,
+       60,
+       80,
+       WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT,
+       {},
+       {"Zeta", "Alfa", "Beta"}},
       {IDOK, "BUTTON", "OK", 100, 80, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {}, {}},
       {IDCANCEL, "BUTTON", "Esci", 150, 80, 40, 14, WS_VISIBLE | WS_TABSTOP, {}, {}},
   };
@@ -78,8 +87,10 @@ class SampleDialog : public CDialog {
       edit->setText(QString::fromStdString(name));
     }
     pDX->PrepareCtrl(1003);
-    if (pDX->m_bSaveAndValidate) flag = IsDlgButtonChecked(1003);
-    else CheckDlgButton(1003, flag);
+    if (pDX->m_bSaveAndValidate)
+      flag = IsDlgButtonChecked(1003);
+    else
+      CheckDlgButton(1003, flag);
   }
   std::string name = "Rossi";
   bool flag = true;

@@ -21,9 +21,15 @@ TEST(MessageBox, ScriptedAnswersAndRecordedRequests) {
 
 TEST(MessageBox, UnscriptedPromptGetsSafestAnswer) {
   ScopedScriptedMessageBox box;
-  struct Case { unsigned type; int answer; } cases[] = {
-      {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO},
-      {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}};
+  struct Case {
+    unsigned type;
+    int answer;
+  } cases[] = {{MB_OK, IDOK},
+               {MB_OKCANCEL, IDCANCEL},
+               {MB_YESNO, IDNO},
+               {MB_YESNOCANCEL, IDCANCEL},
+               {MB_RETRYCANCEL, IDCANCEL},
+               {MB_ABORTRETRYIGNORE, IDABORT}};
   for (const auto& c : cases) EXPECT_EQ(AfxMessageBox("x", c.type), c.answer) << c.type;
   box.Clear();
 }

@@ -23,8 +23,10 @@ class SettingsStore : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", dir_.path().toUtf8().constData(), 1);
   }
   void TearDown() override {
-    if (had_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (had_)
+      setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
   }
   std::unique_ptr<SettingsKey> Key(const std::string& path = "SOFTWARE\\ZEF\\OrviaBtrv\\Settings") {
     return std::unique_ptr<SettingsKey>(SettingsKey::Open(path));
@@ -46,9 +48,17 @@ TEST_F(SettingsStore, FileLivesInTheConfigurationFolder) {
 TEST_F(SettingsStore, StringsRoundTripWhole) {
   auto key = Key();
   ASSERT_TRUE(key);
-  const std::string texts[] = {
-      "", "semplice", std::string(300, 'x').append("fine"), "a, b; c = d", "\"virgolette\" e 'apici'",
-      "  spazi  ", "righe\nmultiple\r\n", "@ByteArray(finto)", "Però €"_cp, "C:\\Dati\\Orvia", "#commento"};
+  const std::string texts[] = {"",
+                               "semplice",
+                               std::string(300, 'x').append("fine"),
+                               "a, b; c = d",
+                               "\"virgolette\" e 'apici'",
+                               "  spazi  ",
+                               "righe\nmultiple\r\n",
+                               "@ByteArray(finto)",
+                               "Però €"_cp,
+                               "C:\\Dati\\Orvia",
+                               "#commento"};
   int n = 0;
   for (const auto& t : texts) {
     const std::string name = "V" + std::to_string(n++);
