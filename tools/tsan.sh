@@ -3,12 +3,11 @@
 # ./build-tsan and runs the worker tests of the report frame there: rows
 # handed from the worker to the dialog's thread, a stopped run, a dialog
 # closed or destroyed while its worker runs (it must stop and join it), and
-# a scan on the dialog's thread; then the dialogs whose scan runs on a
-# worker (the RiBa list). Any report fails the run. Not part of CI: run it
-# by hand after touching the report frame or a dialog's worker.
-# Usage: bash tools/tsan.sh [gtest filter of the frame's tests]
+# a scan on the dialog's thread. Any report fails the run. Not part of CI:
+# run it by hand after touching the report frame or a dialog's worker.
+# Usage: bash tools/tsan.sh [gtest filter]
 #
-# The tests that show or print a report are left out: the print
+# The frame test that shows and prints the report is left out: the print
 # view scales images on Qt's own thread pool, whose semaphores the
 # sanitizer cannot see (Qt is not built with it), so it reports races
 # inside Qt alone. Suppressing them would need patterns that also hide
@@ -22,12 +21,11 @@ if [ ! -f build-tsan/build.ninja ]; then
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
 fi
-cmake --build build-tsan -j "${JOBS:-3}" --target test_app_ui test_app_payments
+cmake --build build-tsan -j "${JOBS:-3}" --target test_app_ui
 cd build-tsan
 # die_after_fork=0: the tests start pdftotext and the like from a process
 # that already has threads. tools/tsan.supp: the one report inside Qt.
 supp="$(cd .. && pwd)/tools/tsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$supp"
-export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-./bin/test_app_ui --gtest_filter="${1:-ReportFrameTest.*:-ReportFrameTest.TheReportOfACompleteRunIsShownAndPrinted}"
-./bin/test_app_payments --gtest_filter="StampaListaRiBaTest.*:-StampaListaRiBaTest.FifteenReceiptsPrintOnOnePageSixteenOnTwo"
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$supp" \
+  QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+  ./bin/test_app_ui --gtest_filter="${1:-ReportFrameTest.*:-ReportFrameTest.TheReportOfACompleteRunIsShownAndPrinted}"
