@@ -31,14 +31,6 @@
 namespace chiusure_contabili {
 namespace {
 
-QPushButton* Pulsante(win::CDialog* d, int id, const char* testo, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(testo), d);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  d->SetDlgItem(id, b);
-  return b;
-}
-
 QWidget* Campo(win::CDialog* d, int id, const char* tipo, int larghezza, bool soloLettura = false) {
   CZEFInput f = CZEFInput::CreateTyped(d, id, tipo, larghezza);
   if (soloLettura) f.SetNoEdit(true);
@@ -78,7 +70,7 @@ CCancellaGruppoMovCon::CCancellaGruppoMovCon(QWidget* parent) : CReportFrame(354
   auto* causale = new QHBoxLayout();
   causale->addWidget(new QLabel("Causale", this));
   causale->addWidget(chiusure_contabili::Campo(this, kCausale, "Alpha uppercase", 12));
-  causale->addWidget(chiusure_contabili::Pulsante(this, kCercaCausale, "...", "Cerca causale contabile"));
+  causale->addWidget(orv::ui::Bottone(this, kCercaCausale, "...", "Cerca causale contabile"));
   causale->addWidget(chiusure_contabili::Campo(this, kDesCausale, "Alpha", 32, true));
   outer->addLayout(causale);
   m_pBarra = new QProgressBar(this);

@@ -29,7 +29,6 @@ std::string TestoCampo(const win::CDialog* dlg, int id, size_t n);
 // The transport causal proposed for a new note: numero where the table has
 // it, else 0.
 int16_t CausaleProposta(int16_t numero);
-// The item as an input field.
-inline CZEFInput F(const win::CDialog* dlg, int id) { return CZEFInput::FromItem(dlg, id); }
+using orv::ui::F;
 
 }  // namespace orv::documents

@@ -57,14 +57,6 @@ QIcon Icona(bool attiva) {
   return QIcon(p);
 }
 
-QPushButton* Bottone(win::CDialog* dlg, int id, const char* testo, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(testo), dlg);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
-
 }  // namespace
 }  // namespace generazione_fatture_da_bolle
 
@@ -134,17 +126,14 @@ CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::C
   outer->addWidget(m_pAvanzamento);
 
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kProspetto, "Genera &Prospetto",
-                                                           "Genera il prospetto delle bolle da fatturare"));
-  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kGeneraFatture, "Genera &Fatture",
-                                                           "Genera le fatture delle righe attive"));
   bottoni->addWidget(
-      generazione_fatture_da_bolle::Bottone(this, kAttivaTutto, "Attiva tutto", "Attiva tutte le righe"));
-  bottoni->addWidget(
-      generazione_fatture_da_bolle::Bottone(this, kDisattivaTutto, "Disattiva tutto", "Disattiva tutte le righe"));
-  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kStampa, "&Stampa", "Stampa"));
+      orv::ui::Bottone(this, kProspetto, "Genera &Prospetto", "Genera il prospetto delle bolle da fatturare"));
+  bottoni->addWidget(orv::ui::Bottone(this, kGeneraFatture, "Genera &Fatture", "Genera le fatture delle righe attive"));
+  bottoni->addWidget(orv::ui::Bottone(this, kAttivaTutto, "Attiva tutto", "Attiva tutte le righe"));
+  bottoni->addWidget(orv::ui::Bottone(this, kDisattivaTutto, "Disattiva tutto", "Disattiva tutte le righe"));
+  bottoni->addWidget(orv::ui::Bottone(this, kStampa, "&Stampa", "Stampa"));
   bottoni->addStretch(1);
-  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
 
   OnCommandId(kProspetto, [this] { OnGeneraProspetto(); });

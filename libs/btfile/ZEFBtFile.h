@@ -148,3 +148,11 @@ class CTransazione {
  private:
   bool m_bAperta = false;
 };
+
+// Runs passi inside one transaction, committed when it answers true; true
+// only when committed.
+template <typename F>
+bool InTransazione(F passi) {
+  CTransazione tran;
+  return tran.Inizia() && tran.Chiudi(passi());
+}

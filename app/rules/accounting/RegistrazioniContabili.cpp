@@ -44,14 +44,6 @@ const tag_MCO* RigaFornitore(const std::vector<tag_MCO>& righe) {
   return nullptr;
 }
 
-// Runs a step list inside one transaction: commit when all succeeded.
-template <typename F>
-int InTransazione(F passi) {
-  CTransazione tran;
-  if (!tran.Inizia()) return 0;
-  return tran.Chiudi(passi()) ? 1 : 0;
-}
-
 }  // namespace
 
 int ContoDelTipo(int32_t numero, int16_t tipo) {
@@ -389,9 +381,7 @@ std::string DettagliRiga(const tag_MCO& m) {
 }
 
 bool MemorizzaParametriContabilita(tag_TabC1* record, const tag_TabC1& letto) {
-  CTransazione tran;
-  if (!tran.Inizia()) return false;
-  return tran.Chiudi(gCommonRecord.PutTabellaSeInvariata(record, letto));
+  return InTransazione([&] { return gCommonRecord.PutTabellaSeInvariata(record, letto); });
 }
 
 }  // namespace orv::accounting

@@ -105,30 +105,24 @@ bool SganciaDocumenti(const tag_MMA& m) {
 }  // namespace
 
 bool MemorizzaDistintaBase(tag_DIB* riga, tag_DIB* vecchio) {
-  CTransazione tran;
-  if (!tran.Inizia()) return false;
-  return tran.Chiudi(gCommonRecord.PutRecordDistintaBase(riga, vecchio));
+  return InTransazione([&] { return gCommonRecord.PutRecordDistintaBase(riga, vecchio); });
 }
 
 bool CancellaDistintaBase(tag_DIB* riga) {
-  CTransazione tran;
-  if (!tran.Inizia()) return false;
-  return tran.Chiudi(gCommonRecord.DelRecordDistintaBase(riga));
+  return InTransazione([&] { return gCommonRecord.DelRecordDistintaBase(riga); });
 }
 
 bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini) {
-  CTransazione tran;
-  if (!tran.Inizia()) return false;
-  CCommonMagazzino mag;
-  int ok = mag.InsMMA(m, 1);
-  if (ok && componenti) ok = mag.InsMMADiBa(m, ordini ? 1 : 0);
-  return tran.Chiudi(ok);
+  return InTransazione([&] {
+    CCommonMagazzino mag;
+    int ok = mag.InsMMA(m, 1);
+    if (ok && componenti) ok = mag.InsMMADiBa(m, ordini ? 1 : 0);
+    return ok;
+  });
 }
 
 bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo) {
-  CTransazione tran;
-  if (!tran.Inizia()) return false;
-  return tran.Chiudi(CCommonMagazzino().UpdMMA(vecchio, nuovo));
+  return InTransazione([&] { return CCommonMagazzino().UpdMMA(vecchio, nuovo); });
 }
 
 bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, const RecArt_T& caricato, tag_ARC* link,
