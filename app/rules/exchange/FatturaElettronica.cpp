@@ -297,7 +297,10 @@ class Costruttore {
       if (s.idCodice.empty() && s.codiceFiscale.empty()) Rifiuta("cliente senza partita IVA e senza codice fiscale");
     } else {
       if (estera.empty()) estera = piva;
-      if (estera.rfind(paese, 0) == 0) estera = estera.substr(2);
+      // A leading copy of the country code goes; the Swiss UID's "CHE" is
+      // the id's own.
+      const bool uidSvizzero = paese == "CH" && estera.rfind("CHE", 0) == 0;
+      if (estera.rfind(paese, 0) == 0 && !uidSvizzero) estera = estera.substr(2);
       if (estera.empty() || estera.size() > 28 || !Alfanumerico(estera))
         Rifiuta("cliente estero senza identificativo IVA valido");
       s.idPaese = paese;

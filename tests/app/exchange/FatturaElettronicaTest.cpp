@@ -265,6 +265,46 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
   EXPECT_FALSE(Scrivi(base).empty());
 }
 
+// The buyer's VAT id as typed, less only a leading copy of its country
+// code: no letter of the id itself is cut. Every file passes the schema.
+TEST_F(FatturaElettronicaTest, ForeignVatIdLosesOnlyALeadingCopyOfTheCountryCode) {
+  tag_FDV f = Documento(D(4, 3, 2024), kEstero, "BB 3060");
+  Causale("N32", 2, "N3.2");
+  Salva(&f, Riga(1, 200, 0, "N32"));
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  ASSERT_EQ(raccolte.size(), 1u);
+  struct Caso {
+    const char *nazione, *partitaIVA, *estera, *paese, *codice;
+  };
+  const Caso casi[] = {
+      {"ITA", "09876540015", "", "IT", "09876540015"},
+      {"DEU", "", "DE123456789", "DE", "123456789"},
+      {"DEU", "", "de 123 456 789", "DE", "123456789"},
+      {"DEU", "", "123456789", "DE", "123456789"},
+      {"DEU", "DE123456789", "", "DE", "123456789"},
+      {"AUT", "", "ATU12345678", "AT", "U12345678"},
+      {"ESP", "", "ESX1234567R", "ES", "X1234567R"},
+      {"CHE", "", "CHE123456789", "CH", "CHE123456789"},
+      {"CHE", "", "CHE123456789MWST", "CH", "CHE123456789MWST"},
+      {"GBR", "", "GB123456789", "GB", "123456789"},
+      {"GBR", "", "123456789", "GB", "123456789"},
+      {"USA", "", "123456789", "US", "123456789"},
+      {"USA", "", "US123456789", "US", "123456789"},
+  };
+  for (const Caso& c : casi) {
+    DatiFatturaXML d = raccolte[0];
+    d.cliente.SetNazione(c.nazione);
+    d.cliente.SetPartitaIVA(c.partitaIVA);
+    d.cliente.SetPartitaIVAEstera(c.estera);
+    if (std::string(c.nazione) == "ITA") d.cliente.SetCAP("47121"), d.cliente.SetProvincia("FC");
+    const std::string xml = Scrivi(d);
+    EXPECT_TRUE(
+        Contiene(xml, win::Format("<IdPaese>%s</IdPaese>\n\t\t\t\t\t<IdCodice>%s</IdCodice>", c.paese, c.codice)))
+        << c.nazione << " " << c.partitaIVA << c.estera << "\n"
+        << xml;
+  }
+}
+
 // The causal's document number is a text, whatever its digits; its date a
 // real one. Both pass the schema and the content rules.
 TEST_F(FatturaElettronicaTest, CausalNumberIsWrittenAsTextAndItsDateAsADate) {
