@@ -394,6 +394,10 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     if (cent <= 0) return rifiuta("l'importo della scadenza deve essere maggiore di zero.");
     if (cent > 9999999999999LL) return rifiuta("l'importo della scadenza è troppo grande."_cp);
     if (r.DataScadenza() == 0) return rifiuta("manca la data di scadenza.");
+    if (r.DataScadenza() < c.dataPresentazione)
+      return rifiuta(win::Format("la scadenza del %s è precedente alla data di creazione del flusso (%s)."_cp,
+                                 gUtil.Format10D(r.DataScadenza()).c_str(),
+                                 gUtil.Format10D(c.dataPresentazione).c_str()));
     if (Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).empty())
       return rifiuta("manca la ragione sociale del cliente.");
     if (!CodiceBancaValido(Campo(r.ABIPtr(), r.kABIWidth)) || !CodiceBancaValido(Campo(r.CABPtr(), r.kCABWidth)))

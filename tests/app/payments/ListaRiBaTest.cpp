@@ -367,6 +367,8 @@ TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
       {"negativo", [](auto& r, auto&) { r[3].SetImporto(-0.1); },
        "Riga 4 (Mario Rossi): l'importo della scadenza deve essere maggiore di zero."},
       {"data di scadenza", [](auto& r, auto&) { r[2].SetDataScadenza(0); }, privato + "manca la data di scadenza."},
+      {"scadenza prima della creazione", [](auto& r, auto&) { r[2].SetDataScadenza(Data(31, 3, 2024)); },
+       privato + "la scadenza del 31/03/2024 \xE8 precedente alla data di creazione del flusso (01/04/2024)."},
       {"ragione sociale del cliente", [](auto& r, auto&) { r[0].SetRagioneSociale(""); },
        "Riga 1 (): manca la ragione sociale del cliente."},
       {"indirizzo", [](auto& r, auto&) { r[2].SetIndirizzo(""); }, privato + "manca l'indirizzo del cliente."},
