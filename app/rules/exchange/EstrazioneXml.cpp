@@ -29,21 +29,31 @@ struct tag_TabPFXM : orv::RecordBytes<8> {
   ORV_I32(Progressivo, 4)
 };
 
-// Reads the record, making it when missing; 0 on a failure (reported).
+// Reads the record: 1 when found, -1 when missing (rec cleared under its
+// code), 0 on a failure (reported).
 int LeggiProgressivo(tag_TabPFXM* rec) {
   char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, tag_TabPFXM::kCodice, 4);
   uint32_t len = tag_TabPFXM::kSize;
-  int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key, 0, "Progressivo Invio XML", 1);
+  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key, 0, "Progressivo Invio XML", 1);
   if (st == B_KEY_VALUE_NOT_FOUND) {
     rec->Clear();
     rec->SetCodiceTabella(tag_TabPFXM::kCodice);
-    len = tag_TabPFXM::kSize;
-    st = gBtFile.InsertTabRec(&gPB[PB_TAB], rec->bytes, &len, "Progressivo Invio XML", 0);
-  } else if (st != 0) {
-    gBtFile.BtError(B_GET_EQUAL, st, "Progressivo Invio XML");
+    return -1;
   }
+  if (st != 0) gBtFile.BtError(B_GET_EQUAL, st, "Progressivo Invio XML");
   return st == 0 ? 1 : 0;
+}
+
+// Stores n as the last progressive given; inside the caller's transaction.
+bool SalvaProgressivo(int n) {
+  tag_TabPFXM rec;
+  const int letto = LeggiProgressivo(&rec);
+  if (letto == 0) return false;
+  rec.SetProgressivo(n);
+  uint32_t len = tag_TabPFXM::kSize;
+  if (letto < 0) return gBtFile.InsertTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", 0) == 0;
+  return gBtFile.UpdateTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", 0) == 0;
 }
 
 std::string Base36(int v, int cifre) {
@@ -58,20 +68,31 @@ bool Esiste(const std::string& path) {
   return std::filesystem::exists(std::filesystem::u8path(path), ec) || ec;
 }
 
-// The next progressive whose file does not exist, stored before the file
-// is written, so a number is never given twice; 0 when none is left or the
-// record cannot be written.
+// The next progressive whose file does not exist; 0 when none is left or
+// the record cannot be read. It is stored only with the file written.
 int ProssimoProgressivo(const std::string& cartella, const std::string& piva, std::string* percorso) {
   tag_TabPFXM rec;
   if (!LeggiProgressivo(&rec)) return 0;
   int n = rec.Progressivo() + 1;
   while (n <= kMaxProgressivoInvio && Esiste(cartella + "/" + NomeFileFattura(piva, gEsercizio, n))) ++n;
   if (n > kMaxProgressivoInvio) return 0;
-  rec.SetProgressivo(n);
-  uint32_t len = tag_TabPFXM::kSize;
-  if (gBtFile.UpdateTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", 0) != 0) return 0;
   *percorso = cartella + "/" + NomeFileFattura(piva, gEsercizio, n);
   return n;
+}
+
+// Puts the written file in place and stores its progressive, both or
+// neither: the number is taken only by a file written whole.
+bool ConsegnaFile(CExportSink* sink, int n) {
+  CTransazione tran;
+  if (!tran.Inizia() || !SalvaProgressivo(n) || !sink->Commit()) {
+    tran.Annulla();
+    sink->Abandon();
+    return false;
+  }
+  if (tran.Conferma()) return true;
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::u8path(sink->Path()), ec);
+  return false;
 }
 
 }  // namespace
@@ -107,8 +128,10 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
     f.progressivo = win::Format("%02d", gEsercizio % 100) + Base36(n, 3);
     const std::string xml = orv::exchange::ScriviFatturaXml(f);
     CExportSink sink;
-    if (xml.empty() || !sink.Open(percorso) || !sink.Write(xml) || !sink.Commit()) {
-      r.motivo = xml.empty() ? "errore nella composizione del file XML" : sink.Error();
+    if (xml.empty() || !sink.Open(percorso) || !sink.Write(xml) || !ConsegnaFile(&sink, n)) {
+      r.motivo = xml.empty()     ? "errore nella composizione del file XML"
+                 : sink.Failed() ? sink.Error()
+                                 : "progressivo di invio non salvato";
       esito.rifiutate.push_back(r);
       continue;
     }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPushButton>
 
+#include "BtrTesting.h"
 #include "Choosers.h"
 #include "EstrazioneFattureXML.h"
 #include "EstrazioneXml.h"
@@ -67,10 +68,22 @@ TEST_F(EstrazioneXmlTest, RefusedInvoicesAreReportedAndTheOthersWrittenUnderNewN
   EXPECT_EQ(Nomi(seconda.scritti), (std::vector<std::string>{"IT01234560017_24004.xml", "IT01234560017_24005.xml"}));
 }
 
-TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberIsNotGivenAgain) {
+// A file that is not written whole takes no sending number: neither a
+// missing folder, nor a failure at any step of the file, nor a failed
+// write of the number itself; the next file written gets the number
+// after the last one written.
+TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
   tag_FDV a = Documento(D(15, 1, 2024), kDitta);
   Salva(&a, Riga(2, 50, 22));
   const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  const QDir cartella(QString::fromStdString(Cartella()));
+
+  EsitoEstrazione senzaCartella = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+  EXPECT_TRUE(senzaCartella.scritti.empty());
+  ASSERT_EQ(senzaCartella.rifiutate.size(), 1u);
+  EXPECT_EQ(senzaCartella.rifiutate[0].motivo.rfind("Impossibile scrivere il file " + Cartella() + "/", 0), 0u)
+      << senzaCartella.rifiutate[0].motivo;
+
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
   for (int passo = 1; passo <= 5; ++passo) {
     CExportSink::FailStepForTesting(passo, ENOSPC);
@@ -79,10 +92,28 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberIsNotGivenAgain) {
     EXPECT_TRUE(e.scritti.empty()) << passo;
     ASSERT_EQ(e.rifiutate.size(), 1u) << passo;
     EXPECT_NE(e.rifiutate[0].motivo.find("Impossibile scrivere il file"), std::string::npos) << e.rifiutate[0].motivo;
-    EXPECT_EQ(QDir(QString::fromStdString(Cartella())).entryList(QDir::Files).size(), 0) << passo;
+    EXPECT_EQ(cartella.entryList(QDir::Files).size(), 0) << passo;
   }
+  {
+    box_.Clear();
+    btr::FailWriteAt(1, 2);
+    EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+    btr::CountWrites();
+    EXPECT_TRUE(e.scritti.empty());
+    ASSERT_EQ(e.rifiutate.size(), 1u);
+    EXPECT_EQ(e.rifiutate[0].motivo, "progressivo di invio non salvato");
+    EXPECT_EQ(cartella.entryList(QDir::Files).size(), 0);
+    EXPECT_EQ(box_.shown.size(), 1u) << ::testing::PrintToString(box_.Texts());
+  }
+
   EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
-  EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{"IT01234560017_24006.xml"});
+  EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{"IT01234560017_24001.xml"});
+  EXPECT_NE(Contenuto(e.scritti[0]).find("<ProgressivoInvio>24001</ProgressivoInvio>"), std::string::npos);
+  // Written whole, the number is taken: the next file has the one after,
+  // even once the first has been moved away.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(e.scritti[0])));
+  EXPECT_EQ(Nomi(EstraiFatture(raccolte, win::SystemPath(Cartella()), "").scritti),
+            std::vector<std::string>{"IT01234560017_24002.xml"});
 }
 
 TEST_F(EstrazioneXmlTest, TheDialogCollectsExtractsIntoTheChosenFolderAndReports) {
