@@ -4,10 +4,12 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 
 #include "AnagraficaRules.h"
 #include "CampiGriglia.h"
+#include "CommonAnagrafica.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -61,6 +63,7 @@ CEditSottoconto::CEditSottoconto(QWidget* parent)
   });
   OnEvent(kNumero, win::kEventLostFocus, [this] { CheckNumero(); });
   OnEvent(kMastro, win::kEventLostFocus, [this] { CheckMastro(); });
+  OnEvent(kIBAN, win::kEventLostFocus, [this] { CheckIBAN(); });
   AddPagine(kTab, NextRow());
 }
 
@@ -107,6 +110,13 @@ void CEditSottoconto::CheckNumero() {
     orv::ui::F(this, kNumero).SetEditValueLong(loaded->Numero());
   }
   ControllaModifiche();
+}
+
+void CEditSottoconto::CheckIBAN() {
+  char iban[tag_RecAna::kIBANWidth + 1] = {};
+  const std::string testo = orv::ui::F(this, kIBAN).GetEditText();
+  std::memcpy(iban, testo.data(), std::min(testo.size(), tag_RecAna::kIBANWidth));
+  CCommonAnagrafica().CheckIBAN(iban);
 }
 
 bool CEditSottoconto::AcceptMastro(const tag_RecAna& r) {

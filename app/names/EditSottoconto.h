@@ -19,11 +19,13 @@ class CEditSottoconto : public CEditConto {
   // refused and the previous one shown again.
   void CheckMastro();
   void CercaMastro();
+  // The IBAN typed: warned about when its form or check digits are wrong.
+  void CheckIBAN();
 
   tag_RecAna m_Mastro;
 
   static constexpr int kNumero = 1047, kCodice = 1050, kMastro = 1684, kDesMastro = 1185, kCercaMastro = 1130,
-                       kTab = 1418;
+                       kIBAN = 1191, kTab = 1418;
 
  protected:
   bool IsKeyValid() const override;

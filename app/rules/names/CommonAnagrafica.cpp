@@ -93,6 +93,13 @@ int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA) {
   return 0;
 }
 
+int CCommonAnagrafica::CheckIBAN(const char* iban) {
+  const std::string s = NormalizzaCodice(win::FieldText(iban, tag_RecAna::kIBANWidth));
+  if (s.empty() || IBANValido(s)) return 1;
+  AfxMessageBox("Attenzione!\nIl codice IBAN inserito non è corretto\nControllare.\n"_cp, MB_OK | MB_ICONEXCLAMATION);
+  return 0;
+}
+
 int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale) {
   char buf[17] = {};
   std::memcpy(buf, codiceFiscale, strnlen(codiceFiscale, tag_RecAna::kCodiceFiscaleWidth));

@@ -1,5 +1,5 @@
 // CCommonAnagrafica: the rules of names as such (customers, suppliers,
-// accounts and ledgers): VAT-number and fiscal-code field checks, whether
+// accounts and ledgers): VAT-number, fiscal-code and IBAN field checks, whether
 // a customer or supplier may be deleted and its complete deletion, the
 // town and nation lines of prints, the reset of the accumulated totals,
 // the first free number and the search of the customers' ledger.
@@ -16,6 +16,8 @@ class CCommonAnagrafica {
   // Field checks: 1 when empty or valid, otherwise a warning and 0.
   int CheckPartitaIVA(const char* partitaIVA);
   int CheckCodiceFiscale(const char* codiceFiscale);
+  // The 32-character IBAN field of a bank sub-account; blanks ignored.
+  int CheckIBAN(const char* iban);
 
   // Presence of a number in an archive by key 1. A read error counts as
   // present, so that nothing is deleted on a doubt.

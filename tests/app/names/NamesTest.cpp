@@ -912,6 +912,15 @@ TEST_F(Names, TypedLedgerAndVatCausalShowTheirDescriptionOrSayTheyDoNotExist) {
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il mastro 305 non esiste."});
   EXPECT_EQ(Value(sottoconto, CEditSottoconto::kMastro), 300);
   EXPECT_EQ(GetText(sottoconto, CEditSottoconto::kDesMastro), "Costi Città");
+  // Its IBAN: a wrong check digit is said when the field is left.
+  box_.Clear();
+  TypeAndLeave(sottoconto, CEditSottoconto::kIBAN, "IT60X0542811101000000123456");
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  box_.Answer(IDOK);
+  TypeAndLeave(sottoconto, CEditSottoconto::kIBAN, "IT61X0542811101000000123456");
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Attenzione!\nIl codice IBAN inserito non è corretto\nControllare.\n"});
+  EXPECT_EQ(GetText(sottoconto, CEditSottoconto::kIBAN), "IT61X0542811101000000123456") << "kept as typed";
   sottoconto.hide();
 }
 

@@ -64,6 +64,39 @@ TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
   }
 }
 
+// The IBAN field warns as the VAT number does: its form and check digits,
+// blanks and small letters as typed.
+TEST_F(CommonAnagraficaTest, IbanCheckWarnsAsTheVatNumberDoes) {
+  const std::string kIBAN = "Attenzione!\nIl codice IBAN inserito non è corretto\nControllare.\n";
+  struct Case {
+    const char* value;
+    int result;
+  } cases[] = {
+      {"", 1},
+      {"IT60X0542811101000000123456", 1},
+      {"it60x054 2811 1010 0000 0123 456", 1},
+      {"DE89370400440532013000", 1},
+      {"IT61X0542811101000000123456", 0},  // check digits
+      {"IT60Y0542811101000000123456", 0},  // CIN
+      {"IT60X054281110100000012345", 0},   // one character short
+      {"DE89370400440532013001", 0},
+      {"IT60X05428111010000001234\xC8"
+       "6",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    box_.Clear();
+    char field[tag_RecAna::kIBANWidth] = {};
+    std::memcpy(field, c.value, std::strlen(c.value));
+    EXPECT_EQ(ca.CheckIBAN(field), c.result);
+    EXPECT_EQ(box_.Texts(), c.result ? std::vector<std::string>{} : std::vector<std::string>{kIBAN});
+    if (!c.result) {
+      EXPECT_EQ(box_.shown[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    }
+  }
+}
+
 TEST_F(CommonAnagraficaTest, NamesInUseCannotBeDeleted) {
   tag_OCL ordine;
   ordine.SetData(Data(1, 2, 2024));
