@@ -104,6 +104,21 @@ bool CChiusuraIVAPeriodo::CalcolaPeriodo() {
     return false;
   }
   if (periodo == m_Periodo.periodo) return true;
+  // Registers with rows the progressives lack would give a wrong figure:
+  // said, and nothing shown or printed.
+  const std::vector<std::string> mancanti = ProgressiviNonAggiornati(MesiPeriodoIVA(periodo, m_bTrimestrale));
+  if (!mancanti.empty()) {
+    AbilitaStampa(false, false);
+    m_Periodo = PeriodoIVA();
+    m_Liquidazione = LiquidazioneIVA();
+    for (int id : {kVendite, kAcquisti, kCorrispettivi, kCredito, kDebito})
+      CZEFInput::FromItem(this, id).SetEditValue(0);
+    std::string testo = "La chiusura IVA del periodo non può essere calcolata:"_cp;
+    for (const std::string& m : mancanti) testo += "\n" + m;
+    testo += "\nStampare i registri e aggiornare i progressivi IVA (\"Aggiorna\").";
+    AfxMessageBox(testo, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   m_Periodo = MesiPeriodoIVA(periodo, m_bTrimestrale);
   CCommonContabilita cc;
   tag_TabCIVA crediti;

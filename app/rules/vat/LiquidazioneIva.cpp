@@ -2,8 +2,14 @@
 #include "LiquidazioneIva.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "Btrieve.h"
 #include "CommonContabilita.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "RegistroIva.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 
@@ -44,6 +50,57 @@ LiquidazioneIVA CalcolaLiquidazioneIVA(const PeriodoIVA& p, const tag_TabCIVA& c
   }
   l.debito = DebitoIVA(l.vendite, l.acquisti, l.corrispettivi, l.credito);
   return l;
+}
+
+namespace {
+
+// Month slot mese of the stored progressives record k of register tipo:
+// 1 when read (zero blocks when the record is missing), 0 on a read error.
+int BlocchiSalvati(int tipo, const ChiaveProgressivo& k, int mese, BlocchiIVA* b) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  const int16_t kind = static_cast<int16_t>(tipo);
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &k.first, 2);
+  std::memcpy(key + 4, &k.second, 8);
+  tag_PIV rec;
+  const int status = gBtFile.CheckExistRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA");
+  *b = status == 0 ? LeggiBlocchi(rec, mese) : BlocchiIVA{};
+  return status == 0 || status == B_KEY_VALUE_NOT_FOUND ? 1 : 0;
+}
+
+std::string MesiSlot(int slot, bool trimestrale) {
+  static const char* const kMesi[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
+                                      "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
+  if (!trimestrale) return win::Format("di %s", kMesi[slot - 1]);
+  return win::Format("dei mesi da %s a %s", kMesi[slot - 3], kMesi[slot - 1]);
+}
+
+}  // namespace
+
+std::vector<std::string> ProgressiviNonAggiornati(const PeriodoIVA& p) {
+  static const char* const kRegistri[] = {"delle vendite", "degli acquisti", "dei corrispettivi"};
+  std::vector<std::string> out;
+  for (int tipo : {REGIVA_VENDITE, REGIVA_ACQUISTI, REGIVA_CORRISPETTIVI}) {
+    CRegistroIVA registro;
+    if (registro.Raccogli(tipo, p.primo, p.ultimo, p.trimestrale) != CRegistroIVA::COMPLETO) {
+      out.push_back(win::Format("Il registro IVA %s non è stato letto."_cp, kRegistri[tipo]));
+      continue;
+    }
+    for (const auto& [slot, chiavi] : registro.progressivi) {
+      bool uguali = true;
+      for (const auto& [k, blocchi] : chiavi) {
+        BlocchiIVA salvati;
+        if (!BlocchiSalvati(tipo, k, slot, &salvati) || !(salvati == blocchi)) {
+          uguali = false;
+          break;
+        }
+      }
+      if (!uguali)
+        out.push_back(win::Format("Il registro IVA %s %s ha movimenti non ancora riportati nei progressivi IVA.",
+                                  kRegistri[tipo], MesiSlot(slot, p.trimestrale).c_str()));
+    }
+  }
+  return out;
 }
 
 int ChiudiPeriodoIVA(const PeriodoIVA& p, double debito) {

@@ -4,6 +4,9 @@
 // and the closing that carries a credit into the following month.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "RecordsTabelle.h"
 
 struct PeriodoIVA {
@@ -30,6 +33,12 @@ double DebitoIVA(double vendite, double acquisti, double corrispettivi, double c
 // month, the year every slot. The credit is the one the previous closing
 // carried into the period's first month (January for the year).
 LiquidazioneIVA CalcolaLiquidazioneIVA(const PeriodoIVA& p, const tag_TabCIVA& crediti);
+
+// The registers whose rows of the period are not all in the progressives
+// (printed but not updated, or changed since the update): one line per
+// register and month slot, naming both; empty when the progressives hold
+// every row. A register that cannot be read is a line too.
+std::vector<std::string> ProgressiviNonAggiornati(const PeriodoIVA& p);
 
 // Stores the closing of a period ending before December: the credit
 // carried into the next month becomes |debit| for a negative debit, else

@@ -132,6 +132,25 @@ class ContabilitaFixture : public DataFixture {
     return l;
   }
 
+  // An issued or received invoice of the given lines, posted with its
+  // register reference; its movement number.
+  int32_t RegistraFattura(int16_t tipo, double data, CCParArray linee) {
+    tag_MovCon t = Modello(tipo, data);
+    cc.GetNextRiferimento(&t);
+    linee.push_back(tag_CPar());
+    CTipIVAArray riepilogo;
+    tag_TotFat totali;
+    totali.SetCliFor(tipo == MCO_FATTURA_EMESSA ? kCliente : kFornitore);
+    cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+    CMovConArray righe;
+    EXPECT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
+    EXPECT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI,
+                                       RIF_NUOVO_SILENZIO, 0, 0),
+              1)
+        << ::testing::PrintToString(box_.Texts());
+    return cc.GetLastNumMovCon();
+  }
+
   static double Data(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
 
   // Closes the files, puts every file of the snapshot back and reopens.

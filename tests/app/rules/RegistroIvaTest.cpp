@@ -39,24 +39,8 @@ class RegistroIvaTest : public ContabilitaFixture {
     return l;
   }
 
-  int32_t Fattura(int16_t tipo, double data, CCParArray linee) {
-    tag_MovCon t = Modello(tipo, data);
-    cc.GetNextRiferimento(&t);
-    linee.push_back(tag_CPar());
-    CTipIVAArray riepilogo;
-    tag_TotFat totali;
-    totali.SetCliFor(tipo == MCO_FATTURA_EMESSA ? kCliente : kFornitore);
-    cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
-    CMovConArray righe;
-    EXPECT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    EXPECT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI,
-                                       RIF_NUOVO_SILENZIO, 0, 0),
-              1)
-        << PrintToString(box_.Texts());
-    return cc.GetLastNumMovCon();
-  }
-  void Emessa(double data, CCParArray linee) { Fattura(MCO_FATTURA_EMESSA, data, std::move(linee)); }
-  void Ricevuta(double data, CCParArray linee) { Fattura(MCO_FATTURA_RICEVUTA, data, std::move(linee)); }
+  void Emessa(double data, CCParArray linee) { RegistraFattura(MCO_FATTURA_EMESSA, data, std::move(linee)); }
+  void Ricevuta(double data, CCParArray linee) { RegistraFattura(MCO_FATTURA_RICEVUTA, data, std::move(linee)); }
   void Corrispettivo(double data, const char* causale, double aliquota, double imp, double iva) {
     tag_MovCon t = Modello(MCO_CORRISPETTIVI, data);
     tag_MCor cor;
@@ -144,8 +128,8 @@ TEST_F(RegistroIvaTest, ReverseChargeEntersTheSalesRegisterInEitherGroupOrder) {
   for (bool reverseDopo : {true, false}) {
     SCOPED_TRACE(reverseDopo);
     const tag_CPar ordinaria = L(kCosti, "22", 22, 400, 88), reverse = Reverse(L(kCosti, "RC22", 22, 300, 66));
-    const int32_t n = Fattura(MCO_FATTURA_RICEVUTA, Data(7, 2, 2024),
-                              reverseDopo ? CCParArray{ordinaria, reverse} : CCParArray{reverse, ordinaria});
+    const int32_t n = RegistraFattura(MCO_FATTURA_RICEVUTA, Data(7, 2, 2024),
+                                      reverseDopo ? CCParArray{ordinaria, reverse} : CCParArray{reverse, ordinaria});
     int conVendite = 0;
     for (const tag_MCO& r : Righe(n)) {
       if (r.TipoMovimento() != MCO_IVA_ACQUISTI) continue;
@@ -365,6 +349,41 @@ TEST_F(RegistroIvaTest, ExemptionNamesOutsideTheTableAreBlank) {
                                               {-1, blank},
                                               {32767, blank}};
   for (const auto& [n, nome] : casi) EXPECT_EQ(NomeEsenzione(t, n), nome) << n;
+}
+
+// Registers printed but not updated name themselves with their month; once
+// updated nothing is said, until a movement is added to an updated month.
+TEST_F(RegistroIvaTest, RegistersWithRowsNotInTheProgressivesAreNamedWithTheirMonth) {
+  auto testo = [](const char* registro, const char* mesi) {
+    return win::Format("Il registro IVA %s %s ha movimenti non ancora riportati nei progressivi IVA.", registro, mesi);
+  };
+  using Righe = std::vector<std::string>;
+  Anno();
+  EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(1, false)),
+            (Righe{testo("delle vendite", "di gennaio"), testo("degli acquisti", "di gennaio")}));
+  EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(3, false)),
+            (Righe{testo("degli acquisti", "di marzo"), testo("dei corrispettivi", "di marzo")}));
+  EXPECT_TRUE(ProgressiviNonAggiornati(MesiPeriodoIVA(5, false)).empty());
+  Aggiorna(REGIVA_VENDITE, 1, 1);
+  Aggiorna(REGIVA_ACQUISTI, 1, 1);
+  EXPECT_TRUE(ProgressiviNonAggiornati(MesiPeriodoIVA(1, false)).empty());
+  EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(13, false)).size(), 5u);
+
+  AggiornaAnno(false);
+  for (int m : {1, 2, 3, 4, 13}) EXPECT_TRUE(ProgressiviNonAggiornati(MesiPeriodoIVA(m, false)).empty()) << m;
+  // One more invoice in an updated month.
+  Emessa(Data(9, 2, 2024), {L(kRicavi22, "22", 22, 10, 2.2)});
+  EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(2, false)), Righe{testo("delle vendite", "di febbraio")});
+  EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(13, false)), Righe{testo("delle vendite", "di febbraio")});
+  EXPECT_TRUE(ProgressiviNonAggiornati(MesiPeriodoIVA(1, false)).empty());
+
+  // A quarterly firm: the quarter's slot, named by its months.
+  Trimestrale();
+  EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(2, true)),
+            Righe{testo("delle vendite", "dei mesi da aprile a giugno")});
+  Aggiorna(REGIVA_VENDITE, 4, 6, true);
+  EXPECT_TRUE(ProgressiviNonAggiornati(MesiPeriodoIVA(2, true)).empty());
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
 }
 
 TEST_F(RegistroIvaTest, UpdateWritesTheCollectedSlotAndTheSettlementAgrees) {

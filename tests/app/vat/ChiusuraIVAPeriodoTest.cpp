@@ -2,7 +2,8 @@
 // and the credit its previous closing carried, the debit recomputed from
 // hand-corrected amounts, the annotation read back from PDF, and the
 // credit carried into the next month without touching the other months.
-// The progressives are written directly: no movements stand behind them.
+// The progressives are written directly: no movements stand behind them,
+// but for the month whose register was not updated.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "ContabilitaFixture.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
+#include "RegistroIva.h"
 #include "ZEFInput.h"
 
 using namespace contabilita_test;
@@ -116,6 +118,43 @@ TEST_F(ChiusuraIVAPeriodoTest, MonthlyDebitStoresNoCreditAndDecemberStoresNothin
   EXPECT_DOUBLE_EQ(d.Liquidazione().vendite, 310);
   EXPECT_DOUBLE_EQ(d.Liquidazione().credito, 0);  // January's only
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+}
+
+// A month whose register was printed but not updated: said, naming the
+// register and the month, and nothing shown, printed or stored; once the
+// progressives are updated the month is settled.
+TEST_F(ChiusuraIVAPeriodoTest, AMonthWithRowsNotInTheProgressivesIsRefusedNamingTheRegister) {
+  RegistraFattura(MCO_FATTURA_EMESSA, Data(10, 3, 2024), {Linea(kRicavi22, "22", 22, 1000, 220)});
+  CChiusuraIVAPeriodo d;
+  d.show();
+  F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(2);
+  ASSERT_TRUE(d.CalcolaPeriodo());
+  box_.Answer(win::IDOK);
+  F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(3);
+  QMetaObject::invokeMethod(d.GetDlgItem(CChiusuraIVAPeriodo::kPeriodo), "LostFocus");
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "La chiusura IVA del periodo non può essere calcolata:\n"
+                              "Il registro IVA delle vendite di marzo ha movimenti non ancora riportati nei "
+                              "progressivi IVA.\nStampare i registri e aggiornare i progressivi IVA (\"Aggiorna\")."});
+  EXPECT_EQ(box_.shown[0].type & win::MB_ICONMASK, win::MB_ICONEXCLAMATION);
+  for (int id : {CChiusuraIVAPeriodo::kVendite, CChiusuraIVAPeriodo::kDebito})
+    EXPECT_DOUBLE_EQ(F(d, id).GetEditValue(), 0) << id;
+  for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, CChiusuraIVAPeriodo::kAggiorna})
+    EXPECT_FALSE(d.GetDlgItem(id)->isEnabled()) << id;
+  const tag_TabCIVA prima = Crediti();
+  box_.Answer(win::IDOK);
+  d.OnAggiorna();
+  EXPECT_EQ(std::memcmp(Crediti().bytes, prima.bytes, tag_TabCIVA::kSize), 0);
+
+  CRegistroIVA marzo;
+  ASSERT_EQ(marzo.Raccogli(REGIVA_VENDITE, 3, 3, false), CRegistroIVA::COMPLETO);
+  ASSERT_EQ(AggiornaProgressiviIVA(marzo), 1);
+  box_.Clear();
+  ASSERT_TRUE(d.CalcolaPeriodo());
+  EXPECT_DOUBLE_EQ(F(d, CChiusuraIVAPeriodo::kVendite).GetEditValue(), 220);
+  EXPECT_TRUE(d.GetDlgItem(ID_FILE_PRINT)->isEnabled());
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
 }
 
 // A year without the credits record: the closing creates it and sets its
