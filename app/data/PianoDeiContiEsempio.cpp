@@ -86,40 +86,25 @@ bool LeggiPianoDeiContiEsempio(const std::string& path, std::vector<tag_RecAna>&
   return true;
 }
 
-int CaricaPianoDeiContiEsempio(const std::string& path) {
+int CaricaPianoDeiContiEsempio(const std::string& path, PianoCaricato* caricato) {
   std::vector<tag_RecAna> records;
   if (!LeggiPianoDeiContiEsempio(path, records)) {
     win::AfxMessageBox(
         win::Format("%s : Errore di apertura.", win::QStringToCp1252(QFile::decodeName(path.c_str())).c_str()));
     return 0;
   }
-  // Nothing is written when the names file already holds a number or a
-  // code of the chart.
-  for (auto& r : records) {
-    tag_RecAna prova;
-    const int32_t numero = r.Numero();
-    unsigned char key[KEY_BUFFER_SIZE] = {};
-    std::memcpy(key, &numero, 4);
-    const bool numeroUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key, 0, nullptr, 1) == 0;
-    bool codiceUsato = false;
-    if (!numeroUsato && !r.Codice().empty()) {
-      std::memset(key, 0, sizeof key);
-      std::memcpy(key, r.CodicePtr(), tag_RecAna::kCodiceWidth);
-      codiceUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key, 1, nullptr, 1) == 0;
-    }
-    if (numeroUsato || codiceUsato) {
-      win::AfxMessageBox(win::Format("Il piano dei conti di esempio non è stato caricato:\n"
-                                     "%s %s è già presente nell'anagrafica (%d %s)."_cp,
-                                     numeroUsato ? "il numero" : "il codice",
-                                     numeroUsato ? std::to_string(numero).c_str() : r.Codice().c_str(), prova.Numero(),
-                                     prova.RagioneSociale().c_str()),
-                         win::MB_ICONWARNING);
-      return 0;
-    }
-  }
+  // A number or code already there fails its insert, reported by the
+  // record layer naming the line, and nothing is kept.
   CTransazione tran;
   if (!tran.Inizia()) return 0;
-  for (auto& r : records)
-    if (gBtFile.InsertRec(&gPB[PB_PDC], &r, "Piano dei conti di esempio") != 0) return 0;
-  return tran.Conferma() ? 1 : 0;
+  PianoCaricato conteggio;
+  for (auto& r : records) {
+    const std::string dove =
+        win::Format("Piano dei conti di esempio: %d %s", static_cast<int>(r.Numero()), r.Codice().c_str());
+    if (gBtFile.InsertRec(&gPB[PB_PDC], &r, dove.c_str()) != 0) return 0;
+    ++(r.Tipo() == ANA_MASTRO ? conteggio.mastri : conteggio.conti);
+  }
+  if (!tran.Conferma()) return 0;
+  if (caricato) *caricato = conteggio;
+  return 1;
 }

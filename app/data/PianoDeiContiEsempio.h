@@ -23,9 +23,16 @@ std::string PercorsoPianoDeiContiEsempio();
 // opened (nothing shown).
 bool LeggiPianoDeiContiEsempio(const std::string& path, std::vector<tag_RecAna>& records);
 
+// What a load wrote: ledgers and the accounts filed under them.
+struct PianoCaricato {
+  int mastri = 0, conti = 0;
+};
+
 // With the data files open: loads the whole file into the names file in one
 // transaction, or nothing. An unreadable file says "<path> : Errore di
-// apertura."; a number or code already in the names file is named in a
-// message and nothing is written; a failed insert is reported by the record
-// layer and rolls everything back. 1 when loaded.
-int CaricaPianoDeiContiEsempio(const std::string& path = PercorsoPianoDeiContiEsempio());
+// apertura."; a line whose number or code is already in the names file
+// fails its insert, which the record layer reports naming the line, and
+// nothing is kept; so does any failed insert. 1 when loaded, with what was
+// written in *caricato.
+int CaricaPianoDeiContiEsempio(const std::string& path = PercorsoPianoDeiContiEsempio(),
+                               PianoCaricato* caricato = nullptr);

@@ -28,7 +28,9 @@
 #include "EditSottoconto.h"
 #include "FieldPort.h"
 #include "FieldText.h"
+#include "Format.h"
 #include "ListMessages.h"
+#include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "PianoDeiContiEsempio.h"
 #include "SelectionDialogs.h"
@@ -389,10 +391,19 @@ bool CArchivioAnagrafica::IsSearchField(const QWidget* w) const {
   return (f && (f == w || f->isAncestorOf(w))) || CTableListDlg::IsSearchField(w);
 }
 
+void CArchivioAnagrafica::CaricaFileEsempio() {
+  PianoCaricato caricato;
+  if (!CaricaPianoDeiContiEsempio(PercorsoPianoDeiContiEsempio(), &caricato)) return;
+  ApplicaChiave();  // reloads the list
+  win::AfxMessageBox(
+      win::Format("Piano dei conti di esempio caricato:\n%d mastri e %d sottoconti.", caricato.mastri, caricato.conti),
+      win::MB_OK | win::MB_ICONINFORMATION);
+}
+
 bool CArchivioAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->key() == Qt::Key_F12) {
     // In a key field: the sample chart of accounts; consumed everywhere.
-    if (IsSearchField(target)) CaricaPianoDeiContiEsempio();
+    if (IsSearchField(target)) CaricaFileEsempio();
     return true;
   }
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && IsSearchField(target)) {

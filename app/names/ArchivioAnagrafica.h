@@ -46,6 +46,9 @@ class CArchivioAnagrafica : public CTableListDlg {
   // Opens the edit of the current row's kind (mode 1, 2) or of a new name.
   void EditAnagrafica(int modo);
   void SalvaLarghezzeColonne();
+  // F12 in a key field: the sample chart of accounts loaded, the list
+  // reloaded and what was loaded said.
+  void CaricaFileEsempio();
 
   int m_nSelezioneTipo = 0;  // 0 all, 1 ledgers, 2 sub-accounts, 3 customers, 4 suppliers
   int m_nBaseChiave = 0;     // 0 plain keys, 3 kind keys, 6 ledger keys

@@ -18,6 +18,7 @@
 #include "DataChecker.h"
 #include "DataFixture.h"
 #include "FileSnapshot.h"
+#include "Format.h"
 #include "PianoDeiContiEsempio.h"
 #include "ProgramFolder.h"
 #include "ZEFBtFile.h"
@@ -64,12 +65,19 @@ class PianoEsempio : public DataFixture {
 
 TEST_F(PianoEsempio, TheShippedChartLoadsWholeIntoAnEmptyNamesFile) {
   EXPECT_EQ(PercorsoPianoDeiContiEsempio(), win::ProgramShareFolder() + "/esempi/PDC.TXT");
-  ASSERT_EQ(CaricaPianoDeiContiEsempio(), 1) << ::testing::PrintToString(box_.Texts());
+  PianoCaricato caricato;
+  ASSERT_EQ(CaricaPianoDeiContiEsempio(PercorsoPianoDeiContiEsempio(), &caricato), 1)
+      << ::testing::PrintToString(box_.Texts());
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   const auto nomi = Nomi();
   std::vector<tag_RecAna> file;
   ASSERT_TRUE(LeggiPianoDeiContiEsempio(PercorsoPianoDeiContiEsempio(), file));
   EXPECT_EQ(nomi.size(), file.size());
+  int mastri = 0;
+  for (const auto& [n, r] : nomi) mastri += r.Tipo() == ANA_MASTRO;
+  EXPECT_EQ(caricato.mastri, mastri);
+  EXPECT_EQ(caricato.conti, static_cast<int>(nomi.size()) - mastri);
+  EXPECT_GT(caricato.mastri, 5);
   // Ledgers: balance-sheet class and the kind of their accounts.
   struct Mastro {
     int32_t n;
@@ -167,27 +175,28 @@ TEST_F(PianoEsempio, AMissingFileSaysSoAndLoadsNothing) {
   EXPECT_TRUE(Nomi().empty());
 }
 
-// A names file holding any number or code of the chart gets nothing, and
-// the message names the first clash in file order.
-TEST_F(PianoEsempio, ANumberOrCodeAlreadyThereLoadsNothingAndIsNamed) {
+// A names file holding any number or code of the chart gets nothing: the
+// insert of the first line that clashes fails, reported by the record
+// layer naming that line, and what went before it is rolled back.
+TEST_F(PianoEsempio, ANumberOrCodeAlreadyThereLoadsNothingAndTheLineIsNamed) {
   struct Caso {
     int32_t numero;
     const char* codice;
     const char* nome;
-    const char* messaggio;
+    const char* riga;
   };
   for (const Caso& c :
-       {Caso{1202, "ALTRO", "Città spese", "il numero 1202 è già presente nell'anagrafica (1202 Città spese)."},
-        Caso{90000, "CASSA", "Caffè cliente",
-             "il codice CASSA è già presente nell'anagrafica (90000 Caffè cliente)."}}) {
+       {Caso{1202, "ALTRO", "Città spese", "1202 PUBBLIC"}, Caso{90000, "CASSA", "Caffè cliente", "401 CASSA"}}) {
     SCOPED_TRACE(c.numero);
     Put(c.numero, ANA_CLIENTE, c.codice, c.nome);
     Put(99999, ANA_CLIENTE, "ULTIMO", "Ultimo");  // no clash: after the chart
     const FileSnapshot prima = Fotografia();
     box_.Clear();
     EXPECT_EQ(CaricaPianoDeiContiEsempio(), 0);
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{
-                                std::string("Il piano dei conti di esempio non è stato caricato:\n") + c.messaggio});
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{std::string("Operazione 2 - BtInsert\nErrore 5 - Esiste già un "
+                                                                 "record con lo stesso codice\nPiano dei conti di "
+                                                                 "esempio: ") +
+                                                     c.riga});
     ChiudiTuttiIFile();
     EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
@@ -226,9 +235,11 @@ TEST_F(PianoEsempio, AWriteFailingAtAnyStepLeavesEveryFileAsItWas) {
   box_.Clear();
 }
 
-// F12 in a key field of the archive loads the chart; elsewhere it is
-// consumed and loads nothing.
-TEST_F(PianoEsempio, F12InAKeyFieldOfTheArchiveLoadsTheChart) {
+// F12 in a key field of the archive loads the chart, says what it loaded
+// and shows it in the list; elsewhere it is consumed and loads nothing. A
+// second F12 finds the chart there: the first line's insert fails and
+// nothing changes.
+TEST_F(PianoEsempio, F12InAKeyFieldOfTheArchiveLoadsTheChartAndShowsIt) {
   CArchivioAnagrafica list;
   list.show();
   QApplication::processEvents();
@@ -239,12 +250,39 @@ TEST_F(PianoEsempio, F12InAKeyFieldOfTheArchiveLoadsTheChart) {
   };
   f12(list.m_pList);
   EXPECT_TRUE(Nomi().empty());
+  EXPECT_EQ(list.m_pList->GetItemCount(), 0);
   QWidget* numero = list.GetDlgItem(CArchivioAnagrafica::kNumero);
   ASSERT_TRUE(numero->isEnabled());
   numero->setFocus();
+  QWidget* campo = QApplication::focusWidget() ? QApplication::focusWidget() : numero;
+  box_.Answer(IDOK);
+  f12(campo);
+  const auto nomi = Nomi();
+  EXPECT_GT(nomi.size(), 40u) << ::testing::PrintToString(box_.Texts());
+  int mastri = 0;
+  for (const auto& [n, r] : nomi) mastri += r.Tipo() == ANA_MASTRO;
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Format("Piano dei conti di esempio caricato:\n%d mastri e %d "
+                                                               "sottoconti.",
+                                                               mastri, static_cast<int>(nomi.size()) - mastri)});
+  EXPECT_EQ(box_.shown[0].type & win::MB_ICONMASK, win::MB_ICONINFORMATION);
+  const int righe = list.m_pList->GetItemCount();
+  EXPECT_GT(righe, 0) << "the list shows what was loaded";
+
+  const FileSnapshot prima = Fotografia();
+  box_.Clear();
+  box_.Answer(IDOK);
+  numero->setFocus();
   f12(QApplication::focusWidget() ? QApplication::focusWidget() : numero);
-  EXPECT_GT(Nomi().size(), 40u) << ::testing::PrintToString(box_.Texts());
-  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_EQ(box_.Texts()[0].rfind("Operazione 2 - BtInsert\nErrore 5 - ", 0), 0u) << box_.Texts()[0];
+  EXPECT_NE(box_.Texts()[0].find("Piano dei conti di esempio: "), std::string::npos) << box_.Texts()[0];
+  EXPECT_EQ(list.m_pList->GetItemCount(), righe);
+  list.hide();
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  box_.Clear();
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
