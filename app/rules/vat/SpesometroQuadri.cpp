@@ -62,8 +62,9 @@ RigaSpesometro Riga(const tag_MovCon& r, const tag_RecAna& a, bool letto) {
 
 std::string TestoDCIA(const char* p, size_t n) { return win::FieldText(p, n); }
 
-// The unit amount of a field: rounded half away from zero.
-long long Unita(double v) { return std::llround(v); }
+// The unit amount of a field: the cents dropped, toward zero (taken on the
+// amount in cents, so 290,00 held as 289,9999... stays 290).
+long long Unita(double v) { return std::llround(v * 100.0) / 100; }
 
 // Header "0" in capitals; trailer "9" with the texts as stored. The codes
 // go as the agency reads them in both: upper case, no "IT" prefix.

@@ -7,7 +7,7 @@
 // a worker thread; the rest runs on the dialog's thread. Every export is
 // refused while a row lacks its names record; the telematic file is also
 // refused for filer data, fiscal codes, dates or amounts its layout cannot
-// carry (amounts rounded to the unit, never negative, at most nine digits).
+// carry (amounts truncated to the unit, at most nine digits).
 #pragma once
 
 #include <atomic>

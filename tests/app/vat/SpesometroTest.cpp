@@ -303,19 +303,19 @@ TEST_F(SpesometroTest, TelematicFileReadBackByTheChecker) {
     EXPECT_EQ(f.Field(r, 286, 5), "00123");
     EXPECT_EQ(f.Field(r, 291, 9), "215012025");
   }
-  // Private customers: the fiscal code and the rounded total.
+  // Private customers: the fiscal code and the total, its cents dropped.
   EXPECT_EQ(f.Code(1, l), "1");
   EXPECT_EQ(f.Field(1, 2, 16), "BNCLCU85T50L219G");
   EXPECT_EQ(f.Field(1, 18, 8), "07022024");
-  EXPECT_EQ(f.Field(1, 26, 10), "1000000142");  // 141,60
+  EXPECT_EQ(f.Field(1, 26, 10), "1000000141");  // 141,60
   EXPECT_EQ(f.Field(2, 27, 9), "000000073");    // 73,20
   EXPECT_EQ(f.Field(3, 27, 9), "000000290");    // 290,30
-  // A VAT number: number in capitals, taxable and VAT rounded.
+  // A VAT number: number in capitals, taxable and VAT without their cents.
   EXPECT_EQ(f.Code(4, l), "2");
   EXPECT_EQ(f.Field(4, 2, 11), "07654321095");
   EXPECT_EQ(f.Field(4, 13, 8), "15042024");
   EXPECT_EQ(f.Field(4, 21, 15), "A-78           ");
-  EXPECT_EQ(f.Field(4, 36, 20), "10000002510000000252");
+  EXPECT_EQ(f.Field(4, 36, 20), "10000002500000000252");  // 250,60 and 25,06
 
   // A natural person: surname cut at 24, sex and date of birth.
   tag_TabDCIA p = Contribuente();
@@ -470,6 +470,8 @@ TEST_F(SpesometroTest, TelematicFileChecksCodesAndCarriesCreditNotes) {
   minuscolo.codiceFiscale = "bnclcu85t50l219g";
   RigaSpesometro prefisso = *nota;
   prefisso.partitaIVA = "IT01234567897";
+  prefisso.imponibile = -250.6;
+  prefisso.iva = -25.06;
   CExportSink sink;
   ASSERT_TRUE(sink.Open(path));
   std::string errore;
@@ -479,10 +481,11 @@ TEST_F(SpesometroTest, TelematicFileChecksCodesAndCarriesCreditNotes) {
   EXPECT_TRUE(f.problems.empty()) << f.Problems();
   ASSERT_EQ(f.records.size(), 5u);
   EXPECT_EQ(f.Field(1, 1, 12), "201234567897");
-  EXPECT_EQ(f.Field(1, 37, 18),
-            win::Format("-%08lld-%08lld", -std::llround(nota->imponibile), -std::llround(nota->iva)));
+  EXPECT_EQ(f.Field(1, 37, 18), win::Format("-%08lld-%08lld", -std::llround(nota->imponibile * 100) / 100,
+                                            -std::llround(nota->iva * 100) / 100));
   EXPECT_EQ(f.Field(2, 1, 17), "1BNCLCU85T50L219G");
   EXPECT_EQ(f.Field(3, 1, 12), "201234567897") << "the prefix stripped";
+  EXPECT_EQ(f.Field(3, 37, 18), "-00000250-00000025") << "cents dropped toward zero";
   EXPECT_DATA_SOUND();
 }
 
