@@ -452,6 +452,12 @@ bool CZEFBtFile::AbortTran() {
   return ok;
 }
 
+int CZEFBtFile::CloseTran(int abort) {
+  CTransazione tran{CTransazione::InCorso{}};
+  if (tran.Chiudi(abort == 0)) return 0;
+  return abort != 0 ? abort : 1;
+}
+
 // Raw call and messages -----------------------------------------------------
 
 int CZEFBtFile::BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key,

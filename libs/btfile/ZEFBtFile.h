@@ -96,6 +96,10 @@ class CZEFBtFile {
   bool InitTran(const char* refusal = nullptr);
   bool EndTran();
   bool AbortTran();
+  // Ends the transaction begun by InitTran with the caller's outcome: abort
+  // 0 commits and answers 0, or 1 when the commit failed and was rolled
+  // back; any other abort rolls back and answers it unchanged.
+  int CloseTran(int abort);
 
   // The raw engine call, reported unless the status is 0 or silent is set.
   int BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key, int8_t keyNumber,
@@ -119,6 +123,10 @@ class CTransazione {
   CTransazione(const CTransazione&) = delete;
   CTransazione& operator=(const CTransazione&) = delete;
   ~CTransazione() { Annulla(); }
+
+  // Takes over the transaction already begun with InitTran, to end it.
+  struct InCorso {};
+  explicit CTransazione(InCorso) : m_bAperta(true) {}
 
   // Begins; false (already reported) when it could not.
   bool Inizia() { return m_bAperta = gBtFile.InitTran(); }

@@ -451,6 +451,45 @@ int RefuseCommit(btr::IoOp op, const char*) {
   return gCommitRefused && (op == btr::IoOp::Write || op == btr::IoOp::Sync) ? gCommitErrno : 0;
 }
 
+// CloseTran takes the caller's outcome: 0 commits and answers 0; a nonzero
+// outcome rolls back and comes back unchanged; a commit that fails is
+// rolled back and answers 1, with the one message of the failed End.
+TEST_F(BtFileTest, CloseTranCommitsOnZeroAndOtherwiseRollsBackAnsweringTheOutcome) {
+  btr::SetIoFault(RefuseCommit);
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  Rec r5(5, "EEEE", "a", "b", "c5"), r6(6, "FFFF", "a", "c", "c6");
+
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  ASSERT_EQ(gBtFile.InsertRec(&prm, r5.b), 0);
+  EXPECT_EQ(gBtFile.CloseTran(0), 0);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
+
+  for (int esito : {7, -1, 1}) {
+    ASSERT_EQ(gBtFile.InitTran(), 1);
+    ASSERT_EQ(gBtFile.InsertRec(&prm, r6.b), 0);
+    EXPECT_EQ(gBtFile.CloseTran(esito), esito);
+    EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5) << esito;
+  }
+
+  ScopedScriptedMessageBox box;
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  ASSERT_EQ(gBtFile.InsertRec(&prm, r6.b), 0);
+  gCommitRefused = true;
+  EXPECT_EQ(gBtFile.CloseTran(0), 1);
+  gCommitRefused = false;
+  ASSERT_EQ(box.shown.size(), 1u) << ::testing::PrintToString(box.Texts());
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\n", 0), 0u) << box.shown[0].text;
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
+  // No transaction is left open: the next one begins and commits.
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  ASSERT_EQ(gBtFile.InsertRec(&prm, r6.b), 0);
+  EXPECT_EQ(gBtFile.CloseTran(0), 0);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 6);
+  EXPECT_EQ(box.shown.size(), 1u);
+  btr::SetIoFault(nullptr);
+}
+
 TEST_F(BtFileTest, ACommitThatFailsIsReportedOnceAndLeavesNothing) {
   btr::SetIoFault(RefuseCommit);
   for (int err : {EIO, ENOSPC}) {
