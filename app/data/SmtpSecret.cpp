@@ -2,19 +2,17 @@
 #include "SmtpSecret.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <cerrno>
 #include <filesystem>
 
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
+#include "PrivateFiles.h"
 
 namespace {
 
@@ -27,18 +25,13 @@ std::string& Folder() {
 // a plain file or absent, never a link; empty when it cannot be made so.
 QString StorePath() {
   const std::string folder = SecretStoreFolder();
-  if (folder.empty()) return {};
-  QDir().mkpath(QString::fromStdString(std::filesystem::path(folder).parent_path().string()));
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  struct stat st;
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
-  if ((st.st_mode & 0077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return {};
-  const std::string path = folder + "/smtp-secrets.ini";
-  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int dir = win::OpenPrivateFolder(folder);
+  if (dir < 0) return {};
+  const int fd = win::OpenOwnFile(dir, "smtp-secrets.ini", O_RDONLY);
+  ::close(dir);
   if (fd < 0) return {};
-  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
   ::close(fd);
-  return plain ? QString::fromStdString(path) : QString();
+  return QString::fromStdString(folder + "/smtp-secrets.ini");
 }
 
 // The mail record lives in the tables file of one fiscal year: its

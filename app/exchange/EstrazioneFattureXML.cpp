@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "CampiGriglia.h"
-#include "Choosers.h"
+#include "FileChoosers.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -172,14 +172,12 @@ void CEstrazioneFattureXML::OnLostFocusTestoRigheVuote() {
 }
 
 std::string CEstrazioneFattureXML::ScegliCartella() {
-  win::FolderChooserRequest req;
-  req.owner = this;
-  const std::optional<win::SystemPath> scelta = win::FolderChooserService().ChooseFolder(req);
-  if (!scelta || scelta->empty()) return "";
+  win::SystemPath scelta = win::PathFromCp1252(F(this, kCartella).GetEditText());
+  if (ChooseFolder(this, scelta, nullptr) != 1 || scelta.empty()) return "";
   // The field and the profile hold cp1252: a folder whose name cp1252
   // cannot write would be another folder once read back.
   bool esatto = true;
-  const std::string cartella = win::PathToCp1252(*scelta, &esatto);
+  const std::string cartella = win::PathToCp1252(scelta, &esatto);
   if (!esatto) {
     ShowWarning("Il nome della cartella scelta contiene caratteri non ammessi:\n" + cartella);
     return "";

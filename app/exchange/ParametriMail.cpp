@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "CampiGriglia.h"
-#include "Choosers.h"
+#include "FileChoosers.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -166,14 +166,11 @@ void CParametriMail::OnCancel() {
 }
 
 void CParametriMail::OnScegliCartellaPdf() {
-  win::FolderChooserRequest req;
-  req.title = m_strTitoloCartella;
-  req.owner = this;
-  const std::optional<win::SystemPath> scelta = win::FolderChooserService().ChooseFolder(req);
-  if (!scelta || scelta->empty()) return;
+  win::SystemPath scelta = win::PathFromCp1252(F(this, kCartella).GetEditText());
+  if (ChooseFolder(this, scelta, m_strTitoloCartella.c_str()) != 1 || scelta.empty()) return;
   // The record holds cp1252, as both mails read it back.
   bool esatto = true;
-  const std::string cartella = win::PathToCp1252(*scelta, &esatto);
+  const std::string cartella = win::PathToCp1252(scelta, &esatto);
   if (!esatto || cartella.size() > kLarghezza) {
     ShowWarning("Il nome della cartella scelta contiene caratteri non ammessi o \xE8 troppo lungo:\n" + cartella);
     return;

@@ -35,7 +35,9 @@ CEditAnaNote::CEditAnaNote(QWidget* parent) : win::CDialog(parent) {
   g->addWidget(new QLabel("Tel.", this), 0, 2);
   g->addWidget(new QLabel("E-mail", this), 0, 3);
   orv::ui::CRighe righe(this, g);
-  righe.AlCambio([this] { OnModificaDati(); }).Vai(0, 0);
+  // Fields 40 characters wide at most (the e-mails scroll): the card with
+  // this page fits a 1280-pixel screen.
+  righe.AlCambio([this] { OnModificaDati(); }).Adatta(40).Vai(0, 0);
   for (int i = 0; i < 3; ++i) {
     righe.Riga().Campo(kNominativo[i], "Alpha", 50).Campo(kTelefono[i], "Alpha Digit", 20);
     righe.Campo(kEmail[i], "Alpha", 255);

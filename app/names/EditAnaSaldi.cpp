@@ -44,6 +44,7 @@ double ReadAmount(const win::CDialog* d, int id, double stored) {
 CEditAnaSaldi::CEditAnaSaldi(QWidget* parent) : win::CDialog(parent) {
   setWindowFlags(Qt::Widget);
   auto* g = new QGridLayout(this);
+  g->setVerticalSpacing(3);  // fourteen rows: the cards with this page fit an 800-pixel screen
   g->addWidget(new QLabel("Dare", this), 0, 1);
   g->addWidget(new QLabel("Avere", this), 0, 2);
   g->addWidget(new QLabel("Saldo", this), 0, 3);

@@ -78,6 +78,9 @@ orv::ui::EditDecl EditCliFor(bool cliente) {
 CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
     : CTableEditDlg(orv::names::EditCliFor(cliente), parent), m_bCliente(cliente) {
   orv::ui::F(this, kCodiceMastro).SetNoEdit(false);
+  // Rows closer together: the fields and the pages under them fit an
+  // 800-pixel screen.
+  Grid()->setVerticalSpacing(3);
   orv::ui::CRighe righe(this, Grid());
   const int rowMastro = cliente ? 2 : 1;
   if (cliente) righe.Vai(1, 3).Cerca(kCercaTipologia, "Cerca una tipologia");

@@ -1,16 +1,19 @@
 #include "Applicazione.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QThread>
 #include <exception>
+#include <filesystem>
 
 #include "Cp1252.h"
 #include "MessageBox.h"
+#include "PrivateFiles.h"
 #include "SystemPath.h"
 
 CApplicazione::CApplicazione(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -23,17 +26,39 @@ namespace orv::shell {
 
 namespace {
 
-// Appends "yyyy-MM-dd hh:mm:ss <what>" to the log; false when it cannot.
-bool ScriviErrore(const QString& file, const std::string& what) {
+// The message on one line of the log: a line break in it is written as
+// \n, a return as \r and a backslash as \\, so each line is one error.
+std::string UnaRiga(const std::string& what) {
+  std::string out;
+  for (const char c : what) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Appends "yyyy-MM-dd hh:mm:ss <what>" to the log, in a folder and a file
+// of the user's own; false when it cannot.
+bool ScriviErrore(const std::string& file, const std::string& what) {
   static QMutex mutex;
   const QMutexLocker lock(&mutex);
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  QFile log(file);
-  if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return false;
-  log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  const QByteArray line = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toUtf8() + ' ' +
-                          QByteArray::fromStdString(what) + '\n';
-  return log.write(line) == line.size();
+  const std::filesystem::path path(file);
+  const int dir = win::OpenPrivateFolder(path.parent_path().string());
+  if (dir < 0) return false;
+  const int fd = win::OpenOwnFile(dir, path.filename().c_str(), O_WRONLY | O_APPEND);
+  ::close(dir);
+  if (fd < 0) return false;
+  const std::string line =
+      QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toStdString() + ' ' + UnaRiga(what) + '\n';
+  const bool scritto = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  ::close(fd);
+  return scritto;
 }
 
 // Runs on the GUI thread; an error raised while the message is up is only
@@ -50,7 +75,7 @@ void MostraErrore(const std::string& file, bool scritto) {
 
 void SegnalaErrore(const std::string& what) {
   const std::string file = FileErroriImprevisti();
-  const bool scritto = ScriviErrore(QFile::decodeName(QByteArray::fromStdString(file)), what);
+  const bool scritto = ScriviErrore(file, what);
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() == app->thread())
     MostraErrore(file, scritto);

@@ -121,10 +121,11 @@ void CParametriDataBase::SplitFolder(const win::SystemPath& folder, CDataSource&
 void CParametriDataBase::OnCerca() {
   win::FolderChooserRequest request;
   request.title = "...quale diavolo è il percorso?..."_cp;
-  // The browser opens on the data folder in use, when there is one.
+  // The browser opens at the folder the fields name (or its nearest
+  // existing parent); at the data folder for a server address.
   const std::string root = orv::shell::DataRootOf(frame_->m_ds);
   request.startFolder =
-      !root.empty() && !dataroot::IsServerAddress(root) && dataroot::IsFolder(root) ? root : win::ChooserFolder();
+      dataroot::IsServerAddress(root) ? win::ChooserFolder() : win::ChooserStartFolder(win::SystemPath(root));
   request.owner = this;
   const win::SystemPath folder = win::FolderChooserService().ChooseFolder(request).value_or(win::SystemPath());
   if (folder.empty()) return;

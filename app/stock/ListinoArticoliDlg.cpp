@@ -331,7 +331,7 @@ bool CListinoArticoliImmagini::PreTranslateMessage(QWidget* target, QKeyEvent* e
 
 void CListinoArticoliImmagini::OnCercaCartella() {
   if (InElaborazione()) return;
-  win::SystemPath path;
+  win::SystemPath path = win::PathFromCp1252(CZEFInput::FromItem(this, kCartella).GetEditText());
   if (ChooseFolder(this, path, "Cartella delle immagini") != 1) return;
   std::string testo = win::PathToCp1252(path);
   if (!testo.empty() && testo.back() != '/') testo += '/';

@@ -24,6 +24,7 @@ int ChooseFolder(QWidget* owner, win::SystemPath& path, const char* title, const
   request.owner = owner;
   request.title = title ? title : "";
   request.root = root ? root : "";
+  request.startFolder = win::ChooserStartFolder(path);
   std::optional<win::SystemPath> chosen = win::FolderChooserService().ChooseFolder(request);
   if (!chosen) return 0;
   path = *chosen;

@@ -24,6 +24,7 @@ bool ChooseExportFile(QWidget* owner, const char* filter, const char* ext, const
 bool ChooseSpreadsheetFile(QWidget* owner, const std::string& name, std::string* path,
                            const std::string& folder = std::string());
 // The folder browser with the owner, title and root (empty: the whole file
-// system); the chosen folder's full path into path. 1 chosen, 0 cancelled.
+// system), opened at the folder path holds (win::ChooserStartFolder); the
+// chosen folder's full path into path. 1 chosen, 0 cancelled.
 int ChooseFolder(QWidget* owner, win::SystemPath& path, const char* title, const char* root = nullptr,
                  unsigned options = 0);

@@ -289,6 +289,7 @@ CZEFPrnPreviewFrame::CZEFPrnPreviewFrame(CZEFPrnPreViewDlg* dlg, QWidget* oldMai
     : QMainWindow(nullptr),
       dlg_(dlg),
       oldMainWnd_(oldMainWnd),
+      mainGeometry_(oldMainWnd ? oldMainWnd->saveGeometry() : QByteArray()),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       view_(std::make_unique<CZEFPrnView>(dlg, printer_.get())) {
   view_->m_pOldMainWnd = oldMainWnd;
@@ -355,7 +356,12 @@ void CZEFPrnPreviewFrame::OnPreviewPrint() {
 void CZEFPrnPreviewFrame::EndPrintPreview() {
   if (ended_) return;
   ended_ = true;
-  if (oldMainWnd_) oldMainWnd_->show();
+  if (oldMainWnd_) {
+    // Shown again, a window is placed anew by the window manager: it goes
+    // back where it was, as large as it was.
+    oldMainWnd_->restoreGeometry(mainGeometry_);
+    oldMainWnd_->show();
+  }
   if (dlg_) {
     dlg_->EndPreviewMode();
     dlg_->m_pPreviewFrame = nullptr;

@@ -80,6 +80,7 @@ class CZEFPrnPreviewFrame : public QMainWindow {
 
   CZEFPrnPreViewDlg* dlg_;
   QWidget* oldMainWnd_;
+  QByteArray mainGeometry_;  // the main window's, before the preview hid it
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<CZEFPrnView> view_;
   CPrintInfo info_;

@@ -81,9 +81,10 @@ void CZEFPrnPreViewDlg::OnDirectPrint() {
 void CZEFPrnPreViewDlg::OnDialogPrintPreview() {
   if (m_pPreviewFrame) return;
   QWidget* mainWnd = ApplicationMainWindow(this);
+  // The frame keeps where the main window stands before it is hidden.
+  auto* frame = new CZEFPrnPreviewFrame(this, mainWnd);
   if (mainWnd) mainWnd->hide();
   m_bPreviewMode = 1;
-  auto* frame = new CZEFPrnPreviewFrame(this, mainWnd);
   m_pPreviewFrame = frame;
   m_pPreviewView = frame->View();
   setEnabled(false);

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
+#include <filesystem>
 
 namespace win {
 
@@ -31,6 +32,17 @@ std::string& ChooserFolderValue() {
 
 void SetChooserFolder(const std::string& folder) { ChooserFolderValue() = folder; }
 const std::string& ChooserFolder() { return ChooserFolderValue(); }
+
+std::string ChooserStartFolder(const SystemPath& typed) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(typed.Bytes()).lexically_normal();
+  if (!folder.is_absolute()) return ChooserFolder();
+  std::error_code ec;
+  while (!fs::is_directory(folder, ec) && folder.has_relative_path()) folder = folder.parent_path();
+  std::string s = folder.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
 
 IFileChooser& FileChooserService() { return gFileChooser ? *gFileChooser : DefaultFileChooser(); }
 void SetFileChooserService(IFileChooser* service) { gFileChooser = service; }

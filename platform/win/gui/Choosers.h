@@ -59,6 +59,10 @@ void SetFolderChooserService(IFolderChooser* service);
 // folder in use, set by the program (empty: the chooser's own default).
 void SetChooserFolder(const std::string& folder);
 const std::string& ChooserFolder();
+// The folder a chooser beside a folder field opens at: the folder typed,
+// when there is one; else its nearest existing parent; else (nothing or a
+// relative path typed) the data folder in use.
+std::string ChooserStartFolder(const SystemPath& typed);
 
 // Splits a Windows filter "A (*.a)|*.a|B|*.b;*.c||" into Qt's name filters
 // "A (*.a)" and "B (*.b *.c)".

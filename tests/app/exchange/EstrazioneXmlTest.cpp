@@ -168,6 +168,14 @@ TEST_F(EstrazioneXmlTest, AnAccentedFolderChosenOrTyped) {
               QString::fromStdString(scelta));
     campo.SetEditText(win::Utf8ToCp1252(digitata), 255);
     d.OnEstraiXML();
+    // "..." opens at the folder typed, or at the nearest one that exists.
+    for (const std::string& testo : {digitata, digitata + "/Nuova/"}) {
+      campo.SetEditText(win::Utf8ToCp1252(testo), 255);
+      cartelle.Cancel();
+      EXPECT_EQ(d.ScegliCartella(), "");
+      EXPECT_EQ(cartelle.asked.back().startFolder, digitata);
+      EXPECT_EQ(campo.GetEditText(), win::Utf8ToCp1252(testo));
+    }
     d.OnCancel();
     return win::ScriptedModalRunner::kUseDialogResult;
   });

@@ -110,6 +110,7 @@ TEST_F(ParametriMailTest, AnAccentedPdfFolderIsStoredInCp1252) {
   });
   EXPECT_EQ(cartelle.asked.size(), 1u);
   EXPECT_EQ(cartelle.asked[0].title, "Path PDF Bolle");
+  EXPECT_EQ(cartelle.asked[0].startFolder, win::ChooserFolder());  // nothing typed
   tag_TabSMTP r;
   ASSERT_TRUE(gCommonRecord.GetRecordSMTPBdv(&r));
   EXPECT_EQ(r.CartellaPDF(), win::Utf8ToCp1252(cartella));

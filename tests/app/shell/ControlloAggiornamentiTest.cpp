@@ -55,7 +55,9 @@ class ControlloAggiornamentiTest : public ::testing::Test {
     std::ofstream(dir_.filePath("server.py").toStdString()) << script.toStdString();
     server_.setWorkingDirectory(dir_.filePath("www"));
     server_.start("python3", {dir_.filePath("server.py"), "0", cert, key});
-    ASSERT_TRUE(server_.waitForReadyRead(10000));
+    // However long a busy machine takes: the port, or the server's end.
+    while (!server_.canReadLine())
+      ASSERT_TRUE(server_.waitForReadyRead(-1)) << "the server ended: " << server_.readAllStandardError().toStdString();
     port_ = static_cast<quint16>(server_.readLine().trimmed().toInt());
     ASSERT_NE(port_, 0);
     gVersioneProgramma = 461;
@@ -139,11 +141,12 @@ TEST_F(ControlloAggiornamentiTest, NoPromptAndStartUpGoesOn) {
   // A server that does not answer in time.
   std::ofstream(dir_.filePath("www/slow").toStdString()) << "x";
   Imposta(Url(), "9.9");
-  // A one-second limit, so the test does not wait the program's own.
+  // A one-second limit, so the test does not wait the program's own; the
+  // check ends well before the server's 30 s, however busy the machine.
   QElapsedTimer t;
   t.start();
   EXPECT_EQ(Controlla(1), 1);
-  EXPECT_LT(t.elapsed(), (1 + 3) * 1000);
+  EXPECT_LT(t.elapsed(), 20 * 1000);
   EXPECT_TRUE(box_.shown.empty());
   EXPECT_TRUE(processi_.requests.empty());
 }

@@ -8,7 +8,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -94,6 +100,87 @@ TEST(ErroriImprevistiTest, DaUnAltroThreadIlMessaggioLoMostraIlThreadPrincipale)
   EXPECT_EQ(box.Texts(),
             std::vector<std::string>{"Si è verificato un errore imprevisto. Il dettaglio è stato scritto in " +
                                      orv::shell::FileErroriImprevisti() + "."});
+}
+
+namespace fs = std::filesystem;
+
+const std::string kNonScritto = "Si è verificato un errore imprevisto.";
+
+// Throws what from a delivery: the message shown.
+std::string Segnala(const std::string& what) {
+  win::ScopedScriptedMessageBox box;
+  box.Answer(win::IDOK);
+  orv::shell::ConsegnaProtetta([&]() -> bool { throw std::runtime_error(what); });
+  return box.Texts().empty() ? "" : box.Texts()[0];
+}
+
+std::string Leggi(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ErroriImprevistiTest, CartellaSoloDellUtenteEUnErrorePerRiga) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  CartellaDati cartella(dir.filePath("dati"));
+  const std::string file = orv::shell::FileErroriImprevisti();
+  const fs::path folder = fs::path(file).parent_path();
+  // A folder made before with the default mask is narrowed.
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms(0755));
+  EXPECT_EQ(Segnala("riga uno\nriga due\r\\fine: Città"),
+            kNonScritto + " Il dettaglio è stato scritto in " + file + ".");
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms(0700));
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0600));
+  const std::string log = Leggi(file);
+  EXPECT_TRUE(log.ends_with(" riga uno\\nriga due\\r\\\\fine: Città\n")) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+}
+
+TEST(ErroriImprevistiTest, LogCheNonEDellUtenteRifiutato) {
+  struct Caso {
+    const char* nome;
+    std::function<void(const fs::path& folder, const fs::path& altro)> prepara;
+    bool soloRoot;
+  };
+  const Caso casi[] = {
+      {"a link to another file", [](const fs::path& c, const fs::path& a) { fs::create_symlink(a, c / "errori.log"); },
+       false},
+      {"a second name of another file",
+       [](const fs::path& c, const fs::path& a) { fs::create_hard_link(a, c / "errori.log"); }, false},
+      {"a folder, not a file", [](const fs::path& c, const fs::path&) { fs::create_directory(c / "errori.log"); },
+       false},
+      {"a folder that is a link",
+       [](const fs::path& c, const fs::path& a) {
+         fs::remove(c);
+         fs::create_directory_symlink(a.parent_path(), c);
+       },
+       false},
+      {"another user's file",
+       [](const fs::path& c, const fs::path&) {
+         std::ofstream(c / "errori.log") << "";
+         ASSERT_EQ(::chown((c / "errori.log").c_str(), 65534, 65534), 0);
+       },
+       true},
+      {"another user's folder",
+       [](const fs::path& c, const fs::path&) { ASSERT_EQ(::chown(c.c_str(), 65534, 65534), 0); }, true},
+  };
+  for (const Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    if (caso.soloRoot && ::geteuid() != 0) continue;  // only root gives a file away
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CartellaDati cartella(dir.filePath("dati"));
+    const fs::path file = orv::shell::FileErroriImprevisti();
+    const fs::path altro = fs::path(dir.filePath("altro").toStdString()) / "altro.txt";
+    fs::create_directories(file.parent_path());
+    fs::create_directories(altro.parent_path());
+    std::ofstream(altro) << "di altri\n";
+    caso.prepara(file.parent_path(), altro);
+    EXPECT_EQ(Segnala("indice fuori dai limiti"), kNonScritto);
+    EXPECT_EQ(Leggi(altro), "di altri\n");
+    EXPECT_FALSE(fs::exists(altro.parent_path() / "errori.log"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every dialog a menu entry opens, and the edit its "Nuovo" opens, on a
-// new company: the window fits a 1280x800 screen, no item lies outside it
-// or over another item it sees, and labels and boxes show their texts whole.
+// new company, in a desktop's default font: the window with its title bar
+// and frame fits a 1280x800 screen, no item lies outside it or over another
+// item it sees, and labels and boxes show their texts whole.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QFontInfo>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <set>
@@ -30,6 +32,26 @@ namespace {
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
+// What the window manager adds around a window: its title bar, and a
+// border on each side.
+constexpr int kTitleBar = 40;
+constexpr int kFrameBorder = 4;
+
+// The font of a desktop: Qt's own default ("Sans Serif", 9 points) as the
+// desktop's fonts resolve it, for the test's scope.
+class DesktopFont {
+ public:
+  DesktopFont() : before_(QApplication::font()) { QApplication::setFont(QFont("Sans Serif", 9)); }
+  ~DesktopFont() { QApplication::setFont(before_); }
+  DesktopFont(const DesktopFont&) = delete;
+  DesktopFont& operator=(const DesktopFont&) = delete;
+
+ private:
+  QFont before_;
+};
+
+// The size of the window on the screen, with its title bar and frame.
+QSize WithFrame(QSize client) { return client + QSize(2 * kFrameBorder, kTitleBar + 2 * kFrameBorder); }
 
 std::string Describe(const QWidget* w) {
   QString text;
@@ -103,10 +125,10 @@ void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& 
 std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
   std::vector<std::string> faults;
   const std::string where = entry + " > " + d.windowTitle().toStdString() + " (" + d.metaObject()->className() + "): ";
-  const QSize size = d.frameGeometry().size();
+  const QSize size = WithFrame(d.size());
   if (size.width() > kScreenWidth || size.height() > kScreenHeight)
     faults.push_back(where + "window " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
-  const QSize least = d.minimumSizeHint().expandedTo(d.minimumSize());
+  const QSize least = WithFrame(d.minimumSizeHint().expandedTo(d.minimumSize()));
   if (least.width() > kScreenWidth || least.height() > kScreenHeight)
     faults.push_back(where + "least size " + std::to_string(least.width()) + "x" + std::to_string(least.height()));
   CheckItems(d, where, faults);
@@ -127,6 +149,9 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
 }
 
 TEST(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
+  const DesktopFont desktop;
+  // The fonts a desktop has, not a fallback of the platform's.
+  ASSERT_EQ(QFontInfo(QApplication::font()).family(), "DejaVu Sans") << "fonts-dejavu-core is not installed";
   std::vector<std::string> faults;
   const int dialogs = VisitMenuDialogs([&](QDialog& d, const std::string& where) {
     for (auto& f : FitFaults(d, where)) faults.push_back(f);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ArchivioAnagrafica.h"
 #include "DataFiles.h"
 #include "DataSource.h"
 #include "MainFrame.h"
@@ -135,13 +136,31 @@ int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& vi
         ++dialogs;
         visit(d, e.text);
         if (QAbstractButton* nuovo = NuovoButton(d)) {
-          runner.Expect([&](QDialog& edit) {
-            ++dialogs;
-            visit(edit, std::string(e.text) + " > Nuovo");
-            return win::IDCANCEL;
-          });
-          nuovo->click();
-          for (int i = 0; i < 3; ++i) QApplication::processEvents();
+          // Where a kind is chosen first (the names archive), the edit of
+          // each kind.
+          const std::string where = std::string(e.text) + " > Nuovo";
+          const int kinds[] = {CEditAnaSelType::kMastro, CEditAnaSelType::kSottoconto, CEditAnaSelType::kCliente,
+                               CEditAnaSelType::kFornitore};
+          size_t chosen = 0;
+          do {
+            runner.Expect([&](QDialog& edit) {
+              auto* kind = dynamic_cast<CEditAnaSelType*>(&edit);
+              if (chosen == 0 || !kind) {
+                ++dialogs;
+                visit(edit, where);
+              }
+              if (!kind) return win::IDCANCEL;
+              runner.Expect([&](QDialog& card) {
+                ++dialogs;
+                visit(card, where + " > " + card.windowTitle().toStdString());
+                return win::IDCANCEL;
+              });
+              qobject_cast<QAbstractButton*>(kind->GetDlgItem(kinds[chosen++]))->click();
+              return win::ScriptedModalRunner::kUseDialogResult;
+            });
+            nuovo->click();
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+          } while (chosen > 0 && chosen < std::size(kinds));
         }
         return win::IDCANCEL;
       });

@@ -2,6 +2,10 @@
 // and what they hand back on a choice and on a cancel.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <fstream>
+
 #include "Choosers.h"
 #include "FileChoosers.h"
 #include "WinTypes.h"
@@ -32,6 +36,40 @@ TEST(FileChoosersTest, TextFileAndFolder) {
   EXPECT_EQ(ChooseFolder(nullptr, folder, "Cartella delle immagini"), 0);
   EXPECT_EQ(folders.asked.at(0).title, "Cartella delle immagini");
   EXPECT_TRUE(folders.asked.at(0).root.empty());
+}
+
+// A folder field's "...": the chooser opens at the folder typed, at its
+// nearest existing parent, or at the data folder.
+TEST(FileChoosersTest, FolderChooserOpensAtTheFolderTyped) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string root = dir.path().toStdString();
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("Caffè/Città")));
+  std::ofstream(root + "/Caffè/listino.txt") << "x";
+  const std::string dati = root + "/dati";
+  const std::string before = win::ChooserFolder();
+  win::SetChooserFolder(dati);
+  const struct {
+    std::string typed, start;
+  } cases[] = {
+      {root + "/Caffè/Città", root + "/Caffè/Città"},
+      {root + "/Caffè/Città/", root + "/Caffè/Città"},
+      {root + "/Caffè/Nuova/Più giù/", root + "/Caffè"},
+      {root + "/Caffè/listino.txt", root + "/Caffè"},
+      {root + "/Caffè/../Caffè/Città/x", root + "/Caffè/Città"},
+      {"/", "/"},
+      {"", dati},
+      {"Caffè/Città", dati},
+  };
+  win::ScopedScriptedFolderChooser folders;
+  for (const auto& c : cases) {
+    win::SystemPath path(c.typed);
+    folders.Cancel();
+    EXPECT_EQ(ChooseFolder(nullptr, path, "Cartella"), 0);
+    EXPECT_EQ(path.Bytes(), c.typed);
+    EXPECT_EQ(folders.asked.back().startFolder, c.start) << c.typed;
+  }
+  win::SetChooserFolder(before);
 }
 
 }  // namespace

@@ -433,6 +433,40 @@ TEST_F(PrintTest, PreviewShowsThePagesAndItsPrintButtonPrintsThroughTheDialog) {
   EXPECT_EQ(pdfcheck::Pages(Path("da_anteprima.pdf")), 2);
 }
 
+// The main window hidden for the preview comes back where it stood and as
+// large, even when it was moved while hidden (as a window manager places a
+// window shown anew), and a maximized one maximized.
+TEST_F(PrintTest, ClosingThePreviewLeavesTheMainWindowWhereItWas) {
+  for (const bool maximized : {false, true}) {
+    SCOPED_TRACE(maximized ? "maximized" : "normal");
+    QMainWindow main;
+    main.setGeometry(123, 77, 640, 480);
+    if (maximized)
+      main.showMaximized();
+    else
+      main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QRect before = main.geometry(), normal = main.normalGeometry();
+    CSampleDlg dlg(&main);
+    dlg.show();
+    dlg.OnDialogPrintPreview();
+    auto* frame = static_cast<CZEFPrnPreviewFrame*>(dlg.m_pPreviewFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(main.isVisible());
+    main.setWindowState(Qt::WindowNoState);
+    main.setGeometry(0, 0, 300, 200);
+    frame->findChild<QAction*>("close")->trigger();
+    EXPECT_EQ(dlg.m_pPreviewFrame, nullptr);
+    EXPECT_TRUE(main.isVisible());
+    // Maximized again, the window manager's work: its size when restored.
+    EXPECT_EQ(main.isMaximized(), maximized);
+    EXPECT_EQ(main.normalGeometry(), normal);
+    if (!maximized) {
+      EXPECT_EQ(main.geometry(), before);
+    }
+  }
+}
+
 TEST_F(PrintTest, PreviewAnswersTheKeyboard) {
   // Its commands have Alt letters, and Esc closes it as Chiudi does.
   for (auto [key, mod] : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_C, Qt::AltModifier},

@@ -1,11 +1,13 @@
 // Record engine: a child process runs multi-file transactions and is killed
-// with SIGKILL at random instants, some exactly between two file commits;
+// with SIGKILL at a random instant after its first commit, or exactly
+// between two file commits;
 // after each kill every file must hold all of each transaction or none of
 // it, and read back whole.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <random>
 
@@ -45,8 +47,9 @@ void KillAtStage(int stage) {
 
 // Child: from the committed counter on, each transaction inserts record t
 // into every file, rewrites the counter record (id 0) unchanged, moves it
-// to t and rewrites record t-1, until killed.
-[[noreturn]] void RunChild(const std::vector<std::string>& names, unsigned seed) {
+// to t and rewrites record t-1, until killed. After its first commit it
+// writes a byte to committed.
+[[noreturn]] void RunChild(const std::vector<std::string>& names, unsigned seed, int committed) {
   std::mt19937 rng(seed);
   if (rng() % 2) {
     gKillStage = int(rng() % (kFiles + 2)) - 1;  // -1 .. kFiles
@@ -80,6 +83,11 @@ void KillAtStage(int stage) {
         _exit(8);
     }
     if (BTRCALL(B_END_TRAN, nullptr, nullptr, nullptr, nullptr, 255, 0) != B_NO_ERROR) _exit(9);
+    if (committed >= 0) {
+      if (::write(committed, "c", 1) != 1) _exit(10);
+      ::close(committed);
+      committed = -1;
+    }
   }
 }
 
@@ -98,15 +106,31 @@ TEST(CrashTest, EveryTransactionWholeOrAbsentAfterSigkill) {
   std::mt19937 rng(7);
   int32_t last = 0;
   int betweenCommits = 0;
+  // Rounds until a deadline, but a few whatever the machine's load.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (int round = 0; round < 50 && std::chrono::steady_clock::now() < deadline; ++round) {
+  for (int round = 0; round < 50 && (round < 10 || std::chrono::steady_clock::now() < deadline); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     unsigned seed = unsigned(rng());
+    int committed[2];
+    ASSERT_EQ(pipe(committed), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) RunChild(names, seed);
-    usleep(useconds_t(5000 + rng() % 500000));
-    kill(pid, SIGKILL);
+    if (pid == 0) {
+      close(committed[0]);
+      RunChild(names, seed, committed[1]);
+    }
+    close(committed[1]);
+    // The kill comes after the child's first commit, unless the child has
+    // killed itself inside a commit (the pipe then closes unwritten).
+    char c;
+    ssize_t n;
+    while ((n = read(committed[0], &c, 1)) < 0 && errno == EINTR) {
+    }
+    close(committed[0]);
+    if (n == 1) {
+      usleep(useconds_t(rng() % 200000));
+      kill(pid, SIGKILL);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
@@ -146,6 +170,7 @@ TEST(CrashTest, EveryTransactionWholeOrAbsentAfterSigkill) {
       ASSERT_EQ(Get32(a.data() + 16 + 6), n);
       ASSERT_EQ(Get32(a.data() + 32 + 6), n);
     }
+    ASSERT_TRUE(n != 1 || counter > 0) << "a commit the child reported is lost";
     ASSERT_GE(counter, last);
     last = counter;
     ASSERT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
