@@ -54,9 +54,9 @@ add_compile_definitions(
 #     its share in order, so a process start and a company template are paid
 #     once per part, not once per case. One case by hand: the program with
 #     --gtest_filter (README).
-# Test code is compiled with less optimisation than the program
-# (ORV_TEST_OPT): it runs once per case, while the optimiser's time on the
-# large test units is most of a clean build.
+# Test code is compiled without optimisation (ORV_TEST_OPT): the work it
+# drives runs in the program's libraries, which keep their flags, while
+# optimising the large test units took a third of a clean build.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 set(ORV_TEST_OPT -O0 CACHE STRING "Optimisation of the test programs' own code")
