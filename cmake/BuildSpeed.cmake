@@ -6,7 +6,8 @@
 # target and reused by every target of the same kind (compile options agree):
 #   orv_pch_core    - libraries on Qt Core only (std and Qt Core headers)
 #   orv_pch_widgets - libraries and programs on Qt Widgets
-#   orv_pch_tests   - GoogleTest executables (the widgets set and gtest)
+#   orv_pch_tests   - GoogleTest executables (the widgets set and gtest, at
+#                     the test programs' optimisation level)
 # A target on no Qt gets none.
 #
 # Unity batches: the sources of each library and executable are compiled
@@ -133,6 +134,9 @@ function(orv_speed_up_targets)
   target_precompile_headers(orv_pch_core PRIVATE ${ORV_PCH_CORE_HEADERS})
   target_precompile_headers(orv_pch_widgets PRIVATE ${ORV_PCH_WIDGETS_HEADERS})
   target_precompile_headers(orv_pch_tests PRIVATE ${ORV_PCH_TESTS_HEADERS})
+  # The test programs' optimisation (orv_add_test): a header precompiled
+  # at another level is not used.
+  target_compile_options(orv_pch_tests PRIVATE ${ORV_TEST_OPT})
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")

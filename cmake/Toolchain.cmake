@@ -40,32 +40,70 @@ add_compile_definitions(
   ORV_VERSIONE_PROGRAMMA=${ORV_VERSIONE_PROGRAMMA}
   ORV_VERSIONE_DATABASE=${ORV_VERSIONE_DATABASE})
 
-# orv_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable,
-# its cases registered one by one with CTest, run headless.
+# orv_add_test(<name> SOURCES ... LIBS ... [SERVER] [SERVER_ROOT] [C_LOCALE]
+#              [PARTS <n>]): one GoogleTest executable, run headless by CTest
+# on an Italian desktop (the private it_IT.UTF-8 locale of the fixture
+# "itlocale": decimal commas, Italian collation and dates).
+#   SERVER: the tests also use the private PostgreSQL server of the run.
+#   SERVER_ROOT: the program runs a second time (named server.*) with its
+#     data roots on that server.
+#   C_LOCALE: the program runs once more under the C locale (named c.*),
+#     for the tests about text and numbers that must not follow the desktop.
+#   PARTS: the cases are split in that many CTest tests (GoogleTest's
+#     sharding; default: one per 3 source files), each one process running
+#     its share in order, so a process start and a company template are paid
+#     once per part, not once per case. One case by hand: the program with
+#     --gtest_filter (README).
+# Test code is compiled without optimisation (ORV_TEST_OPT): the work it
+# drives runs in the program's libraries, which keep their flags, while
+# optimising the large test units took a third of a clean build.
 include(GoogleTest)
 find_package(GTest REQUIRED)
+set(ORV_TEST_OPT -O0 CACHE STRING "Optimisation of the test programs' own code")
+set(ORV_TEST_TIMEOUT 1500 CACHE STRING "Seconds a part of a test program may take")
 function(orv_add_test name)
-  # SERVER: the tests also use the private PostgreSQL server of the run.
-  # SERVER_ROOT: the tests run a second time (named server.*) with their
-  # data roots on that server.
-  cmake_parse_arguments(T "SERVER;SERVER_ROOT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERVER;SERVER_ROOT;C_LOCALE" "PARTS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT "GTest::gtest_main" IN_LIST T_LIBS AND NOT "orv_test_main" IN_LIST T_LIBS)
     target_link_libraries(${name} PRIVATE orv_test_main)
   endif()
-  if(T_SERVER_ROOT)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "server."
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ORV_PG_TEST_STATE=${ORV_PG_TEST_STATE};ORV_TEST_ROOT=server"
-                 FIXTURES_REQUIRED pgserver TIMEOUT 600)
-  endif()
+  target_compile_options(${name} PRIVATE ${ORV_TEST_OPT})
   if(T_SERVER)
     target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ORV_PG_TEST_STATE=${ORV_PG_TEST_STATE}"
-                 FIXTURES_REQUIRED pgserver TIMEOUT 600)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 600)
   endif()
+  if(NOT T_PARTS)
+    list(FILTER T_SOURCES INCLUDE REGEX "\\.cpp$")
+    list(LENGTH T_SOURCES n)
+    math(EXPR T_PARTS "(${n} + 2) / 3")
+  endif()
+  set(italian "LOCPATH=${CMAKE_BINARY_DIR}/locale:/usr/lib/locale;LC_ALL=it_IT.UTF-8;LANG=it_IT.UTF-8")
+  _orv_test_parts(${name} "" "${italian}" ${T_PARTS} ${T_SERVER})
+  if(T_SERVER_ROOT)
+    _orv_test_parts(${name} "server." "${italian};ORV_TEST_ROOT=server" ${T_PARTS} TRUE)
+  endif()
+  if(T_C_LOCALE)
+    _orv_test_parts(${name} "c." "LC_ALL=C.UTF-8;LANG=C.UTF-8" 1 ${T_SERVER})
+  endif()
+endfunction()
+
+# The CTest tests <prefix><name>.<i> of a program in <parts> parts, each in
+# a working folder of its own.
+function(_orv_test_parts name prefix env parts on_server)
+  set(env "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${parts};${env}")
+  if(on_server)
+    list(APPEND env "ORV_PG_TEST_STATE=${ORV_PG_TEST_STATE}")
+    set(fixtures itlocale pgserver)
+  else()
+    set(fixtures itlocale)
+  endif()
+  math(EXPR last "${parts} - 1")
+  foreach(i RANGE ${last})
+    set(test ${prefix}${name}.${i})
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.run/${prefix}${i})
+    file(MAKE_DIRECTORY ${dir})
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${dir})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env};GTEST_SHARD_INDEX=${i}"
+      FIXTURES_REQUIRED "${fixtures}" TIMEOUT ${ORV_TEST_TIMEOUT})
+  endforeach()
 endfunction()
