@@ -127,6 +127,15 @@ std::string Records(const std::string& path, int keys) {
   return out;
 }
 
+// Creates the file from d and stores the records make(1..n) gives.
+template <class Make>
+void Fill(File& f, Def& d, int32_t n, Make make) {
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  for (int32_t i = 1; i <= n; ++i) ASSERT_EQ(f.Insert(make(i)), B_NO_ERROR) << i;
+  ASSERT_EQ(f.Close(), B_NO_ERROR);
+}
+
 TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
   TestRoot local, server, back;
   local.Init(Backend::Local);
@@ -141,15 +150,12 @@ TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
   Def d(40, 2, 0x0001);
   d.Seg(1, 4, I);
   d.Seg(5, 10, S, false, 0x0008);
-  ASSERT_EQ(f.Create(d), B_NO_ERROR);
-  ASSERT_EQ(f.Open(), B_NO_ERROR);
-  for (int32_t i = 1; i <= 50; ++i) {
+  Fill(f, d, 50, [](int32_t i) {
     std::vector<uint8_t> r(20 + i % 20, 0);
     Put32(r, 0, i);
     if (i % 7) PutS(r, 4, "Caff\xE8" + std::to_string(i));
-    ASSERT_EQ(f.Insert(r), B_NO_ERROR);
-  }
-  ASSERT_EQ(f.Close(), B_NO_ERROR);
+    return r;
+  });
   const std::string want = Records(f.name, 2);
 
   std::string error;
@@ -184,26 +190,20 @@ TEST(CopyDataRootTest, InBatchesWholeOrNothing) {
   Def dc(30, 2, 0x0001);
   dc.Seg(5, 12, S, false, 0x0008);
   dc.Seg(1, 4, I);
-  ASSERT_EQ(cli.Create(dc), B_NO_ERROR);
-  ASSERT_EQ(cli.Open(), B_NO_ERROR);
-  for (int32_t i = 1; i <= 23; ++i) {
+  Fill(cli, dc, 23, [](int32_t i) {
     std::vector<uint8_t> r(18 + i % 9, 0);
     Put32(r, 0, i);
     if (i % 5) PutS(r, 4, "Caff\xE8 " + std::to_string(i));
-    ASSERT_EQ(cli.Insert(r), B_NO_ERROR);
-  }
-  ASSERT_EQ(cli.Close(), B_NO_ERROR);
+    return r;
+  });
   File mag(local / "ALFA/2024/Ana_Mag.Btr");
   Def dm(20, 1);
   dm.Seg(1, 4, I);
-  ASSERT_EQ(mag.Create(dm), B_NO_ERROR);
-  ASSERT_EQ(mag.Open(), B_NO_ERROR);
-  for (int32_t i = 1; i <= 9; ++i) {
+  Fill(mag, dm, 9, [](int32_t i) {
     std::vector<uint8_t> r(20, uint8_t(0x80 + i));
     Put32(r, 0, i * 7);
-    ASSERT_EQ(mag.Insert(r), B_NO_ERROR);
-  }
-  ASSERT_EQ(mag.Close(), B_NO_ERROR);
+    return r;
+  });
   const std::string wantCli = Records(cli.name, 2), wantMag = Records(mag.name, 1);
   auto same = [&](const std::string& root) {
     EXPECT_EQ(Records(dataroot::Join(root, "ALFA/2024/Ana_Cli.Btr"), 2), wantCli);
