@@ -10,6 +10,8 @@
 #                                   address, or the word "absent" when the
 #                                   server programs are not installed (a failure under CI=true)
 #   pg-test-server.sh stop STATE    stops it and removes its folder
+# It runs with fsync and synchronous commits off (the tests' data need not
+# survive a crash), unless ORV_PG_DURABLE=1.
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}
@@ -53,7 +55,10 @@ HBA
       port=$((20000 + RANDOM % 30000))
       opts="-k $dir -p $port -c listen_addresses=127.0.0.1 -c ssl=on -c ssl_cert_file=$dir/server.crt"
       opts+=" -c ssl_key_file=$dir/server.key -c hba_file=$dir/pg_hba.conf"
-      opts+=" -c fsync=off -c synchronous_commit=off -c max_connections=100"
+      # ORV_PG_DURABLE=1: commits synced to disk, as a firm's server runs
+      # (for the benchmarks that measure them).
+      if [ "${ORV_PG_DURABLE:-}" != 1 ]; then opts+=" -c fsync=off -c synchronous_commit=off"; fi
+      opts+=" -c max_connections=100"
       if "${as[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$opts" start >/dev/null 2>&1; then
         started=1
         break

@@ -18,6 +18,10 @@
 // by comparing the tables before and after a posting on the server), on a
 // fresh copy, one prepared insert or update (by key 0) each, in one
 // transaction as the posting runs; the posting's figure against it.
+// BM_Durevole_Copia* copy the company with the 300 invoices to a server
+// whose commits are synced to disk (fsync and synchronous_commit on, a
+// private one started for them, or ORV_BENCH_PG_DURABLE) and back, with
+// one commit per record and in the copy's transactions: records a second.
 // Run: bench_operations [--benchmark_filter=...]; ORV_BENCH_DIR chooses
 // the local folder, ORV_BENCH_PG a data-root address of the server,
 // otherwise a private server is started (tools/pg-test-server.sh);
@@ -29,14 +33,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "Btrieve.h"
 #include "BtrTesting.h"
+#include "Btrieve.h"
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
 #include "Contabilizzazioni.h"
@@ -514,6 +520,90 @@ void BM_Libpq_Contabilizza300(benchmark::State& state) {
   }
 }
 
+// A private server with durable commits ("" when none could start).
+std::string ServerDurevole() {
+  static const std::string base = [] {
+    if (const char* given = std::getenv("ORV_BENCH_PG_DURABLE")) return std::string(given);
+    static const std::string state = "/tmp/orvpg-durable-" + std::to_string(getpid());
+    static char stop[4096];
+    char cmd[4096];
+    std::snprintf(cmd, sizeof cmd, "ORV_PG_DURABLE=1 bash '%s/tools/pg-test-server.sh' start %s", ORV_SOURCE_DIR,
+                  state.c_str());
+    std::snprintf(stop, sizeof stop, "bash '%s/tools/pg-test-server.sh' stop %s", ORV_SOURCE_DIR, state.c_str());
+    if (std::system(cmd) != 0) return std::string();
+    std::atexit([] { std::system(stop); });
+    const std::string line = pgtest::ReadState(state);
+    return line == "absent" ? std::string() : line;
+  }();
+  return base;
+}
+
+// Records of every record file under root.
+int64_t Records(const std::string& root) {
+  std::vector<dataroot::Entry> entries;
+  if (dataroot::List(root, entries) != dataroot::Result::Ok) Fail("list");
+  int64_t n = 0;
+  for (const auto& e : entries) {
+    const std::string path = dataroot::Join(root, e.name);
+    if (e.folder) {
+      n += Records(path);
+      continue;
+    }
+    uint8_t pos[POS_BLOCK_SIZE] = {}, owner[64] = {};
+    char name[KEY_BUFFER_SIZE] = {};
+    std::snprintf(name, sizeof name, "%s", path.c_str());
+    uint32_t len = sizeof owner;
+    if (BTRCALL(B_OPEN, pos, owner, &len, name, KEY_BUFFER_SIZE, 0) != B_NO_ERROR) continue;
+    std::vector<uint8_t> stat(2064);
+    len = uint32_t(stat.size());
+    if (BTRCALL(B_STAT, pos, stat.data(), &len, name, KEY_BUFFER_SIZE, 0) == B_NO_ERROR) {
+      uint32_t count;
+      std::memcpy(&count, stat.data() + 6, 4);
+      n += count;
+    }
+    BTRCALL(B_CLOSE, pos, nullptr, nullptr, nullptr, KEY_BUFFER_SIZE, 0);
+  }
+  return n;
+}
+
+// Records a second of each copy, for the lines printed after the run.
+std::map<std::string, double> gCopie;
+
+// The company to the durable server and back, batch records a transaction.
+void CopiaDurevole(benchmark::State& state, const char* name, int batch) {
+  Prepara();
+  if (ServerDurevole().empty()) {
+    state.SkipWithError("no PostgreSQL server with durable commits");
+    return;
+  }
+  static const int64_t records = Records(gBase300);
+  btr::SetCopyBatch(batch);
+  double andata = 0, ritorno = 0;
+  for (auto _ : state) {
+    static int n = 0;
+    const std::string there =
+        dataroot::Join(ServerDurevole(), "copia" + std::to_string(getpid()) + "_" + std::to_string(++n));
+    const std::string back = gDir + "/ritorno" + std::to_string(n);
+    std::string error;
+    auto t0 = Clock::now();
+    if (dataroot::CopyDataRoot(gBase300, there, error) != dataroot::Result::Ok) Fail(("copy: " + error).c_str());
+    andata = Da(t0);
+    t0 = Clock::now();
+    if (dataroot::CopyDataRoot(there, back, error) != dataroot::Result::Ok) Fail(("copy back: " + error).c_str());
+    ritorno = Da(t0);
+    state.SetIterationTime(andata + ritorno);
+    dataroot::RemoveAll(there);
+    dataroot::RemoveAll(back);
+  }
+  btr::SetCopyBatch(0);
+  state.counters["records"] = double(records);
+  gCopie[std::string(name) + " to the server"] = double(records) / andata;
+  gCopie[std::string(name) + " back"] = double(records) / ritorno;
+}
+
+void BM_Durevole_CopiaRecord(benchmark::State& s) { CopiaDurevole(s, "one commit per record", 1); }
+void BM_Durevole_CopiaTransazioni(benchmark::State& s) { CopiaDurevole(s, "in transactions", 0); }
+
 void BM_Locale_ImportArticoli(benchmark::State& s) { ImportArticoli(s, false); }
 void BM_Server_ImportArticoli(benchmark::State& s) { ImportArticoli(s, true); }
 void BM_Locale_ImportFatture(benchmark::State& s) { ImportFatture(s, false); }
@@ -534,6 +624,8 @@ ORV_OP(BM_Server_Contabilizza300);
 ORV_OP(BM_Libpq_Contabilizza300);
 BENCHMARK(BM_Locale_RegistriMensili)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Server_RegistriMensili)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+ORV_OP(BM_Durevole_CopiaRecord);
+ORV_OP(BM_Durevole_CopiaTransazioni);
 
 }  // namespace
 
@@ -549,6 +641,8 @@ int main(int argc, char** argv) {
                         {"BM_Server_Contabilizza300", "BM_Libpq_Contabilizza300", 2.0},
                         {"BM_Server_RegistriMensili", "BM_Locale_RegistriMensili", 5.0}});
   for (const auto& [name, n] : gStatements) std::printf("statements %s = %lld\n", name.c_str(), n);
+  for (const auto& [name, rate] : gCopie)
+    std::printf("copy of the company, durable server, %s: %.0f records/s\n", name.c_str(), rate);
   std::fflush(stdout);
   benchmark::Shutdown();
   return 0;

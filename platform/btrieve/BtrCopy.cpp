@@ -1,16 +1,31 @@
 // Copy of a whole data root into another of either kind: folders, plain
-// files, and record files created from their definitions and filled
-// record by record, then compared record by record along every key.
+// files, and record files created from their definitions and filled in
+// transactions of many records each (a commit per record would cost a
+// disk sync each on a server), then compared record by record along every
+// key. A copy that fails takes away what it wrote.
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "BtrKeys.h"
+#include "BtrTesting.h"
 #include "Btrieve.h"
 #include "DataRoot.h"
+
+namespace btr {
+namespace {
+int gCopyBatch = 1000;
+}
+void SetCopyBatch(int records) { gCopyBatch = records > 0 ? records : 1000; }
+}  // namespace btr
 
 namespace dataroot {
 namespace {
 
 constexpr uint32_t kRecordRoom = 65535;
+constexpr size_t kBatchBytes = size_t(4) << 20;  // at most, of the records of one transaction
+
+int16_t Tran(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, KEY_BUFFER_SIZE, 0); }
 
 struct Pos {
   uint8_t block[POS_BLOCK_SIZE] = {};
@@ -90,21 +105,49 @@ Result CopyRecordFile(Pos& src, const std::string& from, const std::string& to, 
     error = Status("Apertura non riuscita", st, to);
     return Result::Failed;
   }
-  // Along every key: a record left out of one key is found through another;
-  // one already copied answers a duplicate.
+  btr::Definition d;
+  if (btr::ParseDefinition(def.data(), uint32_t(def.size()), d) != B_NO_ERROR) {
+    error = Status("Lettura della definizione non riuscita", B_NOT_A_DATA_FILE, from);
+    return Result::Failed;
+  }
+  // Along every key: a record left out of the keys before is found
+  // through this one. Read a batch, then written in one transaction.
+  std::vector<std::string> batch;
+  size_t bytes = 0;
+  std::string enc, padded;
+  auto write = [&]() -> bool {
+    if (batch.empty()) return true;
+    int16_t in = Tran(B_BEGIN_TRAN);
+    for (size_t i = 0; i < batch.size() && in == B_NO_ERROR; ++i) {
+      uint32_t len = uint32_t(batch[i].size());
+      in = dst.Call(B_INSERT, batch[i].data(), &len, dst.key, -1);
+    }
+    if (in == B_NO_ERROR)
+      in = Tran(B_END_TRAN);
+    else
+      Tran(B_ABORT_TRAN);
+    batch.clear();
+    bytes = 0;
+    if (in != B_NO_ERROR) error = Status("Scrittura non riuscita", in, to);
+    return in == B_NO_ERROR;
+  };
   for (int8_t k = 0; k < keys; ++k) {
     for (st = src.Get(B_GET_FIRST, k); st == B_NO_ERROR; st = src.Get(B_GET_NEXT, k)) {
-      uint32_t len = src.len;
-      int16_t in = dst.Call(B_INSERT, src.rec.data(), &len, dst.key, -1);
-      if (in != B_NO_ERROR && in != B_DUPLICATE_KEY_VALUE) {
-        error = Status("Scrittura non riuscita", in, to);
-        return Result::Failed;
-      }
+      padded.assign(reinterpret_cast<const char*>(src.rec.data()), src.len);
+      if (padded.size() < size_t(d.minLength)) padded.resize(size_t(d.minLength), '\0');
+      const auto* rec = reinterpret_cast<const uint8_t*>(padded.data());
+      bool copied = false;
+      for (int j = 0; j < k && !copied; ++j) copied = btr::EncodeRecordKey(d, j, rec, enc);
+      if (copied) continue;
+      batch.emplace_back(reinterpret_cast<const char*>(src.rec.data()), src.len);
+      bytes += src.len;
+      if ((int(batch.size()) >= btr::gCopyBatch || bytes >= kBatchBytes) && !write()) return Result::Failed;
     }
     if (st != B_END_OF_FILE) {
       error = Status("Lettura non riuscita", st, from);
       return Result::Failed;
     }
+    if (!write()) return Result::Failed;
   }
   // The check: the same counts, the same records in the order of every key.
   std::vector<uint8_t> sa(2064), sb(2064);
@@ -168,12 +211,24 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
     error = "La destinazione deve essere vuota: " + to;
     return Result::Exists;
   }
+  const bool made = !IsFolder(to);
   if (Result r = MakeFolder(to); r != Result::Ok) {
     error = Describe(r, to);
     return r;
   }
   const Result r = CopyTree(from, to, error);
   BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, KEY_BUFFER_SIZE, 0);
+  if (r == Result::Ok) return r;
+  // Nothing of a copy that failed stays: the target as it was found.
+  bool cleared = true;
+  if (made) {
+    cleared = RemoveAll(to) == Result::Ok;
+  } else {
+    std::vector<Entry> written;
+    cleared = List(to, written) == Result::Ok;
+    for (const auto& e : written) cleared = RemoveAll(Join(to, e.name)) == Result::Ok && cleared;
+  }
+  if (!cleared) error += "\nLa copia incompleta \xE8 rimasta in " + to + ": va eliminata prima di riprovare.";
   return r;
 }
 

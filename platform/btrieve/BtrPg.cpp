@@ -36,8 +36,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "BtrTesting.h"
@@ -86,7 +88,7 @@ constexpr uint32_t kMorePage = 100;   // at least, of one read past the edge of 
 constexpr uint32_t kMostPage = 1000;  // at most
 constexpr uint32_t kEqualPage = 1;    // of one read by a Get Equal
 constexpr size_t kPagesKept = 256;    // pages kept along one key
-constexpr size_t kRowsKept = 2000;    // records kept in the pages of one key
+constexpr size_t kRowsKept = 2000;    // records kept in the pages of one key, and read alone
 
 struct Row {
   int64_t id = 0, ver = 0;
@@ -109,6 +111,16 @@ struct Page {
   std::vector<Row> rows;  // ascending along the key
 };
 
+// The records Get Equal read alone along one key, found or not (id 0),
+// by their encoded key, while stamp equals the file's change count (with
+// own writes applied); looked up at once, however many.
+struct Alone {
+  uint64_t stamp = UINT64_MAX;
+  std::unordered_map<std::string, Row> byKey;
+  std::unordered_map<int64_t, std::string> keyOf;  // of each record found
+  std::deque<std::string> order;                   // the oldest first
+};
+
 struct File {
   Conn* conn = nullptr;
   std::string rel;
@@ -116,12 +128,13 @@ struct File {
   std::string table;
   Definition def;
   int refs = 0;
-  std::vector<std::string> enc;          // scratch: encoded keys
-  bool held = true;                      // its shared lock is held by the session
-  uint64_t changes = 0;                  // writes seen since open: here, or notified
-  bool listening = false;                // the session hears of other writes to it
-  std::vector<std::vector<Page>> pages;  // of each key, the latest read first
-  std::vector<bool> missed;              // of each key, the last Get Equal read found none
+  std::vector<std::string> enc;         // scratch: encoded keys
+  bool held = true;                     // its shared lock is held by the session
+  uint64_t changes = 0;                 // writes seen since open: here, or notified
+  bool listening = false;               // the session hears of other writes to it
+  std::vector<std::deque<Page>> pages;  // of each key, the latest read first
+  std::vector<Alone> alone;             // of each key
+  std::vector<bool> missed;             // of each key, the last Get Equal read found none
   // Inside a transaction: the records it wrote (locked by it until it
   // ends) with their version on the server, and of those the changes kept
   // back (record and version to write).
@@ -135,6 +148,7 @@ struct Handle {
   int64_t cur = 0;    // current record, 0 = none
   int64_t ver = 0;    // its version when read or written here
   bool gone = false;  // deleted through another position block of this process
+  uint32_t run = 0;   // records reached by Next (Previous) since another Get
   std::string rec;    // its bytes, at least the key part
 };
 
@@ -410,9 +424,11 @@ int16_t Deliver(Handle& h, int k, const Row& row, bool keyOnly, void* data, uint
   h.gone = false;
   h.rec = row.rec;
   const std::string& rec = h.rec;
-  if (keyBuffer) {
+  if (keyBuffer && rec.size() >= size_t(f.def.minLength)) {
+    ExtractKey(f.def, k, reinterpret_cast<const uint8_t*>(rec.data()), static_cast<uint8_t*>(keyBuffer));
+  } else if (keyBuffer) {
     std::string padded = rec;
-    if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
+    padded.resize(f.def.minLength, '\0');
     ExtractKey(f.def, k, reinterpret_cast<const uint8_t*>(padded.data()), static_cast<uint8_t*>(keyBuffer));
   }
   if (keyOnly) return B_NO_ERROR;
@@ -795,14 +811,16 @@ long Find(const Page& pg, int op, const std::string& x) {
     case B_GET_GREATER:
     case B_GET_GT_OR_EQ: {
       const bool strict = op == B_GET_GREATER;
-      if (!LowCovers(pg, x, strict)) return kUnknown;
+      // A page that ends below x holds nothing from it on.
+      if (!LowCovers(pg, x, strict) || !HighCovers(pg, x, false)) return kUnknown;
       const long i = long(FirstFrom(pg, x, strict));
       return i < n ? i : pg.hi.open ? kNone : kUnknown;
     }
     case B_GET_LESS_THAN:
     case B_GET_LT_OR_EQ: {
       const bool strict = op == B_GET_LESS_THAN;
-      if (!HighCovers(pg, x, strict)) return kUnknown;
+      // A page that starts above x holds nothing up to it.
+      if (!HighCovers(pg, x, strict) || !LowCovers(pg, x, false)) return kUnknown;
       const long i = long(FirstFrom(pg, x, !strict)) - 1;
       return i >= 0 ? i : pg.lo.open ? kNone : kUnknown;
     }
@@ -830,6 +848,25 @@ bool RecordKey(const File& f, int k, const std::string& rec, std::string& out) {
 // record `gone` (0: none) taken out, `row` (nullptr: none) put in each
 // page its key falls in.
 void Apply(File& f, int64_t gone, const Row* row) {
+  std::string key;
+  for (size_t k = 0; k < f.alone.size(); ++k) {
+    Alone& a = f.alone[k];
+    if (a.stamp != f.changes) continue;
+    if (auto it = gone ? a.keyOf.find(gone) : a.keyOf.end(); it != a.keyOf.end()) {
+      a.byKey[it->second] = Row{};  // no longer there
+      a.keyOf.erase(it);
+    }
+    if (!row || !RecordKey(f, int(k), row->rec, key)) continue;
+    auto at = a.byKey.find(key);
+    if (at == a.byKey.end()) continue;
+    if (at->second.id != 0 && at->second.id != row->id) {
+      ++f.changes;  // not what the server holds: drop every page
+      return;
+    }
+    at->second = *row;
+    at->second.key = key;
+    a.keyOf[row->id] = key;
+  }
   for (size_t k = 0; k < f.pages.size(); ++k)
     for (Page& pg : f.pages[k]) {
       if (pg.stamp != f.changes) continue;
@@ -863,14 +900,43 @@ uint32_t Further(const File& f, int k, const std::string& x) {
 // the oldest beyond what is kept.
 Page& NewPage(File& f, int k) {
   if (f.pages.size() != f.def.keys.size()) f.pages.resize(f.def.keys.size());
-  std::vector<Page>& v = f.pages[size_t(k)];
-  v.erase(std::remove_if(v.begin(), v.end(), [&f](const Page& pg) { return pg.stamp != f.changes; }), v.end());
+  std::deque<Page>& v = f.pages[size_t(k)];
+  std::erase_if(v, [&f](const Page& pg) { return pg.stamp != f.changes; });
   size_t rows = 0, keep = 0;
   while (keep < v.size() && keep + 1 < kPagesKept && rows + v[keep].rows.size() <= kRowsKept)
     rows += v[keep++].rows.size();
   v.resize(keep);
-  v.insert(v.begin(), Page{});
+  v.emplace_front();
   return v.front();
+}
+
+// The records read alone along key k, those of an older count dropped.
+Alone& AloneOf(File& f, int k) {
+  if (f.alone.size() != f.def.keys.size()) f.alone.resize(f.def.keys.size());
+  Alone& a = f.alone[size_t(k)];
+  if (a.stamp != f.changes) {
+    a.byKey.clear();
+    a.keyOf.clear();
+    a.order.clear();
+    a.stamp = f.changes;
+  }
+  return a;
+}
+
+// Keeps what a read of key `key` alone found (row id 0: none), read while
+// the file's change count was stamp; the oldest go beyond what is kept.
+void KeepAlone(File& f, int k, uint64_t stamp, const std::string& key, const Row& row) {
+  if (stamp != f.changes) return;
+  Alone& a = AloneOf(f, k);
+  while (a.byKey.size() >= kRowsKept && !a.order.empty()) {
+    auto old = a.byKey.find(a.order.front());
+    if (old->second.id != 0) a.keyOf.erase(old->second.id);
+    a.byKey.erase(old);
+    a.order.pop_front();
+  }
+  auto [at, made] = a.byKey.insert_or_assign(key, row);
+  if (made) a.order.push_back(key);
+  if (row.id != 0) a.keyOf[row.id] = key;
 }
 
 int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
@@ -878,8 +944,8 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!keyOnly && (!data || !len)) return B_INVALID_OPERATION;
   const int k = keyNumber;
-  const std::string col = K(k), from = kRow + f.table;
-  std::string name, where, key;
+  const char* where = nullptr;  // after the key's column
+  std::string name, key;
   bool needKey = true, down = false;
   int16_t notFound = B_END_OF_FILE;
   int find = op;                // the read as the page answers it
@@ -890,41 +956,41 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       // Read as "from the key on": a record of another key answers too
       // (none there), and so does a page of other reads.
       name = "ge";
-      where = col + " >= $1";
+      where = " >= $1";
       notFound = B_KEY_VALUE_NOT_FOUND;
       limit = kEqualPage;
       lo = {false, true, {}};
       break;
     case B_GET_GREATER:
       name = "gt";
-      where = col + " > $1";
+      where = " > $1";
       lo = {false, false, {}};
       break;
     case B_GET_GT_OR_EQ:
       name = "ge";
-      where = col + " >= $1";
+      where = " >= $1";
       lo = {false, true, {}};
       break;
     case B_GET_LESS_THAN:
       name = "lt";
-      where = col + " < $1";
+      where = " < $1";
       down = true;
       hi = {false, false, {}};
       break;
     case B_GET_LT_OR_EQ:
       name = "le";
-      where = col + " <= $1";
+      where = " <= $1";
       down = true;
       hi = {false, true, {}};
       break;
     case B_GET_FIRST:
       name = "first";
-      where = col + " IS NOT NULL";
+      where = " IS NOT NULL";
       needKey = false;
       break;
     case B_GET_LAST:
       name = "last";
-      where = col + " IS NOT NULL";
+      where = " IS NOT NULL";
       needKey = false;
       down = true;
       break;
@@ -935,7 +1001,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       const bool next = op == B_GET_NEXT;
       RecordKey(f, k, h.rec, key);
       name = next ? "gt" : "lt";
-      where = col + (next ? " > $1" : " < $1");
+      where = next ? " > $1" : " < $1";
       down = !next;
       needKey = false;
       find = next ? B_GET_GREATER : B_GET_LESS_THAN;
@@ -950,6 +1016,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), key);
   }
   const bool keyed = needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS;
+  h.run = op == B_GET_NEXT || op == B_GET_PREVIOUS ? h.run + 1 : 0;
   if (!lo.open) lo.key = key;
   if (!hi.open) hi.key = key;
   auto answer = [&](const Page& pg, long i) -> int16_t {
@@ -960,6 +1027,14 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     return Deliver(h, k, pg.rows[size_t(i)], keyOnly, data, len, keyBuffer);
   };
   Look(*f.conn);
+  if (op == B_GET_EQUAL && size_t(k) < f.alone.size() && f.alone[size_t(k)].stamp == f.changes) {
+    const Alone& a = f.alone[size_t(k)];
+    if (auto it = a.byKey.find(key); it != a.byKey.end()) {
+      if (it->second.id != 0) return Deliver(h, k, it->second, keyOnly, data, len, keyBuffer);
+      h.cur = 0;
+      return notFound;
+    }
+  }
   if (size_t(k) < f.pages.size())
     for (const Page& pg : f.pages[size_t(k)]) {
       if (pg.stamp != f.changes) continue;
@@ -979,15 +1054,19 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     }
     f.listening = true;
   }
+  const std::string col = K(k), from = kRow + f.table;
   const std::string order = " ORDER BY " + col + (down ? " DESC" : "");
   Params p;
   if (keyed) p.Add(&key);
-  if (op != B_GET_EQUAL && keyed) limit = Further(f, k, key);
+  // A run of Nexts (Previouses) reads ahead twice as far as it went.
+  if (op == B_GET_NEXT || op == B_GET_PREVIOUS)
+    limit = std::clamp(2 * h.run, kFirstPage, kMostPage);
+  else if (op != B_GET_EQUAL && keyed)
+    limit = Further(f, k, key);
   // Notices the session holds, not looked for: one that comes later only
-  // drops the page.
+  // drops what the read found.
   Heard(*f.conn);
-  Page& pg = NewPage(f, k);
-  pg.stamp = f.changes;
+  const uint64_t stamp = f.changes;
   // A single record's read with its limit written in (planned as such).
   const std::string count = Int64Param(limit);
   if (limit > 1) p.Add(&count);
@@ -996,32 +1075,44 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   // codes), and such a read answers them all up to the record it finds.
   if (f.missed.size() != f.def.keys.size()) f.missed.resize(f.def.keys.size());
   const bool alone = op == B_GET_EQUAL && !f.missed[size_t(k)];
-  if (alone) hi = lo;
   Res r = alone ? Run(f, "eq" + std::to_string(k), from + " WHERE " + col + " = $1", p, status, true)
                 : Run(f, name + (limit > 1 ? "p" : "1") + std::to_string(k),
-                      from + " WHERE " + where + order + " LIMIT " +
+                      from + " WHERE " + col + where + order + " LIMIT " +
                           (limit > 1 ? "$" + std::to_string(keyed ? 2 : 1) : std::string("1")),
                       p, status, true);
   if (!r) {
-    pg.stamp = UINT64_MAX;
     h.cur = 0;
     return status;
   }
   const int n = PQntuples(r.get());
+  if (alone) {
+    Row row;  // id 0: none
+    if (n == 1) {
+      row = RowOf(f, r.get(), 0);
+      row.key = key;
+    }
+    f.missed[size_t(k)] = n != 1;
+    Heard(*f.conn);  // a write heard of meanwhile: kept for no further read
+    KeepAlone(f, k, stamp, key, row);
+    if (n != 1) {
+      h.cur = 0;
+      return notFound;
+    }
+    return Deliver(h, k, row, keyOnly, data, len, keyBuffer);
+  }
+  Page& pg = NewPage(f, k);
+  pg.stamp = stamp;
   for (int i = 0; i < n; ++i) {
     Row row = RowOf(f, r.get(), down ? n - 1 - i : i);
     RecordKey(f, k, row.rec, row.key);
     pg.rows.push_back(std::move(row));
   }
-  // A record read alone covers its key only. Fewer records than asked:
-  // none further that way.
+  // Fewer records than asked: none further that way.
   Bound& far = down ? lo : hi;
-  if (!alone) {
-    if (uint32_t(n) < limit)
-      far = Bound{};
-    else
-      far = {false, true, down ? pg.rows.front().key : pg.rows.back().key};
-  }
+  if (uint32_t(n) < limit)
+    far = Bound{};
+  else
+    far = {false, true, down ? pg.rows.front().key : pg.rows.back().key};
   pg.lo = lo;
   pg.hi = hi;
   const long i = Find(pg, find, key);

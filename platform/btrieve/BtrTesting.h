@@ -2,8 +2,9 @@
 // commit, so tests can stop the process exactly between two file commits;
 // a planned failure of the N-th write, so tests can show that an operation
 // failing half way changes nothing; the size of the rank buckets; and the
-// engine's server sessions, so a test can have the server drop them; and
-// system failures injected below the engine.
+// engine's server sessions, so a test can have the server drop them;
+// system failures injected below the engine; and the size of the copy's
+// transactions.
 #pragma once
 
 #include <cstdint>
@@ -47,5 +48,10 @@ void SetBucketSplit(int64_t entries);
 std::vector<int> ServerSessionPids();
 // Statements the engine sent to servers so far (each a round trip).
 long long ServerStatements();
+
+// Records the copy of a data root (dataroot::CopyDataRoot) writes in one
+// transaction: 1000, or fewer when they are large; 1 commits each record
+// by itself. 0 restores the default.
+void SetCopyBatch(int records);
 
 }  // namespace btr

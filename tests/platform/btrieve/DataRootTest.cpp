@@ -1,6 +1,7 @@
 // The data-root interface on both kinds of root: folders, plain files,
 // rename, remove and copy of a folder with its record files.
 #include "BtrTestUtil.h"
+#include "BtrTesting.h"
 
 using namespace bt;
 using dataroot::Result;
@@ -126,6 +127,15 @@ std::string Records(const std::string& path, int keys) {
   return out;
 }
 
+// Creates the file from d and stores the records make(1..n) gives.
+template <class Make>
+void Fill(File& f, Def& d, int32_t n, Make make) {
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  for (int32_t i = 1; i <= n; ++i) ASSERT_EQ(f.Insert(make(i)), B_NO_ERROR) << i;
+  ASSERT_EQ(f.Close(), B_NO_ERROR);
+}
+
 TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
   TestRoot local, server, back;
   local.Init(Backend::Local);
@@ -140,15 +150,12 @@ TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
   Def d(40, 2, 0x0001);
   d.Seg(1, 4, I);
   d.Seg(5, 10, S, false, 0x0008);
-  ASSERT_EQ(f.Create(d), B_NO_ERROR);
-  ASSERT_EQ(f.Open(), B_NO_ERROR);
-  for (int32_t i = 1; i <= 50; ++i) {
+  Fill(f, d, 50, [](int32_t i) {
     std::vector<uint8_t> r(20 + i % 20, 0);
     Put32(r, 0, i);
     if (i % 7) PutS(r, 4, "Caff\xE8" + std::to_string(i));
-    ASSERT_EQ(f.Insert(r), B_NO_ERROR);
-  }
-  ASSERT_EQ(f.Close(), B_NO_ERROR);
+    return r;
+  });
   const std::string want = Records(f.name, 2);
 
   std::string error;
@@ -164,6 +171,80 @@ TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
   std::vector<dataroot::Entry> entries;
   ASSERT_EQ(dataroot::List(back.root, entries), Result::Ok);
   EXPECT_EQ(entries.size(), 2u);
+}
+
+// A copy in transactions of a few records each: every record of two files
+// (some only along key 1, their key 0 left out) arrives whole, there and
+// back; a write failing at any step leaves the target as it was found.
+TEST(CopyDataRootTest, InBatchesWholeOrNothing) {
+  TestRoot local, server, back;
+  local.Init(Backend::Local);
+  server.Init(Backend::Server);
+  if (!server.skip.empty()) PGTEST_SKIP(server.skip);
+  back.Init(Backend::Local);
+  btr::SetCopyBatch(4);
+  ASSERT_EQ(dataroot::MakeFolder(local / "ALFA/2024"), Result::Ok);
+  ASSERT_EQ(dataroot::WriteFile(local / "Utenti.ini", "Citt\xE0 \x80"), Result::Ok);
+  // Key 0 a name left out when blank, key 1 the code; variable length.
+  File cli(local / "ALFA/2024/Ana_Cli.Btr");
+  Def dc(30, 2, 0x0001);
+  dc.Seg(5, 12, S, false, 0x0008);
+  dc.Seg(1, 4, I);
+  Fill(cli, dc, 23, [](int32_t i) {
+    std::vector<uint8_t> r(18 + i % 9, 0);
+    Put32(r, 0, i);
+    if (i % 5) PutS(r, 4, "Caff\xE8 " + std::to_string(i));
+    return r;
+  });
+  File mag(local / "ALFA/2024/Ana_Mag.Btr");
+  Def dm(20, 1);
+  dm.Seg(1, 4, I);
+  Fill(mag, dm, 9, [](int32_t i) {
+    std::vector<uint8_t> r(20, uint8_t(0x80 + i));
+    Put32(r, 0, i * 7);
+    return r;
+  });
+  const std::string wantCli = Records(cli.name, 2), wantMag = Records(mag.name, 1);
+  auto same = [&](const std::string& root) {
+    EXPECT_EQ(Records(dataroot::Join(root, "ALFA/2024/Ana_Cli.Btr"), 2), wantCli);
+    EXPECT_EQ(Records(dataroot::Join(root, "ALFA/2024/Ana_Mag.Btr"), 1), wantMag);
+    std::string ini;
+    EXPECT_EQ(dataroot::ReadFile(dataroot::Join(root, "Utenti.ini"), ini), Result::Ok);
+    EXPECT_EQ(ini, "Citt\xE0 \x80");
+  };
+
+  std::string error;
+  const std::string there = server / "copia";
+  btr::CountWrites();
+  ASSERT_EQ(dataroot::CopyDataRoot(local.root, there, error), Result::Ok) << error;
+  const int writes = btr::WritesCounted();
+  EXPECT_EQ(writes, 32) << "each record written once";
+  same(there);
+  ASSERT_EQ(dataroot::CopyDataRoot(there, back.root, error), Result::Ok) << error;
+  same(back.root);
+  ASSERT_EQ(dataroot::RemoveAll(back.root), Result::Ok);
+
+  // To the server into a folder not there yet, back into an empty one.
+  ASSERT_EQ(dataroot::MakeFolder(back.root), Result::Ok);
+  for (const auto& [from, to] : {std::pair{local.root, server / "parziale"}, std::pair{there, back.root}}) {
+    for (int n = 1; n <= writes; ++n) {
+      SCOPED_TRACE(to + " write " + std::to_string(n));
+      btr::FailWriteAt(n, B_IO_ERROR);
+      EXPECT_EQ(dataroot::CopyDataRoot(from, to, error), Result::Failed);
+      EXPECT_NE(error.find("Scrittura non riuscita (stato 2)"), std::string::npos) << error;
+      std::vector<dataroot::Entry> left;
+      if (to == back.root) {
+        ASSERT_EQ(dataroot::List(to, left), Result::Ok);
+        EXPECT_TRUE(left.empty());
+      } else {
+        EXPECT_FALSE(dataroot::Exists(to));
+      }
+    }
+  }
+  btr::CountWrites();
+  btr::SetCopyBatch(0);
+  same(local.root);
+  same(there);
 }
 
 }  // namespace
