@@ -41,4 +41,12 @@ std::vector<double> Ripartisci(double totale, const std::vector<double>& importi
   return quote;
 }
 
+double SpeseIncassoFattura(const tag_FDV& f) { return gMath.AdjustDouble(f.Totale() - f.Imponibile() - f.IVA()); }
+
+tag_TipIVA_T ElementoSpeseIncasso(double spese) {
+  tag_TipIVA_T e;
+  e.SetImponibile(gMath.AdjustDouble(spese));
+  return e;
+}
+
 }  // namespace orv::vat
