@@ -177,22 +177,6 @@ std::string SenzaContoSpese(const tag_FDV& f) {
                 NomeFattura(f.Data(), f.Numero()).c_str());
 }
 
-// The collection fees in the entry: their summary element, a contra line
-// crediting them to the fees account, and the totals the customer is
-// charged.
-void AggiungiSpese(double spese, int32_t conto, const char* documento, CCParArray& linee, CTipIVAArray& riepilogo,
-                   tag_TotFat& totali) {
-  riepilogo.push_back(orv::vat::ElementoSpeseIncasso(spese));
-  tag_CPar l;
-  l.SetConto(conto);
-  l.SetDocumento(documento);
-  l.SetImponibile(spese);
-  l.SetTotale(spese);
-  linee.push_back(l);
-  totali.SetImponibile(gMath.AdjustDouble(totali.Imponibile() + spese));
-  totali.SetTotale(gMath.AdjustDouble(totali.Totale() + spese));
-}
-
 struct CorsaFatture {
   const ContestoFatture& ctx;
   int forzato;
@@ -327,7 +311,8 @@ struct CorsaFatture {
       totali.SetCliFor(f.Cliente());
       CTipIVAArray riepilogo;
       cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
-      if (spese != 0.0) AggiungiSpese(spese, ctx.parametri.ContoSpeseIncasso(), rif, linee, riepilogo, totali);
+      if (spese != 0.0)
+        cc.AggiungiSpeseIncasso(spese, ctx.parametri.ContoSpeseIncasso(), rif, linee, riepilogo, &totali);
       CMovConArray righe;
       cc.GeneraRigheFattura(&t, &ctx.parametri, linee, riepilogo, righe, &totali);
       if (!cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 1, 0)) return -1;

@@ -1,6 +1,7 @@
 // The shared rules of a VAT element.
 #include "ElementoIva.h"
 
+#include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "ZEFMath.h"
 
@@ -47,6 +48,10 @@ tag_TipIVA_T ElementoSpeseIncasso(double spese) {
   tag_TipIVA_T e;
   e.SetImponibile(gMath.AdjustDouble(spese));
   return e;
+}
+
+bool RigaSpeseIncasso(const tag_MovCon& r) {
+  return r.AliquotaIVA() == 0.0 && r.Esenzione() == 0 && IsNullField(r.CausaleIVAPtr(), tag_MovCon::kCausaleIVAWidth);
 }
 
 }  // namespace orv::vat

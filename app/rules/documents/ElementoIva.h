@@ -49,5 +49,7 @@ constexpr const char* kNaturaSpeseIncasso = "N1";
 // VAT. The posting writes its VAT rows from it (so the sales register shows
 // it as a row at rate 0) and the e-invoice its fee line and summary.
 tag_TipIVA_T ElementoSpeseIncasso(double spese);
+// True for a VAT row of that element: rate 0, no exemption, no VAT causal.
+bool RigaSpeseIncasso(const tag_MovCon& r);
 
 }  // namespace orv::vat
