@@ -304,7 +304,9 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
       const double segno = h.Totale() < 0 ? -1 : 1;
       std::map<double, std::pair<double, double>> file, registro;
       for (const orv::exchange::Riepilogo& r : x.riepiloghi) {
-        if (r.aliquota == 0) EXPECT_EQ(r.natura, "N1");
+        if (r.aliquota == 0) {
+          EXPECT_EQ(r.natura, "N1");
+        }
         file[r.aliquota] = {segno * r.imponibile, segno * r.imposta};
       }
       double totaleRegistro = 0;

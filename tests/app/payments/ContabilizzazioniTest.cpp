@@ -7,7 +7,6 @@
 
 #include "CbiChecker.h"
 #include "ContabilizzazioniFixture.h"
-#include "ExportSink.h"
 
 namespace {
 
@@ -215,29 +214,11 @@ TEST_F(ContabilizzazioniTest, AQuarterOfFeesLeavesTheBooksEqualToWhatTheBankCred
   ASSERT_EQ(righe.size(), 12u);
   std::map<int32_t, double> accredito;
   for (const tag_TmpRIBA& r : righe) accredito[r.Cliente()] = gMath.AdjustDouble(accredito[r.Cliente()] + r.Importo());
-  DatiCreditoreCBI c;
-  c.sia = "A1B2C";
-  c.iban = "IT60X0542811101000000123456";
-  c.ragioneSociale = gRagioneSocialeAzienda;
-  c.indirizzo = gIndirizzoAzienda;
-  c.comune = gComuneAzienda;
-  c.partitaIVA = gPartitaIVAAzienda;
-  c.codiceFiscale = gCodiceFiscaleAzienda;
-  c.dataPresentazione = Data(2, 1, 2024);
-  c.banca = kBancaAzienda;
-  c.arrotondamento = 0.01;
-  std::vector<CFixedRecord> record;
   std::string errore;
-  ASSERT_TRUE(ComponiCBI(
-      righe, c, [](int32_t cliente) { return Leggi(cliente).CodiceFiscale(); }, &record, &errore))
-      << errore;
-  const std::string path = dir_.path().toStdString() + "/Città.CBS";
-  CExportSink sink;
-  ASSERT_TRUE(sink.Open(path));
-  ASSERT_TRUE(ScriviCBI(sink, record, &errore)) << errore;
-  ASSERT_TRUE(sink.Commit());
+  const std::string cbi = Flusso(righe, Creditore(Data(2, 1, 2024)), &errore);
+  ASSERT_EQ(errore, "");
   FlussoCBI flusso;
-  ASSERT_EQ(ControllaCBI(Leggi(path), &flusso), "");
+  ASSERT_EQ(ControllaCBI(cbi, &flusso), "");
   int64_t centesimi = 0;
   for (const RicevutaCBI& r : flusso.ricevute) centesimi += r.centesimi;
   EXPECT_EQ(centesimi, flusso.totale);
