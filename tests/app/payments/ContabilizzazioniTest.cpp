@@ -189,6 +189,27 @@ TEST_F(ContabilizzazioniTest, EveryFailingWriteOfAnInvoiceRunLeavesTheFilesAsThe
   OgniScritturaFallita([&] { return ContabilizzaFatture(c, Marzo(), 1, nullptr).status == 9 ? 1 : 0; }, 4);
 }
 
+// The data-file checker names an invoice whose movement charges another
+// amount than its total, and a receipt movement that moves another amount
+// than its due date.
+TEST_F(ContabilizzazioniTest, TheCheckerNamesPostingsThatDisagreeWithTheirInvoiceOrDueDate) {
+  Mese();
+  ASSERT_EQ(Posta().status, 9);
+  tag_FDV f = Rileggi(f1);
+  f.SetTotale(180.5);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&f), 1);
+  tag_SCL s = Scadenze().front();
+  ASSERT_EQ(s.NumeroFattura(), f1.Numero());
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  s.SetSpeseIncasso(0);
+  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  Problems p;
+  CheckPostings(p);
+  EXPECT_EQ(p, (Problems{"fattura 1 del 05/03/2024: il movimento addebita al cliente 179.50, il totale è 180.50",
+                         "movimento Ri.Ba. 2 (fattura 1 del 05/03/2024, Scad.04/04/2024): importo 89.75, la scadenza "
+                         "88.50"}));
+}
+
 // A quarter of bank-receipt invoices with collection fees, posted and
 // presented: each customer is charged what the bank is asked to credit,
 // the receipts move it all to the effects account, and the flow the bank
