@@ -27,13 +27,14 @@
 
 using namespace win;
 
-const CParametriContabilita::CampoConto CParametriContabilita::kConti[6] = {
+const CParametriContabilita::CampoConto CParametriContabilita::kConti[7] = {
     {"Mastro IVA Vendite", 44, 1487, 1490, 1526, 1534, ANA_MASTRO},
     {"Conto IVA Vendite", 48, 1539, 1544, 1551, 1559, ANA_CONTO},
     {"Conto IVA Vendite P.A.", 178, 1540, 1545, 1552, 1561, ANA_CONTO},
     {"Mastro IVA Acquisti", 52, 1566, 1560, 1574, 1578, ANA_MASTRO},
     {"Conto IVA Acquisti", 56, 1585, 1580, 1595, 1599, ANA_CONTO},
     {"Conto Effetti Attivi", 134, 1602, 1600, 1615, 1617, ANA_CONTO},
+    {"Conto Spese Incasso", 182, 1656, 1657, 1658, 1659, ANA_CONTO},
 };
 const CParametriContabilita::CampoCausale CParametriContabilita::kCausali[4] = {
     {"Causale Fatture Emesse", 102, 1614, 1621, 1624},
@@ -79,13 +80,13 @@ CParametriContabilita::CParametriContabilita(QWidget* parent) : win::CDialog(par
     grid->addWidget(CZEFInput::CreateTyped(this, kIntervalli[2 * i + 1], "Integer", 8).Control(), row++, 4);
     for (int k = 0; k < 2; ++k) OnEvent(kIntervalli[2 * i + k], win::kEventChange, [this] { RileggiForm(); });
   }
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 7; ++i) {
     const CampoConto& c = kConti[i];
     grid->addWidget(new QLabel(c.label, this), row, 0);
     grid->addWidget(CZEFInput::CreateTyped(this, c.numero, "Integer", 8).Control(), row, 2);
     grid->addWidget(CZEFInput::CreateTyped(this, c.codice, "Alpha uppercase", 15).Control(), row, 3, 1, 2);
     grid->addWidget(descrizione(c.descrizione), row, 5, 1, 2);
-    grid->addWidget(cerca(c.cerca, i), row++, 7);
+    grid->addWidget(cerca(c.cerca, RicercaConto(i)), row++, 7);
     OnEvent(c.numero, win::kEventLostFocus, [this, i] { ContoLasciato(i, false); });
     OnEvent(c.codice, win::kEventLostFocus, [this, i] { ContoLasciato(i, true); });
   }
@@ -147,7 +148,7 @@ bool CParametriContabilita::OnInitDialog() {
   m_bMostrando = true;
   for (int i = 0; i < 8; ++i)
     CZEFInput::FromItem(this, kIntervalli[i]).SetEditValueLong(m_Record.GetI32(kOffIntervalli[i]));
-  for (int i = 0; i < 6; ++i) MostraConto(i, m_Record.GetI32(kConti[i].offset));
+  for (int i = 0; i < 7; ++i) MostraConto(i, m_Record.GetI32(kConti[i].offset));
   for (int i = 0; i < 4; ++i) MostraCausale(i);
   CZEFInput::FromItem(this, kProgressivoDare).SetEditValue(m_Record.ProgressivoDare());
   CZEFInput::FromItem(this, kProgressivoAvere).SetEditValue(m_Record.ProgressivoAvere());
@@ -258,8 +259,8 @@ void CParametriContabilita::RileggiForm() {
 
 void CParametriContabilita::OnFieldSearch(int index) {
   if (!m_bLetto) return;
-  if (index >= 0 && index < 6) {
-    const CampoConto& c = kConti[index];
+  if (const int i = ContoDaRicerca(index); i >= 0) {
+    const CampoConto& c = kConti[i];
     CZEFInput num = CZEFInput::FromItem(this, c.numero), cod = CZEFInput::FromItem(this, c.codice);
     tag_RecAna a;
     const std::string codice = cod.GetEditText();
@@ -267,7 +268,7 @@ void CParametriContabilita::OnFieldSearch(int index) {
     CCommonTabelle t;
     const int scelto = c.tipo == ANA_MASTRO ? t.SelectMastro(numero, codice.c_str(), &a)
                                             : t.SelectSottoconto(numero, codice.c_str(), &a);
-    if (scelto && a.Numero() != 0 && a.Tipo() == c.tipo) MostraConto(index, a.Numero());
+    if (scelto && a.Numero() != 0 && a.Tipo() == c.tipo) MostraConto(i, a.Numero());
   } else if (index >= 6 && index < 10) {
     const CampoCausale& c = kCausali[index - 6];
     CZEFInput cod = CZEFInput::FromItem(this, c.codice);
@@ -286,8 +287,8 @@ bool CParametriContabilita::PreTranslateMessage(QWidget* target, QKeyEvent* even
     int id = GetDlgCtrlID(target);
     if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
     int index = -1;
-    for (int i = 0; i < 6; ++i)
-      if (id == kConti[i].numero || id == kConti[i].codice) index = i;
+    for (int i = 0; i < 7; ++i)
+      if (id == kConti[i].numero || id == kConti[i].codice) index = RicercaConto(i);
     for (int i = 0; i < 4; ++i)
       if (id == kCausali[i].codice) index = 6 + i;
     if (index >= 0) {

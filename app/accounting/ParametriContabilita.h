@@ -1,5 +1,5 @@
 // CParametriContabilita, the dialog "Parametri di Contabilità": the number
-// ranges, the VAT and effects accounts, the four causals of the automatic
+// ranges, the VAT, effects and collection-fees accounts, the four causals of the automatic
 // postings, the journal's progress and three switches of the accounting
 // parameters "C1  ". OK is enabled while the form differs from the record
 // read; a record that cannot be read is shown read-only and never saved,
@@ -28,7 +28,7 @@ class CParametriContabilita : public win::CDialog {
   // Reads the form into the edited record; enables OK when it differs
   // from the record read.
   void RileggiForm();
-  // Lookup 0..9 (see the field indexes below).
+  // Lookup 0..10 (see the field indexes below).
   void OnFieldSearch(int index);
 
   int Modificato() const { return m_bModificato; }
@@ -36,7 +36,8 @@ class CParametriContabilita : public win::CDialog {
   const tag_TabC1& Record() const { return m_Record; }
 
   // Account fields 0..5 and causal fields 6..9, in the order of the F1
-  // lookups; their controls: number, code, description, search.
+  // lookups, then the account field 10; their controls: number, code,
+  // description, search.
   struct CampoConto {
     const char* label;
     int offset;
@@ -48,7 +49,11 @@ class CParametriContabilita : public win::CDialog {
     int offset;
     int codice, descrizione, cerca;
   };
-  static const CampoConto kConti[6];
+  static const CampoConto kConti[7];
+  // The lookup index of account field i and the account field of a lookup
+  // index (-1 for a causal's).
+  static int RicercaConto(int i) { return i < 6 ? i : 10; }
+  static int ContoDaRicerca(int index) { return index >= 0 && index < 6 ? index : index == 10 ? 6 : -1; }
   static const CampoCausale kCausali[4];
   // Ranges: from/to pairs of ledgers, sub-accounts, customers, suppliers.
   static constexpr int kIntervalli[8] = {1443, 1455, 1515, 1510, 1507, 1511, 1464, 1476};

@@ -353,6 +353,7 @@ int ParametriContabilitaIniziali() {
   ORV_C1_INIZIALE(ContoIVAAcquisti, kIVAAcquisti)
   ORV_C1_INIZIALE(ContoIVAVenditePA, kIVASplitPayment)
   ORV_C1_INIZIALE(ContoEffettiAttivi, kEffettiAttivi)
+  ORV_C1_INIZIALE(ContoSpeseIncasso, kSpeseIncasso)
 #undef ORV_C1_INIZIALE
 #define ORV_C1_CAUSALE(Campo, codice) \
   if (CampoVuotoIniziale(c1.Campo())) c1.Set##Campo(codice);

@@ -27,6 +27,7 @@ void ImpostaAziendaDimostrativa(tag_TabD1& d1);
 namespace dimostrativa {
 constexpr int32_t kMastroIVA = 5, kIVAVendite = 501, kIVAAcquisti = 502, kIVASplitPayment = 503;
 constexpr int32_t kEffettiAttivi = 301, kCassa = 401, kBanca = 402, kVendite = 1001, kAcquisti = 1101;
+constexpr int32_t kSpeseIncasso = 1005;
 constexpr int32_t kMastroClienti = 2, kMastroFornitori = 6;
 constexpr int32_t kClienteSocieta = 10001, kClientePrivato = 10002, kFornitore = 20001;
 }  // namespace dimostrativa

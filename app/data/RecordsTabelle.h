@@ -82,6 +82,7 @@ struct tag_TabC1 : orv::RecordBytes<256> {
   ORV_TEXT(CausaleInsoluti, 164, 12)
   ORV_I16(GiornaleDueRighe, 176)
   ORV_I32(ContoIVAVenditePA, 178)
+  ORV_I32(ContoSpeseIncasso, 182)  // credited with the invoices' collection fees
 };
 
 // Warehouse parameters "M1  " (1024 bytes).

@@ -67,16 +67,16 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
   righe.Campo(ids_.abi, "Alpha", 5).Campo(ids_.cab, "Alpha", 5).Campo(ids_.bancaNome, "Alpha", 40, 2);
   righe.Cerca(ids_.cercaBanca, fornitore ? "Cerca una banca fornitore" : "Cerca una banca cliente");
   righe.Riga().Colonna(4).Campo(ids_.agenzia, "Alpha", 40, 2);
-  righe.Riga().Etichetta("Imponibile").Etichetta("Importo IVA").Etichetta("Bolli").Etichetta("TOTALE");
+  righe.Riga().Etichetta("Imponibile").Etichetta("Importo IVA").Etichetta("Spese incasso").Etichetta("TOTALE");
   const std::string fmt = FmtTotali();
   righe.Riga("Scadenza").Campo(kImponibileScadenza, fmt, 15).Campo(kIVAScadenza, fmt, 15);
-  righe.Campo(kBolliScadenza, fmt, 15).Campo(kTotaleScadenza, fmt, 15);
+  righe.Campo(kSpeseScadenza, fmt, 15).Campo(kTotaleScadenza, fmt, 15);
   righe.Riga("Fattura").Campo(kImponibileFattura, fmt, 15).Campo(kIVAFattura, fmt, 15);
-  righe.Campo(kBolliFattura, fmt, 15).Campo(kTotaleFattura, fmt, 15);
+  righe.Campo(kSpeseFattura, fmt, 15).Campo(kTotaleFattura, fmt, 15);
   int row = righe.NumeroRiga() + 1;
   // Credit notes have negative instalments.
-  for (int id : {kImponibileScadenza, kIVAScadenza, kBolliScadenza, kTotaleScadenza, kImponibileFattura, kIVAFattura,
-                 kBolliFattura, kTotaleFattura})
+  for (int id : {kImponibileScadenza, kIVAScadenza, kSpeseScadenza, kTotaleScadenza, kImponibileFattura, kIVAFattura,
+                 kSpeseFattura, kTotaleFattura})
     CZEFInput::FromItem(this, id).Control()->SetHiphen(true);
   for (int i = 0; i < 4; ++i) {
     auto* box = new QCheckBox(QString::fromUtf8(kCaselle[i].testo), this);
@@ -110,10 +110,10 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
                        ids_.cab,
                        kImponibileScadenza,
                        kIVAScadenza,
-                       kBolliScadenza,
+                       kSpeseScadenza,
                        kImponibileFattura,
                        kIVAFattura,
-                       kBolliFattura};
+                       kSpeseFattura};
   for (int id : cambi) OnEvent(id, win::kEventChange, [this] { OnModifica(); });
   OnCommandId(ids_.cerca, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
   OnCommandId(kCercaBanca, [this] { PostMessage(WM_FIELD_SEARCH, 1); });
@@ -183,12 +183,12 @@ void CEditScadenza::MostraRecord() {
   m.ShowBanca(r.Banca(), nullptr, nullptr, &kn, &ka, &kc, &kd, &ke);
   Campo(kImponibileScadenza).SetEditValue(r.Imponibile());
   Campo(kIVAScadenza).SetEditValue(r.IVA());
-  Campo(kBolliScadenza).SetEditValue(r.SpeseIncasso());
+  Campo(kSpeseScadenza).SetEditValue(r.SpeseIncasso());
   Campo(kImponibileFattura).SetEditValue(r.ImponibileFattura());
   Campo(kIVAFattura).SetEditValue(r.IVAFattura());
-  Campo(kBolliFattura).SetEditValue(r.SpeseIncassoFattura());
+  Campo(kSpeseFattura).SetEditValue(r.SpeseIncassoFattura());
   for (const auto& k : kCaselle) CheckDlgButton(k.id, (r.FlagScadenza() & k.bit) != 0);
-  Campo(kTotaleScadenza).SetEditValue(gMath.AdjustDouble(r.Imponibile() + r.IVA() + r.SpeseIncasso()));
+  Campo(kTotaleScadenza).SetEditValue(CCommonDocumenti::ImportoScadenza(r));
   Campo(kTotaleFattura)
       .SetEditValue(gMath.AdjustDouble(r.ImponibileFattura() + r.IVAFattura() + r.SpeseIncassoFattura()));
   caricando_ = false;
@@ -219,8 +219,8 @@ bool CEditScadenza::ReadFields() {
   r.SetIVAFattura(Campo(kIVAFattura).GetEditValue());
   r.SetBanca(static_cast<int32_t>(Campo(ids_.bancaNumero).GetEditValue()));
   r.SetBancaEffetti(static_cast<int32_t>(Campo(kBancaNumero).GetEditValue()));
-  r.SetSpeseIncasso(Campo(kBolliScadenza).GetEditValue());
-  r.SetSpeseIncassoFattura(Campo(kBolliFattura).GetEditValue());
+  r.SetSpeseIncasso(Campo(kSpeseScadenza).GetEditValue());
+  r.SetSpeseIncassoFattura(Campo(kSpeseFattura).GetEditValue());
   r.SetTotaleFattura(gMath.AdjustDouble(r.ImponibileFattura() + r.IVAFattura() + r.SpeseIncassoFattura()));
   int32_t flags = r.FlagScadenza();
   for (const auto& k : kCaselle) SetBitFlag(flags, k.bit, IsDlgButtonChecked(k.id));

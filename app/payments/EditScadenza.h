@@ -36,8 +36,8 @@ class CEditScadenza : public CChangeEditDlg {
   static constexpr int kSerie = 1332, kNumero = 1623, kDataFattura = 1618, kDataScadenza = 1610, kTipo = 1654;
   static constexpr int kBancaNumero = 1357, kBancaCodice = 1663, kBancaNome = 1384, kCercaBanca = 1683;
   static constexpr int kPagata = 1661, kSospesa = 1694, kStampata = 1695, kPresentata = 1692;
-  static constexpr int kImponibileScadenza = 1671, kIVAScadenza = 1673, kBolliScadenza = 1676, kTotaleScadenza = 1678;
-  static constexpr int kImponibileFattura = 1670, kIVAFattura = 1682, kBolliFattura = 1688, kTotaleFattura = 1680;
+  static constexpr int kImponibileScadenza = 1671, kIVAScadenza = 1673, kSpeseScadenza = 1676, kTotaleScadenza = 1678;
+  static constexpr int kImponibileFattura = 1670, kIVAFattura = 1682, kSpeseFattura = 1688, kTotaleFattura = 1680;
 
   // Item numbers that differ between the two edits.
   struct Ids {

@@ -72,6 +72,11 @@ class CCommonContabilita {
   // Row builders: they only fill the arrays. The caller of
   // GeneraRigheFattura runs CalcRiepilogoIVA first with the same lines.
   void CalcRiepilogoIVA(const CCParArray& righe, CTipIVAArray& riepilogo, tag_TotFat* totali);
+  // After CalcRiepilogoIVA, an issued invoice's collection fees: their
+  // summary element, a contra line crediting them to the fees account, and
+  // the totals the customer is charged.
+  void AggiungiSpeseIncasso(double spese, int32_t conto, const char* documento, CCParArray& linee,
+                            CTipIVAArray& riepilogo, tag_TotFat* totali);
   void SetCausaleIVARiga(tag_MovCon* riga, const tag_CIV* causale);
   void SetCausaleIVARigaPar(tag_MovCon* riga, const tag_CPar* par);
   void SetCausaleIVARigaCor(tag_MovCon* riga, const tag_MCor* cor);

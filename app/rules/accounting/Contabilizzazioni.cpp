@@ -19,6 +19,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "ElementoIva.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "RecordsAnagrafica.h"
@@ -170,6 +171,12 @@ int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee)
   return status == 0 || status == B_END_OF_FILE ? 0 : status;
 }
 
+// "Manca il "Conto Spese Incasso"" for an invoice with collection fees.
+std::string SenzaContoSpese(const tag_FDV& f) {
+  return Format("La fattura %s ha spese d'incasso:\nmanca il \"Conto Spese Incasso\" nei parametri operativi.",
+                NomeFattura(f.Data(), f.Numero()).c_str());
+}
+
 struct CorsaFatture {
   const ContestoFatture& ctx;
   int forzato;
@@ -232,7 +239,7 @@ struct CorsaFatture {
         if (!presenti.empty()) {
           ++esito.riBaPresenti;
         } else {
-          const double importo = gMath.AdjustDouble(s.Imponibile() + s.IVA());
+          const double importo = CCommonDocumenti::ImportoScadenza(s);
           t.SetDescrizione(descrizione);
           t.SetImponibile(0);
           t.SetImportoIVA(0);
@@ -295,19 +302,22 @@ struct CorsaFatture {
         l.SetDocumento(rif);
         l.SetTotale(gMath.AdjustDouble(l.Imponibile() + l.ImportoIVA()));
       }
+      const double spese = orv::vat::SpeseIncassoFattura(f);
+      if (spese != 0.0 && ctx.parametri.ContoSpeseIncasso() == 0) {
+        win::AfxMessageBox(SenzaContoSpese(f), win::MB_OK | win::MB_ICONERROR);
+        return -2;
+      }
       tag_TotFat totali;
       totali.SetCliFor(f.Cliente());
       CTipIVAArray riepilogo;
       cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+      if (spese != 0.0)
+        cc.AggiungiSpeseIncasso(spese, ctx.parametri.ContoSpeseIncasso(), rif, linee, riepilogo, &totali);
       CMovConArray righe;
       cc.GeneraRigheFattura(&t, &ctx.parametri, linee, riepilogo, righe, &totali);
       if (!cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 1, 0)) return -1;
       t.SetRiferimento(righe[0].Riferimento());
       ++esito.contabilizzate;
-      if (f.SpeseIncasso() != 0.0) {
-        ++esito.conSpeseIncasso;
-        esito.speseIncasso = gMath.AdjustDouble(esito.speseIncasso + f.SpeseIncasso());
-      }
     }
     status = ScriviRiBa(f, t);
     if (status != 0) return status;
@@ -382,6 +392,7 @@ std::vector<std::string> PreparaFatture(ContestoFatture& ctx) {
   contabilizzazioni::ContoRichiesto(out, p.ContoIVAAcquisti(), ANA_CONTO, "Conto IVA Acquisti");
   contabilizzazioni::ContoRichiesto(out, p.ContoEffettiAttivi(), ANA_CONTO, "Conto Effetti Attivi");
   contabilizzazioni::ContoRichiesto(out, p.ContoIVAVenditePA(), ANA_CONTO, "Conto IVA Vendite P.A.");
+  contabilizzazioni::ContoRichiesto(out, p.ContoSpeseIncasso(), ANA_CONTO, "Conto Spese Incasso");
   contabilizzazioni::LeggiCausale(out, p.CausaleFattureEmessePtr(), &ctx.causaleFatture, MCO_FATTURA_EMESSA,
                                   "Manca la causale per le fatture emesse nei\nparametri operativi.",
                                   "Causale Fatture Emesse");
@@ -402,10 +413,14 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
     out.push_back("La data iniziale è successiva alla data finale."_cp);
     return out;
   }
-  if (ctx.parametri.ContoIVAVenditePA() != 0) return out;
+  const bool senzaPA = ctx.parametri.ContoIVAVenditePA() == 0;
+  const bool senzaSpese = ctx.parametri.ContoSpeseIncasso() == 0 && !forzato;
+  if (!senzaPA && !senzaSpese) return out;
   std::map<int32_t, bool> pa;
   const int status = contabilizzazioni::ScorriFatture(r, [&](const tag_FDV& f) {
     if ((f.Flags() & FDV_BUONO_CONSEGNA) || ((f.Flags() & FDV_CONTABILIZZATA) != 0) != (forzato != 0)) return 0;
+    if (senzaSpese && orv::vat::SpeseIncassoFattura(f) != 0.0) out.push_back(contabilizzazioni::SenzaContoSpese(f));
+    if (!senzaPA) return 0;
     auto it = pa.find(f.Cliente());
     if (it == pa.end()) {
       tag_RecAna c;
@@ -488,9 +503,6 @@ std::string MessaggioFinale(const EsitoFatture& e, int forzato) {
   s += Format("Fatture contabilizzate: %d\nFatture senza righe da contabilizzare: %d\nMovimenti Ri.Ba. scritti: %d",
               e.contabilizzate, e.senzaRighe, e.movimentiRiBa);
   if (e.riBaPresenti) s += Format("\nScadenze Ri.Ba. già contabilizzate: %d"_cp, e.riBaPresenti);
-  if (e.conSpeseIncasso)
-    s += Format("\nFatture con spese d'incasso non contabilizzate: %d, per un totale di %s", e.conSpeseIncasso,
-                FormatNumberStr(e.speseIncasso, 15, 2, FN_SINISTRA).c_str());
   return s;
 }
 

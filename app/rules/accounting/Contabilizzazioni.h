@@ -39,7 +39,8 @@ struct ContestoFatture {
 std::vector<std::string> PreparaFatture(ContestoFatture& ctx);
 // The range's own checks: dates inside the open fiscal year, and no
 // invoice to post for a P.A. or split-payment customer while the
-// parameters have no "Conto IVA Vendite P.A.".
+// parameters have no "Conto IVA Vendite P.A.", nor one with collection
+// fees while they have no "Conto Spese Incasso".
 std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, const IntervalloFatture& r,
                                                     int forzato);
 
@@ -53,14 +54,12 @@ struct ProssimeFatture {
 bool CercaPrimaFattura(ProssimeFatture& out);
 
 struct EsitoFatture {
-  int status = 0;           // 9 = committed; anything else = nothing stored
-  int contabilizzate = 0;   // invoice movements written
-  int senzaRighe = 0;       // marked posted without a movement
-  int movimentiRiBa = 0;    // bank-receipt movements written
-  int riBaSostituiti = 0;   // forced: bank-receipt movements replaced
-  int riBaPresenti = 0;     // due dates that already had their movement
-  int conSpeseIncasso = 0;  // posted invoices with collection charges
-  double speseIncasso = 0;  // their total (not posted)
+  int status = 0;          // 9 = committed; anything else = nothing stored
+  int contabilizzate = 0;  // invoice movements written
+  int senzaRighe = 0;      // marked posted without a movement
+  int movimentiRiBa = 0;   // bank-receipt movements written
+  int riBaSostituiti = 0;  // forced: bank-receipt movements replaced
+  int riBaPresenti = 0;    // due dates that already had their movement
 };
 
 // The run: normal (forzato 0) posts every unposted invoice of the range

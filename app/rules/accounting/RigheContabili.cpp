@@ -108,6 +108,19 @@ void CCommonContabilita::CalcRiepilogoIVA(const CCParArray& righe, CTipIVAArray&
   totali->SetTotale(gMath.AdjustDouble(imponibile + iva));
 }
 
+void CCommonContabilita::AggiungiSpeseIncasso(double spese, int32_t conto, const char* documento, CCParArray& linee,
+                                              CTipIVAArray& riepilogo, tag_TotFat* totali) {
+  riepilogo.push_back(orv::vat::ElementoSpeseIncasso(spese));
+  tag_CPar l;
+  l.SetConto(conto);
+  l.SetDocumento(documento);
+  l.SetImponibile(spese);
+  l.SetTotale(spese);
+  linee.push_back(l);
+  totali->SetImponibile(gMath.AdjustDouble(totali->Imponibile() + spese));
+  totali->SetTotale(gMath.AdjustDouble(totali->Totale() + spese));
+}
+
 void CCommonContabilita::SetCausaleIVARiga(tag_MovCon* riga, const tag_CIV* c) {
   std::memcpy(riga->CausaleIVAPtr(), c->CodicePtr(), c->kCodiceWidth);
   riga->SetAliquotaCausale(c->Aliquota());

@@ -43,6 +43,9 @@ class CCommonDocumenti : public CCommonMagazzino {
   // the rests go to the first instalment with a percentage.
   void RipartisciRate(const tag_PGM* pgm, double imponibile, double iva, double quoteImp[12], double quoteIva[12],
                       int pulisciResti = 1);
+  // What a due date asks of the customer: its taxable, VAT and collection
+  // charges. The bank-receipt list and movements move this amount.
+  static double ImportoScadenza(const tag_SCL& s);
 
   // Document numbers with a series.
   int32_t CodificaNumSerie(int32_t numero, const char* serie);

@@ -1,6 +1,7 @@
 // The shared rules of a VAT element.
 #include "ElementoIva.h"
 
+#include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "ZEFMath.h"
 
@@ -39,6 +40,18 @@ std::vector<double> Ripartisci(double totale, const std::vector<double>& importi
     resto = gMath.AdjustDouble(resto - quote[i]);
   }
   return quote;
+}
+
+double SpeseIncassoFattura(const tag_FDV& f) { return gMath.AdjustDouble(f.Totale() - f.Imponibile() - f.IVA()); }
+
+tag_TipIVA_T ElementoSpeseIncasso(double spese) {
+  tag_TipIVA_T e;
+  e.SetImponibile(gMath.AdjustDouble(spese));
+  return e;
+}
+
+bool RigaSpeseIncasso(const tag_MovCon& r) {
+  return r.AliquotaIVA() == 0.0 && r.Esenzione() == 0 && IsNullField(r.CausaleIVAPtr(), tag_MovCon::kCausaleIVAWidth);
 }
 
 }  // namespace orv::vat

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RecordsContabilita.h"
+#include "RecordsDocumenti.h"
 
 namespace orv::vat {
 
@@ -38,5 +39,17 @@ double PercentualeRegistro(int tipoRegistro, const tag_MovCon& r);
 // its own amount, the last line the rest, so that the shares add up to the
 // element's amount exactly.
 std::vector<double> Ripartisci(double totale, const std::vector<double>& importi);
+
+// The collection fees of a sales invoice: what its total holds beyond its
+// taxable and VAT (none when the invoice charges none).
+double SpeseIncassoFattura(const tag_FDV& f);
+// The fees' nature in the e-invoice: excluded from the VAT base.
+constexpr const char* kNaturaSpeseIncasso = "N1";
+// The summary element of the fees: rate 0, no exemption, no VAT causal, no
+// VAT. The posting writes its VAT rows from it (so the sales register shows
+// it as a row at rate 0) and the e-invoice its fee line and summary.
+tag_TipIVA_T ElementoSpeseIncasso(double spese);
+// True for a VAT row of that element: rate 0, no exemption, no VAT causal.
+bool RigaSpeseIncasso(const tag_MovCon& r);
 
 }  // namespace orv::vat

@@ -29,9 +29,6 @@ namespace orv::exchange {
 
 namespace {
 
-// The collection fees are added to the total outside the VAT base.
-constexpr const char* kNaturaSpeseIncasso = "N1";
-
 // ASCII stand-ins for the cp1252 characters 0x80-0x9F, which lie outside
 // Latin-1; empty for the five undefined bytes.
 const char* const kAlti[32] = {"EUR", "",  ",", "f",  "\"", "...", "+", "+", "^", "o/oo", "S", "<", "OE", "", "Z", "",
@@ -553,18 +550,17 @@ class Costruttore {
       f_.linee.push_back(std::move(l));
     }
     // The collection fees of the payment type are in the total without VAT:
-    // a line of their own, out of the VAT base, for what the total holds
-    // beyond taxable and VAT.
-    const tag_FDV& h = d_.fattura;
-    const double spese = Centesimi((h.Totale() - h.Imponibile() - h.IVA()) * segno_);
-    if (spese != 0) {
+    // a line of their own, out of the VAT base, as the posting's element.
+    const tag_TipIVA_T spese = orv::vat::ElementoSpeseIncasso(orv::vat::SpeseIncassoFattura(d_.fattura));
+    if (spese.Imponibile() != 0) {
       if (f_.linee.size() >= 9999) Rifiuta("più di 9999 righe"_cp);
       Linea l;
       l.numero = static_cast<int>(f_.linee.size()) + 1;
       l.descrizione = "Spese di incasso";
-      l.prezzoUnitario = spese;
-      l.prezzoTotale = spese;
-      l.natura = kNaturaSpeseIncasso;
+      l.prezzoUnitario = Centesimi(spese.Imponibile() * segno_);
+      l.prezzoTotale = l.prezzoUnitario;
+      l.aliquota = spese.Aliquota();
+      l.natura = orv::vat::kNaturaSpeseIncasso;
       f_.linee.push_back(std::move(l));
     }
   }

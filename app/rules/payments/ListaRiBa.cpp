@@ -124,7 +124,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
       char testo[13] = {};
       doc.FormatNumSerie(s.NumeroFattura(), testo, sizeof testo);
       r.SetNumeroFatturaTesto(std::string(testo, 12));
-      r.SetImporto(gMath.AdjustDouble(s.Imponibile() + s.IVA() + s.SpeseIncasso()));
+      r.SetImporto(CCommonDocumenti::ImportoScadenza(s));
       r.SetTotaleFattura(s.TotaleFattura());
       // A due date paid or suspended is listed, but not presented.
       if ((s.FlagScadenza() & kBloccate) != 0) r.SetDisabilitata(1);

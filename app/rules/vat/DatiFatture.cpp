@@ -10,6 +10,7 @@
 #include "CsvWriter.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "ElementoIva.h"
 #include "ExportSink.h"
 #include "FieldText.h"
 #include "Format.h"
@@ -66,7 +67,10 @@ void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon
 void AggiungiGruppo(RecEstrazioneFatture& f, const tag_MovCon& r, int tipo, bool split) {
   tag_CIV civ;
   std::string natura;
-  if (LeggiCausaleEstrazione(PB_CIV, r.CausaleIVAPtr(), &civ)) natura = SenzaBlanchiFinali(civ.Natura());
+  if (LeggiCausaleEstrazione(PB_CIV, r.CausaleIVAPtr(), &civ))
+    natura = SenzaBlanchiFinali(civ.Natura());
+  else if (tipo == kEmesse && orv::vat::RigaSpeseIncasso(r))
+    natura = orv::vat::kNaturaSpeseIncasso;  // the collection fees, as the e-invoice has them
   const double aliquota = r.AliquotaIVA();
   const std::string esigibilita = split ? "S" : "";
   RecGruppoIVA* g = nullptr;

@@ -2,6 +2,7 @@
 // accounting parameters, headless on real data files: entries typed into
 // the fields and stored, reopened and changed; every refusal with its
 // exact text; the data checked at the end of each scenario.
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -664,12 +665,41 @@ TEST_F(MovimentiContabiliDlgTest, ParametersShowWholeDescriptions) {
   CParametriContabilita d;
   d.show();
   Pump();
-  for (int id : {1526, 1551, 1552, 1574, 1595, 1615, 1621, 1620, 1638, 1646}) {
+  for (int id : {1526, 1551, 1552, 1574, 1595, 1615, 1658, 1621, 1620, 1638, 1646}) {
     QWidget* w = d.GetDlgItem(id);
     ASSERT_NE(w, nullptr) << id;
     EXPECT_GE(w->width(), w->fontMetrics().averageCharWidth() * 40) << id;
   }
   EXPECT_LE(d.width(), 1280);
+  EXPECT_LE(d.height(), 770);
+}
+
+// The collection-fees account is kept in its own bytes of the record.
+TEST_F(MovimentiContabiliDlgTest, ParametersKeepTheCollectionFeesAccount) {
+  tag_TabC1 prima;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&prima), 1);
+  CParametriContabilita d;
+  d.show();
+  Pump();
+  ASSERT_FALSE(d.SolaLettura());
+  const auto& conto = CParametriContabilita::kConti[6];
+  EXPECT_STREQ(conto.label, "Conto Spese Incasso");
+  QStringList etichette;
+  for (const QLabel* l : d.findChildren<QLabel*>()) etichette << l->text();
+  EXPECT_TRUE(etichette.contains("Conto Spese Incasso"));
+  box_.Clear();
+  Imposta(&d, conto.numero, kMastroRicavi);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il numero 200 non è un sottoconto."});
+  Imposta(&d, conto.numero, kRicavi10);
+  d.RileggiForm();
+  EXPECT_TRUE(d.GetDlgItem(win::IDOK)->isEnabled());
+  d.OnOK();
+  EXPECT_FALSE(d.isVisible());
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  EXPECT_EQ(c1.ContoSpeseIncasso(), kRicavi10);
+  c1.SetContoSpeseIncasso(prima.ContoSpeseIncasso());
+  EXPECT_EQ(std::memcmp(c1.bytes, prima.bytes, sizeof c1.bytes), 0) << "no other byte changed";
 }
 
 TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave) {

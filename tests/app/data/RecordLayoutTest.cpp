@@ -408,7 +408,7 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
          TXT(CausaleFattureEmesse, 102, 12), DBL(ProgressivoDare, 114), DBL(ProgressivoAvere, 122),
          I32(UltimaRigaGiornale, 130), I32(ContoEffettiAttivi, 134), TXT(CausaleEffetti, 138, 12),
          I16(GeneraScadenzeFornitore, 150), TXT(CausalePagamentiClienti, 152, 12), TXT(CausaleInsoluti, 164, 12),
-         I16(GiornaleDueRighe, 176), I32(ContoIVAVenditePA, 178));
+         I16(GiornaleDueRighe, 176), I32(ContoIVAVenditePA, 178), I32(ContoSpeseIncasso, 182));
   RECORD(tag_TabM1, TXT(CausaleComponenti, 4, 12), TXT(CausaleComponentiOrdini, 16, 12));
   RECORD(tag_TabF1, TXT(CausaleScaricoVendita, 4, 12), TXT(CausaleResoCliente, 16, 12),
          TXT(CausaleCaricoOrdineCliente, 28, 12), TXT(CausaleScaricoVenditaOrdine, 40, 12),

@@ -24,7 +24,7 @@ using namespace fe_test;
 namespace {
 
 constexpr int32_t kMastroIVA = 300, kIvaVendite = 301, kIvaAcquisti = 302, kIvaPA = 303, kCosti = 501, kCassa = 601,
-                  kEffetti = 602, kRicavi = 701, kImportato = 106, kFornitore = 5001;
+                  kEffetti = 602, kRicavi = 701, kSpese = 702, kImportato = 106, kFornitore = 5001;
 
 class TrimestreIvaTest : public FatturaElettronicaFixture {
  protected:
@@ -37,6 +37,7 @@ class TrimestreIvaTest : public FatturaElettronicaFixture {
     Conto(kCassa, 0, ANA_CONTO, "Cassa");
     Conto(kEffetti, 0, ANA_CONTO, "Effetti attivi");
     Conto(kRicavi, 0, ANA_CONTO, "Ricavi Città");
+    Conto(kSpese, 0, ANA_CONTO, "Spese d'incasso");
     Conto(kFornitore, 0, ANA_FORNITORE, "Fornitore €");
     // The customer of the imports, coded as their files name it.
     Nome(kImportato, "Caffè Città S.r.l.", "Forlì", "FC", "ITA", "12345678903", "", 0);
@@ -69,6 +70,7 @@ class TrimestreIvaTest : public FatturaElettronicaFixture {
     parametri.SetContoIVAAcquisti(kIvaAcquisti);
     parametri.SetContoIVAVenditePA(kIvaPA);
     parametri.SetContoEffettiAttivi(kEffetti);
+    parametri.SetContoSpeseIncasso(kSpese);
     parametri.SetCausaleFattureEmesse("FE");
     parametri.SetCausaleEffetti("EFF");
     ASSERT_EQ(gCommonRecord.SetParametriContabilita(&parametri), 1);
@@ -179,6 +181,23 @@ class TrimestreIvaTest : public FatturaElettronicaFixture {
     return std::round(t * 100) / 100;
   }
 
+  // What the invoice's movement charges its customer.
+  static double AddebitoCliente(const tag_FDV& f) {
+    double dare = 0;
+    unsigned char k[KEY_BUFFER_SIZE] = {};
+    const int32_t n = INT32_MIN;
+    std::memcpy(k, &n, 4);
+    tag_MCO m;
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+    while (st == 0) {
+      if (m.DataFattura() == f.Data() && m.NumeroFattura() == f.Numero() && m.TipoMovimento() == MCO_FATTURA_EMESSA &&
+          m.DareAvere() == 'D' && m.Conto() == f.Cliente())
+        dare = gMath.AdjustDouble(dare + m.ImportoDare());
+      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+    }
+    return dare;
+  }
+
   tag_TabC1 parametri;
   std::map<std::string, tag_CIV> causali_;
 };
@@ -279,22 +298,34 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
       orv::exchange::FatturaElettronica x;
       std::string motivo;
       ASSERT_TRUE(orv::exchange::CostruisciFattura(d, c, &x, &motivo)) << motivo;
+      // Every summary row, the collection fees' (N1, rate 0) among them,
+      // and the total: the e-invoice, the register and the customer's
+      // charge in the posting.
       const double segno = h.Totale() < 0 ? -1 : 1;
       std::map<double, std::pair<double, double>> file, registro;
-      for (const orv::exchange::Riepilogo& r : x.riepiloghi)
-        if (r.aliquota != 0) file[r.aliquota] = {segno * r.imponibile, segno * r.imposta};
+      for (const orv::exchange::Riepilogo& r : x.riepiloghi) {
+        if (r.aliquota == 0) {
+          EXPECT_EQ(r.natura, "N1");
+        }
+        file[r.aliquota] = {segno * r.imponibile, segno * r.imposta};
+      }
+      double totaleRegistro = 0;
       for (const tag_RegIVA& g : reg[0].righe) {
         const tag_MovCon r = g.Riga();
         if (r.NumeroFattura() != h.Numero() || r.DataFattura() != h.Data()) continue;
         auto& v = registro[r.AliquotaIVA()];
         v.first = gMath.AdjustDouble(v.first + r.Imponibile());
         v.second = gMath.AdjustDouble(v.second + r.ImportoIVA());
+        totaleRegistro = gMath.AdjustDouble(totaleRegistro + r.Imponibile() + r.ImportoIVA());
       }
       ASSERT_EQ(file.size(), registro.size());
       for (const auto& [aliquota, v] : file) {
         EXPECT_NEAR(v.first, registro[aliquota].first, 0.001) << aliquota;
         EXPECT_NEAR(v.second, registro[aliquota].second, 0.001) << aliquota;
       }
+      EXPECT_NEAR(segno * x.totale, h.Totale(), 0.001);
+      EXPECT_NEAR(totaleRegistro, h.Totale(), 0.001);
+      EXPECT_NEAR(AddebitoCliente(h), h.Totale(), 0.001);
     }
   }
 }

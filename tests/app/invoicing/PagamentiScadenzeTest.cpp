@@ -5,6 +5,7 @@
 // a due date re-keyed by its new date, and refused deletions.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -276,7 +277,7 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
     Valore(&d, CEditScadenza::kIVAScadenza, 22);
     Valore(&d, CEditScadenza::kImponibileFattura, 100);
     Valore(&d, CEditScadenza::kIVAFattura, 22);
-    Valore(&d, CEditScadenza::kBolliFattura, 2);
+    Valore(&d, CEditScadenza::kSpeseFattura, 2);
     box_.Answer(win::IDYES);
     d.OnOK();
     EXPECT_EQ(d.result(), win::IDOK);
@@ -294,6 +295,12 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
   d.show();
   EXPECT_EQ(Campo(&d, CEditScadenza::kSerie).GetEditText(), "NC");
   EXPECT_EQ(Campo(&d, CEditScadenza::kNumero).GetEditValue(), 15);
+  // The collection fees are labelled as such, not as stamp duty.
+  QStringList etichette;
+  for (const QLabel* l : d.findChildren<QLabel*>()) etichette << l->text();
+  EXPECT_TRUE(etichette.contains("Spese incasso")) << etichette.join('|').toStdString();
+  EXPECT_FALSE(etichette.contains("Bolli"));
+  EXPECT_EQ(Campo(&d, CEditScadenza::kSpeseFattura).GetEditValue(), 2);
   EXPECT_FALSE(OkAttivo(d));
   d.Item<QCheckBox>(CEditScadenza::kPresentata)->click();
   EXPECT_TRUE(OkAttivo(d));

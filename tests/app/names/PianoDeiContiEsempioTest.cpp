@@ -111,8 +111,9 @@ TEST_F(PianoEsempio, TheShippedChartLoadsWholeIntoAnEmptyNamesFile) {
        {Conto{401, 4, "CASSA", "Cassa contanti"}, Conto{402, 4, "BANCA", "Banca c/c"},
         Conto{301, 3, "EFFPORT", "Effetti attivi in portafoglio"}, Conto{501, 5, "IVAVEN", "IVA su vendite"},
         Conto{502, 5, "IVAACQ", "IVA su acquisti"}, Conto{503, 5, "IVASPL", "IVA vendite split payment"},
-        Conto{1001, 10, "VENDITE", "Merci c/vendite"}, Conto{1101, 11, "ACQMERC", "Merci c/acquisti"},
-        Conto{1202, 12, "PUBBLIC", "Spese di pubblicità"}, Conto{1401, 14, "SPCHIUS", "Stato patrimoniale di chiusura"},
+        Conto{1001, 10, "VENDITE", "Merci c/vendite"}, Conto{1005, 10, "SPEINC", "Recupero spese d'incasso"},
+        Conto{1101, 11, "ACQMERC", "Merci c/acquisti"}, Conto{1202, 12, "PUBBLIC", "Spese di pubblicità"},
+        Conto{1401, 14, "SPCHIUS", "Stato patrimoniale di chiusura"},
         Conto{1403, 14, "SPAPERT", "Stato patrimoniale di apertura"}}) {
     SCOPED_TRACE(c.n);
     ASSERT_TRUE(nomi.count(c.n));

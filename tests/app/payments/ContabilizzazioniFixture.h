@@ -19,7 +19,7 @@ namespace contabilizza_test {
 using namespace riba_test;
 using namespace orv::accounting;
 
-constexpr int32_t kEffetti = 602;
+constexpr int32_t kEffetti = 602, kSpese = 204;
 
 class ContabilizzazioniTest : public RiBaFixture {
  protected:
@@ -27,6 +27,7 @@ class ContabilizzazioniTest : public RiBaFixture {
     RiBaFixture::SetUp();
     if (HasFatalFailure()) return;
     Conto(kEffetti, kMastroCassa, ANA_CONTO, 0, "Effetti attivi");
+    Conto(kSpese, kMastroRicavi, ANA_CONTO, 0, "Recupero spese d'incasso");
     Causale("FE", "Fatture emesse", 'S');
     Causale("EFF", "Effetti attivi", 0);
     Causale("PAG", "Pagamenti clienti", 0);
@@ -41,6 +42,7 @@ class ContabilizzazioniTest : public RiBaFixture {
     p.SetContoIVAAcquisti(kIVAAcquisti);
     p.SetContoIVAVenditePA(kIVAVenditePA);
     p.SetContoEffettiAttivi(kEffetti);
+    p.SetContoSpeseIncasso(kSpese);
     p.SetCausaleFattureEmesse("FE");
     p.SetCausaleEffetti("EFF");
     p.SetCausalePagamentiClienti("PAG");

@@ -5,6 +5,7 @@
 // every write of a run failing in turn.
 #include <gtest/gtest.h>
 
+#include "CbiChecker.h"
 #include "ContabilizzazioniFixture.h"
 
 namespace {
@@ -22,19 +23,19 @@ TEST_F(ContabilizzazioniTest, AMonthIsPostedOnceWithItsVatSplitPaymentAndBankRec
   ASSERT_EQ(e.status, 9);
   EXPECT_EQ(e.contabilizzate, 3);
   EXPECT_EQ(e.movimentiRiBa, 2);
-  EXPECT_EQ(e.conSpeseIncasso, 1);
-  EXPECT_EQ(MessaggioFinale(e, 0),
-            "Aggiornamento terminato.\nFatture contabilizzate: 3\nFatture senza righe da contabilizzare: 0\n"
-            "Movimenti Ri.Ba. scritti: 2\nFatture con spese d'incasso non contabilizzate: 1, per un totale di 2,50");
-  // Customer charged 100 + 22 + 50 + 5, then credited by the two receipts.
-  EXPECT_NEAR(Dare(kSocieta, 3), 177 + 48.8 + 0, 0.001);
+  EXPECT_EQ(MessaggioFinale(e, 0), "Aggiornamento terminato.\nFatture contabilizzate: 3\nFatture senza righe da "
+                                   "contabilizzare: 0\nMovimenti Ri.Ba. scritti: 2");
+  // Customer charged 100 + 22 + 50 + 5 + the fees 2.50, then credited by
+  // the two receipts; the fees credited to their account.
+  EXPECT_NEAR(Dare(kSocieta, 3), 179.5 + 48.8 + 0, 0.001);
+  EXPECT_NEAR(Avere(kSpese, 3), 2.5, 0.001);
   EXPECT_NEAR(Avere(kRicavi22, 3), 140, 0.001);
   EXPECT_NEAR(Avere(kRicavi10, 3), 50, 0.001);
   EXPECT_NEAR(Avere(kIVAVendite, 3), 22 + 5 + 8.8 + 44, 0.001);
   // Split payment: the customer credited back the VAT, the P.A. account charged.
   EXPECT_NEAR(Dare(kIVAVenditePA, 3), 44, 0.001);
   EXPECT_NEAR(Avere(kPrivato, 3), 44, 0.001);
-  EXPECT_NEAR(Dare(kEffetti, 3), 177, 0.001);  // both receipts: 150 + 27
+  EXPECT_NEAR(Dare(kEffetti, 3), 179.5, 0.001);  // both receipts: 150 + 27 + 2.50
   // Marked, with the register reference the posting gave.
   EXPECT_TRUE(Rileggi(f1).Flags() & FDV_CONTABILIZZATA);
   EXPECT_FALSE(Rileggi(f4).Flags() & FDV_CONTABILIZZATA);
@@ -57,7 +58,7 @@ TEST_F(ContabilizzazioniTest, AMonthIsPostedOnceWithItsVatSplitPaymentAndBankRec
     EXPECT_EQ(forzato.riBaSostituiti, 2);
   }
   EXPECT_EQ(RiBa(), (std::map<std::string, int>{{"Scad.04/04/2024", 1}, {"Scad.04/05/2024", 1}}));
-  EXPECT_NEAR(Dare(kEffetti, 3), 177, 0.001);
+  EXPECT_NEAR(Dare(kEffetti, 3), 179.5, 0.001);
   EXPECT_DATA_SOUND();
 
   // The invoice movement deleted clears the mark; posted again, its
@@ -69,7 +70,7 @@ TEST_F(ContabilizzazioniTest, AMonthIsPostedOnceWithItsVatSplitPaymentAndBankRec
   EXPECT_EQ(dinuovo.contabilizzate, 1);
   EXPECT_EQ(dinuovo.movimentiRiBa, 0);
   EXPECT_EQ(dinuovo.riBaPresenti, 2);
-  EXPECT_NEAR(Dare(kEffetti, 3), 177, 0.001);
+  EXPECT_NEAR(Dare(kEffetti, 3), 179.5, 0.001);
   EXPECT_DATA_SOUND();
 }
 
@@ -105,6 +106,7 @@ TEST_F(ContabilizzazioniTest, ChecksBeforeTheStartNameWhatIsMissing) {
   ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
   const tag_TabC1 buoni = p;
   p.SetContoIVAVenditePA(0);
+  p.SetContoSpeseIncasso(0);
   p.SetCausaleEffetti("NONC'È"_cp);
   p.SetContoEffettiAttivi(kMastroCassa);  // a ledger, not a sub-account
   ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
@@ -113,37 +115,57 @@ TEST_F(ContabilizzazioniTest, ChecksBeforeTheStartNameWhatIsMissing) {
             (std::vector<std::string>{"Il conto 600 indicato come \"Conto Effetti Attivi\" nei parametri operativi\n"
                                       "non esiste o non \xE8 del tipo richiesto.",
                                       "Manca la causale per gli effetti attivi\nnei parametri operativi."}));
-  // The split-payment invoice stops the run before it starts.
+  // The invoice with collection fees and the split-payment one stop the
+  // run before it starts; the forced update needs neither account.
   EXPECT_EQ(ControllaIntervalloFatture(c, Marzo(), 0),
-            (std::vector<std::string>{"La fattura 2 del 10/03/2024 \xE8 di un cliente P.A. o Split Payment:\n"
+            (std::vector<std::string>{"La fattura 1 del 05/03/2024 ha spese d'incasso:\nmanca il \"Conto Spese "
+                                      "Incasso\" nei parametri operativi.",
+                                      "La fattura 2 del 10/03/2024 \xE8 di un cliente P.A. o Split Payment:\n"
                                       "manca il \"Conto IVA Vendite P.A.\" nei parametri operativi."}));
+  EXPECT_EQ(ControllaIntervalloFatture(c, Marzo(), 1), std::vector<std::string>{});
   IntervalloFatture fuori = Marzo();
   fuori.daData = Data(1, 12, 2023);
   EXPECT_EQ(ControllaIntervalloFatture(c, fuori, 0),
             (std::vector<std::string>{"Le date dell'intervallo devono essere nell'esercizio 2024."}));
-  // A causal of the wrong register.
+  // A causal of the wrong register; a ledger as the fees account.
   p = buoni;
   p.SetCausaleFattureEmesse("PAG");
+  p.SetContoSpeseIncasso(kMastroRicavi);
   ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
-  EXPECT_EQ(PreparaFatture(c), (std::vector<std::string>{"La causale \"PAG\" (Causale Fatture Emesse) dei parametri "
+  EXPECT_EQ(PreparaFatture(c), (std::vector<std::string>{"Il conto 200 indicato come \"Conto Spese Incasso\" nei "
+                                                         "parametri operativi\nnon esiste o non \xE8 del tipo "
+                                                         "richiesto.",
+                                                         "La causale \"PAG\" (Causale Fatture Emesse) dei parametri "
                                                          "operativi\ndeve essere del registro IVA vendite."}));
 }
 
-TEST_F(ContabilizzazioniTest, ARunWithoutTheSplitPaymentAccountPostsNothingToAccountZero) {
+TEST_F(ContabilizzazioniTest, ARunWithoutAnAccountItNeedsPostsNothingToAccountZero) {
   Mese();
   tag_TabC1 p;
   ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
-  p.SetContoIVAVenditePA(0);
-  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
-  const FileSnapshot prima = Fotografia();
-  box_.Clear();
-  EXPECT_NE(Posta().status, 9);
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"La fattura 2 del 10/03/2024 è di un cliente P.A. o Split "
-                                                    "Payment:\nmanca il \"Conto IVA Vendite P.A.\" nei parametri "
-                                                    "operativi."}));
-  ChiudiTuttiIFile();
-  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
-  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  const tag_TabC1 buoni = p;
+  struct Caso {
+    void (tag_TabC1::*togli)(int32_t);
+    const char* messaggio;
+  };
+  for (const Caso& caso :
+       {Caso{&tag_TabC1::SetContoSpeseIncasso, "La fattura 1 del 05/03/2024 ha spese d'incasso:\nmanca il \"Conto "
+                                               "Spese Incasso\" nei parametri operativi."},
+        Caso{&tag_TabC1::SetContoIVAVenditePA, "La fattura 2 del 10/03/2024 è di un cliente P.A. o Split "
+                                               "Payment:\nmanca il \"Conto IVA Vendite P.A.\" nei parametri "
+                                               "operativi."}}) {
+    SCOPED_TRACE(caso.messaggio);
+    p = buoni;
+    (p.*caso.togli)(0);
+    ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
+    const FileSnapshot prima = Fotografia();
+    box_.Clear();
+    EXPECT_NE(Posta().status, 9);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{caso.messaggio});
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
 }
 
 TEST_F(ContabilizzazioniTest, AnErrorInTheLastInvoiceUndoesTheRun) {
@@ -165,6 +187,81 @@ TEST_F(ContabilizzazioniTest, EveryFailingWriteOfAnInvoiceRunLeavesTheFilesAsThe
   OgniScritturaFallita([&] { return ContabilizzaFatture(c, Marzo(), 0, nullptr).status == 9 ? 1 : 0; }, 10);
   ASSERT_EQ(Posta().status, 9);
   OgniScritturaFallita([&] { return ContabilizzaFatture(c, Marzo(), 1, nullptr).status == 9 ? 1 : 0; }, 4);
+}
+
+// The data-file checker names an invoice whose movement charges another
+// amount than its total, and a receipt movement that moves another amount
+// than its due date.
+TEST_F(ContabilizzazioniTest, TheCheckerNamesPostingsThatDisagreeWithTheirInvoiceOrDueDate) {
+  Mese();
+  ASSERT_EQ(Posta().status, 9);
+  tag_FDV f = Rileggi(f1);
+  f.SetTotale(180.5);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&f), 1);
+  tag_SCL s = Scadenze().front();
+  ASSERT_EQ(s.NumeroFattura(), f1.Numero());
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  s.SetSpeseIncasso(0);
+  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  Problems p;
+  CheckPostings(p);
+  EXPECT_EQ(p, (Problems{"fattura 1 del 05/03/2024: il movimento addebita al cliente 179.50, il totale è 180.50",
+                         "movimento Ri.Ba. 2 (fattura 1 del 05/03/2024, Scad.04/04/2024): importo 89.75, la scadenza "
+                         "88.50"}));
+}
+
+// A quarter of bank-receipt invoices with collection fees, posted and
+// presented: each customer is charged what the bank is asked to credit,
+// the receipts move it all to the effects account, and the flow the bank
+// gets holds the same amounts.
+TEST_F(ContabilizzazioniTest, AQuarterOfFeesLeavesTheBooksEqualToWhatTheBankCredits) {
+  tag_RecAna privato = Leggi(kPrivato);
+  tag_RecAna vecchio = privato;
+  privato.SetFlags(0);
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&privato, &vecchio), 1);
+  int32_t numero = 0;
+  for (int mese = 1; mese <= 3; ++mese) {
+    Documento(++numero, Data(10, mese, 2024), kSocieta, 0, "RB 30 60",
+              {{100.01, "22", 22, kRicavi22}, {33.33, "10", 10, kRicavi10}}, 2.5);
+    Documento(++numero, Data(20, mese, 2024), kPrivato, 0, "RB 30 60", {{10.05 * mese, "22", 22, kRicavi22}}, 3);
+  }
+  const EsitoFatture e = ContabilizzaFatture(Contesto(), {Data(1, 1, 2024), Data(31, 3, 2024), INT32_MAX}, 0, nullptr);
+  ASSERT_EQ(e.status, 9) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(e.contabilizzate, 6);
+  EXPECT_EQ(e.movimentiRiBa, 12);
+
+  // The bank's flow: every receipt of the quarter, read back.
+  const std::vector<tag_TmpRIBA> righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 12u);
+  std::map<int32_t, double> accredito;
+  for (const tag_TmpRIBA& r : righe) accredito[r.Cliente()] = gMath.AdjustDouble(accredito[r.Cliente()] + r.Importo());
+  std::string errore;
+  const std::string cbi = Flusso(righe, Creditore(Data(2, 1, 2024)), &errore);
+  ASSERT_EQ(errore, "");
+  FlussoCBI flusso;
+  ASSERT_EQ(ControllaCBI(cbi, &flusso), "");
+  int64_t centesimi = 0;
+  for (const RicevutaCBI& r : flusso.ricevute) centesimi += r.centesimi;
+  EXPECT_EQ(centesimi, flusso.totale);
+
+  // Each customer charged its invoices' totals, fees included, and
+  // credited the same by its receipts.
+  auto saldo = [](int32_t conto) {
+    double d = 0, a = 0;
+    for (int m = 1; m <= 3; ++m) {
+      d += Dare(conto, m);
+      a += Avere(conto, m);
+    }
+    return std::make_pair(gMath.AdjustDouble(d), gMath.AdjustDouble(a));
+  };
+  EXPECT_NEAR(saldo(kSocieta).first, accredito[kSocieta], 0.001);
+  EXPECT_NEAR(saldo(kSocieta).second, accredito[kSocieta], 0.001);
+  EXPECT_NEAR(saldo(kPrivato).first, accredito[kPrivato], 0.001);
+  EXPECT_NEAR(saldo(kPrivato).second, accredito[kPrivato], 0.001);
+  EXPECT_NEAR(saldo(kEffetti).first, static_cast<double>(flusso.totale) / 100, 0.001);
+  EXPECT_NEAR(saldo(kEffetti).first, accredito[kSocieta] + accredito[kPrivato], 0.001);
+  EXPECT_NEAR(saldo(kSpese).second, 3 * (2.5 + 3), 0.001);
+  EXPECT_DATA_SOUND();
 }
 
 // ---- Payments ----

@@ -22,39 +22,6 @@ class ListaRiBaTest : public RiBaFixture {
     Fattura(12345, Data(10, 3, 2024), kSocieta, kBancaSocieta, 1000);
     Fattura(12349, Data(10, 3, 2024), kPrivato, kBancaPrivato, 500);
   }
-  DatiCreditoreCBI Creditore() {
-    DatiCreditoreCBI c;
-    c.sia = "A1B2C";
-    c.iban = "IT60 X054 2811 1010 0000 0123 456";
-    c.ragioneSociale = gRagioneSocialeAzienda;
-    c.indirizzo = gIndirizzoAzienda;
-    c.comune = gComuneAzienda;
-    c.partitaIVA = gPartitaIVAAzienda;
-    c.codiceFiscale = gCodiceFiscaleAzienda;
-    c.dataPresentazione = Data(1, 4, 2024);
-    c.banca = kBancaAzienda;
-    c.arrotondamento = 0.01;
-    return c;
-  }
-  // The flow composed and written through the export sink, read back; ""
-  // with the refusal in errore.
-  std::string Flusso(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, std::string* errore,
-                     const CodiceDebitore& debitore = Fiscale) {
-    std::vector<CFixedRecord> record;
-    errore->clear();
-    if (!ComponiCBI(righe, c, debitore, &record, errore)) return "";
-    const std::string path = dir_.path().toStdString() + "/flusso.CBS";
-    CExportSink sink;
-    EXPECT_TRUE(sink.Open(path));
-    EXPECT_TRUE(ScriviCBI(sink, record, errore)) << *errore;
-    EXPECT_TRUE(sink.Commit());
-    return Leggi(path);
-  }
-  static std::string Fiscale(int32_t cliente) {
-    tag_RecAna a;
-    if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return "";
-    return a.CodiceFiscale();
-  }
   void Marca(const tag_SCL& s, int32_t flag) {
     tag_SCL m = s;
     ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&m), 1);

@@ -13,6 +13,7 @@
 #include "CommonDocumenti.h"
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
+#include "ExportSink.h"
 #include "ListaRiBa.h"
 #include "ZEFMath.h"
 
@@ -113,6 +114,40 @@ class RiBaFixture : public ContabilitaFixture {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   using ContabilitaFixture::Leggi;
+  // The firm as the creditor of a CBI flow presented on the given date.
+  DatiCreditoreCBI Creditore(double dataPresentazione = Data(1, 4, 2024)) {
+    DatiCreditoreCBI c;
+    c.sia = "A1B2C";
+    c.iban = "IT60 X054 2811 1010 0000 0123 456";
+    c.ragioneSociale = gRagioneSocialeAzienda;
+    c.indirizzo = gIndirizzoAzienda;
+    c.comune = gComuneAzienda;
+    c.partitaIVA = gPartitaIVAAzienda;
+    c.codiceFiscale = gCodiceFiscaleAzienda;
+    c.dataPresentazione = dataPresentazione;
+    c.banca = kBancaAzienda;
+    c.arrotondamento = 0.01;
+    return c;
+  }
+  // The flow composed and written through the export sink, read back; ""
+  // with the refusal in errore.
+  std::string Flusso(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, std::string* errore,
+                     const CodiceDebitore& debitore = Fiscale) {
+    std::vector<CFixedRecord> record;
+    errore->clear();
+    if (!ComponiCBI(righe, c, debitore, &record, errore)) return "";
+    const std::string path = dir_.path().toStdString() + "/flusso.CBS";
+    CExportSink sink;
+    EXPECT_TRUE(sink.Open(path));
+    EXPECT_TRUE(ScriviCBI(sink, record, errore)) << *errore;
+    EXPECT_TRUE(sink.Commit());
+    return Leggi(path);
+  }
+  static std::string Fiscale(int32_t cliente) {
+    tag_RecAna a;
+    if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return "";
+    return a.CodiceFiscale();
+  }
   static std::vector<tag_TmpRIBA> Raccogli(const SelezioneRiBa& sel, bool* completo = nullptr) {
     std::vector<tag_TmpRIBA> righe;
     std::atomic<int> inCorso{1};

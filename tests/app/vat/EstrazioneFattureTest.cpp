@@ -119,6 +119,22 @@ TEST_F(EstrazioneFattureTest, IssuedInvoicesGroupedWithTheirTypesAndReadBackFrom
   EXPECT_DATA_SOUND();
 }
 
+// The collection fees of a posted invoice: a group of their own, outside
+// the VAT base with the e-invoice's nature.
+TEST_F(EstrazioneFattureTest, CollectionFeesAreAGroupOfNatureN1) {
+  Fattura(kSocieta, Data(10, 1, 2024), "FT2024/00000009", {Riga(kRicavi22, "22", 100, 22)}, 3.5);
+  const orv::vat::EsitoEstrazione e = orv::vat::EstraiFatture(orv::vat::kEmesse, 1, 1, 0);
+  ASSERT_TRUE(e.completa);
+  ASSERT_EQ(e.fatture.size(), 1u);
+  ASSERT_EQ(e.fatture[0].gruppi.size(), 2u);
+  EXPECT_EQ(e.fatture[0].gruppi[0].natura, "");
+  EXPECT_EQ(e.fatture[0].gruppi[1].aliquota, 0);
+  EXPECT_EQ(e.fatture[0].gruppi[1].natura, "N1");
+  EXPECT_EQ(e.fatture[0].gruppi[1].imponibile, 3.5);
+  EXPECT_EQ(e.fatture[0].gruppi[1].iva, 0);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(EstrazioneFattureTest, ReceivedInvoicesCarryTheIntraEuTypeAndTheRegistrationDate) {
   Anno();
   const orv::vat::EsitoEstrazione e = orv::vat::EstraiFatture(orv::vat::kRicevute, 1, 12, 0);

@@ -96,8 +96,9 @@ class FiscaleFixture : public ContabilitaFixture {
     return l;
   }
 
-  // Posts an invoice of the customer or supplier, number as given.
-  int32_t Fattura(int32_t cliFor, double data, const char* numero, CCParArray linee) {
+  // Posts an invoice of the customer or supplier, number as given, with
+  // the collection fees given on the revenue account at 10 %.
+  int32_t Fattura(int32_t cliFor, double data, const char* numero, CCParArray linee, double spese = 0) {
     const bool emessa = cliFor != kFornitore;
     const int16_t tipo = emessa ? MCO_FATTURA_EMESSA : MCO_FATTURA_RICEVUTA;
     tag_MovCon t = Modello(tipo, data);
@@ -110,6 +111,7 @@ class FiscaleFixture : public ContabilitaFixture {
     tag_TotFat totali;
     totali.SetCliFor(cliFor);
     cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+    if (spese != 0) cc.AggiungiSpeseIncasso(spese, kRicavi10, t.Documento().c_str(), linee, riepilogo, &totali);
     CMovConArray righe;
     EXPECT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
     EXPECT_EQ(cc.PutMovimentoContabile(righe, emessa ? REG_VENDITE : REG_ACQUISTI, RIF_NUOVO_SILENZIO, 0, 0), 1)
