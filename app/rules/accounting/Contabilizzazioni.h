@@ -59,6 +59,7 @@ struct EsitoFatture {
   int movimentiRiBa = 0;    // bank-receipt movements written
   int riBaSostituiti = 0;   // forced: bank-receipt movements replaced
   int riBaPresenti = 0;     // due dates that already had their movement
+  int giaContabilizzate = 0;  // found posted by another workstation's run meanwhile
   int conSpeseIncasso = 0;  // posted invoices with collection charges
   double speseIncasso = 0;  // their total (not posted)
 };
