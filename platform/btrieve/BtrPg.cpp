@@ -1315,8 +1315,8 @@ int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int
   p.Add(&key);
   int16_t status;
   // Past the pages: what the server holds now, once nobody else holds it.
-  Res r = Run(*h->f, "lock" + std::to_string(keyNumber),
-              kRow + f.table + " WHERE " + K(keyNumber) + " = $1 FOR UPDATE", p, status);
+  Res r = Run(*h->f, "lock" + std::to_string(keyNumber), kRow + f.table + " WHERE " + K(keyNumber) + " = $1 FOR UPDATE",
+              p, status);
   if (!r || PQntuples(r.get()) != 1) {
     h->cur = 0;
     return r ? B_KEY_VALUE_NOT_FOUND : status;

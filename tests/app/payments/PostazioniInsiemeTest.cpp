@@ -117,17 +117,16 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
 };
 
 TEST_F(PostazioniInsiemeTest, OrdersNotesAndPostingsOfNineClerksAtOnceAreAllStored) {
-  const std::vector<int> esiti =
-      postazioni_test::TuttiInsieme(Source(), box_, 3 * kPerRuolo, [&](int p) -> int {
-        const int ruolo = p / kPerRuolo, chi = p % kPerRuolo;
-        if (ruolo == 2) {
-          const EsitoFatture e = ContabilizzaFatture(Contesto(), Mese(chi + 1), 0, nullptr);
-          return e.status == B_END_OF_FILE && e.contabilizzate == kFatture ? 0 : 50;
-        }
-        for (int i = 1; i <= kDocumenti; ++i)
-          if ((ruolo == 0 ? Ordine(chi) : Bolla(chi)) != 0) return ruolo * 10 + i;
-        return 0;
-      });
+  const std::vector<int> esiti = postazioni_test::TuttiInsieme(Source(), box_, 3 * kPerRuolo, [&](int p) -> int {
+    const int ruolo = p / kPerRuolo, chi = p % kPerRuolo;
+    if (ruolo == 2) {
+      const EsitoFatture e = ContabilizzaFatture(Contesto(), Mese(chi + 1), 0, nullptr);
+      return e.status == B_END_OF_FILE && e.contabilizzate == kFatture ? 0 : 50;
+    }
+    for (int i = 1; i <= kDocumenti; ++i)
+      if ((ruolo == 0 ? Ordine(chi) : Bolla(chi)) != 0) return ruolo * 10 + i;
+    return 0;
+  });
   EXPECT_EQ(esiti, std::vector<int>(3 * kPerRuolo, 0));
 
   // Every order and note stored, each with a number of its own; the notes
@@ -239,9 +238,8 @@ TEST_F(PostazioniInsiemeTest, ARunMeetingInvoicesPostedMeanwhilePostsTheRestAndS
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(testo,
-            "Aggiornamento terminato.\nFatture contabilizzate: 3\nFatture senza righe da contabilizzare: 0\n"
-            "Movimenti Ri.Ba. scritti: 0\nFatture già contabilizzate da un'altra postazione: 1");
+  EXPECT_EQ(testo, "Aggiornamento terminato.\nFatture contabilizzate: 3\nFatture senza righe da contabilizzare: 0\n"
+                   "Movimenti Ri.Ba. scritti: 0\nFatture già contabilizzate da un'altra postazione: 1");
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }

@@ -15,8 +15,8 @@
 #include "StockFixture.h"
 
 using namespace contabilita_test;
-using ::testing::PrintToString;
 using postazioni_test::SulServer;
+using ::testing::PrintToString;
 
 namespace {
 
