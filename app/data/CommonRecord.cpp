@@ -46,7 +46,9 @@ struct Key {
 tag_BTRVFilePrm* F(int n) { return &gPB[n]; }
 int Ok(int status) { return status == 0 ? 1 : 0; }
 
-int GetEq(int pb, void* rec, Key& k, int key, const char* where, int silent = 0) {
+// blocca: the record stays locked to the transaction (see GetEqualLockRec).
+int GetEq(int pb, void* rec, Key& k, int key, const char* where, int silent = 0, int blocca = 0) {
+  if (blocca) return gBtFile.GetEqualLockRec(F(pb), rec, nullptr, k.b, static_cast<int8_t>(key), where, silent);
   return gBtFile.GetEqualRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, silent);
 }
 int gUltimoStatoCheck = 0;
@@ -306,10 +308,10 @@ int CCommonRecord::CheckRecordArticolo(RecArt_T* rec, int key) {
   Key k = ArticoloKey(rec, key);
   return Chk(PB_MAG, rec, k, key, "Articolo");
 }
-int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key) {
+int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key, int blocca) {
   Key k = ArticoloKey(rec, key);
   RecArt_T asked = *rec;
-  int status = GetEq(PB_MAG, rec, k, key, nullptr, 1);
+  int status = GetEq(PB_MAG, rec, k, key, nullptr, 1, blocca);
   if (status != 0) {
     m_strMessage = "Articolo Non trovato.\n";
     if (key == 1)
@@ -462,11 +464,11 @@ int CCommonRecord::CheckRecordAnagrafica(tag_RecAna* rec, int key, int32_t numer
   Key k = AnagraficaKey(rec, key, numero);
   return Chk(PB_PDC, rec, k, key, "Anagrafica");
 }
-int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero) {
+int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero, int blocca) {
   Key k = AnagraficaKey(rec, key, numero);
   tag_RecAna asked = *rec;
   int32_t n = numero != 0 ? numero : asked.Numero();
-  int status = GetEq(PB_PDC, rec, k, key, nullptr, 1);
+  int status = GetEq(PB_PDC, rec, k, key, nullptr, 1, blocca);
   if (status != 0) {
     switch (key) {
       case 1:
@@ -658,6 +660,10 @@ int CCommonRecord::PutRecordOrdineCliente(tag_OCL* rec, tag_OCL* old) {
   AdjustRecordOrdineCliente(rec);
   return PutDocumento(PB_OCL, rec, old, "Ordine Cliente", [this](tag_OCL* o) { return GetRecordOrdineCliente(o); });
 }
+int CCommonRecord::InsertRecordOrdineClienteNuovo(tag_OCL* rec) {
+  AdjustRecordOrdineCliente(rec);
+  return gBtFile.InsertNewNumberRec(F(PB_OCL), rec, "Ordine Cliente");
+}
 int CCommonRecord::DelRecordOrdineCliente(tag_OCL* rec) {
   return DelWith(PB_OCL, rec, "Ordine Cliente", [this](tag_OCL* r) { return GetRecordOrdineCliente(r); });
 }
@@ -715,11 +721,11 @@ int CCommonRecord::CheckRecordFatturaDiVendita(tag_FDV* rec, double data, int32_
   Key k = DocKey(rec, data, numero);
   return Chk(PB_FDV, rec, k, 0, "Fattura di Vendita");
 }
-int CCommonRecord::GetRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t numero) {
+int CCommonRecord::GetRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t numero, int blocca) {
   double d = data != 0 ? data : rec->Data();
   int32_t n = numero != 0 ? numero : rec->Numero();
   Key k = DocKey(rec, data, numero);
-  int status = GetEq(PB_FDV, rec, k, 0, nullptr, 1);
+  int status = GetEq(PB_FDV, rec, k, 0, nullptr, 1, blocca);
   if (status != 0) {
     m_strMessage = Format("Fattura di Vendita Numero %d del %10.10s", n, gUtil.Format10D(d).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());

@@ -60,7 +60,9 @@ class CCommonRecord {
   int DelRecordMacchina(tag_MAC* rec);
   // Articles: key 0 number, 1 code, 2 barcode.
   int CheckRecordArticolo(RecArt_T* rec, int key = 0);
-  int GetRecordArticolo(RecArt_T* rec, int key = 0);
+  // blocca: inside a transaction the record stays locked until it ends
+  // (a total every save updates; see GetEqualLockRec).
+  int GetRecordArticolo(RecArt_T* rec, int key = 0, int blocca = 0);
   int PutRecordArticolo(RecArt_T* rec, RecArt_T* old = nullptr);
   int DelRecordArticolo(RecArt_T* rec);
   int UpdateRecordArticolo(RecArt_T* rec);
@@ -85,7 +87,7 @@ class CCommonRecord {
   // number (Get only), 9 kind + VAT number. The doubles are cleaned after
   // every Get.
   int CheckRecordAnagrafica(tag_RecAna* rec, int key = 0, int32_t numero = 0);
-  int GetRecordAnagrafica(tag_RecAna* rec, int key = 0, int32_t numero = 0);
+  int GetRecordAnagrafica(tag_RecAna* rec, int key = 0, int32_t numero = 0, int blocca = 0);
   int UpdateRecordAnagrafica(tag_RecAna* rec);
   int PutRecordAnagrafica(tag_RecAna* rec, tag_RecAna* old = nullptr);
   int DelRecordAnagrafica(tag_RecAna* rec);
@@ -120,6 +122,9 @@ class CCommonRecord {
   int GetRecordOrdineCliente(tag_OCL* rec, double data = 0, int32_t numero = 0);
   int UpdateRecordOrdineCliente(tag_OCL* rec);
   int PutRecordOrdineCliente(tag_OCL* rec, tag_OCL* old = nullptr);
+  // A new order under the number in rec: the engine status, a duplicate
+  // (another workstation took the number meanwhile) left to the caller.
+  int InsertRecordOrdineClienteNuovo(tag_OCL* rec);
   int DelRecordOrdineCliente(tag_OCL* rec);
   void AdjustRecordOrdineCliente(tag_OCL* rec);
   // Supplier orders.
@@ -142,7 +147,7 @@ class CCommonRecord {
   int DelRecordBollaDiAcquisto(tag_BDA* rec);
   // Sales invoices: date and number explicit when not 0.
   int CheckRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0);
-  int GetRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0);
+  int GetRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0, int blocca = 0);
   int UpdateRecordFatturaDiVendita(tag_FDV* rec);
   int PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old = nullptr);
   int DelRecordFatturaDiVendita(tag_FDV* rec);

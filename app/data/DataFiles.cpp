@@ -17,6 +17,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "ZEFMem.h"
+#include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,17 @@ const DataFileInfo* FindDataFile(int number) {
     if (f.number == number) return &f;
   return nullptr;
 }
+
+namespace {
+// A data file of gPB is named to a clerk by its description, never by its
+// path (on a server, the server's whole address).
+std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
+  if (prm < gPB || prm >= gPB + PB_SIZE) return "";
+  const DataFileInfo* f = FindDataFile(int(prm - gPB));
+  return f ? f->description : "";
+}
+[[maybe_unused]] const bool kNomiRegistrati = (gBtFile.SetNomeArchivio(NomeArchivio), true);
+}  // namespace
 
 std::string DataFilePath(const std::string& folder, const char* diskName) {
   const std::string name = std::string(diskName) + ".Btr";

@@ -22,6 +22,15 @@ constexpr int kNoQuietStatus = -1;  // every nonzero status is reported
 // transaction the server rolled back answers the same status) are not.
 bool gConcorrenzaDetta = false;
 bool gInTransazione = false;
+// The same for a server that stopped answering.
+bool gServerPersoDetto = false;
+// How the program names an open file to a clerk (DataFiles.h registers it).
+std::string (*gNomeArchivio)(const tag_BTRVFilePrm*) = nullptr;
+
+std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
+  std::string nome = gNomeArchivio ? gNomeArchivio(prm) : std::string();
+  return nome.empty() ? std::string(prm->FileName) : nome;
+}
 
 bool Concorrenza(int status) { return status == B_CONFLICT || status == B_DEADLOCK; }
 
@@ -183,12 +192,24 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
       win::AfxMessageBox(win::Format("Il record del file\n%s\nè stato modificato da un'altra postazione dopo la "
                                      "lettura: la modifica non è stata salvata.\nRileggere i dati e ripetere "
                                      "l'operazione."_cp,
-                                     prm->FileName),
+                                     NomeArchivio(prm).c_str()),
                          win::MB_ICONSTOP | win::MB_OK);
       gConcorrenzaDetta = gInTransazione;
     } else {
       bt.MessageSalvataggioConcorrente();
     }
+    return status;
+  }
+  // The server went away before or during the call: whether a write
+  // reached it is not known. Said once in a transaction, with no status.
+  if (status == B_SERVER_UNREACHABLE && !silent) {
+    if (gInTransazione && gServerPersoDetto) return status;
+    gServerPersoDetto = gInTransazione;
+    win::AfxMessageBox(win::Format("Il server dei dati non risponde: l'operazione sul file\n%s\npotrebbe non "
+                                   "essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
+                                   "l'operazione se serve.",
+                                   NomeArchivio(prm).c_str()),
+                       win::MB_ICONSTOP | win::MB_OK);
     return status;
   }
   if (status != 0 && status != quietStatus && !silent) {
@@ -198,14 +219,6 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
     if (status == B_ACCESS_DENIED && (op == B_INSERT || op == B_UPDATE || op == B_DELETE))
       win::AfxMessageBox(win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
                                      "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
-                                     prm->FileName),
-                         win::MB_ICONSTOP | win::MB_OK);
-    // The server went away before or during the call: whether a write
-    // reached it is not known.
-    if (status == B_SERVER_UNREACHABLE)
-      win::AfxMessageBox(win::Format("Il server dei dati non risponde: l'operazione sul file\n%s\npotrebbe non "
-                                     "essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
-                                     "l'operazione se serve.",
                                      prm->FileName),
                          win::MB_ICONSTOP | win::MB_OK);
   }
@@ -221,6 +234,8 @@ int KeyCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* key, int
 
 // The server went away during a transaction: what it kept is not known.
 void MessageServerPerso() {
+  if (gInTransazione && gServerPersoDetto) return;
+  gServerPersoDetto = gInTransazione;
   win::AfxMessageBox("Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
                      "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve.",
                      win::MB_ICONSTOP | win::MB_OK);
@@ -237,7 +252,6 @@ bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
     bt.MessageSalvataggioConcorrente();
   else if (status != 0)
     bt.BtError(op, status, "");
-  if (status == B_SERVER_UNREACHABLE) MessageServerPerso();
   return status == 0;
 }
 
@@ -264,6 +278,17 @@ int CZEFBtFile::CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int
 int CZEFBtFile::CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
                                  const char* where, int silent) {
   return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, silent, B_KEY_VALUE_NOT_FOUND);
+}
+
+int CZEFBtFile::GetEqualLockRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
+                                const char* where, int silent) {
+  return RecordCall(*this, B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, prm, record, dataLen ? dataLen : &prm->DataLen, key,
+                    keyNumber, where, silent == 2 ? 0 : silent, silent == 2 ? B_KEY_VALUE_NOT_FOUND : kNoQuietStatus);
+}
+
+int CZEFBtFile::TurnoFile(tag_BTRVFilePrm* prm, const char* where) {
+  uint32_t noData = 0;
+  return RecordCall(*this, B_FILE_TURN, prm, nullptr, &noData, nullptr, 0, where, 0, kNoQuietStatus);
 }
 
 int CZEFBtFile::GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
@@ -321,8 +346,9 @@ int CZEFBtFile::InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where,
   return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, silent, kNoQuietStatus);
 }
 
-int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where) {
-  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, 0, B_DUPLICATE_KEY_VALUE);
+int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where, uint32_t* dataLen) {
+  return RecordCall(*this, B_INSERT, prm, record, dataLen ? dataLen : &prm->DataLen, nullptr, -1, where, 0,
+                    B_DUPLICATE_KEY_VALUE);
 }
 
 int CZEFBtFile::InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where, int silent) {
@@ -417,6 +443,7 @@ long CZEFBtFile::GetRecordCount(tag_BTRVFilePrm* prm, int keyNumber) {
 bool CZEFBtFile::InitTran(const char* refusal) {
   if (!TranCall(*this, B_BEGIN_TRAN + B_CONCURRENT, refusal)) return false;
   gConcorrenzaDetta = false;
+  gServerPersoDetto = false;
   gInTransazione = true;
   return true;
 }
@@ -435,7 +462,6 @@ bool CZEFBtFile::EndTran() {
   } else {
     BtError(B_END_TRAN, status, "");
   }
-  if (status == B_SERVER_UNREACHABLE) MessageServerPerso();
   // A failed End has usually rolled everything back already: the Abort
   // then finds no transaction, which is no news to the clerk.
   if (status != B_NO_TRANSACTION) {
@@ -471,6 +497,8 @@ void CZEFBtFile::MessageBtError(BtOperation operation, int status, const char* w
   if (!silent) BtError(operation, status, WhereOrError(where));
 }
 
+void CZEFBtFile::SetNomeArchivio(std::string (*nome)(const tag_BTRVFilePrm*)) { gNomeArchivio = nome; }
+
 void CZEFBtFile::MessageSalvataggioConcorrente() {
   if (gInTransazione && gConcorrenzaDetta) return;
   gConcorrenzaDetta = gInTransazione;
@@ -480,6 +508,11 @@ void CZEFBtFile::MessageSalvataggioConcorrente() {
 }
 
 void CZEFBtFile::BtError(int operation, int status, const char* where) {
+  // What the server root answers is said in plain words, once in a
+  // transaction: an operation and a status number tell a clerk nothing.
+  if (Concorrenza(status)) return MessageSalvataggioConcorrente();
+  if (status == B_SERVER_UNREACHABLE) return MessageServerPerso();
+  if (operation > B_MULTIPLE_WAIT_LOCK && operation < B_MULTIPLE_WAIT_LOCK + 100) operation -= B_MULTIPLE_WAIT_LOCK;
   const char* keyOnly = "";
   if (operation > B_GET_KEY && operation < 100) {
     operation -= B_GET_KEY;

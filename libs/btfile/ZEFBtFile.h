@@ -56,6 +56,17 @@ class CZEFBtFile {
                       int silent = 0);
   int GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where = nullptr, int silent = 0);
 
+  // Get Equal that, inside a transaction on a server root, keeps the record
+  // locked until the transaction ends (waiting for another that holds it):
+  // for the records every save updates (counters, totals). Quiet on 4 when
+  // silent is 2.
+  int GetEqualLockRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
+                      const char* where = nullptr, int silent = 0);
+
+  // Inside a transaction on a server root, waits for the file's turn and
+  // holds it until the transaction ends (B_FILE_TURN); elsewhere nothing.
+  int TurnoFile(tag_BTRVFilePrm* prm, const char* where = nullptr);
+
   // Key-only reads: no record is transferred.
   int GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
   int GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
@@ -70,7 +81,8 @@ class CZEFBtFile {
   // Insert of a record under a number the program chose itself: a duplicate
   // key (another workstation took the number meanwhile) is left to the
   // caller, which takes the next number; any other failure is reported.
-  int InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr);
+  // A record of the tables file gives its length in dataLen.
+  int InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, uint32_t* dataLen = nullptr);
   int InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr, int silent = 0);
   int UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
   int UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr, int silent = 0);
@@ -111,6 +123,9 @@ class CZEFBtFile {
   // The one plain message of a save that collided with another
   // workstation's: said once per transaction.
   void MessageSalvataggioConcorrente();
+  // How a file is named in the messages of a collision or of a server that
+  // stopped answering (its path when none is set or it answers "").
+  void SetNomeArchivio(std::string (*nome)(const tag_BTRVFilePrm*));
 };
 
 extern CZEFBtFile gBtFile;

@@ -140,6 +140,7 @@ struct File {
   // back (record and version to write).
   std::map<int64_t, int64_t> locked;
   std::map<int64_t, std::pair<std::string, int64_t>> later;
+  bool turn = false;  // the transaction holds the file's turn (FileTurn)
 };
 
 struct Handle {
@@ -185,6 +186,7 @@ void DropPages(const Conn& c) {
       ++f->changes;
       f->locked.clear();
       f->later.clear();
+      f->turn = false;
     }
 }
 
@@ -1389,6 +1391,57 @@ int16_t Record(int op, bool keyOnly, void* pb, void* data, uint32_t* len, void* 
   }
 }
 
+int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+  Handle* h = GetPos(pb);
+  if (!h) return B_FILE_NOT_OPEN;
+  Engine& e = E();
+  if (!e.tx) return DoGet(*h, B_GET_EQUAL, false, data, len, keyBuffer, keyNumber);
+  File& f = *h->f;
+  if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
+  if (!data || !len || !keyBuffer) return B_INVALID_OPERATION;
+  if (e.doomed != B_NO_ERROR) return e.doomed;
+  std::string key;
+  EncodeBufferKey(f.def, keyNumber, static_cast<const uint8_t*>(keyBuffer), key);
+  Params p;
+  p.Add(&key);
+  int16_t status;
+  // Past the pages: what the server holds now, once nobody else holds it.
+  Res r = Run(*h->f, "lock" + std::to_string(keyNumber), kRow + f.table + " WHERE " + K(keyNumber) + " = $1 FOR UPDATE",
+              p, status);
+  if (!r || PQntuples(r.get()) != 1) {
+    h->cur = 0;
+    return r ? B_KEY_VALUE_NOT_FOUND : status;
+  }
+  const Row row = RowOf(f, r.get(), 0);
+  f.locked.emplace(row.id, Int64(r.get(), 0, 1));
+  // The pages show it as read now (another workstation may have changed it
+  // since they were read).
+  Apply(f, row.id, &row);
+  const int16_t delivered = Deliver(*h, keyNumber, row, false, data, len, keyBuffer);
+  Propagate(*h, false);
+  return delivered;
+}
+
+int16_t FileTurn(void* pb) {
+  Handle* h = GetPos(pb);
+  if (!h) return B_FILE_NOT_OPEN;
+  Engine& e = E();
+  if (!e.tx) return B_NO_ERROR;
+  if (e.doomed != B_NO_ERROR) return e.doomed;
+  File& f = *h->f;
+  if (f.turn) return B_NO_ERROR;
+  // The pair form: apart from the file's own locks (one 64-bit key).
+  const std::string id = Int64Param(f.id);
+  Params p;
+  p.Add(&id);
+  int16_t status;
+  Res r = Run(f, "turn", "SELECT pg_advisory_xact_lock(($1::bigint >> 31)::int, ($1::bigint & 2147483647)::int)", p,
+              status);
+  if (!r) return status;
+  f.turn = true;
+  return B_NO_ERROR;
+}
+
 void Begin() {
   E().tx = true;
   E().doomed = B_NO_ERROR;
@@ -1419,6 +1472,7 @@ int16_t Finish(const char* sql) {
         if (!ok || std::strcmp(sql, "COMMIT") != 0 || !f->listening) ++f->changes;
         f->locked.clear();
         f->later.clear();
+        f->turn = false;
       }
   }
   e.tx = false;

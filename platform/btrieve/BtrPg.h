@@ -22,6 +22,14 @@ int16_t Close(void* positionBlock);
 // and the percentages on an open server file.
 int16_t Record(int op, bool keyOnly, void* positionBlock, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber);
 
+// A Get Equal that, inside a transaction, locks the record (SELECT ... FOR
+// UPDATE: waits for a transaction holding it) until the transaction ends.
+int16_t GetEqualLocked(void* positionBlock, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber);
+
+// Inside a transaction, waits for the file's turn and holds it until the
+// transaction ends (an advisory lock of the transaction); outside, nothing.
+int16_t FileTurn(void* positionBlock);
+
 // The process-wide transaction, begun with the local files' one.
 void Begin();
 int16_t End();

@@ -1326,6 +1326,15 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     default:
       break;
   }
+  // A locking Get Equal: only the server's records are shared.
+  if (op == B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL) {
+    if (pg::Owns(positionBlock)) return pg::GetEqualLocked(positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
+    op = B_GET_EQUAL;
+  }
+  if (op == B_FILE_TURN) {
+    if (pg::Owns(positionBlock)) return pg::FileTurn(positionBlock);
+    return btrieve::GetPos(positionBlock) ? B_NO_ERROR : B_FILE_NOT_OPEN;
+  }
   bool keyOnly = op > B_GET_KEY && op < B_GET_KEY + 50;
   int base = keyOnly ? op - B_GET_KEY : op;
   // Only the Gets have a key-only form.

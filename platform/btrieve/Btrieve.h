@@ -60,6 +60,10 @@
 //   to End (which answers the same) or Abort change nothing. A server that
 //   cannot be reached answers B_SERVER_UNREACHABLE, a refused login
 //   B_LOGIN_REFUSED. Abort does not drop a file Create made on the server.
+//   A Get Equal with B_MULTIPLE_WAIT_LOCK inside a transaction waits for
+//   another transaction holding the record and keeps it locked, so a record
+//   every save updates (a counter, a total) is updated without conflict;
+//   B_FILE_TURN serializes the transactions that take it on a file.
 #pragma once
 
 #include <cstdint>
@@ -90,6 +94,18 @@ constexpr int16_t B_GET_BY_PERCENTAGE = 44;
 constexpr int16_t B_FIND_PERCENTAGE = 45;
 constexpr int16_t B_GET_KEY = 50;       // added to a Get: key only, no record
 constexpr int16_t B_CONCURRENT = 1000;  // added to Begin Transaction
+// Added to a Get Equal: inside a transaction on a server root, the record
+// read is locked until the transaction ends, read as last committed once
+// another transaction holding it has ended (that one waits). Elsewhere a
+// plain Get Equal (a local file is held by one process alone).
+constexpr int16_t B_MULTIPLE_WAIT_LOCK = 300;
+// Inside a transaction on a server root: the file's turn, held until the
+// transaction ends; another transaction asking the same file's turn waits
+// for it. For records a transaction updates in an order the data decides
+// (the account totals of a posting run): taken before them, no two
+// transactions can wait for each other on them. No buffers are used. A
+// local file answers B_NO_ERROR (one process holds it).
+constexpr int16_t B_FILE_TURN = B_MULTIPLE_WAIT_LOCK + B_STAT;
 
 // Statuses. Files are single files at the given path; a process holds an
 // exclusive lock on each file it has open, so a second process gets

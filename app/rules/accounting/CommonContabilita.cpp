@@ -253,9 +253,14 @@ int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, int tran
     // never written without its totals.
     tag_RecAna conto;
     tag_RecAna mastro;
-    ok = gCommonRecord.GetRecordAnagrafica(&conto, 0, riga->Conto());
+    // On a server, the accounts' turn first: a posting locks its accounts
+    // in the order of its rows, so two postings take turns on the totals
+    // as a whole and never wait for each other; then each record is read
+    // as last stored and held.
+    ok = gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") == 0;
+    if (ok) ok = gCommonRecord.GetRecordAnagrafica(&conto, 0, riga->Conto(), 1);
     const bool conMastro = ok && conto.Mastro() != 0 && conto.Mastro() != conto.Numero();
-    if (ok && conMastro) ok = gCommonRecord.GetRecordAnagrafica(&mastro, 0, conto.Mastro());
+    if (ok && conMastro) ok = gCommonRecord.GetRecordAnagrafica(&mastro, 0, conto.Mastro(), 1);
     if (ok) {
       tag_RecAna vecchioConto = conto;
       tag_RecAna vecchioMastro = mastro;

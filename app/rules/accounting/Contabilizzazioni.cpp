@@ -265,6 +265,19 @@ struct CorsaFatture {
   }
 
   int Fattura(tag_FDV& f) {
+    if (!forzato) {
+      // On a server another workstation's run may have posted it since the
+      // scan read it: read again, as last stored, once this run has the
+      // accounts' turn (that run has ended).
+      if (gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") != 0) return -1;
+      tag_FDV ora;
+      if (!gCommonRecord.GetRecordFatturaDiVendita(&ora, f.Data(), f.Numero(), 1)) return -1;
+      if (ora.Flags() & FDV_CONTABILIZZATA) {
+        ++esito.giaContabilizzate;
+        return 0;
+      }
+      f = ora;
+    }
     tag_RecAna cliente;
     if (!gCommonRecord.GetRecordAnagrafica(&cliente, 0, f.Cliente())) return -1;
     CCParArray linee;
@@ -503,6 +516,8 @@ std::string MessaggioFinale(const EsitoFatture& e, int forzato) {
   s += Format("Fatture contabilizzate: %d\nFatture senza righe da contabilizzare: %d\nMovimenti Ri.Ba. scritti: %d",
               e.contabilizzate, e.senzaRighe, e.movimentiRiBa);
   if (e.riBaPresenti) s += Format("\nScadenze Ri.Ba. già contabilizzate: %d"_cp, e.riBaPresenti);
+  if (e.giaContabilizzate)
+    s += Format("\nFatture già contabilizzate da un'altra postazione: %d"_cp, e.giaContabilizzate);
   return s;
 }
 

@@ -54,12 +54,13 @@ struct ProssimeFatture {
 bool CercaPrimaFattura(ProssimeFatture& out);
 
 struct EsitoFatture {
-  int status = 0;          // 9 = committed; anything else = nothing stored
-  int contabilizzate = 0;  // invoice movements written
-  int senzaRighe = 0;      // marked posted without a movement
-  int movimentiRiBa = 0;   // bank-receipt movements written
-  int riBaSostituiti = 0;  // forced: bank-receipt movements replaced
-  int riBaPresenti = 0;    // due dates that already had their movement
+  int status = 0;             // 9 = committed; anything else = nothing stored
+  int contabilizzate = 0;     // invoice movements written
+  int senzaRighe = 0;         // marked posted without a movement
+  int movimentiRiBa = 0;      // bank-receipt movements written
+  int riBaSostituiti = 0;     // forced: bank-receipt movements replaced
+  int riBaPresenti = 0;       // due dates that already had their movement
+  int giaContabilizzate = 0;  // found posted by another workstation's run meanwhile
 };
 
 // The run: normal (forzato 0) posts every unposted invoice of the range

@@ -18,6 +18,7 @@
 
 namespace common_ocl {
 namespace {
+constexpr int kMaxRinumerazioni = 100;  // new numbers taken by other workstations meanwhile
 
 // Residuals summed as they come, noise below 0.00001 dropped; delivered in
 // full below 0.000001.
@@ -50,10 +51,18 @@ int CCommonOCL::GetNextRigaOCL(tag_OCL* t, int salva) {
   if (salva == 1) {
     tag_OCL c = *t;
     if (!gCommonRecord.CheckRecordOrdineCliente(&c, t->Data(), t->Numero())) {
-      int32_t n = 0;
-      if (!Get_Next_OCLI(&n, t)) return -1;
-      t->SetNumero(n);
-      if (!gCommonRecord.PutRecordOrdineCliente(t)) return -1;
+      // A number another workstation stored meanwhile: the next one, read
+      // again after it (a bounded number of times).
+      for (int tentativo = 0;; ++tentativo) {
+        int32_t n = 0;
+        if (!Get_Next_OCLI(&n, t)) return -1;
+        t->SetNumero(n);
+        const int st = gCommonRecord.InsertRecordOrdineClienteNuovo(t);
+        if (st == 0) break;
+        if (st == B_DUPLICATE_KEY_VALUE && tentativo < common_ocl::kMaxRinumerazioni) continue;
+        if (st == B_DUPLICATE_KEY_VALUE) gBtFile.MessageSalvataggioConcorrente();
+        return -1;
+      }
     }
   }
   return NextRigaDocumento<tag_DOC>(PB_DOC, t->Data(), t->Numero(), "GetNextRigaOCL");

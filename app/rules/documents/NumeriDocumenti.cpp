@@ -9,6 +9,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "RecordsTabelle.h"
+#include "RigheDocumento.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
@@ -23,22 +24,11 @@ std::string Codice(const char* prefix, const char* serie) {
   return std::string(prefix) + std::string(serie, 2);
 }
 
-// Reads the record of the code into rec, creating it zeroed when missing.
+// Reads the record of the code into rec, creating it zeroed when missing
+// (inside a transaction, locked until it ends: see LeggiContatore).
 template <typename Rec>
 int Leggi(Rec* rec, const std::string& code, const char* where) {
-  char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, code.data(), 4);
-  uint32_t len = Rec::kSize;
-  int status = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key, 0, where, 1);
-  if (status == B_KEY_VALUE_NOT_FOUND) {
-    rec->Clear();
-    rec->SetCodiceTabella(code);
-    len = Rec::kSize;
-    status = gBtFile.InsertTabRec(&gPB[PB_TAB], rec->bytes, &len, where);
-  } else if (status != 0) {
-    gBtFile.BtError(B_GET_EQUAL, status, where);
-  }
-  return status == 0;
+  return LeggiContatore(rec, code.c_str(), where, where) == 0;
 }
 
 template <typename Rec>

@@ -51,6 +51,8 @@ inline void ContatoreNonValido(tag_TabDat* rec) { rec->SetData(-1.0); }
 
 // Reads the counter or date record codice of the tables file into rec,
 // inserting it zeroed (where text nuovo) when missing; the engine status.
+// Inside a transaction the record stays locked until it ends: another
+// workstation taking a number waits for this save.
 template <typename R>
 int LeggiContatore(R* rec, const char* codice, const char* where, const char* nuovo) {
   std::memset(rec->bytes, 0, R::kSize);
@@ -58,12 +60,18 @@ int LeggiContatore(R* rec, const char* codice, const char* where, const char* nu
   unsigned char k[KEY_BUFFER_SIZE] = {};
   std::memcpy(k, codice, 4);
   uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 0);
+  int st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 2);
   if (st == B_KEY_VALUE_NOT_FOUND) {
     std::memset(rec->bytes, 0, R::kSize);
     std::memcpy(rec->bytes, codice, 4);
     len = R::kSize;
-    st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, nuovo, 0);
+    st = gBtFile.InsertNewNumberRec(FileOf(PB_TAB), rec->bytes, nuovo, &len);
+    // Created at the same moment by another workstation's first save: that
+    // one is used.
+    if (st == B_DUPLICATE_KEY_VALUE) {
+      len = R::kSize;
+      st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 0);
+    }
   }
   if (st != 0) ContatoreNonValido(rec);
   return st;

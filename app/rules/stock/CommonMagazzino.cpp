@@ -101,7 +101,7 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
     MagKey key;
     key.I32(mov->Articolo()).I32(mov->ClienteCollegato());
     tag_ARC link;
-    int st = gBtFile.GetEqualRec(FileOf(PB_ARC), &link, key.b, 0, "ArtCli", 1);
+    int st = gBtFile.GetEqualLockRec(FileOf(PB_ARC), &link, nullptr, key.b, 0, "ArtCli", 1);
     if (st == 0) {
       tag_QtaArt b = link.Qta();
       AggProgressiviArticolo(&b, mov, verso, 1);
@@ -118,7 +118,7 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
   if (copia.ClienteCollegato() != 0 && copia.AggPrezzoVendita() == 'S') copia.SetAggPrezzoVendita(0);
   RecArt_T art;
   art.SetNumero(mov->Articolo());
-  if (!gCommonRecord.GetRecordArticolo(&art, 0)) return 0;
+  if (!gCommonRecord.GetRecordArticolo(&art, 0, 1)) return 0;
   tag_QtaArt b = art.Qta();
   AggProgressiviArticolo(&b, &copia, verso, 1);
   art.SetQta(b);

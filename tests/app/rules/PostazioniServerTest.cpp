@@ -11,9 +11,11 @@
 #include "DataRoot.h"
 #include "MagKey.h"
 #include "PgTestServer.h"
+#include "PostazioniServer.h"
 #include "StockFixture.h"
 
 using namespace contabilita_test;
+using postazioni_test::SulServer;
 using ::testing::PrintToString;
 
 namespace {
@@ -21,60 +23,15 @@ namespace {
 constexpr int kPostazioni = 2;
 constexpr int kSalvataggi = 25;
 
-// Copies the fixture's data root to a fresh folder of the test server and
-// opens the company there; "" when the test is to be skipped.
-std::string SulServer(const std::string& locale, const std::string& anno, std::string& why) {
-  const std::string server = pgtest::FreshRoot();
-  pgtest::Address(&why);
-  if (server.empty()) {
-    if (why.empty()) why = "no folder on the test server";
-    return "";
-  }
-  ChiudiTuttiIFile();
-  std::string error;
-  if (dataroot::CopyDataRoot(locale, server, error) != dataroot::Result::Ok) {
-    why = "copy: " + error;
-    return "";
-  }
-  if (ApriTuttiIFile({"", server, "ALFA", anno}, 1) != 1) {
-    why = "the copied company does not open";
-    return "";
-  }
-  return server;
-}
-
-// Runs salva kSalvataggi times in each of kPostazioni processes started
-// together; each process opens the company itself. The exit status of each:
-// 0, or the first failed save (1-based), 100 when the files do not open,
-// 200 when a message was shown.
+// Each of kPostazioni processes saves kSalvataggi times: 0, or the first
+// failed save (1-based); see TuttiInsieme.
 template <typename Salva>
 std::vector<int> TuttiInsieme(const DataSource& source, win::ScopedScriptedMessageBox& box, Salva salva) {
-  int via[2];
-  if (pipe(via) != 0) return {};
-  std::vector<pid_t> figli;
-  for (int p = 0; p < kPostazioni; ++p) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(via[1]);
-      if (ApriTuttiIFile(source, 0) != 1) _exit(100);
-      char c;
-      (void)!read(via[0], &c, 1);  // all start when the pipe closes
-      for (int i = 1; i <= kSalvataggi; ++i)
-        if (!salva(p, i)) _exit(i);
-      ChiudiTuttiIFile();
-      _exit(box.shown.empty() ? 0 : 200);
-    }
-    figli.push_back(pid);
-  }
-  close(via[0]);
-  close(via[1]);
-  std::vector<int> esiti;
-  for (pid_t pid : figli) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    esiti.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 300);
-  }
-  return esiti;
+  return postazioni_test::TuttiInsieme(source, box, kPostazioni, [&](int p) {
+    for (int i = 1; i <= kSalvataggi; ++i)
+      if (!salva(p, i)) return i;
+    return 0;
+  });
 }
 
 class PostazioniContabilitaTest : public ContabilitaFixture {
@@ -141,7 +98,7 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
   const std::string cambiato = win::Cp1252ToUtf8(win::Format(
       "Il record del file\n%s\nè stato modificato da un'altra postazione dopo la lettura: la modifica non è "
       "stata salvata.\nRileggere i dati e ripetere l'operazione."_cp,
-      gPB[PB_PDC].FileName));
+      "Anagrafica Piano dei Conti"));
   const std::string concorrente =
       "Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato annullato.\nSalvare di nuovo.";
   const DataSource source{"", server_, "ALFA", anno_};

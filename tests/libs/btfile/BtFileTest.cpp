@@ -602,8 +602,8 @@ TEST_F(BtFileTest, WriteTheSystemRefusesIsAlsoSaidInPlainWords) {
   EXPECT_EQ(box.shown.size(), 1u);
 }
 
-// A record another workstation changed is said in plain words only; a
-// server gone away, after the status report. Both with the file's name.
+// A record another workstation changed and a server gone away are said
+// in plain words only, with the file's name.
 TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
   tag_BTRVFilePrm prm;
   Name(prm, Path("Citt\xE0.Btr"));
@@ -639,14 +639,31 @@ TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
     btr::FailWriteAt(1, int16_t(c.status));
     EXPECT_EQ(c.update ? gBtFile.UpdateRec(&prm, r.b, "Conto") : gBtFile.InsertRec(&prm, r.b, "Conto"), c.status);
     btr::CountWrites();
-    if (c.status == B_CONFLICT) {
-      ASSERT_EQ(box.shown.size(), 1u);
-      EXPECT_EQ(box.shown[0].text, c.text);
-      continue;
-    }
-    ASSERT_EQ(box.shown.size(), 2u);
-    EXPECT_EQ(box.shown[0].text.rfind("Operazione " + std::to_string(c.update ? 3 : 2), 0), 0u) << box.shown[0].text;
-    EXPECT_EQ(box.shown[1].text, c.text);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, c.text);
+  }
+}
+
+// Inside a transaction the server's collisions and its silence are said
+// once, whoever meets them (a write, a caller's own report, the end), never
+// as an operation and status number.
+TEST_F(BtFileTest, ServerStatusesInsideATransactionAreSaidOnceInPlainWords) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  Rec r(9, "ZZZZ", "a", "b", "k9");
+  for (int status : {B_SERVER_UNREACHABLE, B_CONFLICT, B_DEADLOCK}) {
+    SCOPED_TRACE(status);
+    ScopedScriptedMessageBox box;
+    box.Answer(win::IDOK);
+    ASSERT_TRUE(gBtFile.InitTran());
+    btr::FailWriteAt(1, int16_t(status));
+    EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), status);
+    btr::CountWrites();
+    gBtFile.BtError(B_GET_EQUAL, status, "Articolo");
+    gBtFile.MessageBtError(B_UPDATE, status, "Articolo");
+    gBtFile.AbortTran();
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text.find("Operazione"), std::string::npos) << box.shown[0].text;
   }
 }
 

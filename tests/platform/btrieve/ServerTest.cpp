@@ -552,3 +552,91 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
 }  // namespace
 }  // namespace server
 using server::ServerTest;
+
+namespace server {
+namespace {
+
+// Whether the server session pid waits for a lock, seen from a session of
+// its own; false when it does not within 30 s (a test waits for what it
+// needs, bounded).
+bool WaitsForALock(int pid) {
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+  if (!c) return false;
+  const std::string sql = "SELECT 1 FROM pg_locks WHERE NOT granted AND pid = " + std::to_string(pid);
+  for (int i = 0; i < 3000; ++i) {
+    dataroot::pg::Res r(PQexec(c.get(), sql.c_str()));
+    if (!dataroot::pg::Ok(r.get())) return false;
+    if (PQntuples(r.get()) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A child that opens name, sends its server session's id through out, then
+// in a transaction takes what take() takes, adds 10 to account 1 and
+// commits: 0 when all went through.
+template <class Take>
+pid_t Waiter(const std::string& name, int out, Take take) {
+  return Spawn([&] {
+    File g(name);
+    std::vector<uint8_t> r;
+    int32_t two = 2;
+    g.SetKey(&two, 4);
+    if (g.Open() != B_NO_ERROR || g.Get(B_GET_EQUAL, r, 0) != B_NO_ERROR) return 1;
+    const int pid = btr::ServerSessionPids().at(0);
+    if (write(out, &pid, sizeof pid) != sizeof pid) return 2;
+    if (Tx(B_BEGIN_TRAN + B_CONCURRENT) != B_NO_ERROR || take(g) != B_NO_ERROR) return 3;
+    int32_t no = 1;
+    g.SetKey(&no, 4);
+    if (g.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, r, 0) != B_NO_ERROR) return 4;
+    if (g.Update(Account(1, Balance(r) + 10)) != B_NO_ERROR) return 5;
+    return Tx(B_END_TRAN) == B_NO_ERROR ? 0 : 6;
+  });
+}
+
+// A locked read waits for the transaction holding the record and then
+// reads what it stored, so its update goes through; the file's turn waits
+// for the transaction holding it. Outside a transaction both hold nothing.
+TEST_F(ServerTest, LockedReadsAndTheFileTurnWaitForTheTransactionHoldingThem) {
+  File f(dir / "Conti.Btr");
+  Make(f, 2);
+  std::vector<uint8_t> rec;
+  int32_t no = 1;
+  f.SetKey(&no, 4);
+  ASSERT_EQ(f.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(f.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
+  struct Case {
+    const char* what;
+    bool turn;
+  };
+  for (const Case c : {Case{"record", false}, Case{"turn", true}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
+    const int64_t before = Balance(rec);
+    int via[2];
+    ASSERT_EQ(pipe(via), 0);
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    f.SetKey(&no, 4);
+    ASSERT_EQ(f.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    if (c.turn) {
+      ASSERT_EQ(f.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
+    }
+    ASSERT_EQ(f.Update(Account(1, before + 50)), B_NO_ERROR);
+    const pid_t child = Waiter(f.name, via[1], [&](File& g) {
+      return c.turn ? g.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0) : B_NO_ERROR;
+    });
+    close(via[1]);
+    int pid = 0;
+    ASSERT_EQ(read(via[0], &pid, sizeof pid), ssize_t(sizeof pid));
+    close(via[0]);
+    EXPECT_TRUE(WaitsForALock(pid));
+    ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+    EXPECT_TRUE(Succeeded(child));
+    ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), before + 60) << "both changes kept";
+  }
+}
+
+}  // namespace
+}  // namespace server

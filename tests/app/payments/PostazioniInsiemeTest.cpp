@@ -1,0 +1,248 @@
+// A busy moment of a firm on the server data root: three clerks saving
+// customer orders, three saving delivery notes and three posting the sales
+// invoices of their own months, all at once, each in a process of its own.
+// Every save waits its turn and is stored; and a posting run that finds
+// invoices another workstation posted meanwhile posts only the rest.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "CommonBDV.h"
+#include "BtrTesting.h"
+#include "ContabilizzazioniFixture.h"
+#include "DataChecker.h"
+#include "MagKey.h"
+#include "PostazioniServer.h"
+
+namespace postazioni_insieme {
+namespace {
+
+using namespace contabilizza_test;
+using ::testing::PrintToString;
+
+constexpr int kPerRuolo = 3;   // clerks doing each job
+constexpr int kDocumenti = 4;  // orders or notes each saves
+constexpr int kFatture = 4;    // invoices of each month
+
+double D(int g, int m) { return gUtil.SecondsFromYMD(2024, m, g); }
+
+class PostazioniInsiemeTest : public ContabilizzazioniTest {
+ protected:
+  void SetUp() override {
+    ContabilizzazioniTest::SetUp();
+    if (HasFatalFailure()) return;
+    gArrotondamentoImporti = 0.01;
+    CausaleMagazzino("OCL", ".....+.......");
+    CausaleMagazzino("VEN", ".+..........S");
+    f1.SetCausaleCaricoOrdineCliente("OCL");
+    f1.SetCausaleScaricoVendita("VEN");
+    for (int32_t a : {1, 2}) {
+      RecArt_T art;
+      art.SetNumero(a);
+      art.SetCodice("ART" + std::to_string(a));
+      art.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
+      ASSERT_EQ(gCommonRecord.PutRecordArticolo(&art), 1);
+    }
+    // Months 1..3: kFatture invoices each, the first paid by bank receipts.
+    for (int m = 1; m <= kPerRuolo; ++m)
+      for (int i = 1; i <= kFatture; ++i)
+        Documento(m * 100 + i, D(2 + i, m), i % 2 ? kSocieta : kCliente, 0, i == 1 ? "RB 30 60" : " ",
+                  {{100, "22", 22, kRicavi22}, {50, "10", 10, kRicavi10}});
+    std::string why;
+    server_ = postazioni_test::SulServer(Root(), "2024", why);
+    if (server_.empty()) PGTEST_SKIP(why);
+  }
+
+  void CausaleMagazzino(const std::string& codice, const char* segni) {
+    tag_CMA c;
+    c.SetCodice(codice);
+    c.SetDescrizione(win::Utf8ToCp1252("Causale " + codice + " Città"));
+    for (int i = 0; i < 13; ++i) c.bytes[44 + i] = segni[i] == '.' ? ' ' : static_cast<unsigned char>(segni[i]);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&c), 1);
+  }
+  static IntervalloFatture Mese(int m) { return {D(1, m), D(28, m), INT32_MAX}; }
+
+  // An order of 2 lines, the articles in the order p gives: 0 when stored.
+  int Ordine(int p) {
+    CCommonOCL ocl;
+    tag_OCL o;
+    o.SetData(D(10, 4));
+    o.SetCliente(kSocieta);
+    for (int32_t a : {1 + p % 2, 2 - p % 2}) {
+      tag_DOC r;
+      r.SetArticolo(a);
+      r.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
+      r.SetQuantita(a);
+      r.SetPrezzo(2.5);
+      r.SetAliquotaIVA(22);
+      if (ocl.InsRigaOCL(&f1, &o, &r) != 1) return 1;
+    }
+    return 0;
+  }
+  // A delivery note of 2 lines: 0 when stored.
+  int Bolla(int p) {
+    CCommonBDV bdv;
+    tag_BDV b;
+    b.SetData(D(15, 4));
+    b.SetCliente(kSocieta);
+    for (int32_t a : {2 - p % 2, 1 + p % 2}) {
+      tag_DBV r;
+      r.SetArticolo(a);
+      r.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
+      r.SetQuantita(a);
+      r.SetPrezzo(3);
+      r.SetAliquotaIVA(22);
+      r.SetCausaleMagazzino("VEN");
+      if (bdv.InsRigaBDV(&f1, &b, &r) != 1) return 1;
+    }
+    return 0;
+  }
+
+  // Numbers of the documents of pb dated data (key 0: date, number).
+  template <typename Testata>
+  std::vector<int32_t> Numeri(int pb, double data) {
+    MagKey k;
+    k.F64(data).I32(INT32_MIN);
+    Testata t;
+    std::vector<int32_t> out;
+    for (int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &t, k.b, 0, nullptr, 1); st == 0 && t.Data() == data;
+         st = gBtFile.GetGreaterRec(&gPB[pb], &t, k.b, 0, nullptr, 1))
+      out.push_back(t.Numero());
+    return out;
+  }
+
+  tag_TabF1 f1;
+};
+
+TEST_F(PostazioniInsiemeTest, OrdersNotesAndPostingsOfNineClerksAtOnceAreAllStored) {
+  const std::vector<int> esiti = postazioni_test::TuttiInsieme(Source(), box_, 3 * kPerRuolo, [&](int p) -> int {
+    const int ruolo = p / kPerRuolo, chi = p % kPerRuolo;
+    if (ruolo == 2) {
+      const EsitoFatture e = ContabilizzaFatture(Contesto(), Mese(chi + 1), 0, nullptr);
+      return e.status == B_END_OF_FILE && e.contabilizzate == kFatture ? 0 : 50;
+    }
+    for (int i = 1; i <= kDocumenti; ++i)
+      if ((ruolo == 0 ? Ordine(chi) : Bolla(chi)) != 0) return ruolo * 10 + i;
+    return 0;
+  });
+  EXPECT_EQ(esiti, std::vector<int>(3 * kPerRuolo, 0));
+
+  // Every order and note stored, each with a number of its own; the notes
+  // numbered 1.. by the counter their first saves created.
+  const std::vector<int32_t> ordini = Numeri<tag_OCL>(PB_OCL, D(10, 4));
+  EXPECT_EQ(ordini.size(), size_t(kPerRuolo * kDocumenti));
+  EXPECT_EQ(std::set<int32_t>(ordini.begin(), ordini.end()).size(), ordini.size());
+  std::vector<int32_t> bolle = Numeri<tag_BDV>(PB_BDV, D(15, 4));
+  std::vector<int32_t> attese(kPerRuolo * kDocumenti);
+  for (size_t i = 0; i < attese.size(); ++i) attese[i] = int32_t(i + 1);
+  EXPECT_EQ(bolle, attese);
+  int32_t ultima = 0;
+  EXPECT_EQ(CCommonBDV().GetNextNumBDV(&ultima), 1);
+  EXPECT_EQ(ultima, kPerRuolo * kDocumenti + 1);
+  // Each article: 1 or 2 per document, in every order and every note.
+  for (int32_t a : {1, 2}) {
+    RecArt_T art;
+    art.SetNumero(a);
+    ASSERT_EQ(gCommonRecord.GetRecordArticolo(&art), 1);
+    EXPECT_DOUBLE_EQ(art.Qta().OrdiniClienti(), a * kPerRuolo * kDocumenti) << a;
+    EXPECT_DOUBLE_EQ(art.Qta().Scarichi(), a * kPerRuolo * kDocumenti) << a;
+  }
+  // Every invoice posted, and its VAT in the month's totals.
+  for (int m = 1; m <= kPerRuolo; ++m) {
+    for (int i = 1; i <= kFatture; ++i) {
+      tag_FDV f;
+      ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, D(2 + i, m), m * 100 + i), 1);
+      EXPECT_NE(f.Flags() & FDV_CONTABILIZZATA, 0) << m << "/" << i;
+    }
+    EXPECT_DOUBLE_EQ(Avere(kIVAVendite, m), kFatture * 27.0) << m;
+  }
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// Locks the server sessions pids wait for, seen from a session of its own.
+int InAttesa(const std::string& pids) {
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+  if (!c) return -1;
+  const std::string sql = "SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN (" + pids + ")";
+  dataroot::pg::Res r(PQexec(c.get(), sql.c_str()));
+  return dataroot::pg::Ok(r.get()) ? std::atoi(PQgetvalue(r.get(), 0, 0)) : -1;
+}
+
+// A run that, once it has posted its invoice, lets the other workstation
+// start and goes on only when that one waits for it (bounded: a run that
+// never waits fails the test).
+class LasciaPartire : public IAvanzamento {
+ public:
+  LasciaPartire(int via, std::string pids) : via_(via), pids_(std::move(pids)) {}
+  void Inizio(long) override {}
+  void Record(long, const std::string&) override {}
+  bool Continua() override {
+    if (via_ < 0) return true;
+    close(via_);
+    via_ = -1;
+    for (int i = 0; i < 3000 && attesa_ == 0; ++i) {
+      attesa_ = InAttesa(pids_);
+      if (attesa_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  int attesa_ = 0;
+
+ private:
+  int via_;
+  std::string pids_;
+};
+
+// Two runs over March at once: this workstation's posts invoice 301 and
+// holds on; the other's, started then, reads 301 as still to post, waits
+// for this run to end, and posts only the other three, saying it found one
+// posted.
+TEST_F(PostazioniInsiemeTest, ARunMeetingInvoicesPostedMeanwhilePostsTheRestAndSaysHowMany) {
+  int via[2], esito[2];
+  ASSERT_EQ(pipe(via), 0);
+  ASSERT_EQ(pipe(esito), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(via[1]);
+    close(esito[0]);
+    if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
+    // Its server sessions first, then until this run has posted 301.
+    std::string pids = "0";
+    for (int pid : btr::ServerSessionPids()) pids += "," + std::to_string(pid);
+    pids += "\n";
+    (void)!write(esito[1], pids.data(), pids.size());
+    char c;
+    (void)!read(via[0], &c, 1);
+    const EsitoFatture e = ContabilizzaFatture(Contesto(), Mese(3), 0, nullptr);
+    const std::string testo = e.status == B_END_OF_FILE ? win::Cp1252ToUtf8(MessaggioFinale(e, 0)) : "";
+    (void)!write(esito[1], testo.data(), testo.size());
+    _exit(box_.shown.empty() ? 0 : 200);
+  }
+  close(via[0]);
+  close(esito[1]);
+  std::string testo, pids;
+  char c;
+  while (read(esito[0], &c, 1) == 1 && c != '\n') pids += c;
+  LasciaPartire lascia(via[1], pids);
+  const EsitoFatture mia = ContabilizzaFatture(Contesto(), {D(3, 3), D(3, 3), 301}, 0, &lascia);
+  EXPECT_EQ(mia.status, B_END_OF_FILE);
+  EXPECT_EQ(mia.contabilizzate, 1);
+  EXPECT_GT(lascia.attesa_, 0);
+  char buf[512];
+  for (ssize_t n; (n = read(esito[0], buf, sizeof buf)) > 0;) testo.append(buf, size_t(n));
+  close(esito[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(testo, "Aggiornamento terminato.\nFatture contabilizzate: 3\nFatture senza righe da contabilizzare: 0\n"
+                   "Movimenti Ri.Ba. scritti: 0\nFatture già contabilizzate da un'altra postazione: 1");
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace
+}  // namespace postazioni_insieme
