@@ -93,8 +93,30 @@ int CaricaPianoDeiContiEsempio(const std::string& path, PianoCaricato* caricato)
         win::Format("%s : Errore di apertura.", win::QStringToCp1252(QFile::decodeName(path.c_str())).c_str()));
     return 0;
   }
-  // A number or code already there fails its insert, reported by the
-  // record layer naming the line, and nothing is kept.
+  // Nothing is written when the names file already holds a number or a
+  // code of the chart.
+  for (auto& r : records) {
+    tag_RecAna prova;
+    const int32_t numero = r.Numero();
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    std::memcpy(key, &numero, 4);
+    const bool numeroUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key, 0, nullptr, 1) == 0;
+    bool codiceUsato = false;
+    if (!numeroUsato && !r.Codice().empty()) {
+      std::memset(key, 0, sizeof key);
+      std::memcpy(key, r.CodicePtr(), tag_RecAna::kCodiceWidth);
+      codiceUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key, 1, nullptr, 1) == 0;
+    }
+    if (numeroUsato || codiceUsato) {
+      win::AfxMessageBox(win::Format("Il piano dei conti di esempio non è stato caricato:\n"
+                                     "%s %s è già presente nell'anagrafica (%d %s)."_cp,
+                                     numeroUsato ? "il numero" : "il codice",
+                                     numeroUsato ? std::to_string(numero).c_str() : r.Codice().c_str(), prova.Numero(),
+                                     prova.RagioneSociale().c_str()),
+                         win::MB_ICONWARNING);
+      return 0;
+    }
+  }
   CTransazione tran;
   if (!tran.Inizia()) return 0;
   PianoCaricato conteggio;

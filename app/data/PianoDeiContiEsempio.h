@@ -30,9 +30,9 @@ struct PianoCaricato {
 
 // With the data files open: loads the whole file into the names file in one
 // transaction, or nothing. An unreadable file says "<path> : Errore di
-// apertura."; a line whose number or code is already in the names file
-// fails its insert, which the record layer reports naming the line, and
-// nothing is kept; so does any failed insert. 1 when loaded, with what was
-// written in *caricato.
+// apertura."; a number or code already in the names file is named in a
+// message and nothing is written; a failed insert is reported by the record
+// layer naming the line and rolls everything back. 1 when loaded, with what
+// was written in *caricato.
 int CaricaPianoDeiContiEsempio(const std::string& path = PercorsoPianoDeiContiEsempio(),
                                PianoCaricato* caricato = nullptr);

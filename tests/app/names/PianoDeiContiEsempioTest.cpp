@@ -176,28 +176,27 @@ TEST_F(PianoEsempio, AMissingFileSaysSoAndLoadsNothing) {
   EXPECT_TRUE(Nomi().empty());
 }
 
-// A names file holding any number or code of the chart gets nothing: the
-// insert of the first line that clashes fails, reported by the record
-// layer naming that line, and what went before it is rolled back.
-TEST_F(PianoEsempio, ANumberOrCodeAlreadyThereLoadsNothingAndTheLineIsNamed) {
+// A names file holding any number or code of the chart gets nothing, and
+// the message names the first clash in file order.
+TEST_F(PianoEsempio, ANumberOrCodeAlreadyThereLoadsNothingAndIsNamed) {
   struct Caso {
     int32_t numero;
     const char* codice;
     const char* nome;
-    const char* riga;
+    const char* messaggio;
   };
   for (const Caso& c :
-       {Caso{1202, "ALTRO", "Città spese", "1202 PUBBLIC"}, Caso{90000, "CASSA", "Caffè cliente", "401 CASSA"}}) {
+       {Caso{1202, "ALTRO", "Città spese", "il numero 1202 è già presente nell'anagrafica (1202 Città spese)."},
+        Caso{90000, "CASSA", "Caffè cliente",
+             "il codice CASSA è già presente nell'anagrafica (90000 Caffè cliente)."}}) {
     SCOPED_TRACE(c.numero);
     Put(c.numero, ANA_CLIENTE, c.codice, c.nome);
     Put(99999, ANA_CLIENTE, "ULTIMO", "Ultimo");  // no clash: after the chart
     const FileSnapshot prima = Fotografia();
     box_.Clear();
     EXPECT_EQ(CaricaPianoDeiContiEsempio(), 0);
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{std::string("Operazione 2 - BtInsert\nErrore 5 - Esiste già un "
-                                                                 "record con lo stesso codice\nPiano dei conti di "
-                                                                 "esempio: ") +
-                                                     c.riga});
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                                std::string("Il piano dei conti di esempio non è stato caricato:\n") + c.messaggio});
     ChiudiTuttiIFile();
     EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
@@ -238,8 +237,7 @@ TEST_F(PianoEsempio, AWriteFailingAtAnyStepLeavesEveryFileAsItWas) {
 
 // F12 in a key field of the archive loads the chart, says what it loaded
 // and shows it in the list; elsewhere it is consumed and loads nothing. A
-// second F12 finds the chart there: the first line's insert fails and
-// nothing changes.
+// second F12 finds the chart there, says so and changes nothing.
 TEST_F(PianoEsempio, F12InAKeyFieldOfTheArchiveLoadsTheChartAndShowsIt) {
   CArchivioAnagrafica list;
   list.show();
@@ -275,8 +273,7 @@ TEST_F(PianoEsempio, F12InAKeyFieldOfTheArchiveLoadsTheChartAndShowsIt) {
   numero->setFocus();
   f12(QApplication::focusWidget() ? QApplication::focusWidget() : numero);
   ASSERT_EQ(box_.Texts().size(), 1u);
-  EXPECT_EQ(box_.Texts()[0].rfind("Operazione 2 - BtInsert\nErrore 5 - ", 0), 0u) << box_.Texts()[0];
-  EXPECT_NE(box_.Texts()[0].find("Piano dei conti di esempio: "), std::string::npos) << box_.Texts()[0];
+  EXPECT_EQ(box_.Texts()[0].rfind("Il piano dei conti di esempio non è stato caricato:\n", 0), 0u) << box_.Texts()[0];
   EXPECT_EQ(list.m_pList->GetItemCount(), righe);
   list.hide();
   ChiudiTuttiIFile();
