@@ -3,7 +3,7 @@
 // transaction (read and update a record in each), a page of a list (20
 // records from a key on), and transfers between records of three files by
 // four processes at once; after the run, each engine figure's ratio to the
-// libpq one (targets: a list page at most 2x, Get Equal at most 1.2x).
+// libpq one (targets: a list page at most 1.3x, Get Equal at most 1x).
 // Run: bench_engine_server [--benchmark_filter=...];
 // ORV_BENCH_PG names a data-root address of the server to use, otherwise a
 // private server is started in a temporary folder (tools/pg-test-server.sh).
@@ -378,8 +378,8 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   Prepared();  // the files made before the first measure, not inside it
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios({{"BM_Engine_ListPage", "BM_Libpq_ListPage", 2.0},
-                        {"BM_Engine_GetEqual", "BM_Libpq_GetEqual", 1.2},
+  reporter.PrintRatios({{"BM_Engine_ListPage", "BM_Libpq_ListPage", 1.3},
+                        {"BM_Engine_GetEqual", "BM_Libpq_GetEqual", 1.0},
                         {"BM_Engine_TwoFileTransaction", "BM_Libpq_TwoFileTransaction", 0},
                         {"BM_Engine_FourWriterTransfers", "BM_Libpq_FourWriterTransfers", 0}});
   benchmark::Shutdown();
