@@ -21,7 +21,7 @@
 #include "Btrieve.h"
 #include "DataRoot.h"
 #include "PgServer.h"
-#include "PgTestServer.h"
+#include "BenchServerRoot.h"
 #include "../RatioReporter.h"
 
 namespace {
@@ -35,13 +35,7 @@ constexpr int kTransfersEach = 250;
 int32_t CodeOf(int i) { return int32_t((int64_t(i) * 7919) % 1000003); }
 
 std::string Root() {
-  static const std::string root = [] {
-    const char* given = std::getenv("ORV_BENCH_PG");
-    std::string base = given ? given : pgtest::Address();
-    if (base.empty()) return std::string();
-    std::string r = dataroot::Join(base, "bench" + std::to_string(getpid()));
-    return dataroot::MakeFolder(r) == dataroot::Result::Ok ? r : std::string();
-  }();
+  static const std::string root = BenchServerRoot("bench");
   return root;
 }
 

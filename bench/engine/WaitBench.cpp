@@ -22,7 +22,7 @@
 
 #include "Btrieve.h"
 #include "DataRoot.h"
-#include "PgTestServer.h"
+#include "BenchServerRoot.h"
 
 namespace {
 
@@ -33,13 +33,7 @@ constexpr int kPostings = 5;       // of the posting process
 constexpr int kPostingSaves = 20;  // totals updated in one posting
 
 std::string Root() {
-  static const std::string root = [] {
-    const char* given = std::getenv("ORV_BENCH_PG");
-    std::string base = given ? given : pgtest::Address();
-    if (base.empty()) return std::string();
-    std::string r = dataroot::Join(base, "wait" + std::to_string(getpid()));
-    return dataroot::MakeFolder(r) == dataroot::Result::Ok ? r : std::string();
-  }();
+  static const std::string root = BenchServerRoot("wait");
   return root;
 }
 
