@@ -337,7 +337,7 @@ void CEditMovimentoContabileFatture::OnConferma() {
 
 void CEditMovimentoContabileFatture::AggiornaTotali(bool ricalcola) {
   if (ricalcola) {
-    CCommonContabilita().CalcRiepilogoIVA(linee_, riepilogo_, &totali_);
+    CCommonContabilita().CalcRiepilogoFattura(tipo_ == MCO_FATTURA_EMESSA, linee_, riepilogo_, &totali_);
     corretto_ = false;
   }
   riepilogoLista_->DeleteAllItems();
@@ -493,7 +493,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
     lista_->InsertItem(n + 1, "");
   }
   // A VAT corrected before the save comes back.
-  CCommonContabilita().CalcRiepilogoIVA(linee_, riepilogo_, &totali_);
+  CCommonContabilita().CalcRiepilogoFattura(tipo_ == MCO_FATTURA_EMESSA, linee_, riepilogo_, &totali_);
   bool diverso = false;
   for (auto& e : riepilogo_)
     for (const auto& m : memorizzata)

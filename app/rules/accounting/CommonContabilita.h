@@ -77,6 +77,10 @@ class CCommonContabilita {
   // the totals the customer is charged.
   void AggiungiSpeseIncasso(double spese, int32_t conto, const char* documento, CCParArray& linee,
                             CTipIVAArray& riepilogo, tag_TotFat* totali);
+  // The summary of an invoice entry's lines: CalcRiepilogoIVA and, on an
+  // issued invoice, the collection fees of its lines without a VAT causal
+  // (the fee line of a posted invoice) as AggiungiSpeseIncasso adds them.
+  void CalcRiepilogoFattura(bool emessa, const CCParArray& linee, CTipIVAArray& riepilogo, tag_TotFat* totali);
   void SetCausaleIVARiga(tag_MovCon* riga, const tag_CIV* causale);
   void SetCausaleIVARigaPar(tag_MovCon* riga, const tag_CPar* par);
   void SetCausaleIVARigaCor(tag_MovCon* riga, const tag_MCor* cor);
@@ -97,4 +101,8 @@ class CCommonContabilita {
   double GetProgressivoIVA(int tipo, int mese);
   int GetRecordCreditiIVA(tag_TabCIVA* rec);
   int PutRecordCreditiIVA(tag_TabCIVA* rec);
+
+ private:
+  // The fees' summary element and their share of the totals.
+  void SommaSpeseIncasso(double spese, CTipIVAArray& riepilogo, tag_TotFat* totali);
 };

@@ -171,7 +171,7 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
   CCommonContabilita cc;
   testata->SetTipoMovimento(static_cast<int16_t>(tipo));
   CTipIVAArray riepilogo;
-  cc.CalcRiepilogoIVA(linee, riepilogo, totali);
+  cc.CalcRiepilogoFattura(tipo == MCO_FATTURA_EMESSA, linee, riepilogo, totali);
   if (riepilogoCorretto && riepilogoCorretto->size() == riepilogo.size()) {
     riepilogo = *riepilogoCorretto;
     double imp = 0, iva = 0;

@@ -108,15 +108,30 @@ void CCommonContabilita::CalcRiepilogoIVA(const CCParArray& righe, CTipIVAArray&
   totali->SetTotale(gMath.AdjustDouble(imponibile + iva));
 }
 
+void CCommonContabilita::CalcRiepilogoFattura(bool emessa, const CCParArray& linee, CTipIVAArray& riepilogo,
+                                              tag_TotFat* totali) {
+  CalcRiepilogoIVA(linee, riepilogo, totali);
+  if (!emessa) return;
+  double spese = 0.0;
+  for (const tag_CPar& l : linee)
+    if (l.Conto() != 0 && IsNullField(l.CodiceCausaleIVAPtr(), tag_CPar::kCodiceCausaleIVAWidth))
+      spese = gMath.AdjustDouble(spese + l.Imponibile());
+  if (spese != 0.0) SommaSpeseIncasso(spese, riepilogo, totali);
+}
+
 void CCommonContabilita::AggiungiSpeseIncasso(double spese, int32_t conto, const char* documento, CCParArray& linee,
                                               CTipIVAArray& riepilogo, tag_TotFat* totali) {
-  riepilogo.push_back(orv::vat::ElementoSpeseIncasso(spese));
   tag_CPar l;
   l.SetConto(conto);
   l.SetDocumento(documento);
   l.SetImponibile(spese);
   l.SetTotale(spese);
   linee.push_back(l);
+  SommaSpeseIncasso(spese, riepilogo, totali);
+}
+
+void CCommonContabilita::SommaSpeseIncasso(double spese, CTipIVAArray& riepilogo, tag_TotFat* totali) {
+  riepilogo.push_back(orv::vat::ElementoSpeseIncasso(spese));
   totali->SetImponibile(gMath.AdjustDouble(totali->Imponibile() + spese));
   totali->SetTotale(gMath.AdjustDouble(totali->Totale() + spese));
 }
