@@ -16,6 +16,7 @@
 #include "DataRoot.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "NomiRecord.h"
 #include "ZEFMem.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
@@ -84,7 +85,8 @@ std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
   const DataFileInfo* f = FindDataFile(int(prm - gPB));
   return f ? f->description : "";
 }
-[[maybe_unused]] const bool kNomiRegistrati = (gBtFile.SetNomeArchivio(NomeArchivio), true);
+[[maybe_unused]] const bool kNomiRegistrati =
+    (gBtFile.SetNomeArchivio(NomeArchivio), gBtFile.SetDescriviRecord(NomeRecord), true);
 }  // namespace
 
 std::string DataFilePath(const std::string& folder, const char* diskName) {
@@ -214,13 +216,13 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion) {
   std::memset(gPB, 0, sizeof gPB);
   SetDataFolders(source);
   int status = ApriFileTabelle();
-  if (status == B_FILE_LOCKED) return 0;
+  // A tables file that did not open has been reported: its version is not read.
+  if (status != 0) return 0;
   if (checkVersion &&
       !gOrvFile.CheckDB(&gPB[PB_TAB], gDirEsercizio, gDirAzienda, gVersioneProgramma, gVersioneDatabase, 1)) {
     ChiudiTuttiIFile();
     return 0;
   }
-  if (status != 0) return 0;
   for (const auto& f : kDataFiles)
     if (OpenDataFile(FolderOf(f.folder), f.diskName, f.number, f.description, 0) != 0) return 0;
   return gCommonRecord.GetParametriFatturazione(&gParametriFatturazione) ? 1 : 0;

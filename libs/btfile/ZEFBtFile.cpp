@@ -3,8 +3,10 @@
 // asked for silence or the status is one the member expects.
 #include "ZEFBtFile.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "Btrieve.h"
 #include "Cp1252.h"
@@ -22,14 +24,41 @@ constexpr int kNoQuietStatus = -1;  // every nonzero status is reported
 // transaction the server rolled back answers the same status) are not.
 bool gConcorrenzaDetta = false;
 bool gInTransazione = false;
-// The same for a server that stopped answering.
+// The same for a server that stopped answering: inside a transaction once,
+// outside one until the server answers again or the clerk has had time to
+// try anew (a call failing right after the message is its echo).
 bool gServerPersoDetto = false;
-// How the program names an open file to a clerk (DataFiles.h registers it).
+std::chrono::steady_clock::time_point gServerPersoQuando;
+constexpr auto kEcoServerPerso = std::chrono::seconds(3);
+// A write went to the engine in the current transaction: only then can a
+// lost server have taken changes with it.
+bool gScrittoInTransazione = false;
+// The last record read on each position block in the current transaction:
+// a Delete carries no record, the clerk is told which one it was.
+std::unordered_map<const void*, std::string> gLetti;
+// How the program names an open file and a record to a clerk (DataFiles.h
+// registers them).
 std::string (*gNomeArchivio)(const tag_BTRVFilePrm*) = nullptr;
+std::string (*gDescriviRecord)(const tag_BTRVFilePrm*, const void*, uint32_t) = nullptr;
 
 std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
   std::string nome = gNomeArchivio ? gNomeArchivio(prm) : std::string();
   return nome.empty() ? std::string(prm->FileName) : nome;
+}
+
+// The record as a clerk knows it ("l'ordine cliente n. 12 del
+// 03/04/2024"); without a record or a name for it, a record of the archive.
+std::string NomeRecord(const tag_BTRVFilePrm* prm, const void* record, uint32_t length) {
+  std::string nome = record && gDescriviRecord ? gDescriviRecord(prm, record, length) : std::string();
+  return nome.empty() ? win::Format("un record dell'archivio \"%s\"", NomeArchivio(prm).c_str()) : nome;
+}
+
+bool Scrittura(int op) { return op == B_INSERT || op == B_UPDATE || op == B_DELETE; }
+
+// A Get that transfers a record (no key-only read, lock biases aside).
+bool LetturaRecord(int op) {
+  const int base = op % 100;
+  return op < 1000 && base >= B_GET_EQUAL && base <= B_GET_LAST;
 }
 
 bool Concorrenza(int status) { return status == B_CONFLICT || status == B_DEADLOCK; }
@@ -177,22 +206,38 @@ const char* StatusText(int status) {
   }
 }
 
+void MessageServerPerso(const std::string& testo = std::string());
+
 // One record call on prm's position block: reported unless silent, 0, or
 // the status the member expects.
 int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen, void* key,
                int8_t keyNumber, const char* where, int silent, int quietStatus) {
   int status = BTRCALL(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
+  if (status != B_SERVER_UNREACHABLE) gServerPersoDetto = gServerPersoDetto && gInTransazione;
+  if (gInTransazione) {
+    if (Scrittura(op)) gScrittoInTransazione = true;
+    if (status == 0 && data && LetturaRecord(op))
+      gLetti[prm->PosBlock].assign(static_cast<const char*>(data), *dataLen);
+  }
   // A record another workstation changed since it was read is never
-  // overwritten: the clerk reads it again. Any other collision with another
-  // workstation (a deadlock the server broke, a key taken at the same
-  // moment) is said once, in plain words.
+  // overwritten: the clerk reads it again, told which record it was. Any
+  // other collision with another workstation (a deadlock the server broke,
+  // a key taken at the same moment) is said once, in plain words.
   if (Concorrenza(status) && !silent) {
     if (gInTransazione && gConcorrenzaDetta) return status;
     if (status == B_CONFLICT && (op == B_UPDATE || op == B_DELETE)) {
-      win::AfxMessageBox(win::Format("Il record del file\n%s\nè stato modificato da un'altra postazione dopo la "
-                                     "lettura: la modifica non è stata salvata.\nRileggere i dati e ripetere "
-                                     "l'operazione."_cp,
-                                     NomeArchivio(prm).c_str()),
+      const void* record = data;
+      uint32_t length = data ? *dataLen : 0;
+      if (op == B_DELETE) {
+        const auto letto = gLetti.find(prm->PosBlock);
+        record = letto != gLetti.end() ? letto->second.data() : nullptr;
+        length = letto != gLetti.end() ? uint32_t(letto->second.size()) : 0;
+      }
+      win::AfxMessageBox(win::Format("Nel frattempo un'altra postazione ha modificato %s: %s.\nRileggere i dati e "
+                                     "ripetere l'operazione."_cp,
+                                     NomeRecord(prm, record, length).c_str(),
+                                     op == B_UPDATE ? "la modifica non è stata salvata"_cp
+                                                    : "la cancellazione non è stata eseguita"_cp),
                          win::MB_ICONSTOP | win::MB_OK);
       gConcorrenzaDetta = gInTransazione;
     } else {
@@ -200,16 +245,16 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
     }
     return status;
   }
-  // The server went away before or during the call: whether a write
-  // reached it is not known. Said once in a transaction, with no status.
+  // The server went away before or during the call: a write that may have
+  // reached it names its file; anything else is said plainly (see
+  // MessageServerPerso).
   if (status == B_SERVER_UNREACHABLE && !silent) {
-    if (gInTransazione && gServerPersoDetto) return status;
-    gServerPersoDetto = gInTransazione;
-    win::AfxMessageBox(win::Format("Il server dei dati non risponde: l'operazione sul file\n%s\npotrebbe non "
-                                   "essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
-                                   "l'operazione se serve.",
-                                   NomeArchivio(prm).c_str()),
-                       win::MB_ICONSTOP | win::MB_OK);
+    MessageServerPerso(Scrittura(op) && !gInTransazione
+                           ? win::Format("Il server dei dati non risponde: l'operazione sul file\n%s\npotrebbe non "
+                                         "essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
+                                         "l'operazione se serve.",
+                                         NomeArchivio(prm).c_str())
+                           : std::string());
     return status;
   }
   if (status != 0 && status != quietStatus && !silent) {
@@ -232,13 +277,21 @@ int KeyCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* key, int
   return RecordCall(bt, op + B_GET_KEY, prm, nullptr, &noData, key, keyNumber, where, silent, quietStatus);
 }
 
-// The server went away during a transaction: what it kept is not known.
-void MessageServerPerso() {
-  if (gInTransazione && gServerPersoDetto) return;
-  gServerPersoDetto = gInTransazione;
-  win::AfxMessageBox("Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
-                     "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve.",
+// The server stopped answering: said once in a transaction, and outside
+// one not again for its echoes. Changes are said lost only when the
+// transaction has written some; a read, an open or a transaction not yet
+// begun lose nothing. A text given says it instead.
+void MessageServerPerso(const std::string& testo) {
+  if (gServerPersoDetto && (gInTransazione || std::chrono::steady_clock::now() - gServerPersoQuando < kEcoServerPerso))
+    return;
+  gServerPersoDetto = true;
+  win::AfxMessageBox(!testo.empty() ? testo
+                     : gInTransazione && gScrittoInTransazione
+                         ? "Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
+                           "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve."
+                         : "Il server dei dati non risponde.\nControllare la rete e ripetere l'operazione.",
                      win::MB_ICONSTOP | win::MB_OK);
+  gServerPersoQuando = std::chrono::steady_clock::now();
 }
 
 // Begin, End, Abort: no position block, no buffers, never silent. A Begin
@@ -444,6 +497,8 @@ bool CZEFBtFile::InitTran(const char* refusal) {
   if (!TranCall(*this, B_BEGIN_TRAN + B_CONCURRENT, refusal)) return false;
   gConcorrenzaDetta = false;
   gServerPersoDetto = false;
+  gScrittoInTransazione = false;
+  gLetti.clear();
   gInTransazione = true;
   return true;
 }
@@ -453,6 +508,7 @@ bool CZEFBtFile::EndTran() {
   const int status = BTRCALL(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   if (status == 0) {
     gInTransazione = false;
+    gLetti.clear();
     return true;
   }
   if (Concorrenza(status)) {
@@ -469,12 +525,14 @@ bool CZEFBtFile::EndTran() {
     if (abortStatus != 0 && abortStatus != B_NO_TRANSACTION) BtError(B_ABORT_TRAN, abortStatus, "");
   }
   gInTransazione = false;
+  gLetti.clear();
   return false;
 }
 
 bool CZEFBtFile::AbortTran() {
   const bool ok = TranCall(*this, B_ABORT_TRAN);
   gInTransazione = false;
+  gLetti.clear();
   return ok;
 }
 
@@ -498,6 +556,10 @@ void CZEFBtFile::MessageBtError(BtOperation operation, int status, const char* w
 }
 
 void CZEFBtFile::SetNomeArchivio(std::string (*nome)(const tag_BTRVFilePrm*)) { gNomeArchivio = nome; }
+
+void CZEFBtFile::SetDescriviRecord(std::string (*descrivi)(const tag_BTRVFilePrm*, const void*, uint32_t)) {
+  gDescriviRecord = descrivi;
+}
 
 void CZEFBtFile::MessageSalvataggioConcorrente() {
   if (gInTransazione && gConcorrenzaDetta) return;

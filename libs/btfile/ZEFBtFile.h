@@ -126,6 +126,12 @@ class CZEFBtFile {
   // How a file is named in the messages of a collision or of a server that
   // stopped answering (its path when none is set or it answers "").
   void SetNomeArchivio(std::string (*nome)(const tag_BTRVFilePrm*));
+  // How a record is named to a clerk in the refusal of a change another
+  // workstation made first ("l'ordine cliente n. 12 del 03/04/2024"), given
+  // its file and its bytes (the record an Update carried, or the one last
+  // read on the file in the transaction for a Delete); "" leaves the
+  // archive's name.
+  void SetDescriviRecord(std::string (*descrivi)(const tag_BTRVFilePrm*, const void* record, uint32_t length));
 };
 
 extern CZEFBtFile gBtFile;

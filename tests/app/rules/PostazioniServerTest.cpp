@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstring>
+#include <functional>
 #include <set>
 
 #include "ContabilitaFixture.h"
@@ -92,13 +95,13 @@ TEST_F(PostazioniContabilitaTest, TwoWorkstationsPostingInvoicesAtOnceEachGetNum
 }
 
 // Another workstation changes an account this one has read inside its
-// transaction: the collision is said once, in plain words, whether the
-// write reports it or only the end of the transaction finds it.
+// transaction: the collision is said once, in plain words naming the
+// account, whether the write reports it or only the end of the transaction
+// finds it.
 TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
-  const std::string cambiato = win::Cp1252ToUtf8(win::Format(
-      "Il record del file\n%s\nè stato modificato da un'altra postazione dopo la lettura: la modifica non è "
-      "stata salvata.\nRileggere i dati e ripetere l'operazione."_cp,
-      "Anagrafica Piano dei Conti"));
+  const std::string cambiato =
+      "Nel frattempo un'altra postazione ha modificato il cliente 101 C00101 Caffè Rossi: la modifica non è stata "
+      "salvata.\nRileggere i dati e ripetere l'operazione.";
   const std::string concorrente =
       "Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato annullato.\nSalvare di nuovo.";
   const DataSource source{"", server_, "ALFA", anno_};
@@ -126,6 +129,99 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
     EXPECT_EQ(win::Cp1252ToUtf8(Leggi(kCliente).Citta()), "Forlì");
   }
   box_.Clear();
+}
+
+// Two clerks changing the same record: the second is refused once, told
+// the record as a clerk knows it (the account, the movement, the order,
+// the article), for a change and for a deletion inside a transaction.
+TEST_F(PostazioniContabilitaTest, AChangeMadeMeanwhileIsRefusedNamingTheRecord) {
+  const double marzo = Data(15, 3, 2024), aprile = Data(3, 4, 2024);
+  CMovConArray righe = Fattura(marzo, 7);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
+  const int32_t movimento = Righe(1).empty() ? 0 : 1;
+  ASSERT_EQ(movimento, 1);
+  tag_OCL ordine;
+  ordine.SetData(aprile);
+  ordine.SetNumero(12);
+  ordine.SetCliente(kCliente);
+  ASSERT_EQ(gCommonRecord.PutRecordOrdineCliente(&ordine), 1);
+  RecArt_T articolo;
+  articolo.SetNumero(1);
+  articolo.SetCodice("CAFFÈ01"_cp);
+  articolo.SetDescrizione("Caffè in grani"_cp);
+  ASSERT_EQ(gCommonRecord.PutRecordArticolo(&articolo), 1);
+
+  std::array<unsigned char, 2048> letto{};
+  // Each reads its record into letto, positioning its file on it: 1 found.
+  const auto copia = [&letto](const auto& r, int esito) {
+    std::memcpy(letto.data(), r.bytes, sizeof r.bytes);
+    return esito;
+  };
+  const struct {
+    int pb;
+    std::function<int()> leggi;
+    size_t campo;  // a field outside the keys: the other clerk's change
+    bool cancella;
+    std::string testo;
+  } casi[] = {
+      {PB_PDC,
+       [&] {
+         tag_RecAna a;
+         return copia(a, gCommonRecord.GetRecordAnagrafica(&a, 0, kCliente));
+       },
+       180, false, "il cliente 101 C00101 Caffè Rossi"},
+      {PB_MCO,
+       [&] {
+         tag_MCO m;
+         return copia(m, gCommonRecord.GetRecordMovimentoContabile(&m, 0, 1, movimento, 1));
+       },
+       242, false, "il movimento contabile n. 1 del 15/03/2024"},
+      {PB_OCL,
+       [&] {
+         tag_OCL o;
+         return copia(o, gCommonRecord.GetRecordOrdineCliente(&o, aprile, 12));
+       },
+       415, true, "l'ordine cliente n. 12 del 03/04/2024"},
+      {PB_MAG,
+       [&] {
+         RecArt_T a;
+         a.SetNumero(1);
+         return copia(a, gCommonRecord.GetRecordArticolo(&a));
+       },
+       285, false, "l'articolo CAFFÈ01 Caffè in grani"},
+  };
+  const DataSource source{"", server_, "ALFA", anno_};
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.testo);
+    box_.Clear();
+    ASSERT_TRUE(!c.cancella || gBtFile.InitTran());
+    ASSERT_EQ(c.leggi(), 1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (ApriTuttiIFile(source, 0) != 1) _exit(1);
+      if (c.leggi() != 1) _exit(2);
+      std::memcpy(letto.data() + c.campo, "Forl\xEC", 6);
+      _exit(gBtFile.UpdateRec(&gPB[c.pb], letto.data(), "", 1) == 0 ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    std::memcpy(letto.data() + c.campo, "Citt\xE0", 6);
+    if (c.cancella) {
+      EXPECT_EQ(gBtFile.DeleteRec(&gPB[c.pb], "Del"), B_CONFLICT);
+      EXPECT_FALSE(gBtFile.EndTran());
+    } else {
+      EXPECT_EQ(gBtFile.UpdateRec(&gPB[c.pb], letto.data(), "Upd"), B_CONFLICT);
+    }
+    const std::string azione = c.cancella ? "la cancellazione non è stata eseguita" : "la modifica non è stata salvata";
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nel frattempo un'altra postazione ha modificato " + c.testo +
+                                                     ": " + azione + ".\nRileggere i dati e ripetere l'operazione."});
+    // The other clerk's change stays.
+    ASSERT_EQ(c.leggi(), 1);
+    EXPECT_EQ(std::memcmp(letto.data() + c.campo, "Forl\xEC", 6), 0);
+  }
+  box_.Clear();
+  EXPECT_DATA_SOUND();
 }
 
 class PostazioniMagazzinoTest : public StockFixture {

@@ -602,8 +602,10 @@ TEST_F(BtFileTest, WriteTheSystemRefusesIsAlsoSaidInPlainWords) {
   EXPECT_EQ(box.shown.size(), 1u);
 }
 
-// A record another workstation changed and a server gone away are said
-// in plain words only, with the file's name.
+// A record another workstation changed is named as the program's hook
+// names it, from the record the Update carried or, for a Delete, the one
+// read last in the transaction; the archive without a hook. A server gone
+// away during a write is said in plain words only, with the file's name.
 TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
   tag_BTRVFilePrm prm;
   Name(prm, Path("Citt\xE0.Btr"));
@@ -612,36 +614,60 @@ TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
   Rec r(1, "AAAA", "x", "y", "k1");
   ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
   const std::string file = Path("Città.Btr");
+  const auto nome = [](const tag_BTRVFilePrm*, const void* record, uint32_t length) {
+    return length >= 8 ? "il record " + std::string(static_cast<const char*>(record) + 4, 4) + " di Caff\xE8"
+                       : std::string();
+  };
+  const std::string rileggi = "\nRileggere i dati e ripetere l'operazione.";
+  enum Op { kUpdate, kDelete, kInsert };
   const struct {
     int status;
-    bool update;
+    Op op;
+    bool hook;
     std::string text;
   } cases[] = {
-      {B_CONFLICT, true,
-       "Il record del file\n" + file +
-           "\nè stato modificato da un'altra postazione dopo la lettura: la modifica non è stata salvata.\n"
-           "Rileggere i dati e ripetere l'operazione."},
-      {B_SERVER_UNREACHABLE, false,
+      {B_CONFLICT, kUpdate, false,
+       "Nel frattempo un'altra postazione ha modificato un record dell'archivio \"" + file +
+           "\": la modifica non è stata salvata." + rileggi},
+      {B_CONFLICT, kUpdate, true,
+       "Nel frattempo un'altra postazione ha modificato il record BBBB di Caffè: la modifica non è stata salvata." +
+           rileggi},
+      {B_CONFLICT, kDelete, true,
+       "Nel frattempo un'altra postazione ha modificato il record AAAA di Caffè: la cancellazione non è stata "
+       "eseguita." +
+           rileggi},
+      {B_SERVER_UNREACHABLE, kInsert, true,
        "Il server dei dati non risponde: l'operazione sul file\n" + file +
            "\npotrebbe non essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
            "l'operazione se serve."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.status);
+    SCOPED_TRACE(c.text);
     ScopedScriptedMessageBox box;
     box.Answer(win::IDOK);
     box.Answer(win::IDOK);
+    gBtFile.SetDescriviRecord(c.hook ? +nome : nullptr);
+    // A write outside a transaction names its file when the server is lost.
+    const bool tran = c.op != kInsert;
+    ASSERT_TRUE(!tran || gBtFile.InitTran());
     int32_t no = 1;
     unsigned char key[KEY_BUFFER_SIZE] = {};
     std::memcpy(key, &no, 4);
     std::memcpy(key + 4, "AAAA", 4);
-    ASSERT_EQ(gBtFile.GetEqualRec(&prm, r.b, key, 0), 0);
+    Rec letto = r;
+    ASSERT_EQ(gBtFile.GetEqualRec(&prm, letto.b, key, 0), 0);
+    Rec nuovo(1, "BBBB", "x", "y", "k1");
     btr::FailWriteAt(1, int16_t(c.status));
-    EXPECT_EQ(c.update ? gBtFile.UpdateRec(&prm, r.b, "Conto") : gBtFile.InsertRec(&prm, r.b, "Conto"), c.status);
+    const int status = c.op == kUpdate   ? gBtFile.UpdateRec(&prm, nuovo.b, "Conto")
+                       : c.op == kDelete ? gBtFile.DeleteRec(&prm, "Conto")
+                                         : gBtFile.InsertRec(&prm, nuovo.b, "Conto");
+    EXPECT_EQ(status, c.status);
     btr::CountWrites();
+    if (tran) gBtFile.AbortTran();
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text, c.text);
   }
+  gBtFile.SetDescriviRecord(nullptr);
 }
 
 // Inside a transaction the server's collisions and its silence are said
@@ -665,6 +691,46 @@ TEST_F(BtFileTest, ServerStatusesInsideATransactionAreSaidOnceInPlainWords) {
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text.find("Operazione"), std::string::npos) << box.shown[0].text;
   }
+}
+
+// A lost server is said plainly and once for an open, a read or a
+// transaction that has written nothing; lost changes are spoken of only
+// after a write of the transaction.
+TEST_F(BtFileTest, LostServerIsSaidOnceAndChangesOnlyAfterAWrite) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  Rec r(9, "ZZZZ", "a", "b", "k9");
+  const std::string semplice = "Il server dei dati non risponde.\nControllare la rete e ripetere l'operazione.";
+  const std::string modifiche =
+      "Il server dei dati non risponde: le modifiche in corso potrebbero non essere state salvate.\nControllare la "
+      "rete, rileggere i dati e ripetere l'operazione se serve.";
+  const auto risponde = [&] {  // the server answers again
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    gBtFile.GetGreaterEqualRec(&prm, r.b, key, 0, nullptr, 1);
+  };
+  ScopedScriptedMessageBox box;
+  for (int i = 0; i < 3; ++i) box.Answer(win::IDOK);
+  // An open and its echo (the close of what was open).
+  gBtFile.BtError(B_OPEN, B_SERVER_UNREACHABLE, "Ana_PDC");
+  gBtFile.BtError(B_RESET, B_SERVER_UNREACHABLE, "");
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{semplice});
+  risponde();
+  // A transaction lost at its first read: nothing was being saved.
+  ASSERT_TRUE(gBtFile.InitTran());
+  gBtFile.BtError(B_GET_EQUAL, B_SERVER_UNREACHABLE, "Articolo");
+  btr::FailWriteAt(1, B_SERVER_UNREACHABLE);
+  EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_SERVER_UNREACHABLE);
+  btr::CountWrites();
+  gBtFile.AbortTran();
+  EXPECT_EQ(box.Texts(), (std::vector<std::string>{semplice, semplice}));
+  risponde();
+  // One lost after its first write.
+  ASSERT_TRUE(gBtFile.InitTran());
+  btr::FailWriteAt(1, B_SERVER_UNREACHABLE);
+  EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_SERVER_UNREACHABLE);
+  btr::CountWrites();
+  gBtFile.AbortTran();
+  EXPECT_EQ(box.Texts(), (std::vector<std::string>{semplice, semplice, modifiche}));
 }
 
 }  // namespace
