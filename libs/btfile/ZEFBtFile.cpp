@@ -53,6 +53,14 @@ std::string NomeRecord(const tag_BTRVFilePrm* prm, const void* record, uint32_t 
   return nome.empty() ? win::Format("un record dell'archivio \"%s\"", NomeArchivio(prm).c_str()) : nome;
 }
 
+// Every engine call of the class: any answer but "unreachable" is the
+// server answering again, so its loss is news once more.
+int Engine(uint16_t op, void* posBlock, void* data, uint32_t* dataLen, void* key, uint8_t keyLength, int8_t keyNumber) {
+  const int status = BTRCALL(op, posBlock, data, dataLen, key, keyLength, keyNumber);
+  if (status != B_SERVER_UNREACHABLE) gServerPersoDetto = gServerPersoDetto && gInTransazione;
+  return status;
+}
+
 bool Scrittura(int op) { return op == B_INSERT || op == B_UPDATE || op == B_DELETE; }
 
 // A Get that transfers a record (no key-only read, lock biases aside).
@@ -212,8 +220,7 @@ void MessageServerPerso(const std::string& testo = std::string());
 // the status the member expects.
 int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen, void* key,
                int8_t keyNumber, const char* where, int silent, int quietStatus) {
-  int status = BTRCALL(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
-  if (status != B_SERVER_UNREACHABLE) gServerPersoDetto = gServerPersoDetto && gInTransazione;
+  int status = Engine(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
   if (gInTransazione) {
     if (Scrittura(op)) gScrittoInTransazione = true;
     if (status == 0 && data && LetturaRecord(op))
@@ -298,7 +305,7 @@ void MessageServerPerso(const std::string& testo) {
 // refused because one is open says refusal instead, when given.
 bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
   uint32_t noData = 0;
-  int status = BTRCALL(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+  int status = Engine(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   if (refusal && status == B_TRANSACTION_ACTIVE)
     win::AfxMessageBox(refusal, win::MB_OK | win::MB_ICONSTOP);
   else if (Concorrenza(status))
@@ -426,12 +433,12 @@ int CZEFBtFile::DeleteRec(tag_BTRVFilePrm* prm, const char* where, int silent) {
 int CZEFBtFile::OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* where, int silent) {
   unsigned char ownerBuffer[1024] = {};  // no owner name
   uint32_t ownerLen = sizeof ownerBuffer;
-  int status = BTRCALL(B_OPEN, prm->PosBlock, ownerBuffer, &ownerLen, prm->FileName, KEY_BUFFER_SIZE, openMode);
+  int status = Engine(B_OPEN, prm->PosBlock, ownerBuffer, &ownerLen, prm->FileName, KEY_BUFFER_SIZE, openMode);
   if (status != 0 && silent) return status;
   if (status == 0) {
     unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
     uint32_t statLen = BT_STATAREA_SIZE;
-    status = BTRCALL(B_STAT, prm->PosBlock, prm->StatBuf, &statLen, scratchKey, KEY_BUFFER_SIZE, 0);
+    status = Engine(B_STAT, prm->PosBlock, prm->StatBuf, &statLen, scratchKey, KEY_BUFFER_SIZE, 0);
     if (status == 0) return 0;
     // A failed Stat is reported whatever silent says; the file stays open.
   }
@@ -445,7 +452,7 @@ int CZEFBtFile::CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition
   int8_t createKey = mode >= -3 ? 0 : -1;
   int8_t openMode = mode >= -3 ? mode : static_cast<int8_t>(mode + 100);
   uint32_t defLen = BT_STATAREA_SIZE;
-  int status = BTRCALL(B_CREATE, prm->PosBlock, definition, &defLen, prm->FileName, KEY_BUFFER_SIZE, createKey);
+  int status = Engine(B_CREATE, prm->PosBlock, definition, &defLen, prm->FileName, KEY_BUFFER_SIZE, createKey);
   if (status != 0) {
     BtError(B_CREATE, status, win::Format("File (%s)", prm->FileName).c_str());
     return status;
@@ -455,14 +462,14 @@ int CZEFBtFile::CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition
 
 int CZEFBtFile::CloseFile(tag_BTRVFilePrm* prm, int silent) {
   uint32_t noData = 0;
-  int status = BTRCALL(B_CLOSE, prm->PosBlock, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+  int status = Engine(B_CLOSE, prm->PosBlock, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   if (status != 0 && !silent) BtError(B_CLOSE, status, "Errore!");
   return status;
 }
 
 int CZEFBtFile::Reset(const char* where, int silent) {
   uint32_t noData = 0;
-  int status = BTRCALL(B_RESET, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+  int status = Engine(B_RESET, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   if (status != 0 && !silent) BtError(B_RESET, status, WhereOrError(where));
   return status;
 }
@@ -470,7 +477,7 @@ int CZEFBtFile::Reset(const char* where, int silent) {
 int CZEFBtFile::GetFileDefinition(tag_BTRVFilePrm* prm) {
   unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
   uint32_t statLen = BT_STATAREA_SIZE;
-  int status = BTRCALL(B_STAT, prm->PosBlock, prm->StatBuf, &statLen, scratchKey, KEY_BUFFER_SIZE, 0);
+  int status = Engine(B_STAT, prm->PosBlock, prm->StatBuf, &statLen, scratchKey, KEY_BUFFER_SIZE, 0);
   if (status != 0) {
     BtError(B_STAT, status, "Get BtStat");
     return 0;
@@ -505,7 +512,7 @@ bool CZEFBtFile::InitTran(const char* refusal) {
 
 bool CZEFBtFile::EndTran() {
   uint32_t noData = 0;
-  const int status = BTRCALL(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+  const int status = Engine(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   if (status == 0) {
     gInTransazione = false;
     gLetti.clear();
@@ -521,7 +528,7 @@ bool CZEFBtFile::EndTran() {
   // A failed End has usually rolled everything back already: the Abort
   // then finds no transaction, which is no news to the clerk.
   if (status != B_NO_TRANSACTION) {
-    const int abortStatus = BTRCALL(B_ABORT_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+    const int abortStatus = Engine(B_ABORT_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
     if (abortStatus != 0 && abortStatus != B_NO_TRANSACTION) BtError(B_ABORT_TRAN, abortStatus, "");
   }
   gInTransazione = false;
@@ -546,7 +553,7 @@ int CZEFBtFile::CloseTran(int abort) {
 
 int CZEFBtFile::BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key,
                         int8_t keyNumber, const char* where, int silent) {
-  int status = BTRCALL(operation, posBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
+  int status = Engine(operation, posBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
   if (status != 0 && !silent) BtError(operation, status, WhereOrError(where));
   return status;
 }

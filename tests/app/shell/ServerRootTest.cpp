@@ -15,8 +15,11 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Btrieve.h"
 #include "DataFiles.h"
@@ -73,6 +76,106 @@ class NoTlsServer {
  private:
   int fd_ = -1;
   std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A relay on a port of its own to the test server, as the network between
+// a workstation and its server: Cut() drops every connection through it
+// and refuses new ones, as a cable pulled out would.
+class Relay {
+ public:
+  explicit Relay(int target) : target_(target) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = Loopback(0);
+    socklen_t n = sizeof a;
+    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 8) != 0 ||
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    port = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Relay() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    Close();
+  }
+  // Returns once every connection is closed and the port refuses.
+  void Cut() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cut_ = true;
+    done_.wait(lock, [this] { return !cut_; });
+  }
+  int port = 0;
+
+ private:
+  static sockaddr_in Loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    return a;
+  }
+  void Close() {
+    for (int fd : fds_) ::close(fd);
+    fds_.clear();
+    if (listen_ >= 0) ::close(listen_);
+    listen_ = -1;
+  }
+  // fds_ holds pairs: a workstation's connection, then the server's.
+  void Run() {
+    while (!stop_) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (cut_) {
+          Close();
+          cut_ = false;
+          done_.notify_all();
+        }
+      }
+      const size_t aperti = fds_.size();
+      std::vector<pollfd> p;
+      for (int fd : fds_) p.push_back({fd, POLLIN, 0});
+      if (listen_ >= 0) p.push_back({listen_, POLLIN, 0});
+      if (::poll(p.data(), p.size(), 50) <= 0) continue;
+      for (size_t i = 0; i < aperti; ++i) {
+        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buf[16384];
+        const ssize_t n = ::recv(fds_[i], buf, sizeof buf, 0);
+        bool ok = n > 0;
+        for (ssize_t sent = 0; ok && sent < n;) {
+          const ssize_t k = ::send(fds_[i ^ 1], buf + sent, size_t(n - sent), MSG_NOSIGNAL);
+          ok = k > 0;
+          sent += k;
+        }
+        if (!ok) {  // one side ended: the pair goes
+          const auto first = fds_.begin() + long(i & ~size_t(1));
+          ::close(first[0]);
+          ::close(first[1]);
+          fds_.erase(first, first + 2);
+          break;  // the poll entries no longer match the pairs
+        }
+      }
+      if (listen_ >= 0 && (p[aperti].revents & POLLIN)) {
+        const int c = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in a = Loopback(target_);
+        if (c >= 0 && s >= 0 && ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
+          fds_.push_back(c);
+          fds_.push_back(s);
+        } else {
+          if (c >= 0) ::close(c);
+          if (s >= 0) ::close(s);
+        }
+      }
+    }
+  }
+  int target_;
+  int listen_ = -1;
+  std::vector<int> fds_;
+  std::atomic<bool> stop_{false};
+  bool cut_ = false;
+  std::mutex mutex_;
+  std::condition_variable done_;
   std::thread thread_;
 };
 
@@ -188,6 +291,59 @@ TEST_F(ServerRootTest, ServerNotThereOrRefusingTheLoginIsSaidAtTheStart) {
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.text});
     EXPECT_FALSE(app.MainFrame()->isVisible());
   }
+}
+
+// The network to the server goes while the company is open: an open, a
+// read and a transaction that has written nothing each say the plain
+// "Il server dei dati non risponde" once, never an operation or status
+// number, never changes lost.
+TEST_F(ServerRootTest, LostServerIsSaidPlainlyOnceWhenNothingWasBeingSaved) {
+  ASSERT_TRUE(DataServices().CreateCompany(local_, "ALFA", "Alfa Caffè S.r.l.", "2015"));
+  std::string error;
+  ASSERT_EQ(dataroot::CopyDataRoot(local_, server_, error), dataroot::Result::Ok) << error;
+  const size_t colon = server_.find(':', server_.find('@'));
+  const size_t slash = server_.find('/', colon);
+  Relay relay(std::atoi(server_.substr(colon + 1, slash - colon - 1).c_str()));
+  ASSERT_NE(relay.port, 0);
+  const std::string viaRelay = server_.substr(0, colon + 1) + std::to_string(relay.port) + server_.substr(slash);
+  const DataSource source{"", viaRelay, "ALFA", "2015"};
+  ASSERT_EQ(ApriTuttiIFile(source, 0), 1);
+  // The server answers on a connection of its own: what comes after is no
+  // echo of the loss before.
+  tag_BTRVFilePrm diretto{};
+  const std::string tabelle = dataroot::Join(server_, "ALFA/2015/Orv_Tab.Btr");
+  std::memcpy(diretto.FileName, tabelle.c_str(), tabelle.size() + 1);
+  ASSERT_EQ(gBtFile.OpenFile(&diretto, 0), 0);
+  const auto risponde = [&] { ASSERT_EQ(gBtFile.GetFileDefinition(&diretto), 1); };
+  relay.Cut();
+
+  const std::string perso = "Il server dei dati non risponde.\nControllare la rete e ripetere l'operazione.";
+  const auto leggi = [] {
+    std::vector<char> rec(4096);
+    uint8_t key[KEY_BUFFER_SIZE] = {};
+    return gBtFile.GetGreaterEqualRec(&gPB[PB_CMN], rec.data(), key, 0, "Comune");
+  };
+  box_.Answer(win::IDOK);
+  // A read, and the next right after it.
+  EXPECT_EQ(leggi(), B_SERVER_UNREACHABLE);
+  EXPECT_EQ(leggi(), B_SERVER_UNREACHABLE);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{perso});
+  // A save that meets the loss before writing anything.
+  risponde();
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  if (gBtFile.InitTran()) {
+    EXPECT_EQ(leggi(), B_SERVER_UNREACHABLE);
+    gBtFile.AbortTran();
+  }
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{perso});
+  // Opening the company again.
+  risponde();
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  EXPECT_EQ(ApriTuttiIFile(source, 0), 0);
+  ChiudiTuttiIFile();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{perso});
 }
 
 }  // namespace
