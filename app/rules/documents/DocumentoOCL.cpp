@@ -7,6 +7,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
+#include "RigheDocumento.h"
 #include "ZEFUtil.h"
 
 namespace {
@@ -43,6 +44,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
   const tag_OCL testataPrima = *t;
   int ok = 0;
   do {
+    if (!BloccaArticoliDocumento<tag_DOC>(PB_DOC, salvata->Data(), salvata->Numero(), "DOC (Blocca)")) break;
     tag_OCL vecchia = *salvata;
     if (!gCommonRecord.PutRecordOrdineCliente(t, &vecchia)) break;
     // The key buffer walks the old key, so lines already moved are not met again.
@@ -82,6 +84,7 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
   if (!tran.Inizia(kTransazione)) return 0;
   int ok = 0;
   do {
+    if (!BloccaArticoliDocumento<tag_DOC>(PB_DOC, t->Data(), t->Numero(), "DOC (Blocca)")) break;
     tag_OCL h = *t;
     if (!gCommonRecord.DelRecordOrdineCliente(&h)) break;
     MagKey k;

@@ -88,6 +88,7 @@ int InsRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typ
   return RigaInTransazione(TransazioneRigaBolla(), t, r, [&] {
     const int n = lato.NextRiga(t);
     if (n < 1) return false;
+    if (!BloccaArticoli({r->Articolo()})) return false;
     r->SetData(t->Data());
     r->SetNumero(t->Numero());
     r->SetRiga(static_cast<int16_t>(n));
@@ -114,6 +115,7 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
   Riga copia = *salvata;
   Riga* vecchia = &copia;
   return RigaInTransazione(TransazioneRigaBolla(), t, nuova, [&] {
+    if (!BloccaArticoli({vecchia->Articolo(), nuova->Articolo()})) return false;
     nuova->SetData(vecchia->Data());
     nuova->SetNumero(vecchia->Numero());
     nuova->SetRiga(vecchia->Riga());
@@ -134,6 +136,7 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
 template <typename Lato>
 int DelRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
   return RigaInTransazione(TransazioneRigaBolla(), t, r, [&] {
+    if (!BloccaArticoli({r->Articolo()})) return false;
     if (!lato.DelMovimento(t, r)) return false;
     typename Lato::Riga cancella = *r;
     return lato.Del(&cancella) && lato.Consegnato(nullptr, r, 2, f1) && lato.Totali(t);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CommonDocumenti.h"
+#include "CommonMagazzino.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -43,6 +44,34 @@ int PresenzaRigheDocumento(int pb, double data, int32_t numero) {
   k.F64(data).I32(numero).I16(0);
   Riga r;
   return gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, "", 1) == 0 && r.Data() == data && r.Numero() == numero;
+}
+
+// The articles of the lines, locked in one order (see BloccaArticoli).
+template <typename Riga>
+int BloccaArticoliRighe(const std::vector<Riga>& righe) {
+  std::vector<int32_t> articoli;
+  for (const Riga& r : righe) articoli.push_back(r.Articolo());
+  return BloccaArticoli(std::move(articoli));
+}
+
+// The same for the lines stored under the document (data, numero) of pb:
+// a whole document's save locks them before its first line; 0 after a
+// read error (reported with where).
+template <typename Riga>
+int BloccaArticoliDocumento(int pb, double data, int32_t numero, const char* where) {
+  std::vector<int32_t> articoli;
+  MagKey k;
+  k.F64(data).I32(numero).I16(0);
+  Riga r;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, 1);
+  for (; st == 0 && r.Data() == data && r.Numero() == numero;
+       st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, 1))
+    articoli.push_back(r.Articolo());
+  if (st != 0 && st != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, st, where);
+    return 0;
+  }
+  return BloccaArticoli(std::move(articoli));
 }
 
 // A counter or date record that could not be read or written holds -1.

@@ -85,6 +85,7 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
   const tag_BDA testataPrima = *t;
   int ok = 0;
   do {
+    if (!BloccaArticoliRighe(righe)) break;
     tag_BDA vecchia = *salvata;
     if (!gCommonRecord.PutRecordBollaDiAcquisto(t, &vecchia)) break;
     bool fallita = false;
@@ -125,7 +126,7 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
     tag_BDA h = *t;
     if (!gCommonRecord.GetRecordBollaDiAcquisto(&h)) break;
     std::vector<tag_DBA> righe;
-    if (!righe_documento_bda::LeggiRighe(&h, &righe, "DBA(Del BolBDA_T)")) break;
+    if (!righe_documento_bda::LeggiRighe(&h, &righe, "DBA(Del BolBDA_T)") || !BloccaArticoliRighe(righe)) break;
     bool fallita = false;
     for (tag_DBA& r : righe) {
       tag_DBA cancella = r;

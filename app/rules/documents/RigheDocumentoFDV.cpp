@@ -125,6 +125,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   if (ControllaIVA(r) && RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
         const int n = GetNextRigaFDV(t, 1);
         if (n < 0) return false;
+        if (!BloccaArticoli({r->Articolo()})) return false;
         r->SetData(t->Data());
         r->SetNumero(t->Numero());
         r->SetRiga(static_cast<int16_t>(n));
@@ -157,6 +158,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
   CalcImportoRigaFDV(t, nuova);
   CausaleIVARiga(nuova);
   if (ControllaIVA(nuova) && RigaInTransazione(righe_documento_fdv::kTransazione, t, nuova, [&] {
+        if (!BloccaArticoli({vecchia->Articolo(), nuova->Articolo()})) return false;
         nuova->SetNumeroMMA(vecchia->NumeroMMA());
         nuova->SetRigaMMA(vecchia->RigaMMA());
         nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
@@ -182,7 +184,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-    if (!DelMMADetFDV(r)) return false;
+    if (!BloccaArticoli({r->Articolo()}) || !DelMMADetFDV(r)) return false;
     tag_DFV cancella = *r;
     return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
            righe_documento_fdv::CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), false) && AggImpRecFDV(t, nullptr, 0);
@@ -227,7 +229,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
     // Lines: the new key, the header's VAT causal on request, the amounts
     // under the new header, their movements and the orders they deliver.
     std::vector<tag_DFV> righe;
-    if (!righe_documento_fdv::Righe(salvata, &righe)) break;
+    if (!righe_documento_fdv::Righe(salvata, &righe) || !BloccaArticoliRighe(righe)) break;
     const std::string causale = t->AnaFat().CausaleIVA();
     bool righeOk = true;
     for (const tag_DFV& prima : righe) {
@@ -310,7 +312,7 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
     tag_FDV h;
     if (!gCommonRecord.GetRecordFatturaDiVendita(&h, testata->Data(), testata->Numero())) break;
     std::vector<tag_DFV> righe;
-    if (!righe_documento_fdv::Righe(&h, &righe)) break;
+    if (!righe_documento_fdv::Righe(&h, &righe) || !BloccaArticoliRighe(righe)) break;
     bool righeOk = true;
     for (tag_DFV r : righe) {
       tag_DFV cancella = r;

@@ -105,6 +105,7 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
   const tag_OFO testataPrima = *t;
   int ok = 0;
   do {
+    if (!BloccaArticoliRighe(righe)) break;
     tag_OFO vecchia = *salvata;
     if (!gCommonRecord.PutRecordOrdineFornitore(t, &vecchia)) break;
     bool fallita = false;
@@ -143,6 +144,7 @@ int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
   if (!tran.Inizia(righe_documento_ofo::kTransazioneOrdine)) return 0;
   int ok = 0;
   do {
+    if (!BloccaArticoliRighe(righe)) break;
     tag_OFO h = *t;
     if (!gCommonRecord.DelRecordOrdineFornitore(&h)) break;
     bool fallita = false;

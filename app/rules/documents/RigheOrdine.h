@@ -104,6 +104,7 @@ int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   do {
     const int n = lato.NextRiga(t);
     if (n < 1) break;
+    if (!BloccaArticoli({r->Articolo()})) break;
     r->SetData(t->Data());
     r->SetNumero(t->Numero());
     r->SetRiga(static_cast<int16_t>(n));
@@ -150,6 +151,7 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
   const Riga rigaPrima = *nuova;
   int ok = 0;
   do {
+    if (!BloccaArticoli({vecchia->Articolo(), nuova->Articolo()})) break;
     nuova->SetData(vecchia->Data());
     nuova->SetNumero(vecchia->Numero());
     nuova->SetRiga(vecchia->Riga());
@@ -193,6 +195,7 @@ int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   const Riga rigaPrima = *r;
   int ok = 0;
   do {
+    if (!BloccaArticoli({r->Articolo()})) break;
     if (!lato.DelMovimento(t, r)) break;
     Riga cancella = *r;
     if (!lato.Del(&cancella)) break;

@@ -11,6 +11,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
+#include "RigheDocumento.h"
 #include "ZEFUtil.h"
 
 namespace testata_documento_bdv {
@@ -96,6 +97,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
   const tag_BDV prima = *testata;
   int ok = 0;
   do {
+    if (!BloccaArticoliDocumento<tag_DBV>(PB_DBV, salvata->Data(), salvata->Numero(), "DBV (Blocca)")) break;
     tag_BDV vecchia = *salvata;
     if (!gCommonRecord.PutRecordBollaDiVendita(testata, &vecchia)) break;
     if (!AggiornaChiaveDettagliBDV(f1, salvata, testata)) break;
@@ -115,6 +117,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
   do {
     tag_BDV h;
     if (!gCommonRecord.GetRecordBollaDiVendita(&h, testata->Data(), testata->Numero())) break;
+    if (!BloccaArticoliDocumento<tag_DBV>(PB_DBV, h.Data(), h.Numero(), "DBV (Blocca)")) break;
     MagKey k;
     k.F64(h.Data()).I32(h.Numero()).I16(0);
     tag_DBV r;

@@ -4,6 +4,7 @@
 #include "CommonMagazzino.h"
 
 #include <algorithm>
+#include <set>
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -96,7 +97,39 @@ tag_QtaArt* CCommonMagazzino::AggProgressiviArticolo(tag_QtaArt* b, const tag_MM
   return b;
 }
 
+int BloccaArticoli(std::vector<int32_t> articoli) {
+  std::set<int32_t> tutti;
+  while (!articoli.empty()) {
+    const int32_t articolo = articoli.back();
+    articoli.pop_back();
+    // A part met again (shared, or a loop in the data) is followed once.
+    if (articolo <= 0 || !tutti.insert(articolo).second) continue;
+    MagKey k;
+    k.I32(articolo).I32(0).I32(0);  // the general bill, then the customers'
+    tag_DIB dib;
+    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (Blocca)", 1);
+    for (; st == 0 && dib.Padre() == articolo; st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "", 1))
+      articoli.push_back(dib.Componente());
+    if (st != 0 && st != B_END_OF_FILE) {
+      gBtFile.BtError(B_GET_GREATER, st, "DIB (Blocca)");
+      return 0;
+    }
+  }
+  for (const int32_t articolo : tutti) {
+    MagKey k;
+    k.I32(articolo);
+    RecArt_T art;
+    const int st = gBtFile.GetEqualLockRec(FileOf(PB_MAG), &art, nullptr, k.b, 0, "Articolo", 2);
+    if (st != 0 && st != B_KEY_VALUE_NOT_FOUND) return 0;
+  }
+  return 1;
+}
+
 int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
+  // The article before its customer's link: every save locks articles first.
+  RecArt_T art;
+  art.SetNumero(mov->Articolo());
+  if (!gCommonRecord.GetRecordArticolo(&art, 0, 1)) return 0;
   if (mov->ClienteCollegato() != 0) {
     MagKey key;
     key.I32(mov->Articolo()).I32(mov->ClienteCollegato());
@@ -116,9 +149,6 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
   // sales price alone.
   tag_MMA copia = *mov;
   if (copia.ClienteCollegato() != 0 && copia.AggPrezzoVendita() == 'S') copia.SetAggPrezzoVendita(0);
-  RecArt_T art;
-  art.SetNumero(mov->Articolo());
-  if (!gCommonRecord.GetRecordArticolo(&art, 0, 1)) return 0;
   tag_QtaArt b = art.Qta();
   AggProgressiviArticolo(&b, &copia, verso, 1);
   art.SetQta(b);

@@ -7,6 +7,8 @@
 // every file that names it.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 
 #include "CommonDiBa.h"
@@ -58,6 +60,14 @@ struct tag_SelArt : orv::RecordBytes<282> {
 // and the to character at the same place an upper bound. A blank from
 // mask passes everything.
 int CheckMascheraArticolo(const char* campo, const char* da, const char* a, int width);
+
+// Inside the caller's transaction, locks the articles given and every
+// part of their bills of materials (any customer's, every level) in order
+// of number, whatever order the lines name them in: two saves over the
+// same articles then never wait for each other in a circle. Called after
+// the save's counter and before anything another document shares. 1 done;
+// 0 after a read error (reported). Articles 0 or missing are passed over.
+int BloccaArticoli(std::vector<int32_t> articoli);
 
 class CCommonMagazzino : public CCommonDiBa {
  public:

@@ -3,6 +3,7 @@
 #include "RegistrazioniMagazzino.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Btrieve.h"
 #include "CommonMagazzino.h"
@@ -115,14 +116,17 @@ bool CancellaDistintaBase(tag_DIB* riga) {
 bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini) {
   return InTransazione([&] {
     CCommonMagazzino mag;
-    int ok = mag.InsMMA(m, 1);
+    int ok = BloccaArticoli({m->Articolo()});
+    if (ok) ok = mag.InsMMA(m, 1);
     if (ok && componenti) ok = mag.InsMMADiBa(m, ordini ? 1 : 0);
     return ok;
   });
 }
 
 bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo) {
-  return InTransazione([&] { return CCommonMagazzino().UpdMMA(vecchio, nuovo); });
+  return InTransazione([&] {
+    return BloccaArticoli({vecchio->Articolo(), nuovo->Articolo()}) && CCommonMagazzino().UpdMMA(vecchio, nuovo);
+  });
 }
 
 bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, const RecArt_T& caricato, tag_ARC* link,
@@ -197,12 +201,17 @@ bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte) {
   std::memcpy(key, &numero, 4);
   std::memcpy(key + 4, &da, 2);
   tag_MMA riga;
+  std::vector<tag_MMA> righe;
   int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
-  while (ok && st == 0 && riga.Numero() == numero && (tutte || riga.Riga() == m->Riga())) {
-    ok = SganciaDocumenti(riga);
-    if (ok) st = gBtFile.GetGreaterRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
-  }
-  if (ok && st != B_NO_ERROR && st != B_END_OF_FILE) ok = false;
+  for (; st == 0 && riga.Numero() == numero && (tutte || riga.Riga() == m->Riga());
+       st = gBtFile.GetGreaterRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA"))
+    righe.push_back(riga);
+  if (st != B_NO_ERROR && st != B_END_OF_FILE) ok = false;
+  // The rows' articles first, in one order.
+  std::vector<int32_t> articoli;
+  for (const tag_MMA& r : righe) articoli.push_back(r.Articolo());
+  ok = ok && BloccaArticoli(std::move(articoli));
+  for (const tag_MMA& r : righe) ok = ok && SganciaDocumenti(r);
   if (ok) ok = CCommonMagazzino().DelMMA(m, tutte ? 1 : 0) != 0;
   return tran.Chiudi(ok);
 }

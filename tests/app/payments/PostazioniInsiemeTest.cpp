@@ -64,8 +64,9 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
   }
   static IntervalloFatture Mese(int m) { return {D(1, m), D(28, m), INT32_MAX}; }
 
-  // An order of 2 lines, the articles in the order p gives: 0 when stored.
-  int Ordine(int p) {
+  // An order of 2 lines, the articles in the order p gives: 0 when stored
+  // (its head in fatto).
+  int Ordine(int p, tag_OCL* fatto = nullptr) {
     CCommonOCL ocl;
     tag_OCL o;
     o.SetData(D(10, 4));
@@ -79,10 +80,12 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
       r.SetAliquotaIVA(22);
       if (ocl.InsRigaOCL(&f1, &o, &r) != 1) return 1;
     }
+    if (fatto) *fatto = o;
     return 0;
   }
-  // A delivery note of 2 lines: 0 when stored.
-  int Bolla(int p) {
+  // A delivery note of 2 lines, the articles in the opposite order: 0 when
+  // stored (its head in fatta).
+  int Bolla(int p, tag_BDV* fatta = nullptr) {
     CCommonBDV bdv;
     tag_BDV b;
     b.SetData(D(15, 4));
@@ -97,6 +100,7 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
       r.SetCausaleMagazzino("VEN");
       if (bdv.InsRigaBDV(&f1, &b, &r) != 1) return 1;
     }
+    if (fatta) *fatta = b;
     return 0;
   }
 
@@ -157,6 +161,54 @@ TEST_F(PostazioniInsiemeTest, OrdersNotesAndPostingsOfNineClerksAtOnceAreAllStor
       EXPECT_NE(f.Flags() & FDV_CONTABILIZZATA, 0) << m << "/" << i;
     }
     EXPECT_DOUBLE_EQ(Avere(kIVAVendite, m), kFatture * 27.0) << m;
+  }
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// Two orders and two notes whose lines name the same articles in opposite
+// order, each saved again and again under a new date by a clerk of its
+// own, all at once: every save moves both articles' totals in one
+// transaction, and none waits for another in a circle.
+TEST_F(PostazioniInsiemeTest, DocumentsNamingTheSameArticlesInOppositeOrderNeverWaitInACircle) {
+  constexpr int kGiri = 10;
+  tag_OCL ordini[2];
+  tag_BDV bolle[2];
+  for (int p : {0, 1}) {
+    ASSERT_EQ(Ordine(p, &ordini[p]), 0);
+    ASSERT_EQ(Bolla(p, &bolle[p]), 0);
+  }
+  const auto data = [](int giro, int giorno) { return D(giorno + giro % 2, 4); };
+  const std::vector<int> esiti = postazioni_test::TuttiInsieme(Source(), box_, 4, [&](int p) -> int {
+    const int chi = p % 2;
+    for (int giro = 1; giro <= kGiri; ++giro) {
+      if (p < 2) {
+        const tag_OCL salvata = ordini[chi];
+        tag_OCL nuova = salvata;
+        nuova.SetData(data(giro, 10));
+        if (CCommonOCL().AggiornaTestataOCL(&f1, &salvata, &nuova) != 1) return giro;
+        ordini[chi] = nuova;
+      } else {
+        const tag_BDV salvata = bolle[chi];
+        tag_BDV nuova = salvata;
+        nuova.SetData(data(giro, 15));
+        if (CCommonBDV().MemorizzaTestataBDV(&f1, &salvata, &nuova) != 1) return 10 + giro;
+        bolle[chi] = nuova;
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(esiti, std::vector<int>(4, 0));
+
+  // Back on their first dates, every line with its movement.
+  EXPECT_EQ(Numeri<tag_OCL>(PB_OCL, data(kGiri, 10)).size(), 2u);
+  EXPECT_EQ(Numeri<tag_BDV>(PB_BDV, data(kGiri, 15)).size(), 2u);
+  for (int32_t a : {1, 2}) {
+    RecArt_T art;
+    art.SetNumero(a);
+    ASSERT_EQ(gCommonRecord.GetRecordArticolo(&art), 1);
+    EXPECT_DOUBLE_EQ(art.Qta().OrdiniClienti(), a * 2) << a;
+    EXPECT_DOUBLE_EQ(art.Qta().Scarichi(), a * 2) << a;
   }
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
