@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -101,16 +103,16 @@ TEST_F(OpenDataFilesTest, MissingTablesFileIsReportedAndNeverCreated) {
   ChiudiTuttiIFile();
   box_.Answer(IDOK);
   EXPECT_EQ(ApriTuttiIFile(Source("2030"), 0), 0);
-  ASSERT_EQ(box_.shown.size(), 1u);
-  EXPECT_EQ(box_.shown[0].text, "File tabelle non trovato.\nControllare i seguenti dati:\nPercorso (" + Root() +
-                                    ")\nCodice ditta (ALFA)\nEsercizio (2030)\n");
+  const std::vector<std::string> report = {"File tabelle non trovato.\nControllare i seguenti dati:\nPercorso (" +
+                                           Root() + ")\nCodice ditta (ALFA)\nEsercizio (2030)\n"};
+  EXPECT_EQ(box_.Texts(), report);
   EXPECT_FALSE(fs::exists(Root() + "/ALFA/2030/Orv_Tab.Btr"));
-  // With the version check it runs all the same and fails with its report.
+  // With the version check the same one report: no version is read from a
+  // file that did not open (an engine error with its numbers).
   box_.Clear();
   box_.Answer(IDOK);
-  box_.Answer(IDOK);
   EXPECT_EQ(ApriTuttiIFile(Source("2030"), 1), 0);
-  EXPECT_EQ(box_.shown.size(), 2u);
+  EXPECT_EQ(box_.Texts(), report);
 }
 
 TEST_F(OpenDataFilesTest, MissingDataFileIsOfferedForCreation) {
