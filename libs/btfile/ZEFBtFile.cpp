@@ -3,6 +3,7 @@
 // asked for silence or the status is one the member expects.
 #include "ZEFBtFile.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -19,15 +20,16 @@ namespace {
 
 constexpr int kNoQuietStatus = -1;  // every nonzero status is reported
 
+// A transaction is open (read by every engine call, workers' scans too).
+std::atomic<bool> gInTransazione{false};
 // A collision with another workstation has been said in plain words in the
 // current transaction: its further echoes (every later call of a
 // transaction the server rolled back answers the same status) are not.
 bool gConcorrenzaDetta = false;
-bool gInTransazione = false;
 // The same for a server that stopped answering: inside a transaction once,
 // outside one until the server answers again or the clerk has had time to
 // try anew (a call failing right after the message is its echo).
-bool gServerPersoDetto = false;
+std::atomic<bool> gServerPersoDetto{false};
 std::chrono::steady_clock::time_point gServerPersoQuando;
 constexpr auto kEcoServerPerso = std::chrono::seconds(3);
 // A write went to the engine in the current transaction: only then can a
@@ -57,7 +59,7 @@ std::string NomeRecord(const tag_BTRVFilePrm* prm, const void* record, uint32_t 
 // server answering again, so its loss is news once more.
 int Engine(uint16_t op, void* posBlock, void* data, uint32_t* dataLen, void* key, uint8_t keyLength, int8_t keyNumber) {
   const int status = BTRCALL(op, posBlock, data, dataLen, key, keyLength, keyNumber);
-  if (status != B_SERVER_UNREACHABLE) gServerPersoDetto = gServerPersoDetto && gInTransazione;
+  if (status != B_SERVER_UNREACHABLE && gServerPersoDetto && !gInTransazione) gServerPersoDetto = false;
   return status;
 }
 
