@@ -343,15 +343,39 @@ Res Talk(Conn& c, Exec exec, Send send) {
 
 // A prepared statement of a file, made on first use. params may hold
 // nullptr for NULL.
+// All in binary form; the first few held in place (no allocation for a
+// read's one or two).
 struct Params {
-  std::vector<const char*> v;
-  std::vector<int> len;
-  std::vector<int> fmt;
+  static constexpr int kInline = 4;
   void Add(const std::string* s) {
-    v.push_back(s ? s->data() : nullptr);
-    len.push_back(s ? int(s->size()) : 0);
-    fmt.push_back(1);
+    if (n == kInline) {
+      moreV.assign(v0, v0 + n);
+      moreLen.assign(len0, len0 + n);
+    }
+    const char* value = s ? s->data() : nullptr;
+    const int size = s ? int(s->size()) : 0;
+    if (n < kInline) {
+      v0[n] = value;
+      len0[n] = size;
+    } else {
+      moreV.push_back(value);
+      moreLen.push_back(size);
+    }
+    ++n;
+    if (n > int(fmt.size())) fmt.resize(size_t(n), 1);
   }
+  int Count() const { return n; }
+  const char* const* Values() const { return n <= kInline ? v0 : moreV.data(); }
+  const int* Lengths() const { return n <= kInline ? len0 : moreLen.data(); }
+  const int* Formats() const { return fmt.data(); }
+
+ private:
+  int n = 0;
+  const char* v0[kInline] = {};
+  int len0[kInline] = {};
+  std::vector<const char*> moreV;
+  std::vector<int> moreLen;
+  static inline std::vector<int> fmt = std::vector<int>(kInline, 1);  // 1 each: binary
 };
 
 // A read outside a transaction (read set) goes without a look at the
@@ -370,7 +394,7 @@ Res RunMade(File& f, std::string_view name, Sql sql, const Params& p, int16_t& s
     const bool lost = again && attempt == 0;  // a lost session may be tried once more
     if (!c.prepared.count(full)) {
       ++E().sent;
-      const int np = int(p.v.size());
+      const int np = p.Count();
       const std::string text = sql();
       Res r = Talk(
           c, [&](PGconn* pc) { return PQprepare(pc, full.c_str(), text.c_str(), np, nullptr); },
@@ -384,12 +408,10 @@ Res RunMade(File& f, std::string_view name, Sql sql, const Params& p, int16_t& s
       c.prepared.insert(full);
     }
     ++E().sent;
-    const int np = int(p.v.size());
+    const int np = p.Count();
     Res r = Talk(
-        c, [&](PGconn* pc) { return PQexecPrepared(pc, full.c_str(), np, p.v.data(), p.len.data(), p.fmt.data(), 1); },
-        [&](PGconn* pc) {
-          return PQsendQueryPrepared(pc, full.c_str(), np, p.v.data(), p.len.data(), p.fmt.data(), 1);
-        });
+        c, [&](PGconn* pc) { return PQexecPrepared(pc, full.c_str(), np, p.Values(), p.Lengths(), p.Formats(), 1); },
+        [&](PGconn* pc) { return PQsendQueryPrepared(pc, full.c_str(), np, p.Values(), p.Lengths(), p.Formats(), 1); });
     if (!dataroot::pg::Ok(r.get())) {
       if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
       status = Failure(c, r.get());
@@ -630,7 +652,7 @@ int16_t FlushKept(Conn& c) {
       p.Add(&verp);
       p.Add(&idp);
       p.Add(&was);
-      sent = sent && PQsendQueryPrepared(pc, name.c_str(), 4, p.v.data(), p.len.data(), p.fmt.data(), 1);
+      sent = sent && PQsendQueryPrepared(pc, name.c_str(), 4, p.Values(), p.Lengths(), p.Formats(), 1);
       answers.push_back(1);
     }
   }
