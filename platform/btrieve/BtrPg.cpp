@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 
 #include "BtrTesting.h"
@@ -80,6 +81,7 @@ struct Conn {
   bool begun = false;                              // a server transaction is open on it
   bool unsent = false;                             // begun, its BEGIN kept back to go with the first statement
   bool relock = false;                             // a new session: the open files' shared locks are to be taken again
+  std::string name;                                // scratch: the name of the statement being run
   std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
 };
 
@@ -107,9 +109,25 @@ struct Bound {
 // while stamp equals the file's change count (with own writes applied).
 struct Page {
   uint64_t stamp = UINT64_MAX;
+  uint64_t serial = 0;  // tells it from every other page of the process
   Bound lo, hi;
-  std::vector<Row> rows;  // ascending along the key
+  uint64_t loPre = 0, hiPre = 0;  // Prefix of each bound's key
+  std::vector<Row> rows;          // ascending along the key
 };
+
+// The first 8 bytes of an encoded key as a number (zeros past its end):
+// a key whose number is below another's is below it bytewise.
+uint64_t Prefix(const std::string& key) {
+  uint8_t b[8] = {};
+  std::memcpy(b, key.data(), std::min<size_t>(8, key.size()));
+  uint64_t v = 0;
+  for (uint8_t c : b) v = (v << 8) | c;
+  return v;
+}
+
+// False when the page cannot hold a key of prefix x (it lies beyond one
+// of its bounds); true says nothing.
+bool Near(const Page& pg, uint64_t x) { return (pg.lo.open || pg.loPre <= x) && (pg.hi.open || pg.hiPre >= x); }
 
 // The records Get Equal read alone along one key, found or not (id 0),
 // by their encoded key, while stamp equals the file's change count (with
@@ -151,6 +169,14 @@ struct Handle {
   bool gone = false;  // deleted through another position block of this process
   uint32_t run = 0;   // records reached by Next (Previous) since another Get
   std::string rec;    // its bytes, at least the key part
+  // Where it was last read from a page: the page's serial (0: none) and
+  // place along key k, the record's row in it.
+  struct {
+    uint64_t page = 0;
+    size_t at = 0;
+    size_t row = 0;
+    int k = -1;
+  } spot;
 };
 
 struct Engine {
@@ -161,6 +187,7 @@ struct Engine {
   bool tx = false;
   int16_t doomed = B_NO_ERROR;  // the status that rolled the transaction back
   long long sent = 0;           // statements sent, for the benchmarks
+  uint64_t pagesMade = 0;
 };
 
 Engine& E() {
@@ -316,34 +343,62 @@ Res Talk(Conn& c, Exec exec, Send send) {
 
 // A prepared statement of a file, made on first use. params may hold
 // nullptr for NULL.
+// All in binary form; the first few held in place (no allocation for a
+// read's one or two).
 struct Params {
-  std::vector<const char*> v;
-  std::vector<int> len;
-  std::vector<int> fmt;
+  static constexpr int kInline = 4;
   void Add(const std::string* s) {
-    v.push_back(s ? s->data() : nullptr);
-    len.push_back(s ? int(s->size()) : 0);
-    fmt.push_back(1);
+    if (n == kInline) {
+      moreV.assign(v0, v0 + n);
+      moreLen.assign(len0, len0 + n);
+    }
+    const char* value = s ? s->data() : nullptr;
+    const int size = s ? int(s->size()) : 0;
+    if (n < kInline) {
+      v0[n] = value;
+      len0[n] = size;
+    } else {
+      moreV.push_back(value);
+      moreLen.push_back(size);
+    }
+    ++n;
+    if (n > int(fmt.size())) fmt.resize(size_t(n), 1);
   }
+  int Count() const { return n; }
+  const char* const* Values() const { return n <= kInline ? v0 : moreV.data(); }
+  const int* Lengths() const { return n <= kInline ? len0 : moreLen.data(); }
+  const int* Formats() const { return fmt.data(); }
+
+ private:
+  int n = 0;
+  const char* v0[kInline] = {};
+  int len0[kInline] = {};
+  std::vector<const char*> moreV;
+  std::vector<int> moreLen;
+  static inline std::vector<int> fmt = std::vector<int>(kInline, 1);  // 1 each: binary
 };
 
 // A read outside a transaction (read set) goes without a look at the
 // session first: one the server ended since is found by the read itself,
 // opened again, and the read made once more (it changed nothing).
-Res Run(File& f, const std::string& name, const std::string& sql, const Params& p, int16_t& status, bool read = false) {
+// sql makes the statement's text, asked for only when it is prepared.
+template <class Sql>
+Res RunMade(File& f, std::string_view name, Sql sql, const Params& p, int16_t& status, bool read = false) {
   Conn& c = *f.conn;
   const bool again = read && !E().tx;
-  const std::string full = f.table + "_" + name;
+  std::string& full = c.name;
+  full.assign(f.table).append(1, '_').append(name);
   for (int attempt = 0;; ++attempt) {
     status = Enter(c, !again || attempt > 0);
     if (status != B_NO_ERROR) return nullptr;
     const bool lost = again && attempt == 0;  // a lost session may be tried once more
     if (!c.prepared.count(full)) {
       ++E().sent;
-      const int np = int(p.v.size());
+      const int np = p.Count();
+      const std::string text = sql();
       Res r = Talk(
-          c, [&](PGconn* pc) { return PQprepare(pc, full.c_str(), sql.c_str(), np, nullptr); },
-          [&](PGconn* pc) { return PQsendPrepare(pc, full.c_str(), sql.c_str(), np, nullptr); });
+          c, [&](PGconn* pc) { return PQprepare(pc, full.c_str(), text.c_str(), np, nullptr); },
+          [&](PGconn* pc) { return PQsendPrepare(pc, full.c_str(), text.c_str(), np, nullptr); });
       if (!dataroot::pg::Ok(r.get())) {
         if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
         status = Failure(c, r.get());
@@ -353,12 +408,10 @@ Res Run(File& f, const std::string& name, const std::string& sql, const Params& 
       c.prepared.insert(full);
     }
     ++E().sent;
-    const int np = int(p.v.size());
+    const int np = p.Count();
     Res r = Talk(
-        c, [&](PGconn* pc) { return PQexecPrepared(pc, full.c_str(), np, p.v.data(), p.len.data(), p.fmt.data(), 1); },
-        [&](PGconn* pc) {
-          return PQsendQueryPrepared(pc, full.c_str(), np, p.v.data(), p.len.data(), p.fmt.data(), 1);
-        });
+        c, [&](PGconn* pc) { return PQexecPrepared(pc, full.c_str(), np, p.Values(), p.Lengths(), p.Formats(), 1); },
+        [&](PGconn* pc) { return PQsendQueryPrepared(pc, full.c_str(), np, p.Values(), p.Lengths(), p.Formats(), 1); });
     if (!dataroot::pg::Ok(r.get())) {
       if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
       status = Failure(c, r.get());
@@ -368,6 +421,11 @@ Res Run(File& f, const std::string& name, const std::string& sql, const Params& 
     status = B_NO_ERROR;
     return r;
   }
+}
+
+Res Run(File& f, std::string_view name, const std::string& sql, const Params& p, int16_t& status, bool read = false) {
+  return RunMade(
+      f, name, [&sql] { return sql; }, p, status, read);
 }
 
 std::string K(int k) { return "k" + std::to_string(k); }
@@ -594,7 +652,7 @@ int16_t FlushKept(Conn& c) {
       p.Add(&verp);
       p.Add(&idp);
       p.Add(&was);
-      sent = sent && PQsendQueryPrepared(pc, name.c_str(), 4, p.v.data(), p.len.data(), p.fmt.data(), 1);
+      sent = sent && PQsendQueryPrepared(pc, name.c_str(), 4, p.Values(), p.Lengths(), p.Formats(), 1);
       answers.push_back(1);
     }
   }
@@ -888,27 +946,22 @@ void Apply(File& f, int64_t gone, const Row* row) {
     }
 }
 
-// Records to read from x along key k: a read past the edge of a page
-// covering x goes on along the key, twice as far as that page.
-uint32_t Further(const File& f, int k, const std::string& x) {
-  if (size_t(k) < f.pages.size())
-    for (const Page& pg : f.pages[size_t(k)])
-      if (pg.stamp == f.changes && Contains(pg, x))
-        return std::clamp(uint32_t(2 * pg.rows.size()), kMorePage, kMostPage);
-  return kFirstPage;
-}
-
 // A new page of key k, first of its pages: the stale ones dropped, and
-// the oldest beyond what is kept.
+// the oldest beyond what is kept. Its rows are those of a page dropped,
+// if any, to be written over (their storage used again).
 Page& NewPage(File& f, int k) {
   if (f.pages.size() != f.def.keys.size()) f.pages.resize(f.def.keys.size());
   std::deque<Page>& v = f.pages[size_t(k)];
+  std::vector<Row> spare;
   std::erase_if(v, [&f](const Page& pg) { return pg.stamp != f.changes; });
   size_t rows = 0, keep = 0;
   while (keep < v.size() && keep + 1 < kPagesKept && rows + v[keep].rows.size() <= kRowsKept)
     rows += v[keep++].rows.size();
+  if (keep < v.size()) spare = std::move(v[keep].rows);
   v.resize(keep);
   v.emplace_front();
+  v.front().serial = ++E().pagesMade;
+  v.front().rows = std::move(spare);
   return v.front();
 }
 
@@ -947,7 +1000,8 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   if (!keyOnly && (!data || !len)) return B_INVALID_OPERATION;
   const int k = keyNumber;
   const char* where = nullptr;  // after the key's column
-  std::string name, key;
+  const char* name = nullptr;   // of the statement, with the limit's form and the key's number
+  std::string key;
   bool needKey = true, down = false;
   int16_t notFound = B_END_OF_FILE;
   int find = op;                // the read as the page answers it
@@ -1001,7 +1055,6 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       // Along key k from the key the current record has.
       if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
       const bool next = op == B_GET_NEXT;
-      RecordKey(f, k, h.rec, key);
       name = next ? "gt" : "lt";
       where = next ? " > $1" : " < $1";
       down = !next;
@@ -1017,16 +1070,17 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     if (!keyBuffer) return B_INVALID_OPERATION;
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), key);
   }
-  const bool keyed = needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS;
-  h.run = op == B_GET_NEXT || op == B_GET_PREVIOUS ? h.run + 1 : 0;
-  if (!lo.open) lo.key = key;
-  if (!hi.open) hi.key = key;
-  auto answer = [&](const Page& pg, long i) -> int16_t {
+  const bool along = op == B_GET_NEXT || op == B_GET_PREVIOUS;
+  const bool keyed = needKey || along;
+  h.run = along ? h.run + 1 : 0;
+  auto answer = [&](const Page& pg, long i, size_t at) -> int16_t {
     if (i == kNone) {
       h.cur = 0;
       return notFound;
     }
-    return Deliver(h, k, pg.rows[size_t(i)], keyOnly, data, len, keyBuffer);
+    const int16_t st = Deliver(h, k, pg.rows[size_t(i)], keyOnly, data, len, keyBuffer);
+    h.spot = {pg.serial, at, size_t(i), k};
+    return st;
   };
   Look(*f.conn);
   if (op == B_GET_EQUAL && size_t(k) < f.alone.size() && f.alone[size_t(k)].stamp == f.changes) {
@@ -1037,12 +1091,41 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       return notFound;
     }
   }
-  if (size_t(k) < f.pages.size())
-    for (const Page& pg : f.pages[size_t(k)]) {
-      if (pg.stamp != f.changes) continue;
-      const long i = Find(pg, find, key);
-      if (i != kUnknown) return answer(pg, i);
+  // The pages that can hold the key, looked at by the first bytes of
+  // their bounds; a Next (Previous) first in the page the current record
+  // came from. A read past the edge of a page covering the key goes on
+  // along it, twice as far as that page.
+  const Page* within = nullptr;
+  if (size_t(k) < f.pages.size()) {
+    std::deque<Page>& v = f.pages[size_t(k)];
+    const auto& spot = h.spot;
+    const Page* last =
+        spot.page && spot.at < v.size() && v[spot.at].serial == spot.page && v[spot.at].stamp == f.changes ? &v[spot.at]
+                                                                                                           : nullptr;
+    // The row beside the current record's in the page it came from, while
+    // its row is there (own writes keep the page's rows in key order).
+    if (last && along && spot.k == k && spot.row < last->rows.size() && last->rows[spot.row].id == h.cur) {
+      const bool next = op == B_GET_NEXT;
+      if (next ? spot.row + 1 < last->rows.size() : spot.row > 0)
+        return answer(*last, long(spot.row) + (next ? 1 : -1), spot.at);
+      if (next ? last->hi.open : last->lo.open) return answer(*last, kNone, spot.at);
     }
+    if (along) RecordKey(f, k, h.rec, key);
+    if (last)
+      if (const long i = Find(*last, find, key); i != kUnknown) return answer(*last, i, spot.at);
+    const uint64_t x = keyed ? Prefix(key) : 0;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      const Page& pg = *it;
+      if (pg.stamp != f.changes || (keyed && !Near(pg, x))) continue;
+      const long i = Find(pg, find, key);
+      if (i != kUnknown) return answer(pg, i, size_t(it - v.begin()));
+      if (!within && keyed && Contains(pg, key)) within = &pg;
+    }
+  } else if (along) {
+    RecordKey(f, k, h.rec, key);
+  }
+  if (!lo.open) lo.key = key;
+  if (!hi.open) hi.key = key;
   // A page: outside a transaction the session listens on the file first,
   // so that a write committed after the page was read is heard of (inside
   // one a LISTEN would wait for the commit: the pages of a file not
@@ -1056,32 +1139,40 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     }
     f.listening = true;
   }
-  const std::string col = K(k), from = kRow + f.table;
-  const std::string order = " ORDER BY " + col + (down ? " DESC" : "");
   Params p;
   if (keyed) p.Add(&key);
   // A run of Nexts (Previouses) reads ahead twice as far as it went.
   if (op == B_GET_NEXT || op == B_GET_PREVIOUS)
     limit = std::clamp(2 * h.run, kFirstPage, kMostPage);
-  else if (op != B_GET_EQUAL && keyed)
-    limit = Further(f, k, key);
+  else if (op != B_GET_EQUAL && within)
+    limit = std::clamp(uint32_t(2 * within->rows.size()), kMorePage, kMostPage);
   // Notices the session holds, not looked for: one that comes later only
   // drops what the read found.
   Heard(*f.conn);
   const uint64_t stamp = f.changes;
   // A single record's read with its limit written in (planned as such).
-  const std::string count = Int64Param(limit);
-  if (limit > 1) p.Add(&count);
+  std::string count;
+  if (limit > 1) {
+    count = Int64Param(limit);
+    p.Add(&count);
+  }
   // A Get Equal reads that record alone (the quickest read), or after one
   // that found none, the first from its key on: misses come in runs (new
   // codes), and such a read answers them all up to the record it finds.
   if (f.missed.size() != f.def.keys.size()) f.missed.resize(f.def.keys.size());
   const bool alone = op == B_GET_EQUAL && !f.missed[size_t(k)];
-  Res r = alone ? Run(f, "eq" + std::to_string(k), from + " WHERE " + col + " = $1", p, status, true)
-                : Run(f, name + (limit > 1 ? "p" : "1") + std::to_string(k),
-                      from + " WHERE " + col + where + order + " LIMIT " +
-                          (limit > 1 ? "$" + std::to_string(keyed ? 2 : 1) : std::string("1")),
-                      p, status, true);
+  std::string stmt = alone ? "eq" : name;
+  if (!alone) stmt += limit > 1 ? 'p' : '1';
+  stmt += std::to_string(k);
+  Res r = RunMade(
+      f, stmt,
+      [&] {
+        const std::string col = K(k), from = kRow + f.table;
+        if (alone) return from + " WHERE " + col + " = $1";
+        return from + " WHERE " + col + where + " ORDER BY " + col + (down ? " DESC" : "") + " LIMIT " +
+               (limit > 1 ? "$" + std::to_string(keyed ? 2 : 1) : std::string("1"));
+      },
+      p, status, true);
   if (!r) {
     h.cur = 0;
     return status;
@@ -1104,10 +1195,19 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   }
   Page& pg = NewPage(f, k);
   pg.stamp = stamp;
+  pg.rows.resize(size_t(n));
   for (int i = 0; i < n; ++i) {
-    Row row = RowOf(f, r.get(), down ? n - 1 - i : i);
+    Row& row = pg.rows[size_t(i)];
+    const int at = down ? n - 1 - i : i;
+    row.id = Int64(r.get(), at, 0);
+    row.ver = Int64(r.get(), at, 1);
+    if (auto kept = f.later.find(row.id); kept != f.later.end()) {
+      row.rec = kept->second.first;
+      row.ver = kept->second.second;
+    } else {
+      row.rec.assign(PQgetvalue(r.get(), at, 2), size_t(PQgetlength(r.get(), at, 2)));
+    }
     RecordKey(f, k, row.rec, row.key);
-    pg.rows.push_back(std::move(row));
   }
   // Fewer records than asked: none further that way.
   Bound& far = down ? lo : hi;
@@ -1115,12 +1215,14 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     far = Bound{};
   else
     far = {false, true, down ? pg.rows.front().key : pg.rows.back().key};
-  pg.lo = lo;
-  pg.hi = hi;
+  pg.loPre = lo.open ? 0 : Prefix(lo.key);
+  pg.hiPre = hi.open ? 0 : Prefix(hi.key);
+  pg.lo = std::move(lo);
+  pg.hi = std::move(hi);
   const long i = Find(pg, find, key);
   if (op == B_GET_EQUAL) f.missed[size_t(k)] = i < 0;
   Heard(*f.conn);  // a write heard of meanwhile: the page serves no further read
-  return answer(pg, i == kUnknown ? kNone : i);
+  return answer(pg, i == kUnknown ? kNone : i, 0);
 }
 
 // Records, then the entries of each key.

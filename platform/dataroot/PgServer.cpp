@@ -2,6 +2,7 @@
 #include "PgServer.h"
 
 #include <libintl.h>
+#include <endian.h>
 #include <poll.h>
 
 #include <cctype>
@@ -213,10 +214,9 @@ std::string Bytes(const PGresult* r, int row, int col) {
 }
 
 int64_t Int64(const PGresult* r, int row, int col) {
-  const auto* p = reinterpret_cast<const uint8_t*>(PQgetvalue(r, row, col));
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
-  return int64_t(v);
+  uint64_t v;
+  std::memcpy(&v, PQgetvalue(r, row, col), 8);
+  return int64_t(be64toh(v));
 }
 
 std::string Int64Param(int64_t v) {

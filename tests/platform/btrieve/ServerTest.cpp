@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "BtrTestUtil.h"
@@ -442,6 +443,93 @@ TEST_F(ServerTest, PagesInsideATransactionShowItsOwnWritesAndNothingAfterItsRoll
   ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
   EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 40, B_GET_NEXT, 5), "40:400 41:7 42:1 st9");
   EXPECT_EQ(Walk(f, B_GET_FIRST, 0, B_GET_NEXT, 0), "2:3 ");
+}
+
+// Reads from many places of a file whose keys share their first bytes,
+// served from the pages kept or read anew, with records inserted and
+// deleted through another position block meanwhile: each answers what a
+// sorted list of the keys answers (the record found, or the end).
+TEST_F(ServerTest, ReadsFromManyPlacesAnswerAsTheSortedKeys) {
+  File f(dir / "Articoli.Btr"), other(dir / "Articoli.Btr");
+  Def d(16, 1);
+  d.Seg(1, 12, S);
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  ASSERT_EQ(other.Open(), B_NO_ERROR);
+  // "0012" "0000000" "3" for 123: keys of ten numbers share their first 8 bytes.
+  auto code = [](int n) { return std::to_string(10000 + n / 10).substr(1) + std::string(7, '0') + char('0' + n % 10); };
+  auto article = [&](int n) {
+    std::vector<uint8_t> r(16, 0);
+    PutS(r, 0, code(n));
+    Put32(r, 12, n);
+    return r;
+  };
+  std::set<int> model;
+  for (int n = 0; n < 600; n += 3) {
+    ASSERT_EQ(f.Insert(article(n)), B_NO_ERROR);
+    model.insert(n);
+  }
+  // What the sorted keys answer: the record the read finds, or -1.
+  auto expect = [&](uint16_t op, int from) -> int {
+    auto ge = model.lower_bound(from), gt = model.upper_bound(from);
+    switch (op) {
+      case B_GET_EQUAL:
+        return model.count(from) ? from : -1;
+      case B_GET_GT_OR_EQ:
+        return ge == model.end() ? -1 : *ge;
+      case B_GET_GREATER:
+        return gt == model.end() ? -1 : *gt;
+      case B_GET_LT_OR_EQ:
+        return gt == model.begin() ? -1 : *std::prev(gt);
+      default:  // less than
+        return ge == model.begin() ? -1 : *std::prev(ge);
+    }
+  };
+  const uint16_t ops[] = {B_GET_EQUAL, B_GET_GT_OR_EQ, B_GET_GREATER, B_GET_LT_OR_EQ, B_GET_LESS_THAN};
+  std::mt19937 rng(7);
+  std::vector<uint8_t> rec;
+  // A page read, then a record read alone past it: Next goes on from that one.
+  ASSERT_EQ(f.Get(B_GET_FIRST, rec, 0), B_NO_ERROR);
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  std::string far = code(594);
+  f.SetKey(far.data(), 12);
+  ASSERT_EQ(f.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(Get32(rec.data() + 12), 597);
+  for (int round = 0; round < 400; ++round) {
+    if (round % 40 == 39) {
+      // Another block of this process adds or takes away a record.
+      const int n = int(rng() % 620);
+      if (model.count(n)) {
+        std::string k = code(n);
+        other.SetKey(k.data(), 12);
+        ASSERT_EQ(other.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
+        ASSERT_EQ(other.Delete(), B_NO_ERROR);
+        model.erase(n);
+      } else {
+        ASSERT_EQ(other.Insert(article(n)), B_NO_ERROR);
+        model.insert(n);
+      }
+    }
+    const uint16_t op = ops[rng() % 5];
+    const int from = int(rng() % 620);
+    const std::string k = code(from);
+    f.SetKey(k.data(), 12);
+    int want = expect(op, from);
+    int16_t st = f.Get(op, rec, 0);
+    const bool up = op != B_GET_LT_OR_EQ && op != B_GET_LESS_THAN;
+    for (int step = 0;; ++step) {
+      if (want < 0) {
+        EXPECT_EQ(st, op == B_GET_EQUAL && step == 0 ? B_KEY_VALUE_NOT_FOUND : B_END_OF_FILE) << round;
+        break;
+      }
+      ASSERT_EQ(st, B_NO_ERROR) << round << " " << step;
+      ASSERT_EQ(Get32(rec.data() + 12), want) << round << " " << step;
+      if (step == int(rng() % 4)) break;
+      st = f.Get(up ? B_GET_NEXT : B_GET_PREVIOUS, rec, 0);
+      want = expect(up ? B_GET_GREATER : B_GET_LESS_THAN, want);
+    }
+  }
 }
 
 // A transaction's BEGIN goes with its first statement: one that sent
