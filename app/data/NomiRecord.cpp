@@ -6,6 +6,7 @@
 
 #include "DataFiles.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
@@ -27,16 +28,9 @@ std::string SenzaSpazi(std::string s) {
   return s;
 }
 
-// A document number as it is printed: a series letter or two before it.
-std::string Numero(int32_t n) {
-  if (n < 100000) return std::to_string(n);
-  std::string serie;
-  if (n > 9999999) serie += char(64 + n / 10000000);
-  if (n % 10000000 > 99999) serie += char(64 + n % 10000000 / 100000);
-  return serie + " " + std::to_string(n % 100000);
+std::string NumeroData(int32_t numero, double data) {
+  return "n. " + TestoNumeroSerie(numero) + " del " + gUtil.Format10D(data);
 }
-
-std::string NumeroData(int32_t numero, double data) { return "n. " + Numero(numero) + " del " + gUtil.Format10D(data); }
 
 // Document kinds: the head names the document, a line its row in it.
 struct Documento {

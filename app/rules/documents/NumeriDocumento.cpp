@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CommonDocumenti.h"
+#include "NumeroSerie.h"
 
 int32_t CCommonDocumenti::CodificaNumSerie(int32_t numero, const char* serie) {
   char s[3] = {' ', ' ', 0};
@@ -16,42 +17,16 @@ int32_t CCommonDocumenti::CodificaNumSerie(int32_t numero, const char* serie) {
 }
 
 int CCommonDocumenti::DecodificaNumSerie(int32_t codificato, int32_t* numero, char* serie) {
-  char s[2] = {' ', ' '};
-  int conSerie = 0;
-  int32_t v = codificato;
-  if (v > 9999999) {
-    s[0] = static_cast<char>(64 + v / 10000000);
-    v %= 10000000;
-    conSerie = 1;
-  }
-  if (v > 99999) {
-    s[1] = static_cast<char>(64 + v / 100000);
-    v %= 100000;
-    conSerie = 1;
-  }
-  if (numero) *numero = v;
-  if (serie) std::memcpy(serie, s, 2);
-  return conSerie;
+  return DecodificaNumeroSerie(codificato, numero, serie);
 }
 
 char* CCommonDocumenti::FormatNumSerie(int32_t codificato, char* testo, size_t size) {
   if (!testo || size == 0) return testo;
-  testo[0] = 0;
-  if (codificato >= 0 && codificato < 100000) {
-    if (codificato != 0) std::snprintf(testo, size, "%ld", static_cast<long>(codificato));
-    return testo;
-  }
-  int32_t numero = 0;
-  char serie[2];
-  DecodificaNumSerie(codificato, &numero, serie);
-  std::snprintf(testo, size, "%2.2s %ld", serie, static_cast<long>(numero));
+  std::snprintf(testo, size, "%s", TestoNumeroSerie(codificato).c_str());
   return testo;
 }
 
-std::string CCommonDocumenti::GetNumSerie(int32_t codificato) {
-  char testo[32];
-  return FormatNumSerie(codificato, testo, sizeof testo);
-}
+std::string CCommonDocumenti::GetNumSerie(int32_t codificato) { return TestoNumeroSerie(codificato); }
 
 char* CCommonDocumenti::GetRifDocumento(int32_t codificato, char* testo, size_t size) {
   if (!testo || size == 0) return testo;

@@ -11,7 +11,10 @@
 #include "CommonRoutines.h"
 #include "DataFixture.h"
 #include "DataGlobals.h"
+#include "NomiRecord.h"
+#include "RecordsDocumenti.h"
 #include "ZEFOrvFile.h"
+#include "ZEFUtil.h"
 
 namespace fs = std::filesystem;
 using namespace win;
@@ -40,6 +43,21 @@ TEST(DataFiles, TableOfFiles) {
   EXPECT_EQ(FindDataFile(PB_PGM)->folder, DataFolder::Company);
   EXPECT_EQ(FindDataFile(31), nullptr);
   EXPECT_EQ(FindDataFile(PB_CFe), nullptr);
+}
+
+// A document and its line named as printed: the series before the number.
+TEST(DataFiles, RecordsNamedAsClerksKnowThem) {
+  const double data = gUtil.SecondsFromYMD(2024, 2, 1);
+  tag_FDV f;
+  f.SetData(data);
+  f.SetNumero(1 * 10000000 + 2 * 100000 + 7);  // series "AB"
+  EXPECT_EQ(NomeRecord(&gPB[PB_FDV], f.bytes, f.kSize), "la fattura di vendita n. AB 7 del 01/02/2024");
+  tag_DFV r;
+  r.SetData(data);
+  r.SetNumero(12);
+  r.SetRiga(3);
+  EXPECT_EQ(NomeRecord(&gPB[PB_DBA], r.bytes, r.kSize), "la riga 3 della bolla di acquisto n. 12 del 01/02/2024");
+  EXPECT_EQ(NomeRecord(&gPB[PB_TAB], r.bytes, r.kSize), "");
 }
 
 class OpenDataFilesTest : public DataFixture {};
