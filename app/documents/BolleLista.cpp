@@ -19,7 +19,9 @@
 #include "DataGlobals.h"
 #include "ListMessages.h"
 #include "MagKey.h"
+#include "TableDecl.h"
 #include "WinTypes.h"
+#include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
 using orv::documents::F;
@@ -47,7 +49,9 @@ CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordL
   }
   orv::documents::Campo(this, cerca, r, 0, lato.anagrafica, lato.etichetta, "Integer", 8);
   orv::documents::Campo(this, cerca, r, 2, lato.codice, "", "Alpha uppercase", 15);
-  orv::documents::Campo(this, cerca, r, 4, lato.nome, "", "Alpha", 40);
+  // The name shows 30 of its 40 characters (the rest scrolls): the list
+  // fits a 1280-pixel screen in a 10-point font.
+  orv::ui::FitWidth(orv::documents::Campo(this, cerca, r, 4, lato.nome, "", "Alpha", 40).Control(), 30);
   cerca->addWidget(orv::ui::BottoneCerca(this, lato.cerca, lato.suggerimentoCerca), r, 6);
   cerca->addWidget(orv::documents::Bottone(this, kVai, lato.testoVai, lato.testoVai), 0, 6);
   riga->addLayout(cerca);

@@ -60,7 +60,9 @@ orv::ui::EditDecl EditCliFor(bool cliente) {
                                orv::ui::kOnChange | orv::ui::kBeside));
   d.fields.push_back(MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 551, 16));
   if (cliente) {
-    Field pa = MakeField(2103, "Cliente P.A.", "", 0, Kind::Bit16, 676, 2);
+    // The two signs beside the VAT code: one row less, so the card with its
+    // pages fits an 800-pixel screen in a 10-point font.
+    Field pa = MakeField(2103, "Cliente P.A.", "", 0, Kind::Bit16, 676, 2, orv::ui::kBeside);
     pa.aux = ANA_CLIENTE_PA;
     Field split =
         MakeField(2104, "Cliente Split Pay.", "", 0, Kind::Bit16, 676, 2, orv::ui::kOnChange | orv::ui::kBeside);

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 #include "CommonRoutines.h"
@@ -47,7 +48,14 @@ CFrameContabilizzazione::CFrameContabilizzazione(QWidget* parent) : win::CDialog
 void CFrameContabilizzazione::MostraMancanze(const std::vector<std::string>& mancanze, bool daFare) {
   std::string testo;
   for (const auto& m : mancanze) testo += (testo.empty() ? "" : "\n") + m;
-  mancanze_->setText(win::Cp1252ToQString(testo.data(), testo.size()));
+  const QString righe = win::Cp1252ToQString(testo.data(), testo.size());
+  mancanze_->setText(righe);
+  // Each line whole on its own line, up to a width a screen holds: a
+  // window does not grow taller for the lines its label wraps.
+  int larga = 0;
+  for (const QString& riga : righe.split('\n'))
+    larga = std::max(larga, mancanze_->fontMetrics().horizontalAdvance(riga));
+  mancanze_->setMinimumWidth(std::min(larga + 1, 1000));
   procedi_->setEnabled(mancanze.empty() && daFare && !inCorso_);
 }
 

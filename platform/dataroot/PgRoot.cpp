@@ -276,7 +276,11 @@ class Server final : public DataRoot {
       if (PQgetisnull(r.get(), i, 4)) Exec(c, "UPDATE orv_entry SET def = NULL WHERE path = $1", {target});
       if (kind != "r") continue;
       const std::string src = TableName(Int64(r.get(), i, 0)), dst = TableName(Int64(ins.get(), 0, 0));
-      Res n = Exec(c, "SELECT count(*) FROM information_schema.columns WHERE table_name = $1 AND column_name LIKE 'k%'",
+      // The key columns from the catalog itself (its information_schema
+      // view walks every column of the database).
+      Res n = Exec(c,
+                   "SELECT count(*) FROM pg_attribute WHERE attrelid = to_regclass($1) AND attname LIKE 'k%'"
+                   " AND attnum > 0 AND NOT attisdropped",
                    {src}, true);
       if (!Ok(n.get())) return Why(c, n.get());
       const size_t keys = size_t(std::stoul(PQgetvalue(n.get(), 0, 0)));

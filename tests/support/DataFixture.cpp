@@ -41,6 +41,19 @@ std::string TemplateRoot() {
   }
   return gTemplate->path().toStdString() + "/dati";
 }
+
+// The same company copied once to a folder of the test server with the
+// program's own routine; each test copies that folder on the server.
+std::string ServerTemplate(const std::string& source, std::string& error) {
+  static std::string root;
+  if (root.empty()) {
+    const std::string fresh = pgtest::FreshRoot();
+    if (fresh.empty()) return std::string();
+    if (dataroot::CopyDataRoot(source, fresh, error) != dataroot::Result::Ok) return std::string();
+    root = fresh;
+  }
+  return root;
+}
 }  // namespace
 
 void DataFixture::SetUp() {
@@ -51,10 +64,15 @@ void DataFixture::SetUp() {
   if (OnServer()) {
     std::string why;
     pgtest::Address(&why);
-    const std::string root = pgtest::FreshRoot();
-    if (root.empty()) PGTEST_SKIP(why.empty() ? "no folder on the test server" : why);
+    if (pgtest::Address().empty()) PGTEST_SKIP(why);
     std::string error;
-    ASSERT_EQ(dataroot::CopyDataRoot(source, root, error), dataroot::Result::Ok) << error;
+    const std::string company = ServerTemplate(source, error);
+    ASSERT_FALSE(company.empty()) << "no company on the test server: " << error;
+    const std::string root = pgtest::FreshRoot();
+    ASSERT_FALSE(root.empty()) << "no folder on the test server";
+    // Into the fresh folder's place: the copy makes its target.
+    ASSERT_EQ(dataroot::RemoveAll(root), dataroot::Result::Ok);
+    ASSERT_EQ(dataroot::CopyFolder(company, root), dataroot::Result::Ok);
     server_ = root;
   } else {
     fs::copy(source, Root(), fs::copy_options::recursive);
@@ -71,6 +89,11 @@ bool DataFixture::OnServer() {
 void DataFixture::TearDown() {
   ChiudiTuttiIFile();
   SetSecretStoreFolder("");
+  // The server keeps no test's tables after it.
+  if (!server_.empty()) {
+    BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0);
+    EXPECT_EQ(dataroot::RemoveAll(server_), dataroot::Result::Ok) << server_;
+  }
 }
 
 void AggiungiAnagrafiche(std::initializer_list<int32_t> numeri, int16_t tipo) {

@@ -12,8 +12,9 @@
 
 // With ORV_TEST_ROOT=server in the environment the data root is a fresh
 // folder of the tests' PostgreSQL server holding a copy of the same company
-// (copied with the program's own routine); the temporary folder stays for
-// the test's other files.
+// (copied there once per program with the program's own routine, then
+// copied on the server for each test and removed after it); the temporary
+// folder stays for the test's other files.
 class DataFixture : public ::testing::Test {
  protected:
   void SetUp() override;

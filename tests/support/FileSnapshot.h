@@ -6,10 +6,11 @@
 // order; Saved also keeps a copy of the root there for Restore.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 struct FileSnapshot {
   std::map<std::string, std::string> files;  // relative path -> bytes
   std::string copy;                          // server: a copy of the root (Saved)
+  std::set<std::string> folders;             // below a local root, for Restore
 
   static FileSnapshot Of(const std::filesystem::path& root) {
     FileSnapshot s;
@@ -28,10 +30,9 @@ struct FileSnapshot {
       return s;
     }
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+      if (e.is_directory()) s.folders.insert(std::filesystem::relative(e.path(), root).string());
       if (!e.is_regular_file()) continue;
-      std::ifstream in(e.path(), std::ios::binary);
-      s.files[std::filesystem::relative(e.path(), root).string()] =
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      s.files[std::filesystem::relative(e.path(), root).string()] = Bytes(e.path());
     }
     return s;
   }
@@ -48,14 +49,27 @@ struct FileSnapshot {
     return s;
   }
 
-  // Puts every file back as it was (data files closed). On a server root
-  // from the copy of Saved, only when something changed.
+  // Puts the folder back as it was (data files closed): the files that
+  // differ are written again and those added since removed. On a server
+  // root from the copy of Saved, only when something changed.
   bool Restore(const std::filesystem::path& root) const {
     const std::string r = root.string();
     if (!dataroot::IsServerAddress(r)) {
+      const FileSnapshot now = Of(root);
+      std::error_code ec;
+      for (const auto& [name, bytes] : now.files)
+        if (!files.count(name) && !std::filesystem::remove(root / name, ec)) return false;
+      // Folders made since go too (deepest first), those gone come back.
+      for (auto it = now.folders.rbegin(); it != now.folders.rend(); ++it)
+        if (!folders.count(*it)) std::filesystem::remove_all(root / *it, ec);
+      for (const auto& folder : folders) std::filesystem::create_directories(root / folder, ec);
       for (const auto& [name, bytes] : files) {
+        auto it = now.files.find(name);
+        if (it != now.files.end() && it->second == bytes) continue;
+        std::filesystem::create_directories((root / name).parent_path(), ec);
         std::ofstream out(root / name, std::ios::binary | std::ios::trunc);
         out << bytes;
+        if (!out.flush()) return false;
       }
       return true;
     }
@@ -80,6 +94,15 @@ struct FileSnapshot {
   }
 
  private:
+  static std::string Bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(size_t(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+  }
+
   void OfServer(const std::string& folder, const std::string& rel) {
     std::vector<dataroot::Entry> entries;
     if (dataroot::List(folder, entries) != dataroot::Result::Ok) return;

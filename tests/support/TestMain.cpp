@@ -7,12 +7,44 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "Choosers.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
+
+// A test's files need not survive a power cut (as on the test server, which
+// runs with fsync off): in a test program a file sync only checks its
+// descriptor, so a failure sweep does not wait for the disk at each step.
+// The engine's planned failures of syncs are asked before the call and stay
+// as they are. ORV_TEST_DURABLE=1 syncs for real.
+namespace {
+bool Durable() {
+  static const bool durable = [] {
+    const char* d = std::getenv("ORV_TEST_DURABLE");
+    return d && std::string(d) == "1";
+  }();
+  return durable;
+}
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (Durable()) return int(syscall(SYS_fsync, fd));
+  return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
+}
+
+extern "C" int fdatasync(int fd) {
+  if (Durable()) return int(syscall(SYS_fdatasync, fd));
+  return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
+}
 
 namespace {
 class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
@@ -50,6 +82,55 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
   win::ScriptedFileChooser files_;
   win::ScriptedFolderChooser folders_;
 };
+
+// With ORV_TEST_CPU_LOG=<file>, one line per case appended to the file:
+// the program, the case and the processor seconds it took (user, system;
+// this process and the programs it started and waited for), and one line
+// "<program> * ..." with the whole process. tools/test-cpu.sh reads them.
+class CpuLog : public ::testing::EmptyTestEventListener {
+ public:
+  CpuLog(const char* file, const char* program) : file_(file), program_(program) {
+    if (auto slash = program_.rfind('/'); slash != std::string::npos) program_.erase(0, slash + 1);
+    // The runs of a program as CTest names them.
+    const char* root = std::getenv("ORV_TEST_ROOT");
+    const char* all = std::getenv("LC_ALL");
+    if (root && std::string(root) == "server")
+      program_ = "server." + program_;
+    else if (all && all[0] == 'C')
+      program_ = "c." + program_;
+  }
+
+ private:
+  static void Now(double& user, double& sys) {
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto secs = [](const timeval& a, const timeval& b) {
+      return double(a.tv_sec + b.tv_sec) + double(a.tv_usec + b.tv_usec) / 1e6;
+    };
+    user = secs(self.ru_utime, children.ru_utime);
+    sys = secs(self.ru_stime, children.ru_stime);
+  }
+  void Write(const std::string& name, double user, double sys) {
+    if (FILE* f = std::fopen(file_.c_str(), "a")) {
+      std::fprintf(f, "%s %s %.3f %.3f\n", program_.c_str(), name.c_str(), user, sys);
+      std::fclose(f);
+    }
+  }
+  void OnTestStart(const ::testing::TestInfo&) override { Now(user_, sys_); }
+  void OnTestEnd(const ::testing::TestInfo& t) override {
+    double user = 0, sys = 0;
+    Now(user, sys);
+    Write(std::string(t.test_suite_name()) + "." + t.name(), user - user_, sys - sys_);
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    double user = 0, sys = 0;
+    Now(user, sys);
+    Write("*", user, sys);
+  }
+  std::string file_, program_;
+  double user_ = 0, sys_ = 0;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,5 +152,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new NoUnexpectedPrompt);
+  if (const char* log = std::getenv("ORV_TEST_CPU_LOG"); log && *log)
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CpuLog(log, argv[0]));
   return RUN_ALL_TESTS();
 }

@@ -151,13 +151,17 @@ TEST_F(ProspettoMerceConsegnataTest, EightyOneRowsPrintOnTwoPagesAndExportWithAn
   // Numbers with the point whatever the desktop's locale.
   EXPECT_NE(Leggi(dir.path().toStdString() + "/Prezzi.xml").find("<Data ss:Type=\"Number\">1.25</Data>"),
             std::string::npos);
-  const std::string senza = ComeCsv(dir.path().toStdString() + "/Merce Città.XML", dir);
-  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  // Both files in one run of LibreOffice.
+  const std::vector<std::string> csv =
+      lotest::ComeCsv({dir.path().toStdString() + "/Merce Città.XML", dir.path().toStdString() + "/Prezzi.xml"},
+                      dir.path().toStdString() + "/csv");
+  if (!lotest::Installed()) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string& senza = csv[0];
   EXPECT_EQ(senza.substr(0, senza.find('\n', senza.find('\n') + 1) + 1),
             "Cod.Causale,Causale di trasporto,Num. Articolo,Codice Articolo,Articolo,Quantità\n"
             "1,Vendita,10,A10,Caffè n.10,1.00\n")
       << senza;
-  const std::string con = ComeCsv(dir.path().toStdString() + "/Prezzi.xml", dir);
+  const std::string& con = csv[1];
   EXPECT_EQ(con.substr(0, con.find('\n', con.find('\n') + 1) + 1),
             "Cod.Causale,Causale di trasporto,Num. Articolo,Codice Articolo,Articolo,Quantità,Pr.Medio,Valore\n"
             "1,Vendita,10,A10,Caffè n.10,1.00,1.25,1.25\n")

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LibreOffice.h"
 #include "CommonBDV.h"
 #include "Choosers.h"
 #include "CommonFDV.h"
@@ -145,25 +146,9 @@ class RiepiloghiFixture : public StockFixture {
     return s.str();
   }
   // The first sheet of a spreadsheet as CSV (UTF-8) by LibreOffice; empty
-  // when it is not installed. LibreOffice writes numbers in its own
-  // locale: it runs in the C one, so the CSV shows what the file holds
-  // whatever the desktop's locale.
+  // when it is not installed.
   static std::string ComeCsv(const std::string& xml, const QTemporaryDir& dir) {
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty()) return "";
-    QProcess lo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
-    env.insert("LANG", "C.UTF-8");
-    env.remove("LANGUAGE");
-    lo.setProcessEnvironment(env);
-    lo.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
-                       "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.path() + "/csv",
-                       QString::fromStdString(xml)});
-    lo.waitForFinished(180000);
-    std::string base = xml.substr(xml.find_last_of('/') + 1);
-    base = base.substr(0, base.find_last_of('.'));
-    return Leggi(dir.path().toStdString() + "/csv/" + base + ".csv");
+    return lotest::ComeCsv({xml}, dir.path().toStdString() + "/csv")[0];
   }
 
   CCommonFDV fdv;

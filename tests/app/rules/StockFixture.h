@@ -411,16 +411,7 @@ class StockFixture : public DataFixture {
   // removed; the data files are closed first.
   void Restore(const FileSnapshot& s) {
     ChiudiTuttiIFile();
-    if (OnServer()) {
-      ASSERT_TRUE(s.Restore(Root()));
-      return;
-    }
-    ASSERT_EQ(dataroot::RemoveAll(Root()), dataroot::Result::Ok);
-    for (const auto& [name, bytes] : s.files) {
-      const std::string path = dataroot::Join(Root(), name);
-      ASSERT_EQ(dataroot::MakeFolder(dataroot::Parent(path)), dataroot::Result::Ok) << name;
-      ASSERT_EQ(dataroot::WriteFile(path, bytes), dataroot::Result::Ok) << name;
-    }
+    ASSERT_TRUE(s.Restore(Root()));
   }
 
   CCommonMagazzino mag;

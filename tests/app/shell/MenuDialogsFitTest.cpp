@@ -1,7 +1,8 @@
 // Every dialog a menu entry opens, and the edit its "Nuovo" opens, on a
-// new company, in a desktop's default font: the window with its title bar
-// and frame fits a 1280x800 screen, no item lies outside it or over another
-// item it sees, and labels and boxes show their texts whole.
+// new company, in the default fonts of desktops (9 and 10 points): the
+// window with its title bar and frame fits a 1280x800 screen, no item lies
+// outside it or over another item it sees, and labels and boxes show their
+// texts whole.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -37,11 +38,13 @@ constexpr int kScreenHeight = 800;
 constexpr int kTitleBar = 40;
 constexpr int kFrameBorder = 4;
 
-// The font of a desktop: Qt's own default ("Sans Serif", 9 points) as the
-// desktop's fonts resolve it, for the test's scope.
+// The font of a desktop: "Sans Serif" (Qt's own default 9 points, 10 on
+// several desktops) as the desktop's fonts resolve it, for the test's scope.
 class DesktopFont {
  public:
-  DesktopFont() : before_(QApplication::font()) { QApplication::setFont(QFont("Sans Serif", 9)); }
+  explicit DesktopFont(int points) : before_(QApplication::font()) {
+    QApplication::setFont(QFont("Sans Serif", points));
+  }
   ~DesktopFont() { QApplication::setFont(before_); }
   DesktopFont(const DesktopFont&) = delete;
   DesktopFont& operator=(const DesktopFont&) = delete;
@@ -148,8 +151,10 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
   return faults;
 }
 
-TEST(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
-  const DesktopFont desktop;
+class MenuDialogsFit : public ::testing::TestWithParam<int> {};
+
+TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
+  const DesktopFont desktop(GetParam());
   // The fonts a desktop has, not a fallback of the platform's.
   ASSERT_EQ(QFontInfo(QApplication::font()).family(), "DejaVu Sans") << "fonts-dejavu-core is not installed";
   std::vector<std::string> faults;
@@ -161,5 +166,8 @@ TEST(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
   for (const auto& f : faults) list += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << list;
 }
+
+INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, ::testing::Values(9, 10),
+                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "pt"; });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LibreOffice.h"
 #include "BilanciContabili.h"
 #include "Choosers.h"
 #include "ContabilitaFixture.h"
@@ -50,29 +51,8 @@ std::string LeggiFile(const std::string& path) {
 // The first sheet of each file as CSV (UTF-8, raw values), converted by one
 // run of LibreOffice; empty texts when it is not installed.
 std::vector<std::string> ComeCsv(const std::vector<std::string>& xml, const QTemporaryDir& dir) {
-  std::vector<std::string> out(xml.size());
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) return out;
-  QProcess lo;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
-  env.insert("LC_ALL", "C.UTF-8");
-  lo.setProcessEnvironment(env);
-  QStringList args = {"-env:UserInstallation=file://" + dir.path() + "/profilo",
-                      "--headless",
-                      "--convert-to",
-                      "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false",
-                      "--outdir",
-                      dir.path() + "/csv"};
-  for (const std::string& x : xml) args << QString::fromStdString(x);
-  lo.start(soffice, args);
-  lo.waitForFinished(180000);
-  for (size_t i = 0; i < xml.size(); ++i) {
-    std::string base = xml[i].substr(xml[i].find_last_of('/') + 1);
-    base = base.substr(0, base.find_last_of('.'));
-    out[i] = LeggiFile(dir.path().toStdString() + "/csv/" + base + ".csv");
-  }
-  return out;
+  return lotest::ComeCsv(xml, dir.path().toStdString() + "/csv",
+                         "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false");
 }
 std::string ComeCsv(const std::string& xml, const QTemporaryDir& dir) { return ComeCsv(std::vector{xml}, dir)[0]; }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LibreOffice.h"
 #include "Choosers.h"
 #include "CsvReader.h"
 #include "ExportSink.h"
@@ -74,17 +75,9 @@ FixedLayout LayoutSpesometro() {
 
 // The first sheet as CSV (UTF-8) by LibreOffice; empty when it is missing.
 std::string FoglioComeCsv(const std::string& xml, const QTemporaryDir& dir) {
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) return "";
-  QProcess lo;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
-  env.insert("LC_ALL", "C.UTF-8");
-  lo.setProcessEnvironment(env);
-  lo.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
-                     "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false", "--outdir",
-                     dir.path() + "/csv", QString::fromStdString(xml)});
-  lo.waitForFinished(180000);
+  if (!lotest::Installed()) return "";
+  lotest::ComeCsv({xml}, dir.path().toStdString() + "/csv",
+                  "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false");
   std::string base = xml.substr(xml.find_last_of('/') + 1);
   base = base.substr(0, base.find_last_of('.'));
   return LeggiSpesometro(dir.path().toStdString() + "/csv/" + base + ".csv");
