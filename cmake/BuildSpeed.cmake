@@ -11,7 +11,7 @@
 # A target on no Qt gets none.
 #
 # Unity batches: the sources of each library and executable are compiled
-# in units of at most ORV_UNITY_MAX files, split evenly (31 files make
+# in units of at most ORV_UNITY_BATCH files, split evenly (31 files make
 # two units of 16 and 15), so names at file scope (anonymous namespaces,
 # statics) must differ between the files of a target. A file that cannot
 # be merged gets the source property SKIP_UNITY_BUILD_INCLUSION. Each unit
@@ -26,7 +26,7 @@
 # headers, meant for Qt's own classes.
 option(ORV_PCH "Precompiled headers shared by the targets" ON)
 option(ORV_UNITY "Compile the sources of each target in batches" ON)
-set(ORV_UNITY_MAX 16 CACHE STRING "Most sources merged in one unity unit")
+set(ORV_UNITY_BATCH 16 CACHE STRING "Most sources merged in one unity unit")
 
 # Debug information: line tables only (-g1), enough for readable crashes and
 # backtraces; full variable tracking costs about a third of a clean build and
@@ -135,7 +135,7 @@ function(_orv_link_closure target out)
 endfunction()
 
 # The batch size that splits a target's mergeable sources (and its moc
-# output) evenly in units of at most ORV_UNITY_MAX.
+# output) evenly in units of at most ORV_UNITY_BATCH.
 function(_orv_unity_batch target out)
   get_target_property(sources ${target} SOURCES)
   set(n 0)
@@ -148,9 +148,9 @@ function(_orv_unity_batch target out)
       math(EXPR n "${n} + 1")
     endif()
   endforeach()
-  set(batch ${ORV_UNITY_MAX})
+  set(batch ${ORV_UNITY_BATCH})
   if(n GREATER 0)
-    math(EXPR units "(${n} + ${ORV_UNITY_MAX} - 1) / ${ORV_UNITY_MAX}")
+    math(EXPR units "(${n} + ${ORV_UNITY_BATCH} - 1) / ${ORV_UNITY_BATCH}")
     math(EXPR batch "(${n} + ${units} - 1) / ${units}")
   endif()
   set(${out} ${batch} PARENT_SCOPE)
