@@ -16,14 +16,12 @@
 # statics) must differ between the files of a target. A file that cannot
 # be merged gets the source property SKIP_UNITY_BUILD_INCLUSION. Each unit
 # pays the headers and their inline code once: a unit of 16 costs about
-# two thirds of two units of 8. A target's moc output is compiled in its
-# last unit.
+# two thirds of two units of 8.
 #
 # Automoc runs moc with the project's include folders only (the wrapper
 # below): moc reads every header it can find behind an #include, and the
 # system and Qt headers, which give it nothing, were nine tenths of its
-# time. Its output is the same but for the Q_MOC_INCLUDE lines of Qt's own
-# headers, meant for Qt's own classes.
+# time. Its output is the same.
 option(ORV_PCH "Precompiled headers shared by the targets" ON)
 option(ORV_UNITY "Compile the sources of each target in batches" ON)
 set(ORV_UNITY_BATCH 16 CACHE STRING "Most sources merged in one unity unit")
@@ -134,10 +132,11 @@ function(_orv_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# The batch size that splits a target's mergeable sources (and its moc
-# output) evenly in units of at most ORV_UNITY_BATCH.
+# The batch size that splits a target's mergeable sources evenly in units
+# of at most ORV_UNITY_BATCH.
 function(_orv_unity_batch target out)
   get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
   set(n 0)
   foreach(src IN LISTS sources)
     if(NOT src MATCHES "\\.(cpp|cxx|cc|c)$" OR src MATCHES "^\\$<")
@@ -192,19 +191,6 @@ function(orv_speed_up_targets)
     foreach(t IN LISTS targets)
       get_target_property(type ${t} TYPE)
       if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
-        # The moc output joins the last unit through a one-line source
-        # (automoc keeps its own file out of unity units): on its own it
-        # paid the widgets headers and its classes' headers once more.
-        get_target_property(automoc ${t} AUTOMOC)
-        if(automoc)
-          get_target_property(bindir ${t} BINARY_DIR)
-          set(mocs ${bindir}/${t}_autogen/mocs_compilation.cpp)
-          set(wrapper ${CMAKE_BINARY_DIR}/moc-units/${t}.cpp)
-          file(CONFIGURE OUTPUT ${wrapper} CONTENT "#include \"${mocs}\"\n")
-          set_source_files_properties(${mocs} TARGET_DIRECTORY ${t}
-            PROPERTIES HEADER_FILE_ONLY ON)
-          target_sources(${t} PRIVATE ${wrapper})
-        endif()
         _orv_unity_batch(${t} batch)
         set_target_properties(${t} PROPERTIES UNITY_BUILD ON
           UNITY_BUILD_BATCH_SIZE ${batch})
@@ -245,11 +231,10 @@ function(orv_speed_up_targets)
       continue()
     endif()
     target_precompile_headers(${t} REUSE_FROM ${owner})
-    # Loading the header costs more than the few lines of moc output
-    # (compiled apart only without unity units).
+    # Loading the header costs more than the few lines of moc output.
     get_target_property(automoc ${t} AUTOMOC)
     get_target_property(bindir ${t} BINARY_DIR)
-    if(automoc AND NOT ORV_UNITY)
+    if(automoc)
       set_source_files_properties(${bindir}/${t}_autogen/mocs_compilation.cpp
         TARGET_DIRECTORY ${t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
