@@ -11,12 +11,9 @@
 # A target on no Qt gets none.
 #
 # Unity batches: the sources of each library and executable are compiled
-# in units of at most ORV_UNITY_BATCH files, split evenly (31 files make
-# two units of 16 and 15), so names at file scope (anonymous namespaces,
-# statics) must differ between the files of a target. A file that cannot
-# be merged gets the source property SKIP_UNITY_BUILD_INCLUSION. Each unit
-# pays the headers and their inline code once: a unit of 16 costs about
-# two thirds of two units of 8.
+# ORV_UNITY_BATCH at a time in one unit, so names at file scope (anonymous
+# namespaces, statics) must differ between the files of a target. A file
+# that cannot be merged gets the source property SKIP_UNITY_BUILD_INCLUSION.
 #
 # Automoc runs moc with the project's include folders only (the wrapper
 # below): moc reads every header it can find behind an #include, and the
@@ -24,7 +21,7 @@
 # time. Its output is the same.
 option(ORV_PCH "Precompiled headers shared by the targets" ON)
 option(ORV_UNITY "Compile the sources of each target in batches" ON)
-set(ORV_UNITY_BATCH 16 CACHE STRING "Most sources merged in one unity unit")
+set(ORV_UNITY_BATCH 8 CACHE STRING "Sources merged in one unity unit")
 
 # Debug information: line tables only (-g1), enough for readable crashes and
 # backtraces; full variable tracking costs about a third of a clean build and
@@ -132,29 +129,6 @@ function(_orv_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# The batch size that splits a target's mergeable sources evenly in units
-# of at most ORV_UNITY_BATCH.
-function(_orv_unity_batch target out)
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(dir ${target} SOURCE_DIR)
-  set(n 0)
-  foreach(src IN LISTS sources)
-    if(NOT src MATCHES "\\.(cpp|cxx|cc|c)$" OR src MATCHES "^\\$<")
-      continue()
-    endif()
-    get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
-    if(NOT skip)
-      math(EXPR n "${n} + 1")
-    endif()
-  endforeach()
-  set(batch ${ORV_UNITY_BATCH})
-  if(n GREATER 0)
-    math(EXPR units "(${n} + ${ORV_UNITY_BATCH} - 1) / ${ORV_UNITY_BATCH}")
-    math(EXPR batch "(${n} + ${units} - 1) / ${units}")
-  endif()
-  set(${out} ${batch} PARENT_SCOPE)
-endfunction()
-
 # Automoc of every target through a moc that keeps only the include folders
 # inside the source and build trees.
 function(_orv_moc_project_includes targets)
@@ -191,9 +165,8 @@ function(orv_speed_up_targets)
     foreach(t IN LISTS targets)
       get_target_property(type ${t} TYPE)
       if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
-        _orv_unity_batch(${t} batch)
         set_target_properties(${t} PROPERTIES UNITY_BUILD ON
-          UNITY_BUILD_BATCH_SIZE ${batch})
+          UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH})
       endif()
     endforeach()
   endif()
