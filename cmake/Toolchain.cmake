@@ -11,10 +11,20 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
 endif()
 
+# ccache wraps every compile, unless the configure runs with CCACHE_DISABLE
+# set: then no launcher at all (one process fewer a unit).
 find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM)
+if(CCACHE_PROGRAM AND NOT DEFINED ENV{CCACHE_DISABLE})
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# lld links the ~60 programs and libraries in a quarter of the time of the
+# default linker (tools/install-deps.sh installs it).
+find_program(ORV_LLD ld.lld)
+option(ORV_USE_LLD "Link with lld where it is installed" ON)
+if(ORV_USE_LLD AND ORV_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 add_compile_options(-Wall -Wextra)

@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "EditTestataOrdine.h"
 #include "MyListCtrl.h"

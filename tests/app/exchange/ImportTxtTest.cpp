@@ -155,8 +155,8 @@ class ImportTxtFrame : public ::testing::Test {
       t.colonne = {{"CODICE", Tipo::Testo, 5, true}, {"NOME", Tipo::Testo, 6}, {"IMPORTO", Tipo::Importo}};
       return {t};
     }
-    void Decidi(Unita& u, const std::vector<Riga>&, Esame&) override { u.azione = kNuovo; }
-    bool Scrivi(const Unita&, const std::vector<Riga>&) override { return true; }
+    void Decidi(Unita& u, const std::vector<orv::exchange::Riga>&, Esame&) override { u.azione = kNuovo; }
+    bool Scrivi(const Unita&, const std::vector<orv::exchange::Riga>&) override { return true; }
   };
   std::string Scrivi(const std::string& bytes) {
     const std::string path = std::string(::testing::TempDir()) + "/importi.txt";
