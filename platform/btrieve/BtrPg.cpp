@@ -95,7 +95,8 @@ constexpr size_t kRowsKept = 2000;    // records kept in the pages of one key, a
 struct Row {
   int64_t id = 0, ver = 0;
   std::string rec;
-  std::string key;  // encoded along the page's key
+  mutable std::string key;     // encoded along the page's key (KeyOf)
+  mutable bool keyed = false;  // key holds it
 };
 
 // One end of a page: open (no bound), or a key, included or not.
@@ -109,7 +110,9 @@ struct Bound {
 // while stamp equals the file's change count (with own writes applied).
 struct Page {
   uint64_t stamp = UINT64_MAX;
-  uint64_t serial = 0;  // tells it from every other page of the process
+  uint64_t serial = 0;              // tells it from every other page of the process
+  const Definition* def = nullptr;  // of its file, and its key's number
+  int k = 0;
   Bound lo, hi;
   uint64_t loPre = 0, hiPre = 0;  // Prefix of each bound's key
   std::vector<Row> rows;          // ascending along the key
@@ -245,8 +248,10 @@ int16_t Doom(Conn& c, int16_t status) {
 // any answer of the server, or by Alive), freeing them. Its own writes
 // were counted when made.
 void Heard(Conn& c) {
+  PGnotify* n = PQnotifies(c.c.get());
+  if (!n) return;
   const int self = PQbackendPID(c.c.get());
-  while (PGnotify* n = PQnotifies(c.c.get())) {
+  for (; n; n = PQnotifies(c.c.get())) {
     for (auto& f : E().files)
       if (n->be_pid != self && f->conn == &c && f->table == n->relname) ++f->changes;
     PQfreemem(n);
@@ -834,6 +839,18 @@ int16_t DoDelete(Handle& h) {
 
 const char* kRow = "SELECT id, ver, rec FROM ";
 
+bool RecordKey(const Definition& d, int k, const std::string& rec, std::string& out);
+
+// Key of a row of the page along the page's key, encoded when first asked
+// for (most rows of a list are handed over without it).
+const std::string& KeyOf(const Page& pg, const Row& r) {
+  if (!r.keyed) {
+    RecordKey(*pg.def, pg.k, r.rec, r.key);
+    r.keyed = true;
+  }
+  return r.key;
+}
+
 // Whether the page holds every record just above x (strict) or from x on.
 bool LowCovers(const Page& pg, const std::string& x, bool strict) {
   if (pg.lo.open) return true;
@@ -851,7 +868,7 @@ bool Contains(const Page& pg, const std::string& x) { return LowCovers(pg, x, fa
 // The first row of the page with a key above x (strict) or from x on.
 size_t FirstFrom(const Page& pg, const std::string& x, bool strict) {
   return size_t(std::partition_point(pg.rows.begin(), pg.rows.end(),
-                                     [&](const Row& r) { return strict ? r.key <= x : r.key < x; }) -
+                                     [&](const Row& r) { return strict ? KeyOf(pg, r) <= x : KeyOf(pg, r) < x; }) -
                 pg.rows.begin());
 }
 
@@ -866,7 +883,7 @@ long Find(const Page& pg, int op, const std::string& x) {
     case B_GET_EQUAL: {
       if (!Contains(pg, x)) return kUnknown;
       const size_t i = FirstFrom(pg, x, false);
-      return i < pg.rows.size() && pg.rows[i].key == x ? long(i) : kNone;
+      return i < pg.rows.size() && KeyOf(pg, pg.rows[i]) == x ? long(i) : kNone;
     }
     case B_GET_GREATER:
     case B_GET_GT_OR_EQ: {
@@ -896,13 +913,14 @@ long Find(const Page& pg, int op, const std::string& x) {
 }
 
 // Key k of a record; false when the record is left out of that key.
-bool RecordKey(const File& f, int k, const std::string& rec, std::string& out) {
-  if (rec.size() >= size_t(f.def.minLength))
-    return EncodeRecordKey(f.def, k, reinterpret_cast<const uint8_t*>(rec.data()), out);
+bool RecordKey(const Definition& d, int k, const std::string& rec, std::string& out) {
+  if (rec.size() >= size_t(d.minLength))
+    return EncodeRecordKey(d, k, reinterpret_cast<const uint8_t*>(rec.data()), out);
   std::string padded = rec;
-  padded.resize(f.def.minLength, '\0');
-  return EncodeRecordKey(f.def, k, reinterpret_cast<const uint8_t*>(padded.data()), out);
+  padded.resize(d.minLength, '\0');
+  return EncodeRecordKey(d, k, reinterpret_cast<const uint8_t*>(padded.data()), out);
 }
+bool RecordKey(const File& f, int k, const std::string& rec, std::string& out) { return RecordKey(f.def, k, rec, out); }
 
 // A write of this process applied to the file's pages still valid: the
 // record `gone` (0: none) taken out, `row` (nullptr: none) put in each
@@ -925,6 +943,7 @@ void Apply(File& f, int64_t gone, const Row* row) {
     }
     at->second = *row;
     at->second.key = key;
+    at->second.keyed = true;
     a.keyOf[row->id] = key;
   }
   for (size_t k = 0; k < f.pages.size(); ++k)
@@ -936,8 +955,9 @@ void Apply(File& f, int64_t gone, const Row* row) {
       if (!row) continue;
       Row r = *row;
       if (!RecordKey(f, int(k), r.rec, r.key) || !Contains(pg, r.key)) continue;
+      r.keyed = true;
       const size_t at = FirstFrom(pg, r.key, false);
-      if (at < pg.rows.size() && pg.rows[at].key == r.key) {
+      if (at < pg.rows.size() && KeyOf(pg, pg.rows[at]) == r.key) {
         ++f.changes;  // not what the server holds: drop every page
         return;
       }
@@ -961,6 +981,8 @@ Page& NewPage(File& f, int k) {
   v.resize(keep);
   v.emplace_front();
   v.front().serial = ++E().pagesMade;
+  v.front().def = &f.def;
+  v.front().k = k;
   v.front().rows = std::move(spare);
   return v.front();
 }
@@ -994,11 +1016,44 @@ void KeepAlone(File& f, int k, uint64_t stamp, const std::string& key, const Row
   if (row.id != 0) a.keyOf[row.id] = key;
 }
 
+// A Next (Previous) along the key the current record was read by, answered
+// by the row beside the current record's in the page it came from while
+// its row is there (own writes keep the page's rows in key order); false
+// when that page cannot tell.
+bool Beside(Handle& h, bool next, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int16_t& status) {
+  File& f = *h.f;
+  const auto& spot = h.spot;
+  const size_t k = size_t(spot.k);
+  if (k >= f.pages.size()) return false;
+  Look(*f.conn);
+  const std::deque<Page>& v = f.pages[k];
+  if (spot.at >= v.size()) return false;
+  const Page& pg = v[spot.at];
+  if (pg.serial != spot.page || pg.stamp != f.changes || spot.row >= pg.rows.size() || pg.rows[spot.row].id != h.cur)
+    return false;
+  ++h.run;
+  if (next ? spot.row + 1 < pg.rows.size() : spot.row > 0) {
+    const size_t i = next ? spot.row + 1 : spot.row - 1;
+    status = Deliver(h, int(k), pg.rows[i], keyOnly, data, len, keyBuffer);
+    h.spot.row = i;
+    return true;
+  }
+  if (!(next ? pg.hi.open : pg.lo.open)) {
+    --h.run;
+    return false;
+  }
+  h.cur = 0;
+  status = B_END_OF_FILE;
+  return true;
+}
+
 int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   File& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!keyOnly && (!data || !len)) return B_INVALID_OPERATION;
   const int k = keyNumber;
+  if ((op == B_GET_NEXT || op == B_GET_PREVIOUS) && h.cur != 0 && !h.gone && h.spot.page && h.spot.k == k)
+    if (int16_t status; Beside(h, op == B_GET_NEXT, keyOnly, data, len, keyBuffer, status)) return status;
   const char* where = nullptr;  // after the key's column
   const char* name = nullptr;   // of the statement, with the limit's form and the key's number
   std::string key;
@@ -1102,14 +1157,6 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     const Page* last =
         spot.page && spot.at < v.size() && v[spot.at].serial == spot.page && v[spot.at].stamp == f.changes ? &v[spot.at]
                                                                                                            : nullptr;
-    // The row beside the current record's in the page it came from, while
-    // its row is there (own writes keep the page's rows in key order).
-    if (last && along && spot.k == k && spot.row < last->rows.size() && last->rows[spot.row].id == h.cur) {
-      const bool next = op == B_GET_NEXT;
-      if (next ? spot.row + 1 < last->rows.size() : spot.row > 0)
-        return answer(*last, long(spot.row) + (next ? 1 : -1), spot.at);
-      if (next ? last->hi.open : last->lo.open) return answer(*last, kNone, spot.at);
-    }
     if (along) RecordKey(f, k, h.rec, key);
     if (last)
       if (const long i = Find(*last, find, key); i != kUnknown) return answer(*last, i, spot.at);
@@ -1183,6 +1230,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     if (n == 1) {
       row = RowOf(f, r.get(), 0);
       row.key = key;
+      row.keyed = true;
     }
     f.missed[size_t(k)] = n != 1;
     Heard(*f.conn);  // a write heard of meanwhile: kept for no further read
@@ -1207,14 +1255,14 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     } else {
       row.rec.assign(PQgetvalue(r.get(), at, 2), size_t(PQgetlength(r.get(), at, 2)));
     }
-    RecordKey(f, k, row.rec, row.key);
+    row.keyed = false;
   }
   // Fewer records than asked: none further that way.
   Bound& far = down ? lo : hi;
   if (uint32_t(n) < limit)
     far = Bound{};
   else
-    far = {false, true, down ? pg.rows.front().key : pg.rows.back().key};
+    far = {false, true, KeyOf(pg, down ? pg.rows.front() : pg.rows.back())};
   pg.loPre = lo.open ? 0 : Prefix(lo.key);
   pg.hiPre = hi.open ? 0 : Prefix(hi.key);
   pg.lo = std::move(lo);
