@@ -154,6 +154,8 @@ struct File {
   uint64_t changes = 0;                 // writes seen since open: here, or notified
   bool listening = false;               // the session hears of other writes to it
   std::vector<std::deque<Page>> pages;  // of each key, the latest read first
+  std::vector<size_t> pageRows;         // of each key, the rows of its pages
+  std::vector<uint64_t> swept;          // of each key, the change count its pages were all current at
   std::vector<Alone> alone;             // of each key
   std::vector<bool> missed;             // of each key, the last Get Equal read found none
   // Inside a transaction: the records it wrote (locked by it until it
@@ -949,9 +951,11 @@ void Apply(File& f, int64_t gone, const Row* row) {
   for (size_t k = 0; k < f.pages.size(); ++k)
     for (Page& pg : f.pages[k]) {
       if (pg.stamp != f.changes) continue;
-      if (gone)
-        pg.rows.erase(std::remove_if(pg.rows.begin(), pg.rows.end(), [gone](const Row& r) { return r.id == gone; }),
-                      pg.rows.end());
+      if (gone) {
+        const auto end = std::remove_if(pg.rows.begin(), pg.rows.end(), [gone](const Row& r) { return r.id == gone; });
+        f.pageRows[k] -= size_t(pg.rows.end() - end);
+        pg.rows.erase(end, pg.rows.end());
+      }
       if (!row) continue;
       Row r = *row;
       if (!RecordKey(f, int(k), r.rec, r.key) || !Contains(pg, r.key)) continue;
@@ -962,7 +966,11 @@ void Apply(File& f, int64_t gone, const Row* row) {
         return;
       }
       pg.rows.insert(pg.rows.begin() + long(at), std::move(r));
-      if (pg.rows.size() > kRowsKept) pg.stamp = UINT64_MAX;  // grown too large: read again
+      ++f.pageRows[k];
+      if (pg.rows.size() > kRowsKept) {
+        pg.stamp = UINT64_MAX;  // grown too large: read again
+        f.swept[k] = UINT64_MAX;
+      }
     }
 }
 
@@ -970,15 +978,30 @@ void Apply(File& f, int64_t gone, const Row* row) {
 // the oldest beyond what is kept. Its rows are those of a page dropped,
 // if any, to be written over (their storage used again).
 Page& NewPage(File& f, int k) {
-  if (f.pages.size() != f.def.keys.size()) f.pages.resize(f.def.keys.size());
+  if (f.pages.size() != f.def.keys.size()) {
+    f.pages.resize(f.def.keys.size());
+    f.pageRows.resize(f.def.keys.size());
+    f.swept.resize(f.def.keys.size(), UINT64_MAX);
+  }
   std::deque<Page>& v = f.pages[size_t(k)];
+  size_t& held = f.pageRows[size_t(k)];
+  // Stale pages looked for only when some may be there.
+  if (f.swept[size_t(k)] != f.changes) {
+    for (auto it = v.begin(); it != v.end();)
+      if (it->stamp != f.changes) {
+        held -= it->rows.size();
+        it = v.erase(it);
+      } else {
+        ++it;
+      }
+    f.swept[size_t(k)] = f.changes;
+  }
   std::vector<Row> spare;
-  std::erase_if(v, [&f](const Page& pg) { return pg.stamp != f.changes; });
-  size_t rows = 0, keep = 0;
-  while (keep < v.size() && keep + 1 < kPagesKept && rows + v[keep].rows.size() <= kRowsKept)
-    rows += v[keep++].rows.size();
-  if (keep < v.size()) spare = std::move(v[keep].rows);
-  v.resize(keep);
+  while (!v.empty() && (held > kRowsKept || v.size() + 1 >= kPagesKept)) {
+    held -= v.back().rows.size();
+    spare = std::move(v.back().rows);
+    v.pop_back();
+  }
   v.emplace_front();
   v.front().serial = ++E().pagesMade;
   v.front().def = &f.def;
@@ -1244,6 +1267,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   Page& pg = NewPage(f, k);
   pg.stamp = stamp;
   pg.rows.resize(size_t(n));
+  f.pageRows[size_t(k)] += size_t(n);
   for (int i = 0; i < n; ++i) {
     Row& row = pg.rows[size_t(i)];
     const int at = down ? n - 1 - i : i;
@@ -1267,10 +1291,13 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   pg.hiPre = hi.open ? 0 : Prefix(hi.key);
   pg.lo = std::move(lo);
   pg.hi = std::move(hi);
-  const long i = Find(pg, find, key);
+  // What the read asked for is the first record it found (the page's
+  // last, read downwards); a Get Equal's only when it has that key.
+  long i = n == 0 ? kNone : down ? n - 1 : 0;
+  if (op == B_GET_EQUAL && i >= 0 && KeyOf(pg, pg.rows[size_t(i)]) != key) i = kNone;
   if (op == B_GET_EQUAL) f.missed[size_t(k)] = i < 0;
   Heard(*f.conn);  // a write heard of meanwhile: the page serves no further read
-  return answer(pg, i == kUnknown ? kNone : i, 0);
+  return answer(pg, i, 0);
 }
 
 // Records, then the entries of each key.
