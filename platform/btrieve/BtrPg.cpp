@@ -83,6 +83,7 @@ struct Conn {
   bool relock = false;                             // a new session: the open files' shared locks are to be taken again
   std::string name;                                // scratch: the name of the statement being run
   std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
+  long long heard = -1;                            // statements sent when its notices were last counted
 };
 
 constexpr uint32_t kFirstPage = 20;   // records of a page read by a positioning Get
@@ -94,9 +95,12 @@ constexpr size_t kRowsKept = 2000;    // records kept in the pages of one key, a
 
 struct Row {
   int64_t id = 0, ver = 0;
-  std::string rec;
-  mutable std::string key;     // encoded along the page's key (KeyOf)
+  std::string rec;           // its bytes, unless they are
+  const char* at = nullptr;  // in the answer its page was read from (size bytes)
+  uint32_t size = 0;
+  mutable std::string key{};   // encoded along the page's key (KeyOf)
   mutable bool keyed = false;  // key holds it
+  std::string_view Rec() const { return at ? std::string_view(at, size) : std::string_view(rec); }
 };
 
 // One end of a page: open (no bound), or a key, included or not.
@@ -116,6 +120,7 @@ struct Page {
   Bound lo, hi;
   uint64_t loPre = 0, hiPre = 0;  // Prefix of each bound's key
   std::vector<Row> rows;          // ascending along the key
+  Res read;                       // the answer they were read from
 };
 
 // The first 8 bytes of an encoded key as a number (zeros past its end):
@@ -250,6 +255,7 @@ int16_t Doom(Conn& c, int16_t status) {
 // any answer of the server, or by Alive), freeing them. Its own writes
 // were counted when made.
 void Heard(Conn& c) {
+  c.heard = E().sent;
   PGnotify* n = PQnotifies(c.c.get());
   if (!n) return;
   const int self = PQbackendPID(c.c.get());
@@ -489,7 +495,7 @@ int16_t Deliver(Handle& h, int k, const Row& row, bool keyOnly, void* data, uint
   h.cur = row.id;
   h.ver = row.ver;
   h.gone = false;
-  h.rec = row.rec;
+  h.rec.assign(row.Rec());
   const std::string& rec = h.rec;
   if (keyBuffer && rec.size() >= size_t(f.def.minLength)) {
     ExtractKey(f.def, k, reinterpret_cast<const uint8_t*>(rec.data()), static_cast<uint8_t*>(keyBuffer));
@@ -535,12 +541,16 @@ void Notices(Conn& c) {
       if (f->conn == &c) ++f->changes;
 }
 
-// Notices before a read from a page: what the session holds already every
-// time, its socket at most once a millisecond (a look is a system call,
-// dearer than the read itself).
+// Notices before a read from a page: what the session holds already when
+// a statement was sent since they were last counted (only an answer
+// brings them), its socket at most once a millisecond (a look is a system
+// call, dearer than the read itself).
 void Look(Conn& c) {
   const auto now = std::chrono::steady_clock::now();
-  if (now - c.looked < std::chrono::milliseconds(1)) return Heard(c);
+  if (now - c.looked < std::chrono::milliseconds(1)) {
+    if (c.heard != E().sent) Heard(c);
+    return;
+  }
   c.looked = now;
   Notices(c);
 }
@@ -549,7 +559,7 @@ void Look(Conn& c) {
 // what they did not show).
 void Changed(File& f) { ++f.changes; }
 void Apply(File& f, int64_t gone, const Row* row);
-bool RecordKey(const File& f, int k, const std::string& rec, std::string& out);
+bool RecordKey(const File& f, int k, std::string_view rec, std::string& out);
 // Encodes every key of rec into f.enc; a null entry where it is left out.
 std::vector<const std::string*> EncodeAll(File& f, const uint8_t* rec) {
   std::vector<const std::string*> out;
@@ -841,13 +851,13 @@ int16_t DoDelete(Handle& h) {
 
 const char* kRow = "SELECT id, ver, rec FROM ";
 
-bool RecordKey(const Definition& d, int k, const std::string& rec, std::string& out);
+bool RecordKey(const Definition& d, int k, std::string_view rec, std::string& out);
 
 // Key of a row of the page along the page's key, encoded when first asked
 // for (most rows of a list are handed over without it).
 const std::string& KeyOf(const Page& pg, const Row& r) {
   if (!r.keyed) {
-    RecordKey(*pg.def, pg.k, r.rec, r.key);
+    RecordKey(*pg.def, pg.k, r.Rec(), r.key);
     r.keyed = true;
   }
   return r.key;
@@ -915,14 +925,14 @@ long Find(const Page& pg, int op, const std::string& x) {
 }
 
 // Key k of a record; false when the record is left out of that key.
-bool RecordKey(const Definition& d, int k, const std::string& rec, std::string& out) {
+bool RecordKey(const Definition& d, int k, std::string_view rec, std::string& out) {
   if (rec.size() >= size_t(d.minLength))
     return EncodeRecordKey(d, k, reinterpret_cast<const uint8_t*>(rec.data()), out);
-  std::string padded = rec;
+  std::string padded(rec);
   padded.resize(d.minLength, '\0');
   return EncodeRecordKey(d, k, reinterpret_cast<const uint8_t*>(padded.data()), out);
 }
-bool RecordKey(const File& f, int k, const std::string& rec, std::string& out) { return RecordKey(f.def, k, rec, out); }
+bool RecordKey(const File& f, int k, std::string_view rec, std::string& out) { return RecordKey(f.def, k, rec, out); }
 
 // A write of this process applied to the file's pages still valid: the
 // record `gone` (0: none) taken out, `row` (nullptr: none) put in each
@@ -958,7 +968,7 @@ void Apply(File& f, int64_t gone, const Row* row) {
       }
       if (!row) continue;
       Row r = *row;
-      if (!RecordKey(f, int(k), r.rec, r.key) || !Contains(pg, r.key)) continue;
+      if (!RecordKey(f, int(k), r.Rec(), r.key) || !Contains(pg, r.key)) continue;
       r.keyed = true;
       const size_t at = FirstFrom(pg, r.key, false);
       if (at < pg.rows.size() && KeyOf(pg, pg.rows[at]) == r.key) {
@@ -1276,11 +1286,14 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     if (auto kept = f.later.find(row.id); kept != f.later.end()) {
       row.rec = kept->second.first;
       row.ver = kept->second.second;
+      row.at = nullptr;
     } else {
-      row.rec.assign(PQgetvalue(r.get(), at, 2), size_t(PQgetlength(r.get(), at, 2)));
+      row.at = PQgetvalue(r.get(), at, 2);
+      row.size = uint32_t(PQgetlength(r.get(), at, 2));
     }
     row.keyed = false;
   }
+  pg.read = std::move(r);  // kept while the rows are
   // Fewer records than asked: none further that way.
   Bound& far = down ? lo : hi;
   if (uint32_t(n) < limit)
