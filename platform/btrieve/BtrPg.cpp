@@ -118,9 +118,9 @@ struct Page {
   const Definition* def = nullptr;  // of its file, and its key's number
   int k = 0;
   Bound lo, hi;
-  uint64_t loPre = 0, hiPre = 0;  // Prefix of each bound's key
-  std::vector<Row> rows;          // ascending along the key
-  Res read;                       // the answer they were read from
+  uint64_t loPre = 0, hiPre = UINT64_MAX;  // Prefix of each bound's key (0 and all ones: open)
+  std::vector<Row> rows;                   // ascending along the key
+  Res read;                                // the answer they were read from
 };
 
 // The first 8 bytes of an encoded key as a number (zeros past its end):
@@ -135,7 +135,7 @@ uint64_t Prefix(const std::string& key) {
 
 // False when the page cannot hold a key of prefix x (it lies beyond one
 // of its bounds); true says nothing.
-bool Near(const Page& pg, uint64_t x) { return (pg.lo.open || pg.loPre <= x) && (pg.hi.open || pg.hiPre >= x); }
+bool Near(const Page& pg, uint64_t x) { return pg.loPre <= x && x <= pg.hiPre; }
 
 // The records Get Equal read alone along one key, found or not (id 0),
 // by their encoded key, while stamp equals the file's change count (with
@@ -495,7 +495,11 @@ int16_t Deliver(Handle& h, int k, const Row& row, bool keyOnly, void* data, uint
   h.cur = row.id;
   h.ver = row.ver;
   h.gone = false;
-  h.rec.assign(row.Rec());
+  // Records of a file are mostly of one length: written over in place.
+  if (const std::string_view bytes = row.Rec(); bytes.size() == h.rec.size())
+    std::memcpy(h.rec.data(), bytes.data(), bytes.size());
+  else
+    h.rec.assign(bytes);
   const std::string& rec = h.rec;
   if (keyBuffer && rec.size() >= size_t(f.def.minLength)) {
     ExtractKey(f.def, k, reinterpret_cast<const uint8_t*>(rec.data()), static_cast<uint8_t*>(keyBuffer));
@@ -1301,7 +1305,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   else
     far = {false, true, KeyOf(pg, down ? pg.rows.front() : pg.rows.back())};
   pg.loPre = lo.open ? 0 : Prefix(lo.key);
-  pg.hiPre = hi.open ? 0 : Prefix(hi.key);
+  pg.hiPre = hi.open ? UINT64_MAX : Prefix(hi.key);
   pg.lo = std::move(lo);
   pg.hi = std::move(hi);
   // What the read asked for is the first record it found (the page's
