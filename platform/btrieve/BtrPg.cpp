@@ -83,6 +83,7 @@ struct Conn {
   bool relock = false;                             // a new session: the open files' shared locks are to be taken again
   std::string name;                                // scratch: the name of the statement being run
   std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
+  long long heard = -1;                            // statements sent when its notices were last counted
 };
 
 constexpr uint32_t kFirstPage = 20;   // records of a page read by a positioning Get
@@ -94,8 +95,12 @@ constexpr size_t kRowsKept = 2000;    // records kept in the pages of one key, a
 
 struct Row {
   int64_t id = 0, ver = 0;
-  std::string rec;
-  std::string key;  // encoded along the page's key
+  std::string rec;           // its bytes, unless they are
+  const char* at = nullptr;  // in the answer its page was read from (size bytes)
+  uint32_t size = 0;
+  mutable std::string key{};   // encoded along the page's key (KeyOf)
+  mutable bool keyed = false;  // key holds it
+  std::string_view Rec() const { return at ? std::string_view(at, size) : std::string_view(rec); }
 };
 
 // One end of a page: open (no bound), or a key, included or not.
@@ -109,10 +114,13 @@ struct Bound {
 // while stamp equals the file's change count (with own writes applied).
 struct Page {
   uint64_t stamp = UINT64_MAX;
-  uint64_t serial = 0;  // tells it from every other page of the process
+  uint64_t serial = 0;              // tells it from every other page of the process
+  const Definition* def = nullptr;  // of its file, and its key's number
+  int k = 0;
   Bound lo, hi;
-  uint64_t loPre = 0, hiPre = 0;  // Prefix of each bound's key
-  std::vector<Row> rows;          // ascending along the key
+  uint64_t loPre = 0, hiPre = UINT64_MAX;  // Prefix of each bound's key (0 and all ones: open)
+  std::vector<Row> rows;                   // ascending along the key
+  Res read;                                // the answer they were read from
 };
 
 // The first 8 bytes of an encoded key as a number (zeros past its end):
@@ -127,7 +135,7 @@ uint64_t Prefix(const std::string& key) {
 
 // False when the page cannot hold a key of prefix x (it lies beyond one
 // of its bounds); true says nothing.
-bool Near(const Page& pg, uint64_t x) { return (pg.lo.open || pg.loPre <= x) && (pg.hi.open || pg.hiPre >= x); }
+bool Near(const Page& pg, uint64_t x) { return pg.loPre <= x && x <= pg.hiPre; }
 
 // The records Get Equal read alone along one key, found or not (id 0),
 // by their encoded key, while stamp equals the file's change count (with
@@ -151,6 +159,8 @@ struct File {
   uint64_t changes = 0;                 // writes seen since open: here, or notified
   bool listening = false;               // the session hears of other writes to it
   std::vector<std::deque<Page>> pages;  // of each key, the latest read first
+  std::vector<size_t> pageRows;         // of each key, the rows of its pages
+  std::vector<uint64_t> swept;          // of each key, the change count its pages were all current at
   std::vector<Alone> alone;             // of each key
   std::vector<bool> missed;             // of each key, the last Get Equal read found none
   // Inside a transaction: the records it wrote (locked by it until it
@@ -245,8 +255,11 @@ int16_t Doom(Conn& c, int16_t status) {
 // any answer of the server, or by Alive), freeing them. Its own writes
 // were counted when made.
 void Heard(Conn& c) {
+  c.heard = E().sent;
+  PGnotify* n = PQnotifies(c.c.get());
+  if (!n) return;
   const int self = PQbackendPID(c.c.get());
-  while (PGnotify* n = PQnotifies(c.c.get())) {
+  for (; n; n = PQnotifies(c.c.get())) {
     for (auto& f : E().files)
       if (n->be_pid != self && f->conn == &c && f->table == n->relname) ++f->changes;
     PQfreemem(n);
@@ -482,7 +495,11 @@ int16_t Deliver(Handle& h, int k, const Row& row, bool keyOnly, void* data, uint
   h.cur = row.id;
   h.ver = row.ver;
   h.gone = false;
-  h.rec = row.rec;
+  // Records of a file are mostly of one length: written over in place.
+  if (const std::string_view bytes = row.Rec(); bytes.size() == h.rec.size())
+    std::memcpy(h.rec.data(), bytes.data(), bytes.size());
+  else
+    h.rec.assign(bytes);
   const std::string& rec = h.rec;
   if (keyBuffer && rec.size() >= size_t(f.def.minLength)) {
     ExtractKey(f.def, k, reinterpret_cast<const uint8_t*>(rec.data()), static_cast<uint8_t*>(keyBuffer));
@@ -528,12 +545,16 @@ void Notices(Conn& c) {
       if (f->conn == &c) ++f->changes;
 }
 
-// Notices before a read from a page: what the session holds already every
-// time, its socket at most once a millisecond (a look is a system call,
-// dearer than the read itself).
+// Notices before a read from a page: what the session holds already when
+// a statement was sent since they were last counted (only an answer
+// brings them), its socket at most once a millisecond (a look is a system
+// call, dearer than the read itself).
 void Look(Conn& c) {
   const auto now = std::chrono::steady_clock::now();
-  if (now - c.looked < std::chrono::milliseconds(1)) return Heard(c);
+  if (now - c.looked < std::chrono::milliseconds(1)) {
+    if (c.heard != E().sent) Heard(c);
+    return;
+  }
   c.looked = now;
   Notices(c);
 }
@@ -542,7 +563,7 @@ void Look(Conn& c) {
 // what they did not show).
 void Changed(File& f) { ++f.changes; }
 void Apply(File& f, int64_t gone, const Row* row);
-bool RecordKey(const File& f, int k, const std::string& rec, std::string& out);
+bool RecordKey(const File& f, int k, std::string_view rec, std::string& out);
 // Encodes every key of rec into f.enc; a null entry where it is left out.
 std::vector<const std::string*> EncodeAll(File& f, const uint8_t* rec) {
   std::vector<const std::string*> out;
@@ -834,6 +855,18 @@ int16_t DoDelete(Handle& h) {
 
 const char* kRow = "SELECT id, ver, rec FROM ";
 
+bool RecordKey(const Definition& d, int k, std::string_view rec, std::string& out);
+
+// Key of a row of the page along the page's key, encoded when first asked
+// for (most rows of a list are handed over without it).
+const std::string& KeyOf(const Page& pg, const Row& r) {
+  if (!r.keyed) {
+    RecordKey(*pg.def, pg.k, r.Rec(), r.key);
+    r.keyed = true;
+  }
+  return r.key;
+}
+
 // Whether the page holds every record just above x (strict) or from x on.
 bool LowCovers(const Page& pg, const std::string& x, bool strict) {
   if (pg.lo.open) return true;
@@ -851,7 +884,7 @@ bool Contains(const Page& pg, const std::string& x) { return LowCovers(pg, x, fa
 // The first row of the page with a key above x (strict) or from x on.
 size_t FirstFrom(const Page& pg, const std::string& x, bool strict) {
   return size_t(std::partition_point(pg.rows.begin(), pg.rows.end(),
-                                     [&](const Row& r) { return strict ? r.key <= x : r.key < x; }) -
+                                     [&](const Row& r) { return strict ? KeyOf(pg, r) <= x : KeyOf(pg, r) < x; }) -
                 pg.rows.begin());
 }
 
@@ -866,7 +899,7 @@ long Find(const Page& pg, int op, const std::string& x) {
     case B_GET_EQUAL: {
       if (!Contains(pg, x)) return kUnknown;
       const size_t i = FirstFrom(pg, x, false);
-      return i < pg.rows.size() && pg.rows[i].key == x ? long(i) : kNone;
+      return i < pg.rows.size() && KeyOf(pg, pg.rows[i]) == x ? long(i) : kNone;
     }
     case B_GET_GREATER:
     case B_GET_GT_OR_EQ: {
@@ -896,13 +929,14 @@ long Find(const Page& pg, int op, const std::string& x) {
 }
 
 // Key k of a record; false when the record is left out of that key.
-bool RecordKey(const File& f, int k, const std::string& rec, std::string& out) {
-  if (rec.size() >= size_t(f.def.minLength))
-    return EncodeRecordKey(f.def, k, reinterpret_cast<const uint8_t*>(rec.data()), out);
-  std::string padded = rec;
-  padded.resize(f.def.minLength, '\0');
-  return EncodeRecordKey(f.def, k, reinterpret_cast<const uint8_t*>(padded.data()), out);
+bool RecordKey(const Definition& d, int k, std::string_view rec, std::string& out) {
+  if (rec.size() >= size_t(d.minLength))
+    return EncodeRecordKey(d, k, reinterpret_cast<const uint8_t*>(rec.data()), out);
+  std::string padded(rec);
+  padded.resize(d.minLength, '\0');
+  return EncodeRecordKey(d, k, reinterpret_cast<const uint8_t*>(padded.data()), out);
 }
+bool RecordKey(const File& f, int k, std::string_view rec, std::string& out) { return RecordKey(f.def, k, rec, out); }
 
 // A write of this process applied to the file's pages still valid: the
 // record `gone` (0: none) taken out, `row` (nullptr: none) put in each
@@ -925,24 +959,32 @@ void Apply(File& f, int64_t gone, const Row* row) {
     }
     at->second = *row;
     at->second.key = key;
+    at->second.keyed = true;
     a.keyOf[row->id] = key;
   }
   for (size_t k = 0; k < f.pages.size(); ++k)
     for (Page& pg : f.pages[k]) {
       if (pg.stamp != f.changes) continue;
-      if (gone)
-        pg.rows.erase(std::remove_if(pg.rows.begin(), pg.rows.end(), [gone](const Row& r) { return r.id == gone; }),
-                      pg.rows.end());
+      if (gone) {
+        const auto end = std::remove_if(pg.rows.begin(), pg.rows.end(), [gone](const Row& r) { return r.id == gone; });
+        f.pageRows[k] -= size_t(pg.rows.end() - end);
+        pg.rows.erase(end, pg.rows.end());
+      }
       if (!row) continue;
       Row r = *row;
-      if (!RecordKey(f, int(k), r.rec, r.key) || !Contains(pg, r.key)) continue;
+      if (!RecordKey(f, int(k), r.Rec(), r.key) || !Contains(pg, r.key)) continue;
+      r.keyed = true;
       const size_t at = FirstFrom(pg, r.key, false);
-      if (at < pg.rows.size() && pg.rows[at].key == r.key) {
+      if (at < pg.rows.size() && KeyOf(pg, pg.rows[at]) == r.key) {
         ++f.changes;  // not what the server holds: drop every page
         return;
       }
       pg.rows.insert(pg.rows.begin() + long(at), std::move(r));
-      if (pg.rows.size() > kRowsKept) pg.stamp = UINT64_MAX;  // grown too large: read again
+      ++f.pageRows[k];
+      if (pg.rows.size() > kRowsKept) {
+        pg.stamp = UINT64_MAX;  // grown too large: read again
+        f.swept[k] = UINT64_MAX;
+      }
     }
 }
 
@@ -950,17 +992,34 @@ void Apply(File& f, int64_t gone, const Row* row) {
 // the oldest beyond what is kept. Its rows are those of a page dropped,
 // if any, to be written over (their storage used again).
 Page& NewPage(File& f, int k) {
-  if (f.pages.size() != f.def.keys.size()) f.pages.resize(f.def.keys.size());
+  if (f.pages.size() != f.def.keys.size()) {
+    f.pages.resize(f.def.keys.size());
+    f.pageRows.resize(f.def.keys.size());
+    f.swept.resize(f.def.keys.size(), UINT64_MAX);
+  }
   std::deque<Page>& v = f.pages[size_t(k)];
+  size_t& held = f.pageRows[size_t(k)];
+  // Stale pages looked for only when some may be there.
+  if (f.swept[size_t(k)] != f.changes) {
+    for (auto it = v.begin(); it != v.end();)
+      if (it->stamp != f.changes) {
+        held -= it->rows.size();
+        it = v.erase(it);
+      } else {
+        ++it;
+      }
+    f.swept[size_t(k)] = f.changes;
+  }
   std::vector<Row> spare;
-  std::erase_if(v, [&f](const Page& pg) { return pg.stamp != f.changes; });
-  size_t rows = 0, keep = 0;
-  while (keep < v.size() && keep + 1 < kPagesKept && rows + v[keep].rows.size() <= kRowsKept)
-    rows += v[keep++].rows.size();
-  if (keep < v.size()) spare = std::move(v[keep].rows);
-  v.resize(keep);
+  while (!v.empty() && (held > kRowsKept || v.size() + 1 >= kPagesKept)) {
+    held -= v.back().rows.size();
+    spare = std::move(v.back().rows);
+    v.pop_back();
+  }
   v.emplace_front();
   v.front().serial = ++E().pagesMade;
+  v.front().def = &f.def;
+  v.front().k = k;
   v.front().rows = std::move(spare);
   return v.front();
 }
@@ -994,11 +1053,44 @@ void KeepAlone(File& f, int k, uint64_t stamp, const std::string& key, const Row
   if (row.id != 0) a.keyOf[row.id] = key;
 }
 
+// A Next (Previous) along the key the current record was read by, answered
+// by the row beside the current record's in the page it came from while
+// its row is there (own writes keep the page's rows in key order); false
+// when that page cannot tell.
+bool Beside(Handle& h, bool next, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int16_t& status) {
+  File& f = *h.f;
+  const auto& spot = h.spot;
+  const size_t k = size_t(spot.k);
+  if (k >= f.pages.size()) return false;
+  Look(*f.conn);
+  const std::deque<Page>& v = f.pages[k];
+  if (spot.at >= v.size()) return false;
+  const Page& pg = v[spot.at];
+  if (pg.serial != spot.page || pg.stamp != f.changes || spot.row >= pg.rows.size() || pg.rows[spot.row].id != h.cur)
+    return false;
+  ++h.run;
+  if (next ? spot.row + 1 < pg.rows.size() : spot.row > 0) {
+    const size_t i = next ? spot.row + 1 : spot.row - 1;
+    status = Deliver(h, int(k), pg.rows[i], keyOnly, data, len, keyBuffer);
+    h.spot.row = i;
+    return true;
+  }
+  if (!(next ? pg.hi.open : pg.lo.open)) {
+    --h.run;
+    return false;
+  }
+  h.cur = 0;
+  status = B_END_OF_FILE;
+  return true;
+}
+
 int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   File& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!keyOnly && (!data || !len)) return B_INVALID_OPERATION;
   const int k = keyNumber;
+  if ((op == B_GET_NEXT || op == B_GET_PREVIOUS) && h.cur != 0 && !h.gone && h.spot.page && h.spot.k == k)
+    if (int16_t status; Beside(h, op == B_GET_NEXT, keyOnly, data, len, keyBuffer, status)) return status;
   const char* where = nullptr;  // after the key's column
   const char* name = nullptr;   // of the statement, with the limit's form and the key's number
   std::string key;
@@ -1102,14 +1194,6 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     const Page* last =
         spot.page && spot.at < v.size() && v[spot.at].serial == spot.page && v[spot.at].stamp == f.changes ? &v[spot.at]
                                                                                                            : nullptr;
-    // The row beside the current record's in the page it came from, while
-    // its row is there (own writes keep the page's rows in key order).
-    if (last && along && spot.k == k && spot.row < last->rows.size() && last->rows[spot.row].id == h.cur) {
-      const bool next = op == B_GET_NEXT;
-      if (next ? spot.row + 1 < last->rows.size() : spot.row > 0)
-        return answer(*last, long(spot.row) + (next ? 1 : -1), spot.at);
-      if (next ? last->hi.open : last->lo.open) return answer(*last, kNone, spot.at);
-    }
     if (along) RecordKey(f, k, h.rec, key);
     if (last)
       if (const long i = Find(*last, find, key); i != kUnknown) return answer(*last, i, spot.at);
@@ -1183,6 +1267,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     if (n == 1) {
       row = RowOf(f, r.get(), 0);
       row.key = key;
+      row.keyed = true;
     }
     f.missed[size_t(k)] = n != 1;
     Heard(*f.conn);  // a write heard of meanwhile: kept for no further read
@@ -1196,6 +1281,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   Page& pg = NewPage(f, k);
   pg.stamp = stamp;
   pg.rows.resize(size_t(n));
+  f.pageRows[size_t(k)] += size_t(n);
   for (int i = 0; i < n; ++i) {
     Row& row = pg.rows[size_t(i)];
     const int at = down ? n - 1 - i : i;
@@ -1204,25 +1290,31 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     if (auto kept = f.later.find(row.id); kept != f.later.end()) {
       row.rec = kept->second.first;
       row.ver = kept->second.second;
+      row.at = nullptr;
     } else {
-      row.rec.assign(PQgetvalue(r.get(), at, 2), size_t(PQgetlength(r.get(), at, 2)));
+      row.at = PQgetvalue(r.get(), at, 2);
+      row.size = uint32_t(PQgetlength(r.get(), at, 2));
     }
-    RecordKey(f, k, row.rec, row.key);
+    row.keyed = false;
   }
+  pg.read = std::move(r);  // kept while the rows are
   // Fewer records than asked: none further that way.
   Bound& far = down ? lo : hi;
   if (uint32_t(n) < limit)
     far = Bound{};
   else
-    far = {false, true, down ? pg.rows.front().key : pg.rows.back().key};
+    far = {false, true, KeyOf(pg, down ? pg.rows.front() : pg.rows.back())};
   pg.loPre = lo.open ? 0 : Prefix(lo.key);
-  pg.hiPre = hi.open ? 0 : Prefix(hi.key);
+  pg.hiPre = hi.open ? UINT64_MAX : Prefix(hi.key);
   pg.lo = std::move(lo);
   pg.hi = std::move(hi);
-  const long i = Find(pg, find, key);
+  // What the read asked for is the first record it found (the page's
+  // last, read downwards); a Get Equal's only when it has that key.
+  long i = n == 0 ? kNone : down ? n - 1 : 0;
+  if (op == B_GET_EQUAL && i >= 0 && KeyOf(pg, pg.rows[size_t(i)]) != key) i = kNone;
   if (op == B_GET_EQUAL) f.missed[size_t(k)] = i < 0;
   Heard(*f.conn);  // a write heard of meanwhile: the page serves no further read
-  return answer(pg, i == kUnknown ? kNone : i, 0);
+  return answer(pg, i, 0);
 }
 
 // Records, then the entries of each key.
