@@ -11,17 +11,22 @@
 # A target on no Qt gets none.
 #
 # Unity batches: the sources of each library and executable are compiled
-# ORV_UNITY_BATCH at a time in one unit, so names at file scope (anonymous
-# namespaces, statics) must differ between the files of a target. A file
-# that cannot be merged gets the source property SKIP_UNITY_BUILD_INCLUSION.
+# in units of at most ORV_UNITY_MAX files, split evenly (31 files make
+# two units of 16 and 15), so names at file scope (anonymous namespaces,
+# statics) must differ between the files of a target. A file that cannot
+# be merged gets the source property SKIP_UNITY_BUILD_INCLUSION. Each unit
+# pays the headers and their inline code once: a unit of 16 costs about
+# two thirds of two units of 8. A target's moc output is compiled in its
+# last unit.
 #
 # Automoc runs moc with the project's include folders only (the wrapper
 # below): moc reads every header it can find behind an #include, and the
 # system and Qt headers, which give it nothing, were nine tenths of its
-# time. Its output is the same.
+# time. Its output is the same but for the Q_MOC_INCLUDE lines of Qt's own
+# headers, meant for Qt's own classes.
 option(ORV_PCH "Precompiled headers shared by the targets" ON)
 option(ORV_UNITY "Compile the sources of each target in batches" ON)
-set(ORV_UNITY_BATCH 8 CACHE STRING "Sources merged in one unity unit")
+set(ORV_UNITY_MAX 16 CACHE STRING "Most sources merged in one unity unit")
 
 # Debug information: line tables only (-g1), enough for readable crashes and
 # backtraces; full variable tracking costs about a third of a clean build and
@@ -129,6 +134,28 @@ function(_orv_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The batch size that splits a target's mergeable sources (and its moc
+# output) evenly in units of at most ORV_UNITY_MAX.
+function(_orv_unity_batch target out)
+  get_target_property(sources ${target} SOURCES)
+  set(n 0)
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.(cpp|cxx|cc|c)$" OR src MATCHES "^\\$<")
+      continue()
+    endif()
+    get_source_file_property(skip ${src} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT skip)
+      math(EXPR n "${n} + 1")
+    endif()
+  endforeach()
+  set(batch ${ORV_UNITY_MAX})
+  if(n GREATER 0)
+    math(EXPR units "(${n} + ${ORV_UNITY_MAX} - 1) / ${ORV_UNITY_MAX}")
+    math(EXPR batch "(${n} + ${units} - 1) / ${units}")
+  endif()
+  set(${out} ${batch} PARENT_SCOPE)
+endfunction()
+
 # Automoc of every target through a moc that keeps only the include folders
 # inside the source and build trees.
 function(_orv_moc_project_includes targets)
@@ -165,8 +192,22 @@ function(orv_speed_up_targets)
     foreach(t IN LISTS targets)
       get_target_property(type ${t} TYPE)
       if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+        # The moc output joins the last unit through a one-line source
+        # (automoc keeps its own file out of unity units): on its own it
+        # paid the widgets headers and its classes' headers once more.
+        get_target_property(automoc ${t} AUTOMOC)
+        if(automoc)
+          get_target_property(bindir ${t} BINARY_DIR)
+          set(mocs ${bindir}/${t}_autogen/mocs_compilation.cpp)
+          set(wrapper ${CMAKE_BINARY_DIR}/moc-units/${t}.cpp)
+          file(CONFIGURE OUTPUT ${wrapper} CONTENT "#include \"${mocs}\"\n")
+          set_source_files_properties(${mocs} TARGET_DIRECTORY ${t}
+            PROPERTIES HEADER_FILE_ONLY ON)
+          target_sources(${t} PRIVATE ${wrapper})
+        endif()
+        _orv_unity_batch(${t} batch)
         set_target_properties(${t} PROPERTIES UNITY_BUILD ON
-          UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH})
+          UNITY_BUILD_BATCH_SIZE ${batch})
       endif()
     endforeach()
   endif()
@@ -204,10 +245,11 @@ function(orv_speed_up_targets)
       continue()
     endif()
     target_precompile_headers(${t} REUSE_FROM ${owner})
-    # Loading the header costs more than the few lines of moc output.
+    # Loading the header costs more than the few lines of moc output
+    # (compiled apart only without unity units).
     get_target_property(automoc ${t} AUTOMOC)
     get_target_property(bindir ${t} BINARY_DIR)
-    if(automoc)
+    if(automoc AND NOT ORV_UNITY)
       set_source_files_properties(${bindir}/${t}_autogen/mocs_compilation.cpp
         TARGET_DIRECTORY ${t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
