@@ -475,14 +475,19 @@ void Release(File* f) {
   if (--f->refs > 0) return;
   Engine& e = E();
   Flush(*f);  // its changes kept back, before it goes
-  // Session locks are not undone by a rollback: let go at once.
-  Params p;
-  std::string id = Int64Param(f->id);
-  p.Add(&id);
-  int16_t st;
-  Run(*f, "unlock", "SELECT pg_advisory_unlock_shared($1::bigint)", p, st);
-  // Nothing more to hear of a file no longer open here.
-  if (f->listening) Plain(*f->conn, ("UNLISTEN " + f->table).c_str(), {}, st);
+  // Session locks are not undone by a rollback: let go at once; and
+  // nothing more to hear of a file no longer open here. One round trip
+  // (the id is a number, the table a name made of it).
+  Conn& c = *f->conn;
+  if (Enter(c) == B_NO_ERROR) {
+    std::string sql = c.unsent ? "BEGIN; " : "";
+    c.unsent = false;
+    sql += "SELECT pg_advisory_unlock_shared(" + std::to_string(f->id) + ")";
+    if (f->listening) sql += "; UNLISTEN " + f->table;
+    ++e.sent;
+    Res r(PQexec(c.c.get(), sql.c_str()));
+    if (!dataroot::pg::Ok(r.get()) && c.begun) Doom(c, Failure(c, r.get()));
+  }
   auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& x) { return x.get() == f; });
   if (it != e.files.end()) e.files.erase(it);
 }
@@ -1441,24 +1446,28 @@ int16_t Open(void* pb, const std::string& name) {
   Engine& e = E();
   File* f = FindOpen(conn, rel);
   if (!f) {
-    Res r = Plain(*conn, "SELECT id, kind, def FROM orv_entry WHERE path = $1", {rel}, status);
+    // The entry and, of a data file, its lock, held shared while open: a
+    // Create replacing the file waits for none.
+    Res r = Plain(*conn,
+                  "SELECT id, kind, def, CASE WHEN kind = 'r' THEN pg_try_advisory_lock_shared(id) END"
+                  " FROM orv_entry WHERE path = $1",
+                  {rel}, status);
     if (!r) return status;
     if (PQntuples(r.get()) != 1) return B_FILE_NOT_FOUND;
     const char kind = PQgetvalue(r.get(), 0, 1)[0];
     if (kind == 'd') return B_INVALID_FILENAME;
     if (kind != 'r') return B_NOT_A_DATA_FILE;
+    if (PQgetvalue(r.get(), 0, 3)[0] != 1) return B_FILE_LOCKED;
     auto file = std::make_unique<File>();
     file->conn = conn;
     file->rel = rel;
     file->id = Int64(r.get(), 0, 0);
     file->table = dataroot::pg::TableName(file->id);
     const std::string def = Bytes(r.get(), 0, 2);
-    if (ParseDefinition(reinterpret_cast<const uint8_t*>(def.data()), uint32_t(def.size()), file->def) != B_NO_ERROR)
+    if (ParseDefinition(reinterpret_cast<const uint8_t*>(def.data()), uint32_t(def.size()), file->def) != B_NO_ERROR) {
+      Plain(*conn, "SELECT pg_advisory_unlock_shared($1)", {Int64Param(file->id)}, status);
       return B_NOT_A_DATA_FILE;
-    // Held shared while open: a Create replacing the file waits for none.
-    Res lock = Plain(*conn, "SELECT pg_try_advisory_lock_shared($1)", {Int64Param(file->id)}, status);
-    if (!lock) return status;
-    if (PQgetvalue(lock.get(), 0, 0)[0] != 1) return B_FILE_LOCKED;
+    }
     f = file.get();
     e.files.push_back(std::move(file));
   }

@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <clocale>
@@ -21,6 +19,7 @@
 #include "ExportSink.h"
 #include "FixedRecordCheck.h"
 #include "FixedRecordWriter.h"
+#include "LibreOffice.h"
 #include "MessageBox.h"
 
 namespace {
@@ -213,8 +212,7 @@ TEST_F(ExportFilesTest, CsvNumbersAndQuoting) {
 // Opened by LibreOffice as a clerk opens it, a name that reads as a
 // formula stays a text and no formula runs; numbers stay numbers.
 TEST_F(ExportFilesTest, CsvNamesThatLookLikeFormulasOpenAsText) {
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
   CExportSink sink;
   ASSERT_TRUE(sink.Open(Path("clienti.csv")));
   CCsvWriter csv(sink);
@@ -226,18 +224,10 @@ TEST_F(ExportFilesTest, CsvNamesThatLookLikeFormulasOpenAsText) {
   csv.Field("-12,50");
   ASSERT_TRUE(csv.EndLine());
   ASSERT_TRUE(sink.Commit());
-  QProcess lo;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
-  env.insert("LC_ALL", "C.UTF-8");
-  lo.setProcessEnvironment(env);
   // Read as ';'-separated Windows-1252 in Italian, written back with every
   // text quoted and every number bare.
-  lo.start(soffice, {"-env:UserInstallation=file://" + dir_.path() + "/profilo", "--headless", "--convert-to",
-                     "csv:Text - txt - csv (StarCalc):59,34,76,1,,1040,true", "--infilter=CSV:59,34,1,1,,1040",
-                     "--outdir", dir_.path() + "/lo", QString::fromStdString(Path("clienti.csv"))});
-  ASSERT_TRUE(lo.waitForFinished(180000));
-  std::string out = ReadAll(dir_.path().toStdString() + "/lo/clienti.csv");
+  std::string out = lotest::ComeCsv({Path("clienti.csv")}, dir_.path().toStdString() + "/lo",
+                                    "csv:Text - txt - csv (StarCalc):59,34,76,1,,1040,true", "CSV:59,34,1,1,,1040")[0];
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   EXPECT_EQ(out, "\"'=1+1\";\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Caffè\"\")\";\"'@SUM(1;2)\";\"'+39 02 1234\";"
                  "\"'-2+3\";\"'\t=3*3\";\"Città =4+4\";-1234.5;-12.5");

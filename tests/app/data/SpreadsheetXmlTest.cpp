@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <string>
@@ -16,6 +14,7 @@
 
 #include "Cp1252.h"
 #include "ExportSink.h"
+#include "LibreOffice.h"
 #include "MessageBox.h"
 #include "SpreadsheetXml.h"
 
@@ -143,20 +142,11 @@ TEST_F(SpreadsheetXmlTest, IsValidXmlAndOpensInLibreOffice) {
   ASSERT_TRUE(lint.waitForFinished(30000));
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: conversion not checked";
-  QProcess lo;
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
   // The file is read back as written, whatever the desktop's locale makes
   // of numbers and dates in the converted text.
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
-  env.insert("LC_ALL", "C.UTF-8");
-  lo.setProcessEnvironment(env);
-  lo.start(soffice, {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
-                     "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("out"), Path("fixture.xml")});
-  ASSERT_TRUE(lo.waitForFinished(180000));
-  const std::string csv = ReadFile(Path("out/fixture.csv"));
-  ASSERT_FALSE(csv.empty()) << lo.readAllStandardError().toStdString() << lo.readAllStandardOutput().toStdString();
+  const std::string csv = lotest::ComeCsv({Path("fixture.xml").toStdString()}, Path("out").toStdString())[0];
+  ASSERT_FALSE(csv.empty());
   EXPECT_EQ(csv, "Città & <Caffè> €,Totale,\n"
                  "1234.5,-7,1227.5\n"
                  "31/12/2024,Sito,ab\tc\n");
@@ -275,18 +265,10 @@ TEST_F(SpreadsheetXmlTest, NumbersAtFullPrecisionAndNonFiniteAsEmptyCells) {
   EXPECT_NE(s.find("  <Cell ss:StyleID=\"S\"></Cell>\r\n"), std::string::npos) << s;
   EXPECT_EQ(s.find("inf"), std::string::npos);
 
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: conversion not checked";
-  QProcess lo;
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
   // Read back as written, whatever the desktop's locale makes of numbers.
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
-  env.insert("LC_ALL", "C.UTF-8");
-  lo.setProcessEnvironment(env);
-  lo.start(soffice, {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
-                     "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("out"), Path("numeri.xml")});
-  ASSERT_TRUE(lo.waitForFinished(180000));
-  EXPECT_EQ(ReadFile(Path("out/numeri.csv")), "1.23456,,12345.678901\n") << lo.readAllStandardError().toStdString();
+  EXPECT_EQ(lotest::ComeCsv({Path("numeri.xml").toStdString()}, Path("out").toStdString())[0],
+            "1.23456,,12345.678901\n");
 }
 
 // The file appears only when the whole workbook was written: a failed

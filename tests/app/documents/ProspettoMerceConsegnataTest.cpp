@@ -155,7 +155,7 @@ TEST_F(ProspettoMerceConsegnataTest, EightyOneRowsPrintOnTwoPagesAndExportWithAn
   const std::vector<std::string> csv =
       lotest::ComeCsv({dir.path().toStdString() + "/Merce Città.XML", dir.path().toStdString() + "/Prezzi.xml"},
                       dir.path().toStdString() + "/csv");
-  if (!lotest::Installed()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
   const std::string& senza = csv[0];
   EXPECT_EQ(senza.substr(0, senza.find('\n', senza.find('\n') + 1) + 1),
             "Cod.Causale,Causale di trasporto,Num. Articolo,Codice Articolo,Articolo,Quantità\n"

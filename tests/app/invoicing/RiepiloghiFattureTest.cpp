@@ -257,7 +257,7 @@ TEST_F(RiepiloghiFattureTest, PrintPagesAndExportReadByLibreOffice) {
   // Numbers with the point whatever the desktop's locale.
   EXPECT_NE(Leggi(d.m_strFileXml).find("<Data ss:Type=\"Number\">2.2</Data>"), std::string::npos);
   const std::string csv = ComeCsv(d.m_strFileXml, dir);
-  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
   std::istringstream righe(csv);
   std::string prima, seconda;
   std::getline(righe, prima);

@@ -5,9 +5,7 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include "AggiornaPagamentiInContabilita.h"
 #include "ContabilizzazioniFixture.h"
 #include "ControlloPagamentiContabilizzati.h"
+#include "LibreOffice.h"
 #include "ReportList.h"
 #include "ZEFInput.h"
 
@@ -105,23 +104,12 @@ TEST_F(ContabilizzazioniDlgTest, TheCheckListsRepairsAndExportsASpreadsheet) {
   d.OnCancel();
   EXPECT_DATA_SOUND();
 
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
-  QProcess lo;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
-  env.insert("LC_ALL", "C.UTF-8");
-  lo.setProcessEnvironment(env);
-  lo.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
-                     "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false", "--outdir",
-                     dir.path() + "/csv", QString::fromStdString(path)});
-  ASSERT_TRUE(lo.waitForFinished(180000));
-  std::ifstream csv(dir.path().toStdString() + "/csv/Controllo Città.csv", std::ios::binary);
-  std::stringstream testo;
-  testo << csv.rdbuf();
-  EXPECT_EQ(testo.str(), "Data Fat.,Num.Fat.,Data Pag.,Det.Pag.,Num.MCO,Descrizione\n"
-                         "\"03/05/2024\",\"1\",\"04/04/2024\",\"1\",\"" +
-                             mov + "\",Senza flag ma con il movimento\n");
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
+  EXPECT_EQ(lotest::ComeCsv({path}, dir.path().toStdString() + "/csv",
+                            "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false")[0],
+            "Data Fat.,Num.Fat.,Data Pag.,Det.Pag.,Num.MCO,Descrizione\n"
+            "\"03/05/2024\",\"1\",\"04/04/2024\",\"1\",\"" +
+                mov + "\",Senza flag ma con il movimento\n");
 }
 
 }  // namespace

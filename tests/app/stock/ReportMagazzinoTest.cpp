@@ -3,8 +3,6 @@
 // the pages read back from PDF, the spreadsheet export; the data files stay
 // byte-identical.
 #include <QAbstractButton>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <array>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <sstream>
 
 #include "ListinoArticoliDlg.h"
+#include "LibreOffice.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "ReportList.h"
@@ -321,21 +320,11 @@ TEST_F(ReportMagazzinoTest, PriceListPrintsAndExportsNumbersLibreOfficeReads) {
     EXPECT_NE(t.find("12,50"), std::string::npos) << t;
     ASSERT_EQ(d.EsportaXml(xml), 1);
   });
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: conversion not checked";
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
   // Under the Italian locale the cells are numbers shown with a decimal comma.
-  QProcess lo;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
-  env.insert("LC_ALL", "it_IT.UTF-8");
-  env.insert("LANG", "it_IT.UTF-8");
-  lo.setProcessEnvironment(env);
-  lo.start(soffice,
-           {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
-            "csv:Text - txt - csv (StarCalc):59,34,76", "--outdir", dir.path() + "/csv", QString::fromStdString(xml)});
-  ASSERT_TRUE(lo.waitForFinished(180000));
-  const std::string csv = LeggiFile(dir.path().toStdString() + "/csv/Articoli.csv");
-  ASSERT_FALSE(csv.empty()) << lo.readAllStandardError().toStdString();
+  const std::string csv = lotest::ComeCsv({xml}, dir.path().toStdString() + "/csv",
+                                          "csv:Text - txt - csv (StarCalc):59,34,76", "", "it_IT.UTF-8")[0];
+  ASSERT_FALSE(csv.empty());
   // Article 1: 250 loaded, 90 unloaded, sold at 12,5, annual price 2,8.
   EXPECT_NE(csv.find("1;CAF;;;"), std::string::npos) << csv;
   EXPECT_NE(csv.find(";250;"), std::string::npos) << csv;

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <filesystem>
@@ -31,6 +30,7 @@
 #include "ZEFOrvFile.h"
 #include "ElenchiCliForChecker.h"
 #include "ExportSink.h"
+#include "LibreOffice.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "ReportList.h"
@@ -567,18 +567,9 @@ TEST_F(AllegatiTest, SpreadsheetOpensInLibreOffice) {
   lint.start("xmllint", {"--noout", QString::fromStdString(Percorso("elenco.xml"))});
   ASSERT_TRUE(lint.waitForFinished(60000));
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
-  QProcess lo;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
-  env.insert("LC_ALL", "C.UTF-8");
-  lo.setProcessEnvironment(env);
-  lo.start(soffice, {"-env:UserInstallation=file://" + dir_.path() + "/profilo", "--headless", "--convert-to",
-                     "csv:Text - txt - csv (StarCalc):59,34,76,1,,1033,false,false,false", "--outdir",
-                     dir_.path() + "/csv", QString::fromStdString(Percorso("elenco.xml"))});
-  lo.waitForFinished(180000);
-  std::string csv = LeggiFile(dir_.path().toStdString() + "/csv/elenco.csv");
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
+  std::string csv = lotest::ComeCsv({Percorso("elenco.xml")}, dir_.path().toStdString() + "/csv",
+                                    "csv:Text - txt - csv (StarCalc):59,34,76,1,,1033,false,false,false")[0];
   if (csv.find('\r') == std::string::npos)  // line ends as the converter writes them
     for (size_t i = csv.find('\n'); i != std::string::npos; i = csv.find('\n', i + 2)) csv.insert(i, "\r");
   const auto righe = ReadCsv(csv, ';', &errore);

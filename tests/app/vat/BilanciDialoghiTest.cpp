@@ -4,8 +4,6 @@
 // files unchanged by an export.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -196,7 +194,7 @@ TEST_F(BilanciDialoghiTest, BalancesOfMonthsThreeToFiveOnTwoPagesAndASpreadsheet
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
   EXPECT_EQ(prima.Diff(Fotografia()), "");
   const std::string csv = ComeCsv(d.m_strFileXml, dir);
-  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
   const std::vector<std::string> linee = Linee(csv);
   ASSERT_EQ(linee.size(), 3u + 81u + 1u) << csv;
   EXPECT_EQ(linee[2], "Numero,Codice,Descrizione,Dare,Avere,Saldo");
@@ -263,7 +261,7 @@ TEST_F(BilanciDialoghiTest, StatementsListPrintAndExportTheirResult) {
   ASSERT_EQ(chooser.asked.size(), 1u);
   EXPECT_EQ(chooser.asked[0].fileName, "Economico");
   const std::string csv = ComeCsv(e.m_strFileXml, dir);
-  if (!QStandardPaths::findExecutable("soffice").isEmpty()) {
+  if (lotest::ReadsBack()) {
     const std::vector<std::string> linee = Linee(csv);
     ASSERT_EQ(linee.size(), 7u) << csv;
     EXPECT_EQ(linee[0], "Descrizione,Costi,Ricavi,Saldo");
@@ -509,7 +507,7 @@ TEST_F(PianoDeiContiTest, SpreadsheetsReadOnlyAndOpenedByLibreOffice) {
   EXPECT_EQ(spaziatori4, 2u);  // one before each branch
   EXPECT_EQ(spaziatori7, 2u);  // one after each customer
 
-  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
   const std::vector<std::string> csv =
       ComeCsv({base + "/clienti.xml", base + "/scambio.xml", base + "/conti.xml"}, dir);
   const std::vector<std::string> clienti = Linee(csv[0]);

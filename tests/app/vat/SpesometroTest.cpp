@@ -5,8 +5,6 @@
 // worker stopped and joined when the dialog closes.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
@@ -75,7 +73,7 @@ FixedLayout LayoutSpesometro() {
 
 // The first sheet as CSV (UTF-8) by LibreOffice; empty when it is missing.
 std::string FoglioComeCsv(const std::string& xml, const QTemporaryDir& dir) {
-  if (!lotest::Installed()) return "";
+  if (!lotest::ReadsBack()) return "";
   lotest::ComeCsv({xml}, dir.path().toStdString() + "/csv",
                   "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false");
   std::string base = xml.substr(xml.find_last_of('/') + 1);
@@ -243,7 +241,7 @@ TEST_F(SpesometroTest, DialogListsAndWritesTheThreeCsvFilesAndTheSpreadsheet) {
   const std::string xml = dir.path().toStdString() + "/Spesometro.xml";
   ASSERT_EQ(d.EsportaExcel(xml), 1);
   const std::string csv = FoglioComeCsv(xml, dir);
-  if (!QStandardPaths::findExecutable("soffice").isEmpty()) {
+  if (lotest::ReadsBack()) {
     std::istringstream in(csv);
     std::vector<std::string> linee;
     for (std::string l; std::getline(in, l);) {

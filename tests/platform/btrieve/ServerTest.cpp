@@ -532,6 +532,45 @@ TEST_F(ServerTest, ReadsFromManyPlacesAnswerAsTheSortedKeys) {
   }
 }
 
+// A file opens in one statement (its entry and its shared lock) and closes
+// in one (the unlock, and the end of the notices of a file read), inside a
+// transaction too; while it is open another process cannot replace it,
+// once closed it can.
+TEST_F(ServerTest, AFileOpensAndClosesInOneStatementEach) {
+  File f(dir / "Conti.Btr");
+  Make(f, 2);
+  ASSERT_EQ(f.Close(), B_NO_ERROR);
+  const std::string name = f.name;
+  auto replaced = [&name](int16_t want) {
+    return Succeeded(Spawn([&] {
+      File g(name);
+      Def d = AccountDef();
+      return g.Create(d) == want ? 0 : 1;
+    }));
+  };
+  std::vector<uint8_t> rec;
+  for (bool tx : {false, true}) {
+    SCOPED_TRACE(tx ? "in a transaction" : "alone");
+    if (tx) {
+      ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
+    }
+    long long before = btr::ServerStatements();
+    ASSERT_EQ(f.Open(), B_NO_ERROR);
+    EXPECT_EQ(btr::ServerStatements() - before, 1);
+    ASSERT_EQ(f.Get(B_GET_FIRST, rec, 0), B_NO_ERROR);
+    EXPECT_TRUE(replaced(B_FILE_LOCKED));
+    before = btr::ServerStatements();
+    ASSERT_EQ(f.Close(), B_NO_ERROR);
+    EXPECT_EQ(btr::ServerStatements() - before, 1);
+    if (tx) {
+      ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+    }
+  }
+  EXPECT_TRUE(replaced(B_NO_ERROR));
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  EXPECT_EQ(f.Get(B_GET_FIRST, rec, 0), B_END_OF_FILE);
+}
+
 // A transaction's BEGIN goes with its first statement: one that sent
 // nothing ends without a word to the server, and what the first
 // statement wrote is rolled back or committed with the rest.
