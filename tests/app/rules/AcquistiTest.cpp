@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr int32_t kFornitore = 201;
+constexpr int32_t kFornitoreAcquisti = 201;
 
 class AcquistiTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
-    AggiungiAnagrafiche({kFornitore}, ANA_FORNITORE);
+    AggiungiAnagrafiche({kFornitoreAcquisti}, ANA_FORNITORE);
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     gArrotondamentoPrezziAcq = 0.0001;
@@ -31,7 +31,7 @@ class AcquistiTest : public StockFixture {
     Articolo(4);
     Articolo(5);
     ordine.SetData(D(10, 3, 2024));
-    ordine.SetFornitore(kFornitore);
+    ordine.SetFornitore(kFornitoreAcquisti);
     tag_DOF r1 = RigaOrdine(4, 10);
     ASSERT_EQ(bda.InsRigaOFO(&f1, &ordine, &r1), 1) << ::testing::PrintToString(box_.Texts());
     tag_DOF r2 = RigaOrdine(5, 3);
@@ -65,7 +65,7 @@ class AcquistiTest : public StockFixture {
   tag_BDA Bolla(double data, const char* vsBolla) {
     tag_BDA b;
     b.SetData(data);
-    b.SetFornitore(kFornitore);
+    b.SetFornitore(kFornitoreAcquisti);
     b.SetVsBolla(vsBolla);
     return b;
   }
@@ -125,7 +125,7 @@ TEST_F(AcquistiTest, OrderLinesRecordTheOrderedQuantity) {
   // line and header.
   tag_OFO o2;
   o2.SetData(D(20, 3, 2024));
-  o2.SetFornitore(kFornitore);
+  o2.SetFornitore(kFornitoreAcquisti);
   o2.SetAumento(10);
   o2.SetSconto1(2);
   tag_DOF r = RigaOrdine(5, 4);
@@ -136,7 +136,7 @@ TEST_F(AcquistiTest, OrderLinesRecordTheOrderedQuantity) {
   tag_MMA m = Movimento(r.NumeroMMA(), r.RigaMMA());
   EXPECT_DOUBLE_EQ(m.Valore(), 102.41);
   EXPECT_EQ(m.Causale(), "OFO");
-  EXPECT_EQ(m.Cliente(), kFornitore);
+  EXPECT_EQ(m.Cliente(), kFornitoreAcquisti);
   EXPECT_DOUBLE_EQ(Leggi(5).Qta().OrdiniFornitori(), 7);
 
   // A quantity change keeps the movement number; 0 takes the movement off.
@@ -232,7 +232,7 @@ TEST_F(AcquistiTest, NotesDeliverTheOrderAndLoadTheExcessApart) {
   EXPECT_EQ(Evaso(), 0);
   // The supplier's conditions are remembered for the article.
   tag_CAC cac;
-  ASSERT_EQ(gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, 4, kFornitore), 1);
+  ASSERT_EQ(gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, 4, kFornitoreAcquisti), 1);
   EXPECT_DOUBLE_EQ(cac.Prezzo(), 3);
   EXPECT_DATA_SOUND();
 
