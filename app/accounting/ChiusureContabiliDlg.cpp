@@ -19,11 +19,11 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
+#include "LetturaArchivi.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "TastoF1.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -303,9 +303,7 @@ void CDlgChiusuraApertura::LeggiCampi() {
     m_Par.causale.Clear();
     std::memcpy(m_Par.causale.CodicePtr(), typed, m_Par.causale.kCodiceWidth);
     tag_CCO letta = m_Par.causale;
-    unsigned char key[KEY_BUFFER_SIZE] = {};
-    std::memcpy(key, typed, 12);
-    if (gBtFile.GetEqualRec(&gPB[PB_CCO], &letta, key, 0, nullptr, 1) == 0) m_Par.causale = letta;
+    if (LeggiRecordChiave(PB_CCO, &letta, 0, typed, 12)) m_Par.causale = letta;
   }
   m_Par.dataRegistrazione = orv::ui::F(this, kDataRegistrazione).GetEditDate();
   m_Par.dataDocumento = orv::ui::F(this, kDataDocumento).GetEditDate();

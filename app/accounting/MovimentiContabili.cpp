@@ -18,6 +18,7 @@
 #include "EditMovimentoContabile.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "LetturaArchivi.h"
 #include "LetturaMovimenti.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
@@ -25,7 +26,6 @@
 #include "RegistrazioniContabili.h"
 #include "StampeContabili.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -195,7 +195,7 @@ bool CMovimentiContabili::OnInitDialog() {
   ApplicaChiave();
   // Opens on the last page: the newest movements.
   tag_MCO ultimo;
-  if (gBtFile.GetLastRec(&gPB[PB_MCO], ultimo.bytes, 5, nullptr, 1) == 0) PositionOn(ultimo.bytes);
+  if (LeggiUltimoRecord(PB_MCO, ultimo.bytes, 5)) PositionOn(ultimo.bytes);
   return true;
 }
 
@@ -285,11 +285,9 @@ int CMovimentiContabili::RunEditDialog(int mode, unsigned char* record) {
   }
   const int esito = edit.DoModal();
   // The list moves to the movement just saved.
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, &edit.m_nUltimoMemorizzato, 4);
   tag_MCO m;
-  if (edit.m_nUltimoMemorizzato != 0 && gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, "Posiziona MCO") == 0 &&
-      std::memcmp(m.bytes, k, 4) == 0)
+  if (edit.m_nUltimoMemorizzato != 0 && LeggiRigaDa(edit.m_nUltimoMemorizzato, 0, &m, "Posiziona MCO") == 0 &&
+      m.Numero() == edit.m_nUltimoMemorizzato)
     PositionOn(m.bytes);
   return esito;
 }
@@ -315,10 +313,9 @@ void CMovimentiContabili::OnDettagliRecord() {
   const unsigned char* corrente = m_pList->GetRowRecord(-1);
   if (!corrente) return;
   // The row as stored now.
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, corrente, 6);
-  tag_MCO m;
-  if (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, "Dett  MCO") != 0) return;
+  tag_MCO riga, m;
+  std::memcpy(riga.bytes, corrente, 6);
+  if (LeggiRigaDa(riga.Numero(), riga.Riga(), &m, "Dett  MCO") != 0) return;
   if (std::memcmp(m.bytes, corrente, 6) != 0) return;
   AfxMessageBox(orv::accounting::DettagliRiga(m), MB_OK | MB_ICONINFORMATION);
 }

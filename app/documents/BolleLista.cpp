@@ -17,6 +17,7 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "DataGlobals.h"
+#include "LetturaDocumenti.h"
 #include "ListMessages.h"
 #include "MagKey.h"
 #include "TableDecl.h"
@@ -286,7 +287,7 @@ void CBolleLista::PosizionaSuAnagrafica() {
   k.I32(m_Anagrafica.Numero()).F64(m_dData).I32(m_nNumero);
   // Either side's header.
   alignas(8) unsigned char h[std::max(tag_BDA::kSize, tag_BDV::kSize)] = {};
-  const int st = gBtFile.GetLessEqualRec(&gPB[m_Lato.pb], h, k.b, 1, m_Lato.chiaveAnagrafica, 1);
+  const int st = UltimaTestataAnagrafica(m_Lato.pb, k.b, h, m_Lato.chiaveAnagrafica);
   const Riassunto r = Riassumi(h);
   if (st != 0 || r.anagrafica != m_Anagrafica.Numero()) return;
   MostraChiave(r.data, r.numero);

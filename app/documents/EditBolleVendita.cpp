@@ -22,8 +22,8 @@
 #include "EditAnaDatiFatturazione.h"
 #include "EditBolleDatiTrasporto.h"
 #include "Filiali.h"
+#include "LetturaDocumenti.h"
 #include "ListMessages.h"
-#include "MagKey.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
@@ -44,16 +44,10 @@ constexpr int kNomiTutti = 99;
 
 // The sum of the quantities of the note's lines (key 0: date, number, line).
 double QuantitaBolla(const tag_BDV& testata) {
-  const double data = testata.Data();
-  const int32_t numero = testata.Numero();
-  MagKey k;
-  k.F64(data).I32(numero).I16(0);
-  tag_DBV r;
+  std::vector<tag_DBV> righe;
+  LeggiRigheDocumento(PB_DBV, testata.Data(), testata.Numero(), &righe, "");
   double quantita = 0;
-  for (int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "", 1);
-       st == 0 && r.Data() == data && r.Numero() == numero;
-       st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "", 1))
-    quantita = gMath.AdjustDouble(quantita + r.Quantita());
+  for (const tag_DBV& r : righe) quantita = gMath.AdjustDouble(quantita + r.Quantita());
   return quantita;
 }
 

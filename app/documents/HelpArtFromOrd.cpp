@@ -14,14 +14,13 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "FieldText.h"
-#include "MagKey.h"
+#include "LetturaDocumenti.h"
 #include "RecordsDocumenti.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"
 #include "SelectionDialogs.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 namespace help_art_from_ord {
@@ -36,11 +35,6 @@ constexpr Colonna kColonne[] = {
     {"Dat.Ord", 80, LVCFMT_CENTER}, {"Num.Ord", 70, LVCFMT_CENTER},  {"Num.Art", 50, LVCFMT_RIGHT},
     {"Cod.Art", 110, LVCFMT_LEFT},  {"Articolo", 250, LVCFMT_LEFT},  {"Ordinato", 100, LVCFMT_RIGHT},
     {"Residuo", 100, LVCFMT_RIGHT}, {"Consegna", 80, LVCFMT_CENTER},
-};
-
-// Both order-line records share the fields listed here.
-struct RigaOrdine : orv::RecordBytes<1024> {
-  ORV_RIGA_ORDINE
 };
 
 std::string Quantita(double q) { return FormatStr("%15.15s ", FormatNumberStr(q, 15, 3, 0).c_str()); }
@@ -90,22 +84,16 @@ bool CHelpArtFromOrd::OnInitDialog() {
 }
 
 void CHelpArtFromOrd::CaricaDettagliOrdine(double data, int32_t numero) {
-  MagKey k;
-  k.F64(data).I32(numero).I16(0);
-  help_art_from_ord::RigaOrdine r;
-  tag_BTRVFilePrm* f = &gPB[FileRighe()];
-  for (int st = gBtFile.GetGreaterRec(f, r.bytes, k.b, 0, WhereRighe());
-       st == 0 && r.Data() == data && r.Numero() == numero;
-       st = gBtFile.GetGreaterRec(f, r.bytes, k.b, 0, WhereRighe())) {
-    const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), gUtil.Format10D(r.Data()));
-    m_pLista->SetItemText(row, 1, FormatStr("%d", r.Numero()));
-    m_pLista->SetItemText(row, 2, FormatStr("%d ", r.Articolo()));
-    m_pLista->SetItemText(row, 3, r.CodiceArticolo());
-    m_pLista->SetItemText(row, 4, r.Descrizione());
-    m_pLista->SetItemText(row, 5, help_art_from_ord::Quantita(r.Quantita()));
-    m_pLista->SetItemText(row, 6, help_art_from_ord::Quantita(r.Residuo()));
-    m_pLista->SetItemText(row, 7, r.DataConsegna() != 0 ? gUtil.Format10D(r.DataConsegna()) : std::string());
-    m_pLista->SetItemData(row, r.Riga());
+  for (const RigaOrdineScelta& r : RigheOrdineScelta(Clienti(), data, numero)) {
+    const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), gUtil.Format10D(r.data));
+    m_pLista->SetItemText(row, 1, FormatStr("%d", r.numero));
+    m_pLista->SetItemText(row, 2, FormatStr("%d ", r.articolo));
+    m_pLista->SetItemText(row, 3, r.codiceArticolo);
+    m_pLista->SetItemText(row, 4, r.descrizione);
+    m_pLista->SetItemText(row, 5, help_art_from_ord::Quantita(r.quantita));
+    m_pLista->SetItemText(row, 6, help_art_from_ord::Quantita(r.residuo));
+    m_pLista->SetItemText(row, 7, r.dataConsegna != 0 ? gUtil.Format10D(r.dataConsegna) : std::string());
+    m_pLista->SetItemData(row, r.riga);
   }
 }
 
@@ -114,22 +102,14 @@ void CHelpArtFromOrd::CaricaOrdini() {
   if (m_nNumeroOrdine != 0) {
     CaricaDettagliOrdine(m_dDataOrdine, m_nNumeroOrdine);
   } else {
-    MagKey k;
-    k.I32(m_nAnagrafica).F64(0).I32(0);
-    static_assert(tag_OFO::kSize == tag_OCL::kSize);  // one buffer serves both order files
-    unsigned char t[tag_OCL::kSize];
-    tag_BTRVFilePrm* f = &gPB[FileTestate()];
-    const char* where = "Help Ordini";
-    for (int st = gBtFile.GetGreaterEqualRec(f, t, k.b, 1, where); st == 0 && orv::ui::GetI32(t, 36) == m_nAnagrafica;
-         st = gBtFile.GetGreaterRec(f, t, k.b, 1, where)) {
-      if (orv::ui::GetI32(t, 40) != m_nFiliale || !OrdineAmmesso(t)) continue;
+    for (const auto& [data, numero] : OrdiniScelta(Clienti(), m_nAnagrafica, m_nFiliale)) {
       if (m_pLista->GetItemCount() > 0) {
         const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), "----------");
         m_pLista->SetItemText(row, 1, "---------");
         m_pLista->SetItemData(row, 0);
         m_pLista->SetSelectedRow(row);
       }
-      CaricaDettagliOrdine(orv::ui::GetDouble(t, 0), orv::ui::GetI32(t, 8));
+      CaricaDettagliOrdine(data, numero);
     }
   }
   QApplication::restoreOverrideCursor();
@@ -161,14 +141,6 @@ bool CHelpArtFromOrd::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
 }
 
 CHelpArtFromOrdCli::CHelpArtFromOrdCli(QWidget* parent) : CHelpArtFromOrd("Articoli da Ordini Clienti", parent) {}
-int CHelpArtFromOrdCli::FileRighe() const { return PB_DOC; }
-int CHelpArtFromOrdCli::FileTestate() const { return PB_OCL; }
-
-bool CHelpArtFromOrdCli::OrdineAmmesso(const unsigned char* t) const {
-  tag_OCL h;
-  std::memcpy(h.bytes, t, tag_OCL::kSize);
-  return (h.Flags() & ORD_EVASO) == 0;
-}
 
 bool CHelpArtFromOrdCli::LeggiScelta(double data, int32_t numero, int16_t riga) {
   tag_DOC r;
@@ -184,9 +156,6 @@ bool CHelpArtFromOrdCli::LeggiScelta(double data, int32_t numero, int16_t riga) 
 }
 
 CHelpArtFromOrdFor::CHelpArtFromOrdFor(QWidget* parent) : CHelpArtFromOrd("Articoli da Ordini Fornitori", parent) {}
-int CHelpArtFromOrdFor::FileRighe() const { return PB_DOF; }
-int CHelpArtFromOrdFor::FileTestate() const { return PB_OFO; }
-bool CHelpArtFromOrdFor::OrdineAmmesso(const unsigned char*) const { return true; }
 
 bool CHelpArtFromOrdFor::LeggiScelta(double data, int32_t numero, int16_t riga) {
   tag_DOF r;

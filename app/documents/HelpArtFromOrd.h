@@ -36,11 +36,8 @@ class CHelpArtFromOrd : public win::CDialog {
   // Fills the list: one order, or every order of the counterpart.
   void CaricaOrdini();
 
-  virtual int FileRighe() const = 0;
-  virtual int FileTestate() const = 0;
-  virtual const char* WhereRighe() const = 0;
-  // Whether a header (key-1 order) is offered.
-  virtual bool OrdineAmmesso(const unsigned char* testata) const = 0;
+  // Customer orders rather than supplier orders.
+  virtual bool Clienti() const = 0;
   // Reads the chosen line (and header) by key into the caller's buffers.
   virtual bool LeggiScelta(double data, int32_t numero, int16_t riga) = 0;
 
@@ -55,10 +52,7 @@ class CHelpArtFromOrdCli : public CHelpArtFromOrd {
   void* m_pTestataOrdine = nullptr;  // 1024 bytes: the chosen line's order header
 
  protected:
-  int FileRighe() const override;
-  int FileTestate() const override;
-  const char* WhereRighe() const override { return "Help DOC"; }
-  bool OrdineAmmesso(const unsigned char* testata) const override;
+  bool Clienti() const override { return true; }
   bool LeggiScelta(double data, int32_t numero, int16_t riga) override;
 };
 
@@ -68,10 +62,7 @@ class CHelpArtFromOrdFor : public CHelpArtFromOrd {
   explicit CHelpArtFromOrdFor(QWidget* parent = nullptr);
 
  protected:
-  int FileRighe() const override;
-  int FileTestate() const override;
-  const char* WhereRighe() const override { return "Help DOF"; }
-  bool OrdineAmmesso(const unsigned char* testata) const override;
+  bool Clienti() const override { return false; }
   bool LeggiScelta(double data, int32_t numero, int16_t riga) override;
 };
 

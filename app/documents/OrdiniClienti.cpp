@@ -17,6 +17,7 @@
 #include "DataFiles.h"
 #include "EditOrdineCliente.h"
 #include "EditOrdineFornitore.h"
+#include "LetturaDocumenti.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
@@ -24,7 +25,6 @@
 #include "SelectionDialogs.h"
 #include "StampaOrdine.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 #include "FieldPort.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -366,8 +366,7 @@ void COrdiniLista::PosizionaSuAnagrafica() {
   std::memcpy(key + 12, &nOrdine, 4);
   static_assert(tag_OFO::kSize == tag_OCL::kSize);  // one buffer serves both order files
   unsigned char t[tag_OCL::kSize];
-  tag_BTRVFilePrm* f = &gPB[Decl().file];
-  if (gBtFile.GetLessEqualRec(f, t, key, 1, "", 1) != 0 || orv::ui::GetI32(t, kOffAnagrafica) != numero) return;
+  if (UltimaTestataAnagrafica(Decl().file, key, t) != 0 || orv::ui::GetI32(t, kOffAnagrafica) != numero) return;
   orv::ui::SetI32(s, kOffAnagrafica, numero);
   if (m_bClienti) {
     orv::ui::SetDouble(s, kOffData, 0);

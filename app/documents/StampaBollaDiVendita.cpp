@@ -23,7 +23,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "FieldText.h"
-#include "MagKey.h"
+#include "LetturaDocumenti.h"
 #include "ReportFrame.h"
 #include "SystemPath.h"
 #include "ZEFInputCtrl.h"
@@ -266,12 +266,9 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
   std::vector<tag_ArtDib> componenti;
   double dataPrec = 0;
   int32_t numeroPrec = 0;
-  MagKey k;
-  k.F64(h.Data()).I32(h.Numero()).I16(0);
-  tag_DBV r;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DBV], r.bytes, k.b, 0, "GetDet Prn DBV", 1);
-  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
-       st = gBtFile.GetGreaterRec(&gPB[PB_DBV], r.bytes, k.b, 0, "GetDet Prn DBV", 1)) {
+  std::vector<tag_DBV> righe;
+  const int st = LeggiRigheDocumento(PB_DBV, h.Data(), h.Numero(), &righe, "GetDet Prn DBV", 1, true);
+  for (const tag_DBV& r : righe) {
     if (r.DescrizionePtr()[0] == '@' && r.Articolo() == 0) {
       CaricaTesto(r.DescrizionePtr() + 1);
       continue;
@@ -309,7 +306,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
       }
     }
   }
-  if (st != 0 && st != B_END_OF_FILE) {
+  if (st != 0) {
     gBtFile.BtError(B_GET_GREATER, st, "GetDet Prn DBV");
     m_nPagine = static_cast<int>(m_Pagine.size()) - 1;
     return;

@@ -18,10 +18,9 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "FieldText.h"
-#include "MagKey.h"
+#include "LetturaDocumenti.h"
 #include "ReportFrame.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 namespace {
@@ -191,12 +190,9 @@ void CStampaOrdineCliente::CaricaOrdine() {
   m_nPagine = 0;
   m_Riepilogo = tag_RiepIVA();
   CCommonDocumenti doc;
-  MagKey k;
-  k.F64(m_Testata.Data()).I32(m_Testata.Numero()).I16(0);
-  tag_DOC r;
-  int st = gBtFile.GetGreaterRec(&gPB[PB_DOC], &r, k.b, 0, "GetDet Prn OCL");
-  for (; st == 0 && r.Data() == m_Testata.Data() && r.Numero() == m_Testata.Numero();
-       st = gBtFile.GetGreaterRec(&gPB[PB_DOC], &r, k.b, 0, "GetDet Prn OCL")) {
+  std::vector<tag_DOC> righe;
+  const int st = LeggiRigheDocumento(PB_DOC, m_Testata.Data(), m_Testata.Numero(), &righe, "GetDet Prn OCL", 0);
+  for (const tag_DOC& r : righe) {
     if (r.DescrizionePtr()[0] == '@' && r.Articolo() == 0) {
       CaricaTesto(r.DescrizionePtr() + 1);
     } else {
@@ -215,7 +211,7 @@ void CStampaOrdineCliente::CaricaOrdine() {
       Slot(seguito);
     }
   }
-  if (st != B_NO_ERROR && st != B_END_OF_FILE) {
+  if (st != 0) {
     m_Pagine.pop_back();
     return;
   }
@@ -256,12 +252,9 @@ void CStampaOrdineFornitore::CaricaOrdine() {
   m_Pagine.push_back(std::make_unique<Pagina>());
   m_nSlot = 0;
   m_nPagine = 0;
-  MagKey k;
-  k.F64(m_Testata.Data()).I32(m_Testata.Numero()).I16(0);
-  tag_DOF r;
-  int st = gBtFile.GetGreaterRec(&gPB[PB_DOF], &r, k.b, 0, "GetDet Prn DOF");
-  for (; st == 0 && r.Data() == m_Testata.Data() && r.Numero() == m_Testata.Numero();
-       st = gBtFile.GetGreaterRec(&gPB[PB_DOF], &r, k.b, 0, "GetDet Prn DOF")) {
+  std::vector<tag_DOF> righe;
+  const int st = LeggiRigheDocumento(PB_DOF, m_Testata.Data(), m_Testata.Numero(), &righe, "GetDet Prn DOF", 0);
+  for (const tag_DOF& r : righe) {
     Slot(r);
     if (IsBlankField(r.DesAggPtr(), r.kDesAggWidth)) continue;
     for (const std::string& pezzo : Spezza(r.DesAggPtr())) {
@@ -270,7 +263,7 @@ void CStampaOrdineFornitore::CaricaOrdine() {
       Slot(seguito);
     }
   }
-  if (st != B_NO_ERROR && st != B_END_OF_FILE) {
+  if (st != 0) {
     m_Pagine.pop_back();
     return;
   }

@@ -28,10 +28,10 @@
 #include "FattureVendita.h"
 #include "Filiali.h"
 #include "ListMessages.h"
-#include "MagKey.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "OperazioniFattura.h"
+#include "RigheDocumento.h"
 #include "StampaFatturaAccompagnatoria.h"
 #include "StampaFattureDiVendita.h"
 #include "XTabCtrl.h"
@@ -43,13 +43,7 @@
 namespace {
 
 // Whether the document has at least one line.
-bool HaDettagli(const tag_FDV& t) {
-  MagKey k;
-  k.F64(t.Data()).I32(t.Numero()).I16(0);
-  tag_DFV r;
-  const int st = gBtFile.GetGreaterRec(&gPB[PB_DFV], &r, k.b, 0, "DFV (Presenza)", 1);
-  return st == 0 && r.Data() == t.Data() && r.Numero() == t.Numero();
-}
+bool HaDettagli(const tag_FDV& t) { return PresenzaRigheDocumento<tag_DFV>(PB_DFV, t.Data(), t.Numero()) != 0; }
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "EditFatturaDiVendita.h"
+#include "LetturaDocumenti.h"
 #include "ListMessages.h"
 #include "MagKey.h"
 #include "MyListCtrl.h"
@@ -412,8 +413,7 @@ void CFattureVendita::PosizionaSuCliente() {
       .F64(CZEFInput::FromItem(this, kData).GetEditDate())
       .I32(static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue()));
   tag_FDV t;
-  if (gBtFile.GetLessEqualRec(&gPB[PB_FDV], &t, k.b, 1, "FDV (Cliente)", 1) == 0 &&
-      t.Cliente() == m_pAnagrafica->Numero()) {
+  if (UltimaTestataAnagrafica(PB_FDV, k.b, &t, "FDV (Cliente)") == 0 && t.Cliente() == m_pAnagrafica->Numero()) {
     SetSearchFields(t.bytes);
     m_pList->SetRowRecord(t.bytes, -1);
     m_pList->SetRowKey(k.b, -1);

@@ -13,7 +13,7 @@
 #include "CommonTabelle.h"
 #include "DataFiles.h"
 #include "FieldText.h"
-#include "MagKey.h"
+#include "LetturaDocumenti.h"
 #include "ZEFUtil.h"
 
 namespace orv::invoicing {
@@ -99,11 +99,9 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   const tag_FDV& t = rec.testata;
   tag_RiepIVA riep;
   CCommonDocumenti doc;
-  MagKey k;
-  k.F64(t.Data()).I32(t.Numero()).I16(0);
-  tag_DFV riga;
-  int status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &riga, k.b, 0, "GetDet Prn DFV", 1);
-  while (status == 0 && riga.Data() == t.Data() && riga.Numero() == t.Numero()) {
+  std::vector<tag_DFV> righe;
+  int status = LeggiRigheDocumento(PB_DFV, t.Data(), t.Numero(), &righe, "GetDet Prn DFV");
+  for (const tag_DFV& riga : righe) {
     const std::string des = riga.Descrizione();
     if (!des.empty() && des[0] == '@' && riga.Articolo() == 0) {
       Testo(des.c_str() + 1, riga);
@@ -126,9 +124,8 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
       else
         for (const std::string& p : Spezza(agg)) Continuazione(p);
     }
-    status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &riga, k.b, 0, "GetDet Prn DFV", 1);
   }
-  if (status != 0 && status != B_END_OF_FILE) {
+  if (status != 0) {
     gBtFile.BtError(B_GET_GREATER, status, "GetDet Prn DFV");
     return false;
   }
@@ -142,16 +139,12 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   tag_PagFDV& ultima = pages_->back();
   ultima.bUltima = 1;
   ultima.RiepIVA = riep;
-  MagKey ks;
-  ks.F64(t.Data()).I32(t.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
-  tag_SCL sca;
+  std::vector<tag_SCL> scadenze;
+  status = LeggiScadenzeFattura(t.Data(), t.Numero(), &scadenze);
   int n = 0;
-  status = gBtFile.GetGreaterRec(&gPB[PB_SCL], &sca, ks.b, 3, "GetDet Sca", 1);
-  while (status == 0 && sca.DataFattura() == t.Data() && sca.NumeroFattura() == t.Numero()) {
+  for (const tag_SCL& sca : scadenze)
     CCommonPrint().SetScadenza(&ultima, n++, sca.DataScadenza(), sca.Imponibile() + sca.IVA());
-    status = gBtFile.GetGreaterRec(&gPB[PB_SCL], &sca, ks.b, 3, "GetDet Sca", 1);
-  }
-  if (status != 0 && status != B_END_OF_FILE) {
+  if (status != 0) {
     gBtFile.BtError(B_GET_GREATER, status, "GetDet Sca");
     return false;
   }

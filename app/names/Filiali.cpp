@@ -9,6 +9,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "LetturaArchivi.h"
 #include "ListMessages.h"
 #include "NamesLayout.h"
 #include "MyListCtrl.h"
@@ -121,24 +122,14 @@ bool CEditFiliale::OnInitDialog() {
 int32_t CEditFiliale::GetNuovoNumero() {
   const int32_t owner = m_pNumeroAnagrafica ? *m_pNumeroAnagrafica : 0;
   int32_t n = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue());
-  if (n <= 0) n = 1;
-  for (;;) {
-    unsigned char key[KEY_BUFFER_SIZE] = {};
-    std::memcpy(key, &owner, 4);
-    std::memcpy(key + 4, &n, 4);
-    const int status = gBtFile.GetEqualKey(&gPB[PB_FIL], key, 0, nullptr, 1);
-    if (status == 0) {
-      ++n;
-      continue;
-    }
-    if (status != B_KEY_VALUE_NOT_FOUND) {
-      gBtFile.BtError(B_GET_EQUAL + B_GET_KEY, status, "Search NUM");
-      return 0;
-    }
-    orv::ui::SetI32(m_Record.data(), 4, n);
-    CZEFInput::FromItem(this, kNumero).SetEditValueLong(n);
-    return n;
+  const int status = PrimoNumeroLibero(PB_FIL, &owner, 4, n, &n);
+  if (status != 0) {
+    gBtFile.BtError(B_GET_EQUAL + B_GET_KEY, status, "Search NUM");
+    return 0;
   }
+  orv::ui::SetI32(m_Record.data(), 4, n);
+  CZEFInput::FromItem(this, kNumero).SetEditValueLong(n);
+  return n;
 }
 
 bool CEditFiliale::InsertRecord() {

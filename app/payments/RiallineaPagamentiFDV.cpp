@@ -5,9 +5,9 @@
 
 #include "Btrieve.h"
 #include "DataFiles.h"
+#include "LetturaArchivi.h"
 #include "MessageBox.h"
 #include "Riallineamenti.h"
-#include "ZEFBtFile.h"
 
 CRiallineaPagamentiFDV::CRiallineaPagamentiFDV(QWidget* parent) : CDlgAvanzamento(parent) {}
 
@@ -15,7 +15,7 @@ bool CRiallineaPagamentiFDV::OnInitDialog() {
   CDlgAvanzamento::OnInitDialog();
   setWindowTitle("Riallineamento Pagamenti su Fatture di Vendita");
   Messaggio()->setText("Verranno riallineati i dati dei pagamenti sulle fatture di vendita");
-  Inizio(gBtFile.GetRecordCount(&gPB[PB_FDV], 0));
+  Inizio(ContaRecord(PB_FDV, 0));
   return true;
 }
 

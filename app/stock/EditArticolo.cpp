@@ -13,6 +13,7 @@
 #include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "FieldText.h"
+#include "LetturaArchivi.h"
 #include "TastoF1.h"
 #include "LongOperation.h"
 #include "CommonCombo.h"
@@ -447,21 +448,12 @@ void CEditArticolo::ControllaUnicita(int id) {
 void CEditArticolo::PrimoNumeroLibero() {
   BusyScope busy;
   UpdateData(true);
-  int32_t n = std::max<int32_t>(1, orv::ui::GetI32(m_Record.data(), 0));
-  for (;;) {
-    unsigned char key[256] = {};
-    std::memcpy(key, &n, 4);
-    const int st = gBtFile.GetEqualKey(&gPB[PB_MAG], key, 0, nullptr, 1);
-    if (st == B_NO_ERROR) {
-      ++n;
-      continue;
-    }
-    if (st == B_KEY_VALUE_NOT_FOUND)
-      F(kNumero)->SetEditValueLong(n);
-    else
-      gBtFile.BtError(55, st, "Search NUM");
-    break;
-  }
+  int32_t n = 0;
+  const int st = ::PrimoNumeroLibero(PB_MAG, nullptr, 0, orv::ui::GetI32(m_Record.data(), 0), &n);
+  if (st == 0)
+    F(kNumero)->SetEditValueLong(n);
+  else
+    gBtFile.BtError(55, st, "Search NUM");
   if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "FieldText.h"
+#include "LetturaMagazzino.h"
 #include "TastoF1.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
@@ -33,7 +34,6 @@
 #include "TableDecl.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
-#include "ZEFBtFile.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -446,24 +446,7 @@ void CEditMovimentoDiMagazzino::MostraQuantitaDocumenti() {
   }
 }
 
-int CEditMovimentoDiMagazzino::ContaRighe() const {
-  const tag_MMA m = Movimento();
-  unsigned char key[256] = {};
-  const int32_t numero = m.Numero();
-  const int16_t primo = -32768;
-  std::memcpy(key, &numero, 4);
-  std::memcpy(key + 4, &primo, 2);
-  int n = 0;
-  int st = gBtFile.GetGreaterEqualKey(&gPB[PB_MMA], key, 0, nullptr, 1);
-  while (st == 0) {
-    int32_t k;
-    std::memcpy(&k, key, 4);
-    if (k != numero) break;
-    ++n;
-    st = gBtFile.GetGraterKey(&gPB[PB_MMA], key, 0, nullptr, 1);
-  }
-  return st == B_NO_ERROR || st == B_END_OF_FILE ? n : 0;
-}
+int CEditMovimentoDiMagazzino::ContaRighe() const { return ContaRigheMovimento(Movimento().Numero()); }
 
 bool CEditMovimentoDiMagazzino::Inserisci() {
   tag_MMA m = Movimento();

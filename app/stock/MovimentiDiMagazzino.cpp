@@ -19,12 +19,12 @@
 #include "EditMovimento.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "LetturaArchivi.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -164,7 +164,7 @@ bool CMovimentiDiMagazzino::OnInitDialog() {
   // (the search fields take the last row, so every reload shows that page).
   if (!preset) {
     tag_MMA ultimo;
-    if (gBtFile.GetLastRec(&gPB[PB_MMA], ultimo.bytes, 0, nullptr, 1) == 0) PositionOn(ultimo.bytes);
+    if (LeggiUltimoRecord(PB_MMA, ultimo.bytes, 0)) PositionOn(ultimo.bytes);
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include "DataGlobals.h"
 #include "FileChoosers.h"
 #include "Format.h"
+#include "LetturaMagazzino.h"
 #include "Magazzino.h"
 #include "RecordsContabilita.h"
 #include "ReportList.h"
@@ -22,7 +23,6 @@
 #include "SpreadsheetXml.h"
 #include "WinTypes.h"
 #include "Btrieve.h"
-#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -361,9 +361,7 @@ bool CArticoliPerCausali::OnInitDialog() {
                                  {{"", 20, LVCFMT_LEFT}, {"Codice", 70, LVCFMT_LEFT}, {"Causale", 200, LVCFMT_LEFT}});
   m_pSelezione->Inizializza();
   // Every warehouse causal in code order.
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  tag_CMA c;
-  while (gBtFile.GetGreaterRec(&gPB[PB_CMA], &c, key, 0, "FillListCMA()") == 0) {
+  for (const tag_CMA& c : CausaliMagazzino()) {
     const int r = m_pCausali->InsertItem(m_pCausali->GetItemCount(), "");
     m_pCausali->SetItemText(r, 1, Format("%-.*s", 12, c.CodicePtr()));
     m_pCausali->SetItemText(r, 2, Format("%-.*s", 32, c.DescrizionePtr()));

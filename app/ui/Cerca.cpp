@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ArchivioGenerico.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
@@ -18,7 +19,6 @@
 #include "ReportList.h"
 #include "TableDecl.h"
 #include "UiGlobals.h"
-#include "ZEFBtFile.h"
 #include "ZEFInputCtrl.h"
 
 namespace {
@@ -185,18 +185,14 @@ void CCerca::Search() {
   const bool names = IsNames(m_nTipoRicerca);
   const uint32_t size = (names || m_nTipoRicerca == kArticoli) ? 1024 : 256;
   std::vector<unsigned char> rec(size, 0);
-  unsigned char key[256] = {};
   const char* where = names                         ? "SRC - PDC - CCerca"
                       : m_nTipoRicerca == kArticoli ? "SRC - MAG CCerca"
                                                     : "SRC - BAN CCerca";
-  tag_BTRVFilePrm* file = &gPB[m_nFile];
-  for (;;) {
-    file->DataLen = size;
-    if (gBtFile.GetGreaterRec(file, rec.data(), key, 0, where) != 0) break;
+  ScorriArchivio(&gPB[m_nFile], rec.data(), size, where, [&] {
     std::string text;
     if (names) {
       const int type = Short(rec.data(), 8);
-      if (!NameAdmitted(m_nTipoRicerca, type)) continue;
+      if (!NameAdmitted(m_nTipoRicerca, type)) return;
       text = orv::ui::ColText(rec.data(), 55, 40) + " " + orv::ui::ColText(rec.data(), 95, 40);
       if (type == 2 || type == 3) text += " " + orv::ui::ColText(rec.data(), 180, 38);
     } else if (m_nTipoRicerca == kArticoli) {
@@ -205,7 +201,7 @@ void CCerca::Search() {
       text = orv::ui::ColText(rec.data(), 14, 40);
     }
     if (win::Cp1252ToQString(text).toUpper().contains(wanted)) AddRow(rec.data());
-  }
+  });
   if (m_nRighe > 0) {
     m_pList->scrollToTop();
     m_pList->SetSelectedRow(0);

@@ -16,6 +16,8 @@
 #include "DataFiles.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "LetturaAnagrafica.h"
+#include "LetturaMagazzino.h"
 #include "MessageBox.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -109,12 +111,9 @@ bool CCommonCombo::FillComboFiliali(int32_t cliente, QComboBox* combo, int32_t f
   combo->clear();
   combo->addItem(QString(), 0);
   combo->setCurrentIndex(0);
-  tag_FIL fil;
-  unsigned char key[256] = {};
-  std::memcpy(key, &cliente, 4);
-  int status;
-  while ((status = gBtFile.GetGreaterRec(&gPB[PB_FIL], fil.bytes, key, 0, "FillComboFiliali")) == 0 &&
-         fil.NumeroAnagrafica() == cliente) {
+  std::vector<tag_FIL> filiali;
+  const int status = LeggiFiliali(cliente, &filiali, "FillComboFiliali");
+  for (const tag_FIL& fil : filiali) {
     const QString item = QString::fromStdString(win::Format(" N. %d: - ", fil.NumeroFiliale())) +
                          Text(fil.DescrizionePtr(), fil.kDescrizioneWidth) + " - " +
                          Text(fil.CittaPtr(), fil.kCittaWidth) + " - " + Text(fil.IndirizzoPtr(), fil.kIndirizzoWidth);
@@ -122,7 +121,7 @@ bool CCommonCombo::FillComboFiliali(int32_t cliente, QComboBox* combo, int32_t f
     if (fil.NumeroFiliale() == filiale) combo->setCurrentIndex(combo->count() - 1);
     combo->setEnabled(true);
   }
-  return status == B_END_OF_FILE || status == B_NO_ERROR;
+  return status == 0;
 }
 
 int CCommonCombo::FillComboArtCli(QComboBox* combo, int32_t articolo, int32_t cliente) {
@@ -131,12 +130,9 @@ int CCommonCombo::FillComboArtCli(QComboBox* combo, int32_t articolo, int32_t cl
   combo->clear();
   combo->addItem(QString(), 0);
   combo->setCurrentIndex(0);
-  tag_ARC arc;
-  unsigned char key[256] = {};
-  std::memcpy(key, &articolo, 4);
-  int status;
-  while ((status = gBtFile.GetGreaterRec(&gPB[PB_ARC], arc.bytes, key, 0, "FillComboArtCli")) == 0 &&
-         arc.Articolo() == articolo) {
+  std::vector<tag_ARC> collegamenti;
+  const int status = LeggiCollegamentiArticolo(articolo, &collegamenti);
+  for (const tag_ARC& arc : collegamenti) {
     tag_RecAna ana;
     if (!gCommonRecord.GetRecordAnagrafica(&ana, 0, arc.Cliente())) ana.Clear();
     const std::string code = ana.Codice(), name = ana.RagioneSociale();
@@ -145,7 +141,7 @@ int CCommonCombo::FillComboArtCli(QComboBox* combo, int32_t articolo, int32_t cl
     if (arc.Cliente() == cliente) combo->setCurrentIndex(combo->count() - 1);
     combo->setEnabled(true);
   }
-  return status == B_NO_ERROR || status == B_END_OF_FILE ? 1 : 0;
+  return status == 0 ? 1 : 0;
 }
 
 int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ArchivioGenerico.h"
 #include "Btrieve.h"
 #include "Format.h"
 #include "ListMessages.h"
@@ -360,9 +361,7 @@ void CMyListCtrl::RemoveRow(int index) {
 // --- Reading --------------------------------------------------------------
 
 int CMyListCtrl::GetRecord(int operation) {
-  uint32_t len = RecordLength();
-  const int status = gBtFile.BtrCall(static_cast<BtOperation>(operation), m_pFile->PosBlock, m_pRecordBuffer, &len,
-                                     m_KeyBuffer, m_nKeyNumber, "GetRecord", 1);
+  const int status = LeggiConOperazione(m_pFile, operation, m_pRecordBuffer, RecordLength(), m_KeyBuffer, m_nKeyNumber);
   if (status != B_NO_ERROR && status != B_END_OF_FILE) gBtFile.BtError(operation, status, "GetRecord");
   return status;
 }
@@ -530,9 +529,7 @@ int CMyListCtrl::ScrollRows(int page, int down, int toEnd) {
 
 void CMyListCtrl::UpdateScrollBar() {
   if (m_pFile == nullptr) return;
-  unsigned char scratch[kKeyLength] = {};
-  uint32_t len = BT_STATAREA_SIZE;
-  int status = gBtFile.BtrCall(B_STAT, m_pFile->PosBlock, m_pFile->StatBuf, &len, scratch, -1, nullptr, 1);
+  int status = StatisticheArchivio(m_pFile);
   if (status != 0) {
     win::AfxMessageBox(win::Format("Stat (FileW) %s. Status %d", m_pFile->FileName, status));
     return;
@@ -540,8 +537,7 @@ void CMyListCtrl::UpdateScrollBar() {
   const int count = static_cast<int32_t>(ReadKeySegment(m_pFile->StatBuf, FirstSegmentOfKey(m_nKeyNumber)).distinct);
   if (count <= 0) return;
   int32_t percent = 0;
-  len = sizeof percent;
-  status = gBtFile.BtrCall(B_FIND_PERCENTAGE, m_pFile->PosBlock, &percent, &len, m_KeyBuffer, m_nKeyNumber, nullptr, 1);
+  status = PercentualeChiave(m_pFile, m_KeyBuffer, m_nKeyNumber, &percent);
   if (status != B_NO_ERROR && status != B_END_OF_FILE)
     win::AfxMessageBox(win::Format("FindPercentage (FileW) %s. Status %d", m_pFile->FileName, status));
   if (!m_bOwnScrollBar || m_pScrollBar == nullptr) return;
@@ -566,9 +562,7 @@ void CMyListCtrl::OnVScroll(int action, int position) {
       static_cast<uint16_t>(static_cast<unsigned>(position) * 100u / static_cast<unsigned>(m_nScrollMax));
   const uint16_t hundredths = static_cast<uint16_t>(percent * 100);
   std::memcpy(m_pRecordBuffer, &hundredths, 2);
-  uint32_t len = RecordLength();
-  const int status = gBtFile.BtrCall(B_GET_BY_PERCENTAGE, m_pFile->PosBlock, m_pRecordBuffer, &len, m_KeyBuffer,
-                                     m_nKeyNumber, nullptr, 1);
+  const int status = LeggiAPercentuale(m_pFile, m_pRecordBuffer, RecordLength(), m_KeyBuffer, m_nKeyNumber);
   if (status != B_NO_ERROR && status != B_END_OF_FILE)
     win::AfxMessageBox(win::Format("BtGetByPercentage (FileW) %s. Status %d", m_pFile->FileName, status));
   if (action == kThumbPosition)

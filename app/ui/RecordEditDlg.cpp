@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "ArchivioGenerico.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 
 CRecordEditDlg::CRecordEditDlg(const std::string& caption, tag_BTRVFilePrm* file, int recordLength, int8_t keyNumber,
                                QWidget* parent)
@@ -62,30 +62,28 @@ void CRecordEditDlg::OnFieldChange() { ControllaModifiche(); }
 bool CRecordEditDlg::ReadRecord(unsigned char* record) {
   unsigned char key[256] = {};
   BuildKey(record, key);
-  return gBtFile.GetEqualRec(m_pFile, record, key, m_nKeyNumber, "Edit") == 0;
+  return LeggiRecordUguale(m_pFile, record, key, m_nKeyNumber, "Edit");
 }
 
 bool CRecordEditDlg::PositionOnLoaded() {
   unsigned char key[256] = {};
   std::vector<unsigned char> scratch(m_nRecordLength, 0);
   BuildKey(m_Loaded.data(), key);
-  return gBtFile.GetEqualRec(m_pFile, scratch.data(), key, m_nKeyNumber, "Edit") == 0;
+  return LeggiRecordUguale(m_pFile, scratch.data(), key, m_nKeyNumber, "Edit");
 }
 
 bool CRecordEditDlg::InsertRecord() {
-  m_pFile->DataLen = static_cast<uint32_t>(m_nRecordLength);
-  return gBtFile.InsertRec(m_pFile, m_Record.data(), "Edit") == 0;
+  return InserisciRecord(m_pFile, m_Record.data(), static_cast<uint32_t>(m_nRecordLength), "Edit");
 }
 
 bool CRecordEditDlg::UpdateRecord() {
   if (!PositionOnLoaded()) return false;
-  m_pFile->DataLen = static_cast<uint32_t>(m_nRecordLength);
-  return gBtFile.UpdateRec(m_pFile, m_Record.data(), "Edit") == 0;
+  return AggiornaRecord(m_pFile, m_Record.data(), static_cast<uint32_t>(m_nRecordLength), "Edit");
 }
 
 bool CRecordEditDlg::DeleteRecord() {
   if (!PositionOnLoaded()) return false;
-  return gBtFile.DeleteRec(m_pFile, "Edit") == 0;
+  return CancellaRecord(m_pFile, "Edit");
 }
 
 bool CRecordEditDlg::WriteRecord() { return m_nModo == EDIT_INSERIMENTO ? InsertRecord() : UpdateRecord(); }

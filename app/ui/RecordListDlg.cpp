@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ArchivioGenerico.h"
 #include "CommonRoutines.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
@@ -70,7 +71,7 @@ bool CRecordListDlg::ChooseSelected() {
   unsigned char key[256];
   std::memcpy(key, m_pList->GetRowData(-1), sizeof key);  // the row's key in the list's key
   m_pList->m_pFile->DataLen = m_pList->m_pFile->RecordLength();
-  if (gBtFile.GetEqualRec(m_pList->m_pFile, m_pRecordSel, key, m_pList->m_nKeyNumber, "Selezione") != 0) return false;
+  if (!LeggiRecordUguale(m_pList->m_pFile, m_pRecordSel, key, m_pList->m_nKeyNumber, "Selezione")) return false;
   EndDialog(win::IDOK);
   return true;
 }

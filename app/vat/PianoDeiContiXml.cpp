@@ -17,11 +17,12 @@
 #include "DataFiles.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "LetturaAnagrafica.h"
+#include "LetturaArchivi.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
 #include "SpreadsheetXml.h"
 #include "StampaPianoDeiConti.h"
-#include "ZEFBtFile.h"
 
 using win::Format;
 
@@ -88,12 +89,7 @@ struct Foglio {
 template <typename T>
 T LeggiTabella() {
   T t;
-  std::vector<unsigned char> buffer(8192, 0);
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, T::kCodice, 4);
-  uint32_t len = static_cast<uint32_t>(buffer.size());
-  if (gBtFile.CheckExistTabRec(&gPB[PB_TAB], buffer.data(), &len, key, 0, "Tabelle (Piano dei Conti)") == 0)
-    std::memcpy(t.bytes, buffer.data(), T::kSize);
+  LeggiTabellaSeEsiste(T::kCodice, t.bytes, T::kSize, "Tabelle (Piano dei Conti)");
   return t;
 }
 template <typename T>
@@ -138,10 +134,7 @@ struct DatiNome {
 // The branches of a name, by branch number.
 std::vector<tag_FIL> Filiali(int32_t numero) {
   std::vector<tag_FIL> out;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, &numero, 4);
-  tag_FIL f;
-  while (gBtFile.GetGreaterRec(&gPB[PB_FIL], &f, key, 0) == 0 && f.NumeroAnagrafica() == numero) out.push_back(f);
+  LeggiFiliali(numero, &out);
   return out;
 }
 

@@ -21,7 +21,6 @@
 #include "ReportFrame.h"
 #include "ReportList.h"
 #include "XmlDocument.h"
-#include "ZEFBtFile.h"
 #include "WinTypes.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -108,15 +107,7 @@ bool CProgressiviIVA::OnInitDialog() {
 void CProgressiviIVA::Leggi() {
   tag_TabESE1 esenzioni;
   if (!gCommonRecord.GetRecordEsenzioni(&esenzioni)) return;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  const int16_t i16 = std::numeric_limits<int16_t>::min();
-  const double d = -DBL_MAX;
-  std::memcpy(key, &i16, 2);
-  std::memcpy(key + 2, &i16, 2);
-  std::memcpy(key + 4, &d, 8);
-  tag_PIV p;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, key, 0, "ProIVA");
-  while (status == 0) {
+  for (const tag_PIV& p : LeggiProgressiviIva()) {
     const int t = p.TipoIVA();
     if (t >= 0 && t < 3) {
       BlocchiIVA totale;
@@ -127,7 +118,6 @@ void CProgressiviIVA::Leggi() {
       }
       m_Righe[t][0].push_back(progressivi_iva::Riga(p, totale, esenzioni));
     }
-    status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, "ProIVA");
   }
   for (int t = 0; t < 3; ++t)
     for (int m = 0; m < 13; ++m)

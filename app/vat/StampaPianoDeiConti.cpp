@@ -25,10 +25,10 @@
 #include "FieldText.h"
 #include "FileChoosers.h"
 #include "Format.h"
+#include "LetturaArchivi.h"
 #include "MessageBox.h"
 #include "ReportFrame.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 namespace stampa_piano_dei_conti {
@@ -86,7 +86,7 @@ bool CStampaPianoDeiConti::OnInitDialog() {
   CheckDlgButton(kSottoconti, true);
   CheckDlgButton(kNumero, true);
   if (auto* b = qobject_cast<QProgressBar*>(GetDlgItem(kAvanzamento)))
-    b->setRange(0, static_cast<int>(std::max(1L, gBtFile.GetRecordCount(&gPB[PB_PDC], 0))));
+    b->setRange(0, static_cast<int>(std::max(1L, ContaRecord(PB_PDC, 0))));
   return true;
 }
 
@@ -100,7 +100,7 @@ int CStampaPianoDeiConti::PreparaDati() {
   m_nRighePerPagina = m_nSelezione == 0 ? 80 : 40;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   auto* barra = qobject_cast<QProgressBar*>(GetDlgItem(kAvanzamento));
-  if (barra) barra->setRange(0, static_cast<int>(std::max(1L, gBtFile.GetRecordCount(&gPB[PB_PDC], 6 + m_nOrdine))));
+  if (barra) barra->setRange(0, static_cast<int>(std::max(1L, ContaRecord(PB_PDC, 6 + m_nOrdine))));
   const bool ok = LeggiPianoDeiConti(m_nSelezione, m_nOrdine, m_Righe, [&](long letti, const tag_RecAna& r) {
     SetDlgItemText(kContatore, win::Format("%ld", letti));
     SetDlgItemText(kLetto, r.RagioneSociale());

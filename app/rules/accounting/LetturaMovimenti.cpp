@@ -42,6 +42,12 @@ int LeggiTestataMovimento(int32_t numero, tag_MovCon* testata, const char* where
   return 1;
 }
 
+int LeggiRigaDa(int32_t numero, int16_t riga, tag_MCO* m, const char* where) {
+  unsigned char k[KEY_BUFFER_SIZE];
+  Chiave(k, numero, riga);
+  return gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], m, k, 0, where);
+}
+
 CScorriMovimenti::CScorriMovimenti(int32_t primo, int32_t ultimo, const char* where)
     : prossimo_(primo), ultimo_(ultimo), where_(where) {}
 

@@ -18,6 +18,10 @@ int LeggiMovimento(int32_t numero, std::vector<tag_MCO>& righe, const char* wher
 // The first stored row of a movement (lowest row number): 1 when found.
 int LeggiTestataMovimento(int32_t numero, tag_MovCon* testata, const char* where = "Edit  MCO");
 
+// The first row at or after (numero, riga) in key-0 order, of whichever
+// movement: the engine status (a failed read reported with where).
+int LeggiRigaDa(int32_t numero, int16_t riga, tag_MCO* m, const char* where);
+
 // Walks Mov_Con movement by movement in number order, from a first number
 // up to a last one (both included).
 class CScorriMovimenti {

@@ -34,6 +34,21 @@ double CCommonContabilita::GetProgressivoIVA(int tipo, int mese) {
   return totale;
 }
 
+std::vector<tag_PIV> LeggiProgressiviIva() {
+  std::vector<tag_PIV> out;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  const int16_t i16 = std::numeric_limits<int16_t>::min();
+  const double d = -DBL_MAX;
+  std::memcpy(key, &i16, 2);
+  std::memcpy(key + 2, &i16, 2);
+  std::memcpy(key + 4, &d, 8);
+  tag_PIV p;
+  for (int st = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, key, 0, "ProIVA"); st == 0;
+       st = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, "ProIVA"))
+    out.push_back(p);
+  return out;
+}
+
 int CCommonContabilita::GetRecordCreditiIVA(tag_TabCIVA* rec) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, tag_TabCIVA::kCodice, 4);

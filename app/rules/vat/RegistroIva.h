@@ -41,6 +41,9 @@ BlocchiIVA LeggiBlocchi(const tag_PIV& rec, int mese);  // mese 1..12
 void ScriviBlocchi(tag_PIV& rec, int mese, const BlocchiIVA& b);
 // True when every amount of every block and month is exactly zero.
 bool ProgressivoVuoto(const tag_PIV& rec);
+// Every progressives record in key order; a failed read is reported by
+// the engine and ends the list.
+std::vector<tag_PIV> LeggiProgressiviIva();
 
 // The VAT a month slot of one record brings to the settlement: the
 // ordinary VAT, which holds the deductible parts of the 50 % and 60 % rows.

@@ -1,0 +1,54 @@
+// Record access by file descriptor for the generic lists, edits and searches.
+#include "ArchivioGenerico.h"
+
+#include "Btrieve.h"
+#include "ZEFBtFile.h"
+
+int LeggiConOperazione(tag_BTRVFilePrm* file, int operazione, void* record, uint32_t lunghezza, unsigned char* chiave,
+                       int8_t numeroChiave) {
+  return gBtFile.BtrCall(static_cast<BtOperation>(operazione), file->PosBlock, record, &lunghezza, chiave, numeroChiave,
+                         "GetRecord", 1);
+}
+
+bool LeggiRecordUguale(tag_BTRVFilePrm* file, void* record, unsigned char* chiave, int8_t numeroChiave,
+                       const char* where) {
+  return gBtFile.GetEqualRec(file, record, chiave, numeroChiave, where) == 0;
+}
+
+bool InserisciRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where) {
+  file->DataLen = lunghezza;
+  return gBtFile.InsertRec(file, record, where) == 0;
+}
+
+bool AggiornaRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where) {
+  file->DataLen = lunghezza;
+  return gBtFile.UpdateRec(file, record, where) == 0;
+}
+
+bool CancellaRecord(tag_BTRVFilePrm* file, const char* where) { return gBtFile.DeleteRec(file, where) == 0; }
+
+int StatisticheArchivio(tag_BTRVFilePrm* file) {
+  unsigned char scratch[KEY_BUFFER_SIZE] = {};
+  uint32_t len = BT_STATAREA_SIZE;
+  return gBtFile.BtrCall(B_STAT, file->PosBlock, file->StatBuf, &len, scratch, -1, nullptr, 1);
+}
+
+int PercentualeChiave(tag_BTRVFilePrm* file, unsigned char* chiave, int8_t numeroChiave, int32_t* percentuale) {
+  uint32_t len = sizeof *percentuale;
+  return gBtFile.BtrCall(B_FIND_PERCENTAGE, file->PosBlock, percentuale, &len, chiave, numeroChiave, nullptr, 1);
+}
+
+int LeggiAPercentuale(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, unsigned char* chiave,
+                      int8_t numeroChiave) {
+  return gBtFile.BtrCall(B_GET_BY_PERCENTAGE, file->PosBlock, record, &lunghezza, chiave, numeroChiave, nullptr, 1);
+}
+
+void ScorriArchivio(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where,
+                    const std::function<void()>& visita) {
+  unsigned char chiave[KEY_BUFFER_SIZE] = {};
+  for (;;) {
+    file->DataLen = lunghezza;
+    if (gBtFile.GetGreaterRec(file, record, chiave, 0, where) != 0) return;
+    visita();
+  }
+}
