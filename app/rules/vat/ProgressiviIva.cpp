@@ -9,6 +9,7 @@
 #include "CommonContabilita.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "MagKey.h"
 #include "RegistroIva.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -36,15 +37,11 @@ double CCommonContabilita::GetProgressivoIVA(int tipo, int mese) {
 
 std::vector<tag_PIV> LeggiProgressiviIva() {
   std::vector<tag_PIV> out;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  const int16_t i16 = std::numeric_limits<int16_t>::min();
-  const double d = -DBL_MAX;
-  std::memcpy(key, &i16, 2);
-  std::memcpy(key + 2, &i16, 2);
-  std::memcpy(key + 4, &d, 8);
+  MagKey k;
+  k.I16(INT16_MIN).I16(INT16_MIN).F64(-DBL_MAX);
   tag_PIV p;
-  for (int st = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, key, 0, "ProIVA"); st == 0;
-       st = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, "ProIVA"))
+  for (int st = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, k.b, 0, "ProIVA"); st == 0;
+       st = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, k.b, 0, "ProIVA"))
     out.push_back(p);
   return out;
 }
