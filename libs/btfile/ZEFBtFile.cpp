@@ -434,8 +434,8 @@ int CZEFBtFile::InsertRecs(tag_BTRVFilePrm* prm, const std::vector<const void*>&
       std::memcpy(at + 2, records[from + i], size);
     }
     uint32_t len = uint32_t(buffer.size());
-    const int status = RecordCall(*this, B_INSERT_EXTENDED, prm, buffer.data(), &len, nullptr, -1, where, silent,
-                                  kNoQuietStatus);
+    const int status =
+        RecordCall(*this, B_INSERT_EXTENDED, prm, buffer.data(), &len, nullptr, -1, where, silent, kNoQuietStatus);
     if (status != 0) return status;
   }
   return 0;

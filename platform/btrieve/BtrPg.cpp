@@ -752,7 +752,8 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   const std::string rec(static_cast<const char*>(data), size_t(n));
   Params p;
   InsParams(f, rec, p);
-  Res r = RunMade(f, "ins", [&f] { return InsSql(f); }, p, status);
+  Res r = RunMade(
+      f, "ins", [&f] { return InsSql(f); }, p, status);
   if (!r || PQntuples(r.get()) != 1) {
     // The pages did not foresee it: read again.
     Changed(f);
