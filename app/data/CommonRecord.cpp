@@ -880,6 +880,14 @@ int CCommonRecord::PutRecordDettaglioFatturaDiVendita(tag_DFV* rec, tag_DFV* old
   return PutWith(PB_DFV, rec, old, "Dettaglio Fattura di Vendita",
                  [this](tag_DFV* o) { return GetRecordDettaglioFatturaDiVendita(o); });
 }
+int CCommonRecord::PutRecordsDettaglioFatturaDiVendita(std::vector<tag_DFV>& recs) {
+  std::vector<const void*> records;
+  for (tag_DFV& r : recs) {
+    AdjustRecordDettaglioFatturaDiVendita(&r);
+    records.push_back(&r);
+  }
+  return Ok(gBtFile.InsertRecs(F(PB_DFV), records, "Dettaglio Fattura di Vendita"));
+}
 int CCommonRecord::DelRecordDettaglioFatturaDiVendita(tag_DFV* rec) {
   return DelWith(PB_DFV, rec, "Dettaglio Fattura di Vendita",
                  [this](tag_DFV* r) { return GetRecordDettaglioFatturaDiVendita(r); });

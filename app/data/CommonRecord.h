@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
@@ -190,6 +191,8 @@ class CCommonRecord {
   int GetRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   int UpdateRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   int PutRecordDettaglioFatturaDiVendita(tag_DFV* rec, tag_DFV* old = nullptr);
+  // New lines of one invoice, stored in one call.
+  int PutRecordsDettaglioFatturaDiVendita(std::vector<tag_DFV>& recs);
   int DelRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   void AdjustRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   // Accounting movements: number and row explicit when not 0; the message

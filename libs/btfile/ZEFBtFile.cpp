@@ -3,6 +3,7 @@
 // asked for silence or the status is one the member expects.
 #include "ZEFBtFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -63,7 +64,7 @@ int Engine(uint16_t op, void* posBlock, void* data, uint32_t* dataLen, void* key
   return status;
 }
 
-bool Scrittura(int op) { return op == B_INSERT || op == B_UPDATE || op == B_DELETE; }
+bool Scrittura(int op) { return op == B_INSERT || op == B_INSERT_EXTENDED || op == B_UPDATE || op == B_DELETE; }
 
 // A Get that transfers a record (no key-only read, lock biases aside).
 bool LetturaRecord(int op) {
@@ -415,6 +416,29 @@ int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const cha
 
 int CZEFBtFile::InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where, int silent) {
   return RecordCall(*this, B_INSERT, prm, record, dataLen, nullptr, -1, where, silent, kNoQuietStatus);
+}
+
+int CZEFBtFile::InsertRecs(tag_BTRVFilePrm* prm, const std::vector<const void*>& records, const char* where,
+                           int silent) {
+  // Count, then each record's length and bytes (at most 64 KB a call).
+  const uint16_t size = uint16_t(prm->DataLen);
+  const size_t most = (0xFFFF - 2) / (2 + size_t(size));
+  for (size_t from = 0; from < records.size(); from += most) {
+    const size_t n = std::min(most, records.size() - from);
+    std::string buffer(2 + n * (2 + size_t(size)), '\0');
+    const uint16_t count = uint16_t(n);
+    std::memcpy(buffer.data(), &count, 2);
+    for (size_t i = 0; i < n; ++i) {
+      char* at = buffer.data() + 2 + i * (2 + size_t(size));
+      std::memcpy(at, &size, 2);
+      std::memcpy(at + 2, records[from + i], size);
+    }
+    uint32_t len = uint32_t(buffer.size());
+    const int status =
+        RecordCall(*this, B_INSERT_EXTENDED, prm, buffer.data(), &len, nullptr, -1, where, silent, kNoQuietStatus);
+    if (status != 0) return status;
+  }
+  return 0;
 }
 
 int CZEFBtFile::UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where, int silent) {

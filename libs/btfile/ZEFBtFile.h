@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using BtOperation = uint16_t;  // the engine's operation code
 using BtStatus = int16_t;      // the engine's status, 0 = success
@@ -84,6 +85,11 @@ class CZEFBtFile {
   // A record of the tables file gives its length in dataLen.
   int InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, uint32_t* dataLen = nullptr);
   int InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr, int silent = 0);
+  // Records of the file's length, stored in order in one call (on a server
+  // inside a transaction, in one round trip); stops at the first failure,
+  // reported as InsertRec reports it.
+  int InsertRecs(tag_BTRVFilePrm* prm, const std::vector<const void*>& records, const char* where = nullptr,
+                 int silent = 0);
   int UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
   int UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr, int silent = 0);
   int DeleteRec(tag_BTRVFilePrm* prm, const char* where = nullptr, int silent = 0);

@@ -168,6 +168,8 @@ struct File {
   // back (record and version to write).
   std::map<int64_t, int64_t> locked;
   std::map<int64_t, std::pair<std::string, int64_t>> later;
+  // Of those, the ones a locking Get Equal reached, by key number and key.
+  std::map<std::pair<int, std::string>, int64_t> lockedKeys;
   bool turn = false;  // the transaction holds the file's turn (FileTurn)
 };
 
@@ -222,6 +224,7 @@ void DropPages(const Conn& c) {
     if (f->conn == &c) {
       ++f->changes;
       f->locked.clear();
+      f->lockedKeys.clear();
       f->later.clear();
       f->turn = false;
     }
@@ -709,6 +712,36 @@ int16_t FlushKept(Conn& c) {
   return B_NO_ERROR;
 }
 
+// An insert: the record and its keys; a duplicate stores nothing and
+// answers no row.
+std::string InsSql(const File& f) {
+  std::string values = "$1";
+  for (size_t k = 0; k < f.def.keys.size(); ++k) values += ", $" + std::to_string(k + 2);
+  return "WITH w AS (INSERT INTO " + f.table + " (rec" + (f.def.keys.empty() ? "" : ", ") +
+         KeyColumns(f, ", ", nullptr, 0) + ") VALUES (" + values +
+         ") ON CONFLICT DO NOTHING RETURNING id, ver) SELECT id, ver, " + Notify(f) + " FROM w";
+}
+
+// The parameters of an insert of rec (its keys encoded into f.enc).
+void InsParams(File& f, const std::string& rec, Params& p) {
+  std::string padded = rec;
+  if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
+  p.Add(&rec);
+  for (const std::string* k : EncodeAll(f, reinterpret_cast<const uint8_t*>(padded.data()))) p.Add(k);
+}
+
+// The handle on a record just stored.
+void Inserted(Handle& h, int64_t id, int64_t ver, const std::string& rec) {
+  File& f = *h.f;
+  h.cur = id;
+  h.ver = ver;
+  h.gone = false;
+  h.rec = rec;
+  const Row row{id, ver, rec, {}};
+  Apply(f, 0, &row);
+  if (E().tx) f.locked[id] = ver;
+}
+
 int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   if (!data || !len) return B_INVALID_OPERATION;
   File& f = *h.f;
@@ -716,33 +749,72 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   int16_t status = StoredLengthOf(f.def, *len, n);
   if (status != B_NO_ERROR) return status;
   if (E().doomed != B_NO_ERROR) return E().doomed;
-  std::string rec(static_cast<const char*>(data), size_t(n));
-  std::string padded = rec;
-  if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
+  const std::string rec(static_cast<const char*>(data), size_t(n));
   Params p;
-  p.Add(&rec);
-  for (const std::string* k : EncodeAll(f, reinterpret_cast<const uint8_t*>(padded.data()))) p.Add(k);
-  std::string values = "$1";
-  for (size_t k = 0; k < f.def.keys.size(); ++k) values += ", $" + std::to_string(k + 2);
-  Res r = Run(f, "ins",
-              "WITH w AS (INSERT INTO " + f.table + " (rec" + (f.def.keys.empty() ? "" : ", ") +
-                  KeyColumns(f, ", ", nullptr, 0) + ") VALUES (" + values +
-                  ") ON CONFLICT DO NOTHING RETURNING id, ver) SELECT id, ver, " + Notify(f) + " FROM w",
-              p, status);
+  InsParams(f, rec, p);
+  Res r = RunMade(
+      f, "ins", [&f] { return InsSql(f); }, p, status);
   if (!r || PQntuples(r.get()) != 1) {
     // The pages did not foresee it: read again.
     Changed(f);
     return r ? B_DUPLICATE_KEY_VALUE : status;
   }
-  h.cur = Int64(r.get(), 0, 0);
-  h.ver = Int64(r.get(), 0, 1);
-  h.gone = false;
-  h.rec = rec;
-  const Row row{h.cur, h.ver, rec, {}};
-  Apply(f, 0, &row);
-  if (E().tx) f.locked[h.cur] = h.ver;
+  Inserted(h, Int64(r.get(), 0, 0), Int64(r.get(), 0, 1), rec);
   *len = uint32_t(n);
   return B_NO_ERROR;
+}
+
+// Records after the first inside a transaction: every insert in one
+// round trip. Those stored after one that failed are deleted again, so
+// what stays is what a call per record would have stored.
+int16_t InsertRest(Handle& h, const std::vector<std::string>& recs, size_t& stored) {
+  File& f = *h.f;
+  Conn& c = *f.conn;
+  if (int16_t st = Ready(c); st != B_NO_ERROR) return st;
+  PGconn* pc = c.c.get();
+  const std::string name = f.table + "_ins";
+  if (!PQenterPipelineMode(pc)) return Doom(c, B_SERVER_UNREACHABLE);
+  ++E().sent;
+  bool sent = true;
+  for (const std::string& rec : recs) {
+    Params p;
+    InsParams(f, rec, p);
+    sent = sent && PQsendQueryPrepared(pc, name.c_str(), p.Count(), p.Values(), p.Lengths(), p.Formats(), 1);
+  }
+  sent = sent && PQpipelineSync(pc);
+  int16_t status = sent ? B_NO_ERROR : B_SERVER_UNREACHABLE;
+  std::vector<int64_t> undo;
+  if (sent) {
+    for (const std::string& rec : recs) {
+      Res r(PQgetResult(pc));
+      while (PGresult* more = PQgetResult(pc)) PQclear(more);
+      if (!dataroot::pg::Ok(r.get())) {
+        if (status == B_NO_ERROR || status == B_DUPLICATE_KEY_VALUE) status = Failure(c, r.get());
+      } else if (PQntuples(r.get()) != 1) {
+        if (status == B_NO_ERROR) status = B_DUPLICATE_KEY_VALUE;
+      } else if (status != B_NO_ERROR) {
+        undo.push_back(Int64(r.get(), 0, 0));
+      } else {
+        Inserted(h, Int64(r.get(), 0, 0), Int64(r.get(), 0, 1), rec);
+        ++stored;
+      }
+    }
+    Res sync(PQgetResult(pc));
+  }
+  PQexitPipelineMode(pc);
+  if (status == B_NO_ERROR) return B_NO_ERROR;
+  Changed(f);
+  if (status != B_DUPLICATE_KEY_VALUE) return Doom(c, status);
+  for (const int64_t id : undo) {
+    const std::string idp = Int64Param(id);
+    Params p;
+    p.Add(&idp);
+    int16_t st;
+    Res r = Run(f, "undo", "DELETE FROM " + f.table + " WHERE id = $1", p, st);
+    if (!r) return st;
+    f.locked.erase(id);
+  }
+  return status;
 }
 
 // Why a versioned write touched no row: the record went through another
@@ -792,6 +864,7 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
     }
   }
   if (int16_t st = Flush(f, h.cur); st != B_NO_ERROR) return st;
+  if (!sameKeys) f.lockedKeys.clear();
   if (!f.def.keys.empty() && !sameKeys) {
     // A duplicate is answered before writing: inside a server transaction
     // a failed statement would end it.
@@ -840,6 +913,7 @@ int16_t DoDelete(Handle& h) {
   if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
   if (E().doomed != B_NO_ERROR) return E().doomed;
   if (int16_t st = Flush(f, h.cur); st != B_NO_ERROR) return st;
+  f.lockedKeys.clear();
   const std::string id = Int64Param(h.cur), ver = Int64Param(h.ver);
   Params p;
   p.Add(&id);
@@ -1239,9 +1313,11 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   // drops what the read found.
   Heard(*f.conn);
   const uint64_t stamp = f.changes;
-  // A single record's read with its limit written in (planned as such).
+  // A single record's read and a first page have their limit written in
+  // (each planned as such); a longer page's is a parameter.
+  const bool first = limit == kFirstPage;
   std::string count;
-  if (limit > 1) {
+  if (limit > 1 && !first) {
     count = Int64Param(limit);
     p.Add(&count);
   }
@@ -1251,7 +1327,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   if (f.missed.size() != f.def.keys.size()) f.missed.resize(f.def.keys.size());
   const bool alone = op == B_GET_EQUAL && !f.missed[size_t(k)];
   std::string stmt = alone ? "eq" : name;
-  if (!alone) stmt += limit > 1 ? 'p' : '1';
+  if (!alone) stmt += first ? 'f' : limit > 1 ? 'p' : '1';
   stmt += std::to_string(k);
   Res r = RunMade(
       f, stmt,
@@ -1259,7 +1335,9 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
         const std::string col = K(k), from = kRow + f.table;
         if (alone) return from + " WHERE " + col + " = $1";
         return from + " WHERE " + col + where + " ORDER BY " + col + (down ? " DESC" : "") + " LIMIT " +
-               (limit > 1 ? "$" + std::to_string(keyed ? 2 : 1) : std::string("1"));
+               (first       ? std::to_string(kFirstPage)
+                : limit > 1 ? "$" + std::to_string(keyed ? 2 : 1)
+                            : std::string("1"));
       },
       p, status, true);
   if (!r) {
@@ -1594,6 +1672,33 @@ int16_t Record(int op, bool keyOnly, void* pb, void* data, uint32_t* len, void* 
   }
 }
 
+int16_t InsertMany(void* pb, const std::vector<std::string_view>& records, size_t& stored) {
+  stored = 0;
+  Handle* h = GetPos(pb);
+  if (!h) return B_FILE_NOT_OPEN;
+  std::vector<std::string> rest;
+  for (const std::string_view rec : records) {
+    // The first (and every one outside a transaction) alone: it sends a
+    // BEGIN kept back and prepares the insert.
+    if (stored == 0 || !E().tx) {
+      std::string copy(rec);
+      uint32_t len = uint32_t(copy.size());
+      if (int16_t st = DoInsert(*h, copy.data(), &len); st != B_NO_ERROR) return st;
+      ++stored;
+      continue;
+    }
+    int n;
+    if (int16_t st = StoredLengthOf(h->f->def, uint32_t(rec.size()), n); st != B_NO_ERROR) {
+      if (int16_t sent = rest.empty() ? B_NO_ERROR : InsertRest(*h, rest, stored); sent != B_NO_ERROR) return sent;
+      return st;
+    }
+    rest.emplace_back(rec.substr(0, size_t(n)));
+  }
+  if (rest.empty()) return B_NO_ERROR;
+  if (E().doomed != B_NO_ERROR) return E().doomed;
+  return InsertRest(*h, rest, stored);
+}
+
 int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   Handle* h = GetPos(pb);
   if (!h) return B_FILE_NOT_OPEN;
@@ -1605,6 +1710,10 @@ int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int
   if (e.doomed != B_NO_ERROR) return e.doomed;
   std::string key;
   EncodeBufferKey(f.def, keyNumber, static_cast<const uint8_t*>(keyBuffer), key);
+  // Held by this transaction already: nobody else can change it meanwhile,
+  // so a plain read (from the pages when they have it) finds it as it is.
+  if (auto held = f.lockedKeys.find({int(keyNumber), key}); held != f.lockedKeys.end() && f.locked.count(held->second))
+    return DoGet(*h, B_GET_EQUAL, false, data, len, keyBuffer, keyNumber);
   Params p;
   p.Add(&key);
   int16_t status;
@@ -1615,11 +1724,15 @@ int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int
     h->cur = 0;
     return r ? B_KEY_VALUE_NOT_FOUND : status;
   }
-  const Row row = RowOf(f, r.get(), 0);
+  Row row = RowOf(f, r.get(), 0);
   f.locked.emplace(row.id, Int64(r.get(), 0, 1));
+  f.lockedKeys[{int(keyNumber), key}] = row.id;
   // The pages show it as read now (another workstation may have changed it
-  // since they were read).
+  // since they were read), and its key finds it again without a read.
   Apply(f, row.id, &row);
+  row.key = key;
+  row.keyed = true;
+  KeepAlone(f, keyNumber, f.changes, key, row);
   const int16_t delivered = Deliver(*h, keyNumber, row, false, data, len, keyBuffer);
   Propagate(*h, false);
   return delivered;
@@ -1674,6 +1787,7 @@ int16_t Finish(const char* sql) {
       if (f->conn == c.get()) {
         if (!ok || std::strcmp(sql, "COMMIT") != 0 || !f->listening) ++f->changes;
         f->locked.clear();
+        f->lockedKeys.clear();
         f->later.clear();
         f->turn = false;
       }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BtrKeys.h"
@@ -21,6 +22,11 @@ int16_t Close(void* positionBlock);
 // Insert, Update, Delete, the Gets (op without the key-only offset), Stat
 // and the percentages on an open server file.
 int16_t Record(int op, bool keyOnly, void* positionBlock, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber);
+
+// Inserts records[0 .. n) in order up to the first failure (stored counts
+// those stored): inside a transaction all sent in one round trip, those
+// after a failure removed again; outside one, one at a time.
+int16_t InsertMany(void* positionBlock, const std::vector<std::string_view>& records, size_t& stored);
 
 // A Get Equal that, inside a transaction, locks the record (SELECT ... FOR
 // UPDATE: waits for a transaction holding it) until the transaction ends.

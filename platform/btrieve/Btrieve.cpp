@@ -1281,6 +1281,55 @@ int WritesCounted() {
 
 }  // namespace btr
 
+namespace btr {
+namespace {
+
+// Insert Extended: the records of the buffer up to the first failure, each
+// a write the tests may make fail; the number stored written over the count.
+int16_t InsertExtended(void* pb, void* data, uint32_t* len) {
+  if (!data || !len || *len < 2) return B_INVALID_OPERATION;
+  auto* buf = static_cast<uint8_t*>(data);
+  uint16_t count;
+  std::memcpy(&count, buf, 2);
+  std::vector<std::string_view> recs;
+  for (size_t at = 2; recs.size() < count;) {
+    uint16_t n;
+    if (at + 2 > *len) return B_DATA_BUFFER_TOO_SHORT;
+    std::memcpy(&n, buf + at, 2);
+    if (at + 2 + n > *len) return B_DATA_BUFFER_TOO_SHORT;
+    recs.emplace_back(reinterpret_cast<const char*>(buf + at + 2), n);
+    at += 2 + size_t(n);
+  }
+  const bool server = pg::Owns(pb);
+  btrieve::Handle* h = server ? nullptr : btrieve::GetPos(pb);
+  if (!server && !h) return B_FILE_NOT_OPEN;
+  // A planned failure stops the run at its record.
+  int16_t planned = B_NO_ERROR;
+  size_t upTo = 0;
+  while (upTo < recs.size() && (planned = btrieve::PlannedFailure()) == B_NO_ERROR) ++upTo;
+  recs.resize(upTo);
+  size_t stored = 0;
+  int16_t status = B_NO_ERROR;
+  if (server) {
+    status = pg::InsertMany(pb, recs, stored);
+  } else {
+    std::string rec;
+    for (const std::string_view r : recs) {
+      rec.assign(r);
+      uint32_t n = uint32_t(rec.size());
+      if ((status = btrieve::DoInsert(*h, rec.data(), &n)) != B_NO_ERROR) break;
+      ++stored;
+    }
+  }
+  if (status == B_NO_ERROR && planned != B_NO_ERROR) status = server ? pg::FailPlanned(planned) : planned;
+  const uint16_t done = uint16_t(stored);
+  std::memcpy(buf, &done, 2);
+  return status;
+}
+
+}  // namespace
+}  // namespace btr
+
 int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
                 uint8_t /*keyLength*/, int8_t keyNumber) {
   using namespace btr;
@@ -1334,6 +1383,12 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
   if (op == B_FILE_TURN) {
     if (pg::Owns(positionBlock)) return pg::FileTurn(positionBlock);
     return btrieve::GetPos(positionBlock) ? B_NO_ERROR : B_FILE_NOT_OPEN;
+  }
+  if (op == B_INSERT_EXTENDED) {
+    btrieve::Handle* h = btrieve::GetPos(positionBlock);
+    if (h && h->f->metaStale && !h->f->txWritten)
+      if (int16_t st = h->f->LoadMeta(); st != B_NO_ERROR) return st;
+    return InsertExtended(positionBlock, dataBuffer, dataLength);
   }
   bool keyOnly = op > B_GET_KEY && op < B_GET_KEY + 50;
   int base = keyOnly ? op - B_GET_KEY : op;

@@ -90,6 +90,13 @@ constexpr int16_t B_BEGIN_TRAN = 19;
 constexpr int16_t B_END_TRAN = 20;
 constexpr int16_t B_ABORT_TRAN = 21;
 constexpr int16_t B_RESET = 28;
+// Several records in one call (a document's lines): the data buffer holds
+// their count (uint16) and then each record's length (uint16) and bytes.
+// They are stored in order up to the first that fails, whose status is
+// answered, with the number stored before it written over the count; the
+// current record is the last one stored. Each record counts as one write.
+// On a server root inside a transaction they travel in one round trip.
+constexpr int16_t B_INSERT_EXTENDED = 40;
 constexpr int16_t B_GET_BY_PERCENTAGE = 44;
 constexpr int16_t B_FIND_PERCENTAGE = 45;
 constexpr int16_t B_GET_KEY = 50;       // added to a Get: key only, no record

@@ -221,10 +221,9 @@ class Fatture : public Importazione {
     } else if (!gCommonRecord.PutRecordFatturaDiVendita(&h)) {
       return false;
     }
-    for (tag_DFV r : d.righe) {
-      fdv.CalcImportoRigaFDV(&h, &r);
-      if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(&r)) return false;
-    }
+    std::vector<tag_DFV> nuove = d.righe;
+    for (tag_DFV& r : nuove) fdv.CalcImportoRigaFDV(&h, &r);
+    if (!gCommonRecord.PutRecordsDettaglioFatturaDiVendita(nuove)) return false;
     // The transaction stays the import's: no due dates (imported later).
     return fdv.AggImpRecFDV(&h, nullptr, 1) == 1;
   }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "BtrTestUtil.h"
+#include "BtrTesting.h"
 
 using namespace bt;
 
@@ -225,6 +226,77 @@ TEST_F(LocalEngineTest, RereadsAndUpdatesSeeEveryChangeSinceTheRead) {
   for (int16_t st = f.Get(B_GET_GREATER, rec, 0); st == B_NO_ERROR; st = f.Get(B_GET_GREATER, rec, 0))
     after.push_back(Get32(f.key));
   EXPECT_EQ(after, (std::vector<int32_t>{25, 30}));
+}
+
+// Insert Extended stores its records as that many Inserts would: up to the
+// first that fails (a duplicate, a planned failure at any record), nothing
+// after it, the number stored written over the count; inside and outside a
+// transaction, and a transaction whose last record fails stores nothing.
+TEST_P(EngineTest, InsertExtendedStoresUpToTheFirstFailure) {
+  Fill({5});
+  auto many = [&](const std::vector<int32_t>& codes, uint16_t* stored) {
+    std::vector<uint8_t> buf(2);
+    const uint16_t n = uint16_t(codes.size());
+    std::memcpy(buf.data(), &n, 2);
+    for (int32_t c : codes) {
+      const std::vector<uint8_t> r = Article(c, "Città " + std::to_string(c));
+      const uint16_t len = uint16_t(r.size());
+      buf.insert(buf.end(), reinterpret_cast<const uint8_t*>(&len), reinterpret_cast<const uint8_t*>(&len) + 2);
+      buf.insert(buf.end(), r.begin(), r.end());
+    }
+    uint32_t len = uint32_t(buf.size());
+    const int16_t st = f.Call(B_INSERT_EXTENDED, buf.data(), &len, nullptr, -1);
+    std::memcpy(stored, buf.data(), 2);
+    return st;
+  };
+  auto codes = [&] {
+    std::vector<int32_t> out;
+    std::vector<uint8_t> rec;
+    for (int16_t st = f.Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR; st = f.Get(B_GET_NEXT, rec, 0))
+      out.push_back(Get32(rec.data()));
+    return out;
+  };
+  struct Case {
+    const char* what;
+    bool tx;
+    int failAt;  // planned write failure, 0: none
+    std::vector<int32_t> in;
+    int16_t status;
+    uint16_t stored;
+    std::vector<int32_t> after;
+  };
+  const Case cases[] = {
+      {"all stored", true, 0, {1, 2, 3}, B_NO_ERROR, 3, {1, 2, 3, 5}},
+      {"duplicate in the middle", true, 0, {6, 5, 7}, B_DUPLICATE_KEY_VALUE, 1, {1, 2, 3, 5, 6}},
+      {"outside a transaction", false, 0, {8, 5, 9}, B_DUPLICATE_KEY_VALUE, 1, {1, 2, 3, 5, 6, 8}},
+      {"planned failure", true, 2, {10, 11, 12}, B_IO_ERROR, 1, {1, 2, 3, 5, 6, 8, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.tx) {
+      ASSERT_EQ(BTRCALL(B_BEGIN_TRAN, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
+    }
+    if (c.failAt) btr::FailWriteAt(c.failAt, B_IO_ERROR);
+    uint16_t stored = 0;
+    EXPECT_EQ(many(c.in, &stored), c.status);
+    btr::CountWrites();
+    EXPECT_EQ(stored, c.stored);
+    // A planned failure on the server rolls its transaction back: the
+    // records before it go with it, as on a failing single Insert.
+    if (c.tx && !(c.failAt && GetParam() == Backend::Server)) {
+      ASSERT_EQ(BTRCALL(B_END_TRAN, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
+      EXPECT_EQ(codes(), c.after);
+    } else if (c.tx) {
+      EXPECT_NE(BTRCALL(B_END_TRAN, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
+    } else {
+      EXPECT_EQ(codes(), c.after);
+    }
+  }
+  std::vector<uint8_t> rec;
+  int32_t six = 6;
+  f.SetKey(&six, 4);
+  ASSERT_EQ(f.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec.data()) + 4), "Città 6");
 }
 
 TEST_P(EngineTest, StatusTable) {

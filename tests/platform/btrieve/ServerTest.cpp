@@ -765,5 +765,36 @@ TEST_F(ServerTest, LockedReadsAndTheFileTurnWaitForTheTransactionHoldingThem) {
   }
 }
 
+// A record the transaction holds is read again, locked, without asking the
+// server, as the transaction changed it; the next transaction, after a
+// rollback or a commit, locks it on the server anew.
+TEST_F(ServerTest, ALockedRecordIsReadAgainFromWhatTheTransactionHolds) {
+  File f(dir / "Conti.Btr");
+  Make(f, 2);
+  std::vector<uint8_t> rec;
+  int32_t no = 1;
+  ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
+  const int64_t start = Balance(rec);
+  for (const int16_t end : {int16_t(B_ABORT_TRAN), int16_t(B_END_TRAN)}) {
+    SCOPED_TRACE(end);
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    f.SetKey(&no, 4);
+    long long before = btr::ServerStatements();
+    ASSERT_EQ(f.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    EXPECT_GT(btr::ServerStatements(), before) << "locked on the server";
+    EXPECT_EQ(Balance(rec), start);
+    ASSERT_EQ(f.Update(Account(1, start + 7)), B_NO_ERROR);
+    f.SetKey(&no, 4);
+    before = btr::ServerStatements();
+    ASSERT_EQ(f.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    EXPECT_EQ(btr::ServerStatements(), before);
+    EXPECT_EQ(Balance(rec), start + 7);
+    ASSERT_EQ(f.Update(Account(1, start + 10)), B_NO_ERROR);
+    ASSERT_EQ(Tx(end), B_NO_ERROR);
+  }
+  ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), start + 10) << "the rolled-back change gone, the committed one kept";
+}
+
 }  // namespace
 }  // namespace server
