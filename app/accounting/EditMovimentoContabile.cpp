@@ -21,6 +21,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "PaginaCorrispettivi.h"
 #include "PaginaFatture.h"
 #include "PagineMovimento.h"
@@ -296,8 +297,9 @@ void CEditMovimentoContabile::AggiornaRiferimento() {
     // An invoice gets the next reference of its register; any other type
     // keeps what was typed in the field and 0 in the header.
     CCommonContabilita cc;
-    if (cc.GetNextRiferimento(&m_Movimento))
-      CZEFInput::FromItem(this, kRiferimento).SetEditValueLong(m_Movimento.Riferimento());
+    const int proposto = cc.GetNextRiferimento(&m_Movimento);
+    MostraAvvisi(cc.PrendiAvvisi());
+    if (proposto) CZEFInput::FromItem(this, kRiferimento).SetEditValueLong(m_Movimento.Riferimento());
   }
   ControllaTestata();
 }
@@ -441,7 +443,10 @@ void CEditMovimentoContabile::OnOK() {
   normale_->SalvaLarghezzeColonne();
   righe_->SalvaLarghezzeColonne();
   if (m_nModo == kCancellazione && AskConfirmDelete() == win::IDYES) {
-    if (!CancellaMovimento(&m_Movimento)) AfxMessageBox("Il movimento non è stato cancellato."_cp, MB_OK | MB_ICONSTOP);
+    AvvisiContabili avvisi;
+    const int cancellato = CancellaMovimento(&m_Movimento, &avvisi);
+    MostraAvvisi(avvisi);
+    if (!cancellato) AfxMessageBox("Il movimento non è stato cancellato."_cp, MB_OK | MB_ICONSTOP);
   }
   EndDialog(win::IDOK);
 }

@@ -21,6 +21,7 @@
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "ReportList.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -418,8 +419,10 @@ void CEditMovimentoContabileFatture::OnMemorizza() {
   if (AskConfirmOperation() != win::IDYES) return;
   frame_->CopiaDocumentoDescrizione();
   frame_->ControllaTestata();
+  AvvisiContabili avvisi;
   const Esito e = SalvaFattura(frame_->m_nModo, &frame_->m_Movimento, tipo_, frame_->m_Parametri, linee_,
-                               &frame_->m_Memorizzato, righe_, &totali_, corretto_ ? &riepilogo_ : nullptr);
+                               &frame_->m_Memorizzato, righe_, &totali_, corretto_ ? &riepilogo_ : nullptr, &avvisi);
+  MostraAvvisi(avvisi);
   if (e != Esito::Ok) {
     MostraEsito(e);
     return;
