@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ColonneCNT.h"
 #include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "ColonneCNT.h"
 #include "Btrieve.h"
 #include "CommonContabilita.h"
 #include "CommonRecord.h"
