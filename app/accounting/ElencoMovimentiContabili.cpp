@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ColonneCNT.h"
 #include "CampiGriglia.h"
+#include "ColonneCNT.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"

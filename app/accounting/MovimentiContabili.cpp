@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "ColonneCNT.h"
 #include "Btrieve.h"
+#include "ColonneCNT.h"
 #include "CommonContabilita.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
