@@ -13,6 +13,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "ListMessages.h"
+#include "MostraAvvisi.h"
 #include "RecordsDocumenti.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
@@ -117,6 +118,7 @@ std::string CAggiornaFattureInContabilita::Esegui(bool* riuscita) {
   const orv::accounting::EsitoFatture e =
       orv::accounting::ContabilizzaFatture(m_Contesto, Intervallo(), m_bForzato, this);
   *riuscita = e.status == B_END_OF_FILE;
+  MostraAvvisi(e.avvisi);
   return orv::accounting::MessaggioFinale(e, m_bForzato);
 }
 

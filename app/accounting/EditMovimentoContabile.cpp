@@ -21,12 +21,12 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "PaginaCorrispettivi.h"
 #include "PaginaFatture.h"
 #include "PagineMovimento.h"
 #include "ReportList.h"
 #include "RegistrazioniContabili.h"
-#include "Settings.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "TableDecl.h"
@@ -38,25 +38,11 @@ using namespace orv::accounting;
 using namespace win;
 
 namespace {
-std::unique_ptr<win::SettingsKey> Cnt() {
-  return std::unique_ptr<win::SettingsKey>(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\CNT"));
-}
 bool Diversi(const tag_CCO& a, const tag_CCO& b) {
   return a.RegistroIVAAcquisti() != b.RegistroIVAAcquisti() || a.RegistroIVAVendite() != b.RegistroIVAVendite() ||
          a.RegistroCorrispettivi() != b.RegistroCorrispettivi();
 }
 }  // namespace
-
-int LarghezzaColonnaCNT(const char* voce, int predefinita) {
-  auto key = Cnt();
-  uint32_t v = 0;
-  if (key && key->GetDword(voce, &v) && v > 0 && v < 4000) return static_cast<int>(v);
-  return predefinita;
-}
-
-void SalvaLarghezzaColonnaCNT(const char* voce, int larghezza) {
-  if (auto key = Cnt(); key && larghezza > 0) key->SetDword(voce, static_cast<uint32_t>(larghezza));
-}
 
 CEditMovimentoContabile::CEditMovimentoContabile(QWidget* parent) : win::CDialog(parent) {
   auto* top = new QVBoxLayout(this);
@@ -296,8 +282,9 @@ void CEditMovimentoContabile::AggiornaRiferimento() {
     // An invoice gets the next reference of its register; any other type
     // keeps what was typed in the field and 0 in the header.
     CCommonContabilita cc;
-    if (cc.GetNextRiferimento(&m_Movimento))
-      CZEFInput::FromItem(this, kRiferimento).SetEditValueLong(m_Movimento.Riferimento());
+    const int proposto = cc.GetNextRiferimento(&m_Movimento);
+    MostraAvvisi(cc.PrendiAvvisi());
+    if (proposto) CZEFInput::FromItem(this, kRiferimento).SetEditValueLong(m_Movimento.Riferimento());
   }
   ControllaTestata();
 }
@@ -317,6 +304,10 @@ bool CEditMovimentoContabile::ControllaTestata() {
   if (completa && tab_->IsTabEnabled(1) && fattura) fatture_->AggiornaRighe();
   return completa;
 }
+
+void CEditMovimentoContabile::MostraPagina(int n) { tab_->SelectTab(n); }
+
+void CEditMovimentoContabile::MostraRighe(const CMovConArray* righe) { righe_->MostraRighe(righe); }
 
 void CEditMovimentoContabile::CopiaDocumentoDescrizione() {
   const std::string documento = m_Movimento.Documento(), descrizione = m_Movimento.Descrizione();
@@ -441,7 +432,10 @@ void CEditMovimentoContabile::OnOK() {
   normale_->SalvaLarghezzeColonne();
   righe_->SalvaLarghezzeColonne();
   if (m_nModo == kCancellazione && AskConfirmDelete() == win::IDYES) {
-    if (!CancellaMovimento(&m_Movimento)) AfxMessageBox("Il movimento non è stato cancellato."_cp, MB_OK | MB_ICONSTOP);
+    AvvisiContabili avvisi;
+    const int cancellato = CancellaMovimento(&m_Movimento, &avvisi);
+    MostraAvvisi(avvisi);
+    if (!cancellato) AfxMessageBox("Il movimento non è stato cancellato."_cp, MB_OK | MB_ICONSTOP);
   }
   EndDialog(win::IDOK);
 }

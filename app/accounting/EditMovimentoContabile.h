@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Dialog.h"
+#include "FrameMovimento.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
 
@@ -21,7 +22,7 @@ class CEditMovimentoContabileFatture;
 class CEditMovimentoContabileCorrispettivi;
 class CEditMovimentoContabileListMov;
 
-class CEditMovimentoContabile : public win::CDialog {
+class CEditMovimentoContabile : public win::CDialog, public IFrameMovimento {
   Q_OBJECT
  public:
   explicit CEditMovimentoContabile(QWidget* parent = nullptr);
@@ -43,17 +44,26 @@ class CEditMovimentoContabile : public win::CDialog {
 
   void ApplicaCausale();
   // Header fields into m_Movimento; enables the pages when it is complete.
-  bool ControllaTestata();
+  bool ControllaTestata() override;
   void AttivaPagina(int n);
-  void AggiornaRiferimento();
-  void CopiaDocumentoDescrizione();
+  void AggiornaRiferimento() override;
+  void CopiaDocumentoDescrizione() override;
   void OnVaiAllaPagina();
   void OnCausaleKillFocus();
   void OnFieldSearch();
-  void FocusCausale();
+  void FocusCausale() override;
   // After a page's save: remembers the movement stored; a new one starts
   // from a clean header (causal and registration date stay).
-  void DopoMemorizzazione();
+  void DopoMemorizzazione() override;
+
+  // What the pages ask of the frame.
+  int Modo() const override { return m_nModo; }
+  int TipoMovimento() const override { return m_nTipoMovimento; }
+  tag_MovCon& Movimento() override { return m_Movimento; }
+  const tag_MovCon& Memorizzato() const override { return m_Memorizzato; }
+  const tag_TabC1& Parametri() const override { return m_Parametri; }
+  void MostraPagina(int n) override;
+  void MostraRighe(const CMovConArray* righe) override;
 
   CXTabCtrl* Tab() const { return tab_; }
   CEditMovimentoContabileNormale* PagNormale() const { return normale_; }
@@ -73,7 +83,3 @@ class CEditMovimentoContabile : public win::CDialog {
   CEditMovimentoContabileCorrispettivi* corrispettivi_ = nullptr;
   CEditMovimentoContabileListMov* righe_ = nullptr;
 };
-
-// Column widths of the accounting lists: application profile section "CNT".
-int LarghezzaColonnaCNT(const char* voce, int predefinita);
-void SalvaLarghezzaColonnaCNT(const char* voce, int larghezza);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "CampiGriglia.h"
+#include "ColonneCNT.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Btrieve.h"
+#include "ColonneCNT.h"
 #include "CommonContabilita.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"

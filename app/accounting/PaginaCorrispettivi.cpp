@@ -10,11 +10,11 @@
 #include <cstring>
 
 #include "CampiGriglia.h"
+#include "ColonneCNT.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
-#include "EditMovimentoContabile.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "MessageBox.h"
@@ -46,8 +46,7 @@ const ColonnaCNT kColonne[10] = {
 }  // namespace
 }  // namespace pagina_corrispettivi
 
-CEditMovimentoContabileCorrispettivi::CEditMovimentoContabileCorrispettivi(CEditMovimentoContabile* frame,
-                                                                           QWidget* parent)
+CEditMovimentoContabileCorrispettivi::CEditMovimentoContabileCorrispettivi(IFrameMovimento* frame, QWidget* parent)
     : CPaginaEntrata(frame, parent) {
   auto* top = new QVBoxLayout(this);
   SetDlgItem(kLista, lista_);
@@ -149,7 +148,7 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
   // The split is taken again from the gross: VAT = gross - taxable.
   ScorporaIVA();
   tag_MCor r;
-  r.SetContoIVA(frame_->m_Parametri.ContoIVAVendite());
+  r.SetContoIVA(frame_->Parametri().ContoIVAVendite());
   r.SetContoDare(contoDare_.Numero());
   std::memcpy(r.CodiceDarePtr(), contoDare_.CodicePtr(), contoDare_.kCodiceWidth);
   std::memcpy(r.DescrizioneDarePtr(), contoDare_.RagioneSocialePtr(), contoDare_.kRagioneSocialeWidth);
@@ -184,7 +183,7 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
 }
 
 void CEditMovimentoContabileCorrispettivi::Rigenera() {
-  CCommonContabilita().GeneraRigheCorrispettivi(&frame_->m_Movimento, righeCor_, righe_);
+  CCommonContabilita().GeneraRigheCorrispettivi(&frame_->Movimento(), righeCor_, righe_);
   ConsegnaRighe(righe_);
 }
 
@@ -220,7 +219,7 @@ void CEditMovimentoContabileCorrispettivi::OnMemorizza() {
   if (AskConfirmOperation() != win::IDYES) return;
   frame_->CopiaDocumentoDescrizione();
   frame_->ControllaTestata();
-  const Esito e = SalvaCorrispettivi(frame_->m_nModo, &frame_->m_Movimento, frame_->m_Parametri, righeCor_, righe_);
+  const Esito e = SalvaCorrispettivi(frame_->Modo(), &frame_->Movimento(), frame_->Parametri(), righeCor_, righe_);
   if (e != Esito::Ok) {
     MostraEsito(e);
     return;
@@ -232,7 +231,7 @@ void CEditMovimentoContabileCorrispettivi::OnMemorizza() {
 
 void CEditMovimentoContabileCorrispettivi::CaricaMovimento() {
   std::vector<tag_MCO> lette;
-  if (!LeggiMovimento(frame_->m_Movimento.Numero(), lette)) return;
+  if (!LeggiMovimento(frame_->Movimento().Numero(), lette)) return;
   AzzeraMovimento();
   // Six rows per receipt: the Dare row (type 5) opens it, the revenue row
   // (type 6, 'A') and the VAT row (type 7) complete it.

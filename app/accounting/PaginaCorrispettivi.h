@@ -11,7 +11,7 @@
 class CEditMovimentoContabileCorrispettivi : public CPaginaEntrata {
   Q_OBJECT
  public:
-  CEditMovimentoContabileCorrispettivi(CEditMovimentoContabile* frame, QWidget* parent);
+  CEditMovimentoContabileCorrispettivi(IFrameMovimento* frame, QWidget* parent);
 
   void AzzeraMovimento();
   void InitRighe();

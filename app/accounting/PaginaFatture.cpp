@@ -10,17 +10,18 @@
 #include <cstring>
 
 #include "CampiGriglia.h"
+#include "ColonneCNT.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
-#include "EditMovimentoContabile.h"
 #include "FieldText.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "ReportList.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -77,7 +78,7 @@ class CEditImportoIVA : public win::CDialog {
 }  // namespace
 }  // namespace pagina_fatture
 
-CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoContabile* frame, QWidget* parent)
+CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(IFrameMovimento* frame, QWidget* parent)
     : CPaginaEntrata(frame, parent) {
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
@@ -174,7 +175,7 @@ void CEditMovimentoContabileFatture::AzzeraMovimento() {
   for (int id : {kTotImponibile, kTotIVA, kTotTotale}) orv::ui::F(this, id).SetEditValue(0);
   GetDlgItem(kConferma)->setEnabled(false);
   GetDlgItem(kMemorizza)->setEnabled(false);
-  frame_->m_Movimento.SetRiferimento(0);
+  frame_->Movimento().SetRiferimento(0);
   ConsegnaRighe(righe_);
   InitRighe();
 }
@@ -322,8 +323,8 @@ void CEditMovimentoContabileFatture::OnConferma() {
     linee_[n] = l;
     MostraLinea(n);
     tag_CPar testi;
-    std::memcpy(testi.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), frame_->m_Movimento.kDocumentoWidth);
-    std::memcpy(testi.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), frame_->m_Movimento.kDescrizioneWidth);
+    std::memcpy(testi.DocumentoPtr(), frame_->Movimento().DocumentoPtr(), frame_->Movimento().kDocumentoWidth);
+    std::memcpy(testi.DescrizionePtr(), frame_->Movimento().DescrizionePtr(), frame_->Movimento().kDescrizioneWidth);
     AccodaSeUltima(linee_, n, testi);
     NumeroProvvisorio();
     corretto_ = false;
@@ -357,8 +358,8 @@ void CEditMovimentoContabileFatture::AggiornaTotali(bool ricalcola) {
 }
 
 void CEditMovimentoContabileFatture::AggiornaRighe() {
-  frame_->m_Movimento.SetTipoMovimento(static_cast<int16_t>(tipo_));
-  CCommonContabilita().GeneraRigheFattura(&frame_->m_Movimento, &frame_->m_Parametri, linee_, riepilogo_, righe_,
+  frame_->Movimento().SetTipoMovimento(static_cast<int16_t>(tipo_));
+  CCommonContabilita().GeneraRigheFattura(&frame_->Movimento(), &frame_->Parametri(), linee_, riepilogo_, righe_,
                                           &totali_);
   ConsegnaRighe(righe_);
 }
@@ -418,23 +419,25 @@ void CEditMovimentoContabileFatture::OnMemorizza() {
   if (AskConfirmOperation() != win::IDYES) return;
   frame_->CopiaDocumentoDescrizione();
   frame_->ControllaTestata();
-  const Esito e = SalvaFattura(frame_->m_nModo, &frame_->m_Movimento, tipo_, frame_->m_Parametri, linee_,
-                               &frame_->m_Memorizzato, righe_, &totali_, corretto_ ? &riepilogo_ : nullptr);
+  AvvisiContabili avvisi;
+  const Esito e = SalvaFattura(frame_->Modo(), &frame_->Movimento(), tipo_, frame_->Parametri(), linee_,
+                               &frame_->Memorizzato(), righe_, &totali_, corretto_ ? &riepilogo_ : nullptr, &avvisi);
+  MostraAvvisi(avvisi);
   if (e != Esito::Ok) {
     MostraEsito(e);
     return;
   }
   frame_->DopoMemorizzazione();
   AzzeraMovimento();
-  if (frame_->m_nModo == kInserimento) frame_->AggiornaRiferimento();
+  if (frame_->Modo() == kInserimento) frame_->AggiornaRiferimento();
   frame_->FocusCausale();
 }
 
 void CEditMovimentoContabileFatture::CaricaMovimento() {
   std::vector<tag_MCO> lette;
-  if (!LeggiMovimento(frame_->m_Movimento.Numero(), lette)) return;
+  if (!LeggiMovimento(frame_->Movimento().Numero(), lette)) return;
   AzzeraMovimento();
-  frame_->m_Movimento.SetRiferimento(frame_->m_Memorizzato.Riferimento());
+  frame_->Movimento().SetRiferimento(frame_->Memorizzato().Riferimento());
   const bool vendite = tipo_ == MCO_FATTURA_EMESSA;
   CTipIVAArray memorizzata;
   // The customer or supplier, then the lines as their rows carry them.
@@ -507,7 +510,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   AggiornaTotali(false);
   VaiARiga(lista_->rowCount() - 1);
   bool confermate = linee_.size() > 1;
-  GetDlgItem(kMemorizza)->setEnabled(confermate && cliFor_.Numero() != 0 && frame_->m_nModo == kModifica);
+  GetDlgItem(kMemorizza)->setEnabled(confermate && cliFor_.Numero() != 0 && frame_->Modo() == kModifica);
 }
 
 void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, pagina_fatture::kColonne, 10); }

@@ -13,7 +13,7 @@
 class CEditMovimentoContabileFatture : public CPaginaEntrata {
   Q_OBJECT
  public:
-  CEditMovimentoContabileFatture(CEditMovimentoContabile* frame, QWidget* parent);
+  CEditMovimentoContabileFatture(IFrameMovimento* frame, QWidget* parent);
 
   void AzzeraMovimento();
   void InitRighe();

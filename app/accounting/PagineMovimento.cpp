@@ -14,13 +14,13 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "ColonneCNT.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
-#include "EditMovimentoContabile.h"
 #include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
@@ -99,19 +99,9 @@ void TotaliMovimento(win::CDialog* d, QBoxLayout* l, int dare, int avere, int di
 }  // namespace
 }  // namespace pagine_movimento
 
-void CreaColonneCNT(CReportList* l, const ColonnaCNT* c, int n) {
-  for (int i = 0; i < n; ++i)
-    l->InsertColumn(i, c[i].titolo, c[i].formato,
-                    c[i].voce ? LarghezzaColonnaCNT(c[i].voce, c[i].larghezza) : c[i].larghezza);
-}
-void SalvaColonneCNT(CReportList* l, const ColonnaCNT* c, int n) {
-  for (int i = 0; i < n; ++i)
-    if (c[i].voce) SalvaLarghezzaColonnaCNT(c[i].voce, l->columnWidth(i));
-}
-
 // ---- Rows page ----------------------------------------------------------
 
-CEditMovimentoContabileListMov::CEditMovimentoContabileListMov(CEditMovimentoContabile* frame, QWidget* parent)
+CEditMovimentoContabileListMov::CEditMovimentoContabileListMov(IFrameMovimento* frame, QWidget* parent)
     : win::CDialog(parent), frame_(frame) {
   setWindowFlags(Qt::Widget);
   auto* top = new QVBoxLayout(this);
@@ -176,16 +166,16 @@ void CEditMovimentoContabileListMov::SalvaLarghezzeColonne() {
 
 bool CEditMovimentoContabileListMov::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_PageUp)) {
-    switch (frame_->m_nTipoMovimento) {
+    switch (frame_->TipoMovimento()) {
       case 0:
         frame_->FocusCausale();
         break;
       case MCO_FATTURA_EMESSA:
       case MCO_FATTURA_RICEVUTA:
-        frame_->Tab()->SelectTab(1);
+        frame_->MostraPagina(1);
         break;
       case MCO_CORRISPETTIVI:
-        frame_->Tab()->SelectTab(2);
+        frame_->MostraPagina(2);
         break;
       default:
         break;
@@ -197,7 +187,7 @@ bool CEditMovimentoContabileListMov::PreTranslateMessage(QWidget* target, QKeyEv
 
 // ---- Entry pages --------------------------------------------------------
 
-CPaginaEntrata::CPaginaEntrata(CEditMovimentoContabile* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
+CPaginaEntrata::CPaginaEntrata(IFrameMovimento* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
   setWindowFlags(Qt::Widget);
   lista_ = pagine_movimento::NuovaLista(this);
   connect(lista_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
@@ -270,7 +260,7 @@ void CPaginaEntrata::ConfermaDaTastiera() {
   OnCommand(kConferma);
 }
 
-void CPaginaEntrata::ConsegnaRighe(const CMovConArray& righe) { frame_->PagRighe()->MostraRighe(&righe); }
+void CPaginaEntrata::ConsegnaRighe(const CMovConArray& righe) { frame_->MostraRighe(&righe); }
 
 void CPaginaEntrata::ImpostaSolaLettura(const char* motivo) {
   solaLettura_ = true;
@@ -297,7 +287,7 @@ void CPaginaEntrata::MostraEsito(Esito e) {
       break;
     case Esito::RiferimentoUsato:
       AfxMessageBox(win::Format("Il riferimento %d è già usato da un altro movimento del registro."_cp,
-                                frame_->m_Movimento.Riferimento()),
+                                frame_->Movimento().Riferimento()),
                     MB_OK | MB_ICONEXCLAMATION);
       break;
     case Esito::DataFuoriEsercizio:
@@ -408,23 +398,23 @@ void CPaginaEntrata::CaricaCausaleIVA(const std::string& codice, tag_CIV* causal
 
 void CPaginaEntrata::ProponiTestiTestata() {
   CZEFInput doc = CZEFInput::FromItem(this, kDocumento), des = CZEFInput::FromItem(this, kDescrizione);
-  if (doc.GetEditText().empty()) doc.SetEditText(frame_->m_Movimento.Documento(), 15);
-  if (des.GetEditText().empty()) des.SetEditText(frame_->m_Movimento.Descrizione(), 15);
+  if (doc.GetEditText().empty()) doc.SetEditText(frame_->Movimento().Documento(), 15);
+  if (des.GetEditText().empty()) des.SetEditText(frame_->Movimento().Descrizione(), 15);
 }
 
 void CPaginaEntrata::SeguiTestiTestata(const std::string& documentoPrima, const std::string& descrizionePrima) {
   if (solaLettura_) return;
   CZEFInput doc = CZEFInput::FromItem(this, kDocumento), des = CZEFInput::FromItem(this, kDescrizione);
   const std::string d = doc.GetEditText(), s = des.GetEditText();
-  if (d.empty() || d == documentoPrima) doc.SetEditText(frame_->m_Movimento.Documento(), 15);
-  if (s.empty() || s == descrizionePrima) des.SetEditText(frame_->m_Movimento.Descrizione(), 15);
+  if (d.empty() || d == documentoPrima) doc.SetEditText(frame_->Movimento().Documento(), 15);
+  if (s.empty() || s == descrizionePrima) des.SetEditText(frame_->Movimento().Descrizione(), 15);
 }
 
 void CPaginaEntrata::NumeroProvvisorio() {
-  if (frame_->m_nModo != kInserimento) return;
+  if (frame_->Modo() != kInserimento) return;
   int32_t ultimo = 0;
   CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr);
-  frame_->m_Movimento.SetNumero(ultimo + 1);
+  frame_->Movimento().SetNumero(ultimo + 1);
 }
 
 void CPaginaEntrata::TogliTutte() {
@@ -444,12 +434,12 @@ void CPaginaEntrata::TogliRigaLista() {
   VaiARiga(std::min(corrente_, lista_->rowCount() - 1));
 }
 
-const char* CPaginaEntrata::DocumentoTestata() const { return frame_->m_Movimento.DocumentoPtr(); }
-const char* CPaginaEntrata::DescrizioneTestata() const { return frame_->m_Movimento.DescrizionePtr(); }
+const char* CPaginaEntrata::DocumentoTestata() const { return frame_->Movimento().DocumentoPtr(); }
+const char* CPaginaEntrata::DescrizioneTestata() const { return frame_->Movimento().DescrizionePtr(); }
 
 // ---- Ordinary entry page ------------------------------------------------
 
-CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoContabile* frame, QWidget* parent)
+CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(IFrameMovimento* frame, QWidget* parent)
     : CPaginaEntrata(frame, parent) {
   auto* top = new QVBoxLayout(this);
   SetDlgItem(kLista, lista_);
@@ -507,8 +497,8 @@ void CEditMovimentoContabileNormale::AzzeraMovimento() {
 }
 
 void CEditMovimentoContabileNormale::CopiaTestiTestata() {
-  CZEFInput::FromItem(this, kDocumento).SetEditText(frame_->m_Movimento.Documento(), 15);
-  CZEFInput::FromItem(this, kDescrizione).SetEditText(frame_->m_Movimento.Descrizione(), 15);
+  CZEFInput::FromItem(this, kDocumento).SetEditText(frame_->Movimento().Documento(), 15);
+  CZEFInput::FromItem(this, kDescrizione).SetEditText(frame_->Movimento().Descrizione(), 15);
 }
 
 void CEditMovimentoContabileNormale::MostraRiga() { MostraCoppia(corrente_); }
@@ -561,7 +551,7 @@ void CEditMovimentoContabileNormale::ControllaCoppia() {
 
 void CEditMovimentoContabileNormale::Rigenera() {
   CCommonContabilita cc;
-  cc.GeneraRigheNormale(&frame_->m_Movimento, coppie_, righe_);
+  cc.GeneraRigheNormale(&frame_->Movimento(), coppie_, righe_);
   ConsegnaRighe(righe_);
 }
 
@@ -629,7 +619,7 @@ void CEditMovimentoContabileNormale::OnMemorizza() {
     return;
   }
   if (AskConfirmOperation() != win::IDYES) return;
-  const Esito e = SalvaMovimentoNormale(frame_->m_nModo, &frame_->m_Movimento, coppie_, righe_);
+  const Esito e = SalvaMovimentoNormale(frame_->Modo(), &frame_->Movimento(), coppie_, righe_);
   if (e != Esito::Ok) {
     MostraEsito(e);
     return;
@@ -641,7 +631,7 @@ void CEditMovimentoContabileNormale::OnMemorizza() {
 
 void CEditMovimentoContabileNormale::CaricaMovimento() {
   std::vector<tag_MCO> lette;
-  if (!LeggiMovimento(frame_->m_Movimento.Numero(), lette)) return;
+  if (!LeggiMovimento(frame_->Movimento().Numero(), lette)) return;
   CMConArray coppie;
   const bool coppieValide = CoppieDaRighe(lette, coppie);
   AzzeraMovimento();

@@ -13,11 +13,11 @@
 
 #include "CommonContabilita.h"
 #include "Dialog.h"
+#include "FrameMovimento.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RegistrazioniContabili.h"
 
-class CEditMovimentoContabile;
 class CReportList;
 class QBoxLayout;
 class QGridLayout;
@@ -25,7 +25,7 @@ class QGridLayout;
 class CEditMovimentoContabileListMov : public win::CDialog {
   Q_OBJECT
  public:
-  explicit CEditMovimentoContabileListMov(CEditMovimentoContabile* frame, QWidget* parent);
+  explicit CEditMovimentoContabileListMov(IFrameMovimento* frame, QWidget* parent);
   // Shows the rows (not owned; kept until the next call).
   void MostraRighe(const CMovConArray* righe);
   void SalvaLarghezzeColonne();
@@ -35,21 +35,10 @@ class CEditMovimentoContabileListMov : public win::CDialog {
   static constexpr int kLista = 1128, kTotDare = 1866, kTotAvere = 1867, kDifferenza = 1868;
 
  private:
-  CEditMovimentoContabile* frame_;
+  IFrameMovimento* frame_;
   CReportList* lista_;
   const CMovConArray* righe_ = nullptr;
 };
-
-// A column of an accounting list: heading, alignment, default width and
-// its entry in the profile section "CNT" (null: the width is not kept).
-struct ColonnaCNT {
-  const char* titolo;
-  int formato;
-  int larghezza;
-  const char* voce;
-};
-void CreaColonneCNT(CReportList* lista, const ColonnaCNT* colonne, int n);
-void SalvaColonneCNT(CReportList* lista, const ColonnaCNT* colonne, int n);
 
 // Common frame of the three entry pages: the line list with its current
 // line, Up/Down/Esc/Page Up, the hand-over of the rows, and what the pages
@@ -58,7 +47,7 @@ void SalvaColonneCNT(CReportList* lista, const ColonnaCNT* colonne, int n);
 class CPaginaEntrata : public win::CDialog {
   Q_OBJECT
  public:
-  CPaginaEntrata(CEditMovimentoContabile* frame, QWidget* parent);
+  CPaginaEntrata(IFrameMovimento* frame, QWidget* parent);
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
   CReportList* Lista() const { return lista_; }
   int Corrente() const { return corrente_; }
@@ -159,7 +148,7 @@ class CPaginaEntrata : public win::CDialog {
     return true;
   }
 
-  CEditMovimentoContabile* frame_;
+  IFrameMovimento* frame_;
   CReportList* lista_ = nullptr;
   int corrente_ = 0;
   bool solaLettura_ = false;
@@ -175,7 +164,7 @@ class CPaginaEntrata : public win::CDialog {
 class CEditMovimentoContabileNormale : public CPaginaEntrata {
   Q_OBJECT
  public:
-  CEditMovimentoContabileNormale(CEditMovimentoContabile* frame, QWidget* parent);
+  CEditMovimentoContabileNormale(IFrameMovimento* frame, QWidget* parent);
 
   void AzzeraMovimento();
   void InitRighe();

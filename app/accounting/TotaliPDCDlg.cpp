@@ -8,6 +8,7 @@
 #include "Btrieve.h"
 #include "Cp1252.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "Riallineamenti.h"
 
 CAzzeraTotaliPDC::CAzzeraTotaliPDC(QWidget* parent) : CDlgAvanzamento(parent) {}
@@ -67,7 +68,9 @@ bool CRiallineaCauIVAInMovCon::OnInitDialog() {
 }
 
 void CRiallineaCauIVAInMovCon::Elabora() {
-  const int status = EseguiPasso([this] { return RiallineaCausaliIVAMovCon(*this); });
+  AvvisiContabili avvisi;
+  const int status = EseguiPasso([this, &avvisi] { return RiallineaCausaliIVAMovCon(*this, &avvisi); });
+  MostraAvvisi(avvisi);
   if (status != B_END_OF_FILE)
     win::AfxMessageBox("L'elaborazione non è stata portata a termine correttamente."_cp, win::MB_ICONERROR);
 }

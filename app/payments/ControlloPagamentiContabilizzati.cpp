@@ -118,7 +118,10 @@ void CControlloPagamentiContabilizzati::FineElaborazione(bool) {
 int CControlloPagamentiContabilizzati::Estrai(const std::string& path) {
   if (!HaRighe()) return 0;
   m_strFile = path;
-  return orv::accounting::EsportaControllo(m_Esito, path);
+  std::string errore;
+  const int ok = orv::accounting::EsportaControllo(m_Esito, path, &errore);
+  if (!errore.empty()) win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONEXCLAMATION);
+  return ok;
 }
 
 void CControlloPagamentiContabilizzati::OnEstrazione() {

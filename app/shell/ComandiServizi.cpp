@@ -1,16 +1,14 @@
-// Registration of the services commands in the main frame.
+// The services commands, for the main frame to register.
 #include "ComandiServizi.h"
 
 #include "CreaNuovoEsercizio.h"
-#include "MainFrame.h"
-#include "MenuTable.h"
 #include "NumerazioneFogli.h"
 
-void RegistraComandiServizi(CMainFrame& frame) {
-  using Kind = CMainFrame::CommandKind;
-  frame.RegisterDialog(cmd::kCreaNuovoEsercizio, Kind::NoDataFiles, [&frame](QWidget* parent) {
-    return std::unique_ptr<QDialog>(new CCreaNuovoEsercizio(&frame, parent));
-  });
-  frame.RegisterDialog(cmd::kNumerazioneFogli, Kind::NoDataFiles,
-                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CNumerazioneFogli(parent)); });
+std::vector<cmd::MenuDialog> MenuServizi(CDataSource& ds, const ArchiviDitta& archivi) {
+  return {{cmd::kCreaNuovoEsercizio,
+           [&ds, archivi](QWidget* parent) {
+             return std::unique_ptr<QDialog>(new CCreaNuovoEsercizio(ds, archivi, parent));
+           }},
+          {cmd::kNumerazioneFogli,
+           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CNumerazioneFogli(parent)); }}};
 }

@@ -18,7 +18,6 @@
 #include "DataFiles.h"
 #include "DataRoot.h"
 #include "DataGlobals.h"
-#include "MainFrame.h"
 #include "TotaliPDCDlg.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
@@ -120,7 +119,8 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
 
 }  // namespace orv::shell
 
-CCreaNuovoEsercizio::CCreaNuovoEsercizio(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
+CCreaNuovoEsercizio::CCreaNuovoEsercizio(CDataSource& ds, ArchiviDitta archivi, QWidget* parent)
+    : win::CDialog(parent), ds_(ds), archivi_(std::move(archivi)) {
   setWindowTitle("Crea un nuovo esercizio");
   auto* layout = new QGridLayout(this);
   auto* esercizio = new QLineEdit(this);
@@ -158,17 +158,17 @@ std::string CartellaAnno(const CDataSource& ds, int anno) {
 
 bool CCreaNuovoEsercizio::OnInitDialog() {
   win::CDialog::OnInitDialog();
-  const int anno = AnnoNuovo(frame_->m_ds);
+  const int anno = AnnoNuovo(ds_);
   SetDlgItemText(1033, anno ? std::to_string(anno) : std::string());
   if (!anno) return true;
-  if (dataroot::IsFolder(CartellaAnno(frame_->m_ds, anno))) ShowWarning("L'esercizio esiste già."_cp);
+  if (dataroot::IsFolder(CartellaAnno(ds_, anno))) ShowWarning("L'esercizio esiste già."_cp);
   return true;
 }
 
 void CCreaNuovoEsercizio::OnOK() {
   // Folders from the data source in force now, never from globals that a
   // refused change of source may have left behind.
-  const CDataSource corrente = frame_->m_ds;
+  const CDataSource corrente = ds_;
   const int anno = AnnoNuovo(corrente);
   if (anno == 0 || anno > 9999 || orv::shell::CompanyFolderOf(corrente).empty()) {
     ShowSystemError(ENOENT);
@@ -181,15 +181,15 @@ void CCreaNuovoEsercizio::OnOK() {
     // The reset runs on the year just made, then everything is as before.
     const std::string dati = gDirDati, azienda = gDirAzienda, esercizio = gDirEsercizio, codice = gCodiceAzienda;
     const int annoGlobale = gEsercizio;
-    frame_->ChiudiTuttiIFile();
-    frame_->m_ds.m_szEsercizio = std::to_string(anno);
-    if (frame_->ApriTuttiIFile(true)) {
+    archivi_.chiudi();
+    ds_.m_szEsercizio = std::to_string(anno);
+    if (archivi_.apri(true)) {
       CAzzeraTotaliPDC azzera;
       azzera.m_bNuovoEsercizio = 1;
       azzera.DoModal();
     }
-    frame_->ChiudiTuttiIFile();
-    frame_->m_ds = corrente;
+    archivi_.chiudi();
+    ds_ = corrente;
     gDirDati = dati;
     gDirAzienda = azienda;
     gDirEsercizio = esercizio;

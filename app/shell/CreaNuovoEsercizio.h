@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "ArchiviDitta.h"
+#include "DataSource.h"
 #include "Dialog.h"
-
-class CMainFrame;
 
 namespace orv::shell {
 
@@ -26,7 +26,9 @@ class CCreaNuovoEsercizio : public win::CDialog {
   Q_OBJECT
 
  public:
-  CCreaNuovoEsercizio(CMainFrame* frame, QWidget* parent);
+  // ds: the data source in use (the main frame's); archivi opens and
+  // closes its files.
+  CCreaNuovoEsercizio(CDataSource& ds, ArchiviDitta archivi, QWidget* parent);
 
   bool OnInitDialog() override;
   void OnOK() override;
@@ -36,5 +38,6 @@ class CCreaNuovoEsercizio : public win::CDialog {
   static int CreaFileVuoto(const std::string& cartella, const char* nome, int tipo);
 
  private:
-  CMainFrame* frame_;
+  CDataSource& ds_;
+  ArchiviDitta archivi_;
 };

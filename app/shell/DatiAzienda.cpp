@@ -12,7 +12,6 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataServices.h"
-#include "MainFrame.h"
 #include "MessageBox.h"
 #include "ShellGlobals.h"
 #include "TableDecl.h"
@@ -50,7 +49,7 @@ const Field kFields[kFieldCount] = {
 };
 }  // namespace
 
-CDatiAzienda::CDatiAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
+CDatiAzienda::CDatiAzienda(QWidget* parent) : win::CDialog(parent) {
   setWindowTitle("Dati Azienda");
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
@@ -157,7 +156,7 @@ void CDatiAzienda::OnOK() {
   RileggiCampi();
   if (m_bModificato) {
     DataServices().WriteCompanyRecord(m_Record);
-    frame_->CaricaDatiAzienda();
+    emit Salvato();
   }
   EndDialog(win::IDOK);
 }

@@ -7,13 +7,11 @@
 #include "Dialog.h"
 #include "RecordsTabelle.h"
 
-class CMainFrame;
-
 class CDatiAzienda : public win::CDialog {
   Q_OBJECT
 
  public:
-  CDatiAzienda(CMainFrame* frame, QWidget* parent);
+  explicit CDatiAzienda(QWidget* parent);
 
   bool OnInitDialog() override;
   void OnOK() override;
@@ -23,10 +21,13 @@ class CDatiAzienda : public win::CDialog {
   void RileggiCampi();
   bool Modificato() const { return m_bModificato != 0; }
 
+ signals:
+  // The company record was stored: its header is to be loaded again.
+  void Salvato();
+
  private:
   void CheckPartitaIVA();
   void CheckCodiceFiscale();
-  CMainFrame* frame_;
   unsigned char m_Record[tag_TabD1::kSize] = {};
   unsigned char m_RecordOld[tag_TabD1::kSize] = {};
   int m_bModificato = 0;

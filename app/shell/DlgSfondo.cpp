@@ -11,7 +11,6 @@
 #include "Choosers.h"
 #include "ModalRunner.h"
 #include "MDIClient.h"
-#include "MainFrame.h"
 
 DlgSfondo::DlgSfondo(CMDIClient* client, QWidget* parent) : win::CDialog(parent), client_(client) {
   setWindowTitle("Sfondo");
@@ -79,8 +78,8 @@ void DlgSfondo::OnReset() {
   client_->SetResourceBitmap();
 }
 
-void RunSfondo(CMainFrame* frame) {
-  DlgSfondo dlg(frame->Client(), frame);
-  dlg.SetCartella(orv::shell::CompanyFolderOf(frame->m_ds));
+void RunSfondo(CMDIClient* client, const std::string& cartellaAzienda, QWidget* parent) {
+  DlgSfondo dlg(client, parent);
+  dlg.SetCartella(cartellaAzienda);
   win::RunModal(dlg);
 }

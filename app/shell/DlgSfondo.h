@@ -5,7 +5,6 @@
 #include "Dialog.h"
 #include <string>
 
-class CMainFrame;
 class CMDIClient;
 class QLineEdit;
 class QRadioButton;
@@ -34,5 +33,6 @@ class DlgSfondo : public win::CDialog {
   QRadioButton* radios_[4];
 };
 
-// Command "S&fondo": runs the dialog on the frame's background.
-void RunSfondo(CMainFrame* frame);
+// Command "S&fondo": runs the dialog on the main window's background; the
+// chooser starts in the company folder.
+void RunSfondo(CMDIClient* client, const std::string& cartellaAzienda, QWidget* parent);

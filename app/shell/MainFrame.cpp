@@ -107,20 +107,27 @@ CMainFrame::CMainFrame() {
   m_nMenuCorrente = 0;
   CambiaMenu(m_aComandiMenu[0], m_aMenu[0]);
 
-  RegisterAction(cmd::kSfondo, [this] { RunSfondo(this); });
+  RegisterAction(cmd::kSfondo, [this] { RunSfondo(client_, orv::shell::CompanyFolderOf(m_ds), this); });
   // Pages in the default browser: no counter, no data files.
   RegisterAction(cmd::kAssistenzaRemota, [] { OpenRemoteAssistance(nullptr); });
   RegisterAction(cmd::kSitoZEF, [] { OpenWebSite(nullptr); });
-  RegisterDialog(cmd::kSelezioneAzienda, CommandKind::NoDataFiles,
-                 [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CSelezioneAzienda(this, parent)); });
+  RegisterDialog(cmd::kSelezioneAzienda, CommandKind::NoDataFiles, [this](QWidget* parent) {
+    return std::unique_ptr<QDialog>(new CSelezioneAzienda(m_ds, Archivi(), parent));
+  });
   RegisterAction(cmd::kParametriDataBase, [this] { ParametriDataBaseDaMenu(); });
-  RegisterDialog(cmd::kDatiAzienda, CommandKind::Wrapped,
-                 [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CDatiAzienda(this, parent)); });
-  RegisterDialog(cmd::kParametriAzienda, CommandKind::Wrapped,
-                 [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriAzienda(this, parent)); });
+  RegisterDialog(cmd::kDatiAzienda, CommandKind::Wrapped, [this](QWidget* parent) {
+    auto dlg = std::make_unique<CDatiAzienda>(parent);
+    connect(dlg.get(), &CDatiAzienda::Salvato, this, [this] { CaricaDatiAzienda(); });
+    return std::unique_ptr<QDialog>(std::move(dlg));
+  });
+  RegisterDialog(cmd::kParametriAzienda, CommandKind::Wrapped, [this](QWidget* parent) {
+    auto dlg = std::make_unique<CParametriAzienda>(parent);
+    connect(dlg.get(), &CParametriAzienda::Salvato, this, [this] { CaricaDatiAzienda(); });
+    return std::unique_ptr<QDialog>(std::move(dlg));
+  });
   RegisterDialog(cmd::kParametriFatturazione, CommandKind::Wrapped,
                  [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriFatturazione(parent)); });
-  RegistraComandiServizi(*this);
+  for (auto& c : MenuServizi(m_ds, Archivi())) RegisterDialog(c.command, CommandKind::NoDataFiles, c.create);
   // Every subject's menu commands, each run by the command wrapper.
   using Registrazione = std::vector<cmd::MenuDialog> (*)();
   for (Registrazione comandi :
@@ -358,10 +365,10 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
       // looked for here: the user picks one of this folder.
       const std::string year = orv::shell::YearFolderOf(m_ds);
       if (!year.empty() && dataroot::IsFolder(year)) return true;
-      CSelezioneAzienda dlg(this, nullptr);
+      CSelezioneAzienda dlg(m_ds, Archivi(), nullptr);
       return win::RunModal(dlg) == win::IDOK;
     }
-    CParametriDataBase dlg(this, nullptr);
+    CParametriDataBase dlg(m_ds, nullptr);
     if (win::RunModal(dlg) != win::IDOK) return false;
   }
 }
@@ -461,12 +468,17 @@ int CMainFrame::CaricaDatiAzienda() {
   return 1;
 }
 
+ArchiviDitta CMainFrame::Archivi() {
+  return {[this](bool checkVersion) { return ApriTuttiIFile(checkVersion); }, [this] { return ChiudiTuttiIFile(); },
+          [this] { return CaricaDatiAzienda(); }, [this] { CaricaImmagini(); }};
+}
+
 void CMainFrame::CaricaImmagini() { LoadPrintPictures(orv::shell::CompanyFolderOf(m_ds)); }
 
 void CMainFrame::ParametriDataBaseDaMenu() {
   const CDataSource before = m_ds;
   RegistraMemoria();
-  CParametriDataBase dlg(this, nullptr);
+  CParametriDataBase dlg(m_ds, nullptr);
   int result = win::RunModal(dlg);
   const bool changed = m_ds.m_szServer != before.m_szServer || m_ds.m_szPercorso != before.m_szPercorso ||
                        m_ds.m_szAzienda != before.m_szAzienda || m_ds.m_szEsercizio != before.m_szEsercizio;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "ArchiviDitta.h"
 #include "DataSource.h"
 #include "LockKeys.h"
 
@@ -69,6 +70,9 @@ class CMainFrame : public QMainWindow {
   bool m_bPrimaDitta = false;
   int ApriTuttiIFile(bool checkVersion);
   int ChiudiTuttiIFile();
+  // The opening and closing of the data files and the loading of the
+  // company header and pictures, for the shell dialogs.
+  ArchiviDitta Archivi();
   // After a failed opening: one message naming every data file that
   // cannot be opened and what to do about it (files closed).
   void SegnalaArchiviNonApribili();

@@ -89,7 +89,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     }
     if (!orv::shell::IsComplete(frame_->m_ds)) {
       MostraTrace(402);
-      CParametriDataBase dlg(frame_.get(), nullptr);
+      CParametriDataBase dlg(frame_->m_ds, nullptr);
       int result = win::RunModal(dlg);
       MostraTrace(result == win::IDOK ? win::IDOK : win::IDCANCEL);
       if (result != win::IDOK) {
@@ -115,7 +115,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     }
     frame_->SegnalaArchiviNonApribili();
     // Esci goes on with the files that did open; OK opens everything anew.
-    CParametriDataBase dlg(frame_.get(), nullptr);
+    CParametriDataBase dlg(frame_->m_ds, nullptr);
     if (win::RunModal(dlg) != win::IDOK) break;
     frame_->ChiudiTuttiIFile();
   }

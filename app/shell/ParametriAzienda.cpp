@@ -16,7 +16,6 @@
 #include <cstring>
 
 #include "DataServices.h"
-#include "MainFrame.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -64,7 +63,7 @@ const Step kSteps[5] = {
 };
 }  // namespace
 
-CParametriAzienda::CParametriAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
+CParametriAzienda::CParametriAzienda(QWidget* parent) : win::CDialog(parent) {
   setWindowTitle("Parametri Azienda");
   auto* layout = new QGridLayout(this);
   auto* menu = new QGroupBox("Menu", this);
@@ -209,6 +208,6 @@ void CParametriAzienda::OnOK() {
   // A decimals value typed just before Enter counts as well.
   for (int i = 0; i < 4; ++i) LeggiDecimali(i);
   RileggiCampi();
-  if (m_bModificato && DataServices().WriteCompanyRecord(m_Record)) frame_->CaricaDatiAzienda();
+  if (m_bModificato && DataServices().WriteCompanyRecord(m_Record)) emit Salvato();
   EndDialog(win::IDOK);
 }

@@ -6,7 +6,6 @@
 #include "Dialog.h"
 #include "RecordsTabelle.h"
 
-class CMainFrame;
 class QLineEdit;
 class QSpinBox;
 
@@ -14,7 +13,7 @@ class CParametriAzienda : public win::CDialog {
   Q_OBJECT
 
  public:
-  CParametriAzienda(CMainFrame* frame, QWidget* parent);
+  explicit CParametriAzienda(QWidget* parent);
 
   bool OnInitDialog() override;
   void OnOK() override;
@@ -25,13 +24,16 @@ class CParametriAzienda : public win::CDialog {
   // The four decimals edits and their up-down controls, by index 0..3.
   QLineEdit* Decimali(int i) const { return edits_[i]; }
 
+ signals:
+  // The company record was stored: its header is to be loaded again.
+  void Salvato();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Takes a decimals edit's text into its member, within 0..5.
   void LeggiDecimali(int i);
-  CMainFrame* frame_;
   QLineEdit* edits_[4];
   QSpinBox* spins_[4];
   int m_nDecimali[4] = {};

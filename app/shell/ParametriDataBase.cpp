@@ -11,10 +11,9 @@
 #include "Choosers.h"
 #include "Cp1252.h"
 #include "DataRoot.h"
-#include "MainFrame.h"
 #include "MessageBox.h"
 
-CParametriDataBase::CParametriDataBase(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
+CParametriDataBase::CParametriDataBase(CDataSource& ds, QWidget* parent) : win::CDialog(parent), ds_(ds) {
   setWindowTitle("Parametri DataBase");
   auto* form = new QFormLayout(this);
   auto field = [&](const char* label, int maxLength) {
@@ -39,7 +38,7 @@ CParametriDataBase::CParametriDataBase(CMainFrame* frame, QWidget* parent) : win
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(cerca, &QPushButton::clicked, this, &CParametriDataBase::OnCerca);
 
-  if (frame_->m_ds.m_szUtente.empty()) frame_->m_ds.m_szUtente = orv::shell::SystemUserName().substr(0, kMaxUtente);
+  if (ds_.m_szUtente.empty()) ds_.m_szUtente = orv::shell::SystemUserName().substr(0, kMaxUtente);
   ShowMembers();
 }
 
@@ -60,7 +59,7 @@ QLineEdit* CParametriDataBase::Field(int id) const {
 }
 
 void CParametriDataBase::ShowMembers() {
-  const CDataSource& ds = frame_->m_ds;
+  const CDataSource& ds = ds_;
   server_->setText(QString::fromStdString(ds.m_szServer));
   percorso_->setText(QString::fromStdString(ds.m_szPercorso));
   azienda_->setText(QString::fromStdString(ds.m_szAzienda));
@@ -92,7 +91,7 @@ void CParametriDataBase::OnOK() {
     win::AfxMessageBox("L'esercizio deve essere di quattro cifre.", win::MB_ICONWARNING);
     return;
   }
-  frame_->m_ds = ds;
+  ds_ = ds;
   orv::shell::WriteDataSourceSettings(ds);
   EndDialog(win::IDOK);
 }
@@ -123,12 +122,12 @@ void CParametriDataBase::OnCerca() {
   request.title = "...quale diavolo è il percorso?..."_cp;
   // The browser opens at the folder the fields name (or its nearest
   // existing parent); at the data folder for a server address.
-  const std::string root = orv::shell::DataRootOf(frame_->m_ds);
+  const std::string root = orv::shell::DataRootOf(ds_);
   request.startFolder =
       dataroot::IsServerAddress(root) ? win::ChooserFolder() : win::ChooserStartFolder(win::SystemPath(root));
   request.owner = this;
   const win::SystemPath folder = win::FolderChooserService().ChooseFolder(request).value_or(win::SystemPath());
   if (folder.empty()) return;
-  SplitFolder(folder, frame_->m_ds);
+  SplitFolder(folder, ds_);
   ShowMembers();
 }

@@ -8,14 +8,14 @@
 #include "DataSource.h"
 #include "SystemPath.h"
 
-class CMainFrame;
 class QLineEdit;
 
 class CParametriDataBase : public win::CDialog {
   Q_OBJECT
 
  public:
-  CParametriDataBase(CMainFrame* frame, QWidget* parent);
+  // ds: the data source the dialog shows and changes (the main frame's).
+  CParametriDataBase(CDataSource& ds, QWidget* parent);
 
   QLineEdit* Field(int id) const;  // 1109, 1155, 1029, 1033, 1039
 
@@ -29,7 +29,7 @@ class CParametriDataBase : public win::CDialog {
 
  private:
   void ShowMembers();
-  CMainFrame* frame_;
+  CDataSource& ds_;
   QLineEdit* server_;
   QLineEdit* percorso_;
   QLineEdit* azienda_;

@@ -10,10 +10,10 @@
 #include "Cp1252.h"
 #include "DataRoot.h"
 #include "DataServices.h"
-#include "MainFrame.h"
 #include "WinTypes.h"
 
-CSelezioneAzienda::CSelezioneAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
+CSelezioneAzienda::CSelezioneAzienda(CDataSource& ds, ArchiviDitta archivi, QWidget* parent)
+    : win::CDialog(parent), ds_(ds), archivi_(std::move(archivi)) {
   setWindowTitle("Selezione Azienda");
   resize(640, 360);
   auto* layout = new QVBoxLayout(this);
@@ -40,7 +40,7 @@ CSelezioneAzienda::CSelezioneAzienda(CMainFrame* frame, QWidget* parent) : win::
 }
 
 void CSelezioneAzienda::Fill() {
-  const std::string root = orv::shell::DataRootOf(frame_->m_ds);
+  const std::string root = orv::shell::DataRootOf(ds_);
   if (root.empty()) return;
   std::vector<dataroot::Entry> companies, years;
   dataroot::List(root, companies);
@@ -63,8 +63,8 @@ void CSelezioneAzienda::Fill() {
 }
 
 void CSelezioneAzienda::SelectCurrent() {
-  const QString code = QString::fromStdString(frame_->m_ds.m_szAzienda);
-  const QString year = QString::fromStdString(frame_->m_ds.m_szEsercizio);
+  const QString code = QString::fromStdString(ds_.m_szAzienda);
+  const QString year = QString::fromStdString(ds_.m_szEsercizio);
   for (int i = 0; i < list_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = list_->topLevelItem(i);
     if (row->text(0) == code && row->text(2) == year) {
@@ -77,21 +77,21 @@ void CSelezioneAzienda::SelectCurrent() {
 void CSelezioneAzienda::OnOK() {
   QTreeWidgetItem* row = list_->currentItem();
   if (!row || !row->isSelected()) return;
-  const std::string oldCode = frame_->m_ds.m_szAzienda;
-  const std::string oldYear = frame_->m_ds.m_szEsercizio;
-  frame_->m_ds.m_szAzienda = row->text(0).toStdString();
-  frame_->m_ds.m_szEsercizio = row->text(2).toStdString();
-  if (frame_->ApriTuttiIFile(true) && frame_->CaricaDatiAzienda()) {
-    frame_->ChiudiTuttiIFile();
-    frame_->CaricaImmagini();
-    orv::shell::WriteCompanyChoiceSettings(frame_->m_ds.m_szAzienda, frame_->m_ds.m_szEsercizio);
+  const std::string oldCode = ds_.m_szAzienda;
+  const std::string oldYear = ds_.m_szEsercizio;
+  ds_.m_szAzienda = row->text(0).toStdString();
+  ds_.m_szEsercizio = row->text(2).toStdString();
+  if (archivi_.apri(true) && archivi_.caricaDatiAzienda()) {
+    archivi_.chiudi();
+    archivi_.caricaImmagini();
+    orv::shell::WriteCompanyChoiceSettings(ds_.m_szAzienda, ds_.m_szEsercizio);
     EndDialog(win::IDOK);
     return;
   }
   // The choice cannot be used: the previous company and year come back.
-  frame_->ChiudiTuttiIFile();
-  frame_->m_ds.m_szAzienda = oldCode;
-  frame_->m_ds.m_szEsercizio = oldYear;
+  archivi_.chiudi();
+  ds_.m_szAzienda = oldCode;
+  ds_.m_szEsercizio = oldYear;
   SelectCurrent();
   list_->setFocus();
 }

@@ -3,16 +3,19 @@
 // the choice, or puts the previous company and year back when it fails.
 #pragma once
 
+#include "ArchiviDitta.h"
+#include "DataSource.h"
 #include "Dialog.h"
 
-class CMainFrame;
 class QTreeWidget;
 
 class CSelezioneAzienda : public win::CDialog {
   Q_OBJECT
 
  public:
-  CSelezioneAzienda(CMainFrame* frame, QWidget* parent);
+  // ds: the data source in use (the main frame's); archivi opens and
+  // closes its files.
+  CSelezioneAzienda(CDataSource& ds, ArchiviDitta archivi, QWidget* parent);
 
   QTreeWidget* List() const { return list_; }
   void OnOK() override;
@@ -20,6 +23,7 @@ class CSelezioneAzienda : public win::CDialog {
  private:
   void Fill();
   void SelectCurrent();
-  CMainFrame* frame_;
+  CDataSource& ds_;
+  ArchiviDitta archivi_;
   QTreeWidget* list_;
 };

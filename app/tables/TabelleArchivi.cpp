@@ -540,8 +540,10 @@ orv::ui::EditDecl EditCausaleIVA() {
   d.validate = [](const unsigned char* r) {
     tag_CIV civ;
     std::memcpy(civ.bytes, r, tag_CIV::kSize);
-    CCommonContabilita contabilita;
-    return contabilita.CheckCausaleIVA(&civ) != 0;
+    std::string errore;
+    if (CCommonContabilita().CheckCausaleIVA(&civ, &errore)) return true;
+    win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONERROR);
+    return false;
   };
   d.ops = RecordOps(&CCommonRecord::GetRecordCausaleIVA, &CCommonRecord::PutRecordCausaleIVA,
                     &CCommonRecord::DelRecordCausaleIVA, "Causale IVA",

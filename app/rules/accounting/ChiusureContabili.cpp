@@ -82,7 +82,7 @@ void MettiCausale(tag_MovCon& r, const tag_CCO& c) {
 }  // namespace chiusure_contabili
 
 int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
-                         const std::function<void(int32_t numero)>& passo, int* cancellati) {
+                         const std::function<void(int32_t numero)>& passo, int* cancellati, AvvisiContabili* avvisi) {
   *cancellati = 0;
   CTransazione tran;
   if (!tran.Inizia()) return -1;
@@ -107,7 +107,7 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
                         (ogniCausale || std::memcmp(rec.CausalePtr(), sel.causale, rec.kCausaleWidth) == 0);
     if (scelta) {
       const tag_MovCon riga = rec.MovCon();
-      if (!cc.CancellaMovimentoContabile(&riga, 0, 0, 0)) {
+      if (!cc.CancellaMovimentoContabile(&riga, 0, 0)) {
         status = 1;
         break;
       }
@@ -115,6 +115,7 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
       passo(rec.Numero());
     }
   } while (status == 0 && running.load());
+  if (avvisi) *avvisi = cc.PrendiAvvisi();
   if (status == 0 || status == B_END_OF_FILE) {
     if (!tran.Conferma()) return -1;
     *cancellati = fatti;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CommonContabilita.h"
 #include "RecordsContabilita.h"
 
 namespace orv::accounting {
@@ -33,9 +34,11 @@ struct SelGruppoMovCon {
 // committed at the end of the range or the file and after a stop, rolled
 // back on an error. passo gets the number of the movement in hand.
 // Answers the engine status of the scan (9 end, 0 stopped, other error)
-// and counts the movements deleted (0 when rolled back).
+// and counts the movements deleted (0 when rolled back). avvisi receives
+// the warnings of the sales invoices found missing.
 int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
-                         const std::function<void(int32_t numero)>& passo, int* cancellati);
+                         const std::function<void(int32_t numero)>& passo, int* cancellati,
+                         AvvisiContabili* avvisi = nullptr);
 
 // ---- Closing and opening ----
 

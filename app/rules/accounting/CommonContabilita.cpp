@@ -17,7 +17,6 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
-#include "MessageBox.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -95,15 +94,15 @@ std::string CCommonContabilita::GetDesTipoMovimento(int tipo, int lungo) {
   }
 }
 
-int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale) {
+int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale, std::string* errore) {
   const bool aliquota = causale->Aliquota() != 0.0;
   const bool esenzione = causale->Esenzione() != 0;
   if (!aliquota && !esenzione) {
-    AfxMessageBox("Manca l'aliquota o l'esenzione", MB_OK | MB_ICONERROR);
+    *errore = "Manca l'aliquota o l'esenzione";
     return 0;
   }
   if (aliquota && esenzione) {
-    AfxMessageBox("Sono state inserite sia l'aliquota che l'esenzione.", MB_OK | MB_ICONERROR);
+    *errore = "Sono state inserite sia l'aliquota che l'esenzione.";
     return 0;
   }
   // The e-invoice's RiferimentoData: a real date, as AAAA-MM-GG.
@@ -118,10 +117,9 @@ int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale) {
       valida = a >= 1900 && m >= 1 && m <= 12 && g >= 1 && g <= gUtil.MaxDayOfMonthYear(m, a);
     }
     if (!valida) {
-      AfxMessageBox(win::Format("La data degli Altri Dati Gestionali (%s) non è una data valida:\n"
-                                "scriverla come AAAA-MM-GG."_cp,
-                                data.c_str()),
-                    MB_OK | MB_ICONERROR);
+      *errore = win::Format("La data degli Altri Dati Gestionali (%s) non è una data valida:\n"
+                            "scriverla come AAAA-MM-GG."_cp,
+                            data.c_str());
       return 0;
     }
   }
@@ -145,10 +143,10 @@ int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* 
     // An int16 reference cannot go past 32767: refuse rather than wrap
     // into references that already exist.
     if (k.Get<int16_t>(2) == 32767) {
-      AfxMessageBox(win::Format("Attenzione!\nIl registro IVA %d ha raggiunto il riferimento 32767.\n"
-                                "Non è possibile assegnare altri riferimenti."_cp,
-                                registro),
-                    MB_OK | MB_ICONEXCLAMATION);
+      m_Avvisi.push_back({win::Format("Attenzione!\nIl registro IVA %d ha raggiunto il riferimento 32767.\n"
+                                      "Non è possibile assegnare altri riferimenti."_cp,
+                                      registro),
+                          MB_OK | MB_ICONEXCLAMATION});
       return RIF_ESAURITI;
     }
     next = static_cast<int16_t>(k.Get<int16_t>(2) + 1);
@@ -391,10 +389,10 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
 
   if (!transazioneChiamante) {
     ok = tran.Chiudi(ok) ? 1 : 0;
-    if (!ok) AfxMessageBox(" Movimento annullato ");
+    if (!ok) m_Avvisi.push_back({" Movimento annullato "});
   }
   if (ok && registro != REG_NESSUNO && rif != proposto && riferimento != RIF_NUOVO_SILENZIO)
-    AfxMessageBox(win::Format(" Riferimento riassegnato: %d", rif));
+    m_Avvisi.push_back({win::Format(" Riferimento riassegnato: %d", rif)});
   prima.SetRiferimento(rif);
   if (ok) prima.SetNumero(numero);
   return ok;
@@ -405,17 +403,17 @@ namespace {
 
 // Clears the posted bit of the sales invoice a movement came from. A
 // missing invoice is reported and does not stop the deletion.
-int RilasciaFattura(const tag_MovCon& riga) {
+int RilasciaFattura(const tag_MovCon& riga, AvvisiContabili& avvisi) {
   tag_FDV fdv;
   KeyBuf k;
   k.Put<double>(0, riga.DataFattura());
   k.Put<int32_t>(8, riga.NumeroFattura());
   int status = gBtFile.GetEqualRec(&gPB[PB_FDV], &fdv, k.b, 0, nullptr, 1);
   if (status == B_KEY_VALUE_NOT_FOUND) {
-    AfxMessageBox(win::Format("Attenzione!\nLa fattura di vendita n. %d del %10.10s collegata al movimento "
-                              "non esiste.\nIl movimento viene cancellato.",
-                              riga.NumeroFattura(), gUtil.Format10D(riga.DataFattura()).c_str()),
-                  MB_OK | MB_ICONEXCLAMATION);
+    avvisi.push_back({win::Format("Attenzione!\nLa fattura di vendita n. %d del %10.10s collegata al movimento "
+                                  "non esiste.\nIl movimento viene cancellato.",
+                                  riga.NumeroFattura(), gUtil.Format10D(riga.DataFattura()).c_str()),
+                      MB_OK | MB_ICONEXCLAMATION});
     return 1;
   }
   if (status != 0) {
@@ -464,8 +462,7 @@ int RilasciaPagamento(const tag_MovCon& riga) {
 }  // namespace
 }  // namespace common_contabilita
 
-int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi, int saltaFattura) {
-  if (chiedi && AskConfirmDelete() != IDYES) return 0;
+int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transazione, int saltaFattura) {
   CTransazione tran;
   if (transazione && !tran.Inizia()) return 0;
   const int32_t numero = riga->Numero();
@@ -491,7 +488,7 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
     ok = AggProgressiviMovimento(&r, 0, 0);
     if (ok && !fatturaFatta && r.TipoMovimento() == MCO_FATTURA_EMESSA && r.NumeroFattura() != 0) {
       fatturaFatta = true;
-      ok = common_contabilita::RilasciaFattura(r);
+      ok = common_contabilita::RilasciaFattura(r, m_Avvisi);
     }
     if (ok && !pagamentoFatto && orv::accounting::RigaPagamento(r, parametri)) {
       pagamentoFatto = true;

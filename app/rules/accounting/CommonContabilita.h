@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
+#include "WinTypes.h"
 
 // The class library's CArray of the entry pages: rows and lines in order.
 using CMovConArray = std::vector<tag_MovCon>;
@@ -21,6 +23,14 @@ using CCParArray = std::vector<tag_CPar>;
 using CMCorArray = std::vector<tag_MCor>;
 using CMConArray = std::vector<tag_MCon>;
 using CTipIVAArray = std::vector<tag_TipIVA_T>;
+
+// A message a rule leaves to its caller, who shows it once the call is
+// done: the text (cp1252) and its box's buttons and icon (win::MB_*).
+struct AvvisoContabile {
+  std::string testo;
+  unsigned tipo = win::MB_OK;
+};
+using AvvisiContabili = std::vector<AvvisoContabile>;
 
 // VAT register kinds of PutMovimentoContabile and GetNextRifRegistro.
 constexpr int REG_NESSUNO = 0;
@@ -40,12 +50,13 @@ class CCommonContabilita {
   // Movement types and causals.
   int GetTipoMovimento(const tag_CCO* causale);
   std::string GetDesTipoMovimento(int tipo, int lungo);
-  int CheckCausaleIVA(const tag_CIV* causale);
+  // 0 with the refusal text in *errore (an error box's).
+  int CheckCausaleIVA(const tag_CIV* causale, std::string* errore);
 
   // Register references and movement numbers.
   int GetNextRiferimento(tag_MovCon* riga, int unused = 0);
-  // The Btrieve status: 0 or 9 is success; RIF_ESAURITI after a warning
-  // when the register's last reference is 32767.
+  // The Btrieve status: 0 or 9 is success; RIF_ESAURITI, with a warning
+  // left in Avvisi(), when the register's last reference is 32767.
   int GetNextRifRegistro(int16_t registro, int tipo, int16_t* riferimento);
   int GetLastKeyMovCon(int32_t* numero, int16_t* riga);
   int32_t GetNumMovCon(int ultimo);
@@ -58,15 +69,18 @@ class CCommonContabilita {
   void AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mastro, const tag_MovCon* riga, int somma);
   int AggProgressiviMovimento(const tag_MovCon* riga, int transazione, int somma);
 
-  // Movements: 1 on success.
+  // Movements: 1 on success. A failure of its own transaction and a new
+  // register reference (unless RIF_NUOVO_SILENZIO) are left in Avvisi().
   int PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento, int transazioneChiamante,
                             int mantieniNumero);
   // Clears the posted mark of the sales invoice (an issued-invoice movement)
   // or of the invoice payment (a movement of the payments or unpaid-receipts
-  // causal) it came from, unless saltaFattura (a movement rewritten).
-  int DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi, int saltaFattura);
-  int CancellaMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi, int saltaFattura) {
-    return DelMovimentoContabile(riga, transazione, chiedi, saltaFattura);
+  // causal) it came from, unless saltaFattura (a movement rewritten); a
+  // missing invoice is left in Avvisi() and does not stop the deletion.
+  // The caller asks for the confirmation first.
+  int DelMovimentoContabile(const tag_MovCon* riga, int transazione, int saltaFattura);
+  int CancellaMovimentoContabile(const tag_MovCon* riga, int transazione, int saltaFattura) {
+    return DelMovimentoContabile(riga, transazione, saltaFattura);
   }
 
   // Row builders: they only fill the arrays. The caller of
@@ -102,7 +116,13 @@ class CCommonContabilita {
   int GetRecordCreditiIVA(tag_TabCIVA* rec);
   int PutRecordCreditiIVA(tag_TabCIVA* rec);
 
+  // What the calls so far have to tell the user, in order; the caller
+  // shows them. PrendiAvvisi empties the list.
+  const AvvisiContabili& Avvisi() const { return m_Avvisi; }
+  AvvisiContabili PrendiAvvisi() { return std::exchange(m_Avvisi, {}); }
+
  private:
+  AvvisiContabili m_Avvisi;
   // The fees' summary element and their share of the totals.
   void SommaSpeseIncasso(double spese, CTipIVAArray& riepilogo, tag_TotFat* totali);
 };

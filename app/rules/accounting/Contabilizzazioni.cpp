@@ -21,7 +21,6 @@
 #include "DataGlobals.h"
 #include "ElementoIva.h"
 #include "Format.h"
-#include "MessageBox.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "RegistrazioniContabili.h"
@@ -128,7 +127,7 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
 }
 
 // The invoice's contra lines: one per (sales account, VAT causal).
-int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee) {
+int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee, AvvisiContabili& avvisi) {
   const bool pa = (cliente.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0;
   Key k;
   k.Put<double>(0, f.Data());
@@ -139,9 +138,9 @@ int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee)
   while (status == 0 && d.Data() == f.Data() && d.Numero() == f.Numero()) {
     if (d.Quantita() != 0.0 && d.Prezzo() != 0.0) {
       if (d.ContoVendite() == 0) {
-        win::AfxMessageBox(Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
-                                  static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str()),
-                           win::MB_OK | win::MB_ICONERROR);
+        avvisi.push_back({Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
+                                 static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str()),
+                          win::MB_OK | win::MB_ICONERROR});
         return -2;
       }
       tag_CIV civ;
@@ -194,7 +193,7 @@ struct CorsaFatture {
         for (int32_t numero : it->second) {
           tag_MovCon r;
           r.SetNumero(numero);
-          if (!cc.DelMovimentoContabile(&r, 0, 0, 1)) return -1;
+          if (!cc.DelMovimentoContabile(&r, 0, 1)) return -1;
           ++esito.riBaSostituiti;
         }
         it = riba.erase(it);
@@ -281,7 +280,7 @@ struct CorsaFatture {
     tag_RecAna cliente;
     if (!gCommonRecord.GetRecordAnagrafica(&cliente, 0, f.Cliente())) return -1;
     CCParArray linee;
-    int status = LineeFattura(f, cliente, linee);
+    int status = LineeFattura(f, cliente, linee, esito.avvisi);
     if (status != 0) return status;
 
     tag_MovCon t;
@@ -305,10 +304,10 @@ struct CorsaFatture {
     if (!forzato) {
       const bool pa = std::any_of(linee.begin(), linee.end(), [](const tag_CPar& l) { return l.SplitPayment() != 0; });
       if (pa && ctx.parametri.ContoIVAVenditePA() == 0) {
-        win::AfxMessageBox(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA "
-                                  "Vendite P.A.\" nei parametri operativi."_cp,
-                                  NomeFattura(f.Data(), f.Numero()).c_str()),
-                           win::MB_OK | win::MB_ICONERROR);
+        esito.avvisi.push_back({Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA "
+                                       "Vendite P.A.\" nei parametri operativi."_cp,
+                                       NomeFattura(f.Data(), f.Numero()).c_str()),
+                                win::MB_OK | win::MB_ICONERROR});
         return -2;
       }
       for (auto& l : linee) {
@@ -317,7 +316,7 @@ struct CorsaFatture {
       }
       const double spese = orv::vat::SpeseIncassoFattura(f);
       if (spese != 0.0 && ctx.parametri.ContoSpeseIncasso() == 0) {
-        win::AfxMessageBox(SenzaContoSpese(f), win::MB_OK | win::MB_ICONERROR);
+        esito.avvisi.push_back({SenzaContoSpese(f), win::MB_OK | win::MB_ICONERROR});
         return -2;
       }
       tag_TotFat totali;
@@ -499,8 +498,12 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
       return s;
     });
   const int finale = contabilizzazioni::InTransazione(tran, status);
+  // The run stops at its first message: the order needs no merging.
+  AvvisiContabili avvisi = std::move(esito.avvisi);
+  for (AvvisoContabile& a : corsa.cc.PrendiAvvisi()) avvisi.push_back(std::move(a));
   if (finale != B_END_OF_FILE) esito = EsitoFatture();
   esito.status = finale;
+  esito.avvisi = std::move(avvisi);
   return esito;
 }
 
@@ -830,7 +833,7 @@ int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamen
   return segnati;
 }
 
-int EsportaControllo(const EsitoControllo& e, const std::string& path) {
+int EsportaControllo(const EsitoControllo& e, const std::string& path, std::string* errore) {
   CSpreadsheetXml x;
   int st = x.Open(path);
   if (st == 0) st = x.BeginStyles();
@@ -867,7 +870,7 @@ int EsportaControllo(const EsitoControllo& e, const std::string& path) {
   if (st == 0) st = x.EndTable();
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
-  if (st != 0 || chiusura != 0) x.ShowError();
+  if (st != 0 || chiusura != 0) *errore = x.ErrorText();
   return st == 0 && chiusura == 0 ? 1 : 0;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CommonContabilita.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
 #include "TotaliPDC.h"
@@ -61,6 +62,9 @@ struct EsitoFatture {
   int riBaSostituiti = 0;     // forced: bank-receipt movements replaced
   int riBaPresenti = 0;       // due dates that already had their movement
   int giaContabilizzate = 0;  // found posted by another workstation's run meanwhile
+  // What stopped the run (an invoice it cannot post), for the run window to
+  // show before its closing message.
+  AvvisiContabili avvisi;
 };
 
 // The run: normal (forzato 0) posts every unposted invoice of the range
@@ -139,7 +143,8 @@ constexpr const char* kMovimentoSenzaPagamento = "movimento senza pagamento in f
 // Sets the posted bit of the payments that have their movement; record by
 // record. The number of payments marked.
 int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamentoTotali* avanzamento);
-// The list as an XML spreadsheet; the writer reports a failure. 1 on success.
-int EsportaControllo(const EsitoControllo& e, const std::string& path);
+// The list as an XML spreadsheet. 1 on success; on a failure of the file,
+// 0 with the writer's text in *errore (empty when it has none).
+int EsportaControllo(const EsitoControllo& e, const std::string& path, std::string* errore);
 
 }  // namespace orv::accounting

@@ -157,7 +157,7 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {
-      return cc.DelMovimentoContabile(testata, 0, 0, 1) &&
+      return cc.DelMovimentoContabile(testata, 0, 1) &&
              cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
     });
   }
@@ -166,7 +166,7 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
 
 Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& parametri, const CCParArray& linee,
                    const tag_MovCon* memorizzata, CMovConArray& righe, tag_TotFat* totali,
-                   const CTipIVAArray* riepilogoCorretto) {
+                   const CTipIVAArray* riepilogoCorretto, AvvisiContabili* avvisi) {
   if (!DataNellEsercizio(testata->DataRegistrazione())) return Esito::DataFuoriEsercizio;
   CCommonContabilita cc;
   testata->SetTipoMovimento(static_cast<int16_t>(tipo));
@@ -237,7 +237,7 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
       if (!cc.PutMovimentoContabile(righe, registro, RIF_NUOVO, 1, 0)) return 0;
     } else {
       for (auto& r : righe) r.SetNumero(testata->Numero());
-      if (!cc.DelMovimentoContabile(testata, 0, 0, 1)) return 0;
+      if (!cc.DelMovimentoContabile(testata, 0, 1)) return 0;
       if (!cc.PutMovimentoContabile(righe, registro, RIF_MANTIENI, 1, 1)) return 0;
     }
     if (!scadenze) return 1;
@@ -251,6 +251,7 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
     n.SetAnaFat(dfc);
     return fdv.GeneraScadenzeFornitore(&n);
   });
+  if (avvisi) *avvisi = cc.PrendiAvvisi();
   return ok ? Esito::Ok : Esito::Errore;
 }
 
@@ -275,25 +276,27 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {
-      return cc.DelMovimentoContabile(testata, 0, 0, 1) &&
+      return cc.DelMovimentoContabile(testata, 0, 1) &&
              cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
     });
   }
   return ok ? Esito::Ok : Esito::Errore;
 }
 
-int CancellaMovimento(const tag_MovCon* testata) {
+int CancellaMovimento(const tag_MovCon* testata, AvvisiContabili* avvisi) {
   std::vector<tag_MCO> righe;
   if (!LeggiMovimento(testata->Numero(), righe)) return 0;
   const tag_MCO* fornitore = RigaFornitore(righe);
   CCommonContabilita cc;
   CCommonFDV fdv;
-  return InTransazione([&] {
-    if (!cc.DelMovimentoContabile(testata, 0, 0, 0)) return 0;
+  const int ok = InTransazione([&] {
+    if (!cc.DelMovimentoContabile(testata, 0, 0)) return 0;
     if (!fornitore) return 1;
     tag_FDV v = BloccoScadenze(fornitore->Conto(), fornitore->DataDocumento(), fornitore->Riferimento(), nullptr);
     return fdv.DelScadenzeFornitore(&v);
   });
+  if (avvisi) *avvisi = cc.PrendiAvvisi();
+  return ok;
 }
 
 namespace {

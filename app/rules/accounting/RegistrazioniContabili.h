@@ -72,10 +72,11 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
 // get their supplier due dates from the supplier's payment type (a modify
 // deletes those stored under `memorizzata`'s document date and reference
 // and writes them under the saved ones). memorizzata: the movement's first
-// stored row as loaded (modify only).
+// stored row as loaded (modify only). avvisi receives what the writing has
+// to tell the user (a new register reference, a full register).
 Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& parametri, const CCParArray& linee,
                    const tag_MovCon* memorizzata, CMovConArray& righe, tag_TotFat* totali,
-                   const CTipIVAArray* riepilogoCorretto = nullptr);
+                   const CTipIVAArray* riepilogoCorretto = nullptr, AvvisiContabili* avvisi = nullptr);
 
 // Receipts movement: rows built from the header and the receipts rows.
 Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& parametri, const CMCorArray& corrispettivi,
@@ -84,8 +85,8 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
 // Deletes a whole movement with its ledger totals (and the supplier due
 // dates of a purchase invoice), clearing the posted mark of the sales
 // invoice or of the invoice payment it came from; one transaction. 1 on
-// success.
-int CancellaMovimento(const tag_MovCon* testata);
+// success. avvisi receives the warning of a missing sales invoice.
+int CancellaMovimento(const tag_MovCon* testata, AvvisiContabili* avvisi = nullptr);
 
 // The register reference of a movement header is used by another
 // movement of the same register (sales for type 1, purchases for type 2).

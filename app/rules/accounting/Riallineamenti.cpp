@@ -45,7 +45,7 @@ namespace {
 // movement's second reference (a new one when the movement has none), any
 // other none. False when the movement or the register cannot be read;
 // *letto when the movement was read (the file no longer stands on r).
-bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto) {
+bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto, CCommonContabilita& cc) {
   if (r.TipoMovimento() != MCO_IVA_ACQUISTI) return true;
   if (!orv::vat::Integrazione(r.MovCon())) {
     r.SetRiferimentoVendite(0);
@@ -59,7 +59,7 @@ bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto) {
   for (const tag_MCO& x : righe)
     if (rif == 0 && x.Riga() != r.Riga() && x.RiferimentoVendite() != 0) rif = x.RiferimentoVendite();
   if (rif == 0) {
-    const int status = CCommonContabilita().GetNextRifRegistro(r.Attivita(), REG_VENDITE, &rif);
+    const int status = cc.GetNextRifRegistro(r.Attivita(), REG_VENDITE, &rif);
     if (status != 0 && status != B_END_OF_FILE) return false;
   }
   r.SetRiferimentoVendite(rif);
@@ -69,7 +69,8 @@ bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto) {
 
 }  // namespace
 
-int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento) {
+int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, AvvisiContabili* avvisi) {
+  CCommonContabilita cc;
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_MCO], 0));
   unsigned char key[KEY_BUFFER_SIZE] = {};
   long letti = 0;
@@ -105,7 +106,7 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento) {
       r.SetNonImponibile(c.NonImponibile());
       r.SetReverseCharge(c.ReverseCharge());
       bool letto = false;
-      if (!RiferimentoVenditeElemento(r, &letto)) {
+      if (!RiferimentoVenditeElemento(r, &letto, cc)) {
         status = -1;
         break;
       }
@@ -118,5 +119,6 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento) {
     }
     continua = avanzamento.Continua();
   }
+  if (avvisi) *avvisi = cc.PrendiAvvisi();
   return status;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Avanzamento.h"
+#include "CommonContabilita.h"
 
 // Every sales-invoice header, in date and number order, gets its paid
 // amount recomputed (CCommonFDV::AggPagatoFDV). The line of an invoice is
@@ -19,5 +20,5 @@ int RiallineaPagamentiFDV(IAvanzamento& avanzamento);
 // enters or leaves the sales register with its element's intra-EU and
 // reverse-charge flags. The line is the count. 9 at the
 // end of the file, 0 when stopped, -1 when a causal is missing or a row
-// cannot be rewritten.
-int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento);
+// cannot be rewritten; avvisi receives the warning of a full register.
+int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, AvvisiContabili* avvisi = nullptr);

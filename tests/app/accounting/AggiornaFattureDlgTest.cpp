@@ -39,6 +39,29 @@ TEST_F(AggiornaFattureDlgTest, ProposesTheUnpostedRangeAndPostsItOnce) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(AggiornaFattureDlgTest, AnInvoiceTheRunCannotPostIsNamedBeforeTheClosingMessage) {
+  Mese();
+  Documento(5, Data(28, 3, 2024), kSocieta, 0, " ", {{5, "22", 22, 0}});  // no sales account
+  const FileSnapshot prima = Fotografia();
+  CAggiornaFattureInContabilita d;
+  d.show();
+  ASSERT_TRUE(d.Procedi()->isEnabled());
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDOK);
+  d.OnCommand(CAggiornaFattureInContabilita::kProcedi);
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"Confermi l'operazione ?",
+                                      "Nella fattura 5 del 28/03/2024, manca il conto vendite in un dettaglio!",
+                                      "Aggiornamento interrotto: nessuna fattura è stata contabilizzata."}));
+  ASSERT_EQ(box_.shown.size(), 3u);
+  EXPECT_EQ(box_.shown[1].type, win::MB_OK | win::MB_ICONERROR);
+  d.OnCancel();
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
 TEST_F(AggiornaFattureDlgTest, AMissingAccountKeepsTheRunFromStartingAndIsNamed) {
   Mese();
   tag_TabC1 p;

@@ -405,7 +405,7 @@ TEST_F(ChiusureTest, AClosingFailingAtAnyWriteLeavesEveryFileAndThePreviousClosi
       orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
   ASSERT_EQ(prima.status, 0);
   tag_MovCon riga = Righe(prima.movimento).front().MovCon();
-  ASSERT_EQ(cc.DelMovimentoContabile(&riga, 1, 0, 0), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&riga, 1, 0), 1);
   const size_t righeFile = RigheChiusura("2024").size();
   ASSERT_GT(righeFile, 0u);
   Posta(Ordinario(Data(1, 12, 2024), kCassa, kRicavi22, 1));  // the new closing differs

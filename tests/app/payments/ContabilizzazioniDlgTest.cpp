@@ -93,6 +93,13 @@ TEST_F(ContabilizzazioniDlgTest, TheCheckListsRepairsAndExportsASpreadsheet) {
   xml << in.rdbuf();
   EXPECT_NE(xml.str().find("<Style ss:ID=\"s21\">"), std::string::npos);
   EXPECT_NE(xml.str().find("Short Date"), std::string::npos);
+  // A folder that is not there: the dialog names the file it could not write.
+  const std::string manca = dir.path().toStdString() + "/manca/Controllo.xml";
+  box_.Answer(win::IDOK);
+  EXPECT_EQ(d.Estrai(manca), 0);
+  ASSERT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.Texts().back().rfind("Impossibile scrivere il file " + manca + ":\n", 0), 0u) << box_.Texts().back();
+  EXPECT_EQ(box_.shown.back().type, win::MB_OK | win::MB_ICONEXCLAMATION);
 
   box_.Answer(win::IDOK);
   d.OnCommand(CControlloPagamentiContabilizzati::kRipara);

@@ -160,8 +160,10 @@ TEST_F(ContabilizzazioniTest, ARunWithoutAnAccountItNeedsPostsNothingToAccountZe
     ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
     const FileSnapshot prima = Fotografia();
     box_.Clear();
-    EXPECT_NE(Posta().status, 9);
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{caso.messaggio});
+    const EsitoFatture e = Posta();
+    EXPECT_NE(e.status, 9);
+    EXPECT_EQ(TestiAvvisi(e.avvisi), std::vector<std::string>{caso.messaggio});
+    EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
     ChiudiTuttiIFile();
     EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
@@ -173,9 +175,13 @@ TEST_F(ContabilizzazioniTest, AnErrorInTheLastInvoiceUndoesTheRun) {
   Documento(5, Data(28, 3, 2024), kSocieta, 0, " ", {{5, "22", 22, 0}});  // no sales account
   const FileSnapshot prima = Fotografia();
   box_.Clear();
-  EXPECT_NE(Posta().status, 9);
-  EXPECT_EQ(box_.Texts(),
+  const EsitoFatture e = Posta();
+  EXPECT_NE(e.status, 9);
+  EXPECT_EQ(TestiAvvisi(e.avvisi),
             (std::vector<std::string>{"Nella fattura 5 del 28/03/2024, manca il conto vendite in un dettaglio!"}));
+  ASSERT_EQ(e.avvisi.size(), 1u);
+  EXPECT_EQ(e.avvisi[0].tipo, win::MB_OK | win::MB_ICONERROR);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);

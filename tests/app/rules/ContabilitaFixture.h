@@ -219,6 +219,15 @@ class ContabilitaFixture : public DataFixture {
     ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
   }
 
+  // The texts cc left for its caller to show, as the user reads them;
+  // taken, so the next call starts with none.
+  std::vector<std::string> Avvisi() { return TestiAvvisi(cc.PrendiAvvisi()); }
+  static std::vector<std::string> TestiAvvisi(const AvvisiContabili& avvisi) {
+    std::vector<std::string> out;
+    for (const AvvisoContabile& a : avvisi) out.push_back(win::Cp1252ToUtf8(a.testo));
+    return out;
+  }
+
   CCommonContabilita cc;
   tag_TabC1 parametri;
   std::string anno_ = "2024";  // the fiscal year the snapshots reopen

@@ -133,7 +133,7 @@ TEST_F(MovimentiContabiliTest, PostThenDeleteRestoresEveryNameAndReleasesTheInvo
   ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, 0, 0), 1);
   EXPECT_DATA_SOUND();
   const tag_MovCon testa = Testa(1);
-  ASSERT_EQ(cc.DelMovimentoContabile(&testa, 1, 0, 0), 1) << PrintToString(box_.Texts());
+  ASSERT_EQ(cc.DelMovimentoContabile(&testa, 1, 0), 1) << PrintToString(box_.Texts());
   EXPECT_TRUE(Righe(1).empty());
   const auto dopo = TuttiINomi();
   ASSERT_EQ(dopo.size(), nomi.size());
@@ -144,23 +144,19 @@ TEST_F(MovimentiContabiliTest, PostThenDeleteRestoresEveryNameAndReleasesTheInvo
   EXPECT_DATA_SOUND();
 }
 
-TEST_F(MovimentiContabiliTest, DeletionAsksFirstAndWarnsAboutAMissingInvoice) {
+TEST_F(MovimentiContabiliTest, DeletionWarnsAboutAMissingInvoiceAndGoesOn) {
   const double data = Data(15, 3, 2024);
   CMovConArray righe = FatturaEmessa(data, 9);
   ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, 0, 0), 1);
   const tag_MovCon testa = Testa(1);
-  box_.Answer(IDNO);
-  EXPECT_EQ(cc.DelMovimentoContabile(&testa, 1, 1, 0), 0);
-  EXPECT_EQ(Righe(1).size(), 16u);
-  box_.Clear();
-  box_.Answer(IDYES);
-  box_.Answer(IDOK);
-  ASSERT_EQ(cc.DelMovimentoContabile(&testa, 1, 1, 0), 1);
-  ASSERT_EQ(box_.shown.size(), 2u);
-  EXPECT_EQ(box_.shown[0].text, "Confermi la cancellazione ?");
-  EXPECT_EQ(box_.shown[1].text,
-            "Attenzione!\nLa fattura di vendita n. 9 del 15/03/2024 collegata al movimento non esiste.\n"
-            "Il movimento viene cancellato.");
+  cc.PrendiAvvisi();
+  ASSERT_EQ(cc.DelMovimentoContabile(&testa, 1, 0), 1);
+  ASSERT_EQ(cc.Avvisi().size(), 1u);
+  EXPECT_EQ(cc.Avvisi()[0].tipo, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(Avvisi(), std::vector<std::string>{
+                          "Attenzione!\nLa fattura di vendita n. 9 del 15/03/2024 collegata al movimento non esiste.\n"
+                          "Il movimento viene cancellato."});
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_TRUE(Righe(1).empty());
   EXPECT_DOUBLE_EQ(Dare(kCliente, 3), 0.0);
   EXPECT_DATA_SOUND();
@@ -172,9 +168,10 @@ TEST_F(MovimentiContabiliTest, PostingFailingAtEachWriteChangesNothing) {
   OgniScritturaFallita(
       [&] {
         CMovConArray copia = righe;
+        cc.PrendiAvvisi();
         int ok = cc.PutMovimentoContabile(copia, REG_VENDITE, RIF_NUOVO, 0, 0);
         if (!ok) {
-          EXPECT_EQ(box_.Texts().back(), " Movimento annullato ");
+          EXPECT_EQ(Avvisi().back(), " Movimento annullato ");
         }
         return ok;
       },
@@ -188,7 +185,7 @@ TEST_F(MovimentiContabiliTest, DeletionAndModificationFailingAtEachWriteChangeNo
   CMovConArray righe = FatturaEmessa(data, 7);
   ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, 0, 0), 1);
   const tag_MovCon testa = Testa(1);
-  OgniScritturaFallita([&] { return cc.DelMovimentoContabile(&testa, 1, 0, 0); }, 17);
+  OgniScritturaFallita([&] { return cc.DelMovimentoContabile(&testa, 1, 0); }, 17);
 
   // Modification: delete and write again under the same number and
   // reference, in the caller's transaction.
@@ -200,7 +197,7 @@ TEST_F(MovimentiContabiliTest, DeletionAndModificationFailingAtEachWriteChangeNo
   auto modifica = [&] {
     CTransazione tran;
     if (!tran.Inizia()) return 0;
-    int ok = cc.DelMovimentoContabile(&testa, 0, 0, 0);
+    int ok = cc.DelMovimentoContabile(&testa, 0, 0);
     CMovConArray copia = nuove;
     if (ok) ok = cc.PutMovimentoContabile(copia, REG_NESSUNO, RIF_MANTIENI, 1, 1);
     return tran.Chiudi(ok) ? 1 : 0;
@@ -249,8 +246,8 @@ TEST_F(MovimentiContabiliTest, ReceiptsAndOrdinaryEntriesWithARegisterCodeAreSto
   EXPECT_DATA_SOUND();
 
   const tag_MovCon primo = Testa(1), secondo = Testa(2);
-  ASSERT_EQ(cc.DelMovimentoContabile(&primo, 1, 0, 0), 1);
-  ASSERT_EQ(cc.DelMovimentoContabile(&secondo, 1, 0, 0), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&primo, 1, 0), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&secondo, 1, 0), 1);
   for (int32_t n : {kCassa, kMastroCassa, kRicavi22, kIVAVendite, kCosti}) {
     EXPECT_DOUBLE_EQ(Dare(n, 4), 0.0) << n;
     EXPECT_DOUBLE_EQ(Avere(n, 4), 0.0) << n;
@@ -262,8 +259,7 @@ TEST_F(MovimentiContabiliTest, ARowWithAMissingAccountFailsTheMovementAndChanges
   const FileSnapshot prima = Fotografia();
   CMovConArray righe = Ordinario(Data(2, 4, 2024), kCosti, 999, 50.0);
   EXPECT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 0);
-  ASSERT_FALSE(box_.shown.empty());
-  EXPECT_EQ(box_.Texts().back(), " Movimento annullato ");
+  EXPECT_EQ(Avvisi(), std::vector<std::string>{" Movimento annullato "});
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
 }
@@ -324,18 +320,19 @@ TEST_F(MovimentiContabiliTest, ReferenceReassignmentIsReportedOnlyInModeZero) {
   };
   int32_t movimento = 0;
   for (const Case& c : cases) {
-    box_.Clear();
     CMovConArray righe = FatturaEmessa(data, 0);
     righe[0].SetRiferimento(c.proposed);
+    ASSERT_TRUE(Avvisi().empty());
     ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, c.mode, 0, 0), 1);
     ++movimento;
     EXPECT_EQ(righe[0].Riferimento(), c.expected) << c.mode << " " << c.proposed;
     EXPECT_EQ(Righe(movimento).front().RiferimentoVendite(), c.expected);
     if (c.message)
-      EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.message});
+      EXPECT_EQ(Avvisi(), std::vector<std::string>{c.message});
     else
-      EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+      EXPECT_TRUE(Avvisi().empty());
   }
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
 
@@ -357,6 +354,7 @@ TEST_F(MovimentiContabiliTest, AReverseChargeInvoiceTakesAReferenceInBothRegiste
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
   ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_ACQUISTI, RIF_NUOVO, 0, 0), 1) << PrintToString(box_.Texts());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_TRUE(Avvisi().empty());
   const auto scritte = Righe(2);
   ASSERT_EQ(scritte.size(), 6u);
   for (const tag_MCO& r : scritte) {
@@ -386,14 +384,16 @@ TEST_F(MovimentiContabiliTest, ARegisterAtReference32767RefusesTheNextOne) {
   righe[0].SetRiferimento(32767);
   ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_MANTIENI, 0, 0), 1);
   const FileSnapshot prima = Fotografia();
-  box_.Clear();
+  cc.PrendiAvvisi();
+  const std::string pieno = "Attenzione!\nIl registro IVA 1 ha raggiunto il riferimento 32767.\n"
+                            "Non è possibile assegnare altri riferimenti.";
   CMovConArray dopo = FatturaEmessa(Data(11, 6, 2024), 0);
-  ASSERT_EQ(box_.shown.size(), 1u);  // the proposal of the entry page
+  EXPECT_EQ(Avvisi(), std::vector<std::string>{pieno});  // the proposal of the entry page
   EXPECT_EQ(cc.PutMovimentoContabile(dopo, REG_VENDITE, RIF_NUOVO, 0, 0), 0);
-  ASSERT_EQ(box_.shown.size(), 3u);
-  EXPECT_EQ(box_.shown[1].text, "Attenzione!\nIl registro IVA 1 ha raggiunto il riferimento 32767.\n"
-                                "Non è possibile assegnare altri riferimenti.");
-  EXPECT_EQ(box_.shown[2].text, " Movimento annullato ");
+  ASSERT_EQ(cc.Avvisi().size(), 2u);
+  EXPECT_EQ(cc.Avvisi()[0].tipo, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(Avvisi(), (std::vector<std::string>{pieno, " Movimento annullato "}));
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
 }
@@ -508,15 +508,11 @@ TEST_F(MovimentiContabiliTest, TypesAndVatCausals) {
     civ.SetAliquota(c.aliquota);
     civ.SetEsenzione(c.esenzione);
     civ.SetXmlData(c.data);
-    EXPECT_EQ(cc.CheckCausaleIVA(&civ), c.result);
-    if (!c.message) {
-      EXPECT_TRUE(box_.shown.empty());
-      continue;
-    }
-    ASSERT_EQ(box_.shown.size(), 1u);
-    EXPECT_EQ(box_.shown[0].text, c.message);
-    EXPECT_EQ(box_.shown[0].type & MB_ICONMASK, MB_ICONERROR);
+    std::string errore;
+    EXPECT_EQ(cc.CheckCausaleIVA(&civ, &errore), c.result);
+    EXPECT_EQ(Cp1252ToUtf8(errore), c.message ? c.message : "");
   }
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
 }
 
 }  // namespace

@@ -518,7 +518,7 @@ TEST_F(RegistroIvaTest, ARecordGoesOnlyWhenEveryAmountIsZero) {
   // Once the March invoice is gone its record goes with the update.
   tag_MovCon marzo;
   marzo.SetNumero(3);
-  ASSERT_EQ(cc.DelMovimentoContabile(&marzo, 1, 0, 1), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&marzo, 1, 1), 1);
   Aggiorna(REGIVA_VENDITE, 3, 3);
   p = Progressivi();
   ASSERT_EQ(p.size(), 1u);

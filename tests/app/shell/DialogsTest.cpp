@@ -53,7 +53,7 @@ TEST_F(DialogsTest, CompanyHeaderShowsTheLogoOrTheBuiltInPicture) {
 TEST_F(DialogsTest, DatabaseParametersStoreTheSourceAndRefuseFoldersOutsideTheRoot) {
   CMainFrame frame;
   frame.m_ds = {"", "", "", "", ""};
-  CParametriDataBase dlg(&frame, nullptr);
+  CParametriDataBase dlg(frame.m_ds, nullptr);
   EXPECT_FALSE(dlg.Field(1039)->text().isEmpty()) << "the user comes from the system";
   dlg.Field(1155)->setText(QString::fromStdString(Root()));
   dlg.Field(1029)->setText("../altro");
@@ -146,10 +146,12 @@ TEST_F(DialogsTest, LoginWindowShowsTheVersionsAndArrowsMoveTheFocus) {
 TEST_F(DialogsTest, StartUpDialogsGiveOkAndEsciTheirAltLetters) {
   CMainFrame frame;
   CMDIClient client(nullptr, false);
-  std::unique_ptr<QDialog> dialogs[] = {
-      std::make_unique<CGetPassword>(false, "mario", nullptr), std::make_unique<CNuovaAzienda>(Root(), nullptr),
-      std::make_unique<CSelezioneAzienda>(&frame, nullptr),    std::make_unique<CParametriDataBase>(&frame, nullptr),
-      std::make_unique<DlgSfondo>(&client, nullptr),           std::make_unique<CAboutDlg>(nullptr)};
+  std::unique_ptr<QDialog> dialogs[] = {std::make_unique<CGetPassword>(false, "mario", nullptr),
+                                        std::make_unique<CNuovaAzienda>(Root(), nullptr),
+                                        std::make_unique<CSelezioneAzienda>(frame.m_ds, frame.Archivi(), nullptr),
+                                        std::make_unique<CParametriDataBase>(frame.m_ds, nullptr),
+                                        std::make_unique<DlgSfondo>(&client, nullptr),
+                                        std::make_unique<CAboutDlg>(nullptr)};
   for (auto& dlg : dialogs) {
     dlg->show();
     QStringList texts;

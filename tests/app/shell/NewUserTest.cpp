@@ -272,7 +272,7 @@ TEST_F(NewUserTest, ChoosersOpenInTheDataFolder) {
 
   win::ScopedScriptedFolderChooser folders;
   folders.Cancel();
-  CParametriDataBase params(&frame, nullptr);
+  CParametriDataBase params(frame.m_ds, nullptr);
   params.OnCerca();
   ASSERT_EQ(folders.asked.size(), 1u);
   EXPECT_EQ(folders.asked[0].startFolder, Root());
@@ -299,7 +299,7 @@ TEST(QtItaliano, QtsOwnDialogsSpeakItalian) {
 
 TEST_F(NewUserTest, TabGoesFromDecimalsToTheRoundingStepsPastTheUpDownControls) {
   CMainFrame frame;
-  CParametriAzienda dlg(&frame, nullptr);
+  CParametriAzienda dlg(nullptr);
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));

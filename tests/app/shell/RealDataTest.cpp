@@ -84,7 +84,7 @@ TEST_F(RealDataTest, SelectionReadsCompanyNamesAndWrapperFailsCleanly) {
   CMainFrame frame;
   frame.m_ds = {"", "", "ALFA", root_, "2015"};
   {
-    CSelezioneAzienda dlg(&frame, nullptr);
+    CSelezioneAzienda dlg(frame.m_ds, frame.Archivi(), nullptr);
     ASSERT_EQ(dlg.List()->topLevelItemCount(), 2);
     EXPECT_EQ(dlg.List()->topLevelItem(0)->text(1), "Alfa");
     EXPECT_EQ(dlg.List()->topLevelItem(1)->text(1), QString::fromUtf8("Caffè Città di Forlì €"));

@@ -163,7 +163,7 @@ TEST_F(StartupTest, SelectionListsTheYearFoldersAndRestoresThePreviousChoiceOnFa
   std::ofstream(Root() + "/nota.txt") << "x";                   // a file, not a folder
   CMainFrame frame;
   frame.m_ds = {"", "", "ALFA", Root(), "2015"};
-  CSelezioneAzienda dlg(&frame, nullptr);
+  CSelezioneAzienda dlg(frame.m_ds, frame.Archivi(), nullptr);
   QTreeWidget* list = dlg.List();
   ASSERT_EQ(list->topLevelItemCount(), 4);
   EXPECT_EQ(list->headerItem()->text(0), "Codice");
