@@ -7,10 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -119,15 +119,7 @@ CParametriContabilita::CParametriContabilita(QWidget* parent) : win::CDialog(par
   for (QCheckBox* b : {dueRighe, trimestrale, scadenze})
     connect(b, &QCheckBox::clicked, this, [this] { RileggiForm(); });
 
-  auto* ok = new QPushButton("OK", this);
-  ok->setToolTip("Conferma");
-  ok->setEnabled(false);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Annulla l'operazione");
-  grid->addWidget(ok, row, 6);
-  grid->addWidget(esci, row, 7);
-  SetDlgItem(win::IDOK, ok);
-  SetDlgItem(win::IDCANCEL, esci);
+  grid->addLayout(orv::ui::RigaOkEsci(this, "OK"), row, 6, 1, 2);
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
     OnFieldSearch(static_cast<int>(w));
     return 0;

@@ -72,6 +72,8 @@ class CEditBolla : public CChangeEditDlg {
   void MostraTotali(const Testata& testata, bool conChiave = false);
   // Saves the header changes (and moves the lines); true when committed.
   bool MemorizzaTestata();
+  // A new note is stored by its lines; a changed one stores its header.
+  bool Save() override { return m_nModo != EDIT_MODIFICA || MemorizzaTestata(); }
 
   Testata* m_pRecord = nullptr;
   tag_TabF1* m_pParametriFatturazione = nullptr;

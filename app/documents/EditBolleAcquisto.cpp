@@ -241,7 +241,7 @@ void CEditBolleAcquisto::OnOK() {
     EndDialog(win::IDCANCEL);
     return;
   }
-  if (m_nModo == EDIT_MODIFICA && !MemorizzaTestata()) return;
+  if (!Save()) return;
   if (m_pRecord) *m_pRecord = m_Testata;
   EndDialog(win::IDOK);
 }

@@ -398,7 +398,7 @@ void CEditBolleVendita::OnOK() {
     EndDialog(win::IDCANCEL);
     return;
   }
-  if (m_nModo == EDIT_MODIFICA && !MemorizzaTestata()) return;
+  if (!Save()) return;
   if (m_pRecord) *m_pRecord = m_Testata;
   EndDialog(win::IDOK);
 }

@@ -5,11 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
 
 #include "BolleUi.h"
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -58,8 +58,7 @@ void CEditDettaglioBolla<TRiga, TTestata>::CreaFondo(QVBoxLayout* outer, const c
   auto* stato = new QLabel(this);
   SetDlgItem(kStato, stato);
   basso->addWidget(stato, 1);
-  basso->addWidget(orv::documents::Bottone(this, win::IDOK, ok, "Conferma"));
-  basso->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  basso->addLayout(orv::ui::RigaOkEsci(this, ok, "Esci dal programma"));
   outer->addLayout(basso);
 }
 

@@ -112,16 +112,7 @@ void CEditDettaglioOrdine<TRiga, TTestata>::CreaFondo(QVBoxLayout* outer) {
   m_pStato = new QLabel(this);
   SetDlgItem(kStato, m_pStato);
   bottom->addWidget(m_pStato, 1);
-  auto* ok = new QPushButton("OK", this);
-  ok->setToolTip("Conferma");
-  ok->setEnabled(false);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Esci dal programma");
-  for (QPushButton* b : {ok, esci}) b->setAutoDefault(false);
-  SetDlgItem(win::IDOK, ok);
-  SetDlgItem(win::IDCANCEL, esci);
-  bottom->addWidget(ok);
-  bottom->addWidget(esci);
+  bottom->addLayout(orv::ui::RigaOkEsci(this, "OK", "Esci dal programma"));
   outer->addLayout(bottom);
 }
 

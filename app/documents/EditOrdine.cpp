@@ -504,7 +504,7 @@ void CEditOrdine<TTestata, TDettagli>::OnOK() {
     if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
     return;
   }
-  if (m_nModo == EDIT_MODIFICA && !MemorizzaTestata()) return;
+  if (!Save()) return;
   if (m_pRecord) *m_pRecord = m_Testata;
   EndDialog(win::IDOK);
 }

@@ -39,6 +39,8 @@ class CEditOrdine : public CEditTestataOrdine {
   void OnFieldSearch(int quale);
   // Stores a changed header with its lines; true when committed.
   bool MemorizzaTestata();
+  // A new order is stored by its lines; a changed one stores its header.
+  bool Save() override { return m_nModo != EDIT_MODIFICA || MemorizzaTestata(); }
   void StampaOrdine();
   void MostraTotali();
   // After a line edit: totals, key fields, and modify mode once stored.

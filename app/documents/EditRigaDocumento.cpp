@@ -18,41 +18,21 @@ const char* const kNonCancellato = "Attenzione!\nIl dettaglio non è stato cance
 
 }  // namespace
 
-CEditRigaDocumento::CEditRigaDocumento(QWidget* parent) : CChangeEditDlg(parent) {}
-
-void CEditRigaDocumento::OnOK() {
-  OnModificaDettaglio();
-  if (!m_bModificato && m_nModo != EDIT_CANCELLAZIONE) return;
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES) {
-      const Esito esito = Cancella();
-      if (esito == Esito::Errore) ShowError(kNonCancellato);
-      if (esito != Esito::Fatto) return;
-    }
-    EndDialog(win::IDOK);
-    return;
-  }
-  const int risposta = AskSaveChanges();
-  if (risposta == win::IDCANCEL) return;
-  if (risposta == win::IDNO) {
-    EndDialog(win::IDOK);
-    return;
-  }
-  if (!Salva()) {
-    ShowError(kNonMemorizzato);
-    return;
-  }
-  EndDialog(win::IDOK);
+CEditRigaDocumento::CEditRigaDocumento(QWidget* parent) : CChangeEditDlg(parent) {
+  m_Policy.askSaveOnOk = true;
+  m_Policy.noEndsOk = true;
 }
 
-void CEditRigaDocumento::OnCancel() {
-  OnModificaDettaglio();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
-    OnOK();
-    return;
-  }
-  m_bModificato = false;
-  EndDialog(win::IDCANCEL);
+bool CEditRigaDocumento::Save() {
+  if (Salva()) return true;
+  ShowError(kNonMemorizzato);
+  return false;
+}
+
+bool CEditRigaDocumento::Delete() {
+  const Esito esito = Cancella();
+  if (esito == Esito::Errore) ShowError(kNonCancellato);
+  return esito == Esito::Fatto;
 }
 
 bool CEditRigaDocumento::InCampo(int id, QWidget* target) const {

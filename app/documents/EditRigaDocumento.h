@@ -1,8 +1,7 @@
 // CEditRigaDocumento: what the line edits of orders and delivery notes
-// share, on the change tracking of the edits: OK and Cancel (a deletion
-// asks for confirmation, a change asks whether to save, a store that fails
-// says so and keeps the dialog open); the article lookups by code and
-// barcode; the stock-movement and standard-text pickers; F1/F2 searches.
+// share, on the exit flow of the edits (OK asks whether to save a change,
+// a store or delete that fails says so and keeps the dialog open); the
+// article lookups by code and barcode; the stock-movement and standard-text pickers; F1/F2 searches.
 // Each edit gives its own change handler, store and delete.
 #pragma once
 
@@ -21,8 +20,6 @@ class CEditRigaDocumento : public CChangeEditDlg {
  public:
   explicit CEditRigaDocumento(QWidget* parent = nullptr);
 
-  void OnOK() override;
-  void OnCancel() override;
   // Reads the fields into the line, recomputes it and sets m_bModificato.
   virtual void OnModificaDettaglio() = 0;
 
@@ -34,6 +31,12 @@ class CEditRigaDocumento : public CChangeEditDlg {
   virtual bool Salva() = 0;
   // Deletes the line after the user confirmed.
   virtual Esito Cancella() = 0;
+  bool RefreshChange() override {
+    OnModificaDettaglio();
+    return true;
+  }
+  bool Save() override;
+  bool Delete() override;
 
   // Whether the item holds the widget.
   bool InCampo(int id, QWidget* target) const;

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <cstring>
 
 #include "CampiGriglia.h"
@@ -27,6 +26,8 @@
 #include "ZEFMath.h"
 
 CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) : CChangeEditDlg(parent) {
+  m_Policy.askSaveOnOk = true;
+  m_Policy.noEndsOk = true;
   auto* grid = new QGridLayout(this);
   orv::ui::CRighe righe(this, grid);
   const std::string data = "Date DD MM YYYY", intero = "Integer", perc = "Real 2";
@@ -77,17 +78,7 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   stato_ = new QLabel(this);
   SetDlgItem(kStato, stato_);
   grid->addWidget(stato_, r, 0, 1, 4);
-  auto* ok = new QPushButton("OK", this);
-  ok->setToolTip("Conferma");
-  ok->setDefault(true);
-  ok->setEnabled(false);
-  SetDlgItem(win::IDOK, ok);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Esci dal programma");
-  esci->setAutoDefault(false);
-  SetDlgItem(win::IDCANCEL, esci);
-  grid->addWidget(ok, r, 5);
-  grid->addWidget(esci, r, 6);
+  grid->addLayout(orv::ui::RigaOkEsci(this, "OK", "Esci dal programma"), r, 5, 1, 2);
 
   for (int id : {kArticolo,     kBarCode, kCodice,      kDescrizione, kQuantita,    kPrezzo,      kSconto1,
                  kSconto2,      kAumento, kProvvigione, kAliquota,    kContoNumero, kContoCodice, kAgenteNumero,
@@ -533,33 +524,4 @@ int CEditDettaglioFatturaDiVendita::Memorizza() {
   m_DettaglioSalvato = m_Dettaglio;
   if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
   return 1;
-}
-
-void CEditDettaglioFatturaDiVendita::OnOK() {
-  OnModificaDettaglio();
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() != win::IDYES) {
-      EndDialog(win::IDOK);
-      return;
-    }
-    // A deletion that could not be committed keeps the dialog open.
-    if (Memorizza()) EndDialog(win::IDOK);
-    return;
-  }
-  if (!m_bModificato) return;
-  const int risposta = AskSaveChanges();
-  if (risposta == win::IDNO) {
-    EndDialog(win::IDOK);
-    return;
-  }
-  if (risposta != win::IDYES) return;
-  if (Memorizza()) EndDialog(win::IDOK);
-}
-
-void CEditDettaglioFatturaDiVendita::OnCancel() {
-  OnModificaDettaglio();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE)
-    OnOK();
-  else
-    EndDialog(win::IDCANCEL);
 }

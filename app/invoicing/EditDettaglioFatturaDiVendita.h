@@ -24,8 +24,6 @@ class CEditDettaglioFatturaDiVendita : public CChangeEditDlg {
   explicit CEditDettaglioFatturaDiVendita(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void OnModificaDettaglio();
@@ -70,6 +68,13 @@ class CEditDettaglioFatturaDiVendita : public CChangeEditDlg {
   bool ReadFields() override;
   bool Differs() const override;
   bool IsComplete() const override;
+  bool RefreshChange() override {
+    OnModificaDettaglio();
+    return true;
+  }
+  // A store or deletion that could not be committed keeps the dialog open.
+  bool Save() override { return Memorizza() != 0; }
+  bool Delete() override { return Memorizza() != 0; }
   // An article found: it fills the line and the focus goes to the quantity.
   void UsaArticolo(const RecArt_T& art);
   // The article of the code (chiave 1) or barcode (2) typed in the field, when it changed.

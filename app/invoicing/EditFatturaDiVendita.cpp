@@ -603,7 +603,7 @@ void CEditFatturaDiVendita::OnOK() {
   }
   const int r = AskSaveChanges();
   if (r == win::IDYES) {
-    if (!MemorizzaTestata()) return;
+    if (!Save()) return;
     Esci(win::IDOK);
   } else if (r == win::IDNO) {
     Esci(win::IDOK);

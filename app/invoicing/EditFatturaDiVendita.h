@@ -66,6 +66,7 @@ class CEditFatturaDiVendita : public CChangeEditDlg {
   void OnNuovaFiliale();
   // 1 when the header was saved (or nothing needed saving).
   int MemorizzaTestata();
+  bool Save() override { return MemorizzaTestata() != 0; }
   void StampaFattura();
   void MostraTotali(const tag_FDV* testata, bool numero = false);
 

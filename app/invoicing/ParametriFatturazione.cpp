@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <cstring>
 
@@ -178,15 +177,7 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : win::CDialog(p
   SetDlgItem(kComponentiBolle, componenti);
   connect(componenti, &QCheckBox::clicked, this, [this] { OnModifica(); });
   grid->addWidget(componenti, row++, 4, 1, 2);
-  auto* ok = new QPushButton("OK", this);
-  ok->setToolTip("Conferma");
-  ok->setEnabled(false);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Annulla l'operazione");
-  grid->addWidget(ok, row, 4);
-  grid->addWidget(esci, row, 5);
-  SetDlgItem(win::IDOK, ok);
-  SetDlgItem(win::IDCANCEL, esci);
+  grid->addLayout(orv::ui::RigaOkEsci(this, "OK"), row, 4, 1, 2);
 
   for (int id :
        {kCausale, kCausale + 1, kCausale + 2, kCausale + 3, kCausale + 4, kCausale + 5, kCausale + 6, kCausale + 7,

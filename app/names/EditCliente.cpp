@@ -268,15 +268,15 @@ bool CEditCliFor::DeleteRecord() {
 }
 
 void CEditCliFor::OnOK() {
-  if (m_nModo != EDIT_CANCELLAZIONE) {
-    CTableEditDlg::OnOK();
-    return;
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    // A name that may not go is kept: the check has said why.
+    const int32_t n = Ana()->Numero();
+    if (!(m_bCliente ? orv::names::CheckCancellaCliente(n) : orv::names::CheckCancellaFornitore(n))) {
+      Finish();
+      return;
+    }
   }
-  const int32_t n = Ana()->Numero();
-  const int allowed = m_bCliente ? orv::names::CheckCancellaCliente(n) : orv::names::CheckCancellaFornitore(n);
-  if (allowed && AskConfirmDelete() == win::IDYES) DeleteRecord();
-  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), m_Record.size());
-  EndDialog(win::IDOK);
+  CTableEditDlg::OnOK();
 }
 
 void CEditCliFor::SetFieldsReadOnly() {

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <cstring>
 
 #include "CampiGriglia.h"
@@ -31,6 +30,9 @@ const char* const kNonRegistrato = "Il pagamento non è stato registrato."_cp;
 
 CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
     : CChangeEditDlg(parent), m_pRecordLavoro(new tag_PFV()), m_pRecordOld(new tag_PFV()) {
+  m_Policy.askSaveOnOk = true;
+  m_Policy.deleteRefused = DeleteRefused::EndCancel;
+  m_Policy.escConfirmsDelete = true;
   auto* grid = new QGridLayout(this);
   orv::ui::CRighe righe(this, grid);
   righe.Riga("Data del pagamento").Campo(kData, "Date DD MM YYYY", 10);
@@ -45,16 +47,7 @@ CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
   SetDlgItem(kContabilizzato, box);
   grid->addWidget(box, 5, 1);
   connect(box, &QCheckBox::clicked, this, [this] { OnModifica(); });
-  auto* ok = new QPushButton("OK", this);
-  ok->setToolTip("Conferma");
-  ok->setEnabled(false);
-  SetDlgItem(win::IDOK, ok);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Esci dal programma");
-  esci->setAutoDefault(false);
-  SetDlgItem(win::IDCANCEL, esci);
-  grid->addWidget(ok, 6, 2);
-  grid->addWidget(esci, 6, 3);
+  grid->addLayout(orv::ui::RigaOkEsci(this, "OK", "Esci dal programma"), 6, 2, 1, 2);
   for (int id : {kData, kDescrizione, kImporto}) OnEvent(id, win::kEventChange, [this] { OnModifica(); });
   OnEvent(kContoNumero, win::kEventLostFocus, [this] {
     CZEFInput n = Campo(kContoNumero), c = Campo(kContoCodice), d = Campo(kContoNome);
@@ -164,43 +157,10 @@ bool CEditPagamentoFattura::PreTranslateMessage(QWidget* target, QKeyEvent* even
 }
 
 // The payment and the invoice's paid amount, in one transaction.
-int CEditPagamentoFattura::Registra(int cancella) {
-  return RegistraPagamentoFattura(m_pRecordLavoro, m_nModo == EDIT_INSERIMENTO ? nullptr : m_pRecordOld, cancella != 0,
-                                  m_pTestataFattura)
-             ? 1
-             : 0;
-}
-
-void CEditPagamentoFattura::OnOK() {
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() != win::IDYES) {
-      EndDialog(win::IDCANCEL);
-      return;
-    }
-    if (!Registra(1)) {
-      ShowError(kNonRegistrato);
-      return;
-    }
-    EndDialog(win::IDOK);
-    return;
-  }
-  const int risposta = AskSaveChanges();
-  if (risposta == win::IDNO) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  if (risposta != win::IDYES) return;
-  if (!Registra(0)) {
-    ShowError(kNonRegistrato);
-    return;
-  }
-  EndDialog(win::IDOK);
-}
-
-void CEditPagamentoFattura::OnCancel() {
-  OnModifica();
-  if (m_bModificato)
-    OnOK();
-  else
-    EndDialog(win::IDCANCEL);
+bool CEditPagamentoFattura::Registra(bool cancella) {
+  if (RegistraPagamentoFattura(m_pRecordLavoro, m_nModo == EDIT_INSERIMENTO ? nullptr : m_pRecordOld, cancella,
+                               m_pTestataFattura))
+    return true;
+  ShowError(kNonRegistrato);
+  return false;
 }

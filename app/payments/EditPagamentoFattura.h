@@ -17,8 +17,6 @@ class CEditPagamentoFattura : public CChangeEditDlg {
   ~CEditPagamentoFattura() override;
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void OnModifica();
@@ -38,7 +36,9 @@ class CEditPagamentoFattura : public CChangeEditDlg {
   bool ReadFields() override;
   bool Differs() const override;
   bool IsComplete() const override;
-  // 1 when the payment and the paid amount were committed.
-  int Registra(int cancella);
+  // Whether the payment and the paid amount were committed; says so when not.
+  bool Registra(bool cancella);
+  bool Save() override { return Registra(false); }
+  bool Delete() override { return Registra(true); }
   bool caricando_ = false;
 };

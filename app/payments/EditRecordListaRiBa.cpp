@@ -24,6 +24,8 @@
 #include "ZEFInputCtrl.h"
 
 CEditRecordListaRiBa::CEditRecordListaRiBa(QWidget* parent) : CChangeEditDlg(parent) {
+  m_Policy.askSaveOnOk = true;
+  m_Policy.escDiscards = true;
   auto* g = new QGridLayout(this);
   orv::ui::CRighe righe(this, g);
   righe.Riga("Data Fattura").Campo(kDataFattura, "Date DD MM YYYY", 10);
@@ -233,43 +235,40 @@ int CEditRecordListaRiBa::SalvaNellaScadenza() {
 }
 
 void CEditRecordListaRiBa::OnOK() {
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    EndDialog(win::IDOK);
-    return;
-  }
   LeggiCampi();
-  if (!m_bModificato) {
-    EndDialog(win::IDOK);
+  if (m_nModo == EDIT_CANCELLAZIONE || !m_bModificato) {
+    Finish();
     return;
   }
+  CChangeEditDlg::OnOK();
+}
+
+bool CEditRecordListaRiBa::Check() {
   if (m_pRecord->Cliente() == 0) {
     ShowError("Manca il cliente della ricevuta.");
-    return;
+    return false;
   }
   if (IsNullField(m_pRecord->ABIPtr(), m_pRecord->kABIWidth) ||
       IsNullField(m_pRecord->CABPtr(), m_pRecord->kCABWidth)) {
     ShowError("Mancano ABI e CAB della banca del cliente.");
-    return;
+    return false;
   }
-  const int risposta = AskSaveChanges();
-  if (risposta == win::IDCANCEL) return;
-  if (risposta == win::IDNO) {
-    *m_pRecord = m_RecordOld;
-    EndDialog(win::IDCANCEL);
-    return;
-  }
+  return true;
+}
+
+bool CEditRecordListaRiBa::Save() {
   if (m_pRecord->Manuale() == 0 &&
       win::AfxMessageBox("Salvo i dati relativi alle banche\ne la data nel record della scadenza ?",
                          win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES) {
     if (!SalvaNellaScadenza()) {
       ShowError("La scadenza non è stata aggiornata:\nla riga resta da confermare."_cp);
-      return;
+      return false;
     }
   }
-  EndDialog(win::IDOK);
+  return true;
 }
 
-void CEditRecordListaRiBa::OnCancel() {
+void CEditRecordListaRiBa::Discard() {
   *m_pRecord = m_RecordOld;
   EndDialog(win::IDCANCEL);
 }

@@ -26,8 +26,9 @@ class CEditRecordListaRiBa : public CChangeEditDlg {
   explicit CEditRecordListaRiBa(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
+  // A row of the list being printed: OK in delete mode or on no change
+  // hands the row back as it is (the list drops or keeps it).
   void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void LeggiCampi();
@@ -47,6 +48,13 @@ class CEditRecordListaRiBa : public CChangeEditDlg {
   void BancaClienteDigitata();
   void RiempiFiliali();
   int SalvaNellaScadenza();
+  bool RefreshChange() override {
+    LeggiCampi();
+    return true;
+  }
+  bool Check() override;
+  bool Save() override;
+  void Discard() override;
   bool caricando_ = false;
   QComboBox* filiali_ = nullptr;
 };

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <cstring>
 
 #include "CampiGriglia.h"
@@ -51,6 +50,9 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
       m_pRecordOld(new tag_SCL()),
       m_bFornitore(fornitore),
       ids_(fornitore ? kFornitore : kCliente) {
+  m_Policy.askSaveOnOk = true;
+  m_Policy.deleteRefused = DeleteRefused::EndCancel;
+  m_Policy.escConfirmsDelete = true;
   auto* grid = new QGridLayout(this);
   orv::ui::CRighe righe(this, grid);
   righe.Riga("Fattura").Campo(kSerie, "Alpha uppercase", 2).Campo(kNumero, "Integer", 8);
@@ -85,16 +87,7 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
     connect(box, &QCheckBox::clicked, this, [this] { OnModifica(); });
   }
   ++row;
-  auto* ok = new QPushButton("OK", this);
-  ok->setToolTip("Conferma");
-  ok->setEnabled(false);
-  SetDlgItem(win::IDOK, ok);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Esci dal programma");
-  esci->setAutoDefault(false);
-  SetDlgItem(win::IDCANCEL, esci);
-  grid->addWidget(ok, row, 4);
-  grid->addWidget(esci, row, 5);
+  grid->addLayout(orv::ui::RigaOkEsci(this, "OK", "Esci dal programma"), row, 4, 1, 2);
 
   const int cambi[] = {kSerie,
                        kNumero,
@@ -283,49 +276,19 @@ bool CEditScadenza::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   return win::CDialog::PreTranslateMessage(target, event);
 }
 
-int CEditScadenza::Cancella() {
-  return m_bFornitore ? gCommonRecord.DelRecordScadenzaFornitore(m_pRecordLavoro)
-                      : gCommonRecord.DelRecordScadenzaCliente(m_pRecordLavoro);
+bool CEditScadenza::Delete() {
+  return (m_bFornitore ? gCommonRecord.DelRecordScadenzaFornitore(m_pRecordLavoro)
+                       : gCommonRecord.DelRecordScadenzaCliente(m_pRecordLavoro)) != 0;
 }
 
-int CEditScadenza::Salva() {
+// A save the record layer refused (it said why) keeps the dialog open.
+bool CEditScadenza::Save() {
   tag_SCL* old = m_nModo == EDIT_MODIFICA ? m_pRecordOld : nullptr;
   tag_SCL vecchio;
   if (old) vecchio = *old;
-  return m_bFornitore ? gCommonRecord.PutRecordScadenzaFornitore(m_pRecordLavoro, old ? &vecchio : nullptr)
-                      : gCommonRecord.PutRecordScadenzaCliente(m_pRecordLavoro, old ? &vecchio : nullptr);
-}
-
-void CEditScadenza::OnOK() {
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() != win::IDYES) {
-      EndDialog(win::IDCANCEL);
-      return;
-    }
-    if (!Cancella()) return;
-    EndDialog(win::IDOK);
-    return;
-  }
-  const int risposta = AskSaveChanges();
-  if (risposta == win::IDNO) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  if (risposta != win::IDYES) return;
-  if (!DataValida()) {
-    ShowError("La data della scadenza deve essere uguale o superiore alla data della fattura!");
-    return;
-  }
-  // A save the record layer refused (it said why) keeps the dialog open.
-  if (!Salva()) return;
+  const int fatto = m_bFornitore ? gCommonRecord.PutRecordScadenzaFornitore(m_pRecordLavoro, old ? &vecchio : nullptr)
+                                 : gCommonRecord.PutRecordScadenzaCliente(m_pRecordLavoro, old ? &vecchio : nullptr);
+  if (!fatto) return false;
   if (m_pRecord) *m_pRecord = *m_pRecordLavoro;
-  EndDialog(win::IDOK);
-}
-
-void CEditScadenza::OnCancel() {
-  OnModifica();
-  if (m_bModificato)
-    OnOK();
-  else
-    EndDialog(win::IDCANCEL);
+  return true;
 }

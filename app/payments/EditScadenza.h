@@ -21,8 +21,6 @@ class CEditScadenza : public CChangeEditDlg {
   ~CEditScadenza() override;
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void OnModifica();
@@ -57,8 +55,8 @@ class CEditScadenza : public CChangeEditDlg {
   bool Differs() const override;
   bool IsComplete() const override;
   void MostraRecord();
-  int Salva();
-  int Cancella();
+  bool Save() override;
+  bool Delete() override;
   bool DataValida() const;
 
   Ids ids_;

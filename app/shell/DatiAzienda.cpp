@@ -4,10 +4,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CodiceFiscale.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -75,18 +75,7 @@ CDatiAzienda::CDatiAzienda(QWidget* parent) : win::CDialog(parent) {
   line->addStretch(1);
   OnEvent(1009, win::kEventLostFocus, [this] { CheckPartitaIVA(); });
   OnEvent(1011, win::kEventLostFocus, [this] { CheckCodiceFiscale(); });
-  auto* ok = new QPushButton("OK", this);
-  ok->setToolTip("Conferma");
-  ok->setEnabled(false);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Annulla l'operazione");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(esci);
-  layout->addLayout(buttons);
-  SetDlgItem(win::IDOK, ok);
-  SetDlgItem(win::IDCANCEL, esci);
+  layout->addLayout(orv::ui::RigaOkEsci(this, "OK"));
 }
 
 bool CDatiAzienda::OnInitDialog() {

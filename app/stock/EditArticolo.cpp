@@ -3,9 +3,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstring>
@@ -162,19 +160,7 @@ void CEditArticolo::BuildLayout() {
   m_pTab->AddTab(treePage, "Distinta Base");
   m_pTab->FitToPages();
 
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  auto* ok = new QPushButton("&OK", this);
-  ok->setToolTip("Conferma");
-  ok->setEnabled(false);
-  SetDlgItem(win::IDOK, ok);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Annulla l'operazione");
-  esci->setAutoDefault(false);
-  SetDlgItem(win::IDCANCEL, esci);
-  buttons->addWidget(ok);
-  buttons->addWidget(esci);
-  outer->addLayout(buttons);
+  outer->addLayout(orv::ui::RigaOkEsci(this));
 
   // Events.
   for (int id : {kNumero, kCodice, kBarCode, kArticolo, kUM, kCategoria, kCausaleIva, kDesAgg, kSettore})

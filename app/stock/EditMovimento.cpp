@@ -3,9 +3,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -129,19 +127,7 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   lav.Adatta(40).Riga("N.Lavorazione").Campo(edit_movimento::kLavorazione, "Integer", 5);
   m_pTab->FitToPages();
 
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  auto* ok = new QPushButton("&OK", this);
-  ok->setToolTip("Conferma");
-  ok->setEnabled(false);
-  SetDlgItem(win::IDOK, ok);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Annulla l'operazione");
-  esci->setAutoDefault(false);
-  SetDlgItem(win::IDCANCEL, esci);
-  buttons->addWidget(ok);
-  buttons->addWidget(esci);
-  outer->addLayout(buttons);
+  outer->addLayout(orv::ui::RigaOkEsci(this));
 
   for (int id :
        {kDataReg, kCausale, kNumArt, kCodArt, kNumCF, kDescrizione, kQuantita, kPrezzo, edit_movimento::kDataRap,

@@ -3,11 +3,9 @@
 // own and a picker that fills the caller's input fields.
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 #include <cstring>
 
 #include "CampiGriglia.h"
@@ -36,162 +34,72 @@ std::string TestoVoce(const void* field, int width) {
   return orv::ui::ColText(static_cast<const unsigned char*>(field), 0, width);
 }
 
-class CEditCausaleDiTrasporto : public win::CDialog {
+// The entry's warehouse causal with its lookup, the invoicing flag and the
+// search type, below the number and the description.
+class CEditCausaleDiTrasporto : public CSlotEditDlg {
  public:
-  int m_nModo = 0;
-  int m_bModificato = 0;
-  int m_nSlot = 0;
-  int* m_pSlotSalvato = nullptr;
-  std::function<int(unsigned char*)> m_Leggi, m_Scrivi;  // the table's read and write
-
-  CEditCausaleDiTrasporto() : m_Table(tag_TabCATR::kSize, 0), m_Loaded(tag_TabCATR::kSize, 0) {
-    auto* outer = new QVBoxLayout(this);
-    auto* grid = new QGridLayout();
-    orv::ui::CRighe righe(this, grid);
-    righe.Riga("Numero").Campo(kNumero, "Integer", 2);
-    righe.Riga("Descrizione").Campo(kDescrizione, "Alpha", 24);
-    righe.Riga("Causale di Magazzino").Campo(kCausaleMag, "Alpha", 12).Vista(kDescrCausaleMag, "Alpha", 32);
-    righe.Cerca(kCerca, "Cerca", {kCausaleMag});
+  explicit CEditCausaleDiTrasporto(const orv::ui::SlotDecl& decl) : CSlotEditDlg(decl) {
+    QGridLayout* grid = Grid();
+    const int riga = grid->rowCount() - 1;  // the warehouse causal's, as declared
+    orv::ui::CRighe(this, grid).Vai(riga, 2).Vista(kDescrCausaleMag, "Alpha", 32).Cerca(kCerca, "Cerca", {kCausaleMag});
     auto* flag = new QCheckBox("Flag Fatturazione", this);
     SetDlgItem(kFlag, flag);
-    grid->addWidget(flag, 3, 1);
-    grid->addWidget(new QLabel("Tipo ricerca", this), 4, 0);
+    grid->addWidget(flag, riga + 1, 1);
+    grid->addWidget(new QLabel("Tipo ricerca", this), riga + 2, 0);
     int col = 1;
     for (auto [id, text] :
          {std::pair{kCliente, "&Cliente"}, std::pair{kFornitore, "&Fornitore"}, std::pair{kTutti, "&Tutti"}}) {
       auto* r = new QRadioButton(QString::fromUtf8(text), this);
       SetDlgItem(id, r);
-      grid->addWidget(r, 4, col++);
+      grid->addWidget(r, riga + 2, col++);
       connect(r, &QRadioButton::clicked, this, [this] { ControllaModifiche(); });
     }
-    outer->addLayout(grid);
-    auto* row = new QHBoxLayout();
     auto* testo = new QLabel("", this);
     SetDlgItem(kTesto, testo);
-    row->addWidget(testo, 1);
-    auto* ok = new QPushButton("&OK", this);
-    ok->setEnabled(false);
-    SetDlgItem(win::IDOK, ok);
-    row->addWidget(ok);
-    auto* esci = new QPushButton("Esci", this);
-    SetDlgItem(win::IDCANCEL, esci);
-    row->addWidget(esci);
-    outer->addLayout(row);
+    grid->addWidget(testo, riga + 3, 0, 1, 4);
+    Item<QPushButton>(win::IDOK)->setText("&OK");
+    // Tab goes on from the fields above to these, before OK and Esci.
+    QWidget* prima = GetDlgItem(kCausaleMag);
+    for (int id : {kFlag, kCliente, kFornitore, kTutti}) {
+      QWidget::setTabOrder(prima, GetDlgItem(id));
+      prima = GetDlgItem(id);
+    }
     connect(flag, &QCheckBox::clicked, this, [this] { ControllaModifiche(); });
-    OnEvent(kNumero, win::kEventLostFocus, [this] {
-      ControllaNumero();
-      ControllaModifiche();
-    });
-    OnEvent(kDescrizione, win::kEventLostFocus, [this] { ControllaModifiche(); });
-    OnEvent(kCausaleMag, win::kEventLostFocus, [this] { ControllaModifiche(); });
     OnCommandId(kCerca, [this] { CercaCausaleMagazzino(); });
   }
 
   bool OnInitDialog() override {
-    std::string caption = "Scheda Causale di Trasporto - ";
-    AppendEditModeText(caption, m_nModo);
-    setWindowTitle(QString::fromStdString(caption));
-    m_bLetto = m_Leggi(m_Table.data());
-    if (!m_bLetto) return true;
-    m_Loaded = m_Table;
-    if (m_nModo == EDIT_CANCELLAZIONE) {
-      SetDlgItemText(kTesto, "Cancella la Causale di Trasporto");
-      GetDlgItem(win::IDOK)->setEnabled(true);
-      for (int id : {kNumero, kDescrizione, kCausaleMag, kDescrCausaleMag})
-        CZEFInput::FromItem(this, id).SetReadOnly(true);
-    }
-    if (m_nModo != EDIT_INSERIMENTO) {
-      const unsigned char* e = m_Table.data() + Entry(m_nSlot);
-      CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_nSlot + 1);
-      CZEFInput::FromItem(this, kDescrizione).SetEditText(TestoVoce(e, 24), 24);
-      ShowCausaleMagazzino(e + 24);
-      const int tipo = orv::ui::GetI16(e, 36);
-      CheckDlgButton(kCliente, tipo == 0);
-      CheckDlgButton(kFornitore, tipo == 1);
-      CheckDlgButton(kTutti, tipo == 2);
-      CheckDlgButton(kFlag, e[38] == 'S');
-    }
-    m_nNumeroScritto = -1;
+    CSlotEditDlg::OnInitDialog();
+    if (m_bLetto && m_nModo == EDIT_CANCELLAZIONE) SetDlgItemText(kTesto, "Cancella la Causale di Trasporto");
     return true;
   }
 
-  int Numero() const { return static_cast<int>(CZEFInput::FromItem(this, kNumero).GetEditValue()); }
-
-  void ControllaNumero() {
-    const int x = Numero();
-    if (x >= 1 && x <= kEntries && (m_nModo == EDIT_INSERIMENTO || x != m_nSlot + 1) &&
-        !IsBlankField(reinterpret_cast<const char*>(m_Loaded.data() + Entry(x - 1)), 24)) {
-      ShowWarning("Il numero della causale è occupato"_cp);
-      CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_nModo == EDIT_INSERIMENTO ? 0 : m_nSlot + 1);
-    }
+ protected:
+  std::vector<int> FieldIds() const override {
+    std::vector<int> ids = CSlotEditDlg::FieldIds();
+    ids.push_back(kDescrCausaleMag);
+    return ids;
   }
-
-  void ControllaModifiche() {
-    const int p = Numero() - 1;
-    // A number left behind gets its entry back as it was read.
-    if (m_nNumeroScritto >= 0 && m_nNumeroScritto != p)
-      std::memcpy(m_Table.data() + Entry(m_nNumeroScritto), m_Loaded.data() + Entry(m_nNumeroScritto), kStride);
-    m_nNumeroScritto = -1;
-    if (p >= 0 && p < kEntries && m_nModo != EDIT_CANCELLAZIONE) {
-      unsigned char* e = m_Table.data() + Entry(p);
-      const std::string d = CZEFInput::FromItem(this, kDescrizione).GetEditText();
-      const std::string c = CZEFInput::FromItem(this, kCausaleMag).GetEditText();
-      CopyStrToField(reinterpret_cast<char*>(e), d, 24);
-      CopyStrToField(reinterpret_cast<char*>(e + 24), c, 12);
-      e[38] = IsDlgButtonChecked(kFlag) ? 'S' : 'N';
-      orv::ui::SetI16(e, 36,
-                      static_cast<int16_t>(IsDlgButtonChecked(kFornitore) ? 1
-                                           : IsDlgButtonChecked(kTutti)   ? 2
-                                                                          : 0));
-      m_nNumeroScritto = p;
-    }
-    m_bModificato =
-        p >= 0 && p < kEntries && m_Table != m_Loaded && !IsNullField(m_Table.data() + Entry(p), 24) ? 1 : 0;
-    GetDlgItem(win::IDOK)->setEnabled(m_nModo == EDIT_CANCELLAZIONE || m_bModificato == 1);
+  void ShowEntry(int pos) override {
+    CSlotEditDlg::ShowEntry(pos);
+    const unsigned char* e = m_Table.data() + Entry(pos);
+    ShowCausaleMagazzino(e + 24);
+    const int tipo = orv::ui::GetI16(e, 36);
+    CheckDlgButton(kCliente, tipo == 0);
+    CheckDlgButton(kFornitore, tipo == 1);
+    CheckDlgButton(kTutti, tipo == 2);
+    CheckDlgButton(kFlag, e[38] == 'S');
   }
-
-  void OnOK() override {
-    if (!m_bLetto) {
-      EndDialog(win::IDCANCEL);
-      return;
-    }
-    if (m_nModo == EDIT_CANCELLAZIONE) {
-      if (AskConfirmDelete() != win::IDYES) {
-        EndDialog(win::IDCANCEL);
-        return;
-      }
-      std::memset(m_Table.data() + Entry(m_nSlot), 0, kStride);
-      if (m_Scrivi(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = m_nSlot;
-      EndDialog(win::IDOK);
-      return;
-    }
-    ControllaNumero();
-    ControllaModifiche();
-    if (m_bModificato != 1) return;
-    if (m_Scrivi(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = Numero() - 1;
-    EndDialog(win::IDOK);
+  void ReadEntry(int pos) override {
+    CSlotEditDlg::ReadEntry(pos);
+    unsigned char* e = m_Table.data() + Entry(pos);
+    e[38] = IsDlgButtonChecked(kFlag) ? 'S' : 'N';
+    orv::ui::SetI16(e, 36,
+                    static_cast<int16_t>(IsDlgButtonChecked(kFornitore) ? 1
+                                         : IsDlgButtonChecked(kTutti)   ? 2
+                                                                        : 0));
   }
-
-  void OnCancel() override {
-    if (m_nModo != EDIT_CANCELLAZIONE) {
-      ControllaNumero();
-      ControllaModifiche();
-    }
-    if (m_nModo == EDIT_CANCELLAZIONE || m_bModificato != 1) {
-      EndDialog(win::IDCANCEL);
-      return;
-    }
-    switch (AskSaveChanges()) {
-      case win::IDYES:
-        OnOK();
-        break;
-      case win::IDNO:
-        EndDialog(win::IDCANCEL);
-        break;
-      default:
-        break;
-    }
-  }
+  void ClearEntry(int pos) override { std::memset(m_Table.data() + Entry(pos), 0, kStride); }
 
  private:
   void ShowCausaleMagazzino(const unsigned char* code) {
@@ -218,10 +126,6 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     RunSelectionDialog("CCausaliDiMagazzino", r);
     ControllaModifiche();
   }
-
-  std::vector<unsigned char> m_Table, m_Loaded;
-  bool m_bLetto = false;
-  int m_nNumeroScritto = -1;
 };
 
 }  // namespace
@@ -232,7 +136,11 @@ orv::ui::SlotDecl SlotCausaliDiTrasporto() {
   d.caption = "Causali di Trasporto";
   SuRecord(d, &CCommonRecord::GetRecordCausaliDiTrasporto, &CCommonRecord::PutRecordCausaliDiTrasporto);
   d.entries = kEntries;
-  d.fields = {{kDescrizione, "Descrizione", "Alpha", 24, orv::ui::Kind::Text, kBase, kStride, 24}};
+  d.fields = {{kDescrizione, "Descrizione", "Alpha", 24, orv::ui::Kind::Text, kBase, kStride, 24},
+              {kCausaleMag, "Causale di Magazzino", "Alpha", 12, orv::ui::Kind::Text, kBase + 24, kStride, 12}};
+  d.numberId = kNumero;
+  d.editCaption = "Scheda Causale di Trasporto";
+  d.takenWarning = "Il numero della causale è occupato"_cp;
   auto text = [](int off, int w) {
     return [=](const unsigned char* t, int p) { return orv::ui::ColText(t, static_cast<int>(Entry(p)) + off, w); };
   };
@@ -265,10 +173,9 @@ orv::ui::SlotDecl SlotCausaliDiTrasporto() {
       if (r.fields[3]) r.fields[3]->SetEditText(TestoVoce(cma.DescrizionePtr(), cma.kDescrizioneWidth), 32);
     }
   };
-  d.edit = [read = d.read, write = d.write](int mode, int slot, int* saved) -> std::unique_ptr<win::CDialog> {
-    auto e = std::make_unique<CEditCausaleDiTrasporto>();
-    e->m_Leggi = read;
-    e->m_Scrivi = write;
+  d.edit = [](int mode, int slot, int* saved) -> std::unique_ptr<win::CDialog> {
+    static const orv::ui::SlotDecl decl = SlotCausaliDiTrasporto();  // the edit keeps a reference
+    auto e = std::make_unique<CEditCausaleDiTrasporto>(decl);
     e->m_nModo = mode;
     e->m_nSlot = mode == EDIT_INSERIMENTO ? 0 : slot;
     e->m_pSlotSalvato = saved;

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,16 @@ QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* to
   b->setAutoDefault(false);
   dlg->SetDlgItem(id, b);
   return b;
+}
+
+QHBoxLayout* RigaOkEsci(win::CDialog* dlg, const char* ok, const char* esci) {
+  auto* riga = new QHBoxLayout();
+  riga->addStretch(1);
+  QPushButton* b = Bottone(dlg, win::IDOK, ok, "Conferma");
+  b->setEnabled(false);
+  riga->addWidget(b);
+  riga->addWidget(Bottone(dlg, win::IDCANCEL, "Esci", esci));
+  return riga;
 }
 
 QPushButton* BottoneCerca(win::CDialog* dlg, int id, const char* tooltip, std::initializer_list<int> campi) {

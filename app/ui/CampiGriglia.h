@@ -13,6 +13,7 @@
 
 class CReportList;
 class QGridLayout;
+class QHBoxLayout;
 class QPushButton;
 
 namespace orv::ui {
@@ -23,6 +24,10 @@ CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, 
 // A push button as item id with its tooltip (UTF-8, may be null); never the
 // default.
 QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip);
+// The OK/Esci row of an edit dialog, right-aligned: OK (caption ok, tooltip
+// "Conferma", disabled until there is something to save) and Esci (tooltip
+// esci) as items IDOK and IDCANCEL. Answers the row for the dialog to place.
+QHBoxLayout* RigaOkEsci(win::CDialog* dlg, const char* ok = "&OK", const char* esci = "Annulla l'operazione");
 // A look-up button "..." as item id with its tooltip (UTF-8, may be null):
 // no Tab stop (Tab goes from field to field), pressed by a click or by F1 in
 // the fields campi (item ids, made before it; none where the dialog routes

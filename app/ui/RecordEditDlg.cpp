@@ -86,25 +86,18 @@ bool CRecordEditDlg::DeleteRecord() {
   return CancellaRecord(m_pFile, "Edit");
 }
 
-bool CRecordEditDlg::WriteRecord() { return m_nModo == EDIT_INSERIMENTO ? InsertRecord() : UpdateRecord(); }
+bool CRecordEditDlg::Save() { return m_nModo == EDIT_INSERIMENTO ? InsertRecord() : UpdateRecord(); }
 
 void CRecordEditDlg::Finish() {
   if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), m_nRecordLength);
   EndDialog(win::IDOK);
 }
 
-void CRecordEditDlg::Save() {
-  // A write the record layer refused keeps the dialog open, with its
-  // message shown, so nothing typed is lost.
-  if (!WriteRecord()) return;
-  Finish();
-}
-
-void CRecordEditDlg::OnOK() {
+void CChangeEditDlg::OnOK() {
+  if (!RefreshChange()) return;
   if (m_nModo == EDIT_CANCELLAZIONE) {
     if (AskConfirmDelete() == win::IDYES) {
-      DeleteRecord();
-      Finish();  // the caller reloads its list
+      if (Delete()) Finish();
       return;
     }
     switch (m_Policy.deleteRefused) {
@@ -114,35 +107,50 @@ void CRecordEditDlg::OnOK() {
       case DeleteRefused::Stay:
         break;
       case DeleteRefused::EndCancel:
-        EndDialog(win::IDCANCEL);
+        Discard();
         break;
     }
     return;
   }
-  if (!ControllaModifiche()) return;
   if (!m_bModificato) {
     if (!m_Policy.askSaveOnOk) Finish();  // nothing to write
     return;
   }
-  if (!ValidateRecord()) return;
+  if (!Check()) return;
   if (m_Policy.askSaveOnOk) {
     switch (AskSaveChanges()) {
       case win::IDYES:
         break;
       case win::IDNO:
-        EndDialog(win::IDCANCEL);
+        Unsaved();
         return;
       default:
         return;  // back to the dialog
     }
   }
-  Save();
+  if (Save()) Finish();
 }
 
-void CRecordEditDlg::OnCancel() {
+void CChangeEditDlg::Unsaved() {
+  if (m_Policy.noEndsOk)
+    EndDialog(win::IDOK);
+  else
+    Discard();
+}
+
+void CChangeEditDlg::OnCancel() {
+  if (m_Policy.escDiscards) {
+    Discard();
+    return;
+  }
+  if (!RefreshChange()) return;
   if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (m_Policy.escConfirmsDelete) {
+      OnOK();
+      return;
+    }
     if (!m_Policy.escAsksInDelete) {
-      EndDialog(win::IDCANCEL);
+      Discard();
       return;
     }
     switch (AskSaveChanges()) {
@@ -150,29 +158,28 @@ void CRecordEditDlg::OnCancel() {
         OnOK();
         break;
       case win::IDNO:
-        EndDialog(win::IDCANCEL);
+        Discard();
         break;
       default:
         break;
     }
     return;
   }
-  if (!ControllaModifiche()) return;
   if (!m_bModificato) {
-    EndDialog(win::IDCANCEL);
+    Discard();
     return;
   }
-  if (m_Policy.validateOnEsc && !ValidateRecord()) {
-    if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
+  if (m_Policy.validateOnEsc && !Check()) {
+    if (AskExitDialog() == win::IDYES) Discard();
     return;
   }
   switch (AskSaveChanges()) {
     case win::IDYES:
       // Asked once: the save goes on without a second prompt.
-      if (ValidateRecord()) Save();
+      if (Check() && Save()) Finish();
       break;
     case win::IDNO:
-      EndDialog(win::IDCANCEL);
+      Unsaved();
       break;
     default:
       break;  // back to the dialog

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "Beep.h"
+#include "CampiGriglia.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "FieldText.h"
@@ -323,175 +324,149 @@ void RegisterSlotSelection(const std::string& className,
   });
 }
 
-// ---- Numbered entry edit ----
+// ---- Entry edits ----
 
-namespace {
-constexpr int kNumeroId = 1047;
+CSlotEntryDlg::CSlotEntryDlg(const orv::ui::SlotDecl& decl, QWidget* parent)
+    : CChangeEditDlg(parent),
+      m_Decl(decl),
+      m_Table(static_cast<size_t>(decl.recordSize), 0),
+      m_Loaded(static_cast<size_t>(decl.recordSize), 0) {
+  m_Policy.deleteRefused = DeleteRefused::EndCancel;
 }
 
-CSlotEditDlg::CSlotEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent)
-    : win::CDialog(parent), m_Decl(decl), m_Table(static_cast<size_t>(decl.recordSize), 0) {
-  auto* outer = new QVBoxLayout(this);
-  std::vector<SlotField> fields;
-  fields.push_back({kNumeroId, "Numero", "Integer", 2, orv::ui::Kind::Int32, 0, 0, 4});
-  fields.insert(fields.end(), m_Decl.fields.begin(), m_Decl.fields.end());
-  outer->addLayout(FieldGrid(this, fields));
-  auto* row = new QHBoxLayout();
-  row->addStretch(1);
-  QPushButton* ok = AddButton(this, row, win::IDOK, "&Conferma", "Conferma");
-  ok->setEnabled(false);
-  AddButton(this, row, win::IDCANCEL, "Esci", "Annulla l'operazione");
-  outer->addLayout(row);
-  OnEvent(kNumeroId, win::kEventLostFocus, [this] { ControllaNumero(); });
-  for (const SlotField& f : m_Decl.fields) OnEvent(f.id, win::kEventLostFocus, [this] { ControllaModifiche(); });
-}
-
-bool CSlotEditDlg::OnInitDialog() {
+bool CSlotEntryDlg::OnInitDialog() {
   std::string caption = m_Decl.editCaption + " - ";
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(QString::fromStdString(caption));
   m_bLetto = m_Decl.read(m_Table.data()) != 0;
   if (!m_bLetto) return true;
+  m_Loaded = m_Table;
   if (m_nModo == EDIT_CANCELLAZIONE) {
     auto* ok = Item<QPushButton>(win::IDOK);
-    ok->setText(QString::fromStdString(m_Decl.deleteOkCaption));
+    if (!m_Decl.deleteOkCaption.empty()) ok->setText(QString::fromStdString(m_Decl.deleteOkCaption));
     ok->setEnabled(true);
-    CZEFInput::FromItem(this, kNumeroId).SetReadOnly(true);
-    for (const SlotField& f : m_Decl.fields) CZEFInput::FromItem(this, f.id).SetReadOnly(true);
+    for (int id : FieldIds()) CZEFInput::FromItem(this, id).SetReadOnly(true);
   }
-  if (m_nModo != EDIT_INSERIMENTO) {
-    CZEFInput::FromItem(this, kNumeroId).SetEditValueLong(m_nSlot + 1);
-    for (const SlotField& f : m_Decl.fields) ShowField(this, f, m_Table.data() + At(f, m_nSlot));
-  }
+  if (m_nModo != EDIT_INSERIMENTO) ShowEntry(m_nSlot);
   return true;
 }
 
-int CSlotEditDlg::Numero() const { return static_cast<int>(CZEFInput::FromItem(this, kNumeroId).GetEditValue()); }
+void CSlotEntryDlg::OnOK() {
+  if (!m_bLetto) {
+    EndDialog(win::IDCANCEL);
+    return;
+  }
+  CChangeEditDlg::OnOK();
+}
 
-std::vector<unsigned char> CSlotEditDlg::Typed() const {
-  std::vector<unsigned char> out;
+void CSlotEntryDlg::ShowEntry(int pos) {
+  for (const SlotField& f : m_Decl.fields) ShowField(this, f, m_Table.data() + At(f, pos));
+}
+
+std::vector<int> CSlotEntryDlg::FieldIds() const {
+  std::vector<int> ids;
+  for (const SlotField& f : m_Decl.fields) ids.push_back(f.id);
+  return ids;
+}
+
+void CSlotEntryDlg::WriteTable() { m_Decl.write(m_Table.data()); }
+
+// ---- Numbered entry edit ----
+
+CSlotEditDlg::CSlotEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent) : CSlotEntryDlg(decl, parent) {
+  auto* outer = new QVBoxLayout(this);
+  std::vector<SlotField> fields;
+  fields.push_back({m_Decl.numberId, "Numero", "Integer", 2, orv::ui::Kind::Int32, 0, 0, 4});
+  fields.insert(fields.end(), m_Decl.fields.begin(), m_Decl.fields.end());
+  m_pGrid = FieldGrid(this, fields);
+  outer->addLayout(m_pGrid);
+  outer->addLayout(orv::ui::RigaOkEsci(this, "&Conferma"));
+  OnEvent(m_Decl.numberId, win::kEventLostFocus, [this] { ControllaNumero(); });
+  for (const SlotField& f : m_Decl.fields) OnEvent(f.id, win::kEventLostFocus, [this] { ControllaModifiche(); });
+}
+
+int CSlotEditDlg::Numero() const { return static_cast<int>(CZEFInput::FromItem(this, m_Decl.numberId).GetEditValue()); }
+
+std::vector<int> CSlotEditDlg::FieldIds() const {
+  std::vector<int> ids = CSlotEntryDlg::FieldIds();
+  ids.push_back(m_Decl.numberId);
+  return ids;
+}
+
+void CSlotEditDlg::ShowEntry(int pos) {
+  CZEFInput::FromItem(this, m_Decl.numberId).SetEditValueLong(pos + 1);
+  CSlotEntryDlg::ShowEntry(pos);
+}
+
+void CSlotEditDlg::ReadEntry(int pos) {
   for (const SlotField& f : m_Decl.fields) {
     const auto b = FieldBytes(this, f);
-    out.insert(out.end(), b.begin(), b.end());
+    std::memcpy(m_Table.data() + At(f, pos), b.data(), b.size());
   }
-  return out;
 }
 
-std::vector<unsigned char> CSlotEditDlg::EntryAt(int pos) const {
-  std::vector<unsigned char> out;
-  for (const SlotField& f : m_Decl.fields) {
-    const unsigned char* p = m_Table.data() + At(f, pos);
-    out.insert(out.end(), p, p + f.size);
-  }
-  return out;
-}
-
-void CSlotEditDlg::WriteEntry(int pos, const std::vector<unsigned char>& bytes) {
-  size_t at = 0;
-  for (const SlotField& f : m_Decl.fields) {
-    std::memcpy(m_Table.data() + At(f, pos), bytes.data() + at, static_cast<size_t>(f.size));
-    at += static_cast<size_t>(f.size);
-  }
+void CSlotEditDlg::ClearEntry(int pos) {
+  for (const SlotField& f : m_Decl.fields) std::memset(m_Table.data() + At(f, pos), 0, static_cast<size_t>(f.size));
 }
 
 void CSlotEditDlg::ControllaNumero() {
   const int n = Numero();
   if (m_bLetto && n >= 1 && n <= m_Decl.entries && (m_nModo == EDIT_INSERIMENTO || n != m_nSlot + 1)) {
     const SlotField& t = m_Decl.fields[0];
-    if (IsBlankField(reinterpret_cast<const char*>(m_Table.data() + At(t, n - 1)), t.size) == 0) {
+    if (IsBlankField(reinterpret_cast<const char*>(m_Loaded.data() + At(t, n - 1)), t.size) == 0) {
       ShowWarning(m_Decl.takenWarning);
-      CZEFInput::FromItem(this, kNumeroId).SetEditValueLong(m_nModo == EDIT_INSERIMENTO ? 0 : m_nSlot + 1);
+      CZEFInput::FromItem(this, m_Decl.numberId).SetEditValueLong(m_nModo == EDIT_INSERIMENTO ? 0 : m_nSlot + 1);
     }
   }
   ControllaModifiche();
 }
 
-void CSlotEditDlg::ControllaModifiche() {
-  const int n = Numero();
-  const std::vector<unsigned char> typed = Typed();
-  const SlotField& t = m_Decl.fields[0];
-  // The tested text is the start of the typed bytes: an entry without it
-  // would be no entry at all.
-  const bool hasText = IsBlankField(reinterpret_cast<const char*>(typed.data()), t.size) == 0;
-  m_bModificato = m_bLetto && n >= 1 && n <= m_Decl.entries && (typed != EntryAt(m_nSlot) || n != m_nSlot + 1) &&
-                          (m_nModo == EDIT_CANCELLAZIONE || hasText)
-                      ? 1
-                      : 0;
-  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_nModo == EDIT_CANCELLAZIONE || m_bModificato == 1);
-}
-
-void CSlotEditDlg::OnOK() {
-  if (!m_bLetto) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() != win::IDYES) {
-      EndDialog(win::IDCANCEL);
-      return;
-    }
-    WriteEntry(m_nSlot, std::vector<unsigned char>(EntryAt(m_nSlot).size(), 0));
-    if (m_Decl.write(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = m_nSlot;
-    EndDialog(win::IDOK);
-    return;
-  }
+bool CSlotEditDlg::RefreshChange() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return ControllaModifiche();
   ControllaNumero();
-  if (m_bModificato != 1) return;
-  const int n = Numero();
-  WriteEntry(n - 1, Typed());
-  if (m_Decl.write(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = n - 1;
-  EndDialog(win::IDOK);
+  return true;
 }
 
-void CSlotEditDlg::OnCancel() {
-  if (m_nModo != EDIT_CANCELLAZIONE) ControllaNumero();
-  if (m_nModo == EDIT_CANCELLAZIONE || m_bModificato != 1) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  switch (AskSaveChanges()) {
-    case win::IDYES:
-      OnOK();
-      break;
-    case win::IDNO:
-      EndDialog(win::IDCANCEL);
-      break;
-    default:
-      break;
-  }
+// The typed entry goes to the typed number; a number left behind gets its
+// entry back as it was read.
+bool CSlotEditDlg::ReadFields() {
+  if (!m_bLetto || m_nModo == EDIT_CANCELLAZIONE) return true;
+  m_Table = m_Loaded;
+  const int pos = Numero() - 1;
+  if (pos >= 0 && pos < m_Decl.entries) ReadEntry(pos);
+  return true;
+}
+
+// The tested text is the entry's first field: an entry without it would
+// be no entry at all.
+bool CSlotEditDlg::IsComplete() const {
+  const int pos = Numero() - 1;
+  if (!m_bLetto || pos < 0 || pos >= m_Decl.entries) return false;
+  const SlotField& t = m_Decl.fields[0];
+  return IsBlankField(reinterpret_cast<const char*>(m_Table.data() + At(t, pos)), t.size) == 0;
+}
+
+bool CSlotEditDlg::Save() {
+  WriteTable();
+  if (m_pSlotSalvato) *m_pSlotSalvato = Numero() - 1;
+  return true;
+}
+
+bool CSlotEditDlg::Delete() {
+  ClearEntry(m_nSlot);
+  WriteTable();
+  if (m_pSlotSalvato) *m_pSlotSalvato = m_nSlot;
+  return true;
 }
 
 // ---- Sigla entry edit ----
 
-CSiglaEditDlg::CSiglaEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent)
-    : win::CDialog(parent), m_Decl(decl), m_Table(static_cast<size_t>(decl.recordSize), 0) {
+CSiglaEditDlg::CSiglaEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent) : CSlotEntryDlg(decl, parent) {
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(FieldGrid(this, m_Decl.fields));
-  auto* row = new QHBoxLayout();
-  row->addStretch(1);
-  QPushButton* ok = AddButton(this, row, win::IDOK, "&Conferma", "Conferma");
-  ok->setEnabled(false);
-  AddButton(this, row, win::IDCANCEL, "Esci", "Annulla l'operazione");
-  outer->addLayout(row);
+  outer->addLayout(orv::ui::RigaOkEsci(this, "&Conferma"));
   OnEvent(m_Decl.fields[0].id, win::kEventLostFocus, [this] { ControllaSigla(); });
   OnEvent(m_Decl.fields[1].id, win::kEventLostFocus, [this] { ControllaNome(); });
-}
-
-bool CSiglaEditDlg::OnInitDialog() {
-  std::string caption = m_Decl.editCaption + " - ";
-  AppendEditModeText(caption, m_nModo);
-  setWindowTitle(QString::fromStdString(caption));
-  m_bLetto = m_Decl.read(m_Table.data()) != 0;
-  if (!m_bLetto) return true;
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    auto* ok = Item<QPushButton>(win::IDOK);
-    ok->setText(QString::fromStdString(m_Decl.deleteOkCaption));
-    ok->setEnabled(true);
-    for (const SlotField& f : m_Decl.fields) CZEFInput::FromItem(this, f.id).SetReadOnly(true);
-  }
-  if (m_nModo != EDIT_INSERIMENTO)
-    for (const SlotField& f : m_Decl.fields) ShowField(this, f, m_Table.data() + At(f, m_nSlot));
-  return true;
 }
 
 void CSiglaEditDlg::ControllaSigla() {
@@ -499,9 +474,9 @@ void CSiglaEditDlg::ControllaSigla() {
   const auto s = FieldBytes(this, f);
   if (m_bLetto && IsBlankField(reinterpret_cast<const char*>(s.data()), f.size) == 0) {
     for (int i = 0; i < m_Decl.entries; ++i) {
-      if (i == m_nSlot || std::memcmp(m_Table.data() + At(f, i), s.data(), s.size()) != 0) continue;
+      if (i == m_nSlot || std::memcmp(m_Loaded.data() + At(f, i), s.data(), s.size()) != 0) continue;
       ShowWarning("Sigla già esistente"_cp);
-      ShowField(this, f, m_Table.data() + At(f, m_nSlot));
+      ShowField(this, f, m_Loaded.data() + At(f, m_nSlot));
       break;
     }
   }
@@ -509,50 +484,58 @@ void CSiglaEditDlg::ControllaSigla() {
 }
 
 bool CSiglaEditDlg::ControllaNome() {
-  bool ok = m_bLetto;
   const SlotField& f = m_Decl.fields[1];
   const auto nm = FieldBytes(this, f);
   if (m_bLetto && IsBlankField(reinterpret_cast<const char*>(nm.data()), f.size) == 0) {
     for (int i = 0; i < m_Decl.entries; ++i) {
-      if (i == m_nSlot || std::memcmp(m_Table.data() + At(f, i), nm.data(), nm.size()) != 0) continue;
+      if (i == m_nSlot || std::memcmp(m_Loaded.data() + At(f, i), nm.data(), nm.size()) != 0) continue;
       ShowWarning(m_Decl.nameTaken);
-      ShowField(this, f, m_Table.data() + At(f, m_nSlot));
-      ok = false;
+      ShowField(this, f, m_Loaded.data() + At(f, m_nSlot));
       break;
     }
   }
-  const auto s = FieldBytes(this, m_Decl.fields[0]);
-  if (IsBlankField(reinterpret_cast<const char*>(s.data()), m_Decl.fields[0].size) != 0) ok = false;
-  if (QWidget* b = GetDlgItem(win::IDOK)) b->setEnabled(m_nModo == EDIT_CANCELLAZIONE || ok);
-  return ok;
+  ControllaModifiche();
+  return m_bModificato;
 }
 
-void CSiglaEditDlg::OnOK() {
-  if (!m_bLetto) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  const SlotField& fs = m_Decl.fields[0];
-  const SlotField& fn = m_Decl.fields[1];
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() != win::IDYES) {
-      EndDialog(win::IDCANCEL);
-      return;
-    }
-    std::memset(m_Table.data() + At(fs, m_nSlot), 0, static_cast<size_t>(fs.size));
-    std::memset(m_Table.data() + At(fn, m_nSlot), 0, static_cast<size_t>(fn.size));
-  } else {
-    ControllaSigla();
-    if (!ControllaNome()) return;
-    const auto s = FieldBytes(this, fs);
-    const auto nm = FieldBytes(this, fn);
-    std::memcpy(m_Table.data() + At(fs, m_nSlot), s.data(), s.size());
-    std::memcpy(m_Table.data() + At(fn, m_nSlot), nm.data(), nm.size());
-    if (m_pSiglaSalvata) std::memcpy(m_pSiglaSalvata, s.data(), s.size());
-  }
-  m_bModificato = 1;
-  m_Decl.write(m_Table.data());
-  EndDialog(win::IDOK);
+bool CSiglaEditDlg::RefreshChange() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return ControllaModifiche();
+  ControllaSigla();
+  return true;
 }
 
-void CSiglaEditDlg::OnCancel() { EndDialog(win::IDCANCEL); }
+bool CSiglaEditDlg::ReadFields() {
+  if (!m_bLetto || m_nModo == EDIT_CANCELLAZIONE) return true;
+  for (const SlotField& f : {m_Decl.fields[0], m_Decl.fields[1]}) {
+    const auto b = FieldBytes(this, f);
+    std::memcpy(m_Table.data() + At(f, m_nSlot), b.data(), b.size());
+  }
+  return true;
+}
+
+// Sigla and name typed, neither of them another entry's.
+bool CSiglaEditDlg::IsComplete() const {
+  if (!m_bLetto) return false;
+  for (const SlotField& f : {m_Decl.fields[0], m_Decl.fields[1]}) {
+    const unsigned char* typed = m_Table.data() + At(f, m_nSlot);
+    if (IsBlankField(reinterpret_cast<const char*>(typed), f.size) != 0) return false;
+    for (int i = 0; i < m_Decl.entries; ++i)
+      if (i != m_nSlot && std::memcmp(m_Loaded.data() + At(f, i), typed, static_cast<size_t>(f.size)) == 0)
+        return false;
+  }
+  return true;
+}
+
+bool CSiglaEditDlg::Save() {
+  if (m_pSiglaSalvata)
+    std::memcpy(m_pSiglaSalvata, m_Table.data() + At(m_Decl.fields[0], m_nSlot), static_cast<size_t>(SiglaWidth()));
+  WriteTable();
+  return true;
+}
+
+bool CSiglaEditDlg::Delete() {
+  for (const SlotField& f : {m_Decl.fields[0], m_Decl.fields[1]})
+    std::memset(m_Table.data() + At(f, m_nSlot), 0, static_cast<size_t>(f.size));
+  WriteTable();
+  return true;
+}

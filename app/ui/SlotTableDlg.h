@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "TableDecl.h"
 
 class CReportList;
+class QGridLayout;
 
 namespace orv::ui {
 
@@ -58,6 +59,7 @@ struct SlotDecl {
   std::string takenWarning;     // numbered: the number is taken
   std::string nameTaken;        // sigla tables: the name is taken
   std::string fullTable;        // sigla tables: no room for a new entry
+  int numberId = 1047;          // numbered tables: the number's input field
   // A table with its own edit dialog (transport causals).
   std::function<std::unique_ptr<win::CDialog>(int mode, int slot, int* saved)> edit;
   bool pickerNoRowStays = true;
@@ -94,57 +96,86 @@ class CSlotListDlg : public win::CDialog {
   CReportList* m_pList;
 };
 
-// The edit dialog of a numbered slot table.
-class CSlotEditDlg : public win::CDialog {
+// What the entry edits share: the table read at opening and its working
+// copy, the exit flow of the edits, the write of the whole table.
+class CSlotEntryDlg : public CChangeEditDlg {
+  Q_OBJECT
+ public:
+  int m_nSlot = 0;
+
+  bool OnInitDialog() override;
+  // Nothing read: OK only closes.
+  void OnOK() override;
+  const std::vector<unsigned char>& Table() const { return m_Table; }
+
+ protected:
+  CSlotEntryDlg(const orv::ui::SlotDecl& decl, QWidget* parent);
+  // The entry at a position into its fields.
+  virtual void ShowEntry(int pos);
+  // The declared fields' input fields, read-only in delete mode.
+  virtual std::vector<int> FieldIds() const;
+  bool Differs() const override { return m_Table != m_Loaded; }
+  // Writes the whole table; a write the record layer refused has been
+  // said and the dialog closes all the same.
+  void WriteTable();
+
+  const orv::ui::SlotDecl& m_Decl;
+  std::vector<unsigned char> m_Table;   // with the typed entry
+  std::vector<unsigned char> m_Loaded;  // as read at opening
+  bool m_bLetto = false;
+};
+
+// The edit dialog of a numbered slot table. A table whose entry has
+// controls of its own derives from it and adds them below the fields.
+class CSlotEditDlg : public CSlotEntryDlg {
   Q_OBJECT
  public:
   explicit CSlotEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent = nullptr);
 
-  int m_nModo = 0;
-  int m_bModificato = 0;
-  int m_nSlot = 0;
   int* m_pSlotSalvato = nullptr;
 
-  bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
+  // The number left: a taken one is refused with the table's warning.
   void ControllaNumero();
-  void ControllaModifiche();
-  const std::vector<unsigned char>& Table() const { return m_Table; }
+
+ protected:
+  int Numero() const;
+  QGridLayout* Grid() const { return m_pGrid; }
+  // The typed entry into the working table at pos.
+  virtual void ReadEntry(int pos);
+  // Empties the entry at pos.
+  virtual void ClearEntry(int pos);
+  void ShowEntry(int pos) override;
+  std::vector<int> FieldIds() const override;
 
  private:
-  int Numero() const;
-  // The typed values as an entry's bytes, and the entry at a position.
-  std::vector<unsigned char> Typed() const;
-  std::vector<unsigned char> EntryAt(int pos) const;
-  void WriteEntry(int pos, const std::vector<unsigned char>& bytes);
-  const orv::ui::SlotDecl& m_Decl;
-  std::vector<unsigned char> m_Table;
-  bool m_bLetto = false;
+  bool RefreshChange() override;
+  bool ReadFields() override;
+  bool IsComplete() const override;
+  bool Save() override;
+  bool Delete() override;
+  QGridLayout* m_pGrid;
 };
 
 // The edit dialog of a table kept in sigla order (nations, provinces).
-class CSiglaEditDlg : public win::CDialog {
+class CSiglaEditDlg : public CSlotEntryDlg {
   Q_OBJECT
  public:
   explicit CSiglaEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent = nullptr);
 
-  int m_nModo = 0;
-  int m_bModificato = 0;
-  int m_nSlot = 0;
   char* m_pSiglaSalvata = nullptr;
 
-  bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
+  // The sigla left: a taken one is refused.
   void ControllaSigla();
+  // The name left: a taken one is refused; whether the entry may be saved.
   bool ControllaNome();
 
  private:
   int SiglaWidth() const { return m_Decl.fields[0].size; }
-  const orv::ui::SlotDecl& m_Decl;
-  std::vector<unsigned char> m_Table;
-  bool m_bLetto = false;
+  bool RefreshChange() override;
+  bool ReadFields() override;
+  bool IsComplete() const override;
+  bool Save() override;
+  bool Delete() override;
 };
 
 // Registers a slot list as the selection dialog of its class name.

@@ -5,10 +5,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -149,20 +147,8 @@ void CTableEditDlg::BuildFields() {
     SelectCodice(static_cast<int>(w));
     return 0;
   });
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  auto* ok = new QPushButton(QString::fromUtf8(m_Policy.okCaption.c_str()), this);
-  ok->setToolTip("Conferma");
-  ok->setEnabled(false);
-  ok->setDefault(true);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setToolTip("Annulla l'operazione");
-  buttons->addWidget(ok);
-  buttons->addWidget(esci);
   outer->addStretch(1);
-  outer->addLayout(buttons);
-  SetDlgItem(win::IDOK, ok);
-  SetDlgItem(win::IDCANCEL, esci);
+  outer->addLayout(orv::ui::RigaOkEsci(this, m_Policy.okCaption.c_str()));
 }
 
 const Field* CTableEditDlg::FindField(int id) const {
@@ -298,7 +284,7 @@ void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
   }
 }
 
-bool CTableEditDlg::ValidateRecord() { return !m_Decl.validate || m_Decl.validate(m_Record.data()); }
+bool CTableEditDlg::Check() { return !m_Decl.validate || m_Decl.validate(m_Record.data()); }
 
 bool CTableEditDlg::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {

@@ -32,7 +32,7 @@ class CTableEditDlg : public CRecordEditDlg {
   void BuildKey(const unsigned char*, unsigned char*) const override {}
   bool IsKeyValid() const override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
-  bool ValidateRecord() override;
+  bool Check() override;
   void ExchangeFields(win::CDataExchange* pDX);
   void SetFieldsReadOnly() override;
   void OnRecordLoaded() override;

@@ -2,12 +2,11 @@
 #include "CreditiIVA.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonContabilita.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -25,17 +24,11 @@ namespace {
 const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
 
-QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  b->setToolTip(QString::fromUtf8(tooltip));
-  dlg->SetDlgItem(id, b);
-  return b;
-}
-
 }  // namespace
 }  // namespace crediti_iva
 
 CCreditiIVA::CCreditiIVA(QWidget* parent) : CChangeEditDlg(parent) {
+  m_Policy.askSaveOnOk = true;
   setWindowTitle(QStringLiteral("Crediti IVA"));
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -55,12 +48,7 @@ CCreditiIVA::CCreditiIVA(QWidget* parent) : CChangeEditDlg(parent) {
       QString::fromUtf8("Ed esempio l'importo indicato nel mese di febbraio, è il credito rimanente dalla chiusura "
                         "IVA di gennaio"),
       this));
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addStretch(1);
-  crediti_iva::Bottone(this, IDOK, "&OK", "Conferma")->setEnabled(false);
-  bottoni->addWidget(GetDlgItem(IDOK));
-  bottoni->addWidget(crediti_iva::Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(orv::ui::RigaOkEsci(this));
 }
 
 bool CCreditiIVA::OnInitDialog() {
@@ -97,7 +85,7 @@ bool CCreditiIVA::ReadFields() {
 
 bool CCreditiIVA::Differs() const { return std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabCIVA::kSize) != 0; }
 
-bool CCreditiIVA::Salva() {
+bool CCreditiIVA::Save() {
   for (int m = 0; m < 12; ++m) {
     if (m_Record.Credito(m) < 0) {
       AfxMessageBox(Format("Il credito IVA di %s non può essere negativo."_cp, crediti_iva::kMesi[m]),
@@ -109,29 +97,4 @@ bool CCreditiIVA::Salva() {
   // Refused when another workstation changed the record since it was read;
   // the record layer shows why.
   return gCommonRecord.PutTabellaSeInvariata(&m_Record, m_Letto) == 1;
-}
-
-void CCreditiIVA::Chiudi() {
-  const int risposta = AskSaveChanges();
-  if (risposta == IDCANCEL) return;
-  if (risposta == IDNO) {
-    EndDialog(IDCANCEL);
-    return;
-  }
-  if (Salva()) EndDialog(IDOK);
-}
-
-void CCreditiIVA::OnOK() {
-  AggiornaStato();
-  if (!m_bModificato) return;
-  Chiudi();
-}
-
-void CCreditiIVA::OnCancel() {
-  AggiornaStato();
-  if (!m_bModificato) {
-    EndDialog(IDCANCEL);
-    return;
-  }
-  Chiudi();
 }

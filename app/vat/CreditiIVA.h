@@ -19,8 +19,6 @@ class CCreditiIVA : public CChangeEditDlg {
   explicit CCreditiIVA(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
 
   // Reads the fields into the edited record; "&OK" follows the difference
   // from the record read.
@@ -33,10 +31,11 @@ class CCreditiIVA : public CChangeEditDlg {
  private:
   bool ReadFields() override;
   bool Differs() const override;
-  // Asks "Memorizzo le variazioni ?": Yes saves and closes (a refused or
-  // failed save keeps the dialog open), No closes, Cancel goes back.
-  void Chiudi();
-  bool Salva();  // false: nothing written
+  bool RefreshChange() override {
+    AggiornaStato();
+    return true;
+  }
+  bool Save() override;  // false: nothing written
 
   tag_TabCIVA m_Record;        // edited
   tag_TabCIVA m_Letto;         // as read at opening

@@ -4,9 +4,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cstring>
@@ -73,6 +71,7 @@ QRadioButton* RadioDCIA(CDialog* dlg, QButtonGroup* gruppo, int id, const char* 
 }  // namespace
 
 CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CChangeEditDlg(parent) {
+  m_Policy.escDiscards = true;
   setWindowTitle(QStringLiteral("Dati del contribuente e intermediario per elenchi"));
   auto* outer = new QVBoxLayout(this);
 
@@ -108,11 +107,7 @@ CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CChangeE
   orv::ui::Campo(this, gi, 3, 0, kDataImpegno, "Data Impegno (GGMMAAAA)", "Alpha", 8);
   outer->addWidget(intermediario);
 
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addStretch(1);
-  bottoni->addWidget(orv::ui::Bottone(this, IDOK, "&OK", "Conferma"));
-  bottoni->addWidget(orv::ui::Bottone(this, IDCANCEL, "Esci", "Esci dal programma"));
-  outer->addLayout(bottoni);
+  outer->addLayout(orv::ui::RigaOkEsci(this, "&OK", "Esci dal programma"));
 
   for (const CampoDCIA& c : kCampiDCIA) OnEvent(c.id, kEventChange, [this] { OnChange(); });
   for (int id :
@@ -169,25 +164,19 @@ bool CDatiContribuenteAllegati::Differs() const {
   return std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabDCIA::kSize) != 0;
 }
 
-void CDatiContribuenteAllegati::OnOK() {
-  OnChange();
-  if (!m_bModificato) {
-    EndDialog(IDOK);
-    return;
-  }
+bool CDatiContribuenteAllegati::Check() {
   const std::vector<ProblemaDatiContribuente> problemi = ControllaDatiContribuente(m_Record);
-  if (!problemi.empty()) {
-    const std::string testo = "Con questi dati i file telematici non possono essere creati:\n" +
-                              TestoProblemiContribuente(problemi) + "\n\nMemorizzo comunque i dati ?";
-    if (AfxMessageBox(testo, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
-      GotoDlgCtrl(GetDlgItem(IdDelProblemaDCIA(problemi.front().campo)));
-      return;
-    }
-  }
-  // Refused when another workstation changed the record since it was read,
-  // and failed writes: the record layer says why; the dialog stays open.
-  if (gCommonRecord.PutTabellaSeInvariata(m_Record.bytes, m_Letto.bytes, tag_TabDCIA::kSize, tag_TabDCIA::kCodice,
-                                          kDoveDCIA) != 1)
-    return;
-  EndDialog(IDOK);
+  if (problemi.empty()) return true;
+  const std::string testo = "Con questi dati i file telematici non possono essere creati:\n" +
+                            TestoProblemiContribuente(problemi) + "\n\nMemorizzo comunque i dati ?";
+  if (AfxMessageBox(testo, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES) return true;
+  GotoDlgCtrl(GetDlgItem(IdDelProblemaDCIA(problemi.front().campo)));
+  return false;
+}
+
+// Refused when another workstation changed the record since it was read,
+// and failed writes: the record layer says why; the dialog stays open.
+bool CDatiContribuenteAllegati::Save() {
+  return gCommonRecord.PutTabellaSeInvariata(m_Record.bytes, m_Letto.bytes, tag_TabDCIA::kSize, tag_TabDCIA::kCodice,
+                                             kDoveDCIA) == 1;
 }

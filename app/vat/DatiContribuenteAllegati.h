@@ -24,7 +24,6 @@ class CDatiContribuenteAllegati : public CChangeEditDlg {
 
   bool OnInitDialog() override;
   void DoDataExchange(win::CDataExchange* pDX) override;
-  void OnOK() override;
 
   // Re-reads the items into the record, enables the block of the chosen
   // kind of taxpayer and OK when the record differs from the one read.
@@ -39,6 +38,14 @@ class CDatiContribuenteAllegati : public CChangeEditDlg {
   bool Differs() const override;
   // Nothing read: nothing to save.
   bool IsComplete() const override { return m_bLetto; }
+  bool RefreshChange() override {
+    OnChange();
+    return true;
+  }
+  // Data the telematic files cannot be made from are saved only when the
+  // user says so.
+  bool Check() override;
+  bool Save() override;
 
   tag_TabDCIA m_Record;  // edited
   tag_TabDCIA m_Letto;   // as read at opening

@@ -1,0 +1,128 @@
+// The exit flow every edit shares, run over three real edits of the
+// tables (a numbered entry, a sigla entry, the transport causal with its
+// own controls): a change left with Esci asks "Memorizzo le variazioni ?"
+// and Sì saves, No leaves without saving, Annulla stays; a delete asks
+// "Confermi la cancellazione ?" and deletes only on Sì.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <cstring>
+
+#include "Cp1252.h"
+#include "DataChecker.h"
+#include "DataFixture.h"
+#include "ModalRunner.h"
+#include "ReportList.h"
+#include "SelectionDialogs.h"
+#include "Tabelle.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+
+namespace edit_exit_flow {
+namespace {
+
+struct Caso {
+  const char* cls;
+  int campo;  // the declared text field the test changes
+};
+
+class EditExitFlow : public DataFixture, public ::testing::WithParamInterface<Caso> {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    orv::tables::RegisterSelectionDialogs();
+    for (const auto& t : orv::tables::SlotTables())
+      if (t.className == std::string(GetParam().cls)) decl_ = t.decl();
+    ASSERT_FALSE(decl_.className.empty());
+    for (const orv::ui::SlotField& f : decl_.fields)
+      if (f.id == GetParam().campo) campo_ = &f;
+    ASSERT_NE(campo_, nullptr);
+    // One entry: the changed field, and a sigla where the entry is known
+    // by one.
+    std::vector<unsigned char> t(static_cast<size_t>(decl_.recordSize), 0);
+    ASSERT_EQ(decl_.read(t.data()), 1);
+    for (const orv::ui::SlotField* f : std::initializer_list<const orv::ui::SlotField*>{&decl_.fields[0], campo_}) {
+      const std::string s = f == campo_ ? "Città"_cp : "ABC";
+      std::memcpy(t.data() + f->base + kPos * f->stride, s.data(), s.size());
+    }
+    ASSERT_EQ(decl_.write(t.data()), 1);
+    for (const auto& t : orv::tables::SlotTables())
+      if (t.className == decl_.className) list_ = orv::tables::MakeSlotList(t);
+    list_->show();
+    QApplication::processEvents();
+  }
+
+  std::string Stored() {
+    std::vector<unsigned char> t(static_cast<size_t>(decl_.recordSize), 0);
+    EXPECT_EQ(decl_.read(t.data()), 1);
+    const char* p = reinterpret_cast<const char*>(t.data() + campo_->base + pos_ * campo_->stride);
+    return std::string(p, strnlen(p, static_cast<size_t>(campo_->size)));
+  }
+
+  // Opens the entry in a mode, runs act on the edit, and tells whether the
+  // edit was still open after it.
+  bool Run(int mode, const std::function<void(win::CDialog&)>& act) {
+    bool aperta = false;
+    runner.Expect([&](QDialog& q) {
+      pos_ = static_cast<CSlotEntryDlg&>(q).m_nSlot;
+      act(static_cast<win::CDialog&>(q));
+      aperta = q.isVisible();
+      return aperta ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+    });
+    list_->List()->SetSelectedRow(0);
+    list_->ApriEdit(mode);
+    EXPECT_EQ(runner.Pending(), 0u);
+    return aperta;
+  }
+
+  static void Press(win::CDialog& d, int id) { static_cast<QPushButton*>(d.GetDlgItem(id))->click(); }
+
+  static constexpr int kPos = 3;
+  int pos_ = kPos;  // the entry's position as the edit has it
+  orv::ui::SlotDecl decl_;
+  const orv::ui::SlotField* campo_ = nullptr;
+  std::unique_ptr<CSlotListDlg> list_;
+  win::ScopedScriptedModalRunner runner;
+};
+
+TEST_P(EditExitFlow, EsciOnAChangeAsksAndDeleteAsks) {
+  struct Risposta {
+    int risposta;
+    bool resta;
+    std::string salvato;
+  };
+  for (const Risposta& r : {Risposta{win::IDCANCEL, true, "Città"_cp}, Risposta{win::IDNO, false, "Città"_cp},
+                            Risposta{win::IDYES, false, "Caffè €"_cp}}) {
+    SCOPED_TRACE(r.risposta);
+    box_.Clear();
+    box_.Answer(r.risposta);
+    const bool resta = Run(EDIT_MODIFICA, [&](win::CDialog& d) {
+      CZEFInput campo = CZEFInput::FromItem(&d, campo_->id);
+      EXPECT_EQ(campo.GetEditText(), "Città"_cp);
+      campo.SetEditText("Caffè €"_cp, static_cast<int16_t>(campo_->size));
+      QMetaObject::invokeMethod(d.GetDlgItem(campo_->id), "LostFocus");
+      Press(d, win::IDCANCEL);
+    });
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+    EXPECT_EQ(resta, r.resta);
+    EXPECT_EQ(Stored(), r.salvato);
+  }
+
+  for (int risposta : {win::IDNO, win::IDYES}) {
+    box_.Clear();
+    box_.Answer(risposta);
+    EXPECT_FALSE(Run(EDIT_CANCELLAZIONE, [&](win::CDialog& d) { Press(d, win::IDOK); }));
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+    EXPECT_EQ(Stored(), risposta == win::IDYES ? "" : "Caffè €"_cp);
+  }
+  EXPECT_DATA_SOUND();
+}
+
+INSTANTIATE_TEST_SUITE_P(TreEdit, EditExitFlow,
+                         ::testing::Values(Caso{"CSettoriDiProduzione", 1168}, Caso{"CNazioni", 1168},
+                                           Caso{"CCausaliDiTrasporto", 1603}),
+                         [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.cls + 1); });
+
+}  // namespace
+}  // namespace edit_exit_flow
