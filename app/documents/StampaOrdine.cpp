@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "Btrieve.h"
 #include "CommonAnagrafica.h"
 #include "CommonDocumenti.h"
@@ -190,7 +191,7 @@ void CStampaOrdineCliente::CaricaOrdine() {
   m_nSlot = 0;
   m_nPagine = 0;
   m_Riepilogo = tag_RiepIVA();
-  CCommonDocumenti doc;
+  auto doc = ConAvvisi<CCommonDocumenti>();
   MagKey k;
   k.F64(m_Testata.Data()).I32(m_Testata.Numero()).I16(0);
   tag_DOC r;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -98,7 +99,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   if (perPagina_ > kDettagliPaginaFattura) perPagina_ = kDettagliPaginaFattura;
   const tag_FDV& t = rec.testata;
   tag_RiepIVA riep;
-  CCommonDocumenti doc;
+  auto doc = ConAvvisi<CCommonDocumenti>();
   MagKey k;
   k.F64(t.Data()).I32(t.Numero()).I16(0);
   tag_DFV riga;
