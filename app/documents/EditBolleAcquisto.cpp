@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AvvisiDocumentoUi.h"
 #include "BolleUi.h"
 #include "CommonBDA.h"
 #include "CommonCombo.h"
@@ -31,9 +32,9 @@ constexpr int kNomiTutti = 99;
 }  // namespace
 }  // namespace edit_bolle_acquisto
 
-int NuovoNumeroBolla(const tag_BDA*, int32_t* numero) { return CCommonBDA().GetNextNumBDA(numero); }
+int NuovoNumeroBolla(const tag_BDA*, int32_t* numero) { return ConAvvisi<CCommonBDA>().GetNextNumBDA(numero); }
 int MemorizzaBolla(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* testata) {
-  return CCommonBDA().MemorizzaTestataBDA(f1, salvata, testata);
+  return ConAvvisi<CCommonBDA>().MemorizzaTestataBDA(f1, salvata, testata);
 }
 double QuantitaBolla(const tag_BDA& testata) { return testata.TotaleQuantita(); }
 int32_t AnagraficaBolla(const tag_BDA& testata) { return testata.Fornitore(); }
@@ -226,7 +227,7 @@ void CEditBolleAcquisto::OnOK() {
     }
     tag_TabF1 f1;
     if (m_pParametriFatturazione) f1 = *m_pParametriFatturazione;
-    if (!CCommonBDA().CancellaBollaBDA(&f1, &m_Testata)) {
+    if (!ConAvvisi<CCommonBDA>().CancellaBollaBDA(&f1, &m_Testata)) {
       ShowError("Attenzione!\nLa bolla non è stata cancellata."_cp);
       return;
     }

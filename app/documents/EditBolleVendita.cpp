@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "BolleUi.h"
 #include "CommonBDV.h"
 #include "CommonCombo.h"
@@ -51,9 +52,9 @@ double QuantitaBolla(const tag_BDV& testata) {
   return quantita;
 }
 
-int NuovoNumeroBolla(const tag_BDV*, int32_t* numero) { return CCommonBDV().GetNextNumBDV(numero); }
+int NuovoNumeroBolla(const tag_BDV*, int32_t* numero) { return ConAvvisi<CCommonBDV>().GetNextNumBDV(numero); }
 int MemorizzaBolla(const tag_TabF1* f1, tag_BDV* salvata, tag_BDV* testata) {
-  return CCommonBDV().MemorizzaTestataBDV(f1, salvata, testata);
+  return ConAvvisi<CCommonBDV>().MemorizzaTestataBDV(f1, salvata, testata);
 }
 int32_t AnagraficaBolla(const tag_BDV& testata) { return testata.Cliente(); }
 void SetAnagraficaBolla(tag_BDV* testata, int32_t numero) { testata->SetCliente(numero); }
@@ -325,7 +326,7 @@ void CEditBolleVendita::OnNuovaFiliale() {
 }
 
 void CEditBolleVendita::CollegaFattura() {
-  CCommonBDV bdv;
+  auto bdv = ConAvvisi<CCommonBDV>();
   tag_FDV f;
   if (bdv.CercaFatturaBDV(&m_Testata, &f)) {
     int32_t numero = 0;
@@ -373,7 +374,7 @@ void CEditBolleVendita::OnOK() {
   OnModificaTestata();
   m_pDettagli->SalvaLarghezzeColonne();
   if (!m_bModificato && m_nModo != EDIT_CANCELLAZIONE) return;
-  CCommonBDV bdv;
+  auto bdv = ConAvvisi<CCommonBDV>();
   if (m_nModo == EDIT_CANCELLAZIONE) {
     if (AskConfirmDelete() == win::IDYES) {
       if (!bdv.CancellaBollaBDV(&m_Testata, m_pParametriFatturazione)) {

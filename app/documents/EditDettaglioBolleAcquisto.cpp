@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "BolleUi.h"
 #include "CommonBDA.h"
 #include "CommonCombo.h"
@@ -227,7 +228,7 @@ void CEditDettaglioBolleAcquisto::OnSelezionaMovimento() {
 
 bool CEditDettaglioBolleAcquisto::Salva() {
   if (!m_pTestata || !m_pParametriFatturazione) return false;
-  CCommonBDA bda;
+  auto bda = ConAvvisi<CCommonBDA>();
   if (m_nModo == EDIT_INSERIMENTO) {
     if (!bda.InsRigaBDA(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return false;
     // The note is on file now: the header edit goes on as for a stored note.
@@ -242,7 +243,7 @@ bool CEditDettaglioBolleAcquisto::Salva() {
 }
 
 CEditRigaDocumento::Esito CEditDettaglioBolleAcquisto::Cancella() {
-  if (!CCommonBDA().DelRigaBDA(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return Esito::Errore;
+  if (!ConAvvisi<CCommonBDA>().DelRigaBDA(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return Esito::Errore;
   if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
   return Esito::Fatto;
 }

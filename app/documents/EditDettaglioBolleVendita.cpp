@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "BolleUi.h"
 #include "CommonBDV.h"
 #include "CommonCombo.h"
@@ -288,7 +289,7 @@ void CEditDettaglioBolleVendita::OnSelezionaMovimento(int secondo) {
 
 bool CEditDettaglioBolleVendita::Salva() {
   if (!m_pTestata || !m_pParametriFatturazione) return false;
-  CCommonBDV bdv;
+  auto bdv = ConAvvisi<CCommonBDV>();
   if (m_nModo != EDIT_INSERIMENTO || m_pModoTestata == nullptr || *m_pModoTestata != EDIT_INSERIMENTO) {
     if (bdv.BollaFatturata(m_pTestata, 1)) return false;
   }
@@ -316,7 +317,7 @@ bool CEditDettaglioBolleVendita::Salva() {
 }
 
 CEditRigaDocumento::Esito CEditDettaglioBolleVendita::Cancella() {
-  CCommonBDV bdv;
+  auto bdv = ConAvvisi<CCommonBDV>();
   if (bdv.BollaFatturata(m_pTestata, 1)) return Esito::Rifiutato;
   if (!bdv.DelRigaBDV(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return Esito::Errore;
   if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();

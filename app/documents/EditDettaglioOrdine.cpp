@@ -11,6 +11,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "AvvisiDocumentoUi.h"
 #include "CampiGriglia.h"
 #include "CommonOCL.h"
 #include "CommonOFO.h"
@@ -42,16 +43,24 @@ bool LeggiDettaglioOrdine(tag_DOC* r) { return gCommonRecord.GetRecordDettaglioO
 bool LeggiDettaglioOrdine(tag_DOF* r) { return gCommonRecord.GetRecordDettaglioOrdineFornitore(r, 0) != 0; }
 void CalcolaDettaglioOrdine(const tag_OCL* t, tag_DOC* r) { CCommonOCL().CalcImportoRigaOCL(t, r); }
 void CalcolaDettaglioOrdine(const tag_OFO* t, tag_DOF* r) { CCommonOFO().CalcImportoRigaOFO(t, r); }
-int InserisciDettaglioOrdine(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) { return CCommonOCL().InsRigaOCL(f1, t, r); }
-int InserisciDettaglioOrdine(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) { return CCommonOFO().InsRigaOFO(f1, t, r); }
+int InserisciDettaglioOrdine(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
+  return ConAvvisi<CCommonOCL>().InsRigaOCL(f1, t, r);
+}
+int InserisciDettaglioOrdine(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
+  return ConAvvisi<CCommonOFO>().InsRigaOFO(f1, t, r);
+}
 int AggiornaDettaglioOrdine(const tag_TabF1* f1, const tag_OCL* s, tag_OCL* t, const tag_DOC* prima, tag_DOC* r) {
-  return CCommonOCL().UpdRigaOCL(f1, s, t, prima, r);
+  return ConAvvisi<CCommonOCL>().UpdRigaOCL(f1, s, t, prima, r);
 }
 int AggiornaDettaglioOrdine(const tag_TabF1* f1, const tag_OFO* s, tag_OFO* t, const tag_DOF* prima, tag_DOF* r) {
-  return CCommonOFO().UpdRigaOFO(f1, s, t, prima, r);
+  return ConAvvisi<CCommonOFO>().UpdRigaOFO(f1, s, t, prima, r);
 }
-int EliminaDettaglioOrdine(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) { return CCommonOCL().DelRigaOCL(f1, t, r); }
-int EliminaDettaglioOrdine(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) { return CCommonOFO().DelRigaOFO(f1, t, r); }
+int EliminaDettaglioOrdine(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
+  return ConAvvisi<CCommonOCL>().DelRigaOCL(f1, t, r);
+}
+int EliminaDettaglioOrdine(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
+  return ConAvvisi<CCommonOFO>().DelRigaOFO(f1, t, r);
+}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonMaschere.h"
@@ -112,23 +113,25 @@ bool Leggi(tag_OCL* t) { return gCommonRecord.GetRecordOrdineCliente(t) != 0; }
 bool Leggi(tag_OFO* t) { return gCommonRecord.GetRecordOrdineFornitore(t) != 0; }
 bool Riscrivi(tag_OCL* t, tag_OCL* vecchia) { return gCommonRecord.PutRecordOrdineCliente(t, vecchia) != 0; }
 bool Riscrivi(tag_OFO* t, tag_OFO* vecchia) { return gCommonRecord.PutRecordOrdineFornitore(t, vecchia) != 0; }
-bool Prossimo(int32_t* numero, tag_OCL* t) { return CCommonOCL().Get_Next_OCLI(numero, t) != 0; }
-bool Prossimo(int32_t* numero, tag_OFO* t) { return CCommonOFO().Get_Next_OFOR(numero, t) != 0; }
+bool Prossimo(int32_t* numero, tag_OCL* t) { return ConAvvisi<CCommonOCL>().Get_Next_OCLI(numero, t) != 0; }
+bool Prossimo(int32_t* numero, tag_OFO* t) { return ConAvvisi<CCommonOFO>().Get_Next_OFOR(numero, t) != 0; }
 bool ConDettagli(const tag_OCL* t) { return CCommonOCL().CheckPresenzaDettagliInRecOCL(t) != 0; }
 bool ConDettagli(const tag_OFO* t) { return CCommonOFO().CheckPresenzaDettagliInRecOFO(t) != 0; }
 bool Memorizza(const tag_TabF1* f1, tag_OCL* salvata, tag_OCL* t) {
-  return CCommonOCL().AggiornaTestataOCL(f1, salvata, t) != 0;
+  return ConAvvisi<CCommonOCL>().AggiornaTestataOCL(f1, salvata, t) != 0;
 }
 bool Memorizza(const tag_TabF1* f1, tag_OFO* salvata, tag_OFO* t) {
-  return CCommonOFO().MemorizzaTestataOFO(f1, salvata, t) != 0;
+  return ConAvvisi<CCommonOFO>().MemorizzaTestataOFO(f1, salvata, t) != 0;
 }
-bool Cancella(const tag_TabF1*, tag_OCL* salvata) { return CCommonOCL().CancellaOrdineOCL(salvata) != 0; }
-bool Cancella(const tag_TabF1* f1, tag_OFO* salvata) { return CCommonOFO().CancellaOrdineOFO(f1, salvata) != 0; }
+bool Cancella(const tag_TabF1*, tag_OCL* salvata) { return ConAvvisi<CCommonOCL>().CancellaOrdineOCL(salvata) != 0; }
+bool Cancella(const tag_TabF1* f1, tag_OFO* salvata) {
+  return ConAvvisi<CCommonOFO>().CancellaOrdineOFO(f1, salvata) != 0;
+}
 // Leaving a changed customer order: its stored totals are computed again
 // from the lines and taken into the working header.
 void RiallineaTotali(tag_OCL* t, tag_OCL* salvata) {
   tag_OCL stored = *salvata;
-  CCommonOCL().AggImpRecOCL(&stored);
+  ConAvvisi<CCommonOCL>().AggImpRecOCL(&stored);
   t->SetImponibile(stored.Imponibile());
   t->SetIVA(stored.IVA());
   t->SetSpeseIncasso(stored.SpeseIncasso());

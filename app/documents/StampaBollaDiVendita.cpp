@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 
+#include "AvvisiDocumentoUi.h"
 #include "BolleUi.h"
 #include "CommonAnagrafica.h"
 #include "CommonDiBa.h"
@@ -365,8 +366,8 @@ void CStampaBollaDiVendita::AggiungiRiga(const tag_DBV& riga, bool dettaglio) {
   if (m_nRiga >= perPagina) NuovaPagina();
   m_Pagine.back()->Dettagli[m_nRiga++] = riga;
   if (dettaglio)
-    CCommonDocumenti().AddRiepilogoIVA(&m_Riepilogo, riga.Importo(), riga.ImportoScontato(), riga.AliquotaIVA(),
-                                       riga.Esenzione());
+    ConAvvisi<CCommonDocumenti>().AddRiepilogoIVA(&m_Riepilogo, riga.Importo(), riga.ImportoScontato(),
+                                                  riga.AliquotaIVA(), riga.Esenzione());
 }
 
 void CStampaBollaDiVendita::AggiungiTesto(const std::string& testo) {

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "Btrieve.h"
 #include "CommonAnagrafica.h"
 #include "CommonDocumenti.h"
@@ -189,7 +190,7 @@ void CStampaOrdineCliente::CaricaOrdine() {
   m_nSlot = 0;
   m_nPagine = 0;
   m_Riepilogo = tag_RiepIVA();
-  CCommonDocumenti doc;
+  auto doc = ConAvvisi<CCommonDocumenti>();
   std::vector<tag_DOC> righe;
   const int st = LeggiRigheDocumento(PB_DOC, m_Testata.Data(), m_Testata.Numero(), &righe, "GetDet Prn OCL", 0);
   for (const tag_DOC& r : righe) {

@@ -2,6 +2,7 @@
 #include "ComandiScambio.h"
 
 #include "AcquisizioneTXT.h"
+#include "AvvisiDocumentoUi.h"
 #include "EstrazioneFattureXML.h"
 #include "Importazioni.h"
 #include "ParametriMail.h"
@@ -22,7 +23,9 @@ std::vector<cmd::MenuDialog> MenuDialogs() {
       Acquisizione(cmd::kAcquisizioneClienti, orv::exchange::ImportazioneClienti, "Acquisizione Clienti da File TXT"),
       Acquisizione(cmd::kAcquisizioneTipiPagamento, orv::exchange::ImportazioneTipiPagamento,
                    "Acquisizione Pagamenti da File TXT"),
-      Acquisizione(cmd::kAcquisizioneFatture, orv::exchange::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
+      Acquisizione(
+          cmd::kAcquisizioneFatture, [] { return orv::exchange::ImportazioneFatture(MostraAvvisoDocumento); },
+          "Acquisizione Fatture da File TXT"),
       Acquisizione(cmd::kAcquisizioneScadenze, orv::exchange::ImportazioneScadenze,
                    "Acquisizione Scadenze da File TXT"),
       {cmd::kAcquisizionePagamenti,

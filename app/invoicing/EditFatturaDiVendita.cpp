@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
@@ -304,7 +305,7 @@ void CEditFatturaDiVendita::CaricaTestata() {
     const char* serie = orv::invoicing::SerieNuovo(m_nTipoDocVendita);
     m_Testata.SetData(gUtil.DatNow());
     int32_t numero = 0;
-    CCommonFDV fdv;
+    auto fdv = ConAvvisi<CCommonFDV>();
     fdv.GetNextNumFDV(&numero, *serie ? serie : nullptr);
     m_Testata.SetNumero(fdv.CodificaNumSerie(numero, serie));
     const bool prima = caricando_;
@@ -563,7 +564,9 @@ int CEditFatturaDiVendita::MemorizzaTestata() {
     if (r == win::IDCANCEL) return 0;
     causale = r == win::IDYES ? 1 : 0;
   }
-  if (!orv::invoicing::MemorizzaTestata(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata, causale)) return 0;
+  if (!orv::invoicing::MemorizzaTestata(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata, causale,
+                                        MostraAvvisoDocumento))
+    return 0;
   scadenze_->RefreshScadenze();
   pagamenti_->RefreshPagamenti();
   m_bTestataMemorizzata = 1;
@@ -591,7 +594,7 @@ void CEditFatturaDiVendita::OnOK() {
       return;
     }
     // A deletion that could not be committed leaves the dialog open.
-    if (!orv::invoicing::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata)) return;
+    if (!orv::invoicing::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata, MostraAvvisoDocumento)) return;
     Esci(win::IDOK);
     return;
   }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -61,6 +62,7 @@ QIcon Icona(bool attiva) {
 }  // namespace generazione_fatture_da_bolle
 
 CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::CDialog(parent) {
+  m_Gen.SetInterlocutore(MostraAvvisoDocumento);
   setWindowTitle("Generazione fatture da bolle");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();

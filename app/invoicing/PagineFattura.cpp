@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -98,7 +99,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   if (perPagina_ > kDettagliPaginaFattura) perPagina_ = kDettagliPaginaFattura;
   const tag_FDV& t = rec.testata;
   tag_RiepIVA riep;
-  CCommonDocumenti doc;
+  auto doc = ConAvvisi<CCommonDocumenti>();
   std::vector<tag_DFV> righe;
   int status = LeggiRigheDocumento(PB_DFV, t.Data(), t.Numero(), &righe, "GetDet Prn DFV");
   for (const tag_DFV& riga : righe) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "Beep.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonDocumenti.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"

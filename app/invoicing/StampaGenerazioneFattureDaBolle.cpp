@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -52,7 +53,7 @@ void CStampaGenerazioneFattureDaBolle::CostruisciFatture() {
   m_arrPagine.clear();
   m_nPagine = 0;
   std::vector<FatturaGenerata> fatture;
-  CCommonGenFat().CostruisciFatture(&fatture);  // after a failure, what was built
+  ConAvvisi<CCommonGenFat>().CostruisciFatture(&fatture);  // after a failure, what was built
   for (const FatturaGenerata& f : fatture) CostruisciPagine(f.Testata, f.Riepilogo, f.Righe);
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"

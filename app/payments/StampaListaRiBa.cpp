@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonAnagrafica.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"

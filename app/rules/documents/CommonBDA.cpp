@@ -12,7 +12,6 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
-#include "MessageBox.h"
 #include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -80,7 +79,7 @@ int RigaOrdine(tag_DBA* riga) { return RigaOrdineDellaRiga<tag_DOF>(PB_DOF, riga
 
 // ---- Counters ----
 
-int CCommonBDA::GetNewNumBDA(int32_t* numero) { return common_bda::kContatori.Nuovo(numero); }
+int CCommonBDA::GetNewNumBDA(int32_t* numero) { return common_bda::kContatori.Nuovo(*this, numero); }
 
 int CCommonBDA::GetNextNumBDA(int32_t* numero) {
   tag_TabNum n;
@@ -99,9 +98,9 @@ int CCommonBDA::SetNumBDA(int32_t numero) {
   for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", 1))
     if (!DecodificaNumSerie(h.Numero())) usato = std::max(usato, h.Numero());
   if (numero < usato)
-    ShowWarning(FormatStr("Attenzione! Il numero %ld è inferiore all'ultimo già usato dalle bolle di acquisto (%ld).\n"
-                          "Le prossime bolle potranno trovare il numero già occupato."_cp,
-                          static_cast<long>(numero), static_cast<long>(usato)));
+    Attenzione(FormatStr("Attenzione! Il numero %ld è inferiore all'ultimo già usato dalle bolle di acquisto (%ld).\n"
+                         "Le prossime bolle potranno trovare il numero già occupato."_cp,
+                         static_cast<long>(numero), static_cast<long>(usato)));
   tag_TabNum n;
   if (common_bda::kContatori.GetNum(&n) != 0) return 0;
   n.SetNumero(numero);
@@ -284,7 +283,7 @@ int CCommonBDA::DelMMADetBDA(const tag_BDA* t, tag_DBA* riga) {
     if ((secondo ? riga->NumeroMMA2() : riga->NumeroMMA()) == 0) continue;
     tag_MMA m;
     if (!SrcMMADetBDA(t, riga, &m, secondo)) {
-      ShowWarning(common_bda::MsgNonTrovato("Dettaglio", riga->Riga()));
+      Attenzione(common_bda::MsgNonTrovato("Dettaglio", riga->Riga()));
       continue;
     }
     if (!DelMMA(&m, 0)) return 0;
@@ -302,7 +301,7 @@ int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vec
   tag_MMA m;
   if (vecchia->NumeroMMA() == 0 || !SrcMMADetBDA(prima, vecchia, &m, 0)) {
     if (vecchia->NumeroMMA() != 0) {
-      ShowWarning(common_bda::MsgNonTrovato("Detaglio", nuova->Riga()));
+      Attenzione(common_bda::MsgNonTrovato("Detaglio", nuova->Riga()));
       // A movement changed by hand is left as it is.
       tag_MMA presente;
       presente.SetNumero(vecchia->NumeroMMA());
@@ -347,7 +346,7 @@ int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vec
   }
   tag_MMA e;
   if (!SrcMMADetBDA(prima, vecchia, &e, 1)) {
-    ShowWarning(common_bda::MsgNonTrovato("Detaglio", nuova->Riga()));
+    Attenzione(common_bda::MsgNonTrovato("Detaglio", nuova->Riga()));
     return 0;
   }
   if (!eccedenza) {

@@ -13,7 +13,6 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
-#include "MessageBox.h"
 #include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -78,7 +77,7 @@ int RigaOrdine(tag_DBV* riga) { return RigaOrdineDellaRiga<tag_DOC>(PB_DOC, riga
 }  // namespace
 }  // namespace common_bdv
 
-int CCommonBDV::GetNewNumBDV(int32_t* numero) { return common_bdv::kContatori.Nuovo(numero); }
+int CCommonBDV::GetNewNumBDV(int32_t* numero) { return common_bdv::kContatori.Nuovo(*this, numero); }
 
 int CCommonBDV::GetNextRigaBDV(tag_BDV* t, int salva) {
   return NextRigaBolla<tag_DBV>(
@@ -177,6 +176,7 @@ int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t nu
       tag_FDV t;
       if (!gCommonRecord.GetRecordFatturaDiVendita(&t, nuova.Data(), nuova.Numero())) return 0;
       CCommonFDV fdv;
+      fdv.InoltraA(*this);
       if (!fdv.UpdMMADetFDV(f1, &t, &vecchia, &nuova)) return 0;
       tag_DFV scritta = vecchia;
       if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(&nuova, &scritta)) return 0;
@@ -263,8 +263,8 @@ int CCommonBDV::DelMMADetBDV(tag_DBV* riga) {
     m.SetNumero(numero);
     m.SetRiga(secondo ? riga->RigaMMA2() : riga->RigaMMA());
     if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m)) {
-      if (AskYesNo("Dettaglio nei movimenti di magazzino non trovato!\nSi vuole procedere comunque con la "
-                   "cancellazione?") != win::IDYES)
+      if (!Domanda("Dettaglio nei movimenti di magazzino non trovato!\nSi vuole procedere comunque con la "
+                   "cancellazione?"))
         return 0;
       continue;
     }
@@ -296,14 +296,14 @@ int CCommonBDV::UpdMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* vec
   m.SetNumero(vecchia->NumeroMMA());
   m.SetRiga(vecchia->RigaMMA());
   if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m)) {
-    ShowError(FormatStr("Movimento di magazzino (N. %ld/%d)", static_cast<long>(m.Numero()), m.Riga()));
+    Errore(FormatStr("Movimento di magazzino (N. %ld/%d)", static_cast<long>(m.Numero()), m.Riga()));
     if (codice) *codice = 4;
     return 0;
   }
   if (!MovimentoDellaRiga(vecchia, &m, 0)) {
-    ShowWarning(FormatStr(" Dettaglio incongruente nei movimenti di magazzino. Controllare!\n - Dettaglio della "
-                          "bolla: %d\n - Movimento cercato: %ld/%d.",
-                          vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()));
+    Attenzione(FormatStr(" Dettaglio incongruente nei movimenti di magazzino. Controllare!\n - Dettaglio della "
+                         "bolla: %d\n - Movimento cercato: %ld/%d.",
+                         vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()));
     return 1;
   }
   if (!DelMMADetBDV(vecchia)) return 0;

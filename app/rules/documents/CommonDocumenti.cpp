@@ -80,7 +80,7 @@ int CCommonDocumenti::AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lo
       break;
   }
   if (g == kGruppiIVA) {
-    if (!silenzioso) ShowError(" Iva o esenzione NON assegnabile. Controllare!! ");
+    if (!silenzioso) Errore(" Iva o esenzione NON assegnabile. Controllare!! ");
     return -1;
   }
   if (causale) std::memcpy(riep->Gruppi[g].szCausale, causale, 12);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "AvvisiDocumento.h"
 #include "CommonMagazzino.h"
 #include "RecordsDocumenti.h"
 
@@ -15,7 +16,8 @@
 // letter x 100,000; the number itself stays within 1 .. kMaxNumSerie.
 constexpr int32_t kMaxNumSerie = 99999;
 
-class CCommonDocumenti : public CCommonMagazzino {
+// What the routines have to say goes to the listener of DestinoAvvisi.
+class CCommonDocumenti : public CCommonMagazzino, public DestinoAvvisi {
  public:
   // Percentage cascade over six percentages (0 = not used), rounded once.
   double CalcAumenti(double importo, double p1, double p2, double p3, double p4, double p5, double p6);
@@ -30,7 +32,7 @@ class CCommonDocumenti : public CCommonMagazzino {
   void CalcImportoRigaBDV(const tag_BDV* testata, tag_DBV* riga);
   void CalcImportoRigaFDV(const tag_FDV* testata, tag_DFV* riga);
 
-  // 0, or -1 (after the message, unless silenzioso) when no group is free.
+  // 0, or -1 (after the refusal, unless silenzioso) when no group is free.
   int AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lordo, double aliquota, int16_t esenzione,
                       const char* causale = nullptr, int silenzioso = 0);
 

@@ -14,7 +14,6 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
-#include "MessageBox.h"
 #include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -127,13 +126,13 @@ const char* const kFattureEsaurite = "Numerazione delle fatture esaurita: il num
 
 int CCommonFDV::GetNewNumFDV(int32_t* numero, const char* serie) {
   return NuovoNumero(
-      numero, [&](tag_TabNum* n) { return GetNumFDV(n, serie); }, [this](tag_TabNum* n) { return PutNumFDV(n); },
+      *this, numero, [&](tag_TabNum* n) { return GetNumFDV(n, serie); }, [this](tag_TabNum* n) { return PutNumFDV(n); },
       common_fdv::kFattureEsaurite);
 }
 
 int CCommonFDV::NextNumFDV(tag_TabNum* rec, int32_t* numero) {
   return NuovoNumero(
-      numero,
+      *this, numero,
       [rec](tag_TabNum* n) {
         *n = *rec;
         return 0;
@@ -314,13 +313,9 @@ int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DF
   m.SetNumero(vecchia->NumeroMMA());
   m.SetRiga(vecchia->RigaMMA());
   if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m)) {
-    const int risposta =
-        win::AfxMessageBox(FormatStr(" Dettaglio non trovato nei movimenti di magazzino. Controllare!\n - Dettaglio "
-                                     "della fattura: %d\n - Movimento cercato: %ld/%d.\nProseguo eliminando i dati "
-                                     "del dettaglio'",
-                                     vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()),
-                           win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2);
-    if (risposta == win::IDYES) {
+    if (DomandaNo(FormatStr(" Dettaglio non trovato nei movimenti di magazzino. Controllare!\n - Dettaglio della "
+                            "fattura: %d\n - Movimento cercato: %ld/%d.\nProseguo eliminando i dati del dettaglio'",
+                            vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()))) {
       common_fdv::AzzeraMovimenti(nuova);
       return 1;
     }
@@ -328,9 +323,9 @@ int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DF
   }
   if (m.NumeroFattura() != vecchia->Numero() || m.DataFattura() != vecchia->Data() ||
       m.Articolo() != vecchia->Articolo() || !CheckQtaMMADetFDV(vecchia, &m)) {
-    ShowWarning(FormatStr(" Dettaglio incongruente nei movimenti di magazzino. Controllare!\n - Dettaglio della "
-                          "fattura: %d\n - Movimento cercato: %ld/%d.",
-                          vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()));
+    Attenzione(FormatStr(" Dettaglio incongruente nei movimenti di magazzino. Controllare!\n - Dettaglio della "
+                         "fattura: %d\n - Movimento cercato: %ld/%d.",
+                         vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()));
     return 1;
   }
   tag_MMA n = m;
@@ -361,8 +356,8 @@ int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
   m.SetNumero(riga->NumeroMMA());
   m.SetRiga(riga->RigaMMA());
   if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m))
-    return AskYesNo("Dettaglio nei movimenti di magazzino non trovato!\nSi vuole procedere comunque con la "
-                    "cancellazione?") == win::IDYES;
+    return Domanda("Dettaglio nei movimenti di magazzino non trovato!\nSi vuole procedere comunque con la "
+                   "cancellazione?");
   // A delivery note's movement stays with the note; only the invoice's
   // mark on it goes.
   if (m.NumeroBolla() != 0) return TimbraMMABolla(nullptr, riga, 0);
@@ -370,8 +365,8 @@ int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
   const double primo = riga->NumeroMMA2() != 0 ? riga->Quantita() - riga->QuantitaExtra() : riga->Quantita();
   if (m.NumeroFattura() != riga->Numero() || m.DataFattura() != riga->Data() || m.Articolo() != riga->Articolo() ||
       std::fabs(m.Quantita() - primo) > 0.000001) {
-    if (AskYesNo("Dettaglio nei movimenti di magazzino non coerente!\nSi vuole procedere comunque con la "
-                 "cancellazione?") != win::IDYES)
+    if (!Domanda("Dettaglio nei movimenti di magazzino non coerente!\nSi vuole procedere comunque con la "
+                 "cancellazione?"))
       return 1;
   }
   if (!DelMMA(&m, 0)) return 0;
@@ -391,6 +386,7 @@ int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
 
 int CCommonFDV::AggConsegnatoOCL(const tag_DFV* vecchia, tag_DFV* nuova, int modo, const tag_TabF1* f1) {
   CCommonBDV bdv;
+  bdv.InoltraA(*this);
   // A line made from a note is counted with the note, whose excess it is.
   return AggConsegnatoRiga(
       vecchia, nuova, modo,
@@ -447,8 +443,8 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
                           std::memcmp(prima.PagamentoPtr(), h.PagamentoPtr(), h.kPagamentoWidth) != 0;
     if (rigenera) {
       if (IsBlankField(h.PagamentoPtr(), h.kPagamentoWidth) || IsNullField(h.PagamentoPtr(), h.kPagamentoWidth)) {
-        ShowError(FormatStr("Fattura %s: manca il tipo di pagamento, le scadenze non si possono generare.",
-                            GetNumSerie(h.Numero()).c_str()));
+        Errore(FormatStr("Fattura %s: manca il tipo di pagamento, le scadenze non si possono generare.",
+                         GetNumSerie(h.Numero()).c_str()));
         return 0;
       }
       if (altraChiave && !DelScadenzeCliente(&prima)) return 0;
@@ -463,7 +459,7 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
 
 int CCommonFDV::ControllaIVA(const tag_DFV* r) {
   if (gMath.AdjustDouble(r->Importo()) == 0 || r->AliquotaIVA() != 0 || r->Esenzione() != 0) return 1;
-  ShowError("Dettaglio della fattura con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "_cp
-            "l'esenzione.");
+  Errore("Dettaglio della fattura con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "_cp
+         "l'esenzione.");
   return 0;
 }

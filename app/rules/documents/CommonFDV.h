@@ -44,8 +44,8 @@ class CCommonFDV : public CCommonDocumenti {
   int GetNewNumFDV(int32_t* numero, const char* serie = nullptr);
   // The next number of a counter record already read (GetNumFDV), taken
   // in the record only: for runs that write it once at the end
-  // (PutNumFDV). 0 after the message when the numbering is exhausted.
-  static int NextNumFDV(tag_TabNum* rec, int32_t* numero);
+  // (PutNumFDV). 0 after the refusal when the numbering is exhausted.
+  int NextNumFDV(tag_TabNum* rec, int32_t* numero);
   int GetLastNumFDV(int32_t* numero, const char* serie = nullptr);
 
   // Next line number (1 ..), -1 on failure. With salva 1 a header not yet

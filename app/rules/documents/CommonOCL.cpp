@@ -11,7 +11,6 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
-#include "MessageBox.h"
 #include "RigheOrdine.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -162,7 +161,7 @@ int CCommonOCL::CheckMMADetOCL(const tag_OCL* t, const tag_DOC* r, const tag_MMA
 
 int CCommonOCL::SrcMMADetOCL(const tag_OCL* t, const tag_DOC* r, tag_MMA* mov, int* trovato) {
   return CercaMovimentoRigaOrdine(
-      t, r, mov, trovato, "Src MMA from DetOCL",
+      *this, t, r, mov, trovato, "Src MMA from DetOCL",
       [this](const tag_OCL* tt, const tag_DOC* rr, const tag_MMA* m) { return CheckMMADetOCL(tt, rr, m); });
 }
 

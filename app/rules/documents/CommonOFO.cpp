@@ -10,7 +10,6 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
-#include "MessageBox.h"
 #include "RigheOrdine.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -138,7 +137,7 @@ int CCommonOFO::CheckMMADetOFO(const tag_OFO* t, const tag_DOF* r, const tag_MMA
 
 int CCommonOFO::SrcMMADetOFO(const tag_OFO* t, const tag_DOF* r, tag_MMA* mov, int* trovato) {
   return CercaMovimentoRigaOrdine(
-      t, r, mov, trovato, "Src MMA from DetOFO",
+      *this, t, r, mov, trovato, "Src MMA from DetOFO",
       [this](const tag_OFO* tt, const tag_DOF* rr, const tag_MMA* m) { return CheckMMADetOFO(tt, rr, m); });
 }
 

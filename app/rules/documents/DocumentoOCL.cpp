@@ -16,7 +16,7 @@ const char* const kTransazione = "L'ordine non è stato registrato:\nè già ape
 
 // The delivery notes that delivered an order refer to it by its key: such
 // an order keeps its key and stays. 1 when no line was delivered.
-int NienteConsegnato(const tag_OCL* t, const char* azione) {
+int NienteConsegnato(DestinoAvvisi& avvisi, const tag_OCL* t, const char* azione) {
   MagKey k;
   k.F64(t->Data()).I32(t->Numero()).I16(0);
   tag_DOC r;
@@ -24,9 +24,9 @@ int NienteConsegnato(const tag_OCL* t, const char* azione) {
        st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
        st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (Consegnato)", 1)) {
     if (r.Consegnato() != 0) {
-      ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
-                          static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),
-                          FormatNumberStr(r.Consegnato(), 12, 3, FN_SINISTRA).c_str(), azione));
+      avvisi.Errore(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
+                              static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),
+                              FormatNumberStr(r.Consegnato(), 12, 3, FN_SINISTRA).c_str(), azione));
       return 0;
     }
   }
@@ -37,7 +37,7 @@ int NienteConsegnato(const tag_OCL* t, const char* azione) {
 
 int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* t) {
   if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
-      !NienteConsegnato(salvata, "Non se ne possono cambiare la data e il numero."))
+      !NienteConsegnato(*this, salvata, "Non se ne possono cambiare la data e il numero."))
     return 0;
   CTransazione tran;
   if (!tran.Inizia(kTransazione)) return 0;
@@ -79,7 +79,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
 }
 
 int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
-  if (!NienteConsegnato(t, "Non si può cancellare."_cp)) return 0;
+  if (!NienteConsegnato(*this, t, "Non si può cancellare."_cp)) return 0;
   CTransazione tran;
   if (!tran.Inizia(kTransazione)) return 0;
   int ok = 0;

@@ -215,8 +215,8 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
       fil.SetNumeroAnagrafica(b.Cliente());
       fil.SetNumeroFiliale(b.Filiale());
       if (!gCommonRecord.GetRecordFiliale(&fil)) {
-        ShowWarning(FormatStr("Attenzione!\nErrore nella filiale nella bolla %s del %8.8s",
-                              GetNumSerie(b.Numero()).c_str(), gUtil.Format8D(b.Data()).c_str()));
+        Attenzione(FormatStr("Attenzione!\nErrore nella filiale nella bolla %s del %8.8s",
+                             GetNumSerie(b.Numero()).c_str(), gUtil.Format8D(b.Data()).c_str()));
         filiale = b.Filiale();
       } else if (fil.FatturaSuDestinazione() == 'S') {
         filiale = b.Filiale();
@@ -378,8 +378,8 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
 
   for (const tag_DBV& r : righe) {
     if (!report && (r.Quantita() != 0 || r.Prezzo() != 0) && IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth)) {
-      ShowError(FormatStr("Data %8.8s - %s - Riga %d: Manca causale IVA", gUtil.Format8D(b.Data()).c_str(),
-                          numero.c_str(), r.Riga()));
+      Errore(FormatStr("Data %8.8s - %s - Riga %d: Manca causale IVA", gUtil.Format8D(b.Data()).c_str(), numero.c_str(),
+                       r.Riga()));
       return 0;
     }
     bool letto = true;
@@ -524,7 +524,7 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
         (d.DataBolla() != bollaData || d.NumeroBolla() != bollaNumero)) {
       tag_BDV b;
       if (!gCommonRecord.CheckRecordBollaDiVendita(&b, d.DataBolla(), d.NumeroBolla())) {
-        ShowError(
+        Errore(
             FormatStr("Data %8.8s - %s", gUtil.Format8D(d.DataBolla()).c_str(), GetNumSerie(d.NumeroBolla()).c_str()));
         return 0;
       }
@@ -548,11 +548,11 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
         m.SetRigaFattura(rigaFattura);
         if (!gCommonRecord.UpdateRecordMovimentoDiMagazzino(&m)) return 0;
       } else {
-        ShowWarning(FormatStr("Attenzione!\nManca il movimento di magazzino %ld/%d per l'articolo %ld\n della bolla %s "
-                              "del %8.8s nella riga di dettaglio %d",
-                              static_cast<long>(d.NumeroMMA()), d.RigaMMA(), static_cast<long>(d.Articolo()),
-                              GetNumSerie(d.NumeroBolla()).c_str(), gUtil.Format8D(d.DataBolla()).c_str(),
-                              d.RigaBolla()));
+        Attenzione(FormatStr("Attenzione!\nManca il movimento di magazzino %ld/%d per l'articolo %ld\n della bolla %s "
+                             "del %8.8s nella riga di dettaglio %d",
+                             static_cast<long>(d.NumeroMMA()), d.RigaMMA(), static_cast<long>(d.Articolo()),
+                             GetNumSerie(d.NumeroBolla()).c_str(), gUtil.Format8D(d.DataBolla()).c_str(),
+                             d.RigaBolla()));
         // The line names no movement rather than a missing one.
         d.SetNumeroMMA(0);
         d.SetRigaMMA(0);
@@ -606,13 +606,12 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
         gCommonRecord.CheckRecordAnagrafica(&cliente, 0, t.Cliente()) ? cliente.RagioneSociale() : std::string();
     const std::string codice = t.Pagamento(), bolla = GetNumSerie(bollaNumero), data = gUtil.Format10D(bollaData);
     const long numero = static_cast<long>(t.Cliente());
-    ShowError(
-        codice.find_first_not_of(' ') == std::string::npos
-            ? FormatStr("Generazione interrotta: manca il tipo di pagamento del cliente %ld %s (bolla %s del %s).",
-                        numero, nome.c_str(), bolla.c_str(), data.c_str())
-            : FormatStr("Generazione interrotta: il tipo di pagamento \"%s\" del cliente %ld %s (bolla %s del "
-                        "%s) non esiste.",
-                        codice.c_str(), numero, nome.c_str(), bolla.c_str(), data.c_str()));
+    Errore(codice.find_first_not_of(' ') == std::string::npos
+               ? FormatStr("Generazione interrotta: manca il tipo di pagamento del cliente %ld %s (bolla %s del %s).",
+                           numero, nome.c_str(), bolla.c_str(), data.c_str())
+               : FormatStr("Generazione interrotta: il tipo di pagamento \"%s\" del cliente %ld %s (bolla %s del "
+                           "%s) non esiste.",
+                           codice.c_str(), numero, nome.c_str(), bolla.c_str(), data.c_str()));
     return 0;
   }
   pagamenti_.insert(pagamento);
@@ -664,7 +663,7 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
     if (ok && PutNumFDV(&s.contatore) != 0) ok = 0;
   const int esito = tran.Chiudi(ok);
   if (!esito) {
-    ShowError(generazione_fatture::kAnnullata);
+    Errore(generazione_fatture::kAnnullata);
     return 0;
   }
   if (fatture) *fatture = scritte;

@@ -81,17 +81,17 @@ int CCommonFDV::GetNextNumFDV(int32_t* numero, const char* serie) {
 }
 int CCommonFDV::SetNumFDV(int32_t numero, const char* serie) {
   if (numero < 0 || numero > kMaxNumSerie) {
-    ShowError(FormatStr("Numero %ld non valido per le fatture: deve essere compreso fra 0 e 99999.",
-                        static_cast<long>(numero)));
+    Errore(FormatStr("Numero %ld non valido per le fatture: deve essere compreso fra 0 e 99999.",
+                     static_cast<long>(numero)));
     return 0;
   }
   // Going below a number already given is allowed, with a warning.
   int32_t usato = 0;
   if (!GetMaxNumUsatoFDV(&usato, serie)) return 0;
   if (numero < usato)
-    ShowWarning(FormatStr("Attenzione: la fattura numero %ld di questa serie è già stata emessa.\nCon il contatore "_cp
-                          "a %ld le prossime fatture potranno ripeterne i numeri.",
-                          static_cast<long>(usato), static_cast<long>(numero)));
+    Attenzione(FormatStr("Attenzione: la fattura numero %ld di questa serie è già stata emessa.\nCon il contatore "_cp
+                         "a %ld le prossime fatture potranno ripeterne i numeri.",
+                         static_cast<long>(usato), static_cast<long>(numero)));
   return numeri_documenti::SetNum(numero, numeri_documenti::NumFDV(serie), "Num FDV(b)");
 }
 
@@ -135,8 +135,8 @@ int CCommonFDV::CheckNumeroDataFDV(const tag_FDV* t, const tag_FDV* salvata, int
     else if (n > numero && f.Data() < t->Data())
       testo = "La data segue quella della fattura %s del %s, che ha un numero maggiore.";
     if (testo) {
-      ShowError(FormatStr(win::Utf8ToCp1252(testo).c_str(), GetNumSerie(f.Numero()).c_str(),
-                          gUtil.Format10D(f.Data()).c_str()));
+      Errore(FormatStr(win::Utf8ToCp1252(testo).c_str(), GetNumSerie(f.Numero()).c_str(),
+                       gUtil.Format10D(f.Data()).c_str()));
       return 0;
     }
   }

@@ -10,7 +10,6 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
-#include "MessageBox.h"
 #include "MagKey.h"
 #include "ZEFBtFile.h"
 
@@ -20,40 +19,47 @@ namespace {
 
 // A posted invoice is changed only when the user agrees, told that its
 // accounting movement must be deleted (and, after a change, posted again).
-bool ConfermaContabilizzata(const tag_FDV* t, bool cancella) {
+bool ConfermaContabilizzata(CCommonFDV& c, const tag_FDV* t, bool cancella) {
   if (!t || !(t->Flags() & FDV_CONTABILIZZATA)) return true;
   const char* testo = cancella ? "La fattura è contabilizzata: il suo movimento contabile va cancellato.\nConfermi "
                                  "la cancellazione?"_cp
                                : "La fattura è contabilizzata: il suo movimento contabile va cancellato e la fattura "
                                  "contabilizzata di nuovo.\nConfermi la variazione?"_cp;
-  return win::AfxMessageBox(testo, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) == win::IDYES;
+  return c.DomandaNo(testo);
 }
 
 }  // namespace
 
-int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga) {
-  if (!ConfermaContabilizzata(testata, false)) return 0;
+int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, const Interlocutore& avvisi) {
   CCommonFDV c;
+  c.SetInterlocutore(avvisi);
+  if (!ConfermaContabilizzata(c, testata, false)) return 0;
   return c.InsRigaFDV(f1, testata, riga);
 }
-int ModificaRiga(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova) {
-  if (!ConfermaContabilizzata(testata, false)) return 0;
+int ModificaRiga(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova,
+                 const Interlocutore& avvisi) {
   CCommonFDV c;
+  c.SetInterlocutore(avvisi);
+  if (!ConfermaContabilizzata(c, testata, false)) return 0;
   return c.UpdRigaFDV(f1, testata, vecchia, nuova);
 }
-int CancellaRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga) {
-  if (!ConfermaContabilizzata(testata, false)) return 0;
+int CancellaRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, const Interlocutore& avvisi) {
   CCommonFDV c;
+  c.SetInterlocutore(avvisi);
+  if (!ConfermaContabilizzata(c, testata, false)) return 0;
   return c.DelRigaFDV(f1, testata, riga);
 }
-int MemorizzaTestata(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA) {
-  if (!ConfermaContabilizzata(salvata, false)) return 0;
+int MemorizzaTestata(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA,
+                     const Interlocutore& avvisi) {
   CCommonFDV c;
+  c.SetInterlocutore(avvisi);
+  if (!ConfermaContabilizzata(c, salvata, false)) return 0;
   return c.MemorizzaTestataFDV(f1, salvata, testata, causaleIVA);
 }
-int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata) {
-  if (!ConfermaContabilizzata(testata, true)) return 0;
+int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata, const Interlocutore& avvisi) {
   CCommonFDV c;
+  c.SetInterlocutore(avvisi);
+  if (!ConfermaContabilizzata(c, testata, true)) return 0;
   return c.CancellaFDV(f1, testata);
 }
 

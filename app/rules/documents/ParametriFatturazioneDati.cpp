@@ -23,10 +23,14 @@ double LeggiData(int c) {
   return CCommonFDV().GetDataFDV(kSerie[c]);
 }
 
-int ScriviNumero(int c, int32_t n) {
+int ScriviNumero(int c, int32_t n, const Interlocutore& avvisi) {
   if (c == CNT_BOLLE_VENDITA) return CCommonBDV().SetNumBDV(n);
-  if (c == CNT_BOLLE_ACQUISTO) return CCommonBDA().SetNumBDA(n);
-  return CCommonFDV().SetNumFDV(n, kSerie[c]);
+  CCommonFDV fdv;
+  CCommonBDA bda;
+  fdv.SetInterlocutore(avvisi);
+  bda.SetInterlocutore(avvisi);
+  if (c == CNT_BOLLE_ACQUISTO) return bda.SetNumBDA(n);
+  return fdv.SetNumFDV(n, kSerie[c]);
 }
 
 int ScriviData(int c, double d) {
@@ -51,7 +55,8 @@ int LeggiValoriFatturazione(ValoriFatturazione* v) {
   return gCommonRecord.GetParametriFatturazione(&v->f1);
 }
 
-int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFatturazione& letti) {
+int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFatturazione& letti,
+                                const Interlocutore& avvisi) {
   CTransazione tran;
   if (!tran.Inizia()) return 0;
   bool ok = true;
@@ -59,7 +64,7 @@ int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFat
   if (std::memcmp(record.bytes, letti.f1.bytes, tag_TabF1::kSize) != 0)
     ok = gCommonRecord.SetParametriFatturazione(&record) != 0;
   for (int c = 0; ok && c < CNT_NUMERO_CONTATORI; ++c)
-    if (nuovi.numeri[c] != letti.numeri[c]) ok = ScriviNumero(c, nuovi.numeri[c]) != 0;
+    if (nuovi.numeri[c] != letti.numeri[c]) ok = ScriviNumero(c, nuovi.numeri[c], avvisi) != 0;
   for (int c = 0; ok && c < CNT_NUMERO_CONTATORI; ++c)
     if (nuovi.date[c] != letti.date[c]) ok = ScriviData(c, nuovi.date[c]) != 0;
   if (!tran.Chiudi(ok)) return 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "AvvisiDocumento.h"
 #include "RecordsTabelle.h"
 
 // The seven counters, in the order they are shown and saved.
@@ -33,7 +34,9 @@ struct ValoriFatturazione {
 int LeggiValoriFatturazione(ValoriFatturazione* v);
 
 // Writes, in one transaction, the record, then the numbers, then the dates
-// that differ from what was read, each only while nothing has failed.
-// 1 when committed (gParametriFatturazione then holds the new record), 0
-// when nothing was written.
-int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFatturazione& letti);
+// that differ from what was read, each only while nothing has failed; a
+// number refused or below one already given is said to avvisi. 1 when
+// committed (gParametriFatturazione then holds the new record), 0 when
+// nothing was written.
+int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFatturazione& letti,
+                                const Interlocutore& avvisi);

@@ -26,15 +26,6 @@ void CopiaRiepiloghi(char (&campo)[N], const char* testo) {
 
 }  // namespace
 
-void MostraAvvisi(const std::vector<AvvisoRiepilogo>& avvisi) {
-  for (const AvvisoRiepilogo& a : avvisi) {
-    if (!a.testo.empty())
-      ShowError(a.testo);
-    else
-      gBtFile.BtError(a.operazione, a.stato, a.where.c_str());
-  }
-}
-
 // ---- Invoicing summary ----
 
 void RiepilogoIVAGenerale::Aggiungi(const tag_RiepIVA& documento) {

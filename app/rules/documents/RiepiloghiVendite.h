@@ -19,15 +19,15 @@
 #include "RecordsMagazzino.h"
 #include "RecordsTabelle.h"
 
-// A problem met by a silent scan, to be shown on the UI thread: a text of
-// its own, or else the record-file message of an operation and status.
+// A problem met by a silent scan, to be shown on the UI thread (the
+// dialogs' MostraAvvisi): a text of its own, or else the record-file
+// message of an operation and status.
 struct AvvisoRiepilogo {
   std::string testo;
   int operazione = 0;
   int stato = 0;
   std::string where;
 };
-void MostraAvvisi(const std::vector<AvvisoRiepilogo>& avvisi);
 
 // ---- Invoicing summary ----
 

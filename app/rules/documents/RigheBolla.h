@@ -43,9 +43,9 @@ struct ContatoriBolla {
   int GetDat(tag_TabDat* rec) const { return LeggiContatore(rec, data, whereDat, whereDat); }
   int PutDat(tag_TabDat* rec) const { return ScriviContatore(rec, whereDat); }
   // The next number, taken and written; 1 done.
-  int Nuovo(int32_t* n) const {
+  int Nuovo(DestinoAvvisi& avvisi, int32_t* n) const {
     return NuovoNumero(
-        n, [this](tag_TabNum* r) { return GetNum(r); }, [this](tag_TabNum* r) { return PutNum(r); }, esaurita);
+        avvisi, n, [this](tag_TabNum* r) { return GetNum(r); }, [this](tag_TabNum* r) { return PutNum(r); }, esaurita);
   }
 };
 
@@ -99,7 +99,7 @@ int InsRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typ
     r->SetRigaMMA2(0);
     r->SetQuantitaExtra(0);
     lato.CalcImporto(t, r);
-    return ControllaIVARiga(*r, "della bolla") && lato.Put(r) && lato.Consegnato(nullptr, r, 0, f1) &&
+    return ControllaIVARiga(lato.doc, *r, "della bolla") && lato.Put(r) && lato.Consegnato(nullptr, r, 0, f1) &&
            lato.InsMovimento(f1, t, r) && lato.DopoMovimento(t, r) && RiscriviRigaBolla(lato, r) && lato.Totali(t);
   });
 }
@@ -124,7 +124,7 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
     nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
     nuova->SetRigaMMA2(vecchia->RigaMMA2());
     lato.CalcImporto(t, nuova);
-    if (!ControllaIVARiga(*nuova, "della bolla")) return false;
+    if (!ControllaIVARiga(lato.doc, *nuova, "della bolla")) return false;
     Riga scritta = *vecchia;
     return lato.Put(nuova, &scritta) && lato.Consegnato(vecchia, nuova, 1, f1) &&
            lato.UpdMovimento(f1, t, vecchia, nuova) && lato.DopoMovimento(t, nuova) && RiscriviRigaBolla(lato, nuova) &&

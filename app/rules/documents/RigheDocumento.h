@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AvvisiDocumento.h"
 #include "CommonDocumenti.h"
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
@@ -107,13 +108,14 @@ int LeggiContatore(R* rec, const char* codice, const char* where, const char* nu
 }
 
 // Takes the next number of a counter: leggi(rec) and scrivi(rec) answer
-// the engine status; a number beyond 99,999 is refused with esaurito.
+// the engine status; a number beyond 99,999 is refused with esaurito, said
+// to avvisi.
 template <typename Leggi, typename Scrivi>
-int NuovoNumero(int32_t* numero, Leggi leggi, Scrivi scrivi, const char* esaurito) {
+int NuovoNumero(DestinoAvvisi& avvisi, int32_t* numero, Leggi leggi, Scrivi scrivi, const char* esaurito) {
   tag_TabNum n;
   if (leggi(&n) != 0) return 0;
   if (!CCommonDocumenti::NumSerieValido(n.Numero() + 1)) {
-    ShowError(esaurito);
+    avvisi.Errore(esaurito);
     return 0;
   }
   n.SetNumero(n.Numero() + 1);
@@ -394,16 +396,17 @@ int RiempiMovimentoBolla(CCommonMagazzino& mag, const Riga* r, const std::string
 
 // A line with an amount needs a VAT rate or exemption, its own or its VAT
 // causal's; otherwise it would stay out of the summary. 0 after the
-// message naming the document (di: "della bolla", "dell'ordine").
+// refusal, said to avvisi, naming the document (di: "della bolla",
+// "dell'ordine").
 template <typename Riga>
-int ControllaIVARiga(const Riga& r, const char* di) {
+int ControllaIVARiga(DestinoAvvisi& avvisi, const Riga& r, const char* di) {
   if (gMath.AdjustDouble(r.Importo()) == 0 || r.AliquotaIVA() != 0 || r.Esenzione() != 0) return 1;
   tag_CIV civ;
   if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) &&
       gCommonRecord.CheckRecordCausaleIVA(&civ, r.CausaleIVAPtr()) && (civ.Aliquota() != 0 || civ.Esenzione() != 0))
     return 1;
-  ShowError(FormatStr("Dettaglio %s con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "_cp
-                      "l'esenzione.",
-                      di));
+  avvisi.Errore(FormatStr("Dettaglio %s con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "_cp
+                          "l'esenzione.",
+                          di));
   return 0;
 }

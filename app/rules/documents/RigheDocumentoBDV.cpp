@@ -2,7 +2,6 @@
 // notes, with the sales side's records and movements.
 #include "CommonBDV.h"
 #include "CommonRecord.h"
-#include "MessageBox.h"
 #include "RigheBolla.h"
 
 namespace righe_documento_bdv {
@@ -26,7 +25,7 @@ struct Lato {
   int UpdMovimento(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* vecchia, tag_DBV* nuova) {
     int codice = 0;
     if (doc.UpdMMADetBDV(f1, t, vecchia, nuova, &codice)) return 1;
-    if (codice != 4 || AskYesNo("Provo a generare il movimento di magazzino mancante?") != win::IDYES) return 0;
+    if (codice != 4 || !doc.Domanda("Provo a generare il movimento di magazzino mancante?")) return 0;
     return doc.InsMMADetBDV(f1, t, nuova, 1);
   }
   int DelMovimento(const tag_BDV*, tag_DBV* r) { return doc.DelMMADetBDV(r); }

@@ -80,7 +80,7 @@ int Bolle(const tag_FDV* t, std::vector<tag_BDV>* out) {
 // (lega) or taken away: linked to the invoice while the invoice names it in
 // its header or a line, let go once it names it no more. A note linked to
 // another invoice cannot be taken into this one.
-int CollegaBolla(const tag_FDV* t, double data, int32_t numero, bool lega) {
+int CollegaBolla(DestinoAvvisi& avvisi, const tag_FDV* t, double data, int32_t numero, bool lega) {
   if (numero == 0) return 1;
   tag_BDV b;
   if (!gCommonRecord.CheckRecordBollaDiVendita(&b, data, numero)) return 1;
@@ -93,10 +93,10 @@ int CollegaBolla(const tag_FDV* t, double data, int32_t numero, bool lega) {
   if (nominata && !lega) return 1;
   if (nominata && collegata && !aQuesta) {
     CCommonBDV bdv;
-    ShowError(FormatStr("La bolla N. %ld del %10.10s è già collegata alla Fattura %s.\nNon può essere fatturata "
-                        "di nuovo."_cp,
-                        static_cast<long>(b.Numero()), gUtil.Format10D(b.Data()).c_str(),
-                        bdv.TestoFatturaBDV(&b).c_str()));
+    avvisi.Errore(FormatStr("La bolla N. %ld del %10.10s è già collegata alla Fattura %s.\nNon può essere fatturata "
+                            "di nuovo."_cp,
+                            static_cast<long>(b.Numero()), gUtil.Format10D(b.Data()).c_str(),
+                            bdv.TestoFatturaBDV(&b).c_str()));
     return 0;
   }
   if (nominata == aQuesta) return 1;
@@ -139,7 +139,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
         }
         return gCommonRecord.PutRecordDettaglioFatturaDiVendita(r) && AggConsegnatoOCL(nullptr, r, 0, f1) &&
                InsMMADetFDV(f1, t, r) && righe_documento_fdv::Riscrivi(r) &&
-               righe_documento_fdv::CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true) &&
+               righe_documento_fdv::CollegaBolla(*this, t, r->DataBolla(), r->NumeroBolla(), true) &&
                AggImpRecFDV(t, nullptr, 0);
       }))
     return 1;
@@ -172,8 +172,8 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
           return false;
         // A line that now names another note takes it and lets the old one go.
         if ((vecchia->DataBolla() != nuova->DataBolla() || vecchia->NumeroBolla() != nuova->NumeroBolla()) &&
-            (!righe_documento_fdv::CollegaBolla(t, nuova->DataBolla(), nuova->NumeroBolla(), true) ||
-             !righe_documento_fdv::CollegaBolla(t, vecchia->DataBolla(), vecchia->NumeroBolla(), false)))
+            (!righe_documento_fdv::CollegaBolla(*this, t, nuova->DataBolla(), nuova->NumeroBolla(), true) ||
+             !righe_documento_fdv::CollegaBolla(*this, t, vecchia->DataBolla(), vecchia->NumeroBolla(), false)))
           return false;
         return AggImpRecFDV(t, nullptr, 0) != 0;
       }))
@@ -187,7 +187,8 @@ int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
     if (!BloccaArticoli({r->Articolo()}) || !DelMMADetFDV(r)) return false;
     tag_DFV cancella = *r;
     return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
-           righe_documento_fdv::CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), false) && AggImpRecFDV(t, nullptr, 0);
+           righe_documento_fdv::CollegaBolla(*this, t, r->DataBolla(), r->NumeroBolla(), false) &&
+           AggImpRecFDV(t, nullptr, 0);
   });
 }
 

@@ -35,6 +35,7 @@ struct Lato {
   // order) group are spread again over its lines, and their excess follows.
   int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
     CCommonBDV bdv;
+    bdv.InoltraA(doc);
     return bdv.ConsegnatoGruppo(articolo, data, numero, nullptr, nullptr, f1);
   }
 };

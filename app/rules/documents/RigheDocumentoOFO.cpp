@@ -58,17 +58,18 @@ struct Lato {
   // spread again over its lines, and their excess follows.
   int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
     CCommonBDA bda;
+    bda.InoltraA(doc);
     return bda.ConsegnatoGruppo(articolo, data, numero, nullptr, f1);
   }
 };
 
-// 1 when no line of the order has been delivered, else the message.
-int NienteConsegnato(const tag_OFO* t, const std::vector<tag_DOF>& righe, const char* azione) {
+// 1 when no line of the order has been delivered, else the refusal.
+int NienteConsegnato(DestinoAvvisi& avvisi, const tag_OFO* t, const std::vector<tag_DOF>& righe, const char* azione) {
   for (const tag_DOF& r : righe)
     if (r.Consegnato() != 0) {
-      ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
-                          static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),
-                          ConsegnatoRigaOrdine(r).c_str(), azione));
+      avvisi.Errore(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
+                              static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),
+                              ConsegnatoRigaOrdine(r).c_str(), azione));
       return 0;
     }
   return 1;
@@ -98,7 +99,7 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
   if (!righe_documento_ofo::LeggiRighe(salvata, &righe, "Agg.Det.OFO (DOF)")) return 0;
   // The notes that delivered the order refer to it by its key.
   if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
-      !righe_documento_ofo::NienteConsegnato(salvata, righe, "Non se ne possono cambiare la data e il numero."))
+      !righe_documento_ofo::NienteConsegnato(*this, salvata, righe, "Non se ne possono cambiare la data e il numero."))
     return 0;
   CTransazione tran;
   if (!tran.Inizia(righe_documento_ofo::kTransazioneOrdine)) return 0;
@@ -139,7 +140,7 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
 int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
   std::vector<tag_DOF> righe;
   if (!righe_documento_ofo::LeggiRighe(t, &righe, "DOF (DelOrd)")) return 0;
-  if (!righe_documento_ofo::NienteConsegnato(t, righe, "Non si può cancellare."_cp)) return 0;
+  if (!righe_documento_ofo::NienteConsegnato(*this, t, righe, "Non si può cancellare."_cp)) return 0;
   CTransazione tran;
   if (!tran.Inizia(righe_documento_ofo::kTransazioneOrdine)) return 0;
   int ok = 0;

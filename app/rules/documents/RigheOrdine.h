@@ -11,7 +11,6 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
-#include "MessageBox.h"
 #include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -57,11 +56,12 @@ void RiepilogoOrdine(Testata* h, const tag_RiepIVA& riep, bool evaso) {
 
 // The movement of an order line into mov: the one the line names when it
 // still matches (check), else the first matching movement of the article.
-// 1 found; 1 with *trovato 0 when the user chose to go on without it; 0
-// when the user stopped or after a read error (reported with where).
+// 1 found; 1 with *trovato 0 when the user, asked through avvisi, chose to
+// go on without it; 0 when the user stopped or after a read error
+// (reported with where).
 template <typename Testata, typename Riga, typename Check>
-int CercaMovimentoRigaOrdine(const Testata* t, const Riga* r, tag_MMA* mov, int* trovato, const char* where,
-                             Check check) {
+int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga* r, tag_MMA* mov, int* trovato,
+                             const char* where, Check check) {
   *trovato = 1;
   mov->SetNumero(r->NumeroMMA());
   mov->SetRiga(r->RigaMMA());
@@ -79,7 +79,7 @@ int CercaMovimentoRigaOrdine(const Testata* t, const Riga* r, tag_MMA* mov, int*
       "Ordine N. %ld del %10.10s dettaglio N. %d.\nMovimento di magazzino %ld/%d non trovato.\nProseguo comunque?",
       static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r->Riga(), static_cast<long>(r->NumeroMMA()),
       r->RigaMMA());
-  if (AskYesNo(testo) != win::IDYES) return 0;
+  if (!avvisi.Domanda(testo)) return 0;
   *trovato = 0;
   return 1;
 }
@@ -112,7 +112,7 @@ int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
     r->SetResiduo(r->Quantita());
     lato.PreparaNuova(r);
     lato.CalcImporto(t, r);
-    if (!ControllaIVARiga(*r, "dell'ordine")) break;
+    if (!ControllaIVARiga(lato.doc, *r, "dell'ordine")) break;
     if (!lato.Put(r)) break;
     if (!lato.Totali(t)) break;
     if (!lato.InsMovimento(f1, t, r, true)) break;
@@ -140,9 +140,9 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
   // What was delivered of a line stays on it.
   if (gMath.AdjustDouble(nuova->Quantita() - vecchia->Consegnato()) < 0 ||
       (vecchia->Consegnato() != 0 && nuova->Articolo() != vecchia->Articolo())) {
-    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può ridurre sotto il consegnato né "_cp
-                        "cambiarne l'articolo.",
-                        vecchia->Riga(), ConsegnatoRigaOrdine(*vecchia).c_str()));
+    lato.doc.Errore(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può ridurre sotto il consegnato "_cp
+                              "né cambiarne l'articolo.",
+                              vecchia->Riga(), ConsegnatoRigaOrdine(*vecchia).c_str()));
     return 0;
   }
   CTransazione tran;
@@ -158,7 +158,7 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
     nuova->SetConsegnato(vecchia->Consegnato());
     nuova->SetResiduo(gMath.AdjustDouble(nuova->Quantita() - vecchia->Consegnato()));
     lato.CalcImporto(t, nuova);
-    if (!ControllaIVARiga(*nuova, "dell'ordine")) break;
+    if (!ControllaIVARiga(lato.doc, *nuova, "dell'ordine")) break;
     if (vecchia->NumeroMMA() != 0 || vecchia->Quantita() != 0) {
       if (!lato.UpdMovimento(f1, salvata, t, vecchia, nuova)) break;
     } else if (!lato.InsMovimento(f1, t, nuova, false)) {
@@ -185,8 +185,8 @@ template <typename Lato>
 int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
   using Riga = typename Lato::Riga;
   if (r->Consegnato() != 0) {
-    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può cancellare."_cp, r->Riga(),
-                        ConsegnatoRigaOrdine(*r).c_str()));
+    lato.doc.Errore(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può cancellare."_cp, r->Riga(),
+                              ConsegnatoRigaOrdine(*r).c_str()));
     return 0;
   }
   CTransazione tran;

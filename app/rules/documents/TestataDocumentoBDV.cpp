@@ -43,10 +43,10 @@ int CCommonBDV::BollaFatturata(const tag_BDV* t, int avvisa) {
   if (!gCommonRecord.CheckRecordBollaDiVendita(&s, t->Data(), t->Numero())) return 0;
   if (s.NumeroFattura() == 0 && s.DataFattura() == 0) return 0;
   if (avvisa)
-    ShowWarning(FormatStr("Attenzione!\nLa bolla N. %ld del %10.10s è collegata alla Fattura %s.\nNon può essere "
-                          "modificata né cancellata finché la fattura non la rilascia."_cp,
-                          static_cast<long>(s.Numero()), gUtil.Format10D(s.Data()).c_str(),
-                          TestoFatturaBDV(&s).c_str()));
+    Attenzione(FormatStr("Attenzione!\nLa bolla N. %ld del %10.10s è collegata alla Fattura %s.\nNon può essere "
+                         "modificata né cancellata finché la fattura non la rilascia."_cp,
+                         static_cast<long>(s.Numero()), gUtil.Format10D(s.Data()).c_str(),
+                         TestoFatturaBDV(&s).c_str()));
   return 1;
 }
 

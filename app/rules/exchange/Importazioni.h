@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "AvvisiDocumento.h"
 #include "ImportTxt.h"
 
 namespace orv::exchange {
@@ -16,8 +17,9 @@ std::unique_ptr<Importazione> ImportazioneClienti();
 // percentages, end of month, bank receipt.
 std::unique_ptr<Importazione> ImportazioneTipiPagamento();
 // Sales documents with their lines: new ones written, changed ones
-// replaced unless posted, paid or with due dates presented or paid.
-std::unique_ptr<Importazione> ImportazioneFatture();
+// replaced unless posted, paid or with due dates presented or paid. What
+// the invoice rules have to say while writing goes to avvisi.
+std::unique_ptr<Importazione> ImportazioneFatture(Interlocutore avvisi = nullptr);
 // Customer due dates: those of each document named replaced by the file's.
 std::unique_ptr<Importazione> ImportazioneScadenze();
 // Payments of sales documents: those of each document named replaced by

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
@@ -166,7 +167,7 @@ class BolleFixture : public StockFixture {
     return n - 1;
   }
 
-  CCommonBDV bdv;
+  CCommonBDV bdv = ConAvvisi<CCommonBDV>();
   tag_TabF1 f1;
   tag_OCL ordine;
 };

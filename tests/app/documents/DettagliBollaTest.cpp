@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <memory>
 
+#include "AvvisiDocumentoUi.h"
 #include "BolleFixture.h"
 #include "CommonBDA.h"
 #include "CommonRoutines.h"
@@ -59,7 +60,7 @@ TEST_F(DettagliBollaTest, EachSideShowsTheArticleNumberAndItsOwnColumns) {
   tag_DBA ra;
   Riempi(&ra);
   ra.SetSconto3(5);
-  CCommonBDA bda;
+  CCommonBDA bda = ConAvvisi<CCommonBDA>();
   ASSERT_EQ(bda.InsRigaBDA(&f1, &acquisto, &ra), 1);
 
   tag_BDV vendita;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "AvvisiDocumentoUi.h"
 #include "BolleAcquisto.h"
 #include "BolleFixture.h"
 #include "CommonBDA.h"
@@ -64,7 +65,7 @@ class EditBolleAcquistoTest : public BolleFixture {
   }
   static CZEFInput F(win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
-  CCommonBDA bda;
+  CCommonBDA bda = ConAvvisi<CCommonBDA>();
   tag_OFO ofo;
 };
 

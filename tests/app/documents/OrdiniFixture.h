@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonOCL.h"
 #include "Dialog.h"
 #include "ModalRunner.h"
@@ -93,6 +94,6 @@ class OrdiniFixture : public StockFixture {
   }
 
   tag_TabF1 f1;
-  CCommonOCL ocl;
+  CCommonOCL ocl = ConAvvisi<CCommonOCL>();
   win::ScopedScriptedModalRunner runner;
 };

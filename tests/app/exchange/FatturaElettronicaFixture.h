@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonFDV.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -226,7 +227,7 @@ class FatturaElettronicaFixture : public StockFixture {
     return xml;
   }
 
-  CCommonFDV fdv;
+  CCommonFDV fdv = ConAvvisi<CCommonFDV>();
   tag_TabF1 f1;
 };
 

@@ -4,6 +4,7 @@
 // not be replaced, series counters, refusals, all or nothing.
 #include <gtest/gtest.h>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
@@ -78,7 +79,7 @@ TEST_F(ImportFatture, DocumentsTheirTotalsAndCountersAndAgainNoByteChanges) {
     EXPECT_EQ(f.NotaRiga(0), "Nuovo documento: 3 righe");
     EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa) << f.Messaggio() << ::testing::PrintToString(box_.Texts());
   }
-  CCommonFDV fdv;
+  CCommonFDV fdv = ConAvvisi<CCommonFDV>();
   const tag_FDV f7 = Fattura(D(1, 3), 7);
   EXPECT_EQ(f7.Cliente(), 1001);
   EXPECT_EQ(f7.Flags(), FDV_NO_SCADENZE);
@@ -144,7 +145,7 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
   p.SetDataPagamento(D(2, 3));
   p.SetImporto(10);
   ASSERT_EQ(gCommonRecord.PutRecordPagamentoFattura(&p), 1);
-  CCommonFDV fdv;
+  CCommonFDV fdv = ConAvvisi<CCommonFDV>();
   tag_SCL s;
   s.SetDataScadenza(D(30, 4));
   s.SetCliente(1002);

@@ -4,6 +4,7 @@
 // second round changes no byte.
 #include <gtest/gtest.h>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "DataChecker.h"
@@ -50,7 +51,7 @@ TEST_F(ImportScenario, TheWholeSetAndAgainWithoutAChangedByte) {
        File("tipi.txt", "ID\tDESCRIZIONE\tGIORNI\tBINTERVALLO\tINTERVALLO\tN_RATE\tBFINEMESE\tBRIBA\tBCONTRASSEGNO\n"
                         "1\tRi.Ba. 30/60 fine mese\t0\tTrue\t30,60\t2\tTrue\tTrue\tFalse\n"
                         "2\tRimessa diretta\t30\tFalse\t\t1\tFalse\tFalse\tFalse")},
-      {orv::exchange::ImportazioneFatture,
+      {[] { return orv::exchange::ImportazioneFatture(); },
        File("fatture.txt",
             "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
             "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n"

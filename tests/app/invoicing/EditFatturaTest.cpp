@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
 #include "DettagliFatturaVendita.h"
@@ -127,7 +128,7 @@ TEST_F(EditFatturaTest, NewDocumentProposesTheSeriesNumberAndTakesItsKindFromThe
   Cliente(dlg, kPA);
   EXPECT_EQ(dlg.m_nTipoDocVendita, DOCVEN_PUBBLICA_AMM);
   EXPECT_EQ(dlg.windowTitle(), "Inserimento");
-  CCommonDocumenti doc;
+  CCommonDocumenti doc = ConAvvisi<CCommonDocumenti>();
   EXPECT_EQ(dlg.m_Testata.Numero(), doc.CodificaNumSerie(42, "PA"));
   EXPECT_TRUE(dlg.m_Testata.Flags() & FDV_FLAG_PA);
   EXPECT_EQ(dlg.m_Testata.Pagamento(), "BB 30") << "the customer's invoicing data";
@@ -535,14 +536,14 @@ TEST_F(ScenarioFatturaTest, ALineStoreFailingAtAnyWriteLeavesEveryFile) {
         riga.SetAliquotaIVA(10);
         for (int i = 0; i < 4; ++i) box_.Answer(win::IDOK);
         (void)s;
-        return orv::invoicing::InserisciRiga(&f1_, &t, &riga);
+        return orv::invoicing::InserisciRiga(&f1_, &t, &riga, MostraAvvisoDocumento);
       },
       3);
   EXPECT_DATA_SOUND();
 }
 
 TEST_F(ScenarioFatturaTest, VoucherAndCreditNoteTakeTheirSeriesAndSigns) {
-  CCommonDocumenti doc;
+  CCommonDocumenti doc = ConAvvisi<CCommonDocumenti>();
   ASSERT_EQ(CCommonFDV().SetNumFDV(4, "BC"), 1);
   {
     CEditFatturaDiVendita dlg;

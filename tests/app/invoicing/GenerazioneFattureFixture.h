@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"
 #include "Format.h"
 #include "GenerazioneFatture.h"
@@ -251,8 +252,8 @@ class GenerazioneFixture : public StockFixture {
 
   QTemporaryDir temp_;
   std::string salvato_;
-  CCommonBDV bdv;
-  CCommonGenFat gen;
+  CCommonBDV bdv = ConAvvisi<CCommonBDV>();
+  CCommonGenFat gen = ConAvvisi<CCommonGenFat>();
   tag_TabF1 f1;
   tag_SelGenFat sel;
   TotaliGenFat totali;

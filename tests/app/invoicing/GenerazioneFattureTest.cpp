@@ -3,6 +3,7 @@
 // public-administration invoices numbered apart, deactivated rows, notes
 // without lines, a line without VAT causal rolling the whole run back, and
 // every write or disk operation of a run failing in turn.
+#include "AvvisiDocumentoUi.h"
 #include "GenerazioneFattureFixture.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_F(GenerazioneFixture, CreditNotesAndPublicAdministrationInvoicesStayApart) 
   int fatte = 0;
   ASSERT_EQ(gen.GeneraFatture(&f1, &fatte), 1) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(fatte, 3);
-  CCommonDocumenti doc;
+  CCommonDocumenti doc = ConAvvisi<CCommonDocumenti>();
   const tag_FDV fPA = FatturaDi(pa), fPiana = FatturaDi(piana), fNC = FatturaDi(reso);
   EXPECT_EQ(fPA.Numero(), doc.CodificaNumSerie(5, "PA"));
   EXPECT_EQ(fPA.Cliente(), kComune);

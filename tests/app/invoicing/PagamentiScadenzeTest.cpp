@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
 #include "EditPagamentoFattura.h"
@@ -282,7 +283,7 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
     d.OnOK();
     EXPECT_EQ(d.result(), win::IDOK);
   }
-  CCommonDocumenti doc;
+  CCommonDocumenti doc = ConAvvisi<CCommonDocumenti>();
   EXPECT_EQ(rec.NumeroFattura(), doc.CodificaNumSerie(15, "NC"));
   EXPECT_DOUBLE_EQ(rec.TotaleFattura(), 124);
   tag_SCL letto = rec;

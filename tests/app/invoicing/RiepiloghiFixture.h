@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AvvisiDocumentoUi.h"
 #include "LibreOffice.h"
 #include "CommonBDV.h"
 #include "Choosers.h"
@@ -149,8 +150,8 @@ class RiepiloghiFixture : public StockFixture {
     return lotest::ComeCsv({xml}, dir.path().toStdString() + "/csv")[0];
   }
 
-  CCommonFDV fdv;
-  CCommonBDV bdv;
+  CCommonFDV fdv = ConAvvisi<CCommonFDV>();
+  CCommonBDV bdv = ConAvvisi<CCommonBDV>();
   tag_TabF1 f1;
 };
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"
 #include "BtrTesting.h"
 #include "ContabilizzazioniFixture.h"
@@ -67,7 +68,7 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
   // An order of 2 lines, the articles in the order p gives: 0 when stored
   // (its head in fatto).
   int Ordine(int p, tag_OCL* fatto = nullptr) {
-    CCommonOCL ocl;
+    CCommonOCL ocl = ConAvvisi<CCommonOCL>();
     tag_OCL o;
     o.SetData(D(10, 4));
     o.SetCliente(kSocieta);
@@ -86,7 +87,7 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
   // A delivery note of 2 lines, the articles in the opposite order: 0 when
   // stored (its head in fatta).
   int Bolla(int p, tag_BDV* fatta = nullptr) {
-    CCommonBDV bdv;
+    CCommonBDV bdv = ConAvvisi<CCommonBDV>();
     tag_BDV b;
     b.SetData(D(15, 4));
     b.SetCliente(kSocieta);

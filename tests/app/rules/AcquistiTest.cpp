@@ -6,6 +6,7 @@
 // document operation failing in turn.
 #include <gtest/gtest.h>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonBDA.h"
 #include "MessageBox.h"
 #include "FixtureRecords.h"
@@ -97,7 +98,7 @@ class AcquistiTest : public StockFixture {
   }
   std::string Testi() { return ::testing::PrintToString(box_.Texts()); }
 
-  CCommonBDA bda;
+  CCommonBDA bda = ConAvvisi<CCommonBDA>();
   tag_TabF1 f1;
   tag_OFO ordine;
 };

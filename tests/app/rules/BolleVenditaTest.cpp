@@ -5,6 +5,7 @@
 // every write of a line operation failing in turn.
 #include <gtest/gtest.h>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"
 #include "CommonFDV.h"
 #include "CommonRoutines.h"
@@ -92,7 +93,7 @@ class BolleVenditaTest : public StockFixture {
     return h.Flags() & ORD_EVASO;
   }
 
-  CCommonBDV bdv;
+  CCommonBDV bdv = ConAvvisi<CCommonBDV>();
   tag_TabF1 f1;
   tag_OCL ordine;
 };
@@ -204,7 +205,7 @@ TEST_F(BolleVenditaTest, ABackDatedNoteLeavesTheExcessOfOtherLines) {
 
   // A direct invoice dated before every note takes the 1 the order has
   // left; the rest of it is beyond the order.
-  CCommonFDV fdv;
+  CCommonFDV fdv = ConAvvisi<CCommonFDV>();
   tag_FDV f;
   f.SetData(D(11, 3, 2024));
   f.SetNumero(1);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonDocumenti.h"
 #include "ContabilitaFixture.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 class DocumentiTest : public ContabilitaFixture {
  protected:
-  CCommonDocumenti cd;
+  CCommonDocumenti cd = ConAvvisi<CCommonDocumenti>();
 
   void TipoPagamento(const char* codice, int16_t tipo, std::initializer_list<int> giorni,
                      std::initializer_list<int> percImp, std::initializer_list<int> percIva, int32_t flags) {
@@ -106,6 +107,55 @@ TEST_F(DocumentiTest, VatSummaryRoundsOncePerRateAndRefusesAnEleventhGroup) {
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 1, 1, 22, 0), 0);  // an existing group still takes lines
 }
 
+TEST_F(DocumentiTest, NoticesShowAsTheirKindOrStayWithTheRuleWithoutAListener) {
+  using T = AvvisoDocumento::Tipo;
+  struct Caso {
+    T tipo;
+    unsigned box;
+    int risposta;
+    bool si;
+  };
+  const Caso casi[] = {
+      {T::Errore, win::MB_OK | win::MB_ICONSTOP, win::IDOK, false},
+      {T::Attenzione, win::MB_OK | win::MB_ICONEXCLAMATION, win::IDOK, false},
+      {T::Domanda, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON1, win::IDYES, true},
+      {T::DomandaNo, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2, win::IDYES, true},
+      {T::DomandaNo, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2, win::IDNO, false},
+  };
+  for (const Caso& c : casi) {
+    box_.Clear();
+    box_.Answer(c.risposta);
+    EXPECT_EQ(MostraAvvisoDocumento({c.tipo, "Città"_cp}), c.si);
+    ASSERT_EQ(box_.shown.size(), 1u);
+    EXPECT_EQ(box_.shown[0].text, "Città");
+    EXPECT_EQ(box_.shown[0].type, c.box);
+  }
+
+  // Without a listener the rule keeps its refusals and warnings and takes
+  // No for an answer; nothing is shown.
+  box_.Clear();
+  CCommonDocumenti muto;
+  tag_RiepIVA r;
+  for (int i = 1; i <= 11; ++i) EXPECT_EQ(muto.AddRiepilogoIVA(&r, 1, 1, i, 0), i <= 10 ? 0 : -1);
+  muto.Attenzione("Caffè"_cp);
+  EXPECT_FALSE(muto.Domanda("Procedo?"));
+  EXPECT_FALSE(muto.DomandaNo("Procedo?"));
+  ASSERT_EQ(muto.Avvisi().size(), 2u);
+  EXPECT_EQ(muto.Avvisi()[0].tipo, T::Errore);
+  EXPECT_EQ(muto.Avvisi()[0].testo, " Iva o esenzione NON assegnabile. Controllare!! ");
+  EXPECT_EQ(muto.Avvisi()[1].tipo, T::Attenzione);
+  EXPECT_EQ(muto.Avvisi()[1].testo, "Caffè"_cp);
+  EXPECT_TRUE(box_.shown.empty());
+
+  // A rule run inside another says its notices through the outer one.
+  CCommonDocumenti interno;
+  interno.InoltraA(muto);
+  interno.Errore("Riga già consegnata"_cp);
+  EXPECT_TRUE(interno.Avvisi().empty());
+  ASSERT_EQ(muto.Avvisi().size(), 3u);
+  EXPECT_EQ(muto.Avvisi()[2].testo, "Riga già consegnata"_cp);
+}
+
 TEST_F(DocumentiTest, InstalmentsSplitWithTheRestOnTheFirstAndBandsGiveTheCharges) {
   TipoPagamento("RB3", PGM_RICEVUTA_BANCARIA, {30, 60, 90}, {33, 33, 33}, {33, 33, 33}, 0);
   tag_PGM p;
@@ -144,7 +194,7 @@ TEST_F(DocumentiTest, InstalmentsSplitWithTheRestOnTheFirstAndBandsGiveTheCharge
 }
 
 TEST(NumeriDocumentoTest, SeriesPackDecodeAndPrint) {
-  CCommonDocumenti cd;
+  CCommonDocumenti cd = ConAvvisi<CCommonDocumenti>();
   struct Case {
     int32_t numero;
     const char* serie;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"
 #include "CommonFDV.h"
 #include "FattureDaStampare.h"
@@ -137,7 +138,7 @@ class FattureVenditaTest : public StockFixture {
     return n;
   }
 
-  CCommonFDV fdv;
+  CCommonFDV fdv = ConAvvisi<CCommonFDV>();
   tag_TabF1 f1;
 };
 
@@ -410,7 +411,7 @@ TEST_F(FattureVenditaTest, CountersPerSeriesAreRefusedBeyondFiveDigits) {
 }
 
 TEST_F(FattureVenditaTest, OrdersAreDeliveredByNotesAndInvoicesTogether) {
-  CCommonBDV bdv;
+  CCommonBDV bdv = ConAvvisi<CCommonBDV>();
   tag_OCL ordine;
   ordine.SetData(D(10, 1, 2024));
   ordine.SetCliente(kCliente);
@@ -497,7 +498,7 @@ TEST_F(FattureVenditaTest, OrdersAreDeliveredByNotesAndInvoicesTogether) {
 }
 
 TEST_F(FattureVenditaTest, ANoteTakenIntoAnInvoiceIsLinkedToItInTheSameTransaction) {
-  CCommonBDV bdv;
+  CCommonBDV bdv = ConAvvisi<CCommonBDV>();
   tag_BDV bolla;
   bolla.SetData(D(12, 1, 2024));
   bolla.SetCliente(kCliente);
@@ -757,7 +758,7 @@ TEST_F(FattureVenditaTest, FixedDueDatesStayAndTheEnvironmentForcesARebuild) {
 }
 
 TEST_F(FattureVenditaTest, EveryOperationIsAllOrNothing) {
-  CCommonBDV bdv;
+  CCommonBDV bdv = ConAvvisi<CCommonBDV>();
   tag_OCL ordine;
   ordine.SetData(D(10, 1, 2024));
   ordine.SetCliente(kCliente);

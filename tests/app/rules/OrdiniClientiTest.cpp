@@ -4,6 +4,7 @@
 // cannot shrink, a movement lost by hand, and every write failing in turn.
 #include <gtest/gtest.h>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"
 #include "FixtureRecords.h"
 #include "StockFixture.h"
@@ -61,7 +62,7 @@ class OrdiniClientiTest : public StockFixture {
     return l;
   }
 
-  CCommonOCL ocl;
+  CCommonOCL ocl = ConAvvisi<CCommonOCL>();
   tag_TabF1 f1;
 };
 
@@ -155,7 +156,7 @@ TEST_F(OrdiniClientiTest, DeliveredLinesCannotShrinkAndTheOrderClosesWhenAllIsDe
   tag_DOC a = Riga(4, 10, 1, 22);
   ASSERT_EQ(ocl.InsRigaOCL(&f1, &t, &a), 1);
   // A delivery note takes 6 of it.
-  CCommonBDV bdv;
+  CCommonBDV bdv = ConAvvisi<CCommonBDV>();
   f1.SetCausaleScaricoVendita("VEN");
   f1.SetCausaleScaricoVenditaOrdine("EVA");
   tag_BDV bolla;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "AvvisiDocumentoUi.h"
 #include "CbiChecker.h"
 #include "Choosers.h"
 #include "CommonBDV.h"
@@ -170,7 +171,7 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   ASSERT_EQ(gCommonRecord.GetRecordAnaFat(&dfc), 1);
   EXPECT_EQ(dfc.Pagamento(), "RB3060FM");
   tag_TabF1 f1 = gParametriFatturazione;
-  CCommonBDV bdv;
+  CCommonBDV bdv = ConAvvisi<CCommonBDV>();
 
   // 1. The order: 10 kg of coffee beans and 4 boxes of cups.
   tag_OCL ordine;
@@ -246,7 +247,7 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   EXPECT_DATA_SOUND();
 
   // 3. The invoice from the note.
-  CCommonGenFat gen;
+  CCommonGenFat gen = ConAvvisi<CCommonGenFat>();
   tag_SelGenFat sel;
   sel.DataRiferimento = D(31, 3);
   sel.DataFatture = D(31, 3);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "AvvisiDocumentoUi.h"
 #include "CommonBDA.h"
 #include "CommonOCL.h"
 #include "CommonRecord.h"
@@ -43,7 +44,7 @@ class NuovaDittaTest : public ::testing::Test {
     r.SetQuantita(2);
     r.SetPrezzo(10);
     r.SetAliquotaIVA(22);
-    CCommonOCL ocl;
+    CCommonOCL ocl = ConAvvisi<CCommonOCL>();
     return ocl.InsRigaOCL(&gParametriFatturazione, &t, &r);
   }
 
