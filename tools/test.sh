@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/check-format.sh
+bash tools/check-include-paths.sh
 bash tools/build.sh
 cd build
 ctest --output-on-failure -j "$(nproc)"

@@ -10,6 +10,7 @@
 #include "FieldText.h"
 #include "MessageBox.h"
 #include "Format.h"
+#include "PlainText.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -230,9 +231,7 @@ int GetCausale(int pb, R* rec, const char* name, std::string& message) {
   k.Text(rec->CodicePtr(), rec->kCodiceWidth);
   int status = GetEq(pb, rec, k, 0, nullptr, 1);
   if (status == B_KEY_VALUE_NOT_FOUND) {
-    std::string codice = win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth);
-    codice.erase(codice.find_last_not_of(' ') + 1);
-    message = CausaleMancante(pb, codice);
+    message = CausaleMancante(pb, win::TrimmedFieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth));
     win::AfxMessageBox(message, win::MB_OK | win::MB_ICONSTOP);
   } else if (status != 0) {
     message =

@@ -7,6 +7,7 @@
 #include "DataFiles.h"
 #include "Format.h"
 #include "NumeroSerie.h"
+#include "PlainText.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
@@ -21,11 +22,6 @@ R Letto(const void* record, uint32_t length) {
   R r;
   std::memcpy(r.bytes, record, std::min<size_t>(length, R::kSize));
   return r;
-}
-
-std::string SenzaSpazi(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
 }
 
 std::string NumeroData(int32_t numero, double data) {
@@ -51,7 +47,7 @@ std::string Anagrafica(const tag_RecAna& a) {
   const int16_t tipo = a.Tipo();
   std::string nome = win::Format("%s %ld", tipo >= ANA_MASTRO && tipo <= ANA_FORNITORE ? kTipi[tipo] : "il conto",
                                  static_cast<long>(a.Numero()));
-  for (const std::string& parte : {SenzaSpazi(a.Codice()), SenzaSpazi(a.RagioneSociale())})
+  for (const std::string& parte : {win::TrimmedText(a.Codice()), win::TrimmedText(a.RagioneSociale())})
     if (!parte.empty()) nome += " " + parte;
   return nome;
 }
@@ -82,8 +78,8 @@ std::string NomeRecord(const tag_BTRVFilePrm* prm, const void* record, uint32_t 
       return Anagrafica(Letto<tag_RecAna>(record, length));
     case PB_MAG: {
       const auto a = Letto<RecArt_T>(record, length);
-      std::string nome = "l'articolo " + SenzaSpazi(a.Codice());
-      const std::string descrizione = SenzaSpazi(a.Descrizione());
+      std::string nome = "l'articolo " + win::TrimmedText(a.Codice());
+      const std::string descrizione = win::TrimmedText(a.Descrizione());
       return descrizione.empty() ? nome : nome + " " + descrizione;
     }
     default:

@@ -13,6 +13,7 @@
 #include "FieldText.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "PlainText.h"
 #include "ProgramFolder.h"
 #include "ZEFBtFile.h"
 
@@ -47,9 +48,7 @@ int32_t Intero(const unsigned char* p, size_t n) {
 }
 
 std::string Testo(const unsigned char* p, size_t n) {
-  std::string s = win::FieldText(reinterpret_cast<const char*>(p), n);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
+  return win::TrimmedFieldText(reinterpret_cast<const char*>(p), n);
 }
 
 }  // namespace

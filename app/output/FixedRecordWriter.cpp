@@ -6,14 +6,9 @@
 
 #include "ExportSink.h"
 #include "Format.h"
+#include "PlainText.h"
 
 namespace {
-
-// The plain letters of the cp1252 letters 0xC0..0xFF ('\0': none).
-constexpr char kPlain[] = "AAAAAAACEEEEIIII"    // C0-CF
-                          "DNOOOOO\0OUUUUYTs"   // D0-DF
-                          "aaaaaaaceeeeiiii"    // E0-EF
-                          "dnooooo\0ouuuuyty";  // F0-FF
 
 bool Apostrophed(unsigned char c) {
   switch (c) {
@@ -49,8 +44,8 @@ std::string CFixedRecord::Ascii(std::string_view cp1252, bool upper) {
     char a = ' ';
     if (c >= 0x20 && c < 0x7F)
       a = static_cast<char>(c);
-    else if (c >= 0xC0 && kPlain[c - 0xC0] != '\0')
-      a = kPlain[c - 0xC0];
+    else if (const char plain = win::PlainLetter(c))
+      a = plain;
     else if (c == 0x80) {  // the euro sign
       out += upper ? "EUR" : "Eur";
       continue;

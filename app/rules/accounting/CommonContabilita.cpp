@@ -17,6 +17,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
+#include "PlainText.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -106,8 +107,7 @@ int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale, std::string* err
     return 0;
   }
   // The e-invoice's RiferimentoData: a real date, as AAAA-MM-GG.
-  std::string data = causale->XmlData();
-  while (!data.empty() && data.back() == ' ') data.pop_back();
+  const std::string data = win::TrimmedText(causale->XmlData());
   if (!data.empty()) {
     bool valida = data.size() == 10 && data[4] == '-' && data[7] == '-';
     for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) valida = valida && i < data.size() && data[i] >= '0' && data[i] <= '9';

@@ -21,6 +21,7 @@
 #include "DataGlobals.h"
 #include "ElementoIva.h"
 #include "Format.h"
+#include "PlainText.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "RegistrazioniContabili.h"
@@ -48,10 +49,7 @@ std::string Campo(const char* p, size_t n) {
   while (len < n && p[len] != '\0') ++len;
   return std::string(p, len);
 }
-std::string Rtrim(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
-}
+std::string Rtrim(std::string_view s) { return win::TrimmedText(s); }
 bool StessoCodice(const char* a, const char* b) { return std::strncmp(a, b, 12) == 0; }
 bool CodiceVuoto(const char* p, size_t n) { return Rtrim(Campo(p, n)).empty(); }
 

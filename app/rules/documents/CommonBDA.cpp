@@ -12,6 +12,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
+#include "PlainText.h"
 #include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -20,11 +21,8 @@ namespace common_bda {
 namespace {
 
 bool StessoCodice(const std::string& a, const std::string& b) {
-  auto trim = [](std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    return s;
-  };
-  return !trim(a).empty() && trim(a) == trim(b);
+  const std::string codice = win::TrimmedText(a);
+  return !codice.empty() && codice == win::TrimmedText(b);
 }
 
 bool TuttoExtra(const tag_DBA* r) { return std::fabs(r->Quantita() - r->QuantitaExtra()) < 0.000001; }

@@ -13,6 +13,7 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
+#include "PlainText.h"
 #include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -22,11 +23,8 @@ namespace common_bdv {
 namespace {
 
 bool StessoCodice(const std::string& a, const std::string& b) {
-  auto trim = [](std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    return s;
-  };
-  return !trim(a).empty() && trim(a) == trim(b);
+  const std::string codice = win::TrimmedText(a);
+  return !codice.empty() && codice == win::TrimmedText(b);
 }
 
 double ValoreUnitario(const tag_DBV* r) {

@@ -21,6 +21,7 @@
 #include "FieldText.h"
 #include "Format.h"
 #include "Identificativi.h"
+#include "PlainText.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -33,25 +34,6 @@ namespace {
 // Latin-1; empty for the five undefined bytes.
 const char* const kAlti[32] = {"EUR", "",  ",", "f",  "\"", "...", "+", "+", "^", "o/oo", "S", "<", "OE", "", "Z", "",
                                "",    "'", "'", "\"", "\"", "-",   "-", "-", "~", "TM",   "s", ">", "oe", "", "z", "Y"};
-
-void AppendUtf8(std::string& out, unsigned c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The ASCII letter under a Latin-1 accented letter, or 0.
-char SenzaAccento(unsigned char c) {
-  static const char* const kBase = "AAAAAAACEEEEIIII"   // C0-CF
-                                   "DNOOOOOxOUUUUYTs"   // D0-DF
-                                   "aaaaaaaceeeeiiii"   // E0-EF
-                                   "dnooooo/ouuuuyty";  // F0-FF
-  if (c >= 0xC0) return kBase[c - 0xC0];
-  return 0;
-}
 
 std::string Trim(std::string s) {
   const auto b = s.find_first_not_of(' ');
@@ -74,12 +56,12 @@ std::string Pulisci(std::string_view cp, bool ascii) {
     } else if (c < 0xA0) {
       out += kAlti[c - 0x80];
     } else if (ascii) {
-      if (char b = SenzaAccento(c))
+      if (char b = win::PlainLetter(c))
         out += b;
       else if (c == 0xA0)
         out += ' ';
     } else {
-      AppendUtf8(out, c);
+      win::AppendUtf8(out, c);
     }
   }
   return Trim(out);
@@ -135,7 +117,7 @@ std::string LettereCodice(const std::string& cp1252, bool nome) {
   std::string consonanti, vocali;
   for (char ch : cp1252) {
     const auto c = static_cast<unsigned char>(ch);
-    char b = c >= 0xC0 ? SenzaAccento(c) : static_cast<char>(std::toupper(c));
+    char b = c >= 0xC0 ? win::PlainLetter(c) : static_cast<char>(std::toupper(c));
     b = static_cast<char>(std::toupper(static_cast<unsigned char>(b)));
     if (b < 'A' || b > 'Z') continue;
     (std::strchr("AEIOU", b) ? vocali : consonanti) += b;

@@ -11,16 +11,16 @@
 #include "CommonRoutines.h"
 #include "Format.h"
 #include "MagKey.h"
+#include "PlainText.h"
 #include "ZEFUtil.h"
 
 namespace {
 
 // A text line: a zeroed line holding only the description.
 RigaRaccolta RigaTesto(std::string_view testo) {
-  while (!testo.empty() && testo.back() == ' ') testo.remove_suffix(1);
   RigaRaccolta r;
   r.testo = true;
-  r.riga.SetDescrizione(testo);
+  r.riga.SetDescrizione(win::TrimmedText(testo));
   return r;
 }
 

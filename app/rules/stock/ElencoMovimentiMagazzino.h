@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "RecordsContabilita.h"
 #include "RecordsMagazzino.h"
 
 // The total of one warehouse causal (52 bytes as the print keeps it).

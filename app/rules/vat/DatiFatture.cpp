@@ -14,6 +14,7 @@
 #include "ExportSink.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "PlainText.h"
 #include "RecordsAnagrafica.h"
 #include "RegistroIva.h"
 #include "ZEFBtFile.h"
@@ -24,11 +25,6 @@ namespace orv::vat {
 
 namespace {
 
-std::string SenzaBlanchiFinali(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  return s;
-}
-
 // A table record by its 12-character code, silently: false when missing.
 template <typename R>
 bool LeggiCausaleEstrazione(int file, const char* codice, R* rec) {
@@ -38,10 +34,10 @@ bool LeggiCausaleEstrazione(int file, const char* codice, R* rec) {
 }
 
 void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon& r) {
-  f.nazione = SenzaBlanchiFinali(a.Nazione());
+  f.nazione = win::TrimmedText(a.Nazione());
   f.partitaIVA = a.PartitaIVA();
   f.codiceFiscale = a.CodiceFiscale();
-  const std::string nome = SenzaBlanchiFinali(a.RagioneSociale());
+  const std::string nome = win::TrimmedText(a.RagioneSociale());
   if (IsCodiceFiscale(a.CodiceFiscalePtr(), a.kCodiceFiscaleWidth)) {
     // A person: surname, then first name; a single word is the surname.
     const size_t b = nome.find(' ');
@@ -68,7 +64,7 @@ void AggiungiGruppo(RecEstrazioneFatture& f, const tag_MovCon& r, int tipo, bool
   tag_CIV civ;
   std::string natura;
   if (LeggiCausaleEstrazione(PB_CIV, r.CausaleIVAPtr(), &civ))
-    natura = SenzaBlanchiFinali(civ.Natura());
+    natura = win::TrimmedText(civ.Natura());
   else if (tipo == kEmesse && orv::vat::RigaSpeseIncasso(r))
     natura = orv::vat::kNaturaSpeseIncasso;  // the collection fees, as the e-invoice has them
   const double aliquota = r.AliquotaIVA();
@@ -131,8 +127,7 @@ EsitoEstrazione EstraiFatture(int tipo, int da, int a, double limite,
       if (!gCommonRecord.GetRecordAnagrafica(&ana, 0, r.Conto())) return esito;
       NuovaFattura(f, ana, r);
       tag_CCO cco;
-      if (LeggiCausaleEstrazione(PB_CCO, r.CausalePtr(), &cco))
-        f.tipoDocumento = SenzaBlanchiFinali(cco.TipoDocumento());
+      if (LeggiCausaleEstrazione(PB_CCO, r.CausalePtr(), &cco)) f.tipoDocumento = win::TrimmedText(cco.TipoDocumento());
       fatture.push_back(std::move(f));
     }
     RecEstrazioneFatture& f = fatture[i];
@@ -168,7 +163,7 @@ std::vector<std::string> FattureTroppiGruppi(const std::vector<RecEstrazioneFatt
   for (const RecEstrazioneFatture& f : fatture)
     if (f.gruppi.size() > kMaxGruppi)
       out.push_back(win::Format("%s - %s - %s", gUtil.Format10D(f.dataDocumento).c_str(),
-                                SenzaBlanchiFinali(f.numero).c_str(),
+                                win::TrimmedText(f.numero).c_str(),
                                 (f.denominazione.empty() ? f.cognome + " " + f.nome : f.denominazione).c_str()));
   return out;
 }

@@ -19,6 +19,7 @@
 #include "Format.h"
 #include "Identificativi.h"
 #include "LetturaMovimenti.h"
+#include "PlainText.h"
 #include "RecordsAnagrafica.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -182,8 +183,7 @@ Quadri CostruisciQuadri(const std::vector<RigaSpesometro>& righe) {
 }
 
 std::string DescriviRiga(const RigaSpesometro& r) {
-  std::string numero = r.numero;
-  while (!numero.empty() && numero.back() == ' ') numero.pop_back();
+  const std::string numero = win::TrimmedText(r.numero);
   return win::Format("%s n. %s - %ld %s", gUtil.Format10D(r.dataDocumento).c_str(), numero.c_str(),
                      static_cast<long>(r.conto), r.nome.c_str());
 }

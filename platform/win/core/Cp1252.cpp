@@ -4,24 +4,13 @@
 
 #include <QString>
 
+#include "PlainText.h"
+
 namespace win {
 
 namespace {
 
 constexpr const char16_t (&kHigh)[32] = detail::kCp1252High;
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Reads one UTF-8 character at text[i]; returns its length in bytes, or 0
 // for an invalid sequence (bad lead, truncated, overlong, surrogate, too big).
@@ -55,6 +44,27 @@ size_t ReadUtf8(const std::string& text, size_t i, char32_t* cp) {
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+char PlainLetter(unsigned char byte) {
+  static constexpr char kPlain[] = "AAAAAAACEEEEIIII"    // C0-CF
+                                   "DNOOOOO\0OUUUUYTs"   // D0-DF
+                                   "aaaaaaaceeeeiiii"    // E0-EF
+                                   "dnooooo\0ouuuuyty";  // F0-FF
+  return byte >= 0xC0 ? kPlain[byte - 0xC0] : '\0';
+}
 
 char32_t Cp1252ToCodePoint(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return kHigh[byte - 0x80];

@@ -7,6 +7,7 @@
 
 #include "Cp1252.h"
 #include "FieldText.h"
+#include "PlainText.h"
 
 using namespace win;
 
@@ -57,6 +58,35 @@ TEST(Cp1252, FieldTextStopsAtZeroByteOrWidth) {
                              "abc");
   EXPECT_EQ(Cp1252ToUtf8(FieldText(full).c_str(), 4), "€abc");
   EXPECT_EQ(FieldText(nullptr, 4), "");
+}
+
+// The padding blanks go, the blanks inside and in front stay.
+TEST(Cp1252, TrimmedTextDropsOnlyTrailingBlanks) {
+  EXPECT_EQ(TrimmedText("Citt\xE0   "), "Citt\xE0");
+  EXPECT_EQ(TrimmedText("  Caff\xE8 \x80  "), "  Caff\xE8 \x80");
+  EXPECT_EQ(TrimmedText("    "), "");
+  EXPECT_EQ(TrimmedText(""), "");
+  const char field[8] = {'A', 'B', ' ', ' ', 0, 'x', ' ', ' '};
+  EXPECT_EQ(TrimmedFieldText(field, sizeof field), "AB");
+  const char full[4] = {'A', ' ', 'B', ' '};  // no terminator
+  EXPECT_EQ(TrimmedFieldText(full, sizeof full), "A B");
+}
+
+// Accented letters fold to their plain letter; other bytes have none.
+TEST(Cp1252, PlainLetterOfAccentedLetters) {
+  const struct {
+    unsigned char byte;
+    char plain;
+  } cases[] = {{0xE0, 'a'}, {0xE8, 'e'}, {0xE9, 'e'}, {0xEC, 'i'}, {0xF2, 'o'}, {0xF9, 'u'},
+               {0xC0, 'A'}, {0xC7, 'C'}, {0xD1, 'N'}, {0xDF, 's'}, {0xFF, 'y'}, {0xD7, 0},
+               {0xF7, 0},   {0xBF, 0},   {0xA0, 0},   {0x80, 0},   {'a', 0}};
+  for (const auto& c : cases) EXPECT_EQ(PlainLetter(c.byte), c.plain) << int(c.byte);
+}
+
+TEST(Cp1252, AppendUtf8OfCodePoints) {
+  std::string out = "x";
+  for (char32_t cp : {U'a', U'\u00E0', U'\u20AC'}) AppendUtf8(out, cp);
+  EXPECT_EQ(out, "xa\xC3\xA0\xE2\x82\xAC");
 }
 
 TEST(Cp1252, UnrepresentableAndInvalidBecomeReplacement) {

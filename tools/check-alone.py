@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Proves that every source and every header compiles on its own, as a
+build without unity units (ORV_UNITY=OFF) compiles them, for the price of a
+parse: the unity build hides an #include that a file forgets when an
+earlier file of its unit made the same include.
+
+Each check is the compile command of the file's unity unit (same compiler,
+flags, include folders and precompiled headers) with -fsyntax-only:
+  - every source but the first of its unit (the build itself compiles the
+    first one alone);
+  - every header, through a one-line source including it, unless its own
+    source includes it first (checked with that source).
+The checks are written as a Ninja file in the build folder (alone.ninja,
+its state in alone/): a second run redoes only the checks whose files
+changed, and ccache keeps their results across build folders.
+
+  tools/check-alone.py [build folder] [ninja options...]   default: build
+The build folder must be configured and built (the precompiled headers).
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+UNITY = re.compile(r"/Unity/unity_\d+_cxx\.cxx$")
+INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]', re.M)
+
+
+def compile_commands(build):
+    out = subprocess.run(["ninja", "-C", build, "-t", "compdb"], check=True, capture_output=True, text=True).stdout
+    return [e for e in json.loads(out) if " -c " in e["command"] and e["file"].endswith((".cxx", ".cpp"))]
+
+
+def syntax_only(command, unit, source, stamp):
+    """The unit's command checking source alone: no object, a depfile for
+    the stamp."""
+    args = command.split(" ")
+    out = []
+    i = 0
+    while i < len(args):
+        a = args[i]
+        if a in ("-o", "-MT", "-MF"):
+            i += 2
+            continue
+        if a in ("-c", "-MD"):
+            i += 1
+            continue
+        if a == unit:
+            i += 1
+            continue
+        out.append(a)
+        i += 1
+    out += ["-fsyntax-only", "-MD", "-MT", stamp, "-MF", stamp + ".d", source]
+    return " ".join(out)
+
+
+def first_include(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        m = INCLUDE.search(f.read())
+    return m.group(1) if m else None
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
+    ninja_args = sys.argv[2:]
+    checks = []  # (source, command)
+    by_dir = {}  # folder of sources -> a command compiling them
+    checked = set()
+    for e in compile_commands(build):
+        unit = e["file"]
+        if not UNITY.search(unit):
+            if unit.startswith(ROOT + os.sep) and not unit.startswith(build + os.sep):
+                by_dir.setdefault(os.path.dirname(unit), (e["command"], unit))
+            continue
+        with open(unit, encoding="utf-8") as f:
+            sources = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
+        sources = [s for s in sources if not s.startswith(build + os.sep)]
+        for k, src in enumerate(sources):
+            by_dir.setdefault(os.path.dirname(src), (e["command"], unit))
+            # A source shared by several programs is checked once.
+            if k > 0 and src not in checked:
+                checked.add(src)
+                checks.append((src, e["command"], unit))
+
+    headers = subprocess.run(["git", "-C", ROOT, "ls-files", "*.h"], check=True, capture_output=True,
+                             text=True).stdout.split()
+    stubs = os.path.join(build, "alone", "headers")
+    os.makedirs(stubs, exist_ok=True)
+    unowned = []
+    for rel in headers:
+        path = os.path.join(ROOT, rel)
+        folder, name = os.path.split(path)
+        own = os.path.join(folder, os.path.splitext(name)[0] + ".cpp")
+        if os.path.exists(own) and first_include(own) == name and folder in by_dir:
+            continue
+        if folder not in by_dir:
+            # A folder of headers only: the command of a folder below it.
+            below = sorted(d for d in by_dir if d.startswith(folder + os.sep))
+            if not below:
+                unowned.append(rel)
+                continue
+            folder = below[0]
+        stub = os.path.join(stubs, rel.replace("/", "_") + ".cpp")
+        text = '#include "%s"\n' % path
+        if not os.path.exists(stub) or open(stub, encoding="utf-8").read() != text:
+            with open(stub, "w", encoding="utf-8") as f:
+                f.write(text)
+        command, unit = by_dir[folder]
+        checks.append((stub, command, unit))
+
+    lines = ["# Written by tools/check-alone.py: every file compiled on its own.", "builddir = alone",
+             "rule alone", "  command = $cmd && touch $out", "  depfile = $out.d", "  deps = gcc",
+             "  description = Alone $in", ""]
+    for src, command, unit in checks:
+        stamp = os.path.join("alone", "stamps", os.path.relpath(src, ROOT).replace("/", "_").replace("..", "") + ".ok")
+        cmd = syntax_only(command, unit, src, stamp).replace("$", "$$")
+        lines.append("build %s: alone %s" % (stamp, src))
+        lines.append("  cmd = " + cmd)
+    os.makedirs(os.path.join(build, "alone", "stamps"), exist_ok=True)
+    ninja_file = os.path.join(build, "alone.ninja")
+    with open(ninja_file + ".new", "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    os.replace(ninja_file + ".new", ninja_file)
+    for rel in unowned:
+        print("not checked (no source of its folder is compiled): " + rel)
+    print("%d files compiled on their own" % len(checks))
+    sys.exit(subprocess.run(["ninja", "-C", build, "-f", "alone.ninja"] + ninja_args).returncode)
+
+
+if __name__ == "__main__":
+    main()
