@@ -29,7 +29,9 @@ const char* const kFDV =
     "trovato.\nFattura %d del %10.10s, riga di dettaglio %d.\n";
 }  // namespace
 
-int CCommonMessaggi::Show() { return win::AfxMessageBox(m_strMessage, win::MB_ICONEXCLAMATION | win::MB_OK); }
+int CCommonMessaggi::Show() {
+  return m_bMostra ? win::AfxMessageBox(m_strMessage, win::MB_ICONEXCLAMATION | win::MB_OK) : win::IDOK;
+}
 
 int CCommonMessaggi::MovementWarning(const char* heading, double data, int32_t numero, int16_t riga, const tag_MMA* mma,
                                      int32_t numeroInRiga, int16_t rigaInRiga) {

@@ -13,6 +13,10 @@
 
 class CCommonMessaggi {
  public:
+  // Silent (mostra false): the text is only built, for a rule to hand it
+  // to its dialog; every member answers IDOK.
+  explicit CCommonMessaggi(bool mostra = true) : m_bMostra(mostra) {}
+
   // The movement recorded in the line is not this movement (Riga), or the
   // line belongs to another document number (Num): one text for both.
   int MsgRigaMMAErrataOFO(const tag_MMA* mma, const tag_DOF* riga);
@@ -45,4 +49,5 @@ class CCommonMessaggi {
                       int32_t numeroInRiga, int16_t rigaInRiga);
   int Show();
   std::string m_strMessage;
+  bool m_bMostra = true;
 };

@@ -25,6 +25,7 @@
 #include "DataGlobals.h"
 #include "FieldText.h"
 #include "LetturaDocumenti.h"
+#include "MessageBox.h"
 #include "ReportFrame.h"
 #include "SystemPath.h"
 #include "ZEFInputCtrl.h"
@@ -293,8 +294,10 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
       numeroPrec = r.NumeroOrdine();
     }
     AggiungiRiga(r, true);
-    if (r.Articolo() > 0 && m_ParametriFatturazione.RigheComponentiBolle() != 'N')
+    if (r.Articolo() > 0 && m_ParametriFatturazione.RigheComponentiBolle() != 'N') {
       diba.ReadMatPriArt(r.Articolo(), h.Cliente(), r.Quantita(), componenti);
+      if (const AvvisoRegola& a = diba.UltimoAvviso(); !a.Vuoto()) win::AfxMessageBox(a.testo, a.tipo);
+    }
     if (m_ParametriFatturazione.NoDescrizioneAgg() == 0 && !IsBlankField(r.DesAggPtr(), r.kDesAggWidth)) {
       if (r.DesAggPtr()[0] == '@') {
         CaricaTesto(r.DesAggPtr() + 1);

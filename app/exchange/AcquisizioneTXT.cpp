@@ -234,6 +234,7 @@ void CAcquisizioneTXT::OnAcquisizione() {
       return m_bAvanti;
     });
     Abilita(true, true, false);
+    for (const std::string& errore : m_Frame.Errori()) ShowError(errore);
     if (esito == orv::exchange::CImportTxt::Esito::Completa)
       win::AfxMessageBox(m_Frame.Messaggio(), win::MB_OK | win::MB_ICONINFORMATION);
     else if (!m_Frame.Messaggio().empty())

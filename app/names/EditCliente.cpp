@@ -25,6 +25,7 @@
 #include "ListMessages.h"
 #include "NamesLayout.h"
 #include "ListaPerAnagrafica.h"
+#include "MessageBox.h"
 #include "Storico.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -74,6 +75,16 @@ orv::ui::EditDecl EditCliFor(bool cliente) {
   d.ops.get = orv::ui::OnBytes<tag_RecAna>([](tag_RecAna* r) { return gCommonRecord.GetRecordAnagrafica(r, 0); });
   return d;
 }
+
+namespace {
+// The rule's answer, its refusal shown: true when the name may be deleted.
+bool CliForCancellabile(bool cliente, int32_t numero) {
+  AvvisoRegola rifiuto;
+  const int ok = cliente ? CheckCancellaCliente(numero, rifiuto) : CheckCancellaFornitore(numero, rifiuto);
+  if (!rifiuto.Vuoto()) win::AfxMessageBox(rifiuto.testo, rifiuto.tipo);
+  return ok != 0;
+}
+}  // namespace
 
 }  // namespace orv::names
 
@@ -207,9 +218,7 @@ bool CEditCliFor::OnInitDialog() {
   if (m_nModo == EDIT_CANCELLAZIONE) {
     m_pTab->setEnabled(false);
     if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(true);
-    const int32_t n = Ana()->Numero();
-    const int allowed = m_bCliente ? orv::names::CheckCancellaCliente(n) : orv::names::CheckCancellaFornitore(n);
-    if (!allowed) {
+    if (!orv::names::CliForCancellabile(m_bCliente, Ana()->Numero())) {
       EndDialog(win::IDCANCEL);
       return true;
     }
@@ -270,8 +279,7 @@ bool CEditCliFor::DeleteRecord() {
 void CEditCliFor::OnOK() {
   if (m_nModo == EDIT_CANCELLAZIONE) {
     // A name that may not go is kept: the check has said why.
-    const int32_t n = Ana()->Numero();
-    if (!(m_bCliente ? orv::names::CheckCancellaCliente(n) : orv::names::CheckCancellaFornitore(n))) {
+    if (!orv::names::CliForCancellabile(m_bCliente, Ana()->Numero())) {
       Finish();
       return;
     }
@@ -371,7 +379,9 @@ void CEditCliFor::CheckPartitaIVA() {
   UpdateData(true);
   char piva[12] = {};
   std::memcpy(piva, Ana()->PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
-  CCommonAnagrafica().CheckPartitaIVA(piva);
+  AvvisoRegola avviso;
+  CCommonAnagrafica().CheckPartitaIVA(piva, avviso);
+  if (!avviso.Vuoto()) win::AfxMessageBox(avviso.testo, avviso.tipo);
   const tag_RecAna loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   tag_RecAna found;
   found.SetTipo(Kind());
@@ -391,7 +401,9 @@ void CEditCliFor::CheckCodiceFiscale() {
   UpdateData(true);
   char cf[17] = {};
   std::memcpy(cf, Ana()->CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth);
-  CCommonAnagrafica().CheckCodiceFiscale(cf);
+  AvvisoRegola avviso;
+  CCommonAnagrafica().CheckCodiceFiscale(cf, avviso);
+  if (!avviso.Vuoto()) win::AfxMessageBox(avviso.testo, avviso.tipo);
 }
 
 void CEditCliFor::CheckMastroNumero() {

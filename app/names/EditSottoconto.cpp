@@ -20,6 +20,7 @@
 #include "FieldPort.h"
 #include "Format.h"
 #include "ListMessages.h"
+#include "MessageBox.h"
 #include "NamesLayout.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -84,7 +85,13 @@ bool CEditSottoconto::OnInitDialog() {
 }
 
 void CEditSottoconto::OnOK() {
-  if (m_nModo == EDIT_CANCELLAZIONE && !orv::names::CheckCancellaSottoconto(Ana()->Numero())) return;
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    AvvisoRegola rifiuto;
+    if (!orv::names::CheckCancellaSottoconto(Ana()->Numero(), rifiuto)) {
+      win::AfxMessageBox(rifiuto.testo, rifiuto.tipo);
+      return;
+    }
+  }
   CEditConto::OnOK();
 }
 
@@ -116,7 +123,8 @@ void CEditSottoconto::CheckIBAN() {
   char iban[tag_RecAna::kIBANWidth + 1] = {};
   const std::string testo = orv::ui::F(this, kIBAN).GetEditText();
   std::memcpy(iban, testo.data(), std::min(testo.size(), tag_RecAna::kIBANWidth));
-  CCommonAnagrafica().CheckIBAN(iban);
+  AvvisoRegola avviso;
+  if (!CCommonAnagrafica().CheckIBAN(iban, avviso)) win::AfxMessageBox(avviso.testo, avviso.tipo);
 }
 
 bool CEditSottoconto::AcceptMastro(const tag_RecAna& r) {

@@ -261,12 +261,19 @@ void CDistintaBase::CaricaArticolo(bool nuovo) {
   }
   const int32_t articolo = m_Articolo.Numero(), cliente = Cliente();
   CCommonDiBa diba;
+  // Each read says what stopped it.
+  const auto avvisa = [&diba] {
+    if (const AvvisoRegola& a = diba.UltimoAvviso(); !a.Vuoto()) win::AfxMessageBox(a.testo, a.tipo);
+  };
   CDiBaTree tree(m_pTree);
   diba.LoadTreeDiBa(articolo, cliente, &tree);
+  avvisa();
   m_Righe.clear();
   diba.LoadArrayDiBa(articolo, cliente, m_Righe);
+  avvisa();
   m_MatPri.clear();
   diba.GetMatPriArt(articolo, cliente, 1.0, m_MatPri);
+  avvisa();
   m_dCostoCalcolato = 0;
   for (const tag_ArtDib& m : m_MatPri) {
     RecArt_T mp;
@@ -554,9 +561,8 @@ void CEditDistintaBase::MostraComponente(const RecArt_T* a) {
 
 bool CEditDistintaBase::Accetta(const RecArt_T& a) {
   // The article of the bill, or one that contains it, would make a loop.
-  CCommonDiBa diba;
-  if (diba.CheckLoopDiBa(a.Numero(), 0, orv::ui::GetI32(m_Record.data(), 0))) {
-    diba.MsgLoopDiBa();
+  if (CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, orv::ui::GetI32(m_Record.data(), 0))) {
+    ShowError(CCommonDiBa::TestoLoopDiBa());
     return false;
   }
   return true;

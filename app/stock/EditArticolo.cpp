@@ -85,6 +85,15 @@ void ReadDouble(win::CDataExchange* pDX, int id, unsigned char* at) {
   }
 }
 
+// The article's bill into the tree; a loop or too many levels in the data
+// are said.
+void CaricaDistinta(QTreeWidget* albero, int32_t articolo, int32_t cliente) {
+  CDiBaTree tree(albero);
+  CCommonDiBa diba;
+  diba.LoadTreeDiBa(articolo, cliente, &tree);
+  if (const AvvisoRegola& a = diba.UltimoAvviso(); !a.Vuoto()) win::AfxMessageBox(a.testo, a.tipo);
+}
+
 }  // namespace
 }  // namespace edit_articolo
 
@@ -330,8 +339,7 @@ void CEditArticolo::OnRecordLoaded() {
     m_nClienteMostrato = 0;
     UpdateData(false);
     MostraLookups();
-    CDiBaTree tree(m_pTree);
-    CCommonDiBa().LoadTreeDiBa(orv::ui::GetI32(m_Record.data(), 0), 0, &tree);
+    edit_articolo::CaricaDistinta(m_pTree, orv::ui::GetI32(m_Record.data(), 0), 0);
   }
   if (m_bDuplica) {
     PrimoNumeroLibero();
@@ -524,8 +532,7 @@ void CEditArticolo::CambiaCliente(int index) {
   m_nClienteMostrato = index;
   const int32_t articolo = orv::ui::GetI32(m_Loaded.data(), 0);
   const int32_t cliente = ClienteMostrato();
-  CDiBaTree tree(m_pTree);
-  CCommonDiBa().LoadTreeDiBa(articolo, cliente, &tree);
+  edit_articolo::CaricaDistinta(m_pTree, articolo, cliente);
   m_Link.Clear();
   m_LinkCaricato.Clear();
   if (index == 0) {

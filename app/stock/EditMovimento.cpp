@@ -443,7 +443,11 @@ bool CEditMovimentoDiMagazzino::Inserisci() {
     ordini = win::AfxMessageBox("Scarico gli ordini dei componenti ?", win::MB_YESNO | win::MB_ICONEXCLAMATION) ==
              win::IDYES;
   }
-  if (!InserisciMovimentoMagazzino(&m, componenti, ordini)) return false;
+  AvvisoRegola rifiuto;
+  if (!InserisciMovimentoMagazzino(&m, componenti, ordini, rifiuto)) {
+    if (!rifiuto.Vuoto()) win::AfxMessageBox(rifiuto.testo, rifiuto.tipo);
+    return false;
+  }
   std::memcpy(m_Record.data(), m.bytes, tag_MMA::kSize);
   return true;
 }
@@ -482,7 +486,9 @@ void CEditMovimentoDiMagazzino::Cancella() {
   } else {
     return;
   }
-  CancellaMovimentoMagazzino(&m, tutte);
+  AvvisoRegola rifiuto;
+  if (!CancellaMovimentoMagazzino(&m, tutte, rifiuto) && !rifiuto.Vuoto())
+    win::AfxMessageBox(rifiuto.testo, rifiuto.tipo);
 }
 
 void CEditMovimentoDiMagazzino::OnOK() {

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <exception>
 
 #include "CampiGriglia.h"
 #include "ZEFInput.h"
@@ -88,8 +89,20 @@ void CReportFrame::OnElabora() {
 
 void CReportFrame::AvviaLavoro(Scansione scan, bool normalPriority) {
   m_pThread = QThread::create([this, scan = std::move(scan)] {
-    const bool completa = scan(m_nInCorso);
-    Consegna([this, completa] { Termina(completa); });
+    // What the scan throws ends the run on the dialog's thread, which
+    // raises it again there: an exception leaving a thread would end the
+    // program past the error log.
+    bool completa = false;
+    std::exception_ptr errore;
+    try {
+      completa = scan(m_nInCorso);
+    } catch (...) {
+      errore = std::current_exception();
+    }
+    Consegna([this, completa, errore] {
+      Termina(completa && !errore);
+      if (errore) std::rethrow_exception(errore);
+    });
   });
   m_pTimer->start();
   m_pThread->start(normalPriority ? QThread::NormalPriority : QThread::LowestPriority);
@@ -97,7 +110,16 @@ void CReportFrame::AvviaLavoro(Scansione scan, bool normalPriority) {
 
 void CReportFrame::EseguiQui(const Scansione& scan) {
   m_bQui = true;
-  const bool completa = scan(m_nInCorso);
+  bool completa = false;
+  try {
+    completa = scan(m_nInCorso);
+  } catch (...) {
+    // The frame ends the run (a close asked meanwhile included) before
+    // the exception goes on.
+    m_bQui = false;
+    Termina(false);
+    throw;
+  }
   m_bQui = false;
   Termina(completa);
 }

@@ -34,6 +34,11 @@
 // the dialog's thread uses no data-file descriptor and begins no
 // transaction: handlers that would, test InElaborazione() first.
 //
+// A scan that throws (on the worker or here) ends the run as stopped; its
+// exception is raised again on the dialog's thread, from the handler that
+// ran the end of the run, so the application logs it and says it as for
+// any event handler.
+//
 // RigaBottoni lays out the row of buttons of any print dialog from a table,
 // RigaTotali its row of totals.
 #pragma once

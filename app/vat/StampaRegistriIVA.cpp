@@ -214,7 +214,11 @@ void CStampaRegistriIVA::OnAggiorna() {
     return;
   }
   if (AfxMessageBox("Confermi l'aggiornamento dei progressivi IVA ?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  if (AggiornaProgressiviIVA(m_Registro)) AfxMessageBox("Progressivi IVA aggiornati.", MB_OK | MB_ICONINFORMATION);
+  AvvisoRegola avviso;
+  if (AggiornaProgressiviIVA(m_Registro, &avviso))
+    AfxMessageBox("Progressivi IVA aggiornati.", MB_OK | MB_ICONINFORMATION);
+  else if (!avviso.Vuoto())
+    AfxMessageBox(avviso.testo, avviso.tipo);
 }
 
 std::string CStampaRegistriIVA::Titolo(int pagina) const {

@@ -1,6 +1,7 @@
 // Entry point of every test executable: a headless QApplication, and a
 // check after each test that no prompt, modal dialog or file/folder
-// chooser went unanswered.
+// chooser went unanswered and no message box was asked outside the GUI
+// thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -57,6 +58,7 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
     win::SetFileChooserService(&files_);
     folders_ = win::ScriptedFolderChooser();
     win::SetFolderChooserService(&folders_);
+    win::TakeRefusedMessageBoxes();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (&win::MessageBoxService() == &fake_ && fake_.unexpected > 0) {
@@ -64,6 +66,8 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
       for (const auto& t : fake_.Texts()) texts += "\n  " + t;
       ADD_FAILURE() << "unexpected prompt(s):" << texts;
     }
+    if (const int refused = win::TakeRefusedMessageBoxes())
+      ADD_FAILURE() << refused << " message box(es) asked outside the GUI thread";
     if (&win::ModalRunnerService() == &runner_ && runner_.unexpected > 0) {
       std::string names;
       for (const auto& r : runner_.runs) names += "\n  " + r.className + " \"" + r.caption + "\"";

@@ -124,7 +124,7 @@ class Articoli : public Importazione {
       if (!gCommonRecord.CheckRecordArticolo(&a, 1)) return false;
       Fondi(a, r, false);
       if (!gCommonRecord.UpdateRecordArticolo(&a)) {
-        ShowError("Variazione non riuscita.");
+        Errore("Variazione non riuscita.");
         return false;
       }
       return true;
@@ -132,13 +132,13 @@ class Articoli : public Importazione {
     if (u.azione != kNuovo) return true;
     int32_t numero = A() ? r.I(A_NUMERO) : 0;
     if (numero <= 0 && (numero = PrimoLibero()) <= 0) {
-      ShowError("Numero non assegnato.\nProcedura interrotta.");
+      Errore("Numero non assegnato.\nProcedura interrotta.");
       return false;
     }
     a.SetNumero(numero);
     Fondi(a, r, true);
     if (!gCommonRecord.PutRecordArticolo(&a)) {
-      ShowError("Errore di inserimento.\nProcedura interrotta.");
+      Errore("Errore di inserimento.\nProcedura interrotta.");
       return false;
     }
     // The initial stock of a new article, once.

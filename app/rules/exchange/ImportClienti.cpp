@@ -147,7 +147,7 @@ class Clienti : public Importazione {
     if (u.azione == kNuovo) {
       numero = CCommonAnagrafica().SearchNumAnagrafica(m_C1.ClientiDa(), std::max(m_C1.ClientiDa(), m_nUltimo + 1));
       if (numero < 1 || (m_C1.ClientiA() > 0 && numero > m_C1.ClientiA())) {
-        ShowError("Numero non assegnato.\nProcedura interrotta.");
+        Errore("Numero non assegnato.\nProcedura interrotta.");
         return false;
       }
       m_nUltimo = numero;

@@ -426,6 +426,8 @@ const std::string& CImportTxt::NotaRiga(size_t i) const {
 
 CImportTxt::Esito CImportTxt::Acquisisci(const std::function<bool()>& avanti) {
   m_strMessaggio.clear();
+  m_Errori.clear();
+  m_Imp.PrendiErrori();
   if (!m_bControllato) return Esito::NonPermessa;
   // One acquisition per check: the next needs a new check.
   m_bControllato = false;
@@ -450,6 +452,7 @@ CImportTxt::Esito CImportTxt::Acquisisci(const std::function<bool()>& avanti) {
     if (interrotta) break;
   }
   if (ok && !interrotta) ok = m_Imp.Concludi(m_Unita, m_Righe);
+  m_Errori = m_Imp.PrendiErrori();
   const bool scritta = tran.Chiudi(ok && !interrotta);
   if (scritta) {
     m_strMessaggio = FormatStr("Acquisizione terminata.\nNuovi: %d\nModificati: %d\nInvariati: %d", Conta(kNuovo),

@@ -129,9 +129,17 @@ class Importazione {
   // Used by the frame: the layout the header chose.
   const Tracciato& Scelto() const { return m_Scelto; }
   void Scegli(const Tracciato& t) { m_Scelto = t; }
+  // Used by the frame: the messages of a failed write, taken once.
+  std::vector<std::string> PrendiErrori() { return std::exchange(m_Errori, {}); }
+
+ protected:
+  // A failed write of Scrivi says why (an error box, shown by the dialog
+  // before the acquisition's outcome).
+  void Errore(const std::string& testo) { m_Errori.push_back(testo); }
 
  private:
   Tracciato m_Scelto;
+  std::vector<std::string> m_Errori;
 };
 
 // The three steps. `avanti` is called after every line or unit; false
@@ -158,6 +166,9 @@ class CImportTxt {
   // The cause of a file that could not be opened (0 when it was).
   int CausaFile() const { return m_nCausaFile; }
   const std::vector<std::string>& Rifiuti() const { return m_Esame.rifiuti; }
+  // The messages of the writes that failed in the last acquisition, in
+  // order; the dialog shows them before the outcome (Messaggio()).
+  const std::vector<std::string>& Errori() const { return m_Errori; }
   // Warnings: first the texts cut to their column's width (line, column,
   // width), then those of the check.
   const std::vector<std::string>& Avvisi() const { return m_Esame.avvisi; }
@@ -175,6 +186,7 @@ class CImportTxt {
   Esame m_Esame;
   std::vector<std::string> m_Tagli;  // texts cut at the read
   std::string m_strMessaggio;
+  std::vector<std::string> m_Errori;
   int m_nLette = 0;
   int m_nCausaFile = 0;
   bool m_bControllato = false;

@@ -14,7 +14,6 @@
 #include "DataFiles.h"
 #include "Cp1252.h"
 #include "Format.h"
-#include "MessageBox.h"
 #include "RecordsMagazzino.h"
 #include "RecordsTabelle.h"
 #include "ZEFMath.h"
@@ -179,7 +178,8 @@ int CancellaCliFor(tag_RecAna* rec) {
 }
 
 namespace {
-int CheckCancella(int32_t numero, bool cliente) {
+int CheckCancella(int32_t numero, bool cliente, AvvisoRegola& avviso) {
+  avviso.Clear();
   CCommonAnagrafica ana;
   // The archives of the rule first, in its order; its message is built
   // here so that one message lists everything.
@@ -202,14 +202,13 @@ int CheckCancella(int32_t numero, bool cliente) {
   }
   if (InMovimentiMagazzino(numero)) archivi += "Archivio Movimenti di Magazzino\n";
   if (archivi.empty()) return 1;
-  win::AfxMessageBox(std::string(cliente ? "Cliente" : "Fornitore") + " non cancellabile in quanto presente in\n" +
-                     archivi);
+  avviso.testo = std::string(cliente ? "Cliente" : "Fornitore") + " non cancellabile in quanto presente in\n" + archivi;
   return 0;
 }
 }  // namespace
 
-int CheckCancellaCliente(int32_t numero) { return CheckCancella(numero, true); }
-int CheckCancellaFornitore(int32_t numero) { return CheckCancella(numero, false); }
+int CheckCancellaCliente(int32_t numero, AvvisoRegola& avviso) { return CheckCancella(numero, true, avviso); }
+int CheckCancellaFornitore(int32_t numero, AvvisoRegola& avviso) { return CheckCancella(numero, false, avviso); }
 
 int32_t ProponiNumero(int32_t n, int32_t da) {
   if (n < 1) n = da > 0 ? da : 1;  // number 0 is no name
@@ -396,7 +395,8 @@ int CancellaSottoconto(tag_RecAna* rec) {
   return InTransaction([&] { return gCommonRecord.DelRecordAnagrafica(rec); });
 }
 
-int CheckCancellaSottoconto(int32_t numero) {
+int CheckCancellaSottoconto(int32_t numero, AvvisoRegola& avviso) {
+  avviso.Clear();
   std::string archivi;
   if (Riferito(PB_MCO, 1024, LowestMCO(), {kMcoConto, kMcoContropartita}, numero))
     archivi += "Archivio Movimenti Contabili\n";
@@ -409,7 +409,7 @@ int CheckCancellaSottoconto(int32_t numero) {
   if (c1) archivi += "Parametri Contabilità\n"_cp;
   if (f1) archivi += "Parametri Fatturazione\n";
   if (archivi.empty()) return 1;
-  win::AfxMessageBox("Sottoconto non cancellabile in quanto presente in\n" + archivi);
+  avviso.testo = "Sottoconto non cancellabile in quanto presente in\n" + archivi;
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "AvvisoRegola.h"
 #include "RecordsAnagrafica.h"
 
 // Kinds of names record beyond those of RecordsAnagrafica.h.
@@ -26,11 +27,12 @@ int SalvaCliFor(tag_RecAna* rec, const tag_RecAna* old, tag_DFC* dfc, const tag_
                 const tag_NPC* noteOld);
 // The name with its notes, invoicing data, history and branches.
 int CancellaCliFor(tag_RecAna* rec);
-// Whether the name may be deleted: the archives of documents, movements,
-// due dates, payments and stock movements that still hold it are listed in
-// one message ("Cliente non cancellabile ..."). 1 when it may.
-int CheckCancellaCliente(int32_t numero);
-int CheckCancellaFornitore(int32_t numero);
+// Whether the name may be deleted: 1 when it may, otherwise 0 with the
+// refusal ("Cliente non cancellabile ...") listing the archives of
+// documents, movements, due dates, payments and stock movements that still
+// hold it.
+int CheckCancellaCliente(int32_t numero, AvvisoRegola& avviso);
+int CheckCancellaFornitore(int32_t numero, AvvisoRegola& avviso);
 
 // First free number from n (or `da` when n < 1); -1 on a read error.
 int32_t ProponiNumero(int32_t n, int32_t da);
@@ -54,9 +56,9 @@ int CheckDeleteMastro(int32_t numero);
 // data) in the same transaction.
 int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old);
 int CancellaSottoconto(tag_RecAna* rec);
-// 1 when nothing refers to the sub-account; otherwise the archives are
-// listed in one message.
-int CheckCancellaSottoconto(int32_t numero);
+// 1 when nothing refers to the sub-account; otherwise 0 with the refusal
+// listing the archives.
+int CheckCancellaSottoconto(int32_t numero, AvvisoRegola& avviso);
 // The renumbering alone, in the caller's transaction.
 int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "AvvisoRegola.h"
 #include "Btrieve.h"
 #include "FieldText.h"
 #include "Identificativi.h"
@@ -15,7 +16,6 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
-#include "MessageBox.h"
 #include "ZEFBtFile.h"
 
 using namespace win;
@@ -59,7 +59,7 @@ std::string Citta(const char* cap, const char* citta, const char* provincia) {
 }
 
 // The nation line: empty for a blank code or the company's own nation.
-std::string Nazione(const char* sigla, int avvisa) {
+std::string Nazione(const char* sigla, AvvisoRegola* avviso) {
   if (IsBlankField(sigla, tag_RecAna::kNazioneWidth)) return std::string();
   std::string codice = win::FieldText(sigla, tag_RecAna::kNazioneWidth);
   if (codice == gNazioneAzienda.substr(0, 3)) return std::string();
@@ -72,10 +72,9 @@ std::string Nazione(const char* sigla, int avvisa) {
       nome = tab.Nome(i);
       trovata = true;
     }
-    if (!trovata && avvisa)
-      AfxMessageBox(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
-                           win::FieldText(sigla, tag_RecAna::kNazioneWidth).c_str()),
-                    MB_OK | MB_ICONEXCLAMATION);
+    if (!trovata && avviso)
+      *avviso = AvvisoRegola::Attenzione(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
+                                                win::FieldText(sigla, tag_RecAna::kNazioneWidth).c_str()));
   }
   return Format("%-.*s - %-.*s", 3, sigla, 25, nome.c_str());
 }
@@ -84,23 +83,26 @@ std::string Nazione(const char* sigla, int avvisa) {
 
 // ---- Field checks ----
 
-int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA) {
+int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA, AvvisoRegola& avviso) {
+  avviso.Clear();
   char buf[12] = {};
   std::memcpy(buf, partitaIVA, strnlen(partitaIVA, tag_RecAna::kPartitaIVAWidth));
   if (IsNullField(buf, 11)) return 1;
   if (PartitaIVAValida(NormalizzaPartitaIVA(buf))) return 1;
-  AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp, MB_OK | MB_ICONEXCLAMATION);
+  avviso = AvvisoRegola::Attenzione("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp);
   return 0;
 }
 
-int CCommonAnagrafica::CheckIBAN(const char* iban) {
+int CCommonAnagrafica::CheckIBAN(const char* iban, AvvisoRegola& avviso) {
+  avviso.Clear();
   const std::string s = NormalizzaCodice(win::FieldText(iban, tag_RecAna::kIBANWidth));
   if (s.empty() || IBANValido(s)) return 1;
-  AfxMessageBox("Attenzione!\nIl codice IBAN inserito non è corretto\nControllare.\n"_cp, MB_OK | MB_ICONEXCLAMATION);
+  avviso = AvvisoRegola::Attenzione("Attenzione!\nIl codice IBAN inserito non è corretto\nControllare.\n"_cp);
   return 0;
 }
 
-int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale) {
+int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale, AvvisoRegola& avviso) {
+  avviso.Clear();
   char buf[17] = {};
   std::memcpy(buf, codiceFiscale, strnlen(codiceFiscale, tag_RecAna::kCodiceFiscaleWidth));
   if (IsNullField(buf, 16)) return 1;
@@ -110,13 +112,12 @@ int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale) {
   // (beginning with 8 or 9).
   if (!undiciCifre || cf[0] == '8' || cf[0] == '9') {
     if (CodiceFiscaleValido(cf)) return 1;
-    AfxMessageBox("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp,
-                  MB_OK | MB_ICONEXCLAMATION);
+    avviso = AvvisoRegola::Attenzione("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp);
     return 0;
   }
-  // Eleven characters of VAT-number form: a firm's fiscal code.
-  if (CheckPartitaIVA(buf))
-    AfxMessageBox("Il codice fiscale inserito è una Partita IVA"_cp, MB_OK | MB_ICONINFORMATION);
+  // Eleven characters of VAT-number form: a firm's fiscal code (a wrong
+  // one gets the VAT number's warning).
+  if (CheckPartitaIVA(buf, avviso)) avviso = AvvisoRegola::Nota("Il codice fiscale inserito è una Partita IVA"_cp);
   return 1;
 }
 
@@ -129,7 +130,8 @@ int CCommonAnagrafica::CheckBDVPerCliente(int32_t n) { return Presente(PB_BDV, n
 int CCommonAnagrafica::CheckFDVPerCliente(int32_t n) { return Presente(PB_FDV, n, "CheckFDVPerCliente"); }
 int CCommonAnagrafica::CheckMCOPerConto(int32_t n) { return Presente(PB_MCO, n, "CheckMCOPerConto"); }
 
-int CCommonAnagrafica::CheckCancellaCliente(int32_t numero) {
+int CCommonAnagrafica::CheckCancellaCliente(int32_t numero, AvvisoRegola& avviso) {
+  avviso.Clear();
   std::string archivi;
   if (CheckOCLPerCliente(numero)) archivi += "Archivio Ordini Clienti\n";
   if (CheckBDVPerCliente(numero)) archivi += "Archivio Bolle di Vendita\n";
@@ -138,11 +140,12 @@ int CCommonAnagrafica::CheckCancellaCliente(int32_t numero) {
   // Due dates (key 2 begins with the name) would be left without their name.
   if (Presente(PB_SCL, numero, "CheckSCLPerCliente", 2)) archivi += "Archivio Scadenze Clienti\n";
   if (archivi.empty()) return 1;
-  AfxMessageBox("Cliente non cancellabile in quanto presente in\n" + archivi);
+  avviso.testo = "Cliente non cancellabile in quanto presente in\n" + archivi;
   return 0;
 }
 
-int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero) {
+int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero, AvvisoRegola& avviso) {
+  avviso.Clear();
   std::string archivi;
   if (CheckOFOPerFornitore(numero)) archivi += "Archivio Ordini Fornitori\n";
   if (CheckBDAPerFornitore(numero)) archivi += "Archivio Bolle di Acquisto\n";
@@ -150,7 +153,7 @@ int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero) {
   if (CheckMCOPerConto(numero)) archivi += "Archivio Movimenti Contabili\n";
   if (Presente(PB_SFO, numero, "CheckSFOPerFornitore", 2)) archivi += "Archivio Scadenze Fornitori\n";
   if (archivi.empty()) return 1;
-  AfxMessageBox("Fornitore non cancellabile in quanto presente in\n" + archivi);
+  avviso.testo = "Fornitore non cancellabile in quanto presente in\n" + archivi;
   return 0;
 }
 
@@ -215,10 +218,16 @@ void CCommonAnagrafica::GetCittaRiBa(std::string& out, const tag_TmpRIBA* r) {
   out = Citta(r->CAPPtr(), r->CittaPtr(), r->ProvinciaPtr());
 }
 void CCommonAnagrafica::GetNazioneAnagrafica(std::string& out, const tag_RecAna* r) {
-  out = Nazione(r->NazionePtr(), 0);
+  out = Nazione(r->NazionePtr(), nullptr);
 }
-void CCommonAnagrafica::GetNazioneFiliale(std::string& out, const tag_FIL* r) { out = Nazione(r->NazionePtr(), 1); }
-void CCommonAnagrafica::GetNazioneRiBa(std::string& out, const tag_TmpRIBA* r) { out = Nazione(r->NazionePtr(), 1); }
+void CCommonAnagrafica::GetNazioneFiliale(std::string& out, const tag_FIL* r, AvvisoRegola& avviso) {
+  avviso.Clear();
+  out = Nazione(r->NazionePtr(), &avviso);
+}
+void CCommonAnagrafica::GetNazioneRiBa(std::string& out, const tag_TmpRIBA* r, AvvisoRegola& avviso) {
+  avviso.Clear();
+  out = Nazione(r->NazionePtr(), &avviso);
+}
 
 // ---- Totals, numbers, ledger ----
 

@@ -8,16 +8,19 @@
 #include <cstdint>
 #include <string>
 
+#include "AvvisoRegola.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 
 class CCommonAnagrafica {
  public:
-  // Field checks: 1 when empty or valid, otherwise a warning and 0.
-  int CheckPartitaIVA(const char* partitaIVA);
-  int CheckCodiceFiscale(const char* codiceFiscale);
+  // Field checks: 1 when empty or valid, otherwise 0 with the warning for
+  // the dialog to show. A fiscal code of VAT-number form answers 1 with a
+  // note (or the VAT number's warning when it is not one).
+  int CheckPartitaIVA(const char* partitaIVA, AvvisoRegola& avviso);
+  int CheckCodiceFiscale(const char* codiceFiscale, AvvisoRegola& avviso);
   // The 32-character IBAN field of a bank sub-account; blanks ignored.
-  int CheckIBAN(const char* iban);
+  int CheckIBAN(const char* iban, AvvisoRegola& avviso);
 
   // Presence of a number in an archive by key 1. A read error counts as
   // present, so that nothing is deleted on a doubt.
@@ -28,10 +31,10 @@ class CCommonAnagrafica {
   int CheckFDVPerCliente(int32_t numero);
   int CheckMCOPerConto(int32_t numero);
 
-  // 1 when the name may be deleted; otherwise the archives that use it are
-  // listed in one message and the result is 0.
-  int CheckCancellaCliente(int32_t numero);
-  int CheckCancellaFornitore(int32_t numero);
+  // 1 when the name may be deleted; otherwise 0 with the refusal listing
+  // the archives that use it.
+  int CheckCancellaCliente(int32_t numero, AvvisoRegola& avviso);
+  int CheckCancellaFornitore(int32_t numero, AvvisoRegola& avviso);
 
   // Deletion of a name with its notes, invoicing data, history and
   // branches; in the caller's transaction. 1 on success.
@@ -43,8 +46,9 @@ class CCommonAnagrafica {
   void GetCittaFiliale(std::string& out, const tag_FIL* rec);
   void GetCittaRiBa(std::string& out, const tag_TmpRIBA* rec);
   void GetNazioneAnagrafica(std::string& out, const tag_RecAna* rec);
-  void GetNazioneFiliale(std::string& out, const tag_FIL* rec);
-  void GetNazioneRiBa(std::string& out, const tag_TmpRIBA* rec);
+  // A nation missing from the table leaves a warning (not for a name).
+  void GetNazioneFiliale(std::string& out, const tag_FIL* rec, AvvisoRegola& avviso);
+  void GetNazioneRiBa(std::string& out, const tag_TmpRIBA* rec, AvvisoRegola& avviso);
 
   // Clears the monthly slots 1..12 and the VAT counters in memory.
   void AzzeraProgressiviAnagrafica(tag_RecAna* rec);

@@ -1,7 +1,7 @@
 // Bills of materials: the tree and the exploded array of an article's bill,
 // the raw-material explosion, component quantities and the loop check.
-// Each reader keeps the articles of the branch it is in and stops with a
-// message at a component that is already one of them or too deep.
+// Each reader keeps the articles of the branch it is in and stops at a
+// component that is already one of them or too deep, leaving the message.
 #include "CommonDiBa.h"
 
 #include <algorithm>
@@ -32,26 +32,25 @@ RecArt_T ReadArticle(int32_t numero) {
   return art;
 }
 
-void MsgTroppiLivelli(int32_t articolo) {
-  ShowError(FormatStr("Attenzione!\nLa distinta base dell'articolo N.%d supera i %d livelli.\nLettura interrotta.",
-                      articolo, kMaxLivelliDiBa));
+AvvisoRegola TroppiLivelli(int32_t articolo) {
+  return AvvisoRegola::Errore(
+      FormatStr("Attenzione!\nLa distinta base dell'articolo N.%d supera i %d livelli.\nLettura interrotta.", articolo,
+                kMaxLivelliDiBa));
 }
 
 // What a recursive read knows of the branch it is in.
 struct Branch {
   std::vector<int32_t> path;  // the articles from the top to here
-  bool warned = false;        // one message per read
+  AvvisoRegola& avviso;       // one message per read
   bool Contains(int32_t a) const { return std::find(path.begin(), path.end(), a) != path.end(); }
   // True when the component may be read below the current article.
   bool MayDescend(int32_t componente) {
     if (Contains(componente)) {
-      if (!warned) MsgLoopDatiDiBa(componente);
-      warned = true;
+      if (avviso.Vuoto()) avviso = AvvisoRegola::Errore(TestoLoopDatiDiBa(componente));
       return false;
     }
     if (static_cast<int>(path.size()) >= kMaxLivelliDiBa) {
-      if (!warned) MsgTroppiLivelli(path.front());
-      warned = true;
+      if (avviso.Vuoto()) avviso = TroppiLivelli(path.front());
       return false;
     }
     return true;
@@ -117,9 +116,9 @@ void ArrayLevel(int32_t articolo, int32_t cliente, std::vector<tag_ExpDib>& rows
 
 }  // namespace
 
-void MsgLoopDatiDiBa(int32_t articolo) {
-  ShowError(
-      FormatStr("Attenzione!\nLa distinta base dell'articolo N.%d contiene se stessa.\nLettura interrotta.", articolo));
+std::string TestoLoopDatiDiBa(int32_t articolo) {
+  return FormatStr("Attenzione!\nLa distinta base dell'articolo N.%d contiene se stessa.\nLettura interrotta.",
+                   articolo);
 }
 
 int CCommonDiBa::LoadTreeDiBa(int32_t articolo, int32_t cliente, IDiBaTree* tree) {
@@ -130,7 +129,8 @@ int CCommonDiBa::LoadTreeDiBa(int32_t articolo, int32_t cliente, IDiBaTree* tree
 }
 
 void CCommonDiBa::ReadTreeDiBa(int32_t articolo, int32_t cliente, IDiBaTree* tree) {
-  Branch branch;
+  m_Avviso.Clear();
+  Branch branch{{}, m_Avviso};
   TreeLevel(articolo, cliente, tree, nullptr, branch);
 }
 
@@ -155,7 +155,8 @@ void CCommonDiBa::ReadArrayDiBa(int32_t articolo, int32_t cliente, std::vector<t
   CopyField(own.BarCode, art, 24, 20);
   CopyField(own.Descrizione, art, 39, 40);
   rows.push_back(own);
-  Branch branch;
+  m_Avviso.Clear();
+  Branch branch{{}, m_Avviso};
   ArrayLevel(articolo, cliente, rows, branch);
 }
 
@@ -176,6 +177,7 @@ int CCommonDiBa::GetMatPriArt(int32_t articolo, int32_t cliente, double quantita
 }
 
 int CCommonDiBa::ReadMatPriArt(int32_t articolo, int32_t cliente, double quantita, std::vector<tag_ArtDib>& out) {
+  m_Avviso.Clear();
   // The queue keeps every element it has held, so an element can walk up
   // to the elements that brought it in.
   struct Node {
@@ -218,11 +220,11 @@ int CCommonDiBa::ReadMatPriArt(int32_t articolo, int32_t cliente, double quantit
       double q = CalcQtaComponente(&r, f.e.Quantita);
       if (!(q > 0)) continue;
       if (inAncestry(static_cast<int>(head), r.Componente())) {
-        MsgLoopDatiDiBa(r.Componente());
+        m_Avviso = AvvisoRegola::Errore(TestoLoopDatiDiBa(r.Componente()));
         return 0;
       }
       if (f.level + 1 > kMaxLivelliDiBa) {
-        MsgTroppiLivelli(articolo);
+        m_Avviso = TroppiLivelli(articolo);
         return 0;
       }
       queue.push_back({tag_LwOCL{r.Componente(), q, r.GetI32(40)}, static_cast<int>(head), f.level + 1});
@@ -269,8 +271,7 @@ int CCommonDiBa::CheckLoopDiBa(int32_t componente, int32_t, int32_t articolo) {
   return 0;
 }
 
-void CCommonDiBa::MsgLoopDiBa() {
-  ShowError(
-      "Attenzione!\nIl componente selezionato contiene nella sua composizione\n l'articolo al quale si sta creando "
-      "la distinta.\nQuesto genera una ricorsività!"_cp);
+std::string CCommonDiBa::TestoLoopDiBa() {
+  return "Attenzione!\nIl componente selezionato contiene nella sua composizione\n l'articolo al quale si sta creando "
+         "la distinta.\nQuesto genera una ricorsività!"_cp;
 }

@@ -2,13 +2,15 @@
 // exploded array for the article pages and the bill print, explodes it to
 // raw materials for the customer orders, computes component quantities and
 // refuses a component that would make a bill contain itself. Every reader
-// stops at a loop or beyond kMaxLivelliDiBa levels with a message.
+// stops at a loop or beyond kMaxLivelliDiBa levels, leaving the message in
+// UltimoAvviso() for the dialog to show.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "AvvisoRegola.h"
 #include "RecordsMagazzino.h"
 
 // Levels a bill may have below its article; deeper data is refused.
@@ -83,11 +85,20 @@ class CCommonDiBa {
   // The customer whose bill applies: cliente when the article has a link
   // with it, else 0.
   int32_t GetClienteDiBa(int32_t articolo, int32_t cliente);
-  // 1 when the candidate component is the article or contains it.
+  // 1 when the candidate component is the article or contains it; the
+  // refusal's text.
   int CheckLoopDiBa(int32_t componente, int32_t nonUsato, int32_t articolo);
-  void MsgLoopDiBa();
+  static std::string TestoLoopDiBa();
   void EspandiTreeDiBa(IDiBaTree* tree, IDiBaTree::Item item);
+
+  // What the last read of a bill (or the last stock write of a derived
+  // rule) had to say, for the dialog; empty when nothing. Each read and
+  // write clears it when it begins.
+  const AvvisoRegola& UltimoAvviso() const { return m_Avviso; }
+
+ protected:
+  AvvisoRegola m_Avviso;
 };
 
-// The message of a bill that contains itself in the data, once per read.
-void MsgLoopDatiDiBa(int32_t articolo);
+// The text of a bill that contains itself in the data (an error box).
+std::string TestoLoopDatiDiBa(int32_t articolo);

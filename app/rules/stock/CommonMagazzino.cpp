@@ -156,6 +156,7 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
 }
 
 int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
+  m_Avviso.Clear();
   if (modo == 1) {
     MagKey key;
     int st = gBtFile.GetLastKey(FileOf(PB_MMA), key.b, 0, "MMA");
@@ -174,7 +175,8 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
     int st = gBtFile.GetLessEqualKey(FileOf(PB_MMA), key.b, 0, "MMA");
     if (st == 0 && key.I32At(0) == mov->Numero()) {
       if (key.I16At(4) >= kUltimaRiga) {
-        ShowError(FormatStr("Movimento di magazzino N. %d: raggiunto il numero massimo di righe.", mov->Numero()));
+        m_Avviso = AvvisoRegola::Errore(
+            FormatStr("Movimento di magazzino N. %d: raggiunto il numero massimo di righe.", mov->Numero()));
         return 0;
       }
       mov->SetRiga(static_cast<int16_t>(key.I16At(4) + 1));
@@ -233,6 +235,7 @@ int CCommonMagazzino::DelMMA(tag_MMA* mov, int tutteLeRighe) {
 }
 
 int CCommonMagazzino::InsMMADiBa(tag_MMA* p, int ordini) {
+  m_Avviso.Clear();
   tag_TabM1 m1;
   if (!gCommonRecord.GetParametriMagazzino(&m1)) return 0;
   tag_CMA causale;

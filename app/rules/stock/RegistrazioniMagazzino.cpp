@@ -54,12 +54,13 @@ bool SganciaRiga(const tag_MMA& m, double data, int32_t numero, int16_t numRiga,
 }
 
 // Clears the movement reference of the document lines of one row; false
-// when a line names another movement or article, or cannot be written.
-bool SganciaDocumenti(const tag_MMA& m) {
+// when a line names another movement or article (with the warning), or
+// cannot be written.
+bool SganciaDocumenti(const tag_MMA& m, AvvisoRegola& avviso) {
   if (m.Cliente() == 0) return true;
   tag_RecAna cf;
   if (!gCommonRecord.GetRecordAnagrafica(&cf, 0, m.Cliente())) return false;
-  CCommonMessaggi msg;
+  CCommonMessaggi msg(false);
   CCommonRecord& rec = gCommonRecord;
   bool ok = true;
   if (cf.Tipo() == ANA_CLIENTE) {
@@ -100,6 +101,7 @@ bool SganciaDocumenti(const tag_MMA& m) {
           [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgRigaMMAErrataBDA(a, b); },
           [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgNumMMAErratoBDA(a, b); });
   }
+  if (!msg.Text().empty()) avviso = AvvisoRegola::Attenzione(msg.Text());
   return ok;
 }
 
@@ -113,12 +115,14 @@ bool CancellaDistintaBase(tag_DIB* riga) {
   return InTransazione([&] { return gCommonRecord.DelRecordDistintaBase(riga); });
 }
 
-bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini) {
+bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, AvvisoRegola& avviso) {
+  avviso.Clear();
   return InTransazione([&] {
     CCommonMagazzino mag;
     int ok = BloccaArticoli({m->Articolo()});
     if (ok) ok = mag.InsMMA(m, 1);
     if (ok && componenti) ok = mag.InsMMADiBa(m, ordini ? 1 : 0);
+    avviso = mag.UltimoAvviso();
     return ok;
   });
 }
@@ -190,7 +194,8 @@ bool MemorizzaBloccoArticolo(int32_t articolo, int32_t cliente, const unsigned c
   return tran.Chiudi(ok);
 }
 
-bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte) {
+bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, AvvisoRegola& avviso) {
+  avviso.Clear();
   CTransazione tran;
   if (!tran.Inizia()) return false;
   // Every row to be deleted lets go of its document lines first.
@@ -211,7 +216,7 @@ bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte) {
   std::vector<int32_t> articoli;
   for (const tag_MMA& r : righe) articoli.push_back(r.Articolo());
   ok = ok && BloccaArticoli(std::move(articoli));
-  for (const tag_MMA& r : righe) ok = ok && SganciaDocumenti(r);
+  for (const tag_MMA& r : righe) ok = ok && SganciaDocumenti(r, avviso);
   if (ok) ok = CCommonMagazzino().DelMMA(m, tutte ? 1 : 0) != 0;
   return tran.Chiudi(ok);
 }

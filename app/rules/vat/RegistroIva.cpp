@@ -16,7 +16,6 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "ElementoIva.h"
-#include "MessageBox.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -266,7 +265,8 @@ CRegistroIVA::Esito CRegistroIVA::Raccogli(int tipoRegistro, int primo, int ulti
   return esito;
 }
 
-int AggiornaProgressiviIVA(const CRegistroIVA& registro) {
+int AggiornaProgressiviIVA(const CRegistroIVA& registro, AvvisoRegola* avviso) {
+  if (avviso) avviso->Clear();
   const int mese = MeseProgressivi(registro.a, registro.trimestrale);
   if (registro.esito != CRegistroIVA::COMPLETO || !registro.percentualiErrate.empty() || registro.da < 1 ||
       MeseProgressivi(registro.da, registro.trimestrale) != mese)
@@ -313,8 +313,7 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro) {
     ok = gBtFile.InsertRec(&gPB[PB_PIV], &n, "ProIVA(1)") == 0;
   }
   ok = tran.Chiudi(ok);
-  if (!ok)
-    AfxMessageBox("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."_cp,
-                  MB_OK | MB_ICONERROR);
+  if (!ok && avviso)
+    *avviso = {"Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."_cp, MB_OK | MB_ICONERROR};
   return ok ? 1 : 0;
 }

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "AvvisoRegola.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
 
@@ -117,6 +118,6 @@ class CRegistroIVA {
 // records left without any amount are deleted, missing ones inserted.
 // Refused (0, nothing written) for a register that is not complete, spans
 // several slots or holds rows with an unknown non-deductible percentage.
-// 1 when committed; any error rolls the whole slot back, says nothing was
-// stored and gives 0.
-int AggiornaProgressiviIVA(const CRegistroIVA& registro);
+// 1 when committed; any error rolls the whole slot back and gives 0 with
+// the message that nothing was stored (in avviso, for the dialog).
+int AggiornaProgressiviIVA(const CRegistroIVA& registro, AvvisoRegola* avviso = nullptr);

@@ -1,6 +1,10 @@
 // The replaceable message-box service and its scripted fake.
 #include "MessageBox.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+
 #include "Cp1252.h"
 
 namespace win {
@@ -11,31 +15,15 @@ ScriptedMessageBox& DefaultFake() {
   return fake;
 }
 IMessageBox* gService = nullptr;
+std::atomic<int> gRefused{0};
 std::string& CaptionStore() {
   static std::string caption = "OrviaBtrv";
   return caption;
 }
-}  // namespace
 
-IMessageBox& MessageBoxService() { return gService ? *gService : DefaultFake(); }
-void SetMessageBoxService(IMessageBox* service) { gService = service; }
-
-void SetMessageBoxCaption(CpText caption) { CaptionStore() = caption.Str(); }
-const std::string& MessageBoxCaption() { return CaptionStore(); }
-
-int AfxMessageBox(CpText text, unsigned type) {
-  return MessageBoxService().Show({Cp1252ToUtf8(text.Str()), std::string(), type});
-}
-
-int MessageBox(CpText text, CpText caption, unsigned type) {
-  return MessageBoxService().Show({Cp1252ToUtf8(text.Str()), Cp1252ToUtf8(caption.Str()), type});
-}
-
-int ScriptedMessageBox::Show(const MessageBoxRequest& request) {
-  shown.push_back(request);
-  if (std::optional<int> id = answers_.Next()) return *id;
-  ++unexpected;
-  switch (request.type & MB_TYPEMASK) {
+// The button a box nobody answers gets.
+int SafestAnswer(unsigned type) {
+  switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
     case MB_YESNOCANCEL:
     case MB_RETRYCANCEL:
@@ -47,6 +35,44 @@ int ScriptedMessageBox::Show(const MessageBoxRequest& request) {
     default:
       return IDOK;
   }
+}
+
+// The GUI thread is the application object's; without one (a tool with no
+// event loop) any thread may ask.
+bool OnGuiThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+int ShowOnGuiThread(const MessageBoxRequest& request) {
+  if (OnGuiThread()) return MessageBoxService().Show(request);
+  ++gRefused;
+  qWarning("message box refused outside the GUI thread: %s", request.text.c_str());
+  return SafestAnswer(request.type);
+}
+}  // namespace
+
+IMessageBox& MessageBoxService() { return gService ? *gService : DefaultFake(); }
+void SetMessageBoxService(IMessageBox* service) { gService = service; }
+
+void SetMessageBoxCaption(CpText caption) { CaptionStore() = caption.Str(); }
+const std::string& MessageBoxCaption() { return CaptionStore(); }
+
+int AfxMessageBox(CpText text, unsigned type) {
+  return ShowOnGuiThread({Cp1252ToUtf8(text.Str()), std::string(), type});
+}
+
+int MessageBox(CpText text, CpText caption, unsigned type) {
+  return ShowOnGuiThread({Cp1252ToUtf8(text.Str()), Cp1252ToUtf8(caption.Str()), type});
+}
+
+int TakeRefusedMessageBoxes() { return gRefused.exchange(0); }
+
+int ScriptedMessageBox::Show(const MessageBoxRequest& request) {
+  shown.push_back(request);
+  if (std::optional<int> id = answers_.Next()) return *id;
+  ++unexpected;
+  return SafestAnswer(request.type);
 }
 
 std::vector<std::string> ScriptedMessageBox::Texts() const {

@@ -38,8 +38,14 @@ const std::string& MessageBoxCaption();
 
 // AfxMessageBox as the program calls it: text and caption are cp1252.
 // A literal with accents is written "..."_cp (see CpText).
+// A box belongs to the GUI thread (the application object's): asked from
+// another thread it is refused, nothing is shown, the refusal is logged
+// and counted, and the caller gets the safest button (Cancel/No/Abort/OK).
 int AfxMessageBox(CpText text, unsigned type = MB_OK);
 int MessageBox(CpText text, CpText caption, unsigned type = MB_OK);
+// The boxes refused since the last call, the count starting again from
+// zero; the test programs fail a test that leaves one.
+int TakeRefusedMessageBoxes();
 
 // Recording, scripted fake for tests. Each Show records the request and
 // pops the next scripted answer; with none left it records an unexpected

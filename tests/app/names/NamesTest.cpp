@@ -635,13 +635,14 @@ TEST_F(Conti, ASubAccountMovedToAnotherLedgerTakesItsTotalsAlong) {
 }
 
 TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
-  EXPECT_EQ(orv::names::CheckCancellaSottoconto(500), 0);
-  ASSERT_EQ(box_.Texts().size(), 1u);
-  EXPECT_EQ(box_.Texts()[0],
+  AvvisoRegola rifiuto;
+  EXPECT_EQ(orv::names::CheckCancellaSottoconto(500, rifiuto), 0);
+  EXPECT_TRUE(box_.shown.empty());
+  EXPECT_EQ(win::Cp1252ToUtf8(rifiuto.testo),
             "Sottoconto non cancellabile in quanto presente in\nArchivio Movimenti Contabili\nArchivio Categorie\n"
             "Archivio Articoli\nArchivio Dati Fatturazione\nParametri Contabilità\nParametri Fatturazione\n");
-  box_.Clear();
-  EXPECT_EQ(orv::names::CheckCancellaSottoconto(77777), 1);
+  EXPECT_EQ(orv::names::CheckCancellaSottoconto(77777, rifiuto), 1);
+  EXPECT_TRUE(rifiuto.Vuoto());
   // A ledger with accounts, also one numbered 1, cannot go; an empty one can.
   EXPECT_EQ(orv::names::CheckDeleteMastro(10), 0);
   Put(Ana(20, ANA_MASTRO, 0, "M20", "Vuoto", ANA_CONTO));

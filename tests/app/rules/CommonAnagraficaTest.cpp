@@ -18,6 +18,11 @@ class CommonAnagraficaTest : public ContabilitaFixture {
   CCommonAnagrafica ca;
 };
 
+// What a rule had to say, as the user reads it (UTF-8), none or one text.
+std::vector<std::string> Testi(const AvvisoRegola& a) {
+  return a.Vuoto() ? std::vector<std::string>{} : std::vector<std::string>{Cp1252ToUtf8(a.testo)};
+}
+
 TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
   const std::string kPIVA = "Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n";
   const std::string kCF = "Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n";
@@ -53,15 +58,14 @@ TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    box_.Clear();
     char field[16] = {};
     std::memcpy(field, c.value, std::strlen(c.value));
-    EXPECT_EQ(c.fiscale ? ca.CheckCodiceFiscale(field) : ca.CheckPartitaIVA(field), c.result);
-    EXPECT_EQ(box_.Texts(), c.texts);
-    if (!c.texts.empty()) {
-      EXPECT_EQ(box_.shown[0].type & MB_ICONMASK, c.icon);
-    }
+    AvvisoRegola avviso{"vecchio", MB_OK};
+    EXPECT_EQ(c.fiscale ? ca.CheckCodiceFiscale(field, avviso) : ca.CheckPartitaIVA(field, avviso), c.result);
+    EXPECT_EQ(Testi(avviso), c.texts);
+    EXPECT_EQ(avviso.tipo & MB_ICONMASK, c.icon);
   }
+  EXPECT_TRUE(box_.shown.empty());  // said by the dialog, never by the rule
 }
 
 // The IBAN field warns as the VAT number does: its form and check digits,
@@ -86,14 +90,12 @@ TEST_F(CommonAnagraficaTest, IbanCheckWarnsAsTheVatNumberDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    box_.Clear();
     char field[tag_RecAna::kIBANWidth] = {};
     std::memcpy(field, c.value, std::strlen(c.value));
-    EXPECT_EQ(ca.CheckIBAN(field), c.result);
-    EXPECT_EQ(box_.Texts(), c.result ? std::vector<std::string>{} : std::vector<std::string>{kIBAN});
-    if (!c.result) {
-      EXPECT_EQ(box_.shown[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
-    }
+    AvvisoRegola avviso;
+    EXPECT_EQ(ca.CheckIBAN(field, avviso), c.result);
+    EXPECT_EQ(Testi(avviso), c.result ? std::vector<std::string>{} : std::vector<std::string>{kIBAN});
+    EXPECT_EQ(avviso.tipo & MB_ICONMASK, c.result ? 0u : MB_ICONEXCLAMATION);
   }
 }
 
@@ -130,23 +132,23 @@ TEST_F(CommonAnagraficaTest, NamesInUseCannotBeDeleted) {
   scadenza.SetCliente(kSoloScadenze);
   ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&scadenza), 1);
 
-  EXPECT_EQ(ca.CheckCancellaCliente(kCliente), 0);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Cliente non cancellabile in quanto presente in\n"
-                                                   "Archivio Ordini Clienti\nArchivio Movimenti Contabili\n"});
-  box_.Clear();
-  EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore), 0);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Fornitore non cancellabile in quanto presente in\n"
-                                                   "Archivio Bolle di Acquisto\nArchivio D.D.T. \n"
-                                                   "Archivio Scadenze Fornitori\n"});
-  box_.Clear();
-  EXPECT_EQ(ca.CheckCancellaCliente(kSoloScadenze), 0);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Cliente non cancellabile in quanto presente in\n"
-                                                   "Archivio Scadenze Clienti\n"});
-  EXPECT_EQ(ca.CheckCancellaFornitore(kSoloScadenze), 1);
-  box_.Clear();
+  AvvisoRegola rifiuto;
+  EXPECT_EQ(ca.CheckCancellaCliente(kCliente, rifiuto), 0);
+  EXPECT_EQ(rifiuto.testo, "Cliente non cancellabile in quanto presente in\n"
+                           "Archivio Ordini Clienti\nArchivio Movimenti Contabili\n");
+  EXPECT_EQ(rifiuto.tipo, MB_OK);
+  EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore, rifiuto), 0);
+  EXPECT_EQ(rifiuto.testo, "Fornitore non cancellabile in quanto presente in\n"
+                           "Archivio Bolle di Acquisto\nArchivio D.D.T. \n"
+                           "Archivio Scadenze Fornitori\n");
+  EXPECT_EQ(ca.CheckCancellaCliente(kSoloScadenze, rifiuto), 0);
+  EXPECT_EQ(rifiuto.testo, "Cliente non cancellabile in quanto presente in\n"
+                           "Archivio Scadenze Clienti\n");
+  EXPECT_EQ(ca.CheckCancellaFornitore(kSoloScadenze, rifiuto), 1);
+  EXPECT_TRUE(rifiuto.Vuoto());
   // Numbers next to those in use are free.
-  EXPECT_EQ(ca.CheckCancellaCliente(kCliente + 1000), 1);
-  EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore - 1), 1);
+  EXPECT_EQ(ca.CheckCancellaCliente(kCliente + 1000, rifiuto), 1);
+  EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore - 1, rifiuto), 1);
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_EQ(ca.CheckFDVPerCliente(kCliente), 0);
 
@@ -254,17 +256,19 @@ TEST_F(CommonAnagraficaTest, TownAndNationLines) {
     ana.SetNazione(c.nazione);
     fil.SetNazione(c.nazione);
     riba.SetNazione(c.nazione);
-    ca.GetNazioneAnagrafica(out, &ana);
+    ca.GetNazioneAnagrafica(out, &ana);  // the names form looks up silently
     EXPECT_EQ(out, c.line);
-    EXPECT_TRUE(box_.shown.empty());  // the names form looks up silently
-    ca.GetNazioneFiliale(out, &fil);
-    EXPECT_EQ(out, c.line);
-    ca.GetNazioneRiBa(out, &riba);
-    EXPECT_EQ(out, c.line);
-    const std::string warning = "La nazione con sigla \"XX\" non è presente nella tabella.";
     const std::vector<std::string> attesi =
-        c.line == "XX - " ? std::vector<std::string>{warning, warning} : std::vector<std::string>{};
-    EXPECT_EQ(box_.Texts(), attesi);
+        c.line == "XX - " ? std::vector<std::string>{"La nazione con sigla \"XX\" non è presente nella tabella."}
+                          : std::vector<std::string>{};
+    AvvisoRegola avviso;
+    ca.GetNazioneFiliale(out, &fil, avviso);
+    EXPECT_EQ(out, c.line);
+    EXPECT_EQ(Testi(avviso), attesi);
+    ca.GetNazioneRiBa(out, &riba, avviso);
+    EXPECT_EQ(out, c.line);
+    EXPECT_EQ(Testi(avviso), attesi);
+    EXPECT_TRUE(box_.shown.empty());
   }
   gNazioneAzienda.clear();
 }

@@ -183,29 +183,30 @@ TEST_F(DiBaTest, LoopCheckOfTheBillEdit) {
       {3, 2, 0},  // C does not contain B
   };
   for (const auto& c : cases) EXPECT_EQ(mag.CheckLoopDiBa(c.candidate, 0, c.article), c.expected) << c.candidate;
-  mag.MsgLoopDiBa();
-  ASSERT_EQ(box_.Texts().size(), 1u);
-  EXPECT_EQ(box_.Texts()[0],
-            "Attenzione!\nIl componente selezionato contiene nella sua composizione\n l'articolo al quale si sta "
-            "creando la distinta.\nQuesto genera una ricorsività!");
-  EXPECT_EQ(box_.shown[0].type & 0xF0, unsigned(win::MB_ICONERROR));
 }
 
 TEST_F(DiBaTest, LoopPlantedInTheFileStopsEveryReaderWithAMessage) {
   Distinta(6, 1, 1);  // X -> A: A contains itself through B, D and C
   const std::string loop = "Attenzione!\nLa distinta base dell'articolo N.1 contiene se stessa.\nLettura interrotta.";
+  // Each reader leaves the error for its dialog and shows nothing itself.
+  auto detto = [&] {
+    EXPECT_EQ(mag.UltimoAvviso().testo, loop);
+    EXPECT_EQ(mag.UltimoAvviso().tipo, win::MB_OK | win::MB_ICONSTOP);
+    EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  };
   FakeTree tree;
   EXPECT_EQ(mag.LoadTreeDiBa(1, 0, &tree), 1);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{loop});
-  box_.Clear();
+  detto();
   std::vector<tag_ExpDib> rows;
   EXPECT_EQ(mag.LoadArrayDiBa(1, 0, rows), 1);
   EXPECT_LT(rows.size(), 20u);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{loop});
-  box_.Clear();
+  detto();
   std::vector<tag_ArtDib> raw;
   EXPECT_EQ(mag.GetMatPriArt(1, 0, 1, raw), 0);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{loop});
+  detto();
+  // A read without a loop clears it.
+  EXPECT_EQ(mag.GetMatPriArt(5, 0, 1, raw), 1);
+  EXPECT_TRUE(mag.UltimoAvviso().Vuoto());
   // The loop check stops too, also from an article outside the loop.
   Articolo(7);
   Distinta(7, 2, 1);

@@ -134,8 +134,10 @@ TEST_F(MovimentiTest, LastRowOfANumberIsRefused) {
   ASSERT_EQ(gBtFile.InitTran(), 1);
   EXPECT_EQ(mag.InsMMA(&next, 0), 0);
   gBtFile.AbortTran();
-  ASSERT_EQ(box_.Texts().size(), 1u);
-  EXPECT_EQ(box_.Texts()[0], "Movimento di magazzino N. 3: raggiunto il numero massimo di righe.");
+  // Said by the dialog that asked: the rule shows nothing.
+  EXPECT_TRUE(box_.shown.empty());
+  EXPECT_EQ(mag.UltimoAvviso().testo, "Movimento di magazzino N. 3: raggiunto il numero massimo di righe.");
+  EXPECT_EQ(mag.UltimoAvviso().tipo, win::MB_OK | win::MB_ICONSTOP);
   EXPECT_DATA_SOUND();
 }
 

@@ -1,15 +1,20 @@
 // An exception escaping an event handler: logged with its time in the
 // user's private data folder and shown with one message; the program goes on.
+// So is one thrown by a report's scan, on its worker or on the dialog's
+// thread.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +26,7 @@
 
 #include "Applicazione.h"
 #include "MessageBox.h"
+#include "ReportFrame.h"
 
 namespace {
 
@@ -180,6 +186,79 @@ TEST(ErroriImprevistiTest, LogCheNonEDellUtenteRifiutato) {
     EXPECT_EQ(Segnala("indice fuori dai limiti"), kNonScritto);
     EXPECT_EQ(Leggi(altro), "di altri\n");
     EXPECT_FALSE(fs::exists(altro.parent_path() / "errori.log"));
+  }
+}
+
+// A report whose scan throws, on a worker or on the dialog's thread.
+class ReportCheLancia : public CReportFrame {
+ public:
+  static constexpr int kElabora = 2086;
+  ReportCheLancia(std::function<bool()> scan, bool worker)
+      : CReportFrame(9001), scan_(std::move(scan)), worker_(worker) {
+    auto* layout = new QVBoxLayout(this);
+    for (auto [id, text] : {std::pair{kElabora, "&Elabora"}, {ID_FILE_PRINT, "&Stampa"}}) {
+      auto* b = new QPushButton(QString::fromUtf8(text), this);
+      SetDlgItem(id, b);
+      layout->addWidget(b);
+    }
+    SetElabora(kElabora);
+    SetStampe({ID_FILE_PRINT});
+  }
+  int fini = 0;
+
+ protected:
+  void Avvia() override {
+    if (worker_)
+      AvviaLavoro([this](std::atomic<int>&) { return scan_(); });
+    else
+      EseguiQui([this](std::atomic<int>&) { return scan_(); });
+  }
+  bool HaRighe() const override { return true; }
+  void FineElaborazione(bool) override { ++fini; }
+
+ private:
+  std::function<bool()> scan_;
+  bool worker_;
+};
+
+TEST(ErroriImprevistiTest, UnaScansioneCheLanciaFinisceNelLogENonTerminaIlProgramma) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  CartellaDati cartella(dir.filePath("dati"));
+  const std::string file = orv::shell::FileErroriImprevisti();
+  struct Caso {
+    bool worker;
+    std::function<bool()> scan;
+    std::string riga;
+  } casi[] = {
+      {true, []() -> bool { throw std::runtime_error("lettura interrotta: Città"); }, "lettura interrotta: Città"},
+      {true, []() -> bool { throw 42; }, "eccezione sconosciuta"},
+      {false, []() -> bool { throw std::out_of_range("riga 7"); }, "riga 7"},
+  };
+  size_t righe = 0;
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.riga);
+    win::ScopedScriptedMessageBox box;
+    box.Answer(win::IDOK);
+    ReportCheLancia dlg(c.scan, c.worker);
+    // The click on "Elabora" and the wait for its end, as the application
+    // delivers them.
+    EXPECT_FALSE(orv::shell::ConsegnaProtetta([&] {
+      dlg.OnElabora();
+      dlg.AttendiFine();
+      return true;
+    }));
+    // The run ended as stopped, the dialog free for the next one.
+    EXPECT_FALSE(dlg.InElaborazione());
+    EXPECT_FALSE(dlg.Completa());
+    EXPECT_EQ(dlg.fini, 1);
+    EXPECT_EQ(dlg.GetDlgItemText(ReportCheLancia::kElabora), "&Elabora");
+    EXPECT_FALSE(dlg.GetDlgItem(ID_FILE_PRINT)->isEnabled());
+    EXPECT_EQ(box.Texts(), std::vector<std::string>{
+                               "Si è verificato un errore imprevisto. Il dettaglio è stato scritto in " + file + "."});
+    const std::string log = Leggi(file);
+    EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), '\n')), ++righe);
+    EXPECT_TRUE(log.ends_with(" " + c.riga + "\n")) << log;
   }
 }
 

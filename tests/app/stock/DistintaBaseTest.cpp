@@ -85,6 +85,7 @@ TEST_F(DistintaBaseTest, ComputedCostAndTheComponentEditRefusesLoops) {
   box_.Clear();
   win::SendMessage(&dlg20, WM_LIST_NEW, 0, 0);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{kLoop});
+  EXPECT_EQ(box_.shown[0].type & win::MB_ICONMASK, win::MB_ICONSTOP);
   EXPECT_EQ(Tutti<tag_DIB>(PB_DIB).size(), 4u);
   // The article as its own component.
   box_.Clear();
@@ -97,6 +98,20 @@ TEST_F(DistintaBaseTest, ComputedCostAndTheComponentEditRefusesLoops) {
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{kLoop});
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_DATA_SOUND();
+}
+
+// A loop planted in the data: the tree, the exploded list and the raw
+// materials each stop, and the dialog says so for each.
+TEST_F(DistintaBaseTest, ALoopInTheDataIsSaidByTheDialogForEachRead) {
+  Articolo(10, "A10", "Caffè macinato");
+  Articolo(20, "A20", "Miscela");
+  Riga(10, 20, 1);
+  Riga(20, 10, 1);
+  const std::string loop = "Attenzione!\nLa distinta base dell'articolo N.10 contiene se stessa.\nLettura interrotta.";
+  CDistintaBase dlg;
+  Apri(dlg, 10);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>(3, loop));
+  for (const auto& shown : box_.shown) EXPECT_EQ(shown.type & win::MB_ICONMASK, win::MB_ICONSTOP);
 }
 
 TEST_F(DistintaBaseTest, AProductionCausalUnloadsTheComponentsAsRowsOfTheMovement) {

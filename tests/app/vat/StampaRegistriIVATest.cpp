@@ -95,6 +95,18 @@ TEST_F(StampaRegistriIVATest, PeriodChecksListsAndTheUpdateOfThePeriodCollected)
 
   Periodo(d, 3);
   d.OnElabora();
+  // A write that fails: after the record layer's report the dialog says
+  // that nothing was stored.
+  box_.Answer(win::IDYES);
+  btr::FailWriteAt(1, B_IO_ERROR);
+  d.OnAggiorna();
+  btr::CountWrites();
+  ASSERT_GE(box_.Texts().size(), 2u);
+  EXPECT_EQ(box_.Texts().front(), "Confermi l'aggiornamento dei progressivi IVA ?");
+  EXPECT_EQ(box_.Texts().back(), "Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla.");
+  EXPECT_EQ(box_.shown.back().type & win::MB_ICONMASK, win::MB_ICONERROR);
+  EXPECT_EQ(RecordProgressivi(), 0);
+  box_.Clear();
   box_.Answer(win::IDYES);
   box_.Answer(win::IDOK);
   d.OnAggiorna();

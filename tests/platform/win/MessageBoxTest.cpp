@@ -1,6 +1,9 @@
 // The message-box service: scripted answers, recorded texts, the safest
-// answer for an unscripted prompt, and scope restore.
+// answer for an unscripted prompt, scope restore, and boxes refused
+// outside the GUI thread.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "Cp1252.h"
 #include "MessageBox.h"
@@ -51,5 +54,28 @@ TEST(MessageBox, TextsAreCp1252AndReachTheServiceDecoded) {
   EXPECT_EQ(box.shown[0].text, "La città di Forlì costa 5 €");
   EXPECT_EQ(box.shown[1].text, "Caffè");
   EXPECT_EQ(box.shown[1].caption, "Attenzione è");
+  box.Clear();
+}
+
+// A worker thread gets no box: nothing reaches the service, the worker
+// gets the safest button and the refusal is counted (the test programs
+// fail a test that leaves one).
+TEST(MessageBox, AskedFromAWorkerThreadIsRefused) {
+  ScopedScriptedMessageBox box;
+  box.Answer(IDYES);
+  int answers[2] = {};
+  std::thread worker([&] {
+    answers[0] = AfxMessageBox("Confermi la cancellazione ?", MB_YESNO | MB_ICONQUESTION);
+    answers[1] = MessageBox("Città"_cp, "Attenzione", MB_OKCANCEL);
+  });
+  worker.join();
+  EXPECT_EQ(answers[0], IDNO);
+  EXPECT_EQ(answers[1], IDCANCEL);
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(TakeRefusedMessageBoxes(), 2);
+  EXPECT_EQ(TakeRefusedMessageBoxes(), 0);
+  // The same box on the GUI thread is shown and answered.
+  EXPECT_EQ(AfxMessageBox("Confermi la cancellazione ?", MB_YESNO | MB_ICONQUESTION), IDYES);
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
   box.Clear();
 }
