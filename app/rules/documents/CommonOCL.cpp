@@ -105,7 +105,7 @@ int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* rig
     const Elemento e = lista.front();
     lista.pop_front();
     if (e.livello > kMaxLivelliDiBa) {
-      ShowError(TestoLoopDatiDiBa(riga->Articolo()));
+      Errore(TestoLoopDatiDiBa(riga->Articolo()));
       return 0;
     }
     RecArt_T art;
@@ -135,7 +135,7 @@ int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* rig
       if (q == 0) continue;
       if (dib.Componente() == e.articolo ||
           std::find(e.sopra.begin(), e.sopra.end(), dib.Componente()) != e.sopra.end()) {
-        ShowError(TestoLoopDatiDiBa(dib.Componente()));
+        Errore(TestoLoopDatiDiBa(dib.Componente()));
         return 0;
       }
       std::vector<int32_t> sopra = e.sopra;
