@@ -22,6 +22,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "TastoF1.h"
+#include "RecordKey.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
@@ -303,9 +304,9 @@ void CDlgChiusuraApertura::LeggiCampi() {
     m_Par.causale.Clear();
     std::memcpy(m_Par.causale.CodicePtr(), typed, m_Par.causale.kCodiceWidth);
     tag_CCO letta = m_Par.causale;
-    unsigned char key[KEY_BUFFER_SIZE] = {};
-    std::memcpy(key, typed, 12);
-    if (gBtFile.GetEqualRec(&gPB[PB_CCO], &letta, key, 0, nullptr, 1) == 0) m_Par.causale = letta;
+    orv::RecordKey key;
+    key.Add(typed, 12);
+    if (gBtFile.GetEqualRec(&gPB[PB_CCO], &letta, key.b, 0, nullptr, 1) == 0) m_Par.causale = letta;
   }
   m_Par.dataRegistrazione = orv::ui::F(this, kDataRegistrazione).GetEditDate();
   m_Par.dataDocumento = orv::ui::F(this, kDataDocumento).GetEditDate();

@@ -23,7 +23,9 @@
 #include "EditBolleDatiTrasporto.h"
 #include "Filiali.h"
 #include "ListMessages.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
@@ -46,7 +48,7 @@ constexpr int kNomiTutti = 99;
 double QuantitaBolla(const tag_BDV& testata) {
   const double data = testata.Data();
   const int32_t numero = testata.Numero();
-  MagKey k;
+  orv::RecordKey k;
   k.F64(data).I32(numero).I16(0);
   tag_DBV r;
   double quantita = 0;

@@ -14,7 +14,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "FieldText.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "RecordsDocumenti.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"
@@ -90,7 +90,7 @@ bool CHelpArtFromOrd::OnInitDialog() {
 }
 
 void CHelpArtFromOrd::CaricaDettagliOrdine(double data, int32_t numero) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(data).I32(numero).I16(0);
   help_art_from_ord::RigaOrdine r;
   tag_BTRVFilePrm* f = &gPB[FileRighe()];
@@ -114,22 +114,24 @@ void CHelpArtFromOrd::CaricaOrdini() {
   if (m_nNumeroOrdine != 0) {
     CaricaDettagliOrdine(m_dDataOrdine, m_nNumeroOrdine);
   } else {
-    MagKey k;
+    orv::RecordKey k;
     k.I32(m_nAnagrafica).F64(0).I32(0);
     static_assert(tag_OFO::kSize == tag_OCL::kSize);  // one buffer serves both order files
     unsigned char t[tag_OCL::kSize];
     tag_BTRVFilePrm* f = &gPB[FileTestate()];
     const char* where = "Help Ordini";
-    for (int st = gBtFile.GetGreaterEqualRec(f, t, k.b, 1, where); st == 0 && orv::ui::GetI32(t, 36) == m_nAnagrafica;
+    // The heads of both files keep date, number, name and branch alike: read as a customer's.
+    auto testata = [&t] { return orv::RecordFrom<tag_OCL>(t); };
+    for (int st = gBtFile.GetGreaterEqualRec(f, t, k.b, 1, where); st == 0 && testata().Cliente() == m_nAnagrafica;
          st = gBtFile.GetGreaterRec(f, t, k.b, 1, where)) {
-      if (orv::ui::GetI32(t, 40) != m_nFiliale || !OrdineAmmesso(t)) continue;
+      if (testata().Filiale() != m_nFiliale || !OrdineAmmesso(t)) continue;
       if (m_pLista->GetItemCount() > 0) {
         const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), "----------");
         m_pLista->SetItemText(row, 1, "---------");
         m_pLista->SetItemData(row, 0);
         m_pLista->SetSelectedRow(row);
       }
-      CaricaDettagliOrdine(orv::ui::GetDouble(t, 0), orv::ui::GetI32(t, 8));
+      CaricaDettagliOrdine(testata().Data(), testata().Numero());
     }
   }
   QApplication::restoreOverrideCursor();

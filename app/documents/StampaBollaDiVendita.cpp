@@ -23,7 +23,9 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "FieldText.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "ReportFrame.h"
 #include "SystemPath.h"
 #include "ZEFInputCtrl.h"
@@ -266,7 +268,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
   std::vector<tag_ArtDib> componenti;
   double dataPrec = 0;
   int32_t numeroPrec = 0;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I16(0);
   tag_DBV r;
   int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DBV], r.bytes, k.b, 0, "GetDet Prn DBV", 1);

@@ -18,7 +18,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "FieldText.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "ReportFrame.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
@@ -191,7 +191,7 @@ void CStampaOrdineCliente::CaricaOrdine() {
   m_nPagine = 0;
   m_Riepilogo = tag_RiepIVA();
   CCommonDocumenti doc;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(m_Testata.Data()).I32(m_Testata.Numero()).I16(0);
   tag_DOC r;
   int st = gBtFile.GetGreaterRec(&gPB[PB_DOC], &r, k.b, 0, "GetDet Prn OCL");
@@ -256,7 +256,7 @@ void CStampaOrdineFornitore::CaricaOrdine() {
   m_Pagine.push_back(std::make_unique<Pagina>());
   m_nSlot = 0;
   m_nPagine = 0;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(m_Testata.Data()).I32(m_Testata.Numero()).I16(0);
   tag_DOF r;
   int st = gBtFile.GetGreaterRec(&gPB[PB_DOF], &r, k.b, 0, "GetDet Prn DOF");

@@ -28,7 +28,8 @@
 #include "FattureVendita.h"
 #include "Filiali.h"
 #include "ListMessages.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "OperazioniFattura.h"
@@ -44,7 +45,7 @@ namespace {
 
 // Whether the document has at least one line.
 bool HaDettagli(const tag_FDV& t) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t.Data()).I32(t.Numero()).I16(0);
   tag_DFV r;
   const int st = gBtFile.GetGreaterRec(&gPB[PB_DFV], &r, k.b, 0, "DFV (Presenza)", 1);

@@ -13,7 +13,8 @@
 #include "CommonTabelle.h"
 #include "DataFiles.h"
 #include "FieldText.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 namespace orv::invoicing {
@@ -99,7 +100,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   const tag_FDV& t = rec.testata;
   tag_RiepIVA riep;
   CCommonDocumenti doc;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t.Data()).I32(t.Numero()).I16(0);
   tag_DFV riga;
   int status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &riga, k.b, 0, "GetDet Prn DFV", 1);
@@ -142,7 +143,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   tag_PagFDV& ultima = pages_->back();
   ultima.bUltima = 1;
   ultima.RiepIVA = riep;
-  MagKey ks;
+  orv::RecordKey ks;
   ks.F64(t.Data()).I32(t.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_SCL sca;
   int n = 0;

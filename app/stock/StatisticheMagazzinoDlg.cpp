@@ -16,6 +16,7 @@
 #include "FileChoosers.h"
 #include "Format.h"
 #include "Magazzino.h"
+#include "RecordKey.h"
 #include "RecordsContabilita.h"
 #include "ReportList.h"
 #include "SelezioneArticoli.h"
@@ -361,9 +362,9 @@ bool CArticoliPerCausali::OnInitDialog() {
                                  {{"", 20, LVCFMT_LEFT}, {"Codice", 70, LVCFMT_LEFT}, {"Causale", 200, LVCFMT_LEFT}});
   m_pSelezione->Inizializza();
   // Every warehouse causal in code order.
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   tag_CMA c;
-  while (gBtFile.GetGreaterRec(&gPB[PB_CMA], &c, key, 0, "FillListCMA()") == 0) {
+  while (gBtFile.GetGreaterRec(&gPB[PB_CMA], &c, key.b, 0, "FillListCMA()") == 0) {
     const int r = m_pCausali->InsertItem(m_pCausali->GetItemCount(), "");
     m_pCausali->SetItemText(r, 1, Format("%-.*s", 12, c.CodicePtr()));
     m_pCausali->SetItemText(r, 2, Format("%-.*s", 32, c.DescrizionePtr()));

@@ -16,6 +16,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "ReportList.h"
+#include "RecordKey.h"
 #include "TableDecl.h"
 #include "UiGlobals.h"
 #include "ZEFBtFile.h"
@@ -185,14 +186,14 @@ void CCerca::Search() {
   const bool names = IsNames(m_nTipoRicerca);
   const uint32_t size = (names || m_nTipoRicerca == kArticoli) ? 1024 : 256;
   std::vector<unsigned char> rec(size, 0);
-  unsigned char key[256] = {};
+  orv::RecordKey key;
   const char* where = names                         ? "SRC - PDC - CCerca"
                       : m_nTipoRicerca == kArticoli ? "SRC - MAG CCerca"
                                                     : "SRC - BAN CCerca";
   tag_BTRVFilePrm* file = &gPB[m_nFile];
   for (;;) {
     file->DataLen = size;
-    if (gBtFile.GetGreaterRec(file, rec.data(), key, 0, where) != 0) break;
+    if (gBtFile.GetGreaterRec(file, rec.data(), key.b, 0, where) != 0) break;
     std::string text;
     if (names) {
       const int type = Short(rec.data(), 8);

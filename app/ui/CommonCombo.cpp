@@ -18,6 +18,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "WinTypes.h"
+#include "RecordKey.h"
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
 
@@ -110,10 +111,10 @@ bool CCommonCombo::FillComboFiliali(int32_t cliente, QComboBox* combo, int32_t f
   combo->addItem(QString(), 0);
   combo->setCurrentIndex(0);
   tag_FIL fil;
-  unsigned char key[256] = {};
-  std::memcpy(key, &cliente, 4);
+  orv::RecordKey key;
+  key.I32(cliente);
   int status;
-  while ((status = gBtFile.GetGreaterRec(&gPB[PB_FIL], fil.bytes, key, 0, "FillComboFiliali")) == 0 &&
+  while ((status = gBtFile.GetGreaterRec(&gPB[PB_FIL], fil.bytes, key.b, 0, "FillComboFiliali")) == 0 &&
          fil.NumeroAnagrafica() == cliente) {
     const QString item = QString::fromStdString(win::Format(" N. %d: - ", fil.NumeroFiliale())) +
                          Text(fil.DescrizionePtr(), fil.kDescrizioneWidth) + " - " +
@@ -132,10 +133,10 @@ int CCommonCombo::FillComboArtCli(QComboBox* combo, int32_t articolo, int32_t cl
   combo->addItem(QString(), 0);
   combo->setCurrentIndex(0);
   tag_ARC arc;
-  unsigned char key[256] = {};
-  std::memcpy(key, &articolo, 4);
+  orv::RecordKey key;
+  key.I32(articolo);
   int status;
-  while ((status = gBtFile.GetGreaterRec(&gPB[PB_ARC], arc.bytes, key, 0, "FillComboArtCli")) == 0 &&
+  while ((status = gBtFile.GetGreaterRec(&gPB[PB_ARC], arc.bytes, key.b, 0, "FillComboArtCli")) == 0 &&
          arc.Articolo() == articolo) {
     tag_RecAna ana;
     if (!gCommonRecord.GetRecordAnagrafica(&ana, 0, arc.Cliente())) ana.Clear();

@@ -17,6 +17,7 @@
 #include "DataFiles.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "RecordKey.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
 #include "SpreadsheetXml.h"
@@ -89,10 +90,10 @@ template <typename T>
 T LeggiTabella() {
   T t;
   std::vector<unsigned char> buffer(8192, 0);
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, T::kCodice, 4);
+  orv::RecordKey key;
+  key.Add(T::kCodice, 4);
   uint32_t len = static_cast<uint32_t>(buffer.size());
-  if (gBtFile.CheckExistTabRec(&gPB[PB_TAB], buffer.data(), &len, key, 0, "Tabelle (Piano dei Conti)") == 0)
+  if (gBtFile.CheckExistTabRec(&gPB[PB_TAB], buffer.data(), &len, key.b, 0, "Tabelle (Piano dei Conti)") == 0)
     std::memcpy(t.bytes, buffer.data(), T::kSize);
   return t;
 }
@@ -138,10 +139,10 @@ struct DatiNome {
 // The branches of a name, by branch number.
 std::vector<tag_FIL> Filiali(int32_t numero) {
   std::vector<tag_FIL> out;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, &numero, 4);
+  orv::RecordKey key;
+  key.I32(numero);
   tag_FIL f;
-  while (gBtFile.GetGreaterRec(&gPB[PB_FIL], &f, key, 0) == 0 && f.NumeroAnagrafica() == numero) out.push_back(f);
+  while (gBtFile.GetGreaterRec(&gPB[PB_FIL], &f, key.b, 0) == 0 && f.NumeroAnagrafica() == numero) out.push_back(f);
   return out;
 }
 

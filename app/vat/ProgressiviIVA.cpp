@@ -17,6 +17,7 @@
 #include "DataGlobals.h"
 #include "ExplorerPrint.h"
 #include "Format.h"
+#include "RecordKey.h"
 #include "RegistroIva.h"
 #include "ReportFrame.h"
 #include "ReportList.h"
@@ -108,14 +109,14 @@ bool CProgressiviIVA::OnInitDialog() {
 void CProgressiviIVA::Leggi() {
   tag_TabESE1 esenzioni;
   if (!gCommonRecord.GetRecordEsenzioni(&esenzioni)) return;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   const int16_t i16 = std::numeric_limits<int16_t>::min();
   const double d = -DBL_MAX;
-  std::memcpy(key, &i16, 2);
-  std::memcpy(key + 2, &i16, 2);
-  std::memcpy(key + 4, &d, 8);
+  key.I16(i16);
+  key.I16(i16);
+  key.F64(d);
   tag_PIV p;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, key, 0, "ProIVA");
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, key.b, 0, "ProIVA");
   while (status == 0) {
     const int t = p.TipoIVA();
     if (t >= 0 && t < 3) {
@@ -127,7 +128,7 @@ void CProgressiviIVA::Leggi() {
       }
       m_Righe[t][0].push_back(progressivi_iva::Riga(p, totale, esenzioni));
     }
-    status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, "ProIVA");
+    status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key.b, 0, "ProIVA");
   }
   for (int t = 0; t < 3; ++t)
     for (int m = 0; m < 13; ++m)

@@ -12,7 +12,9 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "MessageBox.h"
 #include "RigheBolla.h"
 #include "ZEFMath.h"
@@ -192,7 +194,7 @@ int CCommonBDV::AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int mod
 }
 
 int32_t CCommonBDV::GetNumMovBDV(const tag_DBV* riga) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(riga->Data()).I32(riga->Numero()).I16(0);
   tag_DBV r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBV), &r, k.b, 0, "GetNumMovBDV", 1);

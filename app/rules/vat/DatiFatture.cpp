@@ -14,6 +14,7 @@
 #include "ExportSink.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RegistroIva.h"
 #include "ZEFBtFile.h"
@@ -32,9 +33,9 @@ std::string SenzaBlanchiFinali(std::string s) {
 // A table record by its 12-character code, silently: false when missing.
 template <typename R>
 bool LeggiCausaleEstrazione(int file, const char* codice, R* rec) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, codice, 12);
-  return gBtFile.GetEqualRec(&gPB[file], rec, key, 0, nullptr, 1) == 0;
+  orv::RecordKey key;
+  key.Add(codice, 12);
+  return gBtFile.GetEqualRec(&gPB[file], rec, key.b, 0, nullptr, 1) == 0;
 }
 
 void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon& r) {
