@@ -24,6 +24,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
+#include "RecordKey.h"
 #include "RegistrazioniContabili.h"
 #include "StampeContabili.h"
 #include "WinTypes.h"
@@ -67,6 +68,16 @@ tag_MCO Riga(const unsigned char* r) {
   std::memcpy(m.bytes, r, sizeof m.bytes);
   return m;
 }
+// The segment of the key that "Selettivo" keeps to: the movement, the
+// account or the registration date of the search record.
+orv::RecordKey Restringe(const tag_MCO& m, int chiave) {
+  orv::RecordKey k;
+  if (chiave == 0 || chiave == 5) k.I32(m.Numero());
+  if (chiave == 1) k.I32(m.Conto());
+  if (chiave == 2) k.F64(m.DataRegistrazione());
+  return k;
+}
+
 std::string Data(double d) { return d == 0 ? std::string() : gUtil.Format10D(d); }
 
 std::string Nome(int32_t numero, int cosa) {
@@ -99,14 +110,15 @@ orv::ui::ListDecl ListMovimentiContabili() {
   using Fn = std::function<std::string(const unsigned char*)>;
   const Fn testi[18] = {
       [](const unsigned char* r) {
-        return win::Format("%ld/%-d", static_cast<long>(orv::ui::GetI32(r, 0)), orv::ui::GetI16(r, 4));
+        const tag_MCO m = Riga(r);
+        return win::Format("%ld/%-d", static_cast<long>(m.Numero()), m.Riga());
       },
-      [](const unsigned char* r) { return Data(orv::ui::GetDouble(r, 13)); },
-      [](const unsigned char* r) { return Data(orv::ui::GetDouble(r, 21)); },
+      [](const unsigned char* r) { return Data(Riga(r).DataRegistrazione()); },
+      [](const unsigned char* r) { return Data(Riga(r).DataDocumento()); },
       [](const unsigned char* r) { return Causale(Riga(r)); },
       [](const unsigned char* r) { return orv::accounting::TestoRiferimento(Riga(r).MovCon()); },
-      [](const unsigned char* r) { return orv::ui::ColText(r, 37, 15); },
-      [](const unsigned char* r) { return orv::ui::ColText(r, 52, 15); },
+      [](const unsigned char* r) { return Riga(r).Documento(); },
+      [](const unsigned char* r) { return Riga(r).Descrizione(); },
       [](const unsigned char* r) {
         const tag_MCO m = Riga(r);
         return m.DareAvere() == 'D' && m.Conto() != 0 ? FormatNumberStr(m.ImportoDare(), 15, gDecimaliTotaliVen, 0)
@@ -117,15 +129,15 @@ orv::ui::ListDecl ListMovimentiContabili() {
         return m.DareAvere() == 'A' && m.Conto() != 0 ? FormatNumberStr(m.ImportoAvere(), 15, gDecimaliTotaliVen, 0)
                                                       : std::string();
       },
-      [](const unsigned char* r) { return std::string(1, static_cast<char>(r[6] ? r[6] : ' ')); },
-      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 7), 0); },
-      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 7), 1); },
-      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 7), 2); },
-      [](const unsigned char* r) { return CCommonContabilita().GetDesTipoMovimento(orv::ui::GetI16(r, 11), 0); },
-      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 138), 0); },
-      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 138), 1); },
-      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 138), 2); },
-      [](const unsigned char* r) { return orv::ui::ColText(r, 174, 12); },
+      [](const unsigned char* r) { return std::string(1, Riga(r).DareAvere() ? Riga(r).DareAvere() : ' '); },
+      [](const unsigned char* r) { return Nome(Riga(r).Conto(), 0); },
+      [](const unsigned char* r) { return Nome(Riga(r).Conto(), 1); },
+      [](const unsigned char* r) { return Nome(Riga(r).Conto(), 2); },
+      [](const unsigned char* r) { return CCommonContabilita().GetDesTipoMovimento(Riga(r).TipoMovimento(), 0); },
+      [](const unsigned char* r) { return Nome(Riga(r).Contropartita(), 0); },
+      [](const unsigned char* r) { return Nome(Riga(r).Contropartita(), 1); },
+      [](const unsigned char* r) { return Nome(Riga(r).Contropartita(), 2); },
+      [](const unsigned char* r) { return Riga(r).CausaleIVA(); },
   };
   for (int i = 0; i < 18; ++i)
     d.columns.push_back(
@@ -214,17 +226,9 @@ void CMovimentiContabili::ApplicaChiave() {
   }
   if (Selettivo()) {
     UpdateData(true);
-    const unsigned char* s = SearchRecord();
-    if (m_nChiave == 0 || m_nChiave == 5) {
-      std::memcpy(m_pList->m_FirstKey, s, 4);
-      std::memcpy(m_pList->m_LastKey, s, 4);
-    } else if (m_nChiave == 1) {
-      std::memcpy(m_pList->m_FirstKey, s + 7, 4);
-      std::memcpy(m_pList->m_LastKey, s + 7, 4);
-    } else if (m_nChiave == 2) {
-      std::memcpy(m_pList->m_FirstKey, s + 13, 8);
-      std::memcpy(m_pList->m_LastKey, s + 13, 8);
-    }
+    const orv::RecordKey k = Restringe(Riga(SearchRecord()), m_nChiave);
+    std::memcpy(m_pList->m_FirstKey, k.b, k.len);
+    std::memcpy(m_pList->m_LastKey, k.b, k.len);
   }
 }
 
@@ -233,27 +237,23 @@ int CMovimentiContabili::CheckRange(const unsigned char* rec) {
   if (m_nChiave == 3 && m.RiferimentoVendite() < 1) return B_END_OF_FILE;
   if (m_nChiave == 4 && m.RiferimentoAcquisti() < 1) return B_END_OF_FILE;
   if (!Selettivo()) return 0;
-  const unsigned char* s = SearchRecord();
-  if (m_nChiave == 0 || m_nChiave == 5) return std::memcmp(rec, s, 4) != 0 ? B_END_OF_FILE : B_NO_ERROR;
-  if (m_nChiave == 1) return std::memcmp(rec + 7, s + 7, 4) != 0 ? B_END_OF_FILE : B_NO_ERROR;
-  if (m_nChiave == 2) return std::memcmp(rec + 13, s + 13, 8) != 0 ? B_END_OF_FILE : B_NO_ERROR;
-  return 0;
+  const orv::RecordKey a = Restringe(m, m_nChiave), b = Restringe(Riga(SearchRecord()), m_nChiave);
+  return std::memcmp(a.b, b.b, a.len) != 0 ? B_END_OF_FILE : B_NO_ERROR;
 }
 
 void CMovimentiContabili::SetSearchFields(const unsigned char* rec) {
   if (Selettivo()) {
     // The narrowing field keeps its value while the list keeps to it.
-    unsigned char keep[tag_MCO::kSize];
-    std::memcpy(keep, rec, sizeof keep);
-    const unsigned char* s = SearchRecord();
-    if (m_nChiave == 0 || m_nChiave == 5) std::memcpy(keep, s, 4);
-    if (m_nChiave == 1) std::memcpy(keep + 7, s + 7, 4);
-    if (m_nChiave == 2) std::memcpy(keep + 13, s + 13, 8);
-    CTableListDlg::SetSearchFields(keep);
+    tag_MCO keep = Riga(rec);
+    const tag_MCO s = Riga(SearchRecord());
+    if (m_nChiave == 0 || m_nChiave == 5) keep.SetNumero(s.Numero());
+    if (m_nChiave == 1) keep.SetConto(s.Conto());
+    if (m_nChiave == 2) keep.SetDataRegistrazione(s.DataRegistrazione());
+    CTableListDlg::SetSearchFields(keep.bytes);
   } else {
     CTableListDlg::SetSearchFields(rec);
   }
-  MostraConto(orv::ui::GetI32(SearchRecord(), 7));
+  MostraConto(Riga(SearchRecord()).Conto());
 }
 
 void CMovimentiContabili::MostraConto(int32_t numero) {
@@ -282,7 +282,7 @@ int CMovimentiContabili::RunEditDialog(int mode, unsigned char* record) {
   edit.m_nModo = mode;
   if (mode != orv::accounting::kInserimento) {
     // The movement's first stored row; nothing opens when it is gone.
-    if (!LeggiTestataMovimento(orv::ui::GetI32(record, 0), &edit.m_Movimento)) return win::IDCANCEL;
+    if (!LeggiTestataMovimento(Riga(record).Numero(), &edit.m_Movimento)) return win::IDCANCEL;
   }
   const int esito = edit.DoModal();
   // The list moves to the movement just saved.
@@ -314,10 +314,10 @@ void CMovimentiContabili::OnDettagliRecord() {
   const unsigned char* corrente = m_pList->GetRowRecord(-1);
   if (!corrente) return;
   // The row as stored now.
-  tag_MCO riga, m;
-  std::memcpy(riga.bytes, corrente, 6);
+  const tag_MCO riga = Riga(corrente);
+  tag_MCO m;
   if (LeggiRigaDa(riga.Numero(), riga.Riga(), &m, "Dett  MCO") != 0) return;
-  if (std::memcmp(m.bytes, corrente, 6) != 0) return;
+  if (m.Numero() != riga.Numero() || m.Riga() != riga.Riga()) return;
   AfxMessageBox(orv::accounting::DettagliRiga(m), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -9,6 +9,7 @@
 #include "DataFiles.h"
 #include "FieldText.h"
 #include "MessageBox.h"
+#include "RecordKey.h"
 #include "Format.h"
 #include "PlainText.h"
 #include "ZEFBtFile.h"
@@ -21,28 +22,7 @@ CCommonRecord gCommonRecord;
 
 namespace {
 
-// A key buffer built segment by segment.
-struct Key {
-  unsigned char b[KEY_BUFFER_SIZE] = {};
-  size_t len = 0;
-  Key& Add(const void* p, size_t n) {
-    std::memcpy(b + len, p, n);
-    len += n;
-    return *this;
-  }
-  template <typename T>
-  Key& Value(T v) {
-    return Add(&v, sizeof v);
-  }
-  // A text segment copied into a zero-filled key: stops at a zero byte.
-  Key& Text(const char* p, size_t n) {
-    size_t k = 0;
-    while (k < n && p[k] != '\0') ++k;
-    std::memcpy(b + len, p, k);
-    len += n;
-    return *this;
-  }
-};
+using Key = orv::RecordKey;
 
 tag_BTRVFilePrm* F(int n) { return &gPB[n]; }
 int Ok(int status) { return status == 0 ? 1 : 0; }

@@ -59,6 +59,7 @@ constexpr int PB_PDC_SUCC = 121;  // names of the next year
 constexpr int PB_SIZE = 128;
 
 extern tag_BTRVFilePrm gPB[PB_SIZE];
+inline tag_BTRVFilePrm* FileOf(int pb) { return &gPB[pb]; }
 
 // Where a data file lives.
 enum class DataFolder { Root, Company, Year };

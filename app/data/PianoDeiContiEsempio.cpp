@@ -15,6 +15,7 @@
 #include "MessageBox.h"
 #include "PlainText.h"
 #include "ProgramFolder.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
 
 namespace {
@@ -97,14 +98,14 @@ int CaricaPianoDeiContiEsempio(const std::string& path, PianoCaricato* caricato)
   for (auto& r : records) {
     tag_RecAna prova;
     const int32_t numero = r.Numero();
-    unsigned char key[KEY_BUFFER_SIZE] = {};
-    std::memcpy(key, &numero, 4);
-    const bool numeroUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key, 0, nullptr, 1) == 0;
+    orv::RecordKey key;
+    key.I32(numero);
+    const bool numeroUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key.b, 0, nullptr, 1) == 0;
     bool codiceUsato = false;
     if (!numeroUsato && !r.Codice().empty()) {
-      std::memset(key, 0, sizeof key);
-      std::memcpy(key, r.CodicePtr(), tag_RecAna::kCodiceWidth);
-      codiceUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key, 1, nullptr, 1) == 0;
+      key = orv::RecordKey();
+      key.Add(r.CodicePtr(), tag_RecAna::kCodiceWidth);
+      codiceUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key.b, 1, nullptr, 1) == 0;
     }
     if (numeroUsato || codiceUsato) {
       win::AfxMessageBox(win::Format("Il piano dei conti di esempio non è stato caricato:\n"

@@ -283,7 +283,8 @@ struct tag_PGM : orv::RecordBytes<256> {
   ORV_I16_N(Giorni, 48, 12, 2)
   ORV_I16_N(PercImponibile, 72, 12, 2)
   ORV_I16_N(PercIVA, 96, 12, 2)
-  ORV_I32(Flags, 120)  // bit 0: end of month
+  ORV_I32(Flags, 120)     // bit 0: end of month
+  ORV_I16(Modalita, 124)  // e-invoice payment method, 0 none
 };
 constexpr int16_t PGM_RIMESSA_DIRETTA = 0;
 constexpr int16_t PGM_RICEVUTA_BANCARIA = 1;

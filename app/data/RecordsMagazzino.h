@@ -86,7 +86,11 @@ struct tag_CTG : orv::RecordBytes<128> {
   ORV_I16(Numero, 0)
   ORV_I16(Numero2, 2)  // first segment of key 1
   ORV_TEXT(Descrizione, 4, 20)
-  ORV_I32(ContoVendite, 27)  // sales account proposed for its articles
+  ORV_I16(Tipologia, 25)
+  ORV_I32(ContoVendite, 27)   // sales account proposed for its articles
+  ORV_I32(ContoAcquisti, 31)  // purchases account proposed for its articles
+  ORV_I32(ColoreTesto, 35)    // red, green, blue bytes; 0 with ColoreSfondo 0: none
+  ORV_I32(ColoreSfondo, 39)
 };
 
 // Machine (PB_MAC, 256 bytes).
@@ -144,6 +148,7 @@ struct tag_MMA : orv::RecordBytes<512> {
   ORV_CHAR(AggPrezzoAcquisto, 87)  // 'S'
   ORV_I32(ClienteCollegato, 88)    // article/customer link, 0 = none
   ORV_CHAR(AggPrezzoVendita, 92)   // 'S'
+  ORV_TEXT(Riserva1, 93, 24)       // reserved, kept clear
   ORV_TEXT(Descrizione, 117, 40)
   ORV_DBL(Quantita, 157)
   ORV_DBL(Prezzo, 165)
@@ -156,6 +161,7 @@ struct tag_MMA : orv::RecordBytes<512> {
   ORV_DBL(DataCreazione, 225)
   ORV_DBL(DataModifica, 233)
   ORV_DBL(PrezzoListino, 289)
+  ORV_TEXT(Riserva2, 297, 215)  // reserved, kept clear
 };
 
 // Work process (PB_Lav, 1024 bytes): key fields only.

@@ -8,6 +8,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "RecordKey.h"
 #include "MessageBox.h"
 #include "SmtpSecret.h"
 #include "ZEFBtFile.h"
@@ -18,16 +19,18 @@ namespace {
 // Larger than any record the tables file can hold.
 constexpr uint32_t kTabMaxLength = 65535;
 
-struct TabKey {
-  char b[KEY_BUFFER_SIZE] = {};
-  explicit TabKey(const char* code) { std::memcpy(b, code, 4); }
-};
+// A tables-file record's key: its four-letter code.
+orv::RecordKey TabKey(const char* code) {
+  orv::RecordKey k;
+  k.Add(code, 4);
+  return k;
+}
 
 void* Pos() { return gPB[PB_TAB].PosBlock; }
 int Ok(int status) { return status == 0 ? 1 : 0; }
 
 int Raw(uint16_t op, void* data, uint32_t size, const char* code, int key) {
-  TabKey k(code);
+  orv::RecordKey k = TabKey(code);
   uint32_t len = size;
   return gBtFile.BtrCall(op, Pos(), data, &len, k.b, static_cast<int8_t>(key), nullptr, 1);
 }
@@ -100,7 +103,7 @@ int RewriteB(R* rec, const char* code, const char* where, Reader read) {
 }
 
 int ReadC(unsigned char* rec, uint32_t size, const char* code, const char* readWhere, const char* insertWhere) {
-  TabKey k(code);
+  orv::RecordKey k = TabKey(code);
   uint32_t len = size;
   int status = gBtFile.CheckExistTabRec(&gPB[PB_TAB], rec, &len, k.b, 0, readWhere, 0);
   if (status == B_KEY_VALUE_NOT_FOUND) {

@@ -19,7 +19,9 @@
 #include "DataGlobals.h"
 #include "LetturaDocumenti.h"
 #include "ListMessages.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
 #include "ZEFInputCtrl.h"
@@ -176,7 +178,7 @@ void CBolleLista::OnCambiaChiave() {
   }
   std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
   std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
-  MagKey primo, ultimo;
+  orv::RecordKey primo, ultimo;
   if (m_nChiave == 0) {
     primo.F64(0).I32(0);
     ultimo.F64(bolle_lista::kDataMassima).I32(INT32_MAX);
@@ -196,7 +198,7 @@ void CBolleLista::OnCambiaChiave() {
 
 void CBolleLista::BuildKey(unsigned char* keyBuffer) {
   UpdateData(true);
-  MagKey k;
+  orv::RecordKey k;
   if (m_nChiave == 2) {
     char numero[12] = {};
     CopyStrToField(numero, m_strNumeroVs, 12);
@@ -283,7 +285,7 @@ void CBolleLista::OnFieldSearch() {
 void CBolleLista::PosizionaSuAnagrafica() {
   if (m_nChiave != 1) return;
   UpdateData(true);
-  MagKey k;
+  orv::RecordKey k;
   k.I32(m_Anagrafica.Numero()).F64(m_dData).I32(m_nNumero);
   // Either side's header.
   alignas(8) unsigned char h[std::max(tag_BDA::kSize, tag_BDV::kSize)] = {};

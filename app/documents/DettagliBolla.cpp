@@ -12,7 +12,10 @@
 #include "DataGlobals.h"
 #include "RecordsDocumenti.h"
 #include "ListMessages.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
+#include "CommonRoutines.h"
 #include "Settings.h"
 
 namespace dettagli_bolla {
@@ -109,7 +112,7 @@ void CDettagliBolla::RefreshDettagli() {
   double data = 0;
   int32_t numero = 0;
   if (!Chiave(&data, &numero)) return;
-  MagKey primo, ultimo;
+  orv::RecordKey primo, ultimo;
   primo.F64(data).I32(numero).I16(0);
   ultimo.F64(data).I32(numero).I16(9999);
   std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
@@ -123,7 +126,7 @@ void CDettagliBolla::BuildKey(unsigned char* keyBuffer) {
   double data = 0;
   int32_t numero = 0;
   if (!Chiave(&data, &numero)) return;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(data).I32(numero).I16(m_nRigaCorrente);
   std::memcpy(keyBuffer, k.b, k.len);
 }

@@ -19,6 +19,7 @@
 #include "EditOrdineFornitore.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
+#include "RecordKey.h"
 #include "Settings.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
@@ -135,9 +136,9 @@ void CDettagliOrdine<TRiga, TTestata, TEdit>::RefreshDettagli() {
   const int32_t numero = m_pTestata->Numero();
   const int16_t primo = 0, ultimo = 32767;
   for (auto [key, riga] : {std::pair{m_pList->m_FirstKey, primo}, std::pair{m_pList->m_LastKey, ultimo}}) {
-    std::memcpy(key, &data, 8);
-    std::memcpy(key + 8, &numero, 4);
-    std::memcpy(key + 12, &riga, 2);
+    orv::RecordKey k;
+    k.F64(data).I32(numero).I16(riga);
+    std::memcpy(key, k.b, k.len);
   }
   win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
 }
@@ -145,19 +146,16 @@ void CDettagliOrdine<TRiga, TTestata, TEdit>::RefreshDettagli() {
 template <class TRiga, class TTestata, class TEdit>
 void CDettagliOrdine<TRiga, TTestata, TEdit>::BuildKey(unsigned char* key) {
   if (m_pTestata == nullptr) return;
-  const double data = m_pTestata->Data();
-  const int32_t numero = m_pTestata->Numero();
-  std::memcpy(key, &data, 8);
-  std::memcpy(key + 8, &numero, 4);
-  std::memcpy(key + 12, &m_nRigaCorrente, 2);
+  orv::RecordKey k;
+  k.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I16(m_nRigaCorrente);
+  std::memcpy(key, k.b, k.len);
 }
 
 template <class TRiga, class TTestata, class TEdit>
 int CDettagliOrdine<TRiga, TTestata, TEdit>::CheckRange(const unsigned char* rec) {
   if (m_pTestata == nullptr) return B_END_OF_FILE;
-  return orv::ui::GetDouble(rec, 0) == m_pTestata->Data() && orv::ui::GetI32(rec, 8) == m_pTestata->Numero()
-             ? B_NO_ERROR
-             : B_END_OF_FILE;
+  const TRiga r = orv::RecordFrom<TRiga>(rec);
+  return r.Data() == m_pTestata->Data() && r.Numero() == m_pTestata->Numero() ? B_NO_ERROR : B_END_OF_FILE;
 }
 
 template <class TRiga, class TTestata, class TEdit>

@@ -18,9 +18,11 @@
 #include "EditOrdineCliente.h"
 #include "EditOrdineFornitore.h"
 #include "LetturaDocumenti.h"
+#include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
+#include "RecordKey.h"
 #include "RecordsDocumenti.h"
 #include "SelectionDialogs.h"
 #include "StampaOrdine.h"
@@ -32,14 +34,41 @@
 
 namespace {
 
-// Header fields both files keep at the same offsets.
+// The search fields: header fields both files keep at the same offsets.
 constexpr int kOffData = 0, kOffNumero = 8, kOffAnagrafica = 36;
 
-struct Offsets {
-  int flags, stampa, imponibile, iva, totale;
+// An order head of either file, read by name.
+struct TestataOrdine {
+  double data = 0;
+  int32_t numero = 0, anagrafica = 0, flags = 0;
+  double stampa = 0, imponibile = 0, iva = 0, totale = 0;
+  bool note = false;  // a customer's order with notes
 };
-constexpr Offsets kOffOCL{86, 90, 98, 106, 130};
-constexpr Offsets kOffOFO{80, 84, 92, 100, 124};
+TestataOrdine Testata(const void* r, bool clienti) {
+  if (clienti) {
+    const tag_OCL o = orv::RecordFrom<tag_OCL>(r);
+    return {o.Data(),  o.Numero(),     o.Cliente(),
+            o.Flags(), o.DataStampa(), o.Imponibile(),
+            o.IVA(),   o.Totale(),     IsBlankField(o.NotePtr(), o.kNoteWidth) == 0};
+  }
+  const tag_OFO o = orv::RecordFrom<tag_OFO>(r);
+  return {o.Data(), o.Numero(), o.Fornitore(), o.Flags(), o.DataStampa(), o.Imponibile(), o.IVA(), o.Totale(), false};
+}
+// Date, number and counterpart into a head of either file.
+template <typename R>
+void MettiChiave(unsigned char* p, double data, int32_t numero, int32_t anagrafica, void (R::*anagraficaDi)(int32_t)) {
+  R o = orv::RecordFrom<R>(p);
+  o.SetData(data);
+  o.SetNumero(numero);
+  (o.*anagraficaDi)(anagrafica);
+  std::memcpy(p, o.bytes, R::kSize);
+}
+void MettiChiave(unsigned char* p, bool clienti, double data, int32_t numero, int32_t anagrafica) {
+  if (clienti)
+    MettiChiave(p, data, numero, anagrafica, &tag_OCL::SetCliente);
+  else
+    MettiChiave(p, data, numero, anagrafica, &tag_OFO::SetFornitore);
+}
 
 // The counterpart's number, code, name and search button: supplier, customer.
 struct AnagraficaOrdiniLista {
@@ -83,25 +112,27 @@ orv::ui::ListDecl DeclOrdini(bool clienti) {
   d.caption = clienti ? "Ordini Clienti" : "Ordini Fornitori";
   d.file = clienti ? PB_OCL : PB_OFO;
   d.recordLength = 1024;
-  const Offsets off = clienti ? kOffOCL : kOffOFO;
   d.columns = {
       {"Data", LVCFMT_CENTER, 102,
-       [](const unsigned char* r) { return gUtil.Format10D(orv::ui::GetDouble(r, kOffData)); }},
-      {"Numero", LVCFMT_CENTER, 70, [](const unsigned char* r) { return orv::ui::ColI32(r, kOffNumero); }},
+       [clienti](const unsigned char* r) { return gUtil.Format10D(Testata(r, clienti).data); }},
+      {"Numero", LVCFMT_CENTER, 70,
+       [clienti](const unsigned char* r) { return win::Format("%ld", static_cast<long>(Testata(r, clienti).numero)); }},
       {clienti ? "N.Cli." : "N.For.", LVCFMT_CENTER, 50,
-       [](const unsigned char* r) { return orv::ui::ColI32(r, kOffAnagrafica); }},
+       [clienti](const unsigned char* r) {
+         return win::Format("%ld", static_cast<long>(Testata(r, clienti).anagrafica));
+       }},
       {clienti ? "Codice Cli." : "Codice For.", LVCFMT_LEFT, 110,
-       [](const unsigned char* r) {
-         const tag_RecAna a = LeggiAnagrafica(orv::ui::GetI32(r, kOffAnagrafica));
+       [clienti](const unsigned char* r) {
+         const tag_RecAna a = LeggiAnagrafica(Testata(r, clienti).anagrafica);
          return a.Codice();
        }},
       {clienti ? "Cliente" : "Fornitore", LVCFMT_LEFT, 250,
-       [](const unsigned char* r) {
-         const tag_RecAna a = LeggiAnagrafica(orv::ui::GetI32(r, kOffAnagrafica));
+       [clienti](const unsigned char* r) {
+         const tag_RecAna a = LeggiAnagrafica(Testata(r, clienti).anagrafica);
          return a.RagioneSociale();
        }},
       {"Evaso", LVCFMT_CENTER, 50,
-       [off](const unsigned char* r) { return std::string(orv::ui::GetI32(r, off.flags) & ORD_EVASO ? "Evaso" : ""); }},
+       [clienti](const unsigned char* r) { return std::string(Testata(r, clienti).flags & ORD_EVASO ? "Evaso" : ""); }},
   };
   const int idNumero = kAnagraficaOrdiniLista[clienti].numero;
   d.search = {
@@ -248,16 +279,15 @@ bool COrdiniLista::OnInitDialog() {
 int COrdiniLista::SkipRow(const unsigned char* rec) {
   const double dal = CZEFInput::FromItem(this, kDal).GetEditDate();
   const double al = CZEFInput::FromItem(this, kAl).GetEditDate();
-  const double data = orv::ui::GetDouble(rec, kOffData);
+  const double data = Testata(rec, m_bClienti).data;
   return (dal != 0 && data < dal) || (al != 0 && data > al) ? 1 : 0;
 }
 
 void COrdiniLista::FormatRow(int row, const unsigned char* record) {
   CTableListDlg::FormatRow(row, record);
-  const Offsets off = m_bClienti ? kOffOCL : kOffOFO;
-  int immagine =
-      (orv::ui::GetDouble(record, off.stampa) != 0 ? 1 : 0) + (orv::ui::GetI32(record, off.flags) & ORD_EVASO ? 2 : 0);
-  if (m_bClienti && orv::ui::HasText(record, 415, 500)) immagine += 4;
+  const TestataOrdine t = Testata(record, m_bClienti);
+  int immagine = (t.stampa != 0 ? 1 : 0) + (t.flags & ORD_EVASO ? 2 : 0);
+  if (t.note) immagine += 4;
   if (QTableWidgetItem* item = m_pList->List().item(row, 0)) {
     QList<QIcon> icons = m_bClienti ? ImmaginiRighe(16, 16) : ImmaginiRighe(20, 12);
     item->setIcon(icons[immagine]);
@@ -266,7 +296,7 @@ void COrdiniLista::FormatRow(int row, const unsigned char* record) {
 
 void COrdiniLista::SetSearchFields(const unsigned char* rec) {
   CTableListDlg::SetSearchFields(rec);
-  const int32_t numero = orv::ui::GetI32(rec, kOffAnagrafica);
+  const int32_t numero = Testata(rec, m_bClienti).anagrafica;
   CZEFInput campoCodice = CZEFInput::FromItem(this, IdCodice()), campoNome = CZEFInput::FromItem(this, IdNome());
   const tag_RecAna a = LeggiAnagrafica(numero);
   if (m_bClienti) m_Anagrafica = a;
@@ -276,10 +306,10 @@ void COrdiniLista::SetSearchFields(const unsigned char* rec) {
 }
 
 void COrdiniLista::MostraTotali(const unsigned char* t) {
-  const Offsets off = m_bClienti ? kOffOCL : kOffOFO;
-  CZEFInput::FromItem(this, kImponibile).SetEditValue(orv::ui::GetDouble(t, off.imponibile));
-  CZEFInput::FromItem(this, kIVA).SetEditValue(orv::ui::GetDouble(t, off.iva));
-  CZEFInput::FromItem(this, kTotale).SetEditValue(orv::ui::GetDouble(t, off.totale));
+  const TestataOrdine o = Testata(t, m_bClienti);
+  CZEFInput::FromItem(this, kImponibile).SetEditValue(o.imponibile);
+  CZEFInput::FromItem(this, kIVA).SetEditValue(o.iva);
+  CZEFInput::FromItem(this, kTotale).SetEditValue(o.totale);
 }
 
 bool COrdiniLista::IsSearchField(const QWidget* w) const {
@@ -357,24 +387,18 @@ void COrdiniLista::PosizionaSuAnagrafica() {
   if (m_nChiave != 1) return;
   UpdateData(true);
   unsigned char* s = SearchRecord();
-  unsigned char key[256] = {};
+  orv::RecordKey key;
   const int32_t numero = m_Anagrafica.Numero();
-  const double data = orv::ui::GetDouble(s, kOffData);
-  const int32_t nOrdine = orv::ui::GetI32(s, kOffNumero);
-  std::memcpy(key, &numero, 4);
-  std::memcpy(key + 4, &data, 8);
-  std::memcpy(key + 12, &nOrdine, 4);
+  const TestataOrdine cercata = Testata(s, m_bClienti);
+  key.I32(numero).F64(cercata.data).I32(cercata.numero);
   static_assert(tag_OFO::kSize == tag_OCL::kSize);  // one buffer serves both order files
   unsigned char t[tag_OCL::kSize];
-  if (UltimaTestataAnagrafica(Decl().file, key, t) != 0 || orv::ui::GetI32(t, kOffAnagrafica) != numero) return;
-  orv::ui::SetI32(s, kOffAnagrafica, numero);
-  if (m_bClienti) {
-    orv::ui::SetDouble(s, kOffData, 0);
-    orv::ui::SetI32(s, kOffNumero, 0);
-  } else {
-    orv::ui::SetDouble(s, kOffData, orv::ui::GetDouble(t, kOffData));
-    orv::ui::SetI32(s, kOffNumero, orv::ui::GetI32(t, kOffNumero));
-  }
+  if (UltimaTestataAnagrafica(Decl().file, key.b, t) != 0 || Testata(t, m_bClienti).anagrafica != numero) return;
+  const TestataOrdine trovata = Testata(t, m_bClienti);
+  if (m_bClienti)
+    MettiChiave(s, m_bClienti, 0, 0, numero);
+  else
+    MettiChiave(s, m_bClienti, trovata.data, trovata.numero, numero);
   UpdateData(false);
   ApplicaChiave();
 }
@@ -384,13 +408,17 @@ int COrdiniLista::RunEditDialog(int mode, unsigned char* record) { return Esegui
 void COrdiniLista::EditOrdine(int modo) {
   unsigned char buffer[tag_OCL::kSize] = {};
   const bool riga = m_pList->GetCurRow() >= 0;
-  if (modo != EDIT_INSERIMENTO && riga) std::memcpy(buffer, m_pList->GetRowRecord(-1), 12);
+  if (modo != EDIT_INSERIMENTO && riga) {
+    const TestataOrdine t = Testata(m_pList->GetRowRecord(-1), m_bClienti);
+    MettiChiave(buffer, m_bClienti, t.data, t.numero, 0);
+  }
   int esito = win::IDCANCEL;
   if (modo == EDIT_INSERIMENTO || riga) {
     esito = EseguiEdit(modo, buffer);
     if (esito == win::IDOK) {
-      CZEFInput::FromItem(this, kData).SetEditDate(orv::ui::GetDouble(buffer, kOffData));
-      CZEFInput::FromItem(this, kNumero).SetEditValueLong(orv::ui::GetI32(buffer, kOffNumero));
+      const TestataOrdine t = Testata(buffer, m_bClienti);
+      CZEFInput::FromItem(this, kData).SetEditDate(t.data);
+      CZEFInput::FromItem(this, kNumero).SetEditValueLong(t.numero);
       UpdateData(true);
     }
   }
@@ -406,8 +434,9 @@ bool COrdiniLista::ChooseSelected() {
   if (m_pRecordSel) std::memcpy(m_pRecordSel, rec, tag_OCL::kSize);
   CZEFInput* numero = m_pRequest ? m_pRequest->fields[0] : m_pNumeroSel;
   CZEFInput* data = m_pRequest ? m_pRequest->fields[1] : m_pDataSel;
-  if (data) data->SetEditDate(orv::ui::GetDouble(rec, kOffData));
-  if (numero) numero->SetEditValueLong(orv::ui::GetI32(rec, kOffNumero));
+  const TestataOrdine t = Testata(rec, m_bClienti);
+  if (data) data->SetEditDate(t.data);
+  if (numero) numero->SetEditValueLong(t.numero);
   EndDialog(win::IDOK);
   return true;
 }

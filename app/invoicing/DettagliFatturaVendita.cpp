@@ -14,7 +14,8 @@
 #include "DocumentiVendita.h"
 #include "EditDettaglioFatturaDiVendita.h"
 #include "FieldText.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
 #include "MyListCtrl.h"
 #include "WinTypes.h"
 
@@ -69,7 +70,7 @@ CDettagliFatturaVendita::CDettagliFatturaVendita(QWidget* parent) : CPaginaLista
 }
 
 void CDettagliFatturaVendita::ChiaviRange(unsigned char* primo, unsigned char* ultimo) {
-  MagKey p, u;
+  orv::RecordKey p, u;
   p.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I16(0);
   u.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I16(9999);
   std::memcpy(primo, p.b, p.len);
@@ -78,7 +79,7 @@ void CDettagliFatturaVendita::ChiaviRange(unsigned char* primo, unsigned char* u
 
 void CDettagliFatturaVendita::ChiaveRicerca(unsigned char* key) {
   if (!m_pTestata) return;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I16(m_nRigaCorrente);
   std::memcpy(key, k.b, k.len);
 }

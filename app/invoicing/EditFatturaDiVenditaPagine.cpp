@@ -20,7 +20,8 @@
 #include "EditPagamentoFattura.h"
 #include "EditScadenza.h"
 #include "ListMessages.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
 #include "MyListCtrl.h"
 #include "UiGlobals.h"
 #include "WinTypes.h"
@@ -124,7 +125,7 @@ CEditFatturaDiVenditaScadenze::CEditFatturaDiVenditaScadenze(QWidget* parent) : 
 }
 
 void CEditFatturaDiVenditaScadenze::ChiaviRange(unsigned char* primo, unsigned char* ultimo) {
-  MagKey p, u;
+  orv::RecordKey p, u;
   p.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I32(m_pTestata->Cliente()).F64(0).I16(0);
   u.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I32(m_pTestata->Cliente()).F64(kDataMax).I16(9);
   std::memcpy(primo, p.b, p.len);
@@ -133,7 +134,7 @@ void CEditFatturaDiVenditaScadenze::ChiaviRange(unsigned char* primo, unsigned c
 
 void CEditFatturaDiVenditaScadenze::ChiaveRicerca(unsigned char* key) {
   if (!m_pTestata) return;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I32(m_pTestata->Cliente()).F64(0).I16(0);
   std::memcpy(key, k.b, k.len);
 }
@@ -186,7 +187,7 @@ CEditFatturaDiVenditaPagamenti::CEditFatturaDiVenditaPagamenti(QWidget* parent)
 }
 
 void CEditFatturaDiVenditaPagamenti::ChiaviRange(unsigned char* primo, unsigned char* ultimo) {
-  MagKey p, u;
+  orv::RecordKey p, u;
   p.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I32(m_pTestata->Cliente()).F64(0).I16(0);
   u.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I32(m_pTestata->Cliente()).F64(kDataMax).I16(32767);
   std::memcpy(primo, p.b, p.len);
@@ -203,7 +204,7 @@ void CEditFatturaDiVenditaPagamenti::ChiaveRicerca(unsigned char* key) {
     data = p.DataPagamento();
     prog = p.Progressivo();
   }
-  MagKey k;
+  orv::RecordKey k;
   k.F64(m_pTestata->Data()).I32(m_pTestata->Numero()).I32(m_pTestata->Cliente()).F64(data).I16(prog);
   std::memcpy(key, k.b, k.len);
 }
@@ -252,7 +253,7 @@ CEditFatturaDiVenditaStorico::CEditFatturaDiVenditaStorico(QWidget* parent) : CP
 }
 
 void CEditFatturaDiVenditaStorico::ChiaviRange(unsigned char* primo, unsigned char* ultimo) {
-  MagKey p, u;
+  orv::RecordKey p, u;
   p.I32(m_nCliente).F64(0).I32(0);
   u.I32(m_nCliente).F64(kDataMax).I32(INT32_MAX);
   std::memcpy(primo, p.b, p.len);
@@ -260,7 +261,7 @@ void CEditFatturaDiVenditaStorico::ChiaviRange(unsigned char* primo, unsigned ch
 }
 
 void CEditFatturaDiVenditaStorico::ChiaveRicerca(unsigned char* key) {
-  MagKey k;
+  orv::RecordKey k;
   k.I32(m_nCliente).F64(0).I32(0);
   std::memcpy(key, k.b, k.len);
 }

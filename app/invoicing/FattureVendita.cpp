@@ -27,7 +27,8 @@
 #include "EditFatturaDiVendita.h"
 #include "LetturaDocumenti.h"
 #include "ListMessages.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
 #include "MyListCtrl.h"
 #include "OperazioniFattura.h"
 #include "StampaFatturaAccompagnatoria.h"
@@ -279,7 +280,7 @@ void CFattureVendita::OnCambiaFiltro(int precedente) {
     GetDlgItem(kSelettivo)->setEnabled(perCliente);
   }
   m_nChiave = ordine;
-  MagKey primo, ultimo;
+  orv::RecordKey primo, ultimo;
   if (ordine == 0) {
     primo.F64(0).I32(0);
     ultimo.F64(fatture_vendita::kDataMax).I32(INT32_MAX);
@@ -294,7 +295,7 @@ void CFattureVendita::OnCambiaFiltro(int precedente) {
 }
 
 void CFattureVendita::BuildKey(unsigned char* keyBuffer) {
-  MagKey k;
+  orv::RecordKey k;
   const double data = CZEFInput::FromItem(this, kData).GetEditDate();
   const int32_t numero = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue());
   if (m_nChiave == 0)
@@ -408,7 +409,7 @@ void CFattureVendita::OnCampoCliente(bool codice) {
 
 void CFattureVendita::PosizionaSuCliente() {
   if (m_nChiave != 1) return;
-  MagKey k;
+  orv::RecordKey k;
   k.I32(m_pAnagrafica->Numero())
       .F64(CZEFInput::FromItem(this, kData).GetEditDate())
       .I32(static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue()));

@@ -27,7 +27,7 @@
 #include "MessageBox.h"
 #include "DataGlobals.h"
 #include "ListMessages.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "MyListCtrl.h"
 #include "StampaGenerazioneFattureDaBolle.h"
 #include "WinTypes.h"
@@ -286,7 +286,7 @@ void CGenerazioneFattureDaBolle::OnGeneraProspetto() {
   m_pLista->m_pFile = &gPBTmp[0];
   m_pLista->m_nKeyNumber = 1;
   std::memset(m_pLista->m_FirstKey, 0, sizeof m_pLista->m_FirstKey);
-  MagKey u;
+  orv::RecordKey u;
   u.F64(999999999999.0).I32(2147483647).I16(32767).I16(32767).I16(32767).I32(2147483647).I32(2147483647);
   u.F64(999999999999.0).I32(2147483647);
   const unsigned char alto[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,

@@ -33,6 +33,7 @@
 #include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "PianoDeiContiEsempio.h"
+#include "RecordKey.h"
 #include "SelectionDialogs.h"
 #include "Settings.h"
 #include "WinTypes.h"
@@ -87,8 +88,7 @@ int EseguiEditAnagrafica(QWidget* parent, int mode, int32_t numero, unsigned cha
   return dlg.DoModal();
 }
 
-void PutI32Anagrafica(unsigned char* p, int32_t v) { std::memcpy(p, &v, 4); }
-void PutI16Anagrafica(unsigned char* p, int16_t v) { std::memcpy(p, &v, 2); }
+tag_RecAna AnagraficaDi(const void* p) { return orv::RecordFrom<tag_RecAna>(p); }
 
 }  // namespace
 
@@ -139,19 +139,23 @@ orv::ui::ListDecl ListAnagrafica() {
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
   auto w = [](int c, int def) { return ProfiloAnagrafica(kLarghezzeAnagrafica[c], def); };
-  auto text = [](int off, int size) {
-    return [off, size](const unsigned char* r) { return orv::ui::ColText(r, off, size); };
+  auto text = [](std::string (tag_RecAna::*campo)() const) {
+    return [campo](const unsigned char* r) { return (AnagraficaDi(r).*campo)(); };
   };
-  d.columns = {{"Num.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
+  auto numero = [](int32_t (tag_RecAna::*campo)() const) {
+    return
+        [campo](const unsigned char* r) { return win::Format("%ld", static_cast<long>((AnagraficaDi(r).*campo)())); };
+  };
+  d.columns = {{"Num.", LVCFMT_CENTER, w(0, 50), numero(&tag_RecAna::Numero)},
                {"Tipo", LVCFMT_CENTER, w(1, 40),
-                [](const unsigned char* r) { return std::string(ParolaTipo(orv::ui::GetI16(r, 8))); }},
-               {"Codice", LVCFMT_LEFT, w(2, 110), text(13, 15)},
-               {"Mastro", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 4); }},
-               {"Descrizione", LVCFMT_LEFT, w(4, 250), text(55, 40)},
-               {"Des. Agg.", LVCFMT_LEFT, w(5, 250), text(95, 40)},
-               {"Città"_cp, LVCFMT_LEFT, w(6, 250), text(180, 38)},
+                [](const unsigned char* r) { return std::string(ParolaTipo(AnagraficaDi(r).Tipo())); }},
+               {"Codice", LVCFMT_LEFT, w(2, 110), text(&tag_RecAna::Codice)},
+               {"Mastro", LVCFMT_CENTER, w(3, 50), numero(&tag_RecAna::Mastro)},
+               {"Descrizione", LVCFMT_LEFT, w(4, 250), text(&tag_RecAna::RagioneSociale)},
+               {"Des. Agg.", LVCFMT_LEFT, w(5, 250), text(&tag_RecAna::DesAgg)},
+               {"Città"_cp, LVCFMT_LEFT, w(6, 250), text(&tag_RecAna::Citta)},
                {"Tipologia", LVCFMT_LEFT, w(7, 120), [](const unsigned char* r) {
-                  const int16_t tipologia = orv::ui::GetI16(r, 574);
+                  const int16_t tipologia = AnagraficaDi(r).Tipologia();
                   if (tipologia == 0) return std::string();
                   char nome[21] = {};
                   CCommonTabelle().CheckTipologiaCliente(tipologia, nome, 0);
@@ -166,7 +170,7 @@ orv::ui::ListDecl ListAnagrafica() {
   d.keysCaption = " Ordine ";
   d.firstKey = [] { return ProfiloAnagrafica("KeyCNT", 0); };
   d.decorateRow = [](CTableListDlg& dlg, int, const unsigned char* r) {
-    switch (orv::ui::GetI16(r, 8)) {
+    switch (AnagraficaDi(r).Tipo()) {
       case ANA_CONTO:
         dlg.m_pList->SetRowTextColor(QColor(100, 100, 100));
         break;
@@ -182,19 +186,21 @@ orv::ui::ListDecl ListAnagrafica() {
   };
   d.start = [](const SelectionRequest& r, unsigned char* s) {
     // The caller's record, else the caller's fields.
+    tag_RecAna cerca = AnagraficaDi(s);
     if (r.record) {
-      const auto* a = static_cast<const unsigned char*>(r.record);
-      std::memcpy(s, a, 4);             // number
-      std::memcpy(s + 13, a + 13, 15);  // code
-      std::memcpy(s + 55, a + 55, 40);  // description
-      return;
+      const tag_RecAna a = AnagraficaDi(r.record);
+      cerca.SetNumero(a.Numero());
+      std::memcpy(cerca.CodicePtr(), a.CodicePtr(), a.kCodiceWidth);
+      std::memcpy(cerca.RagioneSocialePtr(), a.RagioneSocialePtr(), a.kRagioneSocialeWidth);
+    } else {
+      if (r.fields[0]) cerca.SetNumero(static_cast<int32_t>(r.fields[0]->GetEditValue()));
+      if (r.fields[1]) cerca.SetCodice(r.fields[1]->GetEditText());
+      if (r.fields[2]) cerca.SetRagioneSociale(r.fields[2]->GetEditText());
     }
-    if (r.fields[0]) orv::ui::SetI32(s, 0, static_cast<int32_t>(r.fields[0]->GetEditValue()));
-    if (r.fields[1]) CopyStrToField(reinterpret_cast<char*>(s + 13), r.fields[1]->GetEditText(), 15);
-    if (r.fields[2]) CopyStrToField(reinterpret_cast<char*>(s + 55), r.fields[2]->GetEditText(), 40);
+    std::memcpy(s, cerca.bytes, tag_RecAna::kSize);
   };
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    CCommonMaschere().ShowAnagrafica(orv::ui::GetI32(row, 0), nullptr, r.fields[0], r.fields[1], r.fields[2],
+    CCommonMaschere().ShowAnagrafica(AnagraficaDi(row).Numero(), nullptr, r.fields[0], r.fields[1], r.fields[2],
                                      static_cast<tag_RecAna*>(r.record));
     return true;
   };
@@ -288,7 +294,7 @@ bool CArchivioAnagrafica::OnInitDialog() {
     m_nTipoSel = m_pRequest->kind >= 0 && m_pRequest->kind <= 3 ? m_pRequest->kind : 99;
   CheckDlgButton(kSelezione[m_nTipoSel == 99 ? 0 : m_nTipoSel + 1], true);
   InAnagrafica(this, kDesMastro).SetEditText("", 40);
-  InAnagrafica(this, kMastro).SetEditValueLong(m_pRecordSel ? orv::ui::GetI32(m_pRecordSel, 4) : 0);
+  InAnagrafica(this, kMastro).SetEditValueLong(m_pRecordSel ? AnagraficaDi(m_pRecordSel).Mastro() : 0);
   CTableListDlg::OnInitDialog();
   return true;
 }
@@ -324,26 +330,23 @@ void CArchivioAnagrafica::ApplicaChiave() {
 
 void CArchivioAnagrafica::ScriviChiave(unsigned char* k, int32_t numero, const std::string& codice,
                                        const std::string& descrizione, int32_t dopoDescrizione) {
-  int at = 0;
-  if (m_nBaseChiave == 3) {
-    PutI16Anagrafica(k, KindValue());
-    at = 2;
-  } else if (m_nBaseChiave == 6) {
-    PutI32Anagrafica(k, Mastro());
-    at = 4;
-  }
+  orv::RecordKey chiave;
+  if (m_nBaseChiave == 3)
+    chiave.I16(KindValue());
+  else if (m_nBaseChiave == 6)
+    chiave.I32(Mastro());
   switch (m_nChiave) {
     case 0:
-      PutI32Anagrafica(k + at, numero);
+      chiave.I32(numero);
       break;
     case 1:
-      CopyStrToField(reinterpret_cast<char*>(k + at), codice, 15);
+      chiave.Text(codice, tag_RecAna::kCodiceWidth);
       break;
     default:
-      CopyStrToField(reinterpret_cast<char*>(k + at), descrizione, 40);
-      PutI32Anagrafica(k + at + 40, dopoDescrizione);
+      chiave.Text(descrizione, tag_RecAna::kRagioneSocialeWidth).I32(dopoDescrizione);
       break;
   }
+  std::memcpy(k, chiave.b, chiave.len);
 }
 
 void CArchivioAnagrafica::WriteFirstLastKeys() {
@@ -362,13 +365,13 @@ void CArchivioAnagrafica::BuildKey(unsigned char* k) {
 
 int CArchivioAnagrafica::CheckRange(const unsigned char* rec) {
   const int key = m_pList->m_nKeyNumber;
-  if (m_nSelezioneTipo != 0 && key >= 3 && key <= 5 && orv::ui::GetI16(rec, 8) != KindValue()) return B_END_OF_FILE;
-  if (m_nBaseChiave != 0 && key >= 6 && orv::ui::GetI32(rec, 4) != Mastro()) return B_END_OF_FILE;
+  if (m_nSelezioneTipo != 0 && key >= 3 && key <= 5 && AnagraficaDi(rec).Tipo() != KindValue()) return B_END_OF_FILE;
+  if (m_nBaseChiave != 0 && key >= 6 && AnagraficaDi(rec).Mastro() != Mastro()) return B_END_OF_FILE;
   return 0;
 }
 
 void CArchivioAnagrafica::MostraMastro(const unsigned char* rec) {
-  const int32_t mastro = orv::ui::GetI32(rec, 4);
+  const int32_t mastro = AnagraficaDi(rec).Mastro();
   if (mastro == m_nPrevMastro) return;
   CZEFInput dm = InAnagrafica(this, kDesMastro);
   tag_RecAna ledger;

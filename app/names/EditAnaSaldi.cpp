@@ -26,9 +26,27 @@ const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "M
                                "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
 const char* const kRigheDestra[7] = {"Imponibile",     "Importo IVA",     "Esente",          "Esente art.8 2.comma",
                                      "Non Imponibile", "Fuori campo IVA", "Numero documenti"};
-// Offsets of the right group's amounts: {current year, previous year}.
-constexpr int kOffDestra[6][2] = {{485, 519}, {493, 527}, {501, 535}, {509, 543}, {576, 592}, {584, 600}};
-constexpr int kOffDocumenti[2] = {483, 517};
+// The right group's amounts and document counts: {current year, previous
+// year}, the record's fields.
+struct Importo {
+  double (tag_RecAna::*get)() const;
+  void (tag_RecAna::*set)(double);
+};
+#define ORV_IMPORTO(Name) \
+  Importo { &tag_RecAna::Name, &tag_RecAna::Set##Name }
+constexpr Importo kDestraCampi[6][2] = {{ORV_IMPORTO(Imponibile), ORV_IMPORTO(ImponibilePrec)},
+                                        {ORV_IMPORTO(ImportoIVA), ORV_IMPORTO(ImportoIVAPrec)},
+                                        {ORV_IMPORTO(Esente), ORV_IMPORTO(EsentePrec)},
+                                        {ORV_IMPORTO(EsenteArt8), ORV_IMPORTO(EsenteArt8Prec)},
+                                        {ORV_IMPORTO(NonImponibile), ORV_IMPORTO(NonImponibilePrec)},
+                                        {ORV_IMPORTO(FuoriCampoIVA), ORV_IMPORTO(FuoriCampoIVAPrec)}};
+#undef ORV_IMPORTO
+struct Documenti {
+  int16_t (tag_RecAna::*get)() const;
+  void (tag_RecAna::*set)(int16_t);
+};
+constexpr Documenti kDocumenti[2] = {{&tag_RecAna::NumeroDocumenti, &tag_RecAna::SetNumeroDocumenti},
+                                     {&tag_RecAna::NumeroDocumentiPrec, &tag_RecAna::SetNumeroDocumentiPrec}};
 
 // A field shows an amount with two decimals: what it holds is written back
 // only when it differs from what the record's value shows as, so a value
@@ -103,9 +121,9 @@ void CEditAnaSaldi::ShowSaldi(const tag_RecAna* rec) {
   orv::ui::F(this, kTotSaldo).SetEditValue(totDare - totAvere);
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 2; ++c)
-      orv::ui::F(this, kDestra[r][c]).SetEditValue(orv::ui::GetDouble(rec->bytes, edit_ana_saldi::kOffDestra[r][c]));
+      orv::ui::F(this, kDestra[r][c]).SetEditValue((rec->*edit_ana_saldi::kDestraCampi[r][c].get)());
   for (int c = 0; c < 2; ++c)
-    orv::ui::F(this, kDestra[6][c]).SetEditValueLong(orv::ui::GetI16(rec->bytes, edit_ana_saldi::kOffDocumenti[c]));
+    orv::ui::F(this, kDestra[6][c]).SetEditValueLong((rec->*edit_ana_saldi::kDocumenti[c].get)());
   m_bShowing = false;
   m_bShown = true;
 }
@@ -118,13 +136,11 @@ void CEditAnaSaldi::GetSaldi(tag_RecAna* rec) {
   }
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 2; ++c) {
-      const int off = edit_ana_saldi::kOffDestra[r][c];
-      orv::ui::SetDouble(rec->bytes, off,
-                         edit_ana_saldi::ReadAmount(this, kDestra[r][c], orv::ui::GetDouble(rec->bytes, off)));
+      const edit_ana_saldi::Importo& campo = edit_ana_saldi::kDestraCampi[r][c];
+      (rec->*campo.set)(edit_ana_saldi::ReadAmount(this, kDestra[r][c], (rec->*campo.get)()));
     }
   for (int c = 0; c < 2; ++c)
-    orv::ui::SetI16(rec->bytes, edit_ana_saldi::kOffDocumenti[c],
-                    static_cast<int16_t>(orv::ui::F(this, kDestra[6][c]).GetEditValue()));
+    (rec->*edit_ana_saldi::kDocumenti[c].set)(static_cast<int16_t>(orv::ui::F(this, kDestra[6][c]).GetEditValue()));
 }
 
 void CEditAnaSaldi::Aggiorna() {

@@ -48,8 +48,10 @@ orv::ui::EditDecl EditMastro() {
       MakeField(1687, "Posizione bilancio", "Alpha Digit", 10, Kind::Text, 567, 7),
   };
   d.normalize = [](unsigned char* r) {
-    orv::ui::SetI32(r, 4, 0);  // a ledger is filed under no ledger
-    orv::ui::SetI16(r, 8, ANA_MASTRO);
+    tag_RecAna a = orv::RecordFrom<tag_RecAna>(r);
+    a.SetMastro(0);  // a ledger is filed under no ledger
+    a.SetTipo(ANA_MASTRO);
+    std::memcpy(r, a.bytes, tag_RecAna::kSize);
   };
   return d;
 }
@@ -84,8 +86,9 @@ bool CEditMastro::OnInitDialog() {
 }
 
 bool CEditMastro::IsKeyValid() const {
-  const unsigned char* r = m_Record.data();
-  return orv::ui::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
+  const tag_RecAna a = orv::RecordFrom<tag_RecAna>(m_Record.data());
+  return a.Numero() != 0 && !IsNullField(a.CodicePtr(), a.kCodiceWidth) &&
+         !IsNullField(a.RagioneSocialePtr(), a.kRagioneSocialeWidth);
 }
 
 void CEditMastro::CheckNumero() {

@@ -45,7 +45,11 @@ orv::ui::EditDecl EditSottoconto() {
       MakeField(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
       MakeField(1191, "Codice IBAN", "Alpha uppercase", 32, Kind::Text, 644, 32),
   };
-  d.normalize = [](unsigned char* r) { orv::ui::SetI16(r, 8, ANA_CONTO); };
+  d.normalize = [](unsigned char* r) {
+    tag_RecAna a = orv::RecordFrom<tag_RecAna>(r);
+    a.SetTipo(ANA_CONTO);
+    std::memcpy(r, a.bytes, tag_RecAna::kSize);
+  };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::Stay;
   return d;
@@ -96,9 +100,9 @@ void CEditSottoconto::OnOK() {
 }
 
 bool CEditSottoconto::IsKeyValid() const {
-  const unsigned char* r = m_Record.data();
-  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI32(r, 4) != 0 && !IsNullField(r + 13, 15) &&
-         !IsNullField(r + 55, 40);
+  const tag_RecAna a = orv::RecordFrom<tag_RecAna>(m_Record.data());
+  return a.Numero() != 0 && a.Mastro() != 0 && !IsNullField(a.CodicePtr(), a.kCodiceWidth) &&
+         !IsNullField(a.RagioneSocialePtr(), a.kRagioneSocialeWidth);
 }
 
 void CEditSottoconto::SetFieldsReadOnly() {

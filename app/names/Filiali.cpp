@@ -10,6 +10,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "LetturaArchivi.h"
+#include "Format.h"
 #include "ListMessages.h"
 #include "NamesLayout.h"
 #include "MyListCtrl.h"
@@ -44,12 +45,15 @@ orv::ui::EditDecl EditFiliale() {
   d.ops.put = orv::ui::OnBytes2<tag_FIL>([](tag_FIL* r, tag_FIL* o) { return gCommonRecord.PutRecordFiliale(r, o); });
   d.ops.del = orv::ui::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.DelRecordFiliale(r); });
   d.keyValid = [](const unsigned char* r) {
-    return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI32(r, 4) != 0 && !IsNullField(r + 35, 40);
+    const tag_FIL f = orv::RecordFrom<tag_FIL>(r);
+    return f.NumeroAnagrafica() != 0 && f.NumeroFiliale() != 0 && !IsNullField(f.DescrizionePtr(), f.kDescrizioneWidth);
   };
   d.normalize = [](unsigned char* r) {
     // The grouping number runs 0 to 9.
-    const int16_t g = orv::ui::GetI16(r, 220);
-    orv::ui::SetI16(r, 220, static_cast<int16_t>(g < 0 ? 0 : g > 9 ? 9 : g));
+    tag_FIL f = orv::RecordFrom<tag_FIL>(r);
+    const int16_t g = f.Raggruppamento();
+    f.SetRaggruppamento(static_cast<int16_t>(g < 0 ? 0 : g > 9 ? 9 : g));
+    std::memcpy(r, f.bytes, tag_FIL::kSize);
   };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::EndCancel;
@@ -63,12 +67,15 @@ orv::ui::ListDecl ListFiliali() {
   d.file = PB_FIL;
   d.recordLength = tag_FIL::kSize;
   d.columns = {
-      {"N.Fil.", LVCFMT_CENTER, 70, [](const unsigned char* r) { return orv::ui::ColI32(r, 4, "%5ld"); }},
-      {"Filiale", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 35, 40); }},
-      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 115, 40); }},
-      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return orv::ui::ColText(r, 155, 5); }},
-      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 160, 38); }},
-      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return orv::ui::ColText(r, 198, 2); }},
+      {"N.Fil.", LVCFMT_CENTER, 70,
+       [](const unsigned char* r) {
+         return win::Format("%5ld", static_cast<long>(orv::RecordFrom<tag_FIL>(r).NumeroFiliale()));
+       }},
+      {"Filiale", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::RecordFrom<tag_FIL>(r).Descrizione(); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::RecordFrom<tag_FIL>(r).Indirizzo(); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return orv::RecordFrom<tag_FIL>(r).CAP(); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::RecordFrom<tag_FIL>(r).Citta(); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return orv::RecordFrom<tag_FIL>(r).Provincia(); }},
   };
   d.keys = {orv::ui::ListKey{nullptr, 0, {}}};
   d.listButtons = true;
@@ -109,7 +116,7 @@ bool CEditFiliale::OnInitDialog() {
   CEditIndirizzoAnagrafica::OnInitDialog();
   if (m_nModo == EDIT_INSERIMENTO) {
     std::memset(m_Record.data(), 0, m_Record.size());
-    if (m_pNumeroAnagrafica) orv::ui::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
+    if (m_pNumeroAnagrafica) MettiAnagrafica();
     m_Loaded = m_Record;
     UpdateData(false);
     GetNuovoNumero();
@@ -132,15 +139,21 @@ int32_t CEditFiliale::GetNuovoNumero() {
   return n;
 }
 
+void CEditFiliale::MettiAnagrafica() {
+  tag_FIL f = orv::RecordFrom<tag_FIL>(m_Record.data());
+  f.SetNumeroAnagrafica(*m_pNumeroAnagrafica);
+  std::memcpy(m_Record.data(), f.bytes, tag_FIL::kSize);
+}
+
 bool CEditFiliale::InsertRecord() {
-  if (m_pNumeroAnagrafica) orv::ui::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
+  if (m_pNumeroAnagrafica) MettiAnagrafica();
   if (!CTableEditDlg::InsertRecord()) return false;
-  if (m_pNuovoNumero) *m_pNuovoNumero = orv::ui::GetI32(m_Record.data(), 4);
+  if (m_pNuovoNumero) *m_pNuovoNumero = orv::RecordFrom<tag_FIL>(m_Record.data()).NumeroFiliale();
   return true;
 }
 
 bool CEditFiliale::UpdateRecord() {
   if (!CTableEditDlg::UpdateRecord()) return false;
-  if (m_pNuovoNumero) *m_pNuovoNumero = orv::ui::GetI32(m_Record.data(), 4);
+  if (m_pNuovoNumero) *m_pNuovoNumero = orv::RecordFrom<tag_FIL>(m_Record.data()).NumeroFiliale();
   return true;
 }

@@ -30,6 +30,10 @@ class CEditFiliale : public CEditIndirizzoAnagrafica {
  protected:
   bool InsertRecord() override;
   bool UpdateRecord() override;
+
+ private:
+  // The owner's name number into the branch record.
+  void MettiAnagrafica();
 };
 
 namespace orv::names {

@@ -84,9 +84,11 @@ CEditAnaSaldi* AddSaldi(CXTabCtrl* tab, int tipo, tag_RecAna* rec) {
 }
 
 bool LeggiAnagrafica(unsigned char* record, int32_t numero) {
-  if (numero != 0) orv::ui::SetI32(record, 0, numero);
-  tag_RecAna r;
-  std::memcpy(r.bytes, record, tag_RecAna::kSize);
+  tag_RecAna r = orv::RecordFrom<tag_RecAna>(record);
+  if (numero != 0) {
+    r.SetNumero(numero);
+    std::memcpy(record, r.bytes, tag_RecAna::kSize);
+  }
   if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
   std::memcpy(record, r.bytes, tag_RecAna::kSize);
   return true;

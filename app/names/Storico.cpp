@@ -42,7 +42,9 @@ orv::ui::EditDecl EditStorico() {
   d.ops.put = orv::ui::OnBytes2<tag_STO>([](tag_STO* r, tag_STO* o) { return gCommonRecord.PutRecordStorico(r, o); });
   d.ops.del = orv::ui::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.DelRecordStorico(r); });
   d.keyValid = [](const unsigned char* r) {
-    return orv::ui::GetI32(r, 0) != 0 && !IsNullField(r + 39, 40) && orv::ui::GetDouble(r, 4) != 0.0;
+    const tag_STO s = orv::RecordFrom<tag_STO>(r);
+    return s.NumeroAnagrafica() != 0 && !IsNullField(s.RagioneSocialePtr(), s.kRagioneSocialeWidth) &&
+           s.ValidoFino() != 0.0;
   };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::EndCancel;
@@ -56,12 +58,14 @@ orv::ui::ListDecl ListStorico() {
   d.file = PB_STO;
   d.recordLength = tag_STO::kSize;
   d.columns = {
-      {"Fino al", LVCFMT_CENTER, 70, [](const unsigned char* r) { return gUtil.Format10D(orv::ui::GetDouble(r, 4)); }},
-      {"Descrizione", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 39, 40); }},
-      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 119, 40); }},
-      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return orv::ui::ColText(r, 159, 5); }},
-      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 164, 38); }},
-      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return orv::ui::ColText(r, 202, 2); }},
+      {"Fino al", LVCFMT_CENTER, 70,
+       [](const unsigned char* r) { return gUtil.Format10D(orv::RecordFrom<tag_STO>(r).ValidoFino()); }},
+      {"Descrizione", LVCFMT_LEFT, 150,
+       [](const unsigned char* r) { return orv::RecordFrom<tag_STO>(r).RagioneSociale(); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::RecordFrom<tag_STO>(r).Indirizzo(); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return orv::RecordFrom<tag_STO>(r).CAP(); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::RecordFrom<tag_STO>(r).Citta(); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return orv::RecordFrom<tag_STO>(r).Provincia(); }},
   };
   d.keys = {orv::ui::ListKey{nullptr, 0, {}}};
   d.listButtons = true;

@@ -64,6 +64,7 @@ struct CategoriaCache {
 };
 
 QColor ColorOf(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+RecArt_T ArticoloDi(const void* p) { return orv::RecordFrom<RecArt_T>(p); }
 
 void FillText(CZEFInput* field, const char* p, int width) {
   if (field) field->SetEditText(win::FieldText(p, static_cast<size_t>(width)), static_cast<int16_t>(width));
@@ -80,25 +81,26 @@ orv::ui::ListDecl ListArticoli() {
   d.caption = "Archivio Articoli";
   d.file = PB_MAG;
   d.recordLength = 1024;
-  auto text = [](int off, int size) {
-    return [off, size](const unsigned char* r) { return orv::ui::ColText(r, off, size); };
+  auto text = [](std::string (RecArt_T::*campo)() const) {
+    return [campo](const unsigned char* r) { return (ArticoloDi(r).*campo)(); };
   };
   d.columns = {{"Num.", LVCFMT_RIGHT, ProfiloInt(kLarghezze[0], 50),
-                [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
-               {"Codice", LVCFMT_LEFT, ProfiloInt(kLarghezze[1], 110), text(4, 20)},
-               {"BarCode", LVCFMT_LEFT, ProfiloInt(kLarghezze[2], 70), text(24, 13)},
+                [](const unsigned char* r) { return win::Format("%ld", static_cast<long>(ArticoloDi(r).Numero())); }},
+               {"Codice", LVCFMT_LEFT, ProfiloInt(kLarghezze[1], 110), text(&RecArt_T::Codice)},
+               {"BarCode", LVCFMT_LEFT, ProfiloInt(kLarghezze[2], 70), text(&RecArt_T::BarCode)},
                {"Categoria", LVCFMT_LEFT, ProfiloInt(kLarghezze[3], 150),
                 [cache](const unsigned char* r) {
-                  const int16_t n = orv::ui::GetI16(r, 37);
+                  const int16_t n = ArticoloDi(r).Categoria();
                   const tag_CTG* c = cache->Get(n);
                   std::string des = c ? c->Descrizione() : std::string();
                   return win::Format("%3d - ", n) + des.substr(0, des.find('\0'));
                 }},
-               {"Articolo", LVCFMT_LEFT, ProfiloInt(kLarghezze[4], 250), text(39, 40)},
-               {"U.M.", LVCFMT_CENTER, ProfiloInt(kLarghezze[5], 40), text(79, 2)},
+               {"Articolo", LVCFMT_LEFT, ProfiloInt(kLarghezze[4], 250), text(&RecArt_T::Descrizione)},
+               {"U.M.", LVCFMT_CENTER, ProfiloInt(kLarghezze[5], 40), text(&RecArt_T::UM)},
                {"Pr.Vendita", LVCFMT_RIGHT, ProfiloInt(kLarghezze[6], 100), [](const unsigned char* r) {
-                  return win::Format("%15.15s",
-                                     FormatNumberStr(orv::ui::GetDouble(r, 93), 15, gDecimaliPrezziVen, 0).c_str());
+                  return win::Format(
+                      "%15.15s",
+                      FormatNumberStr(ArticoloDi(r).Qta().PrezzoVendita(), 15, gDecimaliPrezziVen, 0).c_str());
                 }}};
   d.search = {{kNumero, "Numero", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
               {kCodice, "Codice", "Alpha uppercase", 20, orv::ui::Kind::Text, 4, 20},
@@ -111,8 +113,8 @@ orv::ui::ListDecl ListArticoli() {
             {"&4 Articolo", 1247, {kArticolo}}};
   d.decorateRow = [cache](CTableListDlg& dlg, int, const unsigned char* r) {
     // The category's colours; none (or no category): the list's own.
-    const tag_CTG* c = cache->Get(orv::ui::GetI16(r, 37));
-    const int32_t testo = c ? orv::ui::GetI32(c->bytes, 35) : 0, sfondo = c ? orv::ui::GetI32(c->bytes, 39) : 0;
+    const tag_CTG* c = cache->Get(ArticoloDi(r).Categoria());
+    const int32_t testo = c ? c->ColoreTesto() : 0, sfondo = c ? c->ColoreSfondo() : 0;
     if (testo == 0 && sfondo == 0) {
       dlg.m_pList->SetRowTextColor(dlg.m_pList->GetTextColor());
       dlg.m_pList->SetRowBkColor(dlg.m_pList->GetTextBkColor());
@@ -128,13 +130,19 @@ orv::ui::ListDecl ListArticoli() {
     // The caller's article, or the last one shown when it has none.
     const auto* a = static_cast<const unsigned char*>(r.record);
     if (a == nullptr) return;
-    const unsigned char* from = orv::ui::GetI32(a, 0) != 0 ? a : gArticoloCorrente.bytes;
-    std::memcpy(s, from, 79);
-    orv::ui::SetI16(s, 37, orv::ui::GetI16(a, 37));
+    const RecArt_T chiamante = ArticoloDi(a);
+    const RecArt_T da = chiamante.Numero() != 0 ? chiamante : gArticoloCorrente;
+    RecArt_T cerca = ArticoloDi(s);
+    cerca.SetNumero(da.Numero());
+    std::memcpy(cerca.CodicePtr(), da.CodicePtr(), da.kCodiceWidth);
+    std::memcpy(cerca.BarCodePtr(), da.BarCodePtr(), da.kBarCodeWidth);
+    std::memcpy(cerca.DescrizionePtr(), da.DescrizionePtr(), da.kDescrizioneWidth);
+    cerca.SetCategoria(chiamante.Categoria());
+    std::memcpy(s, cerca.bytes, RecArt_T::kSize);
   };
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     RecArt_T art;
-    art.SetNumero(orv::ui::GetI32(row, 0));
+    art.SetNumero(ArticoloDi(row).Numero());
     if (!gCommonRecord.GetRecordArticolo(&art, 0)) return false;
     if (r.record) std::memcpy(r.record, art.bytes, RecArt_T::kSize);
     if (r.fields[1]) r.fields[1]->SetEditValueLong(art.Numero());
@@ -228,7 +236,7 @@ void CArchivioArticoli::ApplicaChiave() {
   if (m_nFiltro != 0) {
     // Both bounds begin with the category.
     UpdateData(true);
-    const int16_t categoria = orv::ui::GetI16(SearchRecord(), 37);
+    const int16_t categoria = ArticoloDi(SearchRecord()).Categoria();
     for (unsigned char* k : {m_pList->m_FirstKey, m_pList->m_LastKey}) {
       std::memmove(k + 2, k, sizeof m_pList->m_FirstKey - 2);
       std::memcpy(k, &categoria, 2);
@@ -241,27 +249,27 @@ void CArchivioArticoli::BuildKey(unsigned char* keyBuffer) {
   CTableListDlg::BuildKey(at);
   if (m_nChiave == 3) std::memset(at + 40, 0, 4);  // description, then number 0
   if (m_nFiltro) {
-    const int16_t categoria = orv::ui::GetI16(SearchRecord(), 37);
-    std::memcpy(keyBuffer, &categoria, 2);
+    const int16_t categoria = ArticoloDi(SearchRecord()).Categoria();
+    std::memcpy(keyBuffer, &categoria, sizeof categoria);
   }
 }
 
 int CArchivioArticoli::CheckRange(const unsigned char* rec) {
   if (m_nFiltro == 0) return 0;
-  return orv::ui::GetI16(rec, 37) != orv::ui::GetI16(SearchRecord(), 37) ? B_END_OF_FILE : B_NO_ERROR;
+  return ArticoloDi(rec).Categoria() != ArticoloDi(SearchRecord()).Categoria() ? B_END_OF_FILE : B_NO_ERROR;
 }
 
 void CArchivioArticoli::SetSearchFields(const unsigned char* rec) {
   // The category of the search stays while the list keeps to it.
-  const int16_t categoria = orv::ui::GetI16(SearchRecord(), 37);
+  const int16_t categoria = ArticoloDi(SearchRecord()).Categoria();
   CTableListDlg::SetSearchFields(rec);
   if (m_nFiltro != 0) {
-    orv::ui::SetI16(SearchRecord(), 37, categoria);
+    RecArt_T cerca = ArticoloDi(SearchRecord());
+    cerca.SetCategoria(categoria);
+    std::memcpy(SearchRecord(), cerca.bytes, RecArt_T::kSize);
     UpdateData(false);
   }
-  RecArt_T a;
-  std::memcpy(a.bytes, rec, RecArt_T::kSize);
-  MostraValori(a);
+  MostraValori(ArticoloDi(rec));
 }
 
 void CArchivioArticoli::MostraValori(const RecArt_T& a) {
@@ -293,10 +301,13 @@ void CArchivioArticoli::AfterEdit(const unsigned char* record) {
 
 void CArchivioArticoli::Duplica() {
   std::vector<unsigned char> rec(1024, 0);
-  if (m_pList->GetCurRow() >= 0)
-    orv::ui::SetI32(rec.data(), 0, orv::ui::GetI32(m_pList->GetRowRecord(-1), 0));
-  else
+  if (m_pList->GetCurRow() >= 0) {
+    RecArt_T sorgente;
+    sorgente.SetNumero(ArticoloDi(m_pList->GetRowRecord(-1)).Numero());
+    std::memcpy(rec.data(), sorgente.bytes, RecArt_T::kSize);
+  } else {
     win::MessageBeep();
+  }
   if (RunEditDialog(EDIT_INSERIMENTO, rec.data()) == win::IDOK) {
     AfterEdit(rec.data());
     win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);

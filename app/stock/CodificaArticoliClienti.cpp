@@ -23,6 +23,7 @@
 #include "ListMessages.h"
 #include "Magazzino.h"
 #include "MyListCtrl.h"
+#include "RecordKey.h"
 #include "TableEditDlg.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
@@ -33,6 +34,8 @@ using orv::ui::MakeField;
 
 namespace codifica_articoli_clienti {
 namespace {
+
+tag_CAC CodificaDi(const unsigned char* p) { return orv::RecordFrom<tag_CAC>(p); }
 
 constexpr int kNumArt = 1337, kCodArt = 1339, kBarArt = 1696, kDesArt = 1341, kBtnArt = 1713, kNumCli = 1343,
               kCodCli = 1345, kDesCli = 1346, kBtnCli = 1445, kSelettivo = 1728, kDesAggArt = 1702, kPrezzoArt = 1699;
@@ -95,9 +98,9 @@ class CCodificaArticoliClienti : public CTableListDlg {
     if (vecchia >= 0 && m_nChiave != vecchia) orv::stock::ProfiloSetInt("KeyCAC", m_nChiave);
     if (IsDlgButtonChecked(kSelettivo)) {
       UpdateData(true);
-      const int32_t v = orv::ui::GetI32(SearchRecord(), m_nChiave == 0 ? 0 : 4);
-      std::memcpy(m_pList->m_FirstKey, &v, 4);
-      std::memcpy(m_pList->m_LastKey, &v, 4);
+      const orv::RecordKey k = Restringe(SearchRecord());
+      std::memcpy(m_pList->m_FirstKey, k.b, k.len);
+      std::memcpy(m_pList->m_LastKey, k.b, k.len);
     }
   }
   void OnOK() override {
@@ -112,11 +115,17 @@ class CCodificaArticoliClienti : public CTableListDlg {
  protected:
   int CheckRange(const unsigned char* rec) override {
     if (!IsDlgButtonChecked(kSelettivo)) return 0;
-    const int off = m_nChiave == 0 ? 0 : 4;
-    return orv::ui::GetI32(rec, off) != orv::ui::GetI32(SearchRecord(), off) ? B_END_OF_FILE : B_NO_ERROR;
+    return Restringe(rec).I32At(0) != Restringe(SearchRecord()).I32At(0) ? B_END_OF_FILE : B_NO_ERROR;
   }
 
  private:
+  // "Selettivo" keeps to the article (key 0) or the customer (key 1).
+  orv::RecordKey Restringe(const unsigned char* rec) const {
+    const tag_CAC c = CodificaDi(rec);
+    orv::RecordKey k;
+    k.I32(m_nChiave == 0 ? c.Articolo() : c.Cliente());
+    return k;
+  }
   void SalvaLarghezze() {
     auto& list = m_pList->List();
     for (int c = 0; c < 10 && c < list.columnCount(); ++c)
@@ -153,8 +162,8 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
  protected:
   void OnRecordLoaded() override {
     CTableEditDlg::OnRecordLoaded();
-    MostraArticolo(orv::ui::GetI32(Rec(), 0));
-    MostraCliente(orv::ui::GetI32(Rec(), 4));
+    MostraArticolo(CodificaDi(Rec()).Articolo());
+    MostraCliente(CodificaDi(Rec()).Cliente());
   }
 
  private:
@@ -273,26 +282,47 @@ orv::ui::ListDecl ListCodificaArticoli() {
   d.recordLength = 536;
   auto w = [](int i, int def) { return ProfiloInt(codifica_articoli_clienti::kLarghezze[i], def); };
   d.columns = {
-      {"Num.Cli.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 4); }},
+      {"Num.Cli.", LVCFMT_CENTER, w(0, 50),
+       [](const unsigned char* r) {
+         return win::Format("%ld", static_cast<long>(codifica_articoli_clienti::CodificaDi(r).Cliente()));
+       }},
       {"Cod.Cli.", LVCFMT_LEFT, w(1, 110),
-       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Ana(orv::ui::GetI32(r, 4)).bytes, 13, 15); }},
+       [cache](const unsigned char* r) {
+         return cache->Ana(codifica_articoli_clienti::CodificaDi(r).Cliente()).Codice();
+       }},
       {"Cliente", LVCFMT_LEFT, w(2, 250),
-       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Ana(orv::ui::GetI32(r, 4)).bytes, 55, 40); }},
-      {"Num.Art.", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
+       [cache](const unsigned char* r) {
+         return cache->Ana(codifica_articoli_clienti::CodificaDi(r).Cliente()).RagioneSociale();
+       }},
+      {"Num.Art.", LVCFMT_CENTER, w(3, 50),
+       [](const unsigned char* r) {
+         return win::Format("%ld", static_cast<long>(codifica_articoli_clienti::CodificaDi(r).Articolo()));
+       }},
       {"Cod.Art.", LVCFMT_LEFT, w(4, 110),
-       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Art(orv::ui::GetI32(r, 0)).bytes, 4, 20); }},
+       [cache](const unsigned char* r) {
+         return cache->Art(codifica_articoli_clienti::CodificaDi(r).Articolo()).Codice();
+       }},
       {"BarCode", LVCFMT_LEFT, w(5, 70),
-       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Art(orv::ui::GetI32(r, 0)).bytes, 24, 13); }},
+       [cache](const unsigned char* r) {
+         return cache->Art(codifica_articoli_clienti::CodificaDi(r).Articolo()).BarCode();
+       }},
       {"Articolo", LVCFMT_LEFT, w(6, 250),
-       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Art(orv::ui::GetI32(r, 0)).bytes, 39, 40); }},
+       [cache](const unsigned char* r) {
+         return cache->Art(codifica_articoli_clienti::CodificaDi(r).Articolo()).Descrizione();
+       }},
       {"Prezzo", LVCFMT_RIGHT, w(7, 100),
        [](const unsigned char* r) {
-         return win::Format("%15.15s", FormatNumberStr(orv::ui::GetDouble(r, 261), 15, gDecimaliTotaliVen, 0).c_str());
+         return win::Format(
+             "%15.15s",
+             FormatNumberStr(codifica_articoli_clienti::CodificaDi(r).Prezzo(), 15, gDecimaliTotaliVen, 0).c_str());
        }},
       {"Sco.%", LVCFMT_CENTER, w(8, 60),
-       [](const unsigned char* r) { return FormatSconti(orv::ui::GetDouble(r, 269), orv::ui::GetDouble(r, 277), 0); }},
+       [](const unsigned char* r) {
+         const tag_CAC c = codifica_articoli_clienti::CodificaDi(r);
+         return FormatSconti(c.Sconto1(), c.Sconto2(), 0);
+       }},
       {"Aum.%", LVCFMT_CENTER, w(9, 60),
-       [](const unsigned char* r) { return FormatSconti(orv::ui::GetDouble(r, 309), 0, 0); }}};
+       [](const unsigned char* r) { return FormatSconti(codifica_articoli_clienti::CodificaDi(r).Aumento(), 0, 0); }}};
   d.search = {{codifica_articoli_clienti::kNumArt, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
               {codifica_articoli_clienti::kNumCli, "Cliente", "Integer", 7, orv::ui::Kind::Int32, 4, 4}};
   d.keys = {{"&1 Articolo", 1247, {codifica_articoli_clienti::kNumArt, codifica_articoli_clienti::kNumCli}},
@@ -335,7 +365,10 @@ orv::ui::EditDecl EditCodificaArticolo() {
            orv::ui::OnBytes2<tag_CAC>(
                [](tag_CAC* r, tag_CAC* o) { return gCommonRecord.PutRecordCodificaArticoloCliente(r, o); }),
            orv::ui::OnBytes<tag_CAC>([](tag_CAC* r) { return gCommonRecord.DelRecordCodificaArticoloCliente(r); })};
-  d.keyValid = [](const unsigned char* r) { return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI32(r, 4) != 0; };
+  d.keyValid = [](const unsigned char* r) {
+    return codifica_articoli_clienti::CodificaDi(r).Articolo() != 0 &&
+           codifica_articoli_clienti::CodificaDi(r).Cliente() != 0;
+  };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::EndCancel;
   return d;

@@ -31,6 +31,8 @@
 #include "Magazzino.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
+#include "RecordExchange.h"
+#include "RecordKey.h"
 #include "RegistrazioniMagazzino.h"
 #include "ReportFrame.h"
 #include "TableDecl.h"
@@ -43,6 +45,8 @@
 
 namespace distinta_base {
 namespace {
+
+tag_DIB RigaDi(const unsigned char* p) { return orv::RecordFrom<tag_DIB>(p); }
 
 // The dialog.
 constexpr int kNumero = 1047, kCodice = 1050, kDescrizione = 1362, kBtnArticolo = 1713, kCliente = 1333, kAlbero = 1693,
@@ -115,12 +119,10 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   using win::LPARAM;
   using win::WPARAM;
   OnMessage(WM_LIST_BUILDKEY, [this](WPARAM, LPARAM) -> win::LRESULT {
+    orv::RecordKey k;
+    k.I32(static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue())).I32(Cliente()).I32(1);
     std::memset(m_pList->m_KeyBuffer, 0, sizeof m_pList->m_KeyBuffer);
-    const int32_t articolo = static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), cliente = Cliente(),
-                  uno = 1;
-    std::memcpy(m_pList->m_KeyBuffer, &articolo, 4);
-    std::memcpy(m_pList->m_KeyBuffer + 4, &cliente, 4);
-    std::memcpy(m_pList->m_KeyBuffer + 8, &uno, 4);
+    std::memcpy(m_pList->m_KeyBuffer, k.b, k.len);
     return 0;
   });
   OnMessage(WM_LIST_FORMATROW, [this](WPARAM w, LPARAM) -> win::LRESULT {
@@ -132,9 +134,9 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     const int row = static_cast<int>(w);
     m_pList->InsertItem(row, win::Format("%5d", riga.Componente()));
     if (found) {
-      m_pList->SetItemText(row, 1, orv::ui::ColText(comp.bytes, 4, 20));
-      m_pList->SetItemText(row, 2, orv::ui::ColText(comp.bytes, 39, 40));
-      m_pList->SetItemText(row, 3, orv::ui::ColText(comp.bytes, 79, 2));
+      m_pList->SetItemText(row, 1, comp.Codice());
+      m_pList->SetItemText(row, 2, comp.Descrizione());
+      m_pList->SetItemText(row, 3, comp.UM());
       m_pList->SetItemText(row, 5,
                            FormatNumberStr(distinta_base::PrezzoComponente(comp, riga.Cliente()), 15,
                                            orv::stock::DecimaliPrezziAcq(), 0));
@@ -222,15 +224,14 @@ bool CDistintaBase::OnInitDialog() {
 }
 
 void CDistintaBase::PosizionaLista() {
-  const int32_t articolo = static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), cliente = Cliente(),
-                ultimo = 999999;
+  orv::RecordKey primo, ultimo;
+  primo.I32(static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue())).I32(Cliente());
+  ultimo = primo;
+  ultimo.I32(999999);
   std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
   std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
-  for (unsigned char* k : {m_pList->m_FirstKey, m_pList->m_LastKey}) {
-    std::memcpy(k, &articolo, 4);
-    std::memcpy(k + 4, &cliente, 4);
-  }
-  std::memcpy(m_pList->m_LastKey + 8, &ultimo, 4);
+  std::memcpy(m_pList->m_FirstKey, primo.b, primo.len);
+  std::memcpy(m_pList->m_LastKey, ultimo.b, ultimo.len);
   win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
 }
 
@@ -476,8 +477,10 @@ CZEFInput* CEditDistintaBase::F(int id) {
 }
 
 void CEditDistintaBase::BuildKey(const unsigned char* record, unsigned char* key) const {
-  std::memcpy(key, record, 8);
-  std::memcpy(key + 8, record + 12, 4);
+  const tag_DIB r = orv::RecordFrom<tag_DIB>(record);
+  orv::RecordKey k;
+  k.I32(r.Padre()).I32(r.Cliente()).I32(r.Componente());
+  std::memcpy(key, k.b, k.len);
 }
 
 bool CEditDistintaBase::ReadRecord(unsigned char* record) {
@@ -491,16 +494,16 @@ bool CEditDistintaBase::ReadRecord(unsigned char* record) {
 bool CEditDistintaBase::OnInitDialog() {
   m_Componente.Clear();
   CRecordEditDlg::OnInitDialog();
-  const unsigned char* r = m_Record.data();
+  const tag_DIB r = distinta_base::RigaDi(m_Record.data());
   RecArt_T art;
-  art.SetNumero(orv::ui::GetI32(r, 0));
+  art.SetNumero(r.Padre());
   if (art.Numero() != 0 && gCommonRecord.GetRecordArticolo(&art, 0)) {
     F(distinta_base::kEArt)->SetEditValueLong(art.Numero());
     F(distinta_base::kECodArt)->SetEditText(art.Codice(), 20);
     F(distinta_base::kEDesArt)->SetEditText(art.Descrizione(), 50);
   }
   tag_RecAna cli;
-  if (orv::ui::GetI32(r, 4) != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, orv::ui::GetI32(r, 4))) {
+  if (r.Cliente() != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, r.Cliente())) {
     F(distinta_base::kECli)->SetEditValueLong(cli.Numero());
     F(distinta_base::kECodCli)->SetEditText(cli.Codice(), 15);
     F(distinta_base::kEDesCli)->SetEditText(cli.RagioneSociale(), 50);
@@ -512,7 +515,7 @@ bool CEditDistintaBase::OnInitDialog() {
 void CEditDistintaBase::OnRecordLoaded() {
   if (m_nModo == EDIT_INSERIMENTO) return;
   RecArt_T comp;
-  comp.SetNumero(orv::ui::GetI32(m_Record.data(), 12));
+  comp.SetNumero(distinta_base::RigaDi(m_Record.data()).Componente());
   if (gCommonRecord.GetRecordArticolo(&comp, 0)) MostraComponente(&comp);
 }
 
@@ -525,18 +528,22 @@ void CEditDistintaBase::SetFieldsReadOnly() {
 }
 
 void CEditDistintaBase::DoDataExchange(win::CDataExchange* pDX) {
-  unsigned char* r = m_Record.data();
-  DDX_ZEFInputLong(pDX, distinta_base::kEComp, r + 12);
-  for (auto [id, off] :
-       {std::pair{distinta_base::kEQta, 16}, {distinta_base::kERapporto, 24}, {distinta_base::kEImballo, 32}}) {
-    double v = orv::ui::GetDouble(r, off);
-    DDX_ZEFInputDouble(pDX, id, v);
-    if (pDX->m_bSaveAndValidate) orv::ui::SetDouble(r, off, gMath.AdjustDouble(v));
+  orv::ui::RecordExchange<tag_DIB> x(pDX, m_Record.data());
+  tag_DIB& r = x.rec;
+  x.Whole(distinta_base::kEComp, &tag_DIB::Componente, &tag_DIB::SetComponente);
+  using Campo = std::pair<double (tag_DIB::*)() const, void (tag_DIB::*)(double)>;
+  for (auto [id, campo] :
+       {std::pair{distinta_base::kEQta, Campo{&tag_DIB::Quantita, &tag_DIB::SetQuantita}},
+        {distinta_base::kERapporto, Campo{&tag_DIB::RapportoUM, &tag_DIB::SetRapportoUM}},
+        {distinta_base::kEImballo, Campo{&tag_DIB::QuantitaImballo, &tag_DIB::SetQuantitaImballo}}}) {
+    x.Double(id, campo.first, campo.second);
+    if (pDX->m_bSaveAndValidate) (r.*campo.second)(gMath.AdjustDouble((r.*campo.first)()));
   }
+  const auto flags = static_cast<unsigned char>(r.Flags());
   if (pDX->m_bSaveAndValidate) {
-    r[40] = static_cast<unsigned char>((r[40] & ~1u) | (IsDlgButtonChecked(distinta_base::kEProprieta) ? 1u : 0u));
+    r.SetFlags(static_cast<char>((flags & ~1u) | (IsDlgButtonChecked(distinta_base::kEProprieta) ? 1u : 0u)));
   } else {
-    CheckDlgButton(distinta_base::kEProprieta, (r[40] & 1) != 0);
+    CheckDlgButton(distinta_base::kEProprieta, (flags & 1) != 0);
   }
 }
 
@@ -547,8 +554,8 @@ void CEditDistintaBase::Rivaluta() {
     return;
   }
   UpdateData(true);
-  const unsigned char* r = m_Record.data();
-  m_bModificato = m_Record != m_Loaded && orv::ui::GetI32(r, 12) != 0 && orv::ui::GetDouble(r, 16) != 0;
+  const tag_DIB r = distinta_base::RigaDi(m_Record.data());
+  m_bModificato = m_Record != m_Loaded && r.Componente() != 0 && r.Quantita() != 0;
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
 }
 
@@ -561,7 +568,7 @@ void CEditDistintaBase::MostraComponente(const RecArt_T* a) {
 
 bool CEditDistintaBase::Accetta(const RecArt_T& a) {
   // The article of the bill, or one that contains it, would make a loop.
-  if (CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, orv::ui::GetI32(m_Record.data(), 0))) {
+  if (CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, distinta_base::RigaDi(m_Record.data()).Padre())) {
     ShowError(CCommonDiBa::TestoLoopDiBa());
     return false;
   }
@@ -606,7 +613,7 @@ void CEditDistintaBase::CercaComponente(int perCodice) {
   RecArt_T a;
   if (CCommonTabelle().SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(distinta_base::kEComp)->GetEditValue()),
                                       nullptr, daCodice ? codice.c_str() : nullptr, &a) &&
-      !CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, orv::ui::GetI32(m_Record.data(), 0))) {
+      !CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, distinta_base::RigaDi(m_Record.data()).Padre())) {
     MostraComponente(&a);
   } else {
     MostraComponente(&precedente);

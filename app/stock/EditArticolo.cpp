@@ -27,6 +27,8 @@
 #include "DiBaTree.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
+#include "RecordExchange.h"
+#include "RecordKey.h"
 #include "RegistrazioniMagazzino.h"
 #include "TableDecl.h"
 #include "UiGlobals.h"
@@ -43,29 +45,32 @@ namespace {
 constexpr int kBtnCategoria = 1664, kBtnCausaleIva = 1666, kBtnSettore = 1668, kBtnNumero = 1674, kBtnContoAcq = 1216,
               kBtnContoVen = 1220;
 
-// A field of the quantities-and-prices block: control, offset in the block.
+// A field of the quantities-and-prices block: control, the block's field.
 struct CampoBlocco {
   int id;
   const char* label;
-  size_t offset;
+  double (tag_QtaArt::*get)() const;
+  void (tag_QtaArt::*set)(double);
   bool data;
 };
-constexpr CampoBlocco kQuantita[] = {{1703, "Carichi", 72, false},
-                                     {1709, "Carichi Non Valorizzati", 88, false},
-                                     {1710, "Ordini Fornitori", 128, false},
-                                     {1729, "Rimanenze Iniziali", 104, false},
-                                     {1736, "Conto Deposito", 40, false},
-                                     {1706, "Scarichi", 80, false},
-                                     {1715, "Scarichi Non Valorizzati", 96, false},
-                                     {1724, "Ordini Clienti", 120, false},
-                                     {1744, "Scarti", 136, false},
-                                     {1740, "Scorta Minima", 112, false},
-                                     {1739, "Data Ultimo Carico", 64, true}};
-constexpr CampoBlocco kPrezzi[] = {{1701, "VENDITA Ultimo", 0, false},
-                                   {1718, "ACQUISTO Ultimo", 32, false},
-                                   {1704, "ACQUISTO Iniziale", 8, false},
-                                   {1711, "ACQUISTO Annuo", 24, false},
-                                   {1707, "ACQUISTO Medio", 16, false}};
+#define ORV_CAMPO(Name) &tag_QtaArt::Name, &tag_QtaArt::Set##Name
+constexpr CampoBlocco kQuantita[] = {{1703, "Carichi", ORV_CAMPO(Carichi), false},
+                                     {1709, "Carichi Non Valorizzati", ORV_CAMPO(CarichiNonValorizzati), false},
+                                     {1710, "Ordini Fornitori", ORV_CAMPO(OrdiniFornitori), false},
+                                     {1729, "Rimanenze Iniziali", ORV_CAMPO(RimanenzeIniziali), false},
+                                     {1736, "Conto Deposito", ORV_CAMPO(ContoDeposito), false},
+                                     {1706, "Scarichi", ORV_CAMPO(Scarichi), false},
+                                     {1715, "Scarichi Non Valorizzati", ORV_CAMPO(ScarichiNonValorizzati), false},
+                                     {1724, "Ordini Clienti", ORV_CAMPO(OrdiniClienti), false},
+                                     {1744, "Scarti", ORV_CAMPO(Scarti), false},
+                                     {1740, "Scorta Minima", ORV_CAMPO(ScortaMinima), false},
+                                     {1739, "Data Ultimo Carico", ORV_CAMPO(DataUltimoCarico), true}};
+constexpr CampoBlocco kPrezzi[] = {{1701, "VENDITA Ultimo", ORV_CAMPO(PrezzoVendita), false},
+                                   {1718, "ACQUISTO Ultimo", ORV_CAMPO(UltimoPrezzoAcquisto), false},
+                                   {1704, "ACQUISTO Iniziale", ORV_CAMPO(CostoIniziale), false},
+                                   {1711, "ACQUISTO Annuo", ORV_CAMPO(CostoMedioAnnuo), false},
+                                   {1707, "ACQUISTO Medio", ORV_CAMPO(CostoMedio), false}};
+#undef ORV_CAMPO
 // The L.I.F.O. page: five columns of ten rows.
 constexpr int kLifoAnno[10] = {1742, 1748, 1752, 1754, 1756, 1758, 1750, 1763, 1764, 1768};
 constexpr int kLifoQta[10] = {1223, 1242, 1264, 1277, 1293, 1368, 1391, 1420, 1482, 1513};
@@ -73,16 +78,20 @@ constexpr int kLifoPrezzo[10] = {1227, 1252, 1268, 1270, 1297, 1377, 1397, 1452,
 constexpr int kLifoEff[10] = {1231, 1257, 1271, 1283, 1302, 1382, 1403, 1461, 1505, 1524};
 constexpr int kLifoValore[10] = {1235, 1250, 1274, 1287, 1355, 1389, 1412, 1473, 1500, 1531};
 
-bool Blank(const unsigned char* p, int width) { return IsBlankField(reinterpret_cast<const char*>(p), width) != 0; }
+RecArt_T Art(const unsigned char* p) { return orv::RecordFrom<RecArt_T>(p); }
+bool Blank(const char* p, size_t width) { return IsBlankField(p, static_cast<int>(width)) != 0; }
+bool CodiceVuoto(const RecArt_T& a) { return Blank(a.CodicePtr(), a.kCodiceWidth); }
+bool DescrizioneVuota(const RecArt_T& a) { return Blank(a.DescrizionePtr(), a.kDescrizioneWidth); }
 
-void ReadDouble(win::CDataExchange* pDX, int id, unsigned char* at) {
-  double v = 0;
-  std::memcpy(&v, at, 8);
-  DDX_ZEFInputDouble(pDX, id, v);
-  if (pDX->m_bSaveAndValidate) {
-    v = gMath.AdjustDouble(v);
-    std::memcpy(at, &v, 8);
+void ReadDouble(win::CDataExchange* pDX, const CampoBlocco& c, tag_QtaArt& q) {
+  double v = (q.*c.get)();
+  if (c.data) {
+    DDX_ZEFInputDate(pDX, c.id, v);
+    if (pDX->m_bSaveAndValidate) (q.*c.set)(v);
+    return;
   }
+  DDX_ZEFInputDouble(pDX, c.id, v);
+  if (pDX->m_bSaveAndValidate) (q.*c.set)(gMath.AdjustDouble(v));
 }
 
 // The article's bill into the tree; a loop or too many levels in the data
@@ -147,7 +156,8 @@ void CEditArticolo::BuildLayout() {
   orv::ui::CRighe p(this, page("Prezzi"));
   p.Formattati().Adatta(18);
   for (const edit_articolo::CampoBlocco& c : edit_articolo::kPrezzi)
-    p.Riga(c.label).Campo(c.id, c.offset == 0 ? orv::stock::FmtPrezziVen() : orv::stock::FmtPrezziAcq(), 18);
+    p.Riga(c.label).Campo(
+        c.id, c.get == &tag_QtaArt::PrezzoVendita ? orv::stock::FmtPrezziVen() : orv::stock::FmtPrezziAcq(), 18);
   orv::ui::CRighe l(this, page("L.I.F.O."));
   l.Formattati().Adatta(18).Vai(0, 0);
   for (const char* h : {"Anno", "Esistenza", "Prezzo Medio", "Esistenza effettiva", "Valore"}) l.Etichetta(h);
@@ -193,8 +203,8 @@ void CEditArticolo::BuildLayout() {
     CCommonMaschere().ShowCausaleIVA(&m_Civ, F(kCausaleIva), F(kDesCausaleIva), F(kAliquota), F(kEsenzione));
   });
   OnEvent(kContoAcq, win::kEventLostFocus, [this] {
-    CCommonMaschere().ShowAnagraficaNumero(orv::ui::GetI32(m_Loaded.data(), 273), F(kContoAcq), F(kCodContoAcq),
-                                           F(kDesContoAcq));
+    CCommonMaschere().ShowAnagraficaNumero(edit_articolo::Art(m_Loaded.data()).ContoAcquisti(), F(kContoAcq),
+                                           F(kCodContoAcq), F(kDesContoAcq));
     Rivaluta();
   });
   OnEvent(kCodContoAcq, win::kEventLostFocus, [this] {
@@ -202,8 +212,8 @@ void CEditArticolo::BuildLayout() {
     Rivaluta();
   });
   OnEvent(kContoVen, win::kEventLostFocus, [this] {
-    CCommonMaschere().ShowAnagraficaNumero(orv::ui::GetI32(m_Loaded.data(), 269), F(kContoVen), F(kCodContoVen),
-                                           F(kDesContoVen));
+    CCommonMaschere().ShowAnagraficaNumero(edit_articolo::Art(m_Loaded.data()).ContoVendite(), F(kContoVen),
+                                           F(kCodContoVen), F(kDesContoVen));
     Rivaluta();
   });
   OnEvent(kCodContoVen, win::kEventLostFocus, [this] {
@@ -227,12 +237,15 @@ CZEFInput* CEditArticolo::F(int id) {
   return &it->second;
 }
 
-void CEditArticolo::BuildKey(const unsigned char* record, unsigned char* key) const { std::memcpy(key, record, 4); }
+void CEditArticolo::BuildKey(const unsigned char* record, unsigned char* key) const {
+  orv::RecordKey k;
+  k.I32(edit_articolo::Art(record).Numero());
+  std::memcpy(key, k.b, k.len);
+}
 
 bool CEditArticolo::IsKeyValid() const {
-  const unsigned char* r = m_Record.data();
-  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI16(r, 37) != 0 && !edit_articolo::Blank(r + 4, 20) &&
-         !edit_articolo::Blank(r + 39, 40);
+  const RecArt_T a = edit_articolo::Art(m_Record.data());
+  return a.Numero() != 0 && a.Categoria() != 0 && !edit_articolo::CodiceVuoto(a) && !edit_articolo::DescrizioneVuota(a);
 }
 
 unsigned char* CEditArticolo::BloccoMostrato() {
@@ -248,26 +261,27 @@ int CEditArticolo::ClienteMostrato() const {
 }
 
 void CEditArticolo::DoDataExchange(win::CDataExchange* pDX) {
-  unsigned char* r = m_Record.data();
-  DDX_ZEFInputLong(pDX, kNumero, r);
-  DDX_ZEFInputChars(pDX, kCodice, reinterpret_cast<char*>(r + 4), 20);
-  DDX_ZEFInputChars(pDX, kBarCode, reinterpret_cast<char*>(r + 24), 13);
-  DDX_ZEFInputChars(pDX, kArticolo, reinterpret_cast<char*>(r + 39), 40);
-  DDX_ZEFInputChars(pDX, kUM, reinterpret_cast<char*>(r + 79), 2);
-  DDX_ZEFInputChars(pDX, kCausaleIva, reinterpret_cast<char*>(r + 81), 12);
-  DDX_ZEFInputChars(pDX, kDesAgg, reinterpret_cast<char*>(r + 285), 120);
-  DDX_ZEFInputShort(pDX, kCategoria, r + 37);
-  DDX_ZEFInputShort(pDX, kSettore, r + 409);
-  DDX_ZEFInputLong(pDX, kContoVen, r + 269);
-  DDX_ZEFInputLong(pDX, kContoAcq, r + 273);
-  unsigned char* b = BloccoMostrato();
-  for (const edit_articolo::CampoBlocco& c : edit_articolo::kQuantita) {
-    if (c.data)
-      DDX_ZEFInputDate(pDX, c.id, b + c.offset);
-    else
-      edit_articolo::ReadDouble(pDX, c.id, b + c.offset);
+  {
+    orv::ui::RecordExchange<RecArt_T> x(pDX, m_Record.data());
+    RecArt_T& a = x.rec;
+    x.Whole(kNumero, &RecArt_T::Numero, &RecArt_T::SetNumero);
+    x.Chars(kCodice, a.CodicePtr(), a.kCodiceWidth);
+    x.Chars(kBarCode, a.BarCodePtr(), a.kBarCodeWidth);
+    x.Chars(kArticolo, a.DescrizionePtr(), a.kDescrizioneWidth);
+    x.Chars(kUM, a.UMPtr(), a.kUMWidth);
+    x.Chars(kCausaleIva, a.CausaleIVAPtr(), a.kCausaleIVAWidth);
+    x.Chars(kDesAgg, a.DesAggPtr(), a.kDesAggWidth);
+    x.Whole(kCategoria, &RecArt_T::Categoria, &RecArt_T::SetCategoria);
+    x.Whole(kSettore, &RecArt_T::Settore, &RecArt_T::SetSettore);
+    x.Whole(kContoVen, &RecArt_T::ContoVendite, &RecArt_T::SetContoVendite);
+    x.Whole(kContoAcq, &RecArt_T::ContoAcquisti, &RecArt_T::SetContoAcquisti);
   }
-  for (const edit_articolo::CampoBlocco& c : edit_articolo::kPrezzi) edit_articolo::ReadDouble(pDX, c.id, b + c.offset);
+  {
+    // The block shown: the article's or the link's.
+    orv::ui::RecordExchange<tag_QtaArt> x(pDX, BloccoMostrato());
+    for (const edit_articolo::CampoBlocco& c : edit_articolo::kQuantita) edit_articolo::ReadDouble(pDX, c, x.rec);
+    for (const edit_articolo::CampoBlocco& c : edit_articolo::kPrezzi) edit_articolo::ReadDouble(pDX, c, x.rec);
+  }
   if (pDX->m_bSaveAndValidate) {
     // The page's rows into the ten layers, in the order shown.
     for (int i = 0; i < 10; ++i) {
@@ -300,7 +314,7 @@ bool CEditArticolo::ReadRecord(unsigned char* record) {
 }
 
 bool CEditArticolo::OnInitDialog() {
-  m_bDuplica = m_nModo == EDIT_INSERIMENTO && m_pRecord && orv::ui::GetI32(m_pRecord, 0) != 0;
+  m_bDuplica = m_nModo == EDIT_INSERIMENTO && m_pRecord && edit_articolo::Art(m_pRecord).Numero() != 0;
   m_pCliente->clear();
   m_pCliente->addItem(QString(), 0);
   m_pCliente->setCurrentIndex(0);
@@ -326,20 +340,20 @@ void CEditArticolo::OnRecordLoaded() {
   if (esistente) {
     // Read without creating: opening the edit writes nothing.
     m_Lifo.Clear();
-    m_Lifo.SetArticolo(orv::ui::GetI32(m_Record.data(), 0));
+    m_Lifo.SetArticolo(edit_articolo::Art(m_Record.data()).Numero());
     m_bLifoEsiste = gCommonRecord.CheckRecordLifo(&m_Lifo) != 0;
     if (!m_bLifoEsiste) {
       m_Lifo.Clear();
-      m_Lifo.SetArticolo(orv::ui::GetI32(m_Record.data(), 0));
+      m_Lifo.SetArticolo(edit_articolo::Art(m_Record.data()).Numero());
     }
     m_LifoCaricato = m_Lifo;
     CCommonLifo().LifoRecToArray(&m_Lifo, &m_Calc);
     CCommonLifo().CalcLifo(&m_Calc);
-    CCommonCombo().FillComboArtCli(m_pCliente, orv::ui::GetI32(m_Record.data(), 0), 0);
+    CCommonCombo().FillComboArtCli(m_pCliente, edit_articolo::Art(m_Record.data()).Numero(), 0);
     m_nClienteMostrato = 0;
     UpdateData(false);
     MostraLookups();
-    edit_articolo::CaricaDistinta(m_pTree, orv::ui::GetI32(m_Record.data(), 0), 0);
+    edit_articolo::CaricaDistinta(m_pTree, edit_articolo::Art(m_Record.data()).Numero(), 0);
   }
   if (m_bDuplica) {
     PrimoNumeroLibero();
@@ -396,13 +410,13 @@ void CEditArticolo::Rivaluta() {
 }
 
 std::string CEditArticolo::Mancanti() const {
-  const unsigned char* r = m_Record.data();
+  const RecArt_T a = edit_articolo::Art(m_Record.data());
   std::string mancano;
   auto aggiungi = [&mancano](const char* cosa) { mancano += (mancano.empty() ? "" : ", ") + std::string(cosa); };
-  if (orv::ui::GetI32(r, 0) == 0) aggiungi("il numero");
-  if (edit_articolo::Blank(r + 4, 20)) aggiungi("il codice");
-  if (edit_articolo::Blank(r + 39, 40)) aggiungi("la descrizione");
-  if (orv::ui::GetI16(r, 37) == 0) aggiungi("la categoria");
+  if (a.Numero() == 0) aggiungi("il numero");
+  if (edit_articolo::CodiceVuoto(a)) aggiungi("il codice");
+  if (edit_articolo::DescrizioneVuota(a)) aggiungi("la descrizione");
+  if (a.Categoria() == 0) aggiungi("la categoria");
   return "Per confermare serve " + mancano;
 }
 
@@ -417,22 +431,24 @@ void CEditArticolo::ValutaLifo() {
 void CEditArticolo::ControllaUnicita(int id) {
   UpdateData(true);
   RecArt_T cerca;
-  const unsigned char* r = m_Record.data();
-  const unsigned char* l = m_Loaded.data();
+  const RecArt_T r = edit_articolo::Art(m_Record.data());
+  const RecArt_T l = edit_articolo::Art(m_Loaded.data());
   int found = 0;
   CCommonMessaggi msg;
   if (id == kNumero) {
-    const int32_t n = orv::ui::GetI32(r, 0);
-    if (n == 0 || n == orv::ui::GetI32(l, 0)) return;
+    const int32_t n = r.Numero();
+    if (n == 0 || n == l.Numero()) return;
     cerca.SetNumero(n);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 0)) != 0) msg.MsgNumeroArticoloEsistente(&cerca);
   } else if (id == kCodice) {
-    if (edit_articolo::Blank(r + 4, 20) || std::memcmp(r + 4, l + 4, 20) == 0) return;
-    std::memcpy(cerca.CodicePtr(), r + 4, cerca.kCodiceWidth);
+    if (edit_articolo::CodiceVuoto(r) || std::memcmp(r.CodicePtr(), l.CodicePtr(), r.kCodiceWidth) == 0) return;
+    std::memcpy(cerca.CodicePtr(), r.CodicePtr(), cerca.kCodiceWidth);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 1)) != 0) msg.MsgCodiceArticoloEsistente(&cerca);
   } else {
-    if (edit_articolo::Blank(r + 24, 13) || std::memcmp(r + 24, l + 24, 13) == 0) return;
-    std::memcpy(cerca.BarCodePtr(), r + 24, cerca.kBarCodeWidth);
+    if (edit_articolo::Blank(r.BarCodePtr(), r.kBarCodeWidth) ||
+        std::memcmp(r.BarCodePtr(), l.BarCodePtr(), r.kBarCodeWidth) == 0)
+      return;
+    std::memcpy(cerca.BarCodePtr(), r.BarCodePtr(), cerca.kBarCodeWidth);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 2)) != 0) msg.MsgBarCodeEsistente(&cerca);
   }
   if (found)
@@ -443,7 +459,7 @@ void CEditArticolo::PrimoNumeroLibero() {
   BusyScope busy;
   UpdateData(true);
   int32_t n = 0;
-  const int st = ::PrimoNumeroLibero(PB_MAG, nullptr, 0, orv::ui::GetI32(m_Record.data(), 0), &n);
+  const int st = ::PrimoNumeroLibero(PB_MAG, nullptr, 0, edit_articolo::Art(m_Record.data()).Numero(), &n);
   if (st == 0)
     F(kNumero)->SetEditValueLong(n);
   else
@@ -454,11 +470,11 @@ void CEditArticolo::PrimoNumeroLibero() {
 void CEditArticolo::Lookup(int which) {
   CCommonTabelle t;
   UpdateData(true);
-  unsigned char* r = m_Record.data();
+  const RecArt_T r = edit_articolo::Art(m_Record.data());
   switch (which) {
     case 0: {
       tag_CTG ctg;
-      ctg.SetNumero(orv::ui::GetI16(r, 37));
+      ctg.SetNumero(r.Categoria());
       if (!t.SelectCategoria(&ctg, F(kCategoria), F(kDesCategoria))) return;
       break;
     }
@@ -468,7 +484,7 @@ void CEditArticolo::Lookup(int which) {
       F(kEsenzione)->SetEditValueLong(m_Civ.Esenzione());
       break;
     case 2: {
-      int indice = orv::ui::GetI16(r, 409) - 1;
+      int indice = r.Settore() - 1;
       char nome[31] = {};
       if (!t.SelectSettore(&indice, nome, nullptr)) return;
       F(kSettore)->SetEditValueLong(indice + 1);
@@ -479,7 +495,7 @@ void CEditArticolo::Lookup(int which) {
     case 4: {
       const bool acq = which == 3;
       const std::string codice = F(acq ? kCodContoAcq : kCodContoVen)->GetEditText();
-      if (!t.SelectSottoconto(orv::ui::GetI32(r, acq ? 273 : 269), codice.c_str(), nullptr,
+      if (!t.SelectSottoconto(acq ? r.ContoAcquisti() : r.ContoVendite(), codice.c_str(), nullptr,
                               F(acq ? kContoAcq : kContoVen), F(acq ? kCodContoAcq : kCodContoVen),
                               F(acq ? kDesContoAcq : kDesContoVen)))
         return;
@@ -497,8 +513,8 @@ void CEditArticolo::Lookup(int which) {
 bool CEditArticolo::SalvaBlocco() {
   // Only the block, under the stored number, in a transaction of its own:
   // the article's other fields and its number wait for OK.
-  const int32_t memorizzato = orv::ui::GetI32(m_Loaded.data(), 0);
-  if (m_nModo != EDIT_MODIFICA || memorizzato == 0 || memorizzato != orv::ui::GetI32(m_Record.data(), 0)) {
+  const int32_t memorizzato = edit_articolo::Art(m_Loaded.data()).Numero();
+  if (m_nModo != EDIT_MODIFICA || memorizzato == 0 || memorizzato != edit_articolo::Art(m_Record.data()).Numero()) {
     ShowWarning("Attenzione!\nI valori si possono memorizzare qui solo per un articolo già memorizzato\n"
                 "e con il numero invariato: confermare prima l'articolo con OK."_cp);
     return false;
@@ -530,7 +546,7 @@ void CEditArticolo::CambiaCliente(int index) {
     }
   }
   m_nClienteMostrato = index;
-  const int32_t articolo = orv::ui::GetI32(m_Loaded.data(), 0);
+  const int32_t articolo = edit_articolo::Art(m_Loaded.data()).Numero();
   const int32_t cliente = ClienteMostrato();
   edit_articolo::CaricaDistinta(m_pTree, articolo, cliente);
   m_Link.Clear();
@@ -600,16 +616,16 @@ void CEditArticolo::OnOK() {
   const bool variato = m_Record != m_Loaded || std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, tag_ARC::kSize) != 0 ||
                        std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, tag_LIF::kSize) != 0;
   if (!variato) return;
-  const unsigned char* r = m_Record.data();
+  const RecArt_T r = edit_articolo::Art(m_Record.data());
   std::string errori;
-  if (orv::ui::GetI32(r, 0) < 1) errori += "Il numero deve essere superiore a zero.\n";
-  if (edit_articolo::Blank(r + 4, 20)) errori += "Il codice non deve essere vuoto\n";
-  if (edit_articolo::Blank(r + 39, 40)) errori += "La descrizione non deve essere vuota\n";
-  if (orv::ui::GetI16(r, 37) < 1) errori += "La categoria deve essere superiore a zero.\n";
+  if (r.Numero() < 1) errori += "Il numero deve essere superiore a zero.\n";
+  if (edit_articolo::CodiceVuoto(r)) errori += "Il codice non deve essere vuoto\n";
+  if (edit_articolo::DescrizioneVuota(r)) errori += "La descrizione non deve essere vuota\n";
+  if (r.Categoria() < 1) errori += "La categoria deve essere superiore a zero.\n";
   // A category not in its table would stop every document line of the article.
   tag_CTG categoria;
-  if (orv::ui::GetI16(r, 37) >= 1 && !gCommonRecord.CheckRecordCategoria(&categoria, orv::ui::GetI16(r, 37)))
-    errori += "La categoria " + std::to_string(orv::ui::GetI16(r, 37)) + " non esiste.\n";
+  if (r.Categoria() >= 1 && !gCommonRecord.CheckRecordCategoria(&categoria, r.Categoria()))
+    errori += "La categoria " + std::to_string(r.Categoria()) + " non esiste.\n";
   if (!errori.empty()) {
     errori += "Vuoi uscire senza memorizzare?";
     if (win::AfxMessageBox(errori, win::MB_YESNO | win::MB_ICONWARNING) == win::IDYES) EndDialog(win::IDCANCEL);

@@ -21,10 +21,10 @@ class QTreeWidget;
 class CEditArticolo : public CRecordEditDlg {
   Q_OBJECT
  public:
-  // The quantities-and-prices block: in the article at 93, in a link at 43.
+  // The quantities-and-prices block, as the article and a link hold it.
   static constexpr size_t kBlocco = 176;
-  static constexpr size_t kBloccoArticolo = 93;
-  static constexpr size_t kBloccoLink = 43;
+  static constexpr size_t kBloccoArticolo = RecArt_T::kQtaOffset;
+  static constexpr size_t kBloccoLink = tag_ARC::kQtaOffset;
 
   explicit CEditArticolo(QWidget* parent = nullptr);
 

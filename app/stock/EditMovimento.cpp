@@ -26,6 +26,8 @@
 #include "ListMessages.h"
 #include "Magazzino.h"
 #include "MessageBox.h"
+#include "RecordExchange.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "RegistrazioniMagazzino.h"
@@ -66,11 +68,7 @@ CZEFInput* CEditMovimentoDiMagazzino::F(int id) {
   return &it->second;
 }
 
-tag_MMA CEditMovimentoDiMagazzino::Movimento() const {
-  tag_MMA m;
-  std::memcpy(m.bytes, m_Record.data(), tag_MMA::kSize);
-  return m;
-}
+tag_MMA CEditMovimentoDiMagazzino::Movimento() const { return orv::RecordFrom<tag_MMA>(m_Record.data()); }
 
 void CEditMovimentoDiMagazzino::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
@@ -150,7 +148,10 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
 }
 
 void CEditMovimentoDiMagazzino::BuildKey(const unsigned char* record, unsigned char* key) const {
-  std::memcpy(key, record, 6);
+  const tag_MMA m = orv::RecordFrom<tag_MMA>(record);
+  orv::RecordKey k;
+  k.I32(m.Numero()).I16(m.Riga());
+  std::memcpy(key, k.b, k.len);
 }
 
 bool CEditMovimentoDiMagazzino::ReadRecord(unsigned char* record) {
@@ -174,7 +175,10 @@ bool CEditMovimentoDiMagazzino::OnInitDialog() {
   m_pCliente->setEnabled(false);
   if (m_nModo == EDIT_INSERIMENTO) {
     // A new movement starts today.
-    orv::ui::SetDouble(m_pRecord ? m_pRecord : m_Record.data(), 6, gUtil.DatNow());
+    unsigned char* r = m_pRecord ? m_pRecord : m_Record.data();
+    tag_MMA m = orv::RecordFrom<tag_MMA>(r);
+    m.SetDataRegistrazione(gUtil.DatNow());
+    std::memcpy(r, m.bytes, tag_MMA::kSize);
   }
   CRecordEditDlg::OnInitDialog();
   LeggiCampi();
@@ -206,25 +210,26 @@ void CEditMovimentoDiMagazzino::OnRecordLoaded() {
 void CEditMovimentoDiMagazzino::SetFieldsReadOnly() {}
 
 void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
-  unsigned char* r = m_Record.data();
-  DDX_ZEFInputDate(pDX, kDataReg, r + 6);
-  DDX_ZEFInputLong(pDX, kNumArt, r + 56);
-  DDX_ZEFInputLong(pDX, kNumCF, r + 60);
-  DDX_ZEFInputChars(pDX, kDescrizione, reinterpret_cast<char*>(r + 117), 40);
-  DDX_ZEFInputDouble(pDX, kQuantita, r + 157);
-  DDX_ZEFInputDouble(pDX, kPrezzo, r + 165);
-  DDX_ZEFInputDate(pDX, edit_movimento::kDataRap, r + 173);
-  DDX_ZEFInputShort(pDX, edit_movimento::kTurno, r + 181);
-  DDX_ZEFInputChars(pDX, edit_movimento::kCapoturno, reinterpret_cast<char*>(r + 183), 20);
-  DDX_ZEFInputChars(pDX, edit_movimento::kMacchina, reinterpret_cast<char*>(r + 203), 12);
-  DDX_ZEFInputDate(pDX, edit_movimento::kOrdData, r + 14);
-  DDX_ZEFInputLong(pDX, edit_movimento::kOrdNum, r + 22);
-  DDX_ZEFInputShort(pDX, edit_movimento::kOrdRiga, r + 26);
-  DDX_ZEFInputDate(pDX, edit_movimento::kBolData, r + 28);
-  DDX_ZEFInputLong(pDX, edit_movimento::kBolNum, r + 36);
-  DDX_ZEFInputShort(pDX, edit_movimento::kBolRiga, r + 40);
-  DDX_ZEFInputDate(pDX, edit_movimento::kFatData, r + 42);
-  DDX_ZEFInputShort(pDX, edit_movimento::kFatRiga, r + 54);
+  orv::ui::RecordExchange<tag_MMA> x(pDX, m_Record.data());
+  tag_MMA& m = x.rec;
+  x.Date(kDataReg, &tag_MMA::DataRegistrazione, &tag_MMA::SetDataRegistrazione);
+  x.Whole(kNumArt, &tag_MMA::Articolo, &tag_MMA::SetArticolo);
+  x.Whole(kNumCF, &tag_MMA::Cliente, &tag_MMA::SetCliente);
+  x.Chars(kDescrizione, m.DescrizionePtr(), m.kDescrizioneWidth);
+  x.Double(kQuantita, &tag_MMA::Quantita, &tag_MMA::SetQuantita);
+  x.Double(kPrezzo, &tag_MMA::Prezzo, &tag_MMA::SetPrezzo);
+  x.Date(edit_movimento::kDataRap, &tag_MMA::DataRapporto, &tag_MMA::SetDataRapporto);
+  x.Whole(edit_movimento::kTurno, &tag_MMA::Turno, &tag_MMA::SetTurno);
+  x.Chars(edit_movimento::kCapoturno, m.CapoturnoPtr(), m.kCapoturnoWidth);
+  x.Chars(edit_movimento::kMacchina, m.MacchinaPtr(), m.kMacchinaWidth);
+  x.Date(edit_movimento::kOrdData, &tag_MMA::DataOrdine, &tag_MMA::SetDataOrdine);
+  x.Whole(edit_movimento::kOrdNum, &tag_MMA::NumeroOrdine, &tag_MMA::SetNumeroOrdine);
+  x.Whole(edit_movimento::kOrdRiga, &tag_MMA::RigaOrdine, &tag_MMA::SetRigaOrdine);
+  x.Date(edit_movimento::kBolData, &tag_MMA::DataBolla, &tag_MMA::SetDataBolla);
+  x.Whole(edit_movimento::kBolNum, &tag_MMA::NumeroBolla, &tag_MMA::SetNumeroBolla);
+  x.Whole(edit_movimento::kBolRiga, &tag_MMA::RigaBolla, &tag_MMA::SetRigaBolla);
+  x.Date(edit_movimento::kFatData, &tag_MMA::DataFattura, &tag_MMA::SetDataFattura);
+  x.Whole(edit_movimento::kFatRiga, &tag_MMA::RigaFattura, &tag_MMA::SetRigaFattura);
   CCommonDocumenti doc;
   if (pDX->m_bSaveAndValidate) {
     int32_t numero = 0;
@@ -232,16 +237,16 @@ void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
     const std::string serie = F(edit_movimento::kFatSerie)->GetEditText();
     char s[3] = {' ', ' ', 0};
     for (size_t i = 0; i < 2 && i < serie.size(); ++i) s[i] = serie[i];
-    orv::ui::SetI32(r, 50, numero == 0 ? 0 : doc.CodificaNumSerie(numero, s));
+    m.SetNumeroFattura(numero == 0 ? 0 : doc.CodificaNumSerie(numero, s));
     // Adjust the amounts; the reserved areas are always clear.
-    orv::ui::SetDouble(r, 157, gMath.AdjustDouble(orv::ui::GetDouble(r, 157)));
-    orv::ui::SetDouble(r, 165, gMath.AdjustDouble(orv::ui::GetDouble(r, 165)));
-    std::memset(r + 93, 0, 24);
-    std::memset(r + 297, 0, 215);
+    m.SetQuantita(gMath.AdjustDouble(m.Quantita()));
+    m.SetPrezzo(gMath.AdjustDouble(m.Prezzo()));
+    std::memset(m.Riserva1Ptr(), 0, m.kRiserva1Width);
+    std::memset(m.Riserva2Ptr(), 0, m.kRiserva2Width);
   } else {
     int32_t numero = 0;
     char serie[3] = {};
-    doc.DecodificaNumSerie(orv::ui::GetI32(r, 50), &numero, serie);
+    doc.DecodificaNumSerie(m.NumeroFattura(), &numero, serie);
     DDX_ZEFInputLong(pDX, edit_movimento::kFatNum, numero);
     F(edit_movimento::kFatSerie)->SetEditText(win::FieldText(serie, 2), 2);
   }
@@ -308,7 +313,7 @@ void CEditMovimentoDiMagazzino::LasciaCausale() {
   } else {
     // Back to the causal of the stored movement, or none.
     tag_CMA old;
-    std::memcpy(old.CodicePtr(), m_Loaded.data() + 64, old.kCodiceWidth);
+    std::memcpy(old.CodicePtr(), orv::RecordFrom<tag_MMA>(m_Loaded.data()).CausalePtr(), old.kCodiceWidth);
     if (!IsNullField(old.CodicePtr(), old.kCodiceWidth) && gCommonRecord.CheckRecordCausaleMagazzino(&old)) {
       MostraCausale(old.CodicePtr());
     } else {
@@ -327,11 +332,13 @@ void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
     if (codice.empty() || std::memcmp(campo, m_Articolo.CodicePtr(), m_Articolo.kCodiceWidth) == 0) return;
-    if (!MostraArticolo(0, codice.c_str())) MostraArticolo(orv::ui::GetI32(m_Loaded.data(), 56), nullptr);
+    if (!MostraArticolo(0, codice.c_str()))
+      MostraArticolo(orv::RecordFrom<tag_MMA>(m_Loaded.data()).Articolo(), nullptr);
   } else {
-    const int32_t numero = orv::ui::GetI32(m_Record.data(), 56);
+    const int32_t numero = Movimento().Articolo();
     if (numero == 0 || numero == m_Articolo.Numero()) return;
-    if (!MostraArticolo(numero, nullptr) && !MostraArticolo(orv::ui::GetI32(m_Loaded.data(), 56), nullptr)) {
+    if (!MostraArticolo(numero, nullptr) &&
+        !MostraArticolo(orv::RecordFrom<tag_MMA>(m_Loaded.data()).Articolo(), nullptr)) {
       m_Articolo.Clear();
       F(kNumArt)->SetEditValueLong(0);
     }
@@ -346,14 +353,14 @@ void CEditMovimentoDiMagazzino::CercaArticolo(int perCodice) {
   const bool daCodice = perCodice && !codice.empty();
   m_Articolo.Clear();
   RecArt_T scelto;
-  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : orv::ui::GetI32(m_Record.data(), 56), nullptr,
+  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : Movimento().Articolo(), nullptr,
                                       daCodice ? codice.c_str() : nullptr, &scelto, nullptr, F(kNumArt), F(kCodArt),
                                       F(kDesArt))) {
     m_Articolo = scelto;
     RiempiClienti(0);
     ProponiPrezzo();
   } else {
-    MostraArticolo(orv::ui::GetI32(m_Record.data(), 56), nullptr);
+    MostraArticolo(Movimento().Articolo(), nullptr);
   }
 }
 

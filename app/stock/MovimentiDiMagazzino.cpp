@@ -23,6 +23,7 @@
 #include "ListMessages.h"
 #include "Magazzino.h"
 #include "MyListCtrl.h"
+#include "RecordKey.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -53,9 +54,19 @@ struct ArticoloCache {
   }
 };
 
-std::string Data(const unsigned char* r, int off) {
-  const double d = orv::ui::GetDouble(r, off);
-  return d == 0 ? std::string() : win::Format("%10.10s", gUtil.Format10D(d).c_str());
+tag_MMA MovimentoDi(const void* p) { return orv::RecordFrom<tag_MMA>(p); }
+
+std::string Data(double d) { return d == 0 ? std::string() : win::Format("%10.10s", gUtil.Format10D(d).c_str()); }
+
+// "Selettivo" keeps to the article (order 1), the registration date
+// (order 2) or the report date (order 3): that segment of the key.
+orv::RecordKey Restringe(const tag_MMA& m, int chiave) {
+  orv::RecordKey k;
+  if (chiave == 1)
+    k.I32(m.Articolo());
+  else
+    k.F64(chiave == 2 ? m.DataRegistrazione() : m.DataRapporto());
+  return k;
 }
 
 }  // namespace
@@ -70,27 +81,39 @@ orv::ui::ListDecl ListMovimenti() {
   d.caption = "Movimenti di Magazzino";
   d.file = PB_MMA;
   d.recordLength = 512;
-  d.columns = {
-      {"Num.Mov.", LVCFMT_CENTER, 80,
-       [](const unsigned char* r) { return win::Format("%d/%-d", orv::ui::GetI32(r, 0), orv::ui::GetI16(r, 4)); }},
-      {"Data Reg.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return movimenti_di_magazzino::Data(r, 6); }},
-      {"Num.Art.", LVCFMT_RIGHT, 50, [](const unsigned char* r) { return orv::ui::ColI32(r, 56); }},
-      {"Cod.Art", LVCFMT_LEFT, 110,
-       [cache](const unsigned char* r) {
-         const RecArt_T* a = cache->Get(orv::ui::GetI32(r, 56));
-         return a ? orv::ui::ColText(a->bytes, 4, 20) : std::string();
-       }},
-      {"Articolo", LVCFMT_LEFT, 250,
-       [cache](const unsigned char* r) {
-         const RecArt_T* a = cache->Get(orv::ui::GetI32(r, 56));
-         return a ? orv::ui::ColText(a->bytes, 39, 40) : std::string();
-       }},
-      {"Quantità"_cp, LVCFMT_CENTER, 100,
-       [](const unsigned char* r) {
-         return win::Format("%15.15s", FormatNumberStr(orv::ui::GetDouble(r, 157), 15, 3, 0).c_str());
-       }},
-      {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return orv::ui::ColText(r, 64, 12); }},
-      {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return movimenti_di_magazzino::Data(r, 173); }}};
+  d.columns = {{"Num.Mov.", LVCFMT_CENTER, 80,
+                [](const unsigned char* r) {
+                  const tag_MMA m = movimenti_di_magazzino::MovimentoDi(r);
+                  return win::Format("%d/%-d", m.Numero(), m.Riga());
+                }},
+               {"Data Reg.", LVCFMT_CENTER, 80,
+                [](const unsigned char* r) {
+                  return movimenti_di_magazzino::Data(movimenti_di_magazzino::MovimentoDi(r).DataRegistrazione());
+                }},
+               {"Num.Art.", LVCFMT_RIGHT, 50,
+                [](const unsigned char* r) {
+                  return win::Format("%ld", static_cast<long>(movimenti_di_magazzino::MovimentoDi(r).Articolo()));
+                }},
+               {"Cod.Art", LVCFMT_LEFT, 110,
+                [cache](const unsigned char* r) {
+                  const RecArt_T* a = cache->Get(movimenti_di_magazzino::MovimentoDi(r).Articolo());
+                  return a ? a->Codice() : std::string();
+                }},
+               {"Articolo", LVCFMT_LEFT, 250,
+                [cache](const unsigned char* r) {
+                  const RecArt_T* a = cache->Get(movimenti_di_magazzino::MovimentoDi(r).Articolo());
+                  return a ? a->Descrizione() : std::string();
+                }},
+               {"Quantità"_cp, LVCFMT_CENTER, 100,
+                [](const unsigned char* r) {
+                  return win::Format(
+                      "%15.15s", FormatNumberStr(movimenti_di_magazzino::MovimentoDi(r).Quantita(), 15, 3, 0).c_str());
+                }},
+               {"Causale", LVCFMT_LEFT, 70,
+                [](const unsigned char* r) { return movimenti_di_magazzino::MovimentoDi(r).Causale(); }},
+               {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) {
+                  return movimenti_di_magazzino::Data(movimenti_di_magazzino::MovimentoDi(r).DataRapporto());
+                }}};
   d.search = {{movimenti_di_magazzino::kNumArt, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 56, 4},
               {movimenti_di_magazzino::kNumMov, "Movimento", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
               {movimenti_di_magazzino::kRiga, "Riga", "Integer", 4, orv::ui::Kind::Int16, 4, 2},
@@ -104,9 +127,13 @@ orv::ui::ListDecl ListMovimenti() {
   d.reloadFromSaved = false;
   d.start = [](const SelectionRequest& r, unsigned char* s) {
     if (!r.record) return;
-    const auto* m = static_cast<const unsigned char*>(r.record);
-    std::memcpy(s, m, 14);             // number, row, registration date
-    std::memcpy(s + 173, m + 173, 8);  // report date
+    const tag_MMA m = movimenti_di_magazzino::MovimentoDi(r.record);
+    tag_MMA cerca = movimenti_di_magazzino::MovimentoDi(s);
+    cerca.SetNumero(m.Numero());
+    cerca.SetRiga(m.Riga());
+    cerca.SetDataRegistrazione(m.DataRegistrazione());
+    cerca.SetDataRapporto(m.DataRapporto());
+    std::memcpy(s, cerca.bytes, tag_MMA::kSize);
   };
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     if (r.record) std::memcpy(r.record, row, tag_MMA::kSize);
@@ -187,18 +214,16 @@ void CMovimentiDiMagazzino::ApplicaChiave() {
   if (Selettivo()) {
     // Both bounds begin with the searched article or date.
     UpdateData(true);
-    const unsigned char* s = SearchRecord();
-    const int off = m_nChiave == 1 ? 56 : m_nChiave == 2 ? 6 : 173;
-    const size_t len = m_nChiave == 1 ? 4 : 8;
-    std::memcpy(m_pList->m_FirstKey, s + off, len);
-    std::memcpy(m_pList->m_LastKey, s + off, len);
+    const orv::RecordKey k =
+        movimenti_di_magazzino::Restringe(movimenti_di_magazzino::MovimentoDi(SearchRecord()), m_nChiave);
+    std::memcpy(m_pList->m_FirstKey, k.b, k.len);
+    std::memcpy(m_pList->m_LastKey, k.b, k.len);
   } else if (m_nChiave == 1 || m_nChiave == 2 || m_nChiave == 3) {
-    // Open dates end at the largest date the program writes.
-    const double massima = movimenti_di_magazzino::kDataMassima;
-    if (m_nChiave == 1)
-      std::memcpy(m_pList->m_LastKey + 4, &massima, 8);
-    else
-      std::memcpy(m_pList->m_LastKey, &massima, 8);
+    // Open dates end at the largest date the program writes (in order 1
+    // after the article).
+    orv::RecordKey k;
+    k.F64(movimenti_di_magazzino::kDataMassima);
+    std::memcpy(m_pList->m_LastKey + (m_nChiave == 1 ? sizeof(int32_t) : 0), k.b, k.len);
   }
 }
 
@@ -210,28 +235,25 @@ void CMovimentiDiMagazzino::BuildKey(unsigned char* keyBuffer) {
 
 int CMovimentiDiMagazzino::CheckRange(const unsigned char* rec) {
   if (!Selettivo()) return 0;
-  const unsigned char* s = SearchRecord();
-  const int off = m_nChiave == 1 ? 56 : m_nChiave == 2 ? 6 : 173;
-  return std::memcmp(rec + off, s + off, m_nChiave == 1 ? 4 : 8) != 0 ? B_END_OF_FILE : B_NO_ERROR;
+  const orv::RecordKey a = movimenti_di_magazzino::Restringe(movimenti_di_magazzino::MovimentoDi(rec), m_nChiave),
+                       b = movimenti_di_magazzino::Restringe(movimenti_di_magazzino::MovimentoDi(SearchRecord()),
+                                                             m_nChiave);
+  return std::memcmp(a.b, b.b, a.len) != 0 ? B_END_OF_FILE : B_NO_ERROR;
 }
 
 void CMovimentiDiMagazzino::SetSearchFields(const unsigned char* rec) {
   // The article stays in the search while the list keeps to it.
-  if (Selettivo() && m_nChiave == 1) {
-    unsigned char keep[tag_MMA::kSize];
-    std::memcpy(keep, rec, tag_MMA::kSize);
-    std::memcpy(keep + 56, SearchRecord() + 56, 4);
-    CTableListDlg::SetSearchFields(keep);
-  } else if (Selettivo()) {
-    unsigned char keep[tag_MMA::kSize];
-    std::memcpy(keep, rec, tag_MMA::kSize);
-    const int off = m_nChiave == 2 ? 6 : 173;
-    std::memcpy(keep + off, SearchRecord() + off, 8);
-    CTableListDlg::SetSearchFields(keep);
+  if (Selettivo()) {
+    tag_MMA keep = movimenti_di_magazzino::MovimentoDi(rec);
+    const tag_MMA s = movimenti_di_magazzino::MovimentoDi(SearchRecord());
+    if (m_nChiave == 1) keep.SetArticolo(s.Articolo());
+    if (m_nChiave == 2) keep.SetDataRegistrazione(s.DataRegistrazione());
+    if (m_nChiave == 3) keep.SetDataRapporto(s.DataRapporto());
+    CTableListDlg::SetSearchFields(keep.bytes);
   } else {
     CTableListDlg::SetSearchFields(rec);
   }
-  MostraArticolo(orv::ui::GetI32(SearchRecord(), 56));
+  MostraArticolo(movimenti_di_magazzino::MovimentoDi(SearchRecord()).Articolo());
 }
 
 void CMovimentiDiMagazzino::MostraArticolo(int32_t numero) {
@@ -247,7 +269,8 @@ void CMovimentiDiMagazzino::CercaArticolo(int perCodice) {
   UpdateData(true);
   const std::string codice = CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt).GetEditText();
   RecArt_T a;
-  const int32_t numero = perCodice && !codice.empty() ? 0 : orv::ui::GetI32(SearchRecord(), 56);
+  const int32_t numero =
+      perCodice && !codice.empty() ? 0 : movimenti_di_magazzino::MovimentoDi(SearchRecord()).Articolo();
   CZEFInput num = CZEFInput::FromItem(this, movimenti_di_magazzino::kNumArt),
             cod = CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt),
             des = CZEFInput::FromItem(this, movimenti_di_magazzino::kDesArt);

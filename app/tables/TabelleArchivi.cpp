@@ -19,6 +19,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "FieldText.h"
+#include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "EditListCtrl.h"
@@ -81,8 +82,11 @@ std::function<std::unique_ptr<CRecordEditDlg>()> PlainEdit(orv::ui::EditDecl (*d
 }
 
 // The caller's input field, when given: a text or a number.
+void FillText(CZEFInput* field, const std::string& text, size_t width) {
+  if (field) field->SetEditText(text, static_cast<int16_t>(width));
+}
 void FillText(CZEFInput* field, const unsigned char* p, int width) {
-  if (field) field->SetEditText(orv::ui::ColText(p, 0, width), static_cast<int16_t>(width));
+  FillText(field, orv::ui::ColText(p, 0, width), static_cast<size_t>(width));
 }
 void FillNumber(CZEFInput* field, int value) {
   if (field) field->SetEditValueLong(value);
@@ -159,7 +163,10 @@ orv::ui::Ops RecordOps(int (CCommonRecord::*get)(R*, A...), int (CCommonRecord::
 // ---- Banks ----
 orv::ui::ListDecl ListBanche() {
   orv::ui::ListDecl d = ListOf("CBanche", "Archivio Banche", PB_BAN, 256);
-  d.columns = {{"Num.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return orv::ui::ColI32(r, 0, "%ld"); }},
+  d.columns = {{"Num.", LVCFMT_CENTER, 50,
+                [](const unsigned char* r) {
+                  return win::Format("%ld", static_cast<long>(orv::RecordFrom<tag_BAN>(r).Numero()));
+                }},
                Text("ABI", LVCFMT_CENTER, 50, 4, 5),
                Text("CAB", LVCFMT_CENTER, 50, 9, 5),
                Text("Azienda", LVCFMT_LEFT, 200, 14, 40),
@@ -186,12 +193,12 @@ orv::ui::ListDecl ListBanche() {
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     // Reads the bank by number and fills what the caller gave.
     tag_BAN ban;
-    if (!gCommonRecord.GetRecordBanca(&ban, 0, orv::ui::GetI32(row, 0))) return false;
+    if (!gCommonRecord.GetRecordBanca(&ban, 0, orv::RecordFrom<tag_BAN>(row).Numero())) return false;
     FillNumber(r.fields[0], ban.Numero());
-    FillText(r.fields[1], ban.bytes + 4, 5);
-    FillText(r.fields[2], ban.bytes + 9, 5);
-    FillText(r.fields[3], ban.bytes + 14, 40);
-    FillText(r.fields[4], ban.bytes + 54, 40);
+    FillText(r.fields[1], ban.ABI(), ban.kABIWidth);
+    FillText(r.fields[2], ban.CAB(), ban.kCABWidth);
+    FillText(r.fields[3], ban.Descrizione(), ban.kDescrizioneWidth);
+    FillText(r.fields[4], ban.Agenzia(), ban.kAgenziaWidth);
     if (r.record) std::memcpy(r.record, ban.bytes, tag_BAN::kSize);
     return true;
   };
@@ -212,7 +219,7 @@ orv::ui::EditDecl EditBanca() {
               CodeLookup(1123, "Nazione", 3, 179, orv::ui::Lookup::Nazione, 1133, 1149, 0)};
   d.ops = RecordOps(&CCommonRecord::GetRecordBanca, &CCommonRecord::PutRecordBanca, &CCommonRecord::DelRecordBanca,
                     "Banca", [](const tag_BAN& r) { return BancaInUso(r.Numero()); });
-  d.keyValid = [](const unsigned char* r) { return orv::ui::GetI32(r, 0) > 0; };
+  d.keyValid = [](const unsigned char* r) { return orv::RecordFrom<tag_BAN>(r).Numero() > 0; };
   return d;
 }
 
@@ -245,19 +252,32 @@ orv::ui::EditDecl EditMacchina() {
 std::unique_ptr<CRecordEditDlg> MakeEditCategoria();
 namespace {
 QColor ColorOf(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+// A colour into its three bytes; the fourth byte of the field stays.
+int32_t WithColor(int32_t c, const QColor& color) {
+  return static_cast<int32_t>((static_cast<uint32_t>(c) & 0xFF000000u) | static_cast<uint32_t>(color.red()) |
+                              static_cast<uint32_t>(color.green()) << 8 | static_cast<uint32_t>(color.blue()) << 16);
+}
+tag_CTG CategoriaDi(const unsigned char* p) { return orv::RecordFrom<tag_CTG>(p); }
+using ContoCategoria = int32_t (tag_CTG::*)() const;
+struct ColoreCategoria {
+  int32_t (tag_CTG::*get)() const;
+  void (tag_CTG::*set)(int32_t);
+};
+constexpr ColoreCategoria kColoreTesto{&tag_CTG::ColoreTesto, &tag_CTG::SetColoreTesto};
+constexpr ColoreCategoria kColoreSfondo{&tag_CTG::ColoreSfondo, &tag_CTG::SetColoreSfondo};
 
 // The category's edit: the two accounts shown with their code and
 // description, the colours chosen, reset and previewed.
 class CEditCategoria : public CTableEditDlg {
  public:
   CEditCategoria() : CTableEditDlg(EditCategoria()) {
-    AddAccount(4, 31, 1093, 1207, 1216, 1286);
-    AddAccount(5, 27, 1111, 1226, 1220, 1284);
+    AddAccount(4, &tag_CTG::ContoAcquisti, 1093, 1207, 1216, 1286);
+    AddAccount(5, &tag_CTG::ContoVendite, 1111, 1226, 1220, 1284);
     // F1 in a colour's red, green or blue opens its chooser.
-    for (auto [row, id, first, r, g, b] :
-         {std::tuple{6, 1950, 35, 1962, 1904, 1900}, std::tuple{7, 1961, 39, 1964, 1916, 1921}}) {
+    for (auto [row, id, colore, r, g, b] :
+         {std::tuple{6, 1950, kColoreTesto, 1962, 1904, 1900}, std::tuple{7, 1961, kColoreSfondo, 1964, 1916, 1921}}) {
       Grid()->addWidget(orv::ui::BottoneCerca(this, id, "Scegli il colore", {r, g, b}), row, 6);
-      OnCommandId(id, [this, first = first] { ScegliColore(first); });
+      OnCommandId(id, [this, colore = colore] { ScegliColore(colore); });
     }
     auto* reset = new QPushButton("&Reset", this);
     SetDlgItem(1966, reset);
@@ -286,17 +306,24 @@ class CEditCategoria : public CTableEditDlg {
   void OnRecordLoaded() override {
     CTableEditDlg::OnRecordLoaded();
     // A category without colours shows the defaults, which count as loaded.
-    if (orv::ui::GetI32(Rec(), 35) == 0 && orv::ui::GetI32(Rec(), 39) == 0) {
-      for (int b = 39; b < 42; ++b) Rec()[b] = m_Loaded[static_cast<size_t>(b)] = 245;
+    tag_CTG c = CategoriaDi(Rec());
+    if (c.ColoreTesto() == 0 && c.ColoreSfondo() == 0) {
+      c.SetColoreSfondo(WithColor(c.ColoreSfondo(), QColor(245, 245, 245)));
+      Metti(c);
+      tag_CTG caricato = CategoriaDi(m_Loaded.data());
+      caricato.SetColoreSfondo(WithColor(caricato.ColoreSfondo(), QColor(245, 245, 245)));
+      std::memcpy(m_Loaded.data(), caricato.bytes, tag_CTG::kSize);
       UpdateData(false);
     }
-    for (auto [off, code, descr] : {std::tuple{31, 1093, 1207}, std::tuple{27, 1111, 1226}})
-      ShowAccount(orv::ui::GetI32(Rec(), off), code, descr);
+    for (auto [conto, code, descr] : {std::tuple{ContoCategoria{&tag_CTG::ContoAcquisti}, 1093, 1207},
+                                      std::tuple{ContoCategoria{&tag_CTG::ContoVendite}, 1111, 1226}})
+      ShowAccount((c.*conto)(), code, descr);
     Anteprima();
   }
 
  private:
-  void AddAccount(int row, int offset, int codeId, int descrId, int buttonId, int numberId) {
+  void Metti(const tag_CTG& c) { std::memcpy(Rec(), c.bytes, tag_CTG::kSize); }
+  void AddAccount(int row, ContoCategoria conto, int codeId, int descrId, int buttonId, int numberId) {
     CZEFInput code = CZEFInput::CreateTyped(this, codeId, "Alpha uppercase", 15);
     orv::ui::FitWidth(code.Control(), 15);
     CZEFInput descr = CZEFInput::CreateTyped(this, descrId, "Alpha", 40);
@@ -307,7 +334,7 @@ class CEditCategoria : public CTableEditDlg {
     Grid()->addWidget(orv::ui::BottoneCerca(this, buttonId, "Cerca un conto", {numberId, codeId}), row, 6);
     OnEvent(numberId, win::kEventLostFocus, [=, this] {
       UpdateData(true);
-      ShowAccount(orv::ui::GetI32(Rec(), offset), codeId, descrId);
+      ShowAccount((CategoriaDi(Rec()).*conto)(), codeId, descrId);
       ControllaCategoria();
     });
     OnEvent(codeId, win::kEventLostFocus, [=, this] {
@@ -318,12 +345,12 @@ class CEditCategoria : public CTableEditDlg {
       if (!c.empty() && gCommonRecord.CheckRecordAnagrafica(&ana, 1))
         CZEFInput::FromItem(this, numberId).SetEditValueLong(ana.Numero());
       UpdateData(true);
-      ShowAccount(orv::ui::GetI32(Rec(), offset), codeId, descrId);
+      ShowAccount((CategoriaDi(Rec()).*conto)(), codeId, descrId);
       ControllaCategoria();
     });
     OnCommandId(buttonId, [=, this] {
       tag_RecAna ana;
-      ana.SetNumero(orv::ui::GetI32(Rec(), offset));
+      ana.SetNumero((CategoriaDi(Rec()).*conto)());
       CZEFInput fields[3] = {CZEFInput::FromItem(this, numberId), CZEFInput::FromItem(this, codeId),
                              CZEFInput::FromItem(this, descrId)};
       SelectionRequest r;
@@ -344,27 +371,28 @@ class CEditCategoria : public CTableEditDlg {
     CZEFInput code = CZEFInput::FromItem(this, codeId), descr = CZEFInput::FromItem(this, descrId);
     CCommonMaschere().ShowAnagraficaRecord(&ana, nullptr, &code, &descr);
   }
-  void ScegliColore(int first) {
+  void ScegliColore(ColoreCategoria colore) {
     UpdateData(true);
-    const QColor chosen = QColorDialog::getColor(QColor(Rec()[first], Rec()[first + 1], Rec()[first + 2]), this);
+    tag_CTG c = CategoriaDi(Rec());
+    const QColor chosen = QColorDialog::getColor(ColorOf((c.*colore.get)()), this);
     if (!chosen.isValid()) return;
-    Rec()[first] = static_cast<unsigned char>(chosen.red());
-    Rec()[first + 1] = static_cast<unsigned char>(chosen.green());
-    Rec()[first + 2] = static_cast<unsigned char>(chosen.blue());
+    (c.*colore.set)(WithColor((c.*colore.get)(), chosen));
+    Metti(c);
     UpdateData(false);
     ControllaCategoria();
   }
   void Reset() {
     UpdateData(true);
-    Rec()[35] = Rec()[36] = Rec()[37] = 0;
-    Rec()[39] = static_cast<unsigned char>(gColoreLista.red());
-    Rec()[40] = static_cast<unsigned char>(gColoreLista.green());
-    Rec()[41] = static_cast<unsigned char>(gColoreLista.blue());
+    tag_CTG c = CategoriaDi(Rec());
+    c.SetColoreTesto(WithColor(c.ColoreTesto(), QColor(0, 0, 0)));
+    c.SetColoreSfondo(WithColor(c.ColoreSfondo(), gColoreLista));
+    Metti(c);
     UpdateData(false);
     ControllaCategoria();
   }
   void Anteprima() {
-    const QColor text(Rec()[35], Rec()[36], Rec()[37]), back(Rec()[39], Rec()[40], Rec()[41]);
+    const tag_CTG c = CategoriaDi(Rec());
+    const QColor text = ColorOf(c.ColoreTesto()), back = ColorOf(c.ColoreSfondo());
     for (int row = 2; row <= 4; ++row) {
       if (QTableWidgetItem* item = m_pPreview->item(row, 0)) {
         item->setForeground(text);
@@ -378,14 +406,16 @@ class CEditCategoria : public CTableEditDlg {
 
 orv::ui::ListDecl ListCategorie() {
   orv::ui::ListDecl d = ListOf("CCategorie", "Categorie di Magazzino", PB_CTG, 128);
-  d.columns = {{"Num.", LVCFMT_LEFT, 50, [](const unsigned char* r) { return orv::ui::ColI16(r, 0); }},
+  d.columns = {{"Num.", LVCFMT_LEFT, 50,
+                [](const unsigned char* r) { return win::Format("%d", static_cast<int>(CategoriaDi(r).Numero())); }},
                Text("Categoria", LVCFMT_LEFT, 200, 4, 20),
-               {"Gruppo", LVCFMT_CENTER, 60, [](const unsigned char* r) { return orv::ui::ColI16(r, 2); }}};
+               {"Gruppo", LVCFMT_CENTER, 60,
+                [](const unsigned char* r) { return win::Format("%d", static_cast<int>(CategoriaDi(r).Numero2())); }}};
   d.search = {{1056, "Categoria", "Integer", 3, Kind::Int16, 0, 2}};
   d.keys = {{nullptr, 0, {1056}}};
   d.decorateRow = [](CTableListDlg& dlg, int, const unsigned char* r) {
     // A category with colours draws its row in them.
-    const int32_t text = orv::ui::GetI32(r, 35), back = orv::ui::GetI32(r, 39);
+    const int32_t text = CategoriaDi(r).ColoreTesto(), back = CategoriaDi(r).ColoreSfondo();
     if (text == 0 && back == 0) return;
     dlg.m_pList->SetRowTextColor(ColorOf(text));
     dlg.m_pList->SetRowBkColor(ColorOf(back));
@@ -421,7 +451,7 @@ orv::ui::EditDecl EditCategoria() {
     }
     return gCommonRecord.DelRecordCategoria(r);
   });
-  d.keyValid = [](const unsigned char* r) { return orv::ui::GetI16(r, 0) > 0; };
+  d.keyValid = [](const unsigned char* r) { return CategoriaDi(r).Numero() > 0; };
   d.policy.deleteReadOnly = false;
   return d;
 }
@@ -486,7 +516,11 @@ orv::ui::EditDecl EditCausaleMagazzino() {
   d.fields.push_back(Box(1188, "Gestione Distinta Base", Kind::CheckS, 51));
   d.fields.push_back(Box(1193, "Aggiornamento Prezzo Acquisto", Kind::CheckS, 55));
   d.fields.push_back(Box(1197, "Aggiornamento Prezzo Vendita", Kind::CheckS, 56));
-  d.normalize = [](unsigned char* r) { r[52] = 0; };  // the spare byte
+  d.normalize = [](unsigned char* r) {  // the spare byte
+    tag_CMA c = orv::RecordFrom<tag_CMA>(r);
+    c.SetFlagCausale(0);
+    std::memcpy(r, c.bytes, tag_CMA::kSize);
+  };
   d.ops = RecordOps(&CCommonRecord::GetRecordCausaleMagazzino, &CCommonRecord::PutRecordCausaleMagazzino,
                     &CCommonRecord::DelRecordCausaleMagazzino, "Causale di magazzino",
                     [](const tag_CMA& r) { return CausaleMagazzinoInUso(r.Codice()); });
@@ -505,8 +539,11 @@ orv::ui::ListDecl ListCausaliIVA() {
   d.listButtons = true;
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12),
                Text("Causale", LVCFMT_LEFT, 200, 12, 32),
-               {"%", LVCFMT_CENTER, 40, [](const unsigned char* r) { return orv::ui::ColDouble(r, 44, "%.0lf"); }},
-               {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) { return orv::ui::ColI16(r, 52); }}};
+               {"%", LVCFMT_CENTER, 40,
+                [](const unsigned char* r) { return win::Format("%.0lf", orv::RecordFrom<tag_CIV>(r).Aliquota()); }},
+               {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) {
+                  return win::Format("%d", static_cast<int>(orv::RecordFrom<tag_CIV>(r).Esenzione()));
+                }}};
   d.edit = [] { return MakeEditCausaleIVA(); };
   return d;
 }
@@ -536,10 +573,13 @@ orv::ui::EditDecl EditCausaleIVA() {
               Box(1113, "Non imponibile", Kind::Check01, 86),
               Box(1116, "Fuori campo IVA", Kind::Check01, 87, 0, kOnChange | kBeside),
               Box(1117, "Reverse Charge", Kind::Check01, 88, 0, kOnChange | kBeside)};
-  d.normalize = [](unsigned char* r) { r[89] = 0; };
+  d.normalize = [](unsigned char* r) {
+    tag_CIV civ = orv::RecordFrom<tag_CIV>(r);
+    civ.SetFlagCausale(0);
+    std::memcpy(r, civ.bytes, tag_CIV::kSize);
+  };
   d.validate = [](const unsigned char* r) {
-    tag_CIV civ;
-    std::memcpy(civ.bytes, r, tag_CIV::kSize);
+    tag_CIV civ = orv::RecordFrom<tag_CIV>(r);
     std::string errore;
     if (CCommonContabilita().CheckCausaleIVA(&civ, &errore)) return true;
     win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONERROR);
@@ -630,14 +670,14 @@ class CEditCausaleIVA : public CTableEditDlg {
 
  private:
   void ShowNomeEsenzione() {
-    const int n = orv::ui::GetI16(Rec(), 52);
+    const int n = orv::RecordFrom<tag_CIV>(Rec()).Esenzione();
     CZEFInput name = CZEFInput::FromItem(this, kNomeEsenzione);
     // A number past the table shows no name either, silently.
     if (!gCommonTabelle.CheckEsenzione(n, nullptr, 0, nullptr, &name)) name.SetEditText("", 20);
   }
   void CercaEsenzione() {
     UpdateData(true);
-    int pos = orv::ui::GetI16(Rec(), 52) - 1;
+    int pos = orv::RecordFrom<tag_CIV>(Rec()).Esenzione() - 1;
     char name[21] = {};
     if (gCommonTabelle.SelectEsenzione(&pos, name)) {
       CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(pos + 1);
@@ -652,9 +692,11 @@ std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA() { return std::make_unique<C
 
 void SampleCausaleIVA(unsigned char* rec, int i) {
   // A rate and no exemption: a valid causal; a real date for the e-invoice.
-  orv::ui::SetDouble(rec, 44, 20.0 + i % 3);
-  orv::ui::SetI16(rec, 52, 0);
-  std::memcpy(rec + 202, "2024-02-29", 10);
+  tag_CIV civ = orv::RecordFrom<tag_CIV>(rec);
+  civ.SetAliquota(20.0 + i % 3);
+  civ.SetEsenzione(0);
+  std::memcpy(civ.XmlDataPtr(), "2024-02-29", civ.kXmlDataWidth);
+  std::memcpy(rec, civ.bytes, tag_CIV::kSize);
 }
 
 // ---- Payment types ----
@@ -669,11 +711,12 @@ orv::ui::ListDecl ListTipiPagamento() {
                Text("Descrizione", LVCFMT_LEFT, 210, 16, 30),
                {"Tipo", LVCFMT_LEFT, 60,
                 [](const unsigned char* r) {
-                  const int k = orv::ui::GetI16(r, 46);
+                  const int k = orv::RecordFrom<tag_PGM>(r).Tipo();
                   return std::string(k >= 0 && k <= 3 ? kTipi[k] : "");
                 }},
-               {"F.M.", LVCFMT_LEFT, 40,
-                [](const unsigned char* r) { return std::string((orv::ui::GetI32(r, 120) & 1) ? "F.M." : "D.F."); }}};
+               {"F.M.", LVCFMT_LEFT, 40, [](const unsigned char* r) {
+                  return std::string((orv::RecordFrom<tag_PGM>(r).Flags() & 1) ? "F.M." : "D.F.");
+                }}};
   d.search = {
       {1056, "Codice", "Alpha", 16, Kind::Text, 0, 16},
       {1052, "Tipo", "", 0, Kind::Combo16, 46, 2, {"Rimessa Diretta", "Ricevuta Bancaria", "Bonifico Bancario"}}};
@@ -682,8 +725,9 @@ orv::ui::ListDecl ListTipiPagamento() {
   d.start = StartFrom(48);  // code and kind
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     if (r.record) std::memcpy(r.record, row, tag_PGM::kSize);
-    FillText(r.fields[0], row, 16);
-    FillText(r.fields[1], row + 16, 30);
+    const tag_PGM p = orv::RecordFrom<tag_PGM>(row);
+    FillText(r.fields[0], p.Codice(), p.kCodiceWidth);
+    FillText(r.fields[1], p.Descrizione(), p.kDescrizioneWidth);
     return true;
   };
   return d;
@@ -744,17 +788,23 @@ class CEditTipoPagamento : public CTableEditDlg {
 
   void DoDataExchange(win::CDataExchange* pDX) override {
     CTableEditDlg::DoDataExchange(pDX);
+    // The columns: days, taxable share, VAT share.
+    static constexpr int16_t (tag_PGM::*kGet[3])(int)
+        const = {&tag_PGM::Giorni, &tag_PGM::PercImponibile, &tag_PGM::PercIVA};
+    static constexpr void (tag_PGM::*kSet[3])(int, int16_t) = {&tag_PGM::SetGiorni, &tag_PGM::SetPercImponibile,
+                                                               &tag_PGM::SetPercIVA};
+    tag_PGM p = orv::RecordFrom<tag_PGM>(Rec());
     for (int r = 0; r < 12; ++r) {
       for (int c = 0; c < 3; ++c) {
-        const int off = 48 + 24 * c + 2 * r;
         if (pDX->m_bSaveAndValidate) {
-          orv::ui::SetI16(Rec(), off, static_cast<int16_t>(std::atoi(m_pGriglia->GetItemText(r, c).c_str())));
+          (p.*kSet[c])(r, static_cast<int16_t>(std::atoi(m_pGriglia->GetItemText(r, c).c_str())));
         } else {
-          const int v = orv::ui::GetI16(Rec(), off);
+          const int v = (p.*kGet[c])(r);
           m_pGriglia->SetItemText(r, c, v != 0 ? std::to_string(v) : std::string());
         }
       }
     }
+    if (pDX->m_bSaveAndValidate) std::memcpy(Rec(), p.bytes, tag_PGM::kSize);
   }
 
  protected:
@@ -763,8 +813,8 @@ class CEditTipoPagamento : public CTableEditDlg {
     if (m_nModo == EDIT_INSERIMENTO) {
       CheckDlgButton(1647, true);
       CheckDlgButton(1658, true);
-    } else if (orv::ui::GetI16(Rec(), 124) == 0) {
-      const int kind = orv::ui::GetI16(Rec(), 46);
+    } else if (orv::RecordFrom<tag_PGM>(Rec()).Modalita() == 0) {
+      const int kind = orv::RecordFrom<tag_PGM>(Rec()).Tipo();
       if (auto* combo = Item<QComboBox>(2112)) combo->setCurrentIndex(kind == 1 ? 11 : kind == 2 ? 4 : 0);
     }
   }
@@ -787,11 +837,15 @@ orv::ui::EditDecl EditTipoPagamento() {
   d.fields.push_back(Box(1652, "&Bonifico bancario", Kind::Radio16, 46, 2, kOnChange | kBeside));
   d.fields.push_back(Box(1658, "&Data Fattura", Kind::RadioBit32, 120, 0));
   d.fields.push_back(Box(1650, "&Fine Mese", Kind::RadioBit32, 120, 1, kOnChange | kBeside));
-  d.normalize = [](unsigned char* r) { orv::ui::SetI32(r, 120, orv::ui::GetI32(r, 120) & ~2); };
+  d.normalize = [](unsigned char* r) {
+    tag_PGM p = orv::RecordFrom<tag_PGM>(r);
+    p.SetFlags(p.Flags() & ~2);
+    std::memcpy(r, p.bytes, tag_PGM::kSize);
+  };
   d.validate = [](const unsigned char* r) {
+    const tag_PGM p = orv::RecordFrom<tag_PGM>(r);
     for (int i = 0; i < 12; ++i) {
-      const int imp = orv::ui::GetI16(r, 72 + 2 * i), iva = orv::ui::GetI16(r, 96 + 2 * i),
-                gg = orv::ui::GetI16(r, 48 + 2 * i);
+      const int imp = p.PercImponibile(i), iva = p.PercIVA(i), gg = p.Giorni(i);
       if (imp < 0 || imp > 100 || iva < 0 || iva > 100 || gg < 0 || gg > 999) {
         ShowWarning("Le percentuali devono essere comprese fra 0 e 100, i giorni fra 0 e 999.");
         return false;

@@ -10,23 +10,12 @@
 #include "CommonContabilita.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
+#include "RecordKey.h"
 #include "RecordsContabilita.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 
 namespace {
-
-// A key buffer filled field by field.
-struct Chiave {
-  unsigned char b[KEY_BUFFER_SIZE] = {};
-  size_t n = 0;
-  template <typename T>
-  Chiave& Metti(T v) {
-    std::memcpy(b + n, &v, sizeof v);
-    n += sizeof v;
-    return *this;
-  }
-};
 
 template <size_t N>
 void Copia(char (&campo)[N], const char* testo) {
@@ -37,8 +26,8 @@ void Copia(char (&campo)[N], const char* testo) {
 // answers whether to go on. The status that ended the scan (9 at the end
 // of the file, 0 when f stopped it).
 template <typename F>
-int Scorri(Chiave k, int8_t chiave, const char* where, std::atomic<int>& running, const std::function<void()>& avanti,
-           F f) {
+int Scorri(orv::RecordKey k, int8_t chiave, const char* where, std::atomic<int>& running,
+           const std::function<void()>& avanti, F f) {
   tag_RecAna r;
   int status = 0;
   while (running.load() == 1) {
@@ -56,12 +45,12 @@ int Scorri(Chiave k, int8_t chiave, const char* where, std::atomic<int>& running
 int LeggiMastri(std::vector<tag_RecAna>& mastri, const char* where, std::atomic<int>& running,
                 const std::function<void()>& avanti) {
   bool fine = false;
-  const int status = Scorri(Chiave().Metti<int16_t>(ANA_MASTRO).Metti<int32_t>(0), 3, where, running, avanti,
-                            [&](const tag_RecAna& r) {
-                              if (r.Tipo() != ANA_MASTRO) return !(fine = true);
-                              mastri.push_back(r);
-                              return true;
-                            });
+  const int status =
+      Scorri(orv::RecordKey().I16(ANA_MASTRO).I32(0), 3, where, running, avanti, [&](const tag_RecAna& r) {
+        if (r.Tipo() != ANA_MASTRO) return !(fine = true);
+        mastri.push_back(r);
+        return true;
+      });
   return fine || status == B_END_OF_FILE ? B_END_OF_FILE : status;
 }
 
@@ -71,7 +60,7 @@ int LeggiSenzaMastro(const std::vector<tag_RecAna>& mastri, std::vector<tag_RecA
                      std::atomic<int>& running, const std::function<void()>& avanti) {
   std::set<int32_t> numeri;
   for (const tag_RecAna& m : mastri) numeri.insert(m.Numero());
-  return Scorri(Chiave().Metti<int32_t>(0), 0, where, running, avanti, [&](const tag_RecAna& r) {
+  return Scorri(orv::RecordKey().I32(0), 0, where, running, avanti, [&](const tag_RecAna& r) {
     if (r.Tipo() != ANA_MASTRO && numeri.count(r.Mastro()) == 0) conti.push_back(r);
     return true;
   });
@@ -122,8 +111,8 @@ bool ElaboraBilanci(const SelezioneBilanci& sel, std::atomic<int>& running, Esit
     esito.righe.push_back(b);
   };
   if (sel.mastro != 0) {
-    const int status = Scorri(Chiave().Metti<int32_t>(sel.mastro).Metti<int32_t>(0), 6, "ElaboraBilancioDiUnMastro",
-                              running, avanti, [&](const tag_RecAna& r) {
+    const int status = Scorri(orv::RecordKey().I32(sel.mastro).I32(0), 6, "ElaboraBilancioDiUnMastro", running, avanti,
+                              [&](const tag_RecAna& r) {
                                 if (r.Mastro() != sel.mastro) return false;
                                 aggiungi(r);
                                 return true;
@@ -180,14 +169,13 @@ bool ElaboraRendiconto(const SelezioneRendiconto& sel, std::atomic<int>& running
   auto vuoto = [&](double costi, double ricavi) { return costi == 0 && ricavi == 0 && !sel.saldiNulli; };
   // The records filed under a ledger of sub-accounts.
   auto dettaglio = [&](int32_t numero) {
-    return Scorri(Chiave().Metti<int32_t>(numero).Metti<int32_t>(0), 6, "PDC", running, avanti,
-                  [&](const tag_RecAna& r) {
-                    if (r.Mastro() != numero) return false;
-                    double costi, ricavi;
-                    SommaMesi(r, sel.daMese, sel.aMese, &costi, &ricavi);
-                    if (!vuoto(costi, ricavi)) esito.righe.push_back(riga(&r, costi, ricavi, RR_CONTO, 0, 1, 1, 0));
-                    return true;
-                  });
+    return Scorri(orv::RecordKey().I32(numero).I32(0), 6, "PDC", running, avanti, [&](const tag_RecAna& r) {
+      if (r.Mastro() != numero) return false;
+      double costi, ricavi;
+      SommaMesi(r, sel.daMese, sel.aMese, &costi, &ricavi);
+      if (!vuoto(costi, ricavi)) esito.righe.push_back(riga(&r, costi, ricavi, RR_CONTO, 0, 1, 1, 0));
+      return true;
+    });
   };
 
   for (const tag_RecAna& m : mastri) {
@@ -244,7 +232,7 @@ bool ElaboraSituazione(const SelezioneSituazione& sel, std::atomic<int>& running
     copia.SetNumeroDocumenti(0);
     copia.SetNumeroDocumentiPrec(0);
     for (size_t off : {485u, 493u, 501u, 509u, 519u, 527u, 535u, 543u, 576u, 584u, 592u, 600u}) copia.SetF64(off, 0.0);
-    Chiave k = Chiave().Metti<int32_t>(a.Numero()).Metti<double>(sel.daData);
+    orv::RecordKey k = orv::RecordKey().I32(a.Numero()).F64(sel.daData);
     tag_MCO m;
     int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");
     while (st == 0 && running.load() == 1 && m.Conto() == a.Numero() && m.DataRegistrazione() <= sel.aData) {
@@ -273,7 +261,7 @@ bool ElaboraSituazione(const SelezioneSituazione& sel, std::atomic<int>& running
     return true;
   };
   // Names of the kind in name order (kind, description, number).
-  const int status = Scorri(Chiave().Metti<int16_t>(tipo), 5, "Situazione Clienti/Fornitori", running, avanti, nome);
+  const int status = Scorri(orv::RecordKey().I16(tipo), 5, "Situazione Clienti/Fornitori", running, avanti, nome);
   return errore == 0 && Fine(status) && running.load() == 1;
 }
 
@@ -287,7 +275,7 @@ bool LeggiPianoDeiConti(int selezione, int ordine, std::vector<tag_RecAna>& righ
   std::atomic<int> sempre{1};
   std::vector<tag_RecAna> mastri;
   bool fine = false;
-  int status = Scorri(Chiave().Metti<int16_t>(ANA_MASTRO), chiaveMastri, "Stampa PDC (Mas)", sempre, nullptr,
+  int status = Scorri(orv::RecordKey().I16(ANA_MASTRO), chiaveMastri, "Stampa PDC (Mas)", sempre, nullptr,
                       [&](const tag_RecAna& r) {
                         if (r.Tipo() != ANA_MASTRO) return !(fine = true);
                         if (avanti) avanti(++letti, r);
@@ -300,7 +288,7 @@ bool LeggiPianoDeiConti(int selezione, int ordine, std::vector<tag_RecAna>& righ
     if (selezione != 0 && m.TipoMastro() != proprio) continue;
     righe.push_back(m);
     if (m.TipoMastro() != proprio) continue;
-    status = Scorri(Chiave().Metti<int32_t>(m.Numero()), chiaveConti, "Stampa PDC (Ana)", sempre, nullptr,
+    status = Scorri(orv::RecordKey().I32(m.Numero()), chiaveConti, "Stampa PDC (Ana)", sempre, nullptr,
                     [&](const tag_RecAna& r) {
                       if (r.Mastro() != m.Numero()) return false;
                       if (avanti) avanti(++letti, r);

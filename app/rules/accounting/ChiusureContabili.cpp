@@ -14,6 +14,7 @@
 #include "DataGlobals.h"
 #include "DataRoot.h"
 #include "Format.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -29,29 +30,16 @@ constexpr int kSlotChiusuraNuova = 1;  // the new closing file, written
 constexpr const char* kDesChiusura = "Chiusura";
 constexpr const char* kDesApertura = "Apertura";
 
-struct ChiaveMovCon {
-  unsigned char b[KEY_BUFFER_SIZE] = {};
-  int32_t Numero() const {
-    int32_t n;
-    std::memcpy(&n, b, 4);
-    return n;
-  }
-  void Metti(int32_t numero, int16_t riga) {
-    std::memcpy(b, &numero, 4);
-    std::memcpy(b + 4, &riga, 2);
-  }
-};
-
 bool LeggiConto(int32_t numero, tag_RecAna* a) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, &numero, 4);
-  return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key, 0, nullptr, 1) == 0;
+  orv::RecordKey key;
+  key.I32(numero);
+  return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key.b, 0, nullptr, 1) == 0;
 }
 
 bool LeggiCausale(const char* codice, tag_CCO* c) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, codice, 12);
-  return gBtFile.GetEqualRec(&gPB[PB_CCO], c, key, 0, nullptr, 1) == 0;
+  orv::RecordKey key;
+  key.Add(codice, 12);
+  return gBtFile.GetEqualRec(&gPB[PB_CCO], c, key.b, 0, nullptr, 1) == 0;
 }
 
 // The balance of an account over the twelve months of the year, each
@@ -88,12 +76,12 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
   if (!tran.Inizia()) return -1;
   CCommonContabilita cc;
   const bool ogniCausale = IsNullField(sel.causale, 12) != 0;
-  chiusure_contabili::ChiaveMovCon k;
-  k.Metti(sel.daNumero, 0);
+  orv::RecordKey k;
+  k.I32(sel.daNumero).I16(0);
   int status = 0;
   int fatti = 0;
   do {
-    passo(k.Numero());
+    passo(k.I32At(0));
     tag_MCO rec;
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &rec, k.b, 0, "CCancellaGruppoMovCon");
     if (status != 0) break;
@@ -155,7 +143,7 @@ std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool ape
 int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura) {
   tag_MovCon modello;
   modello.SetDescrizione(apertura ? chiusure_contabili::kDesApertura : chiusure_contabili::kDesChiusura);
-  chiusure_contabili::ChiaveMovCon k;
+  orv::RecordKey k;
   tag_MCO rec;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, 1);
   while (status == 0) {
@@ -188,11 +176,11 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
     return e;
   }
   CMovConArray righe;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   int status = 0;
   do {
     tag_RecAna a;
-    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key, 0, "GetGreater PDC");
+    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key.b, 0, "GetGreater PDC");
     if (status != 0) break;
     passo(win::Format("%d - %-.*s - %-.*s", a.Numero(), 15, a.Codice().c_str(), 40, a.RagioneSociale().c_str()));
     if (a.Tipo() == ANA_MASTRO) continue;
@@ -291,11 +279,11 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     return e;
   }
   CMovConArray righe;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   int status = 0;
   do {
     tag_MovCon r;
-    status = gBtFile.GetGreaterRec(file, &r, key, 0, "GetGreater ChCo");
+    status = gBtFile.GetGreaterRec(file, &r, key.b, 0, "GetGreater ChCo");
     if (status != 0) break;
     if (!(r.Flags() & MCO_RIGHE_EXTRA)) continue;
     if (r.Conto() == -1) r.SetConto(p.contoPatrimoniale);

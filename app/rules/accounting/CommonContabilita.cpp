@@ -19,6 +19,7 @@
 #include "Format.h"
 #include "PlainText.h"
 #include "ZEFBtFile.h"
+#include "RecordKey.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -31,21 +32,6 @@ constexpr int kKeyRiferimentiVendite = 3;
 constexpr int kKeyRiferimentiAcquisti = 4;
 constexpr int kMaxTentativiMOC = 200;   // further attempts to read the last key
 constexpr int kMaxRinumerazioni = 100;  // new numbers taken by other workstations meanwhile
-
-// A key buffer filled field by field.
-struct KeyBuf {
-  unsigned char b[KEY_BUFFER_SIZE] = {};
-  template <typename T>
-  void Put(size_t off, T v) {
-    std::memcpy(b + off, &v, sizeof v);
-  }
-  template <typename T>
-  T Get(size_t off) const {
-    T v;
-    std::memcpy(&v, b + off, sizeof v);
-    return v;
-  }
-};
 
 tag_BTRVFilePrm* MCO() { return &gPB[PB_MCO]; }
 
@@ -129,27 +115,25 @@ int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale, std::string* err
 // ---- References and numbers ----
 
 int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* riferimento) {
-  common_contabilita::KeyBuf k;
-  k.Put<int16_t>(0, registro);
-  k.Put<int16_t>(2, 32767);
-  k.Put<double>(4, 999999999999.0);
+  orv::RecordKey k;
+  k.I16(registro).I16(32767).F64(999999999999.0);
   const int key =
       tipo == REG_ACQUISTI ? common_contabilita::kKeyRiferimentiAcquisti : common_contabilita::kKeyRiferimentiVendite;
   int status =
       gBtFile.GetLessThanKey(common_contabilita::MCO(), k.b, static_cast<int8_t>(key), "MCO(a) GetNextRiferimento");
   if (status != 0 && status != B_END_OF_FILE) return status;
   int16_t next = 1;
-  if (status == 0 && k.Get<int16_t>(0) == registro && k.Get<int16_t>(2) >= 0) {
+  if (status == 0 && k.I16At(0) == registro && k.I16At(2) >= 0) {
     // An int16 reference cannot go past 32767: refuse rather than wrap
     // into references that already exist.
-    if (k.Get<int16_t>(2) == 32767) {
+    if (k.I16At(2) == 32767) {
       m_Avvisi.push_back({win::Format("Attenzione!\nIl registro IVA %d ha raggiunto il riferimento 32767.\n"
                                       "Non è possibile assegnare altri riferimenti."_cp,
                                       registro),
                           MB_OK | MB_ICONEXCLAMATION});
       return RIF_ESAURITI;
     }
-    next = static_cast<int16_t>(k.Get<int16_t>(2) + 1);
+    next = static_cast<int16_t>(k.I16At(2) + 1);
   }
   *riferimento = next;
   return status;
@@ -170,10 +154,10 @@ int CCommonContabilita::GetNextRiferimento(tag_MovCon* riga, int) {
 
 int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
   // A busy file is read again quietly; only the last failure is reported.
-  common_contabilita::KeyBuf k;
+  orv::RecordKey k;
   int status = 0;
   for (int tentativo = 0; tentativo <= common_contabilita::kMaxTentativiMOC; ++tentativo) {
-    k = common_contabilita::KeyBuf();
+    k = orv::RecordKey();
     status = gBtFile.GetLastKey(common_contabilita::MCO(), k.b, 0, "MOC", 1);
     if (status == 0 || status == B_END_OF_FILE) break;
   }
@@ -181,22 +165,21 @@ int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
     gBtFile.MessageBtError(B_GET_LAST + B_GET_KEY, status, "MOC");
     return 0;
   }
-  if (numero) *numero = status == 0 ? k.Get<int32_t>(0) : 0;
-  if (riga) *riga = status == 0 ? k.Get<int16_t>(4) : 0;
+  if (numero) *numero = status == 0 ? k.I32At(0) : 0;
+  if (riga) *riga = status == 0 ? k.I16At(4) : 0;
   return 1;
 }
 
 int32_t CCommonContabilita::GetNumMovCon(int ultimo) {
-  common_contabilita::KeyBuf k;
+  orv::RecordKey k;
   int status;
   if (ultimo) {
-    k.Put<int32_t>(0, 2147483647);
-    k.Put<int16_t>(4, 32767);
+    k.I32(2147483647).I16(32767);
     status = gBtFile.GetLessThanKey(common_contabilita::MCO(), k.b, 0, "GetNumMovCon(a)");
   } else {
     status = gBtFile.GetGreaterEqualKey(common_contabilita::MCO(), k.b, 0, "GetNumMovCon(b)");
   }
-  return status == 0 ? k.Get<int32_t>(0) : 0;
+  return status == 0 ? k.I32At(0) : 0;
 }
 
 // ---- Ledger totals ----
@@ -405,9 +388,8 @@ namespace {
 // missing invoice is reported and does not stop the deletion.
 int RilasciaFattura(const tag_MovCon& riga, AvvisiContabili& avvisi) {
   tag_FDV fdv;
-  KeyBuf k;
-  k.Put<double>(0, riga.DataFattura());
-  k.Put<int32_t>(8, riga.NumeroFattura());
+  orv::RecordKey k;
+  k.F64(riga.DataFattura()).I32(riga.NumeroFattura());
   int status = gBtFile.GetEqualRec(&gPB[PB_FDV], &fdv, k.b, 0, nullptr, 1);
   if (status == B_KEY_VALUE_NOT_FOUND) {
     avvisi.push_back({win::Format("Attenzione!\nLa fattura di vendita n. %d del %10.10s collegata al movimento "
@@ -429,8 +411,8 @@ int RilasciaFattura(const tag_MovCon& riga, AvvisiContabili& avvisi) {
 bool ParametriSilenziosi(tag_TabC1* par) {
   std::vector<unsigned char> buf(65535);
   uint32_t len = static_cast<uint32_t>(buf.size());
-  KeyBuf k;
-  std::memcpy(k.b, tag_TabC1::kCodice, 4);
+  orv::RecordKey k;
+  k.Add(tag_TabC1::kCodice, 4);
   if (gPB[PB_TAB].FileName[0] == '\0') return false;
   if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], buf.data(), &len, k.b, 0, nullptr, 1) != 0) return false;
   std::memcpy(par->bytes, buf.data(), std::min<size_t>(len, tag_TabC1::kSize));
@@ -440,12 +422,8 @@ bool ParametriSilenziosi(tag_TabC1* par) {
 // Clears the posted bit of the invoice payment a movement came from; a
 // missing payment does not stop the deletion.
 int RilasciaPagamento(const tag_MovCon& riga) {
-  KeyBuf k;
-  k.Put<double>(0, riga.DataFattura());
-  k.Put<int32_t>(8, riga.NumeroFattura());
-  k.Put<int32_t>(12, INT32_MIN);
-  k.Put<double>(16, -1.0e300);
-  k.Put<int16_t>(24, INT16_MIN);
+  orv::RecordKey k;
+  k.F64(riga.DataFattura()).I32(riga.NumeroFattura()).I32(INT32_MIN).F64(-1.0e300).I16(INT16_MIN);
   tag_PFV p;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 0, "Del MCO (c)");
   while (status == 0 && p.DataFattura() == riga.DataFattura() && p.NumeroFattura() == riga.NumeroFattura()) {
@@ -466,9 +444,8 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
   CTransazione tran;
   if (transazione && !tran.Inizia()) return 0;
   const int32_t numero = riga->Numero();
-  common_contabilita::KeyBuf k;
-  k.Put<int32_t>(0, numero);
-  k.Put<int16_t>(4, 0);
+  orv::RecordKey k;
+  k.I32(numero).I16(0);
   // The VAT rows come first: the invoice link is looked for on every row
   // until the first one of an issued invoice that names its invoice.
   bool fatturaFatta = saltaFattura != 0;

@@ -22,6 +22,7 @@
 #include "ElementoIva.h"
 #include "Format.h"
 #include "PlainText.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "RegistrazioniContabili.h"
@@ -35,14 +36,6 @@ using win::Format;
 namespace orv::accounting {
 namespace contabilizzazioni {
 namespace {
-
-struct Key {
-  unsigned char b[KEY_BUFFER_SIZE] = {};
-  template <typename T>
-  void Put(size_t off, T v) {
-    std::memcpy(b + off, &v, sizeof v);
-  }
-};
 
 std::string Campo(const char* p, size_t n) {
   size_t len = 0;
@@ -109,9 +102,8 @@ using ChiaveRiBa = std::tuple<double, int32_t, std::string>;
 using IndiceRiBa = std::map<ChiaveRiBa, std::vector<int32_t>>;
 
 int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
-  Key k;
-  k.Put<int32_t>(0, INT32_MIN);
-  k.Put<int16_t>(4, INT16_MIN);
+  orv::RecordKey k;
+  k.I32(INT32_MIN).I16(INT16_MIN);
   tag_MCO m;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
   while (status == 0) {
@@ -127,10 +119,8 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
 // The invoice's contra lines: one per (sales account, VAT causal).
 int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee, AvvisiContabili& avvisi) {
   const bool pa = (cliente.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0;
-  Key k;
-  k.Put<double>(0, f.Data());
-  k.Put<int32_t>(8, f.Numero());
-  k.Put<int16_t>(12, INT16_MIN);
+  orv::RecordKey k;
+  k.F64(f.Data()).I32(f.Numero()).I16(INT16_MIN);
   tag_DFV d;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], &d, k.b, 0, "DFV");
   while (status == 0 && d.Data() == f.Data() && d.Numero() == f.Numero()) {
@@ -205,8 +195,20 @@ struct CorsaFatture {
     t.SetTipoMovimento(static_cast<int16_t>(cc.GetTipoMovimento(&ctx.causaleEffetti)));
     t.SetCausale(Campo(ctx.causaleEffetti.CodicePtr(), ctx.causaleEffetti.kCodiceWidth));
     std::memcpy(t.FlagsCausalePtr(), ctx.causaleEffetti.FlagsCausalePtr(), ctx.causaleEffetti.kFlagsCausaleWidth);
-    // Every VAT datum of the row cleared: causal code .. its percentages.
-    std::memset(t.CausaleIVAPtr(), 0, 227 - 174 + 1);
+    // Every VAT datum of the row cleared: the causal and its percentages.
+    t.SetCausaleIVA("");
+    t.SetAliquotaCausale(0);
+    t.SetEsenzione(0);
+    t.SetGruppo(0);
+    t.SetAllegati(0);
+    t.SetPlafond(0);
+    t.SetSospensione(0);
+    t.SetIntracomunitari(0);
+    t.SetVentilazione(0);
+    t.SetIndetraibile(0);
+    t.SetScorporo(0);
+    t.SetRottamazione(0);
+    t.SetPrestazioniIntra(0);
     t.SetNonImponibile(0);
     t.SetFuoriCampoIVA(0);
     t.SetReverseCharge(0);
@@ -220,12 +222,8 @@ struct CorsaFatture {
     t.SetDataRiferimento(0);
     const int32_t contoRiBa = f.BancaEffetti() != 0 ? f.BancaEffetti() : ctx.parametri.ContoEffettiAttivi();
 
-    Key k;
-    k.Put<double>(0, f.Data());
-    k.Put<int32_t>(8, f.Numero());
-    k.Put<int32_t>(12, f.Cliente());
-    k.Put<double>(16, -DBL_MAX);
-    k.Put<int16_t>(24, INT16_MIN);
+    orv::RecordKey k;
+    k.F64(f.Data()).I32(f.Numero()).I32(f.Cliente()).F64(-DBL_MAX).I16(INT16_MIN);
     tag_SCL s;
     int status = gBtFile.GetGreaterEqualRec(&gPB[PB_SCL], &s, k.b, 3, "SCA");
     while (status == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero() &&
@@ -347,9 +345,8 @@ struct CorsaFatture {
 // Invoices of the range in key-0 order; fn returns the status (0 goes on).
 template <typename Fn>
 int ScorriFatture(const IntervalloFatture& r, Fn fn) {
-  Key k;
-  k.Put<double>(0, r.daData);
-  k.Put<int32_t>(8, INT32_MIN);
+  orv::RecordKey k;
+  k.F64(r.daData).I32(INT32_MIN);
   tag_FDV f;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, k.b, 0, "FDV");
   while (status == 0) {
@@ -450,9 +447,8 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
 
 bool CercaPrimaFattura(ProssimeFatture& out) {
   out = ProssimeFatture();
-  contabilizzazioni::Key k;
-  k.Put<double>(0, 999999999999.0);
-  k.Put<int32_t>(8, INT32_MAX);
+  orv::RecordKey k;
+  k.F64(999999999999.0).I32(INT32_MAX);
   tag_FDV f;
   int status = gBtFile.GetLessThanRec(&gPB[PB_FDV], &f, k.b, 0, "FDV", 1);
   if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return true;
@@ -548,12 +544,8 @@ std::vector<std::string> ControllaIntervalloPagamenti(const IntervalloPagamenti&
 
 bool CercaPrimoPagamento(double* data) {
   *data = 0;
-  contabilizzazioni::Key k;
-  k.Put<double>(0, -DBL_MAX);
-  k.Put<int16_t>(8, INT16_MIN);
-  k.Put<double>(10, -DBL_MAX);
-  k.Put<int32_t>(18, INT32_MIN);
-  k.Put<int32_t>(22, INT32_MIN);
+  orv::RecordKey k;
+  k.F64(-DBL_MAX).I16(INT16_MIN).F64(-DBL_MAX).I32(INT32_MIN).I32(INT32_MIN);
   tag_PFV p;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 2, "PFV [A]");
   while (status == 0) {
@@ -575,12 +567,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
     return esito;
   }
   CCommonContabilita cc;
-  contabilizzazioni::Key k;
-  k.Put<double>(0, r.daData);
-  k.Put<int16_t>(8, INT16_MIN);
-  k.Put<double>(10, -DBL_MAX);
-  k.Put<int32_t>(18, INT32_MIN);
-  k.Put<int32_t>(22, INT32_MIN);
+  orv::RecordKey k;
+  k.F64(r.daData).I16(INT16_MIN).F64(-DBL_MAX).I32(INT32_MIN).I32(INT32_MIN);
   tag_PFV p;
   long letti = 0;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 2, "PFV");
@@ -707,12 +695,8 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
   bool fermato = false;
   long letti = 0;
   {
-    contabilizzazioni::Key k;
-    k.Put<double>(0, daData);
-    k.Put<int16_t>(8, INT16_MIN);
-    k.Put<double>(10, -DBL_MAX);
-    k.Put<int32_t>(18, INT32_MIN);
-    k.Put<int32_t>(22, INT32_MIN);
+    orv::RecordKey k;
+    k.F64(daData).I16(INT16_MIN).F64(-DBL_MAX).I32(INT32_MIN).I32(INT32_MIN);
     tag_PFV p;
     int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 2, "PFV");
     while (status == 0 && p.DataPagamento() <= aData) {
@@ -733,9 +717,8 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
     }
   }
   if (!fermato) {
-    contabilizzazioni::Key k;
-    k.Put<int32_t>(0, INT32_MIN);
-    k.Put<int16_t>(4, INT16_MIN);
+    orv::RecordKey k;
+    k.I32(INT32_MIN).I16(INT16_MIN);
     tag_MCO m;
     int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
     while (status == 0) {
@@ -806,12 +789,8 @@ int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamen
   long letti = 0;
   for (const auto& r : righe) {
     if (r.dataFattura == 0.0 || r.movimento == 0) continue;
-    contabilizzazioni::Key k;
-    k.Put<double>(0, r.dataFattura);
-    k.Put<int32_t>(8, r.numeroFattura);
-    k.Put<int32_t>(12, INT32_MIN);
-    k.Put<double>(16, -DBL_MAX);
-    k.Put<int16_t>(24, INT16_MIN);
+    orv::RecordKey k;
+    k.F64(r.dataFattura).I32(r.numeroFattura).I32(INT32_MIN).F64(-DBL_MAX).I16(INT16_MIN);
     tag_PFV p;
     int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 0, "PFV[Rep-0]");
     while (status == 0 && p.DataFattura() == r.dataFattura && p.NumeroFattura() == r.numeroFattura) {

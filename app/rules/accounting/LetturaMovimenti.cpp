@@ -5,26 +5,26 @@
 
 #include "Btrieve.h"
 #include "DataFiles.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
 
 namespace {
 
 // Key 0 of Mov_Con: number (int32), row (int16).
-void Chiave(unsigned char* k, int32_t numero, int16_t riga) {
-  std::memset(k, 0, KEY_BUFFER_SIZE);
-  std::memcpy(k, &numero, 4);
-  std::memcpy(k + 4, &riga, 2);
+orv::RecordKey Chiave(int32_t numero, int16_t riga) {
+  orv::RecordKey k;
+  k.I32(numero).I16(riga);
+  return k;
 }
 
 }  // namespace
 
 int LeggiMovimento(int32_t numero, std::vector<tag_MCO>& righe, const char* where) {
   righe.clear();
-  unsigned char k[KEY_BUFFER_SIZE];
-  Chiave(k, numero, 0);
+  orv::RecordKey k = Chiave(numero, 0);
   for (;;) {
     tag_MCO m;
-    const int status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, where);
+    const int status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, where);
     if (status == B_END_OF_FILE) return 1;
     if (status != 0) return 0;
     if (m.Numero() != numero) return 1;
@@ -33,19 +33,17 @@ int LeggiMovimento(int32_t numero, std::vector<tag_MCO>& righe, const char* wher
 }
 
 int LeggiTestataMovimento(int32_t numero, tag_MovCon* testata, const char* where) {
-  unsigned char k[KEY_BUFFER_SIZE];
-  Chiave(k, numero, 0);
+  orv::RecordKey k = Chiave(numero, 0);
   tag_MCO m;
-  const int status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, where);
+  const int status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, where);
   if (status != 0 || m.Numero() != numero) return 0;
   *testata = m.MovCon();
   return 1;
 }
 
 int LeggiRigaDa(int32_t numero, int16_t riga, tag_MCO* m, const char* where) {
-  unsigned char k[KEY_BUFFER_SIZE];
-  Chiave(k, numero, riga);
-  return gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], m, k, 0, where);
+  orv::RecordKey k = Chiave(numero, riga);
+  return gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], m, k.b, 0, where);
 }
 
 CScorriMovimenti::CScorriMovimenti(int32_t primo, int32_t ultimo, const char* where)
@@ -56,10 +54,9 @@ bool CScorriMovimenti::Avanti(std::vector<tag_MCO>& righe) {
   if (fine_) return false;
   // Position on the first row at or after the next number, then take that
   // movement whole.
-  unsigned char k[KEY_BUFFER_SIZE];
-  Chiave(k, prossimo_, -32768);
+  orv::RecordKey k = Chiave(prossimo_, -32768);
   tag_MCO m;
-  const int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, where_);
+  const int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 0, where_);
   if (status != 0 || m.Numero() > ultimo_) {
     fine_ = true;
     errore_ = status != 0 && status != B_END_OF_FILE;
@@ -68,7 +65,7 @@ bool CScorriMovimenti::Avanti(std::vector<tag_MCO>& righe) {
   const int32_t numero = m.Numero();
   righe.push_back(m);
   for (;;) {
-    const int s = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, where_);
+    const int s = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, where_);
     if (s == B_END_OF_FILE || (s == 0 && m.Numero() != numero)) break;
     if (s != 0) {
       fine_ = true;
@@ -85,13 +82,13 @@ bool CScorriMovimenti::Avanti(std::vector<tag_MCO>& righe) {
   return true;
 }
 
-CScorriMovimentiPerData::CScorriMovimentiPerData(double da, double fino) : fino_(fino) { std::memcpy(chiave_, &da, 8); }
+CScorriMovimentiPerData::CScorriMovimentiPerData(double da, double fino) : fino_(fino) { chiave_.F64(da); }
 
 // The next row of the range into riga_: false at its end or on an error.
 bool CScorriMovimentiPerData::Leggi() {
   if (fine_) return false;
-  const int status = iniziato_ ? gBtFile.GetGreaterRec(&gPB[PB_MCO], &riga_, chiave_, 2, "MCO - GioCo (2)", 1)
-                               : gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &riga_, chiave_, 2, "MCO - GioCo (1)", 1);
+  const int status = iniziato_ ? gBtFile.GetGreaterRec(&gPB[PB_MCO], &riga_, chiave_.b, 2, "MCO - GioCo (2)", 1)
+                               : gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &riga_, chiave_.b, 2, "MCO - GioCo (1)", 1);
   iniziato_ = true;
   if (status != 0 || riga_.DataRegistrazione() > fino_) {
     if (status != 0 && status != B_END_OF_FILE) stato_ = status;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "RecordKey.h"
 #include "RecordsContabilita.h"
 
 // Reads every row of movement `numero`, in row order, into `righe`.
@@ -54,7 +55,7 @@ class CScorriMovimentiPerData {
 
  private:
   bool Leggi();
-  unsigned char chiave_[256] = {};
+  orv::RecordKey chiave_;
   double fino_;
   bool iniziato_ = false;
   bool fine_ = false;

@@ -12,6 +12,7 @@
 #include "DataGlobals.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
+#include "RecordKey.h"
 #include "RecordsDocumenti.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -130,15 +131,15 @@ bool RiferimentoUsatoAltrove(const tag_MovCon& t) {
   if ((tipo != MCO_FATTURA_EMESSA && tipo != MCO_FATTURA_RICEVUTA) || t.Riferimento() == 0) return false;
   const int chiave = tipo == MCO_FATTURA_EMESSA ? 3 : 4;
   const size_t offRif = tipo == MCO_FATTURA_EMESSA ? 33 : 35;
-  unsigned char k[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey k;
   const int16_t att = t.Attivita(), rif = t.Riferimento();
-  std::memcpy(k, &att, 2);
-  std::memcpy(k + 2, &rif, 2);
+  k.I16(att);
+  k.I16(rif);
   tag_MCO m;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, static_cast<int8_t>(chiave), nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, static_cast<int8_t>(chiave), nullptr, 1);
   while (status == 0 && m.Attivita() == att && m.GetI16(offRif) == rif) {
     if (m.Numero() != t.Numero()) return true;
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, static_cast<int8_t>(chiave), nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, static_cast<int8_t>(chiave), nullptr, 1);
   }
   return false;
 }

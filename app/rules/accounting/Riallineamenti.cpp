@@ -13,6 +13,7 @@
 #include "ElementoIva.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
+#include "RecordKey.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
 #include "ZEFBtFile.h"
@@ -21,13 +22,13 @@
 int RiallineaPagamentiFDV(IAvanzamento& avanzamento) {
   CCommonFDV fdv;
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_FDV], 0));
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   long letti = 0;
   int status = 0;
   bool continua = true;
   while (status == 0 && continua) {
     tag_FDV t;
-    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, key, 0, "CRiallineaPagamentiFDV");
+    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, key.b, 0, "CRiallineaPagamentiFDV");
     if (status != 0) break;
     ++letti;
     avanzamento.Record(letti,
@@ -72,13 +73,13 @@ bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto, CCommonContabilita& cc)
 int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, AvvisiContabili* avvisi) {
   CCommonContabilita cc;
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_MCO], 0));
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   long letti = 0;
   int status = 0;
   bool continua = true;
   while (status == 0 && continua) {
     tag_MCO r;
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &r, key, 0, "CRiallineaCauIVAInMovCon (Azzera PDC)");
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &r, key.b, 0, "CRiallineaCauIVAInMovCon (Azzera PDC)");
     if (status != 0) break;
     ++letti;
     avanzamento.Record(letti, win::Format("%ld", letti));

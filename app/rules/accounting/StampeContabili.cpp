@@ -14,6 +14,7 @@
 #include "FieldText.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "XmlDocument.h"
@@ -27,18 +28,18 @@ namespace {
 // missing or unreadable leaves its text empty.
 std::string NomeConto(int32_t numero) {
   if (numero <= 0) return {};
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, &numero, 4);
+  orv::RecordKey k;
+  k.I32(numero);
   tag_RecAna a;
-  if (gBtFile.GetEqualRec(&gPB[PB_PDC], &a, k, 0, nullptr, 1) != 0) return {};
+  if (gBtFile.GetEqualRec(&gPB[PB_PDC], &a, k.b, 0, nullptr, 1) != 0) return {};
   return a.RagioneSociale();
 }
 
 std::string DescrizioneCausale(const char* codice) {
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, codice, 12);
+  orv::RecordKey k;
+  k.Add(codice, 12);
   tag_CCO c;
-  if (gBtFile.GetEqualRec(&gPB[PB_CCO], &c, k, 0, nullptr, 1) != 0) return {};
+  if (gBtFile.GetEqualRec(&gPB[PB_CCO], &c, k.b, 0, nullptr, 1) != 0) return {};
   return c.Descrizione();
 }
 
@@ -104,16 +105,16 @@ int PagineGiornale(size_t righe, bool dueRighe) {
 bool ScansioneEstratto(const SelezioneEstratto& sel, std::atomic<int>& running, std::vector<RigaEstratto>* righe,
                        const std::function<void()>& dopoRecord) {
   // Key 1: account, registration date, movement number, row.
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, &sel.conto, 4);
-  std::memcpy(k + 4, &sel.daData, 8);
+  orv::RecordKey k;
+  k.I32(sel.conto);
+  k.F64(sel.daData);
   const bool filtro = !sel.causale.empty();
   char causale[12] = {};
   std::memcpy(causale, sel.causale.data(), std::min<size_t>(12, sel.causale.size()));
   int status = 0;
   while (status == 0 && running.load()) {
     tag_MCO m;
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 1, "Mov Con");
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 1, "Mov Con");
     if (dopoRecord) dopoRecord();
     if (status != 0) break;
     if (m.Conto() != sel.conto || gUtil.MakeDate(m.DataRegistrazione()) > sel.aData) {
@@ -208,11 +209,11 @@ bool OrdinaEstremi(int ordine, tag_RecAna* dal, tag_RecAna* al) {
 bool ScansioneElencoEsteso(const SelezioneElencoEsteso& sel, std::atomic<int>& running, std::vector<ContoElenco>* conti,
                            const std::function<void()>& dopoRecord) {
   if (sel.ordine < 0 || sel.ordine > 2) return false;
-  unsigned char k[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey k;
   int status = 0;
   while (status == 0 && running.load()) {
     tag_RecAna a;
-    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k, static_cast<int8_t>(sel.ordine), "Anagrafica");
+    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k.b, static_cast<int8_t>(sel.ordine), "Anagrafica");
     if (dopoRecord) dopoRecord();
     if (status != 0) break;
     if (a.Tipo() == ANA_MASTRO || !DelTipo(sel.tipo, a.Tipo())) continue;

@@ -9,6 +9,7 @@
 #include "CommonRecord.h"
 #include "DataFiles.h"
 #include "Format.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "ZEFBtFile.h"
@@ -17,13 +18,13 @@
 int AzzeraTotaliPDC(IAvanzamentoTotali& avanzamento, const char* where) {
   CCommonAnagrafica anagrafica;
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_PDC], 0));
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   tag_RecAna rec;
   long letti = 0;
   int status = 0;
   bool continua = true;
   while (status == 0 && continua) {
-    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &rec, key, 0, where);
+    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &rec, key.b, 0, where);
     if (status != 0) break;
     ++letti;
     avanzamento.Record(letti,
@@ -41,13 +42,13 @@ int RiaggiornaImportiPDC(IAvanzamentoTotali& avanzamento) {
 
   CCommonContabilita contabilita;
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_MCO], 0));
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   tag_MCO rec;
   long letti = 0;
   status = 0;
   bool continua = true;
   while (status == 0 && continua) {
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &rec, key, 0, "CRiaggiornaImportiPDC (Read MCO)");
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &rec, key.b, 0, "CRiaggiornaImportiPDC (Read MCO)");
     if (status != 0) break;
     const tag_MCO copia = rec;
     ++letti;

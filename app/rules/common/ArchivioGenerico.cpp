@@ -2,6 +2,7 @@
 #include "ArchivioGenerico.h"
 
 #include "Btrieve.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
 
 int LeggiConOperazione(tag_BTRVFilePrm* file, int operazione, void* record, uint32_t lunghezza, unsigned char* chiave,
@@ -45,10 +46,10 @@ int LeggiAPercentuale(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, u
 
 void ScorriArchivio(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where,
                     const std::function<void()>& visita) {
-  unsigned char chiave[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey chiave;
   for (;;) {
     file->DataLen = lunghezza;
-    if (gBtFile.GetGreaterRec(file, record, chiave, 0, where) != 0) return;
+    if (gBtFile.GetGreaterRec(file, record, chiave.b, 0, where) != 0) return;
     visita();
   }
 }

@@ -7,7 +7,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
@@ -50,14 +50,14 @@ std::string Testo(const std::string& s) {
 template <typename R, typename Nomina>
 bool Nominato(int pb, Nomina nomina) {
   R rec;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   uint32_t len = R::kSize;
   int st =
-      gBtFile.BtrCall(static_cast<BtOperation>(B_GET_FIRST), gPB[pb].PosBlock, rec.bytes, &len, key, 0, nullptr, 1);
+      gBtFile.BtrCall(static_cast<BtOperation>(B_GET_FIRST), gPB[pb].PosBlock, rec.bytes, &len, key.b, 0, nullptr, 1);
   while (st == 0) {
     if (nomina(rec)) return true;
     len = R::kSize;
-    st = gBtFile.BtrCall(static_cast<BtOperation>(B_GET_NEXT), gPB[pb].PosBlock, rec.bytes, &len, key, 0, nullptr, 1);
+    st = gBtFile.BtrCall(static_cast<BtOperation>(B_GET_NEXT), gPB[pb].PosBlock, rec.bytes, &len, key.b, 0, nullptr, 1);
   }
   return st != B_END_OF_FILE;
 }
@@ -67,10 +67,10 @@ bool Nominato(int pb, Nomina nomina) {
 template <typename R, typename Nomina>
 bool NominatoInTabelle(const char* codice, Nomina nomina) {
   R rec;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, codice, 4);
+  orv::RecordKey key;
+  key.Add(codice, 4);
   uint32_t len = R::kSize;
-  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec.bytes, &len, key, 0, nullptr, 1);
+  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec.bytes, &len, key.b, 0, nullptr, 1);
   if (st == B_KEY_VALUE_NOT_FOUND) return false;
   return st != 0 || nomina(rec);
 }
@@ -79,7 +79,7 @@ bool NominatoInTabelle(const char* codice, Nomina nomina) {
 
 bool CategoriaInUso(int numero) {
   // Key 4 of the articles begins with the category.
-  MagKey k;
+  orv::RecordKey k;
   k.I16(static_cast<int16_t>(numero)).I32(INT32_MIN);
   RecArt_T art;
   const int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MAG], &art, k.b, 4, nullptr, 1);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "MagKey.h"
+#include "DataFiles.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
 
 long ContaRecord(int pb, int chiave) { return gBtFile.GetRecordCount(FileOf(pb), chiave); }
 
@@ -14,14 +16,14 @@ bool LeggiUltimoRecord(int pb, void* record, int8_t chiave) {
 }
 
 bool LeggiRecordChiave(int pb, void* record, int8_t chiave, const void* valore, size_t lunghezza) {
-  MagKey k;
+  orv::RecordKey k;
   k.Add(valore, lunghezza);
   return gBtFile.GetEqualRec(FileOf(pb), record, k.b, chiave, nullptr, 1) == 0;
 }
 
 bool LeggiTabellaSeEsiste(const char* codice, void* record, size_t size, const char* where) {
   std::vector<unsigned char> buffer(8192, 0);
-  MagKey k;
+  orv::RecordKey k;
   k.Add(codice, 4);
   uint32_t len = static_cast<uint32_t>(buffer.size());
   if (gBtFile.CheckExistTabRec(FileOf(PB_TAB), buffer.data(), &len, k.b, 0, where) != 0) return false;
@@ -31,7 +33,7 @@ bool LeggiTabellaSeEsiste(const char* codice, void* record, size_t size, const c
 
 int PrimoNumeroLibero(int pb, const void* prefisso, size_t lunghezza, int32_t da, int32_t* numero) {
   for (int32_t n = std::max<int32_t>(1, da);; ++n) {
-    MagKey k;
+    orv::RecordKey k;
     if (lunghezza != 0) k.Add(prefisso, lunghezza);
     k.I32(n);
     const int st = gBtFile.GetEqualKey(FileOf(pb), k.b, 0, nullptr, 1);

@@ -11,8 +11,10 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
 #include "PlainText.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -89,7 +91,7 @@ int CCommonBDA::GetNextNumBDA(int32_t* numero) {
 int CCommonBDA::SetNumBDA(int32_t numero) {
   // The highest plain number already given to a note of the year.
   int32_t usato = 0;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(-1e300).I32(INT32_MIN);
   tag_BDA h;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", 1);
@@ -238,7 +240,7 @@ int CCommonBDA::SrcMMADetBDA(const tag_BDA* t, const tag_DBA* r, tag_MMA* mov, i
   mov->SetRiga(secondo ? r->RigaMMA2() : r->RigaMMA());
   if (mov->Numero() > 0 && gCommonRecord.CheckRecordMovimentoDiMagazzino(mov) && suo(mov)) return 1;
   const char* where = secondo ? "Src MMA from DetBDA (2)" : "Src MMA from DetBDA (1)";
-  MagKey k;
+  orv::RecordKey k;
   k.I32(r->Articolo()).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
   int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1);
   for (; st == 0 && mov->Articolo() == r->Articolo(); st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1))

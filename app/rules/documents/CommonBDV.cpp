@@ -12,8 +12,10 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
 #include "PlainText.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -190,7 +192,7 @@ int CCommonBDV::AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int mod
 }
 
 int32_t CCommonBDV::GetNumMovBDV(const tag_DBV* riga) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(riga->Data()).I32(riga->Numero()).I16(0);
   tag_DBV r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBV), &r, k.b, 0, "GetNumMovBDV", 1);

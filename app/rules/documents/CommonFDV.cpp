@@ -13,7 +13,9 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -38,10 +40,10 @@ template <typename R>
 int LeggiTab(R* rec, const std::string& codice, const char* where, const char* whereLettura) {
   std::memset(rec->bytes, 0, R::kSize);
   std::memcpy(rec->bytes, codice.data(), 4);
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, codice.data(), 4);
+  orv::RecordKey k;
+  k.Add(codice.data(), 4);
   uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 0);
+  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), rec->bytes, &len, k.b, 0, where, 0);
   if (st == B_KEY_VALUE_NOT_FOUND) {
     std::memset(rec->bytes, 0, R::kSize);
     std::memcpy(rec->bytes, codice.data(), 4);
@@ -56,11 +58,11 @@ int LeggiTab(R* rec, const std::string& codice, const char* where, const char* w
 
 template <typename R>
 int ScriviTab(R* rec, const char* where) {
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, rec->bytes, 4);
+  orv::RecordKey k;
+  k.Add(rec->bytes, 4);
   R pos;
   uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k, 0, where, 0);
+  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k.b, 0, where, 0);
   if (st == 0) {
     len = R::kSize;
     st = gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);

@@ -10,7 +10,9 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RigheOrdine.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -125,7 +127,7 @@ int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* rig
       mov.SetPrezzo(0);  // the components' rows carry no price of their own
     }
     const int32_t clienteDiBa = link ? t->Cliente() : 0;
-    MagKey k;
+    orv::RecordKey k;
     k.I32(e.articolo).I32(clienteDiBa).I32(0);
     tag_DIB dib;
     int st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (InsMMA (a-)", 1);

@@ -6,7 +6,9 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RigheDocumento.h"
 #include "ZEFUtil.h"
 
@@ -17,7 +19,7 @@ const char* const kTransazione = "L'ordine non è stato registrato:\nè già ape
 // The delivery notes that delivered an order refer to it by its key: such
 // an order keeps its key and stays. 1 when no line was delivered.
 int NienteConsegnato(DestinoAvvisi& avvisi, const tag_OCL* t, const char* azione) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I16(0);
   tag_DOC r;
   for (int st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (Consegnato)", 1);
@@ -48,7 +50,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
     tag_OCL vecchia = *salvata;
     if (!gCommonRecord.PutRecordOrdineCliente(t, &vecchia)) break;
     // The key buffer walks the old key, so lines already moved are not met again.
-    MagKey k;
+    orv::RecordKey k;
     k.F64(salvata->Data()).I32(salvata->Numero()).I16(0);
     tag_DOC r;
     int st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "Agg.Det.OCL (DOC)");
@@ -87,7 +89,7 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
     if (!BloccaArticoliDocumento<tag_DOC>(PB_DOC, t->Data(), t->Numero(), "DOC (Blocca)")) break;
     tag_OCL h = *t;
     if (!gCommonRecord.DelRecordOrdineCliente(&h)) break;
-    MagKey k;
+    orv::RecordKey k;
     k.F64(t->Data()).I32(t->Numero()).I16(0);
     tag_DOC r;
     int st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (DelOrd)");

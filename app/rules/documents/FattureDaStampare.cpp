@@ -3,7 +3,7 @@
 
 #include "Btrieve.h"
 #include "DataFiles.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
 
 bool FatturaDaStampare(const tag_FDV& t, const SelezioneStampaFatture& sel) {
@@ -15,7 +15,7 @@ bool FatturaDaStampare(const tag_FDV& t, const SelezioneStampaFatture& sel) {
 bool ScorriFattureDaStampare(const SelezioneStampaFatture& sel, const std::atomic<int>& running,
                              const std::function<void(const tag_FDV&)>& letta,
                              const std::function<bool(const tag_FDV&)>& presa) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(sel.daData).I32(0);
   tag_FDV t;
   int status = gBtFile.GetGreaterRec(FileOf(PB_FDV), &t, k.b, 0, "GetFDV Prn FDV", 1);

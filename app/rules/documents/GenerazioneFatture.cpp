@@ -12,7 +12,9 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "LongOperation.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -33,14 +35,14 @@ double Giorno(int anno, int mese, int giorno) { return gUtil.SecondsFromYMD(anno
 // The last number of a counter of the tables file, read without creating it.
 int32_t UltimoNumero(const char* codice) {
   tag_TabNum n;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, codice, 4);
+  orv::RecordKey key;
+  key.Add(codice, 4);
   uint32_t len = tag_TabNum::kSize;
-  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], n.bytes, &len, key, 0, nullptr, 1) == 0 ? n.Numero() : 0;
+  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], n.bytes, &len, key.b, 0, nullptr, 1) == 0 ? n.Numero() : 0;
 }
 
-MagKey Chiave1(const tag_GenFatDaBol& r) {
-  MagKey k;
+orv::RecordKey Chiave1(const tag_GenFatDaBol& r) {
+  orv::RecordKey k;
   k.F64(r.DataFattura()).I32(r.NumeroFattura()).I16(r.NotaCredito()).I16(r.TipoRaggruppamento());
   k.I16(r.NumeroRaggruppamento()).I32(r.Cliente()).I32(r.Filiale()).F64(r.DataBolla()).I32(r.NumeroBolla());
   k.Add(r.PagamentoPtr(), r.kPagamentoWidth);
@@ -163,7 +165,7 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
   // Reading: the notes not invoiced, by key 2, up to the reference date.
   const double inizio = gUtil.MonthFromDate(oggi) <= 2 ? generazione_fatture::Giorno(gEsercizio - 1, 10, 1)
                                                        : generazione_fatture::Giorno(gEsercizio, 1, 1);
-  MagKey k;
+  orv::RecordKey k;
   k.F64(0).I32(0).F64(inizio).I32(0);
   tag_BDV b;
   tag_RecAna ana;
@@ -246,7 +248,7 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
   // Grouping: a new prospective invoice on a new grouping key, and for
   // every note of kind 0; numbers from the plain and the "PA" counters.
   int32_t piano = generazione_fatture::UltimoNumero("NFDV"), pa = generazione_fatture::UltimoNumero("FNPA");
-  MagKey z;
+  orv::RecordKey z;
   tag_GenFatDaBol r, prec;
   bool primo = true;
   st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Ragg.Tmp", 1);
@@ -271,7 +273,7 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
 long CCommonGenFat::NumeroRighe() { return gBtFile.GetRecordCount(generazione_fatture::Tmp(), 0); }
 
 int CCommonGenFat::CambiaStatoRiga(tag_GenFatDaBol* riga, TotaliGenFat* totali) {
-  MagKey k = generazione_fatture::Chiave1(*riga);
+  orv::RecordKey k = generazione_fatture::Chiave1(*riga);
   tag_GenFatDaBol r;
   if (gBtFile.GetEqualRec(generazione_fatture::Tmp(), r.bytes, k.b, 1, "RecTmp", 0) != 0) return 0;
   r.SetDisattivata(r.Disattivata() ? 0 : 1);
@@ -293,7 +295,7 @@ int CCommonGenFat::ImpostaStatoTutte(int attiva, TotaliGenFat* totali) {
 
 int CCommonGenFat::StatoTutte(int attiva, TotaliGenFat* totali) {
   const int16_t stato = attiva ? 0 : 1;
-  MagKey z;
+  orv::RecordKey z;
   tag_GenFatDaBol r;
   int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", 1);
   for (; st == 0; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", 1)) {
@@ -320,7 +322,7 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
   if (!report && (b.NumeroFattura() != 0 || b.DataFattura() != 0)) return 1;
   std::vector<tag_DBV>& righe = f->righeBolla;
   righe.clear();
-  MagKey k;
+  orv::RecordKey k;
   k.F64(b.Data()).I32(b.Numero()).I16(0);
   tag_DBV l;
   int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DBV], l.bytes, k.b, 0, "DBV (1)", 1);
@@ -449,7 +451,7 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
 }
 
 int CCommonGenFat::AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vector<Conai>* conai) {
-  MagKey k;
+  orv::RecordKey k;
   k.I32(riga->Articolo()).I32(cliente).I16(29999);
   tag_DisCONAI r;
   int st = gBtFile.GetLessEqualRec(&gPB[PB_DisCONAI], r.bytes, k.b, 0, "DisCONAI", 1);
@@ -460,7 +462,7 @@ int CCommonGenFat::AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vect
   }
   if (r.Articolo() != riga->Articolo()) return 1;
   const int32_t scelto = r.Cliente() == cliente ? cliente : 0;
-  MagKey k2;
+  orv::RecordKey k2;
   k2.I32(riga->Articolo()).I32(scelto).I16(INT16_MIN);
   st = gBtFile.GetGreaterEqualRec(&gPB[PB_DisCONAI], r.bytes, k2.b, 0, "DisCONAI", 1);
   for (; st == 0 && r.Articolo() == riga->Articolo() && r.Cliente() == scelto;
@@ -639,7 +641,7 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
     f.Svuota();
     return 1;
   };
-  MagKey z;
+  orv::RecordKey z;
   tag_GenFatDaBol r;
   int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", 1);
   for (; st == 0 && ok; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", 1)) {
@@ -691,7 +693,7 @@ int CCommonGenFat::CostruisciFatture(std::vector<FatturaGenerata>* fatture) {
     f = InCorso{};
     return 1;
   };
-  MagKey z;
+  orv::RecordKey z;
   tag_GenFatDaBol r;
   int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", 1);
   for (; st == 0; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", 1)) {

@@ -8,7 +8,7 @@ int UltimaTestataAnagrafica(int pb, unsigned char* chiave, void* testata, const 
 }
 
 int LeggiScadenzeFattura(double data, int32_t numero, std::vector<tag_SCL>* scadenze) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(data).I32(numero).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_SCL s;
   int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, "GetDet Sca", 1);
@@ -45,7 +45,7 @@ template <typename Testata, typename Anagrafica, typename Ammesso>
 std::vector<std::pair<double, int32_t>> Ordini(int pb, int32_t anagrafica, int32_t filiale, Anagrafica di,
                                                Ammesso ammesso) {
   std::vector<std::pair<double, int32_t>> out;
-  MagKey k;
+  orv::RecordKey k;
   k.I32(anagrafica).F64(0).I32(0);
   Testata t;
   const char* where = "Help Ordini";

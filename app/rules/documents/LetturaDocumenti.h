@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "MagKey.h"
+#include "DataFiles.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
 #include "RecordsDocumenti.h"
 
 // The lines of the document (data, numero) of pb in line order (key 0),
@@ -20,7 +22,7 @@
 template <typename Riga>
 int LeggiRigheDocumento(int pb, double data, int32_t numero, std::vector<Riga>* righe, const char* where,
                         int silent = 1, bool conRigaZero = false) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(data).I32(numero).I16(0);
   Riga r;
   int st = conRigaZero ? gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, silent)

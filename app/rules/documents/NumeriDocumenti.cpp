@@ -8,6 +8,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "RecordKey.h"
 #include "RecordsTabelle.h"
 #include "RigheDocumento.h"
 #include "ZEFBtFile.h"
@@ -99,10 +100,10 @@ int CCommonFDV::GetMaxNumUsatoFDV(int32_t* numero, const char* serie) {
   *numero = 0;
   char cercata[2] = {' ', ' '};
   if (!numeri_documenti::Codice("", serie).empty()) std::memcpy(cercata, serie, 2);
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   tag_FDV f;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", 1);
+  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", 1)) {
     int32_t n = 0;
     char s[2];
     DecodificaNumSerie(f.Numero(), &n, s);
@@ -117,10 +118,10 @@ int CCommonFDV::CheckNumeroDataFDV(const tag_FDV* t, const tag_FDV* salvata, int
   char serie[2];
   DecodificaNumSerie(t->Numero(), &numero, serie);
   if (massimo) *massimo = 0;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   tag_FDV f;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", 1);
+  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", 1)) {
     if (salvata && f.Data() == salvata->Data() && f.Numero() == salvata->Numero()) continue;
     int32_t n = 0;
     char s[2];

@@ -10,7 +10,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
 
 namespace orv::invoicing {
@@ -67,7 +67,7 @@ int RiparaIVA() {
   CTransazione tran;
   if (!tran.Inizia("Ripara IVA non eseguita:\nè già aperta una transazione."_cp)) return 0;
   tag_DFV riga;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(-std::numeric_limits<double>::max()).I32(INT32_MIN).I16(INT16_MIN);
   int status = 0;
   for (;;) {

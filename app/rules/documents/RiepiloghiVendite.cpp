@@ -13,7 +13,7 @@
 #include "CommonTabelle.h"
 #include "DataFiles.h"
 #include "Format.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 
@@ -100,7 +100,7 @@ bool Selezionato(const tag_FDV& h, const tag_RecAna& cliente, const SelezioneRie
 
 void CopiaNome(tag_RiepVen* riga, int32_t conto) {
   tag_RecAna a;
-  MagKey k;
+  orv::RecordKey k;
   k.I32(conto);
   if (gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, 1) != 0) return;
   CopiaRiepiloghi(riga->Codice, a.CodicePtr());
@@ -114,7 +114,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
                                               const std::function<void(const DocumentoRiepilogo&)>& dopoDocumento) {
   EsitoRiepilogoFatture esito;
   CCommonDocumenti doc;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(sel.daData).I32(0);
   tag_FDV h;
   int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riepilogo Fatture", 1);
@@ -126,7 +126,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
       break;
     }
     tag_RecAna cliente;
-    MagKey kc;
+    orv::RecordKey kc;
     kc.I32(h.Cliente());
     const int sc = gBtFile.GetEqualRec(FileOf(PB_PDC), cliente.bytes, kc.b, 0, nullptr, 1);
     if (sc != 0) {
@@ -136,7 +136,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
     if (Selezionato(h, cliente, sel)) {
       tag_RiepIVA riep;
       bool senzaConto = false;
-      MagKey kr;
+      orv::RecordKey kr;
       kr.F64(h.Data()).I32(h.Numero()).I16(0);
       tag_DFV r;
       int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Lettura Dettagli Fattura", 1);
@@ -233,7 +233,7 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
   EsitoRiepilogoProvvigioni esito;
   auto nome = [&](int32_t numero, DatiNomeRiepilogo* dati) {
     tag_RecAna a;
-    MagKey k;
+    orv::RecordKey k;
     k.I32(numero);
     const int st = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, 1);
     if (st != 0) {
@@ -243,7 +243,7 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
     dati->Da(a);
     return true;
   };
-  MagKey k;
+  orv::RecordKey k;
   k.F64(sel.daData).I32(sel.daNumero - 1);
   tag_FDV h;
   int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, kDove, 1);
@@ -252,7 +252,7 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
       st = B_END_OF_FILE;
       break;
     }
-    MagKey kr;
+    orv::RecordKey kr;
     kr.F64(h.Data()).I32(h.Numero()).I16(0);
     tag_DFV r;
     int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, kDove, 1);
@@ -376,7 +376,7 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const std::atom
     if (pump) pump();
   };
   // The delivery notes.
-  MagKey k;
+  orv::RecordKey k;
   k.I32(sel.cliente).F64(sel.daData).I32(0);
   tag_BDV b;
   int st = gBtFile.GetGreaterRec(FileOf(PB_BDV), b.bytes, k.b, 1, "GP BDV");
@@ -389,7 +389,7 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const std::atom
     tag_CausaleTrasporto voce;
     const int causale = b.CausaleTrasporto();
     gCommonTabelle.CheckCausaleTrasporto(causale, voce.bytes, 1);
-    MagKey kr;
+    orv::RecordKey kr;
     kr.F64(b.Data()).I32(b.Numero()).I16(0);
     tag_DBV r;
     int sr = gBtFile.GetGreaterRec(FileOf(PB_DBV), r.bytes, kr.b, 0, "GP DBV");
@@ -410,7 +410,7 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const std::atom
   if (inCorso.load() != 1) normale = false;
   // The accompanying invoices; credit notes never count.
   if (normale) {
-    MagKey kf;
+    orv::RecordKey kf;
     kf.I32(sel.cliente).F64(sel.daData).I32(0);
     tag_FDV f;
     st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, kf.b, 1, "GP FDV");
@@ -420,7 +420,7 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const std::atom
         break;
       }
       if ((f.Flags() & FDV_ACCOMPAGNATORIA) && !(f.Flags() & FDV_NOTA_CREDITO)) {
-        MagKey kr;
+        orv::RecordKey kr;
         kr.F64(f.Data()).I32(f.Numero()).I16(0);
         tag_DFV r;
         int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "GP DFV");

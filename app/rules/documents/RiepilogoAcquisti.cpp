@@ -7,7 +7,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "DataFiles.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "RecordsDocumenti.h"
 #include "RecordsMagazzino.h"
 #include "ZEFBtFile.h"
@@ -24,7 +24,7 @@ bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running
   totale.Articolo = kRigaTotaleAcquisti;
   std::memset(totale.Codice, '~', sizeof totale.Codice);
   bool finito = false, errore = false;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(da);
   char vuoto[12] = {};
   k.Add(vuoto, 12).I32(0);
@@ -40,7 +40,7 @@ bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running
     causale.SetCodice(h.EntryCausaleTrasporto().CausaleMagazzino());
     const bool reso = gCommonRecord.GetRecordCausaleMagazzino(&causale) && causale.SegnoCarichi() == '-';
     const int mese = gUtil.MonthFromDate(h.DataVsBolla()) - 1;
-    MagKey kr;
+    orv::RecordKey kr;
     kr.F64(h.Data()).I32(h.Numero()).I16(0);
     tag_DBA r;
     int sr = gBtFile.GetGreaterRec(FileOf(PB_DBA), r.bytes, kr.b, 0, "DBA(0)", 1);

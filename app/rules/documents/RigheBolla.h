@@ -8,7 +8,7 @@
 
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "RigheDocumento.h"
 
 // Runs passi() (false: failed) in a transaction of its own; occupata is

@@ -20,7 +20,9 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RecordsTabelle.h"
 #include "ZEFMath.h"
 
@@ -28,7 +30,7 @@
 // after a read error (reported with where).
 template <typename Riga>
 int NextRigaDocumento(int pb, double data, int32_t numero, const char* where) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(data).I32(numero).I16(32767);
   Riga r;
   const int st = gBtFile.GetLessEqualRec(FileOf(pb), &r, k.b, 0, where, 1);
@@ -41,7 +43,7 @@ int NextRigaDocumento(int pb, double data, int32_t numero, const char* where) {
 // 1 when the document (data, numero) has a line.
 template <typename Riga>
 int PresenzaRigheDocumento(int pb, double data, int32_t numero) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(data).I32(numero).I16(0);
   Riga r;
   return gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, "", 1) == 0 && r.Data() == data && r.Numero() == numero;
@@ -61,7 +63,7 @@ int BloccaArticoliRighe(const std::vector<Riga>& righe) {
 template <typename Riga>
 int BloccaArticoliDocumento(int pb, double data, int32_t numero, const char* where) {
   std::vector<int32_t> articoli;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(data).I32(numero).I16(0);
   Riga r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, 1);
@@ -87,10 +89,10 @@ template <typename R>
 int LeggiContatore(R* rec, const char* codice, const char* where, const char* nuovo) {
   std::memset(rec->bytes, 0, R::kSize);
   std::memcpy(rec->bytes, codice, 4);
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, codice, 4);
+  orv::RecordKey k;
+  k.Add(codice, 4);
   uint32_t len = R::kSize;
-  int st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 2);
+  int st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec->bytes, &len, k.b, 0, where, 2);
   if (st == B_KEY_VALUE_NOT_FOUND) {
     std::memset(rec->bytes, 0, R::kSize);
     std::memcpy(rec->bytes, codice, 4);
@@ -100,7 +102,7 @@ int LeggiContatore(R* rec, const char* codice, const char* where, const char* nu
     // one is used.
     if (st == B_DUPLICATE_KEY_VALUE) {
       len = R::kSize;
-      st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 0);
+      st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec->bytes, &len, k.b, 0, where, 0);
     }
   }
   if (st != 0) ContatoreNonValido(rec);
@@ -127,11 +129,11 @@ int NuovoNumero(DestinoAvvisi& avvisi, int32_t* numero, Leggi leggi, Scrivi scri
 // Rewrites a counter or date record read before; the engine status.
 template <typename R>
 int ScriviContatore(R* rec, const char* where) {
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, rec->bytes, 4);
+  orv::RecordKey k;
+  k.Add(rec->bytes, 4);
   R pos;
   uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k, 0, where, 0);
+  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k.b, 0, where, 0);
   if (st == 0) {
     len = R::kSize;
     st = gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
@@ -146,7 +148,7 @@ int ScriviContatore(R* rec, const char* where) {
 template <typename Riga, typename Visita>
 int PerRigheGruppo(int pb, int32_t articolo, double dataOrdine, int32_t numeroOrdine, const char* where,
                    Visita visita) {
-  MagKey k;
+  orv::RecordKey k;
   k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
   Riga r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 2, where, 1);
@@ -166,7 +168,7 @@ template <typename RigaOrdine, typename Scrivi>
 int SpargiSuOrdine(int pb, int32_t articolo, double dataOrdine, int32_t numeroOrdine, double consegnato,
                    const char* where, Scrivi scrivi, double* ordinato) {
   double resto = std::max(0.0, consegnato), totale = 0;
-  MagKey k;
+  orv::RecordKey k;
   k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).I16(INT16_MIN);
   RigaOrdine d;
   int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &d, k.b, 1, where, 1);
@@ -284,7 +286,7 @@ int AggConsegnatoRiga(const Riga* vecchia, Riga* nuova, int modo, Gruppo gruppo,
 template <typename Riga, typename Scrivi, typename Visita>
 int RiepilogoRighe(CCommonDocumenti& doc, int pb, double data, int32_t numero, const char* where, bool pulisci,
                    tag_RiepIVA* riep, Scrivi scrivi, Visita visita) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(data).I32(numero).I16(0);
   Riga r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, 1);
@@ -351,7 +353,7 @@ int TotaliDocumento(CCommonDocumenti& doc, Lato& lato, typename Lato::Testata* t
 // line; 0 when the order has none.
 template <typename RigaOrdine, typename Riga>
 int RigaOrdineDellaRiga(int pb, Riga* riga, const char* where) {
-  MagKey k;
+  orv::RecordKey k;
   k.I32(riga->Articolo()).F64(riga->DataOrdine()).I32(riga->NumeroOrdine()).I16(INT16_MIN);
   RigaOrdine d;
   const int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &d, k.b, 1, where, 1);

@@ -9,7 +9,9 @@
 #include "RigheBolla.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 
 namespace righe_documento_bda {
 namespace {
@@ -46,7 +48,7 @@ struct Lato {
 
 // The lines of a note, read before any of them is rewritten.
 int LeggiRighe(const tag_BDA* t, std::vector<tag_DBA>* righe, const char* where) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
   tag_DBA r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBA), &r, k.b, 0, where, 1);

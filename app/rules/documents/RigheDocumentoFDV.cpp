@@ -14,7 +14,9 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -32,7 +34,7 @@ int Riscrivi(tag_DFV* r) {
 // The records of a scan, collected before any of them is rewritten under
 // another key. Status 9 at the end counts as success.
 template <typename R, typename Stesso>
-int Raccogli(int pb, MagKey k, int chiave, const char* where, Stesso stesso, std::vector<R>* out) {
+int Raccogli(int pb, orv::RecordKey k, int chiave, const char* where, Stesso stesso, std::vector<R>* out) {
   R r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, chiave, where, 1);
   for (; st == 0 && stesso(r); st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, chiave, where, 1)) out->push_back(r);
@@ -42,7 +44,7 @@ int Raccogli(int pb, MagKey k, int chiave, const char* where, Stesso stesso, std
 }
 
 int Righe(const tag_FDV* t, std::vector<tag_DFV>* out) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
   return Raccogli<tag_DFV>(
       PB_DFV, k, 0, "DetFDV (a-)", [&](const tag_DFV& r) { return r.Data() == t->Data() && r.Numero() == t->Numero(); },
@@ -50,7 +52,7 @@ int Righe(const tag_FDV* t, std::vector<tag_DFV>* out) {
 }
 
 int Pagamenti(const tag_FDV* t, std::vector<tag_PFV>* out) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   return Raccogli<tag_PFV>(
       PB_PFV, k, 0, "RecPFV (a-)",
@@ -58,7 +60,7 @@ int Pagamenti(const tag_FDV* t, std::vector<tag_PFV>* out) {
 }
 
 int Scadenze(const tag_FDV* t, std::vector<tag_SCL>* out) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I32(t->Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   return Raccogli<tag_SCL>(
       PB_SCL, k, 3, "RecSca (a-)",
@@ -69,7 +71,7 @@ int Scadenze(const tag_FDV* t, std::vector<tag_SCL>* out) {
 }
 
 int Bolle(const tag_FDV* t, std::vector<tag_BDV>* out) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).F64(-std::numeric_limits<double>::max()).I32(INT32_MIN);
   return Raccogli<tag_BDV>(
       PB_BDV, k, 2, "BDV (Del FDV)",

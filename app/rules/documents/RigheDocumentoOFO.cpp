@@ -9,7 +9,9 @@
 #include "RigheOrdine.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -20,7 +22,7 @@ const char* const kTransazioneOrdine = "L'ordine non è stato registrato:\nè gi
 
 // The lines of an order, read before any of them is rewritten.
 int LeggiRighe(const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
   tag_DOF r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOF), &r, k.b, 0, where, 1);

@@ -10,7 +10,9 @@
 
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -21,7 +23,7 @@
 template <typename Testata>
 int NumeroOrdineNellAnno(int pb, int32_t* numero, Testata* t, const char* where) {
   const int anno = gUtil.YearFromDate(t->Data());
-  MagKey k;
+  orv::RecordKey k;
   k.F64(gUtil.SecondsFromYMD(anno, 12, 31)).I32(INT32_MAX);
   Testata ultimo;
   const int st = gBtFile.GetLessThanRec(FileOf(pb), &ultimo, k.b, 0, where, 1);
@@ -66,7 +68,7 @@ int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga
   mov->SetNumero(r->NumeroMMA());
   mov->SetRiga(r->RigaMMA());
   if (r->NumeroMMA() > 0 && gCommonRecord.CheckRecordMovimentoDiMagazzino(mov) && check(t, r, mov)) return 1;
-  MagKey k;
+  orv::RecordKey k;
   k.I32(r->Articolo()).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
   int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1);
   for (; st == 0 && mov->Articolo() == r->Articolo(); st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1))

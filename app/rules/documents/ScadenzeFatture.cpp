@@ -10,7 +10,9 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -58,7 +60,7 @@ double CCommonFDV::CalcPagato(int tipoPagamento, double totale, const double* im
 
 int CCommonFDV::DelScadenze(int pb, const tag_FDV* t, const char* where) {
   tag_SCL sca;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I32(t->Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   int status = gBtFile.GetGreaterEqualRec(FileOf(pb), &sca, k.b, 3, where, 1);
   while (status == 0 && sca.DataFattura() == t->Data() && sca.NumeroFattura() == t->Numero() &&
@@ -139,7 +141,7 @@ int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
 
   std::vector<double> importi;
   tag_PFV pfv;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   int status = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &pfv, k.b, 0, "PFV Pagato", 1);
   while (status == 0 && pfv.DataFattura() == t->Data() && pfv.NumeroFattura() == t->Numero()) {

@@ -10,7 +10,9 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RigheDocumento.h"
 #include "ZEFUtil.h"
 
@@ -51,7 +53,7 @@ int CCommonBDV::BollaFatturata(const tag_BDV* t, int avvisa) {
 }
 
 int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* vecchia, tag_BDV* nuova) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(vecchia->Data()).I32(vecchia->Numero()).I16(0);
   tag_DBV r;
   int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DetBDV (a-)", 1);
@@ -74,7 +76,7 @@ int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* ve
     tag_DBV pos = dopo;
     if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(&dopo, &pos)) return 0;
     // The scan goes on after the old key of this line.
-    k = MagKey();
+    k = orv::RecordKey();
     k.F64(prima.Data()).I32(prima.Numero()).I16(prima.Riga());
   }
   if (st != 0 && st != B_END_OF_FILE) {
@@ -118,7 +120,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
     tag_BDV h;
     if (!gCommonRecord.GetRecordBollaDiVendita(&h, testata->Data(), testata->Numero())) break;
     if (!BloccaArticoliDocumento<tag_DBV>(PB_DBV, h.Data(), h.Numero(), "DBV (Blocca)")) break;
-    MagKey k;
+    orv::RecordKey k;
     k.F64(h.Data()).I32(h.Numero()).I16(0);
     tag_DBV r;
     int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DBV(DelBol)", 1);
@@ -155,7 +157,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
 }
 
 int CCommonBDV::CercaFatturaBDV(const tag_BDV* t, tag_FDV* fattura) {
-  MagKey k;
+  orv::RecordKey k;
   k.I32(t->Cliente()).F64(t->Data()).I32(INT32_MIN);
   tag_FDV f;
   int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 1, "BolVen Src Fat", 1);
@@ -163,7 +165,7 @@ int CCommonBDV::CercaFatturaBDV(const tag_BDV* t, tag_FDV* fattura) {
        st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 1, "BolVen Src Fat", 1)) {
     bool trovata = f.DataBolla() == t->Data() && f.NumeroBolla() == t->Numero();
     if (!trovata) {
-      MagKey kr;
+      orv::RecordKey kr;
       kr.F64(f.Data()).I32(f.Numero()).I16(INT16_MIN);
       tag_DFV d;
       int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), &d, kr.b, 0, "DFV (AggImpRecFDV)", 1);

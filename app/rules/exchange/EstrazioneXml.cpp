@@ -6,6 +6,7 @@
 
 #include "Btrieve.h"
 #include "DataFiles.h"
+#include "RecordKey.h"
 #include "RecordsTabelle.h"
 #include "ZEFBtFile.h"
 
@@ -32,10 +33,10 @@ struct tag_TabPFXM : orv::RecordBytes<8> {
 // Reads the record: 1 when found, -1 when missing (rec cleared under its
 // code), 0 on a failure (reported).
 int LeggiProgressivo(tag_TabPFXM* rec) {
-  char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, tag_TabPFXM::kCodice, 4);
+  orv::RecordKey key;
+  key.Add(tag_TabPFXM::kCodice, 4);
   uint32_t len = tag_TabPFXM::kSize;
-  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key, 0, "Progressivo Invio XML", 1);
+  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key.b, 0, "Progressivo Invio XML", 1);
   if (st == B_KEY_VALUE_NOT_FOUND) {
     rec->Clear();
     rec->SetCodiceTabella(tag_TabPFXM::kCodice);

@@ -22,6 +22,7 @@
 #include "Format.h"
 #include "Identificativi.h"
 #include "PlainText.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -700,10 +701,10 @@ Contesto ContestoAzienda() {
   c.email = gEmailAzienda;
   c.regimeFiscale = gRegimeFiscaleAzienda;
   // Read only: a missing exemption table leaves the names empty.
-  char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, tag_TabESE1::kCodice, 4);
+  orv::RecordKey key;
+  key.Add(tag_TabESE1::kCodice, 4);
   uint32_t len = tag_TabESE1::kSize;
-  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], c.esenzioni.bytes, &len, key, 0, nullptr, 1) != 0) c.esenzioni.Clear();
+  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], c.esenzioni.bytes, &len, key.b, 0, nullptr, 1) != 0) c.esenzioni.Clear();
   return c;
 }
 

@@ -9,7 +9,7 @@
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "ImportTxt.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
@@ -47,7 +47,7 @@ namespace {
 // Calls f for every payment of the document; false on a read error.
 template <typename F>
 bool Pagamenti(const tag_FDV& h, F f) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_PFV p;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", 1);
@@ -65,7 +65,7 @@ bool PagamentoContabilizzato(const tag_FDV& h) {
 }
 
 bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I32(h.Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_SCL s;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", 1);

@@ -19,7 +19,9 @@
 #include "DataGlobals.h"
 #include "ImportDocumenti.h"
 #include "Importazioni.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "ZEFMath.h"
@@ -60,7 +62,7 @@ std::string Maiuscolo(std::string s) {
 
 // The stored lines of a document, in order.
 bool RigheSalvate(const tag_FDV& h, std::vector<tag_DFV>* out) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I16(INT16_MIN);
   tag_DFV r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DFV), &r, k.b, 0, "DFV(DelFat)", 1);
@@ -128,10 +130,10 @@ class Fatture : public Importazione {
     m_Numeri.clear();
     m_Salvate.clear();
     // The stored invoices by number: a number of a series is one invoice's.
-    unsigned char key[KEY_BUFFER_SIZE] = {};
+    orv::RecordKey key;
     tag_FDV h;
-    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_FDV), &h, key, 0, "FDV (numeri)", 1);
-    for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &h, key, 0, "FDV (numeri)", 1))
+    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_FDV), &h, key.b, 0, "FDV (numeri)", 1);
+    for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &h, key.b, 0, "FDV (numeri)", 1))
       m_Salvate.emplace(h.Numero(), h);
     if (st != B_END_OF_FILE) {
       e.rifiuti.push_back("Lettura delle fatture non riuscita.");

@@ -13,7 +13,9 @@
 #include "DataGlobals.h"
 #include "ImportDocumenti.h"
 #include "Importazioni.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RecordsAnagrafica.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -26,7 +28,7 @@ enum { DOCUMENTO, NUMERO, DATA, CODICECLIENTE, IMPORTO, DATACREAZIONE, DATAPAGAM
 
 // The stored payments of the document, in key order.
 bool PagamentiSalvati(const tag_FDV& h, std::vector<tag_PFV>* out) {
-  MagKey k;
+  orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I32(INT32_MIN).F64(-1e300).I16(INT16_MIN);
   tag_PFV p;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", 1);

@@ -13,7 +13,7 @@
 #include "CommonRoutines.h"
 #include "ImportDocumenti.h"
 #include "Importazioni.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "ZEFMath.h"

@@ -12,7 +12,7 @@
 
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "TxtReader.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"

@@ -10,8 +10,10 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Format.h"
-#include "MagKey.h"
 #include "PlainText.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 namespace {
@@ -31,7 +33,7 @@ void AddTesto(const tag_DFV& riga, const char* codiceConChiocciola, DatiFatturaX
   for (char& c : codice) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   tag_TXT t;
   t.SetCodice(std::string_view(codice, std::strlen(codice)));
-  MagKey k;
+  orv::RecordKey k;
   k.Add(t.bytes, 16);
   if (gBtFile.GetEqualRec(FileOf(PB_TXT), t.bytes, k.b, 0, nullptr, 1) != 0) return;
   const int32_t flags = riga.FlagsBolla();
@@ -47,7 +49,7 @@ void AddTesto(const tag_DFV& riga, const char* codiceConChiocciola, DatiFatturaX
 // Reads the lines of the invoice; false and the error set on a read error.
 bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
   const tag_FDV& f = dati->fattura;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(f.Data()).I32(f.Numero()).I16(0);
   tag_DFV r;
   int st = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, k.b, 0, "GetDet Prn DFV");
@@ -60,7 +62,7 @@ bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
       rr.riga = r;
       if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth)) {
         rr.causale.SetCodice(r.CausaleIVA());
-        MagKey kc;
+        orv::RecordKey kc;
         kc.Add(rr.causale.bytes, 12);
         rr.haCausale = gBtFile.GetEqualRec(FileOf(PB_CIV), rr.causale.bytes, kc.b, 0, nullptr, 1) == 0;
         if (!rr.haCausale) rr.causale.Clear();
@@ -90,7 +92,7 @@ bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
 bool LeggiScadenze(DatiFatturaXML* dati) {
   const tag_FDV& f = dati->fattura;
   const bool soloImponibile = (f.Flags() & FDV_PA) || (dati->cliente.Flags() & ANA_SPLIT_PAYMENT);
-  MagKey k;
+  orv::RecordKey k;
   k.F64(f.Data()).I32(f.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_SCL s;
   int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, "GetDet Sca");
@@ -120,8 +122,8 @@ bool Selezionata(const tag_FDV& f, const FiltroFatture& flt) {
 
 // Reads a record by key 0 into rec; a missing one leaves it cleared.
 template <typename R>
-void LeggiPerChiave(int pb, R* rec, const MagKey& key) {
-  MagKey k = key;
+void LeggiPerChiave(int pb, R* rec, const orv::RecordKey& key) {
+  orv::RecordKey k = key;
   if (gBtFile.GetEqualRec(FileOf(pb), rec->bytes, k.b, 0, nullptr, 1) != 0) rec->Clear();
 }
 
@@ -129,7 +131,7 @@ void LeggiPerChiave(int pb, R* rec, const MagKey& key) {
 
 EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const std::function<bool()>& avanti) {
   EsitoRaccolta esito;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(filtro.daData).I32(0);
   tag_FDV f;
   int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, k.b, 0, "GetFDV Prn FDV");
@@ -137,29 +139,29 @@ EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const 
     if (Selezionata(f, filtro)) {
       DatiFatturaXML d;
       d.fattura = f;
-      MagKey kc;
+      orv::RecordKey kc;
       LeggiPerChiave(PB_PDC, &d.cliente, kc.I32(f.Cliente()));
       // Read only: a customer without notes gets no record made for it.
       d.note.SetNumeroAnagrafica(f.Cliente());
-      MagKey kn;
+      orv::RecordKey kn;
       LeggiPerChiave(PB_NPC, &d.note, kn.I32(f.Cliente()));
       if (f.Filiale() != 0) {
-        MagKey kf;
+        orv::RecordKey kf;
         LeggiPerChiave(PB_FIL, &d.filiale, kf.I32(f.Cliente()).I32(f.Filiale()));
       }
       if (!IsBlankField(f.PagamentoPtr(), f.kPagamentoWidth)) {
         d.tipoPagamento.SetCodice(f.Pagamento());
-        MagKey kp;
+        orv::RecordKey kp;
         kp.Add(d.tipoPagamento.bytes, 16);
         LeggiPerChiave(PB_PGM, &d.tipoPagamento, kp);
         d.haTipoPagamento = !IsNullField(d.tipoPagamento.bytes, 16);
       }
       if (f.Banca() != 0) {
-        MagKey kb;
+        orv::RecordKey kb;
         LeggiPerChiave(PB_BAN, &d.banca, kb.I32(f.Banca()));
       }
       if (f.BancaEffetti() != 0) {
-        MagKey ka;
+        orv::RecordKey ka;
         LeggiPerChiave(PB_PDC, &d.contoPagamento, ka.I32(f.BancaEffetti()));
       }
       if (LeggiRighe(noDesAgg, &d)) LeggiScadenze(&d);

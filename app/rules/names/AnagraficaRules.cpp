@@ -15,6 +15,7 @@
 #include "Cp1252.h"
 #include "Format.h"
 #include "RecordsMagazzino.h"
+#include "RecordKey.h"
 #include "RecordsTabelle.h"
 #include "ZEFMath.h"
 #include "ZEFBtFile.h"
@@ -22,14 +23,6 @@
 namespace orv::names {
 
 namespace {
-
-struct KeyBuf {
-  unsigned char b[KEY_BUFFER_SIZE] = {};
-  template <typename T>
-  void Put(size_t off, T v) {
-    std::memcpy(b + off, &v, sizeof v);
-  }
-};
 
 int32_t I32(const unsigned char* p, int off) {
   int32_t v;
@@ -49,9 +42,9 @@ int InTransaction(const std::function<int()>& body) {
 
 // Every record of a file in key 0 order, from the lowest key. fn answers
 // 1 to go on, 0 to stop with failure. 1 when the file was read to its end.
-int Scan(int pb, int length, const KeyBuf& lowest, const char* where,
+int Scan(int pb, int length, const orv::RecordKey& lowest, const char* where,
          const std::function<int(std::vector<unsigned char>&)>& fn) {
-  KeyBuf k = lowest;
+  orv::RecordKey k = lowest;
   std::vector<unsigned char> rec(static_cast<size_t>(length));
   int status = gBtFile.GetGreaterEqualRec(&gPB[pb], rec.data(), k.b, 0, where, 1);
   while (status == 0) {
@@ -63,26 +56,25 @@ int Scan(int pb, int length, const KeyBuf& lowest, const char* where,
   return 0;
 }
 
-KeyBuf Lowest32() {
-  KeyBuf k;
-  k.Put<int32_t>(0, INT32_MIN);
+orv::RecordKey Lowest32() {
+  orv::RecordKey k;
+  k.I32(INT32_MIN);
   return k;
 }
-KeyBuf LowestMCO() {
-  KeyBuf k;
-  k.Put<int32_t>(0, INT32_MIN);
-  k.Put<int16_t>(4, INT16_MIN);
+orv::RecordKey LowestMCO() {
+  orv::RecordKey k;
+  k.I32(INT32_MIN).I16(INT16_MIN);
   return k;
 }
-KeyBuf Lowest16() {
-  KeyBuf k;
-  k.Put<int16_t>(0, INT16_MIN);
+orv::RecordKey Lowest16() {
+  orv::RecordKey k;
+  k.I16(INT16_MIN);
   return k;
 }
 
 // Whether any record of the file holds n at one of the offsets; a read
 // failure counts as present, so nothing is deleted on a doubt.
-bool Riferito(int pb, int length, const KeyBuf& lowest, std::initializer_list<int> offsets, int32_t n) {
+bool Riferito(int pb, int length, const orv::RecordKey& lowest, std::initializer_list<int> offsets, int32_t n) {
   bool found = false;
   const int ok = Scan(pb, length, lowest, "Check Conto", [&](std::vector<unsigned char>& rec) {
     for (int off : offsets)
@@ -97,7 +89,7 @@ bool Riferito(int pb, int length, const KeyBuf& lowest, std::initializer_list<in
 
 // Rewrites n into every record of the file that holds `vecchio` at one of
 // the offsets (each record once).
-int Rinumera(int pb, int length, const KeyBuf& lowest, std::initializer_list<int> offsets, int32_t nuovo,
+int Rinumera(int pb, int length, const orv::RecordKey& lowest, std::initializer_list<int> offsets, int32_t nuovo,
              int32_t vecchio, const char* where) {
   return Scan(pb, length, lowest, where, [&](std::vector<unsigned char>& rec) {
     bool changed = false;
@@ -113,14 +105,12 @@ int Rinumera(int pb, int length, const KeyBuf& lowest, std::initializer_list<int
 
 // Presence by a key that begins with the number (key-only read).
 bool Presente(int pb, int8_t key, int32_t numero, const char* where) {
-  KeyBuf k;
-  k.Put<int32_t>(0, numero);
+  orv::RecordKey k;
+  k.I32(numero);
   const int status = gBtFile.GetGraterKey(&gPB[pb], k.b, key, where, 1);
   if (status == B_END_OF_FILE) return false;
   if (status != 0) return true;
-  int32_t v;
-  std::memcpy(&v, k.b, 4);
-  return v == numero;
+  return k.I32At(0) == numero;
 }
 
 // Stock movements of a customer or supplier (no key holds it).
@@ -213,8 +203,8 @@ int CheckCancellaFornitore(int32_t numero, AvvisoRegola& avviso) { return CheckC
 int32_t ProponiNumero(int32_t n, int32_t da) {
   if (n < 1) n = da > 0 ? da : 1;  // number 0 is no name
   for (;;) {
-    KeyBuf k;
-    k.Put<int32_t>(0, n);
+    orv::RecordKey k;
+    k.I32(n);
     const int status = gBtFile.GetEqualKey(&gPB[PB_PDC], k.b, 0, nullptr, 1);
     if (status == 0) {
       ++n;
@@ -227,7 +217,7 @@ int32_t ProponiNumero(int32_t n, int32_t da) {
 }
 
 int32_t CercaMastro(int16_t tipoConto, int32_t limite, tag_RecAna* ledger) {
-  KeyBuf k;
+  orv::RecordKey k;
   for (;;) {
     tag_RecAna r;
     const int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &r, k.b, 0, "Src Mas Cli", 1);
@@ -261,9 +251,8 @@ namespace {
 // Every account of ledger `vecchio` moves to the ledger's new number and
 // takes its account kind (agents stay agents under a suppliers' ledger).
 int RiarchiviaConti(int32_t vecchio, int32_t nuovo, int16_t tipoConto) {
-  KeyBuf k;
-  k.Put<int32_t>(0, vecchio);
-  k.Put<int32_t>(4, INT32_MIN);
+  orv::RecordKey k;
+  k.I32(vecchio).I32(INT32_MIN);
   for (;;) {
     tag_RecAna r;
     const int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &r, k.b, 6, "Variazione Mastro nei conti");
@@ -306,9 +295,8 @@ int CancellaMastro(tag_RecAna* rec) {
 
 int CheckDeleteMastro(int32_t numero) {
   // From the lowest number of the ledger: an account numbered 0 or 1 blocks too.
-  KeyBuf k;
-  k.Put<int32_t>(0, numero);
-  k.Put<int32_t>(4, INT32_MIN);
+  orv::RecordKey k;
+  k.I32(numero).I32(INT32_MIN);
   tag_RecAna r;
   const int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &r, k.b, 6, "CEditMastro::CheckDeleteMastro", 1);
   if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return 1;

@@ -17,36 +17,23 @@
 #include "DataGlobals.h"
 #include "Format.h"
 #include "ZEFBtFile.h"
+#include "RecordKey.h"
 
 using namespace win;
 
 namespace {
-
-struct KeyBuf {
-  unsigned char b[KEY_BUFFER_SIZE] = {};
-  template <typename T>
-  void Put(size_t off, T v) {
-    std::memcpy(b + off, &v, sizeof v);
-  }
-  template <typename T>
-  T Get(size_t off) const {
-    T v;
-    std::memcpy(&v, b + off, sizeof v);
-    return v;
-  }
-};
 
 // A number's presence by key 1 of a file whose key 1 begins with it. Only
 // the end of the file means absent; any other failure is shown by the
 // record library and answers present, so a name is never deleted on a
 // read that did not happen.
 int Presente(int pb, int32_t numero, const char* where, int8_t key = 1) {
-  KeyBuf k;
-  k.Put<int32_t>(0, numero);
+  orv::RecordKey k;
+  k.I32(numero);
   int status = gBtFile.GetGraterKey(&gPB[pb], k.b, key, where);
   if (status == B_END_OF_FILE) return 0;
   if (status != 0) return 1;
-  return k.Get<int32_t>(0) == numero ? 1 : 0;
+  return k.I32At(0) == numero ? 1 : 0;
 }
 
 // "%s%-.*s%s": ZIP and hyphen, town, province in brackets.
@@ -161,8 +148,8 @@ int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero, AvvisoRegola& avvi
 
 int CCommonAnagrafica::DelFilialiAnagrafica(const tag_RecAna* rec) {
   const int32_t numero = rec->Numero();
-  KeyBuf k;
-  k.Put<int32_t>(0, numero);
+  orv::RecordKey k;
+  k.I32(numero);
   for (;;) {
     tag_FIL fil;
     int status = gBtFile.GetGreaterRec(&gPB[PB_FIL], &fil, k.b, 0, "Del FIL");
@@ -177,9 +164,8 @@ namespace {
 
 // Every history record of a name.
 int DelStoricoAnagrafica(int32_t numero) {
-  KeyBuf k;
-  k.Put<int32_t>(0, numero);
-  k.Put<double>(4, std::numeric_limits<double>::lowest());
+  orv::RecordKey k;
+  k.I32(numero).F64(std::numeric_limits<double>::lowest());
   for (;;) {
     tag_STO sto;
     int status = gBtFile.GetGreaterEqualRec(&gPB[PB_STO], &sto, k.b, 0, "Del STO");
@@ -240,8 +226,8 @@ void CCommonAnagrafica::AzzeraProgressiviAnagrafica(tag_RecAna* rec) {
 int32_t CCommonAnagrafica::SearchNumAnagrafica(int32_t predefinito, int32_t inizio) {
   int32_t numero = inizio > 0 ? inizio : predefinito;
   for (;;) {
-    KeyBuf k;
-    k.Put<int32_t>(0, numero);
+    orv::RecordKey k;
+    k.I32(numero);
     int status = gBtFile.GetEqualKey(&gPB[PB_PDC], k.b, 0, nullptr, 1);
     if (status == 0) {
       ++numero;
@@ -255,7 +241,7 @@ int32_t CCommonAnagrafica::SearchNumAnagrafica(int32_t predefinito, int32_t iniz
 }
 
 int32_t CCommonAnagrafica::SrcMastroClienti(int32_t limite, tag_RecAna* rec) {
-  KeyBuf k;
+  orv::RecordKey k;
   for (;;) {
     tag_RecAna ana;
     int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &ana, k.b, 0, "Src Mas Cli");

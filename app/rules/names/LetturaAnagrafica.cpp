@@ -1,10 +1,12 @@
 // Reads of the names for the combos and the exports.
 #include "LetturaAnagrafica.h"
 
-#include "MagKey.h"
+#include "DataFiles.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
 
 int LeggiFiliali(int32_t numero, std::vector<tag_FIL>* filiali, const char* where) {
-  MagKey k;
+  orv::RecordKey k;
   k.I32(numero);
   tag_FIL f;
   int st;

@@ -14,7 +14,9 @@
 #include "FixedRecordWriter.h"
 #include "Format.h"
 #include "Identificativi.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "ZEFMath.h"
@@ -99,7 +101,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
   EsitoRaccoltaRiBa esito;
   const char* where = "Stampa Lista Ri.Ba.";
   CCommonDocumenti doc;
-  MagKey k;
+  orv::RecordKey k;
   k.F64(sel.daData).I32(0).I32(0).F64(0).I16(0);
   tag_SCL s;
   int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, where, 1);
@@ -107,7 +109,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
     if (ScadenzaDaPresentare(s, sel)) {
       tag_TmpRIBA r;
       tag_FDV f;
-      MagKey kf;
+      orv::RecordKey kf;
       kf.F64(s.DataFattura()).I32(s.NumeroFattura());
       const int sf = gBtFile.GetEqualRec(FileOf(PB_FDV), f.bytes, kf.b, 0, nullptr, 1);
       if (sf == 0)
@@ -129,7 +131,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
       // A due date paid or suspended is listed, but not presented.
       if ((s.FlagScadenza() & kBloccate) != 0) r.SetDisabilitata(1);
       tag_RecAna a;
-      MagKey ka;
+      orv::RecordKey ka;
       ka.I32(s.Cliente());
       const int sa = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, ka.b, 0, nullptr, 1);
       if (sa == 0)
@@ -138,7 +140,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
         Avviso(&esito, B_GET_EQUAL, sa, "Anagrafica");
       if (s.Banca() != 0) {
         tag_BAN b;
-        MagKey kb;
+        orv::RecordKey kb;
         kb.I32(s.Banca());
         const int sb = gBtFile.GetEqualRec(FileOf(PB_BAN), b.bytes, kb.b, 0, nullptr, 1);
         if (sb == 0)

@@ -14,6 +14,7 @@
 #include "DataFiles.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "RecordsTabelle.h"
@@ -58,12 +59,12 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
 bool ScorriFattureSelezionate(const SelezionePagamenti& sel, std::atomic<int>& running, const char* where,
                               const std::function<void()>& dopoRecord,
                               const std::function<bool(const tag_FDV&)>& fattura) {
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, &sel.daData, 8);
+  orv::RecordKey k;
+  k.F64(sel.daData);
   int status = 0;
   while (running.load()) {
     tag_FDV t;
-    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k, 0, where);
+    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 0, where);
     if (dopoRecord) dopoRecord();
     if (status != 0) break;
     if ((sel.daData != 0 && sel.daData > t.Data()) || (sel.aData != 0 && sel.aData < t.Data()) ||
@@ -86,13 +87,13 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
     clienti.push_back(DaAnagrafica(a));
   } else {
     // Names key 5: kind, name, number.
-    unsigned char k[KEY_BUFFER_SIZE] = {};
+    orv::RecordKey k;
     const int16_t tipo = ANA_CLIENTE;
-    std::memcpy(k, &tipo, 2);
+    k.I16(tipo);
     int status = 0;
     while (running.load()) {
       tag_RecAna a;
-      status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k, 5, nullptr);
+      status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k.b, 5, nullptr);
       if (dopoRecord) dopoRecord();
       if (status != 0 || a.Tipo() != ANA_CLIENTE) break;
       clienti.push_back(DaAnagrafica(a));
@@ -106,13 +107,12 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
   for (const Cliente& c : clienti) {
     if (!running.load()) return false;
     // Invoices by key 1: customer, date, number.
-    unsigned char k[KEY_BUFFER_SIZE] = {};
-    std::memcpy(k, &c.numero, 4);
-    std::memcpy(k + 4, &sel.daData, 8);
+    orv::RecordKey k;
+    k.I32(c.numero).F64(sel.daData);
     int status = 0;
     while (running.load()) {
       tag_FDV t;
-      status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k, 1, nullptr);
+      status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 1, nullptr);
       if (dopoRecord) dopoRecord();
       if (status != 0 || t.Cliente() != c.numero || t.Data() > fine) break;
       const double totale = gMath.AdjustDouble(t.Totale()), pagato = gMath.AdjustDouble(t.Pagato());
@@ -128,15 +128,14 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
       r.importoFattura = t.Totale();
       righe->push_back(r);
       // Its payments by key 0: invoice date, number, customer, payment date.
-      unsigned char kp[KEY_BUFFER_SIZE] = {};
+      orv::RecordKey kp;
       const double data = t.Data();
       const int32_t numero = t.Numero();
-      std::memcpy(kp, &data, 8);
-      std::memcpy(kp + 8, &numero, 4);
+      kp.F64(data).I32(numero);
       int sp = 0;
       while (running.load()) {
         tag_PFV p;
-        sp = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, kp, 0, nullptr);
+        sp = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, kp.b, 0, nullptr);
         if (dopoRecord) dopoRecord();
         if (sp != 0 || p.DataFattura() != data || p.NumeroFattura() != numero) break;
         RigaResiduo x = r;
@@ -225,15 +224,15 @@ bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running
       r.codice = a.Codice();
       r.nome = a.RagioneSociale();
     }
-    unsigned char kp[KEY_BUFFER_SIZE] = {};
+    orv::RecordKey kp;
     const double data = t.Data();
     const int32_t numero = t.Numero();
-    std::memcpy(kp, &data, 8);
-    std::memcpy(kp + 8, &numero, 4);
+    kp.F64(data);
+    kp.I32(numero);
     int sp = 0;
     while (running.load()) {
       tag_PFV p;
-      sp = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, kp, 0, "Elenco Pagamenti");
+      sp = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, kp.b, 0, "Elenco Pagamenti");
       if (dopoRecord) dopoRecord();
       if (sp != 0 || p.DataFattura() != data || p.NumeroFattura() != numero) break;
       r.dataPagamento = p.DataPagamento();

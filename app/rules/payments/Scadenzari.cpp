@@ -3,7 +3,9 @@
 
 #include <cstring>
 
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "ZEFMath.h"
@@ -43,7 +45,7 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
     righe->push_back(accumulo);
     accumulo = tag_TmpSCCF();
   };
-  MagKey k;
+  orv::RecordKey k;
   k.F64(dal).I16(0).I32(0).F64(0).I32(0);
   tag_SCL s;
   int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
@@ -72,7 +74,7 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
         n.NumeroFattura = s.NumeroFattura();
         n.DataFattura = s.DataFattura();
         tag_RecAna a;
-        MagKey ka;
+        orv::RecordKey ka;
         ka.I32(s.Cliente());
         const int sa = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, ka.b, 0, nullptr, 1);
         if (sa == 0) {
@@ -133,7 +135,7 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
   EsitoScadenzario esito;
   righe->clear();
   auto scansione = [&](int pb, int8_t lato) {
-    MagKey k;
+    orv::RecordKey k;
     k.F64(dal).I16(0).I32(0).F64(0).I32(0);
     tag_SCL s;
     int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);

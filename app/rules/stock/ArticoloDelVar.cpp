@@ -10,7 +10,8 @@
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "LongOperation.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
 #include "RecordsDocumenti.h"
 #include "ZEFBtFile.h"
 
@@ -23,7 +24,7 @@ namespace {
 // answered 1.
 template <typename R, typename Act>
 int ScanArticolo(int pb, int keyNumber, int32_t articolo, size_t offset, const char* where, Act act) {
-  MagKey key;
+  orv::RecordKey key;
   key.I32(articolo);
   R rec;
   int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &rec, key.b, static_cast<int8_t>(keyNumber), where);
@@ -37,7 +38,7 @@ int ScanArticolo(int pb, int keyNumber, int32_t articolo, size_t offset, const c
 // Reads the whole of pb by key 0 and hands every record to act.
 template <typename R, typename Act>
 int ScanFile(int pb, const char* where, Act act) {
-  MagKey key;
+  orv::RecordKey key;
   R rec;
   int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &rec, key.b, 0, where);
   while (st == 0) {

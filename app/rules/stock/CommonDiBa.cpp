@@ -12,7 +12,8 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 
@@ -65,7 +66,7 @@ void TreeLevel(int32_t articolo, int32_t cliente, IDiBaTree* tree, IDiBaTree::It
   if (parent == nullptr) tree->SelectItem(item);
   if (!children) return;
   branch.path.push_back(articolo);
-  MagKey key;
+  orv::RecordKey key;
   key.I32(articolo).I32(cliente).I32(0);
   tag_DIB row;
   while (gBtFile.GetGreaterRec(FileOf(PB_DIB), &row, key.b, 0, "CCommonDiBa::ReadTreeDiBa") == 0 &&
@@ -83,7 +84,7 @@ void CopyField(char* to, const RecArt_T& art, size_t off, size_t n) { std::memcp
 void ArrayLevel(int32_t articolo, int32_t cliente, std::vector<tag_ExpDib>& rows, Branch& branch) {
   const int livello = static_cast<int>(branch.path.size()) + 1;
   branch.path.push_back(articolo);
-  MagKey key;
+  orv::RecordKey key;
   key.I32(articolo).I32(cliente).I32(0);
   tag_DIB r;
   while (gBtFile.GetGreaterRec(FileOf(PB_DIB), &r, key.b, 0, "CCommonDiBa::ReadArrayDiBa") == 0 &&
@@ -103,7 +104,7 @@ void ArrayLevel(int32_t articolo, int32_t cliente, std::vector<tag_ExpDib>& rows
     double costoLink = linked ? link.Qta().UltimoPrezzoAcquisto() : 0;
     e.CostoUnitario = costoLink != 0 ? costoLink : comp.Qta().UltimoPrezzoAcquisto();
     if (!rows.empty()) std::memcpy(e.Marcatori, rows.back().Marcatori, sizeof e.Marcatori);
-    MagKey next = key;
+    orv::RecordKey next = key;
     bool more = gBtFile.GetGraterKey(FileOf(PB_DIB), next.b, 0, "CCommonDiBa::ReadArrayDiBa") == 0 &&
                 next.I32At(0) == articolo && next.I32At(4) == cliente;
     e.Marcatori[livello] = more ? 3 : 2;
@@ -198,7 +199,7 @@ int CCommonDiBa::ReadMatPriArt(int32_t articolo, int32_t cliente, double quantit
     if (!gCommonRecord.GetRecordArticolo(&art, 0)) return 0;
     if (!(f.e.Quantita > 0)) continue;
     const int32_t k = GetClienteDiBa(f.e.Articolo, cliente);
-    MagKey probe;
+    orv::RecordKey probe;
     probe.I32(f.e.Articolo).I32(k).I32(0);
     int st = gBtFile.GetGraterKey(FileOf(PB_DIB), probe.b, 0, "ReadMatPriArt (a)");
     if (st != 0 && st != B_END_OF_FILE) return 0;
@@ -212,7 +213,7 @@ int CCommonDiBa::ReadMatPriArt(int32_t articolo, int32_t cliente, double quantit
       out.push_back(m);
       continue;
     }
-    MagKey key;
+    orv::RecordKey key;
     key.I32(f.e.Articolo).I32(k).I32(0);
     tag_DIB r;
     while ((st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &r, key.b, 0, "ReadMatPriArt (b)")) == 0 &&
@@ -260,7 +261,7 @@ int CCommonDiBa::CheckLoopDiBa(int32_t componente, int32_t, int32_t articolo) {
   while (!todo.empty()) {
     int32_t padre = todo.back();
     todo.pop_back();
-    MagKey key;
+    orv::RecordKey key;
     key.I32(padre).I32(0).I32(0);
     while (gBtFile.GetGraterKey(FileOf(PB_DIB), key.b, 0, "DIB Chk Loop") == 0 && key.I32At(0) == padre) {
       int32_t c = key.I32At(8);

@@ -9,7 +9,8 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -104,7 +105,7 @@ int BloccaArticoli(std::vector<int32_t> articoli) {
     articoli.pop_back();
     // A part met again (shared, or a loop in the data) is followed once.
     if (articolo <= 0 || !tutti.insert(articolo).second) continue;
-    MagKey k;
+    orv::RecordKey k;
     k.I32(articolo).I32(0).I32(0);  // the general bill, then the customers'
     tag_DIB dib;
     int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (Blocca)", 1);
@@ -116,7 +117,7 @@ int BloccaArticoli(std::vector<int32_t> articoli) {
     }
   }
   for (const int32_t articolo : tutti) {
-    MagKey k;
+    orv::RecordKey k;
     k.I32(articolo);
     RecArt_T art;
     const int st = gBtFile.GetEqualLockRec(FileOf(PB_MAG), &art, nullptr, k.b, 0, "Articolo", 2);
@@ -131,7 +132,7 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
   art.SetNumero(mov->Articolo());
   if (!gCommonRecord.GetRecordArticolo(&art, 0, 1)) return 0;
   if (mov->ClienteCollegato() != 0) {
-    MagKey key;
+    orv::RecordKey key;
     key.I32(mov->Articolo()).I32(mov->ClienteCollegato());
     tag_ARC link;
     int st = gBtFile.GetEqualLockRec(FileOf(PB_ARC), &link, nullptr, key.b, 0, "ArtCli", 1);
@@ -158,7 +159,7 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
 int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
   m_Avviso.Clear();
   if (modo == 1) {
-    MagKey key;
+    orv::RecordKey key;
     int st = gBtFile.GetLastKey(FileOf(PB_MMA), key.b, 0, "MMA");
     if (st == 0)
       mov->SetNumero(key.I32At(0) + 1);
@@ -168,7 +169,7 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
       return 0;
     mov->SetRiga(1);
   } else if (modo == 0) {
-    MagKey key;
+    orv::RecordKey key;
     key.I32(mov->Numero()).I16(kUltimaRiga);
     // Less or equal, so that a number already at its last row is refused
     // rather than given a row it holds.
@@ -195,7 +196,7 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
     // next one, within the caller's transaction (nothing is written yet).
     int st = gBtFile.InsertNewNumberRec(FileOf(PB_MMA), mov, "Movimento di Magazzino");
     for (int volta = 0; st == B_DUPLICATE_KEY_VALUE && volta < kMaxRinumerazioni; ++volta) {
-      MagKey key;
+      orv::RecordKey key;
       const int letto = gBtFile.GetLastKey(FileOf(PB_MMA), key.b, 0, "MMA");
       if (letto != 0 && letto != B_END_OF_FILE) return 0;
       mov->SetNumero(std::max(letto == 0 ? key.I32At(0) : 0, mov->Numero()) + 1);
@@ -221,7 +222,7 @@ int CCommonMagazzino::UpdMMA(tag_MMA* vecchio, tag_MMA* nuovo) {
 int CCommonMagazzino::DelMMA(tag_MMA* mov, int tutteLeRighe) {
   const int32_t numero = mov->Numero();
   const int16_t riga = mov->Riga();
-  MagKey key;
+  orv::RecordKey key;
   key.I32(numero).I16(tutteLeRighe ? kPrimaRiga : riga);
   tag_MMA letto;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_MMA), &letto, key.b, 0, "MMA(1)");
@@ -241,7 +242,7 @@ int CCommonMagazzino::InsMMADiBa(tag_MMA* p, int ordini) {
   tag_CMA causale;
   causale.SetCodice(ordini ? m1.CausaleComponentiOrdini() : m1.CausaleComponenti());
   if (!gCommonRecord.GetRecordCausaleMagazzino(&causale)) return 0;
-  MagKey key;
+  orv::RecordKey key;
   key.I32(p->Articolo()).I32(p->ClienteCollegato()).I32(0);
   tag_DIB r;
   int st;

@@ -12,7 +12,8 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "LongOperation.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -46,7 +47,7 @@ enum class Passo { Avanti, Fine, Errore };
 // Fine: 1 at such a normal end; 0 after a read error or Errore.
 template <typename Visit>
 int ScanMovimenti(int32_t articolo, double daData, const char* where, Visit visit) {
-  MagKey key;
+  orv::RecordKey key;
   key.I32(articolo).F64(daData).I32(0).I16(0);
   tag_MMA m;
   int st;
@@ -73,7 +74,7 @@ void CCommonMagazzino::AzzeraProgressiviArticolo(tag_QtaArt* b) {
 
 int CCommonMagazzino::AzzeraArtCli(const RecArt_T* articolo) {
   const int32_t a = articolo->Numero();
-  MagKey key;
+  orv::RecordKey key;
   key.I32(a).I32(0);
   tag_ARC link;
   int st;
@@ -105,7 +106,7 @@ int CCommonMagazzino::RiagArticolo(RecArt_T* articolo) {
     ok = ScanMovimenti(art.Numero(), 0, "Mov-Riag(0)", [&](const tag_MMA& m) -> Passo {
       int prezzi = 1;
       if (m.ClienteCollegato() != 0) {
-        MagKey lk;
+        orv::RecordKey lk;
         lk.I32(m.Articolo()).I32(m.ClienteCollegato());
         tag_ARC link;
         int st = gBtFile.GetEqualRec(FileOf(PB_ARC), &link, lk.b, 0, nullptr, 1);
@@ -164,7 +165,7 @@ int CCommonMagazzino::RiagArticoloAData(RecArt_T* articolo, double data, IWaitBa
   const double s = GetGiacenza(&b);
   double e = s;
   double t = 0;
-  MagKey key;
+  orv::RecordKey key;
   key.I32(articolo->Numero()).I32(0);
   tag_ARC link;
   int st;

@@ -6,7 +6,9 @@
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 
 bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& running, EsitoElencoMovimenti& esito,
                               const std::function<void(const RigaElencoMovimenti&)>& onRiga,
@@ -19,7 +21,7 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
   const bool conCausale = !IsBlankField(f.causale, sizeof f.causale),
              conCapoturno = !IsBlankField(f.capoturno, sizeof f.capoturno);
 
-  MagKey key = MagKey().F64(f.daData).I32(f.articolo);
+  orv::RecordKey key = orv::RecordKey().F64(f.daData).I32(f.articolo);
   tag_MMA m, precedente;
   RecArt_T art;
   int32_t artLetto = -1;
@@ -43,7 +45,7 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
         finito = true;
         break;
       }
-      key = MagKey().F64(data).I32(f.articolo);
+      key = orv::RecordKey().F64(data).I32(f.articolo);
       precedente = m;
       st = gBtFile.GetGreaterEqualRec(FileOf(PB_MMA), m.bytes, key.b, 2, "ElMo (2)");
       continue;

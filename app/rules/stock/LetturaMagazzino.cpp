@@ -1,18 +1,20 @@
 // Reads of the stock files for the lists, combos and edits.
 #include "LetturaMagazzino.h"
 
-#include "MagKey.h"
+#include "DataFiles.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
 
 std::vector<tag_CMA> CausaliMagazzino() {
   std::vector<tag_CMA> out;
-  MagKey k;
+  orv::RecordKey k;
   tag_CMA c;
   while (gBtFile.GetGreaterRec(FileOf(PB_CMA), &c, k.b, 0, "FillListCMA()") == 0) out.push_back(c);
   return out;
 }
 
 int LeggiCollegamentiArticolo(int32_t articolo, std::vector<tag_ARC>* collegamenti) {
-  MagKey k;
+  orv::RecordKey k;
   k.I32(articolo);
   tag_ARC arc;
   int st;
@@ -23,7 +25,7 @@ int LeggiCollegamentiArticolo(int32_t articolo, std::vector<tag_ARC>* collegamen
 }
 
 int ContaRigheMovimento(int32_t numero) {
-  MagKey k;
+  orv::RecordKey k;
   k.I32(numero).I16(INT16_MIN);
   int n = 0;
   int st = gBtFile.GetGreaterEqualKey(FileOf(PB_MMA), k.b, 0, nullptr, 1);

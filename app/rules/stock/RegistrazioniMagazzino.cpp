@@ -10,6 +10,7 @@
 #include "CommonMessaggi.h"
 #include "CommonRecord.h"
 #include "DataFiles.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "ZEFBtFile.h"
@@ -200,16 +201,16 @@ bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, AvvisoRegola& avviso) {
   if (!tran.Inizia()) return false;
   // Every row to be deleted lets go of its document lines first.
   bool ok = true;
-  unsigned char key[256] = {};
+  orv::RecordKey key;
   const int32_t numero = m->Numero();
   const int16_t da = tutte ? static_cast<int16_t>(-32768) : m->Riga();
-  std::memcpy(key, &numero, 4);
-  std::memcpy(key + 4, &da, 2);
+  key.I32(numero);
+  key.I16(da);
   tag_MMA riga;
   std::vector<tag_MMA> righe;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], riga.bytes, key.b, 0, "MMA");
   for (; st == 0 && riga.Numero() == numero && (tutte || riga.Riga() == m->Riga());
-       st = gBtFile.GetGreaterRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA"))
+       st = gBtFile.GetGreaterRec(&gPB[PB_MMA], riga.bytes, key.b, 0, "MMA"))
     righe.push_back(riga);
   if (st != B_NO_ERROR && st != B_END_OF_FILE) ok = false;
   // The rows' articles first, in one order.

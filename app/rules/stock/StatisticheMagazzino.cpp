@@ -11,7 +11,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "ReadRecArt.h"
 #include "RecordsDocumenti.h"
 #include "ValorizzazioniMagazzino.h"
@@ -56,7 +56,7 @@ EsitoRotazione IndiceDiRotazione(const tag_SelArt& selezione, double oggi, std::
       break;
     }
     std::vector<tag_ARC> links;
-    MagKey key;
+    orv::RecordKey key;
     key.I32(a.Numero()).I32(0);
     tag_ARC l;
     int sl;
@@ -148,7 +148,7 @@ EsitoVendite VenditePerCategorie(double daData, double aData, std::vector<tag_Ve
       righe.push_back(r);
       if (onRiga) onRiga(righe.size() - 1, esito.totale);
     }
-    MagKey key;
+    orv::RecordKey key;
     key.I32(a.Numero()).F64(daData).I32(0).I16(0);
     tag_DFV riga;
     int sr = 0;
@@ -203,7 +203,7 @@ bool ArticoliPerCausali(const tag_SelArt& selezione, const FiltroMovimenti& f, c
       e.causale.resize(12, '\0');
       r.elementi.push_back(e);
     }
-    MagKey key;
+    orv::RecordKey key;
     key.I32(a.Numero()).F64(f.daData).I32(0).I16(0);
     tag_MMA m;
     int sm;
@@ -227,7 +227,7 @@ bool ArticoliPerCausali(const tag_SelArt& selezione, const FiltroMovimenti& f, c
       st = -1;
       break;
     }
-    MagKey key;
+    orv::RecordKey key;
     key.I32(a.Numero()).I32(0);
     tag_ARC l;
     int sl;
@@ -283,9 +283,9 @@ bool ConfrontoEsercizioPrecedente(std::vector<tag_CnfArt>& righe, std::atomic<in
   if (aperto != 0 && aperto != B_FILE_NOT_FOUND) return false;
   const bool precedente = aperto == 0;
   // Two walks in number order, merged.
-  MagKey kA, kP;
+  orv::RecordKey kA, kP;
   RecArt_T a, p;
-  auto leggi = [&](int pb, MagKey& k, RecArt_T& r, const char* where) {
+  auto leggi = [&](int pb, orv::RecordKey& k, RecArt_T& r, const char* where) {
     r.Clear();
     int st = gBtFile.GetGreaterRec(&gPB[pb], &r, k.b, 0, where);
     if (st != 0) r.Clear();

@@ -11,7 +11,8 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
 #include "StatisticheMagazzino.h"
 #include "ZEFMath.h"
 #include "ZEFBtFile.h"
@@ -34,7 +35,7 @@ bool StessoCodice(const RecArt_T& a, const std::string& codice12) {
 
 int ContaArticoliCausaleIVA(const std::string& codice) {
   const std::string c = Codice12(codice);
-  MagKey key;
+  orv::RecordKey key;
   key.I32(0);
   RecArt_T a;
   int n = 0, st;
@@ -47,7 +48,7 @@ int CambiaCausaleIVAArticoli(const std::string& attuale, const std::string& nuov
   const std::string da = Codice12(attuale), a12 = Codice12(nuova);
   CTransazione tran;
   if (!tran.Inizia()) return -1;
-  MagKey key;
+  orv::RecordKey key;
   key.I32(0);
   RecArt_T a;
   int n = 0, st;
@@ -80,7 +81,7 @@ bool LeggiGruppoMMA(const SelGruppoMMA& sel, std::vector<MovimentoGruppo>& movim
   movimenti.clear();
   const std::string causale = Codice12(sel.causale);
   const bool perCausale = causale.find_first_not_of('\0') != std::string::npos;
-  MagKey key;
+  orv::RecordKey key;
   key.I32(sel.daNumero).I16(-32768);
   tag_MMA m;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_MMA), &m, key.b, 0, "CancellaGruppoMovMag()");
@@ -138,7 +139,7 @@ EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamento& avanzamento) {
   EsitoRiaggiornamento e;
   CCommonMagazzino mag;
   avanzamento.Inizio(gBtFile.GetRecordCount(FileOf(PB_MAG), 0));
-  MagKey key;
+  orv::RecordKey key;
   key.I32(0);
   RecArt_T a;
   bool continua = true;
@@ -165,11 +166,11 @@ int ScansioneIncongruenze(const SelIncongruenze& sel, const std::function<void(c
                           std::atomic<int>& running) {
   CCommonMagazzino mag;
   const double data = sel.data == gUtil.MakeDate(gUtil.DatNow()) ? 0 : sel.data;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   RecArt_T a;
   int st = 0;
   while (st == 0 && running.load()) {
-    st = gBtFile.GetGreaterRec(FileOf(PB_MAG), &a, key, 5, "Gt-Mag");
+    st = gBtFile.GetGreaterRec(FileOf(PB_MAG), &a, key.b, 5, "Gt-Mag");
     if (st == 0) {
       st = mag.RiagArticoloAData(&a, data) ? 0 : 1;
       const tag_QtaArt q = a.Qta();
@@ -246,7 +247,7 @@ namespace {
 // An initial-stock movement is already among the article's: 1, 0 when
 // none, -1 after a read error.
 int RimanenzaGiaCaricata(int32_t articolo) {
-  MagKey key;
+  orv::RecordKey key;
   key.I32(articolo).F64(0).I32(0).I16(0);
   tag_MMA m;
   int st;
@@ -267,7 +268,7 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
   }
   e.aperto = true;
   CCommonMagazzino mag;
-  MagKey key;
+  orv::RecordKey key;
   key.I32(0);
   int st = 0;
   while (st == 0) {
@@ -283,7 +284,7 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
       avanzamento(a);
       e.fallito = a.Numero();
       e.descrizione = a.Descrizione();
-      MagKey kp;
+      orv::RecordKey kp;
       kp.I32(a.Numero());
       RecArt_T p;
       const int sp = gBtFile.GetEqualRec(FileOf(PB_MAG_PREC), &p, kp.b, 0, nullptr, 1);

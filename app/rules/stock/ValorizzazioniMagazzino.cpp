@@ -9,7 +9,8 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
 #include "ReadRecArt.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -42,7 +43,7 @@ double Prezzo(const tag_QtaArt& b, int32_t base) {
 bool LeggiLinks(int32_t articolo, double data, double oggi, std::vector<tag_ARC>& links) {
   CCommonMagazzino mag;
   links.clear();
-  MagKey key;
+  orv::RecordKey key;
   key.I32(articolo).I32(0);
   tag_ARC link;
   int st;

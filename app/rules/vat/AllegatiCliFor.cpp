@@ -16,6 +16,7 @@
 #include "FixedRecordWriter.h"
 #include "Identificativi.h"
 #include "Format.h"
+#include "RecordKey.h"
 #include "RecordsTabelle.h"
 #include "SpreadsheetXml.h"
 #include "ZEFBtFile.h"
@@ -124,11 +125,11 @@ TotaliRigaAllegati TotaliAllegati(const tag_RecAna& a) {
 bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& righe, std::atomic<int>& running,
                       const std::function<void()>& dopoRecord) {
   righe.clear();
-  unsigned char k[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey k;
   int status = 0;
   while (running.load()) {
     tag_RecAna a;
-    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k, 2, allegati_cli_for::kDove);
+    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k.b, 2, allegati_cli_for::kDove);
     if (dopoRecord) dopoRecord();
     if (status != 0) break;
     if (!FiltroAllegati(a, sel) || !BloccoAnnoAllegati(a)) continue;
@@ -138,11 +139,11 @@ bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& r
   if (status != B_END_OF_FILE || !running.load()) return false;
 
   if (allegati_cli_for::ApriAnagraficaSuccessiva() == 0) {
-    std::memset(k, 0, sizeof k);
+    k = orv::RecordKey();
     status = 0;
     while (running.load()) {
       tag_RecAna a;
-      status = gBtFile.GetGreaterRec(&gPB[PB_PDC_SUCC], &a, k, 2, allegati_cli_for::kDoveSuccessivo);
+      status = gBtFile.GetGreaterRec(&gPB[PB_PDC_SUCC], &a, k.b, 2, allegati_cli_for::kDoveSuccessivo);
       if (dopoRecord) dopoRecord();
       if (status != 0) break;
       if (!FiltroAllegati(a, sel) || !BloccoPrecAllegati(a)) continue;

@@ -15,6 +15,7 @@
 #include "FieldText.h"
 #include "Format.h"
 #include "PlainText.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RegistroIva.h"
 #include "ZEFBtFile.h"
@@ -28,9 +29,9 @@ namespace {
 // A table record by its 12-character code, silently: false when missing.
 template <typename R>
 bool LeggiCausaleEstrazione(int file, const char* codice, R* rec) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, codice, 12);
-  return gBtFile.GetEqualRec(&gPB[file], rec, key, 0, nullptr, 1) == 0;
+  orv::RecordKey key;
+  key.Add(codice, 12);
+  return gBtFile.GetEqualRec(&gPB[file], rec, key.b, 0, nullptr, 1) == 0;
 }
 
 void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon& r) {

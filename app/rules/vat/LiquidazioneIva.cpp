@@ -9,6 +9,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "Format.h"
+#include "RecordKey.h"
 #include "RegistroIva.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -57,13 +58,13 @@ namespace {
 // Month slot mese of the stored progressives record k of register tipo:
 // 1 when read (zero blocks when the record is missing), 0 on a read error.
 int BlocchiSalvati(int tipo, const ChiaveProgressivo& k, int mese, BlocchiIVA* b) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   const int16_t kind = static_cast<int16_t>(tipo);
-  std::memcpy(key, &kind, 2);
-  std::memcpy(key + 2, &k.first, 2);
-  std::memcpy(key + 4, &k.second, 8);
+  key.I16(kind);
+  key.I16(k.first);
+  key.F64(k.second);
   tag_PIV rec;
-  const int status = gBtFile.CheckExistRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA");
+  const int status = gBtFile.CheckExistRec(&gPB[PB_PIV], &rec, key.b, 0, "ProIVA");
   *b = status == 0 ? LeggiBlocchi(rec, mese) : BlocchiIVA{};
   return status == 0 || status == B_KEY_VALUE_NOT_FOUND ? 1 : 0;
 }

@@ -9,24 +9,24 @@
 #include "CommonContabilita.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
-#include "MagKey.h"
+#include "RecordKey.h"
 #include "RegistroIva.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 
 double CCommonContabilita::GetProgressivoIVA(int tipo, int mese) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   const int16_t kind = static_cast<int16_t>(tipo);
-  std::memcpy(key, &kind, 2);
+  key.I16(kind);
   const int16_t esenzione = std::numeric_limits<int16_t>::min();
   const double aliquota = -DBL_MAX;
-  std::memcpy(key + 2, &esenzione, 2);
-  std::memcpy(key + 4, &aliquota, 8);
+  key.I16(esenzione);
+  key.F64(aliquota);
   double totale = 0.0;
   for (bool primo = true;; primo = false) {
     tag_PIV rec;
-    int status = primo ? gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA")
-                       : gBtFile.GetGreaterRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA");
+    int status = primo ? gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &rec, key.b, 0, "ProIVA")
+                       : gBtFile.GetGreaterRec(&gPB[PB_PIV], &rec, key.b, 0, "ProIVA");
     if (status != 0 || rec.TipoIVA() != kind) break;
     // Ordinary VAT and the deductible parts of the 50 % and 60 % blocks;
     // split payment and 100 % don't count.
@@ -37,7 +37,7 @@ double CCommonContabilita::GetProgressivoIVA(int tipo, int mese) {
 
 std::vector<tag_PIV> LeggiProgressiviIva() {
   std::vector<tag_PIV> out;
-  MagKey k;
+  orv::RecordKey k;
   k.I16(INT16_MIN).I16(INT16_MIN).F64(-DBL_MAX);
   tag_PIV p;
   for (int st = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, k.b, 0, "ProIVA"); st == 0;
@@ -47,10 +47,10 @@ std::vector<tag_PIV> LeggiProgressiviIva() {
 }
 
 int CCommonContabilita::GetRecordCreditiIVA(tag_TabCIVA* rec) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, tag_TabCIVA::kCodice, 4);
+  orv::RecordKey key;
+  key.Add(tag_TabCIVA::kCodice, 4);
   uint32_t len = tag_TabCIVA::kSize;
-  int status = gBtFile.CheckExistTabRec(&gPB[PB_TAB], rec, &len, key, 0, "CIP");
+  int status = gBtFile.CheckExistTabRec(&gPB[PB_TAB], rec, &len, key.b, 0, "CIP");
   if (status == B_KEY_VALUE_NOT_FOUND) {
     rec->Clear();
     rec->SetCodiceTabella(tag_TabCIVA::kCodice);
@@ -61,11 +61,11 @@ int CCommonContabilita::GetRecordCreditiIVA(tag_TabCIVA* rec) {
 }
 
 int CCommonContabilita::PutRecordCreditiIVA(tag_TabCIVA* rec) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, tag_TabCIVA::kCodice, 4);
+  orv::RecordKey key;
+  key.Add(tag_TabCIVA::kCodice, 4);
   tag_TabCIVA scratch;
   uint32_t len = tag_TabCIVA::kSize;
-  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], &scratch, &len, key, 0, "CIP") != 0) return 0;
+  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], &scratch, &len, key.b, 0, "CIP") != 0) return 0;
   rec->SetCodiceTabella(tag_TabCIVA::kCodice);
   len = tag_TabCIVA::kSize;
   return gBtFile.UpdateTabRec(&gPB[PB_TAB], rec, &len, "CIP") == 0 ? 1 : 0;

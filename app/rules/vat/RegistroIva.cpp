@@ -17,6 +17,7 @@
 #include "DataGlobals.h"
 #include "ElementoIva.h"
 #include "ZEFBtFile.h"
+#include "RecordKey.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -29,19 +30,16 @@ double Somma(double a, double b) { return gMath.AdjustDouble(a + b); }
 
 // Lowest values of the key segments, so that a Get Greater Equal starts
 // at the first key.
-void ChiaveMinima(int tipo, unsigned char* key) {
+orv::RecordKey ChiaveMinima(int tipo) {
   const int16_t i16 = std::numeric_limits<int16_t>::min();
   const int32_t i32 = std::numeric_limits<int32_t>::min();
   const double d = -DBL_MAX;
-  if (tipo == REGIVA_CORRISPETTIVI) {  // key 2: date, number, row
-    std::memcpy(key, &d, 8);
-    std::memcpy(key + 8, &i32, 4);
-    std::memcpy(key + 12, &i16, 2);
-  } else {  // keys 3 and 4: register group, reference, time stamp
-    std::memcpy(key, &i16, 2);
-    std::memcpy(key + 2, &i16, 2);
-    std::memcpy(key + 4, &d, 8);
-  }
+  orv::RecordKey key;
+  if (tipo == REGIVA_CORRISPETTIVI)  // key 2: date, number, row
+    key.F64(d).I32(i32).I16(i16);
+  else  // keys 3 and 4: register group, reference, time stamp
+    key.I16(i16).I16(i16).F64(d);
+  return key;
 }
 
 }  // namespace
@@ -217,11 +215,10 @@ CRegistroIVA::Esito CRegistroIVA::Raccogli(int tipoRegistro, int primo, int ulti
 
   static const char* const kDove[] = {"Get Reg.IVA Ven (0)", "Get Reg.IVA Acq (0)", "Get Reg.IVA Cor (0)"};
   const int8_t chiave = tipo == REGIVA_VENDITE ? 3 : tipo == REGIVA_ACQUISTI ? 4 : 2;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  registro_iva::ChiaveMinima(tipo, key);
+  orv::RecordKey key = registro_iva::ChiaveMinima(tipo);
   std::unordered_map<int32_t, tag_RecAna> nomi;  // counterparts read so far
   tag_MCO m;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, chiave, kDove[tipo]);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key.b, chiave, kDove[tipo]);
   while (status == 0) {
     const tag_MovCon r = m.MovCon();
     if (gMath.Range(gUtil.MonthFromDate(r.DataRegistrazione()), da, a) == 0) {
@@ -251,7 +248,7 @@ CRegistroIVA::Esito CRegistroIVA::Raccogli(int tipoRegistro, int primo, int ulti
         Accumula(reg);
       }
     }
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, chiave, kDove[tipo]);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key.b, chiave, kDove[tipo]);
   }
   if (status != B_END_OF_FILE) return esito;
   if (tipo == REGIVA_CORRISPETTIVI)
@@ -280,14 +277,14 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro, AvvisoRegola* avviso) {
   if (!tran.Inizia()) return 0;
   bool ok = true;
   std::set<ChiaveProgressivo> visti;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
+  orv::RecordKey key;
   const int16_t minimo = std::numeric_limits<int16_t>::min();
   const double dmin = -DBL_MAX;
-  std::memcpy(key, &tipo, 2);
-  std::memcpy(key + 2, &minimo, 2);
-  std::memcpy(key + 4, &dmin, 8);
+  key.I16(tipo);
+  key.I16(minimo);
+  key.F64(dmin);
   tag_PIV rec;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA");
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &rec, key.b, 0, "ProIVA");
   while (ok && status == 0 && rec.TipoIVA() == tipo) {
     const ChiaveProgressivo k{rec.Esenzione(), rec.Aliquota()};
     visti.insert(k);
@@ -299,7 +296,7 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro, AvvisoRegola* avviso) {
       ok = gBtFile.DeleteRec(&gPB[PB_PIV], "ProIVA") == 0;
     else if (cambia)
       ok = gBtFile.UpdateRec(&gPB[PB_PIV], &rec, "ProIVA") == 0;
-    if (ok) status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA");
+    if (ok) status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &rec, key.b, 0, "ProIVA");
   }
   if (ok && status != 0 && status != B_END_OF_FILE) ok = false;
   for (auto it = nuovi.begin(); ok && it != nuovi.end(); ++it) {

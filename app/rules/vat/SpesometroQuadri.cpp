@@ -20,6 +20,7 @@
 #include "Identificativi.h"
 #include "LetturaMovimenti.h"
 #include "PlainText.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -33,9 +34,9 @@ constexpr size_t kLunghezzaSpesometro = 1797;
 constexpr double kMassimoNoveCifre = 999999999.0, kMassimoOttoCifre = 99999999.0;
 
 bool NomeLetto(int32_t numero, tag_RecAna* a) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, &numero, 4);
-  return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key, 0, nullptr, 1) == 0;
+  orv::RecordKey key;
+  key.I32(numero);
+  return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key.b, 0, nullptr, 1) == 0;
 }
 
 RigaSpesometro Riga(const tag_MovCon& r, const tag_RecAna& a, bool letto) {

@@ -278,7 +278,8 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
          DBL(Prezzo, 261), DBL(Sconto1, 269), DBL(Sconto2, 277), DBL(Valore, 285), DBL(Aumento, 309));
   RECORD(tag_DIB, I32(Padre, 0), I32(Cliente, 4), I32(Ordine, 8), I32(Componente, 12), DBL(Quantita, 16),
          DBL(RapportoUM, 24), DBL(QuantitaImballo, 32), CHR(Flags, 40));
-  RECORD(tag_CTG, I16(Numero, 0), I16(Numero2, 2), TXT(Descrizione, 4, 20));
+  RECORD(tag_CTG, I16(Numero, 0), I16(Numero2, 2), TXT(Descrizione, 4, 20), I16(Tipologia, 25), I32(ContoVendite, 27),
+         I32(ContoAcquisti, 31), I32(ColoreTesto, 35), I32(ColoreSfondo, 39));
   RECORD(tag_MAC, TXT(Codice, 0, 12), TXT(Descrizione, 12, 32));
   RECORD(tag_MAR, TXT(Macchina, 0, 12), I32(Articolo, 12), TXT(Chiave1, 16, 20), I32(Progressivo, 44));
   RECORD(tag_LIF, I32(Articolo, 0), I16N(Anno, 4, 10, 64), DBLN(Quantita, 6, 10, 64), DBLN(CostoUnitario, 14, 10, 64));
@@ -289,9 +290,9 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
          CHR(SegnoScarichiNonValorizzati, 79), CHR(SegnoRimanenzeIniziali, 80), CHR(SegnoOrdiniClienti, 81),
          CHR(SegnoOrdiniFornitori, 82), CHR(GestioneDistintaBase, 83), CHR(FlagCausale, 84), CHR(SegnoDepositi, 85),
          CHR(SegnoScarti, 86), CHR(AggPrezzoAcquisto, 87), I32(ClienteCollegato, 88), CHR(AggPrezzoVendita, 92),
-         TXT(Descrizione, 117, 40), DBL(Quantita, 157), DBL(Prezzo, 165), DBL(DataRapporto, 173), I16(Turno, 181),
-         TXT(Capoturno, 183, 20), TXT(Macchina, 203, 12), DBL(Valore, 215), I16(Riservato, 223),
-         DBL(DataCreazione, 225), DBL(DataModifica, 233), DBL(PrezzoListino, 289));
+         TXT(Riserva1, 93, 24), TXT(Descrizione, 117, 40), DBL(Quantita, 157), DBL(Prezzo, 165), DBL(DataRapporto, 173),
+         I16(Turno, 181), TXT(Capoturno, 183, 20), TXT(Macchina, 203, 12), DBL(Valore, 215), I16(Riservato, 223),
+         DBL(DataCreazione, 225), DBL(DataModifica, 233), DBL(PrezzoListino, 289), TXT(Riserva2, 297, 215));
   RECORD(tag_Lav, DBL(Data, 0), I32(Numero, 8), I32(Articolo, 12), I32(Numero2, 16), DBL(Data2, 36));
   RECORD(tag_MLa, I32(Numero, 0), DBL(Data, 4), DBL(Data2, 12), I32(Numero2, 20), I32(Articolo, 24),
          TXT(Codice, 32, 12), DBL(Data3, 44));
@@ -388,7 +389,7 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
          TXT(Natura, 90, 12), TXT(XmlTipoDato, 102, 10), TXT(XmlTesto, 112, 60), TXT(XmlNumero, 172, 30),
          TXT(XmlData, 202, 10));
   RECORD(tag_PGM, TXT(Codice, 0, 16), TXT(Descrizione, 16, 30), I16(Tipo, 46), I16N(Giorni, 48, 12, 2),
-         I16N(PercImponibile, 72, 12, 2), I16N(PercIVA, 96, 12, 2), I32(Flags, 120));
+         I16N(PercImponibile, 72, 12, 2), I16N(PercIVA, 96, 12, 2), I32(Flags, 120), I16(Modalita, 124));
   RECORD(tag_BAN, I32(Numero, 0), TXT(ABI, 4, 5), TXT(CAB, 9, 5), TXT(Descrizione, 14, 40), TXT(Agenzia, 54, 40),
          TXT(Indirizzo, 94, 40), TXT(Citta, 139, 38));
   RECORD(tag_CMN, TXT(Comune, 0, 38), TXT(Provincia, 38, 2), TXT(CAP, 40, 5), TXT(CodiceBelfiore, 45, 4),

@@ -26,7 +26,10 @@
 #include "EditPagamentoFattura.h"
 #include "EditScadenza.h"
 #include "Filiali.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
+#include "CommonRoutines.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
 #include "OperazioniFattura.h"
@@ -390,7 +393,7 @@ class ScenarioFatturaTest : public EditFatturaTest {
   }
   static std::vector<tag_SCL> Scadenze(double data, int32_t numero) {
     std::vector<tag_SCL> out;
-    MagKey k;
+    orv::RecordKey k;
     k.F64(data).I32(numero).I32(0).F64(0).I16(0);
     tag_SCL s;
     int st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "", 1);

@@ -18,7 +18,9 @@
 #include "Format.h"
 #include "GenerazioneFatture.h"
 #include "CommonTmpFile.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "StockFixture.h"
 #include "ZEFUtil.h"
 
@@ -150,7 +152,7 @@ class GenerazioneFixture : public StockFixture {
   // The rows of the working file in key 1 order.
   static std::vector<tag_GenFatDaBol> Righe() {
     std::vector<tag_GenFatDaBol> out;
-    MagKey k;
+    orv::RecordKey k;
     tag_GenFatDaBol r;
     int st = gBtFile.GetGreaterEqualRec(&gPBTmp[0], r.bytes, k.b, 1, nullptr, 1);
     for (; st == 0; st = gBtFile.GetGreaterRec(&gPBTmp[0], r.bytes, k.b, 1, nullptr, 1)) out.push_back(r);
@@ -189,7 +191,7 @@ class GenerazioneFixture : public StockFixture {
   }
   static std::vector<tag_DFV> RigheFattura(const tag_FDV& f) {
     std::vector<tag_DFV> out;
-    MagKey k;
+    orv::RecordKey k;
     k.F64(f.Data()).I32(f.Numero()).I16(0);
     tag_DFV d;
     int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], d.bytes, k.b, 0, nullptr, 1);
@@ -217,7 +219,7 @@ class GenerazioneFixture : public StockFixture {
       std::map<int16_t, int16_t> rigaDi;  // note line -> invoice line
       for (const tag_DFV& d : RigheFattura(f))
         if (d.NumeroBolla() == b.Numero()) rigaDi[d.RigaBolla()] = d.Riga();
-      MagKey k;
+      orv::RecordKey k;
       k.F64(b.Data()).I32(b.Numero()).I16(0);
       tag_DBV l;
       int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DBV], l.bytes, k.b, 0, nullptr, 1);

@@ -15,7 +15,9 @@
 #include "ContabilitaFixture.h"
 #include "EditPagamentoFattura.h"
 #include "EditScadenza.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -88,7 +90,7 @@ class PagamentiTest : public ContabilitaFixture {
   // Payments of the invoice in key order.
   std::vector<tag_PFV> Pagamenti() {
     std::vector<tag_PFV> out;
-    MagKey k;
+    orv::RecordKey k;
     k.F64(fattura_.Data()).I32(fattura_.Numero()).I32(0).F64(0).I16(0);
     tag_PFV p;
     int st = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 0, "", 1);

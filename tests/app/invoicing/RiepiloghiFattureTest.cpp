@@ -11,7 +11,8 @@
 #include "CodiceFiscale.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "CommonRoutines.h"
 #include "ZEFBtFile.h"
 #include "PdfCheck.h"
 #include "ReportList.h"
@@ -375,7 +376,7 @@ TEST_F(RiepilogoProvvigioniTest, AnAgentThatCannotBeReadLeavesThePreviousList) {
   ASSERT_TRUE(d.GetDlgItem(ID_FILE_PRINT)->isEnabled());
 
   tag_RecAna agente;
-  MagKey k;
+  orv::RecordKey k;
   k.I32(kAgente);
   ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_PDC], agente.bytes, k.b, 0, nullptr, 1), 0);
   ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_PDC]), 0);

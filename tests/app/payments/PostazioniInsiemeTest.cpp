@@ -14,7 +14,9 @@
 #include "BtrTesting.h"
 #include "ContabilizzazioniFixture.h"
 #include "DataChecker.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "PostazioniServer.h"
 
 namespace postazioni_insieme {
@@ -108,7 +110,7 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
   // Numbers of the documents of pb dated data (key 0: date, number).
   template <typename Testata>
   std::vector<int32_t> Numeri(int pb, double data) {
-    MagKey k;
+    orv::RecordKey k;
     k.F64(data).I32(INT32_MIN);
     Testata t;
     std::vector<int32_t> out;

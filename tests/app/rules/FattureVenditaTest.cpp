@@ -15,7 +15,9 @@
 #include "CommonFDV.h"
 #include "FattureDaStampare.h"
 #include "Format.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "MessageBox.h"
 #include "FixtureRecords.h"
 #include "StockFixture.h"
@@ -96,7 +98,7 @@ class FattureVenditaTest : public StockFixture {
   std::vector<tag_SCL> Scadenze(const tag_FDV& f, int32_t cliente = 0) {
     std::vector<tag_SCL> out;
     tag_SCL s;
-    MagKey k;
+    orv::RecordKey k;
     k.F64(f.Data()).I32(f.Numero()).I32(cliente ? cliente : f.Cliente()).F64(-1e300).I16(INT16_MIN);
     int st = gBtFile.GetGreaterEqualRec(&gPB[PB_SCL], &s, k.b, 3, "", 1);
     for (; st == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero();

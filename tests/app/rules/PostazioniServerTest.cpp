@@ -12,7 +12,9 @@
 
 #include "ContabilitaFixture.h"
 #include "DataRoot.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "PgTestServer.h"
 #include "PostazioniServer.h"
 #include "StockFixture.h"
@@ -248,7 +250,7 @@ TEST_F(PostazioniMagazzinoTest, TwoWorkstationsWritingStockMovementsAtOnceEachGe
   EXPECT_EQ(esiti, std::vector<int>(kPostazioni, 0));
 
   std::set<int32_t> numeri;
-  MagKey key;
+  orv::RecordKey key;
   tag_MMA m;
   double quantita = 0;
   for (int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], &m, key.b, 0, nullptr, 1); st == 0;

@@ -5,7 +5,9 @@
 
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
-#include "MagKey.h"
+#include "RecordKey.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 
 using namespace contabilita_test;
 
@@ -112,7 +114,7 @@ class ScadenzeTest : public ContabilitaFixture {
   static std::vector<tag_SCL> Scadenze(int pb, const tag_FDV& f) {
     std::vector<tag_SCL> out;
     tag_SCL s;
-    MagKey k;
+    orv::RecordKey k;
     k.F64(f.Data()).I32(f.Numero()).I32(f.Cliente()).F64(0).I16(0);
     int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &s, k.b, 3, "", 1);
     while (st == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero() && s.Cliente() == f.Cliente()) {
