@@ -898,6 +898,11 @@ int CCommonRecord::PutRecordMovimentoContabile(tag_MCO* rec, tag_MCO* old) {
   return PutWith(PB_MCO, rec, old, "Movimento Contabile",
                  [this](tag_MCO* o) { return GetRecordMovimentoContabile(o, 0, 1); });
 }
+int CCommonRecord::PutRecordsMovimentoContabile(std::vector<tag_MCO>& recs) {
+  std::vector<const void*> records;
+  for (tag_MCO& r : recs) records.push_back(&r);
+  return Ok(gBtFile.InsertRecs(F(PB_MCO), records, "Movimento Contabile"));
+}
 int CCommonRecord::DelRecordMovimentoContabile(tag_MCO* rec) {
   return DelWith(PB_MCO, rec, "Movimento Contabile",
                  [this](tag_MCO* r) { return GetRecordMovimentoContabile(r, 0, 1); });

@@ -200,6 +200,8 @@ class CCommonRecord {
   int GetRecordMovimentoContabile(tag_MCO* rec, int key = 0, int report = 1, int32_t numero = 0, int16_t riga = 0);
   int UpdateRecordMovimentoContabile(tag_MCO* rec);
   int PutRecordMovimentoContabile(tag_MCO* rec, tag_MCO* old = nullptr);
+  // Rows of one movement, stored in one call.
+  int PutRecordsMovimentoContabile(std::vector<tag_MCO>& recs);
   int DelRecordMovimentoContabile(tag_MCO* rec);
   // Stock movements.
   int CheckRecordMovimentoDiMagazzino(tag_MMA* rec);

@@ -311,6 +311,8 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
   int rinumerazioni = 0;
 
   bool scrittaIvaVendite = false, scrittaIvaAcquisti = false, postoSecondo = false;
+  // The rows after the first numbered one, stored together once built.
+  std::vector<tag_MCO> resto;
   for (size_t i = 0; ok && i < righe.size(); ++i) {
     tag_MCO rec;
     rec.SetMovCon(righe[i]);
@@ -360,7 +362,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
       if (status == B_DUPLICATE_KEY_VALUE) gBtFile.MessageSalvataggioConcorrente();
       ok = status == 0;
     } else {
-      ok = gCommonRecord.PutRecordMovimentoContabile(&rec);
+      resto.push_back(rec);
     }
     if (ok) {
       const tag_MovCon riga = rec.MovCon();
@@ -369,6 +371,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     if (tipo == MCO_IVA_VENDITE) scrittaIvaVendite = true;
     if (tipo == MCO_IVA_ACQUISTI) scrittaIvaAcquisti = true;
   }
+  if (ok && !resto.empty()) ok = gCommonRecord.PutRecordsMovimentoContabile(resto);
 
   if (!transazioneChiamante) {
     ok = tran.Chiudi(ok) ? 1 : 0;
