@@ -148,7 +148,7 @@ void CCancellaGruppoMovCon::Avvia() {
   m_pBarra->setRange(m_Sel.daNumero, std::max(m_Sel.daNumero, m_Sel.aNumero));
   m_pBarra->setValue(m_Sel.daNumero);
   EseguiQui([this](std::atomic<int>& running) {
-    AvvisiContabili avvisi;
+    std::vector<Avviso> avvisi;
     m_nStatus = orv::accounting::CancellaGruppoMovCon(
         m_Sel, running,
         [this](int32_t numero) {

@@ -432,7 +432,7 @@ void CEditMovimentoContabile::OnOK() {
   normale_->SalvaLarghezzeColonne();
   righe_->SalvaLarghezzeColonne();
   if (m_nModo == kCancellazione && AskConfirmDelete() == win::IDYES) {
-    AvvisiContabili avvisi;
+    std::vector<Avviso> avvisi;
     const int cancellato = CancellaMovimento(&m_Movimento, &avvisi);
     MostraAvvisi(avvisi);
     if (!cancellato) AfxMessageBox("Il movimento non è stato cancellato."_cp, MB_OK | MB_ICONSTOP);

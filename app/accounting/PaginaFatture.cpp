@@ -419,7 +419,7 @@ void CEditMovimentoContabileFatture::OnMemorizza() {
   if (AskConfirmOperation() != win::IDYES) return;
   frame_->CopiaDocumentoDescrizione();
   frame_->ControllaTestata();
-  AvvisiContabili avvisi;
+  std::vector<Avviso> avvisi;
   const Esito e = SalvaFattura(frame_->Modo(), &frame_->Movimento(), tipo_, frame_->Parametri(), linee_,
                                &frame_->Memorizzato(), righe_, &totali_, corretto_ ? &riepilogo_ : nullptr, &avvisi);
   MostraAvvisi(avvisi);

@@ -68,7 +68,7 @@ bool CRiallineaCauIVAInMovCon::OnInitDialog() {
 }
 
 void CRiallineaCauIVAInMovCon::Elabora() {
-  AvvisiContabili avvisi;
+  std::vector<Avviso> avvisi;
   const int status = EseguiPasso([this, &avvisi] { return RiallineaCausaliIVAMovCon(*this, &avvisi); });
   MostraAvvisi(avvisi);
   if (status != B_END_OF_FILE)

@@ -24,7 +24,7 @@ std::vector<cmd::MenuDialog> MenuDialogs() {
       Acquisizione(cmd::kAcquisizioneTipiPagamento, orv::exchange::ImportazioneTipiPagamento,
                    "Acquisizione Pagamenti da File TXT"),
       Acquisizione(
-          cmd::kAcquisizioneFatture, [] { return orv::exchange::ImportazioneFatture(MostraAvvisoDocumento); },
+          cmd::kAcquisizioneFatture, [] { return orv::exchange::ImportazioneFatture(MostraAvviso); },
           "Acquisizione Fatture da File TXT"),
       Acquisizione(cmd::kAcquisizioneScadenze, orv::exchange::ImportazioneScadenze,
                    "Acquisizione Scadenze da File TXT"),

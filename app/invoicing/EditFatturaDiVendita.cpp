@@ -564,8 +564,7 @@ int CEditFatturaDiVendita::MemorizzaTestata() {
     if (r == win::IDCANCEL) return 0;
     causale = r == win::IDYES ? 1 : 0;
   }
-  if (!orv::invoicing::MemorizzaTestata(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata, causale,
-                                        MostraAvvisoDocumento))
+  if (!orv::invoicing::MemorizzaTestata(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata, causale, MostraAvviso))
     return 0;
   scadenze_->RefreshScadenze();
   pagamenti_->RefreshPagamenti();
@@ -594,7 +593,7 @@ void CEditFatturaDiVendita::OnOK() {
       return;
     }
     // A deletion that could not be committed leaves the dialog open.
-    if (!orv::invoicing::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata, MostraAvvisoDocumento)) return;
+    if (!orv::invoicing::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata, MostraAvviso)) return;
     Esci(win::IDOK);
     return;
   }

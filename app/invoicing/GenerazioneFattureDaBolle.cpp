@@ -62,7 +62,7 @@ QIcon Icona(bool attiva) {
 }  // namespace generazione_fatture_da_bolle
 
 CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::CDialog(parent) {
-  m_Gen.SetInterlocutore(MostraAvvisoDocumento);
+  m_Gen.SetInterlocutore(MostraAvviso);
   setWindowTitle("Generazione fatture da bolle");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();

@@ -357,7 +357,7 @@ void CParametriFatturazione::Salva() {
     return;
   }
   // A save that fails (the record layer has said why) keeps what was typed.
-  if (MemorizzaValoriFatturazione(m_Valori, m_Letti, MostraAvvisoDocumento)) EndDialog(win::IDOK);
+  if (MemorizzaValoriFatturazione(m_Valori, m_Letti, MostraAvviso)) EndDialog(win::IDOK);
 }
 
 void CParametriFatturazione::OnOK() { Salva(); }

@@ -26,6 +26,7 @@
 #include "NamesLayout.h"
 #include "ListaPerAnagrafica.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "Storico.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -79,9 +80,9 @@ orv::ui::EditDecl EditCliFor(bool cliente) {
 namespace {
 // The rule's answer, its refusal shown: true when the name may be deleted.
 bool CliForCancellabile(bool cliente, int32_t numero) {
-  AvvisoRegola rifiuto;
+  Avviso rifiuto;
   const int ok = cliente ? CheckCancellaCliente(numero, rifiuto) : CheckCancellaFornitore(numero, rifiuto);
-  if (!rifiuto.Vuoto()) win::AfxMessageBox(rifiuto.testo, rifiuto.tipo);
+  if (!rifiuto.Vuoto()) MostraAvviso(rifiuto);
   return ok != 0;
 }
 }  // namespace
@@ -379,9 +380,9 @@ void CEditCliFor::CheckPartitaIVA() {
   UpdateData(true);
   char piva[12] = {};
   std::memcpy(piva, Ana()->PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
-  AvvisoRegola avviso;
+  Avviso avviso;
   CCommonAnagrafica().CheckPartitaIVA(piva, avviso);
-  if (!avviso.Vuoto()) win::AfxMessageBox(avviso.testo, avviso.tipo);
+  if (!avviso.Vuoto()) MostraAvviso(avviso);
   const tag_RecAna loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   tag_RecAna found;
   found.SetTipo(Kind());
@@ -401,9 +402,9 @@ void CEditCliFor::CheckCodiceFiscale() {
   UpdateData(true);
   char cf[17] = {};
   std::memcpy(cf, Ana()->CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth);
-  AvvisoRegola avviso;
+  Avviso avviso;
   CCommonAnagrafica().CheckCodiceFiscale(cf, avviso);
-  if (!avviso.Vuoto()) win::AfxMessageBox(avviso.testo, avviso.tipo);
+  if (!avviso.Vuoto()) MostraAvviso(avviso);
 }
 
 void CEditCliFor::CheckMastroNumero() {

@@ -21,6 +21,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "NamesLayout.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -90,9 +91,9 @@ bool CEditSottoconto::OnInitDialog() {
 
 void CEditSottoconto::OnOK() {
   if (m_nModo == EDIT_CANCELLAZIONE) {
-    AvvisoRegola rifiuto;
+    Avviso rifiuto;
     if (!orv::names::CheckCancellaSottoconto(Ana()->Numero(), rifiuto)) {
-      win::AfxMessageBox(rifiuto.testo, rifiuto.tipo);
+      MostraAvviso(rifiuto);
       return;
     }
   }
@@ -127,8 +128,8 @@ void CEditSottoconto::CheckIBAN() {
   char iban[tag_RecAna::kIBANWidth + 1] = {};
   const std::string testo = orv::ui::F(this, kIBAN).GetEditText();
   std::memcpy(iban, testo.data(), std::min(testo.size(), tag_RecAna::kIBANWidth));
-  AvvisoRegola avviso;
-  if (!CCommonAnagrafica().CheckIBAN(iban, avviso)) win::AfxMessageBox(avviso.testo, avviso.tipo);
+  Avviso avviso;
+  if (!CCommonAnagrafica().CheckIBAN(iban, avviso)) MostraAvviso(avviso);
 }
 
 bool CEditSottoconto::AcceptMastro(const tag_RecAna& r) {

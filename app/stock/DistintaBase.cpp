@@ -30,6 +30,7 @@
 #include "ListMessages.h"
 #include "Magazzino.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "MyListCtrl.h"
 #include "RecordExchange.h"
 #include "RecordKey.h"
@@ -264,7 +265,7 @@ void CDistintaBase::CaricaArticolo(bool nuovo) {
   CCommonDiBa diba;
   // Each read says what stopped it.
   const auto avvisa = [&diba] {
-    if (const AvvisoRegola& a = diba.UltimoAvviso(); !a.Vuoto()) win::AfxMessageBox(a.testo, a.tipo);
+    if (const Avviso& a = diba.UltimoAvviso(); !a.Vuoto()) MostraAvviso(a);
   };
   CDiBaTree tree(m_pTree);
   diba.LoadTreeDiBa(articolo, cliente, &tree);

@@ -24,6 +24,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "DiBaTree.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
@@ -100,7 +101,7 @@ void CaricaDistinta(QTreeWidget* albero, int32_t articolo, int32_t cliente) {
   CDiBaTree tree(albero);
   CCommonDiBa diba;
   diba.LoadTreeDiBa(articolo, cliente, &tree);
-  if (const AvvisoRegola& a = diba.UltimoAvviso(); !a.Vuoto()) win::AfxMessageBox(a.testo, a.tipo);
+  if (const Avviso& a = diba.UltimoAvviso(); !a.Vuoto()) MostraAvviso(a);
 }
 
 }  // namespace

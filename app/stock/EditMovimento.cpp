@@ -26,6 +26,7 @@
 #include "ListMessages.h"
 #include "Magazzino.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "RecordExchange.h"
 #include "RecordKey.h"
 #include "RecordsAnagrafica.h"
@@ -450,9 +451,9 @@ bool CEditMovimentoDiMagazzino::Inserisci() {
     ordini = win::AfxMessageBox("Scarico gli ordini dei componenti ?", win::MB_YESNO | win::MB_ICONEXCLAMATION) ==
              win::IDYES;
   }
-  AvvisoRegola rifiuto;
+  Avviso rifiuto;
   if (!InserisciMovimentoMagazzino(&m, componenti, ordini, rifiuto)) {
-    if (!rifiuto.Vuoto()) win::AfxMessageBox(rifiuto.testo, rifiuto.tipo);
+    if (!rifiuto.Vuoto()) MostraAvviso(rifiuto);
     return false;
   }
   std::memcpy(m_Record.data(), m.bytes, tag_MMA::kSize);
@@ -493,9 +494,8 @@ void CEditMovimentoDiMagazzino::Cancella() {
   } else {
     return;
   }
-  AvvisoRegola rifiuto;
-  if (!CancellaMovimentoMagazzino(&m, tutte, rifiuto) && !rifiuto.Vuoto())
-    win::AfxMessageBox(rifiuto.testo, rifiuto.tipo);
+  Avviso rifiuto;
+  if (!CancellaMovimentoMagazzino(&m, tutte, rifiuto) && !rifiuto.Vuoto()) MostraAvviso(rifiuto);
 }
 
 void CEditMovimentoDiMagazzino::OnOK() {

@@ -5,23 +5,6 @@
 #include "MessageBox.h"
 #include "ZEFBtFile.h"
 
-bool MostraAvvisoDocumento(const AvvisoDocumento& avviso) {
-  switch (avviso.tipo) {
-    case AvvisoDocumento::Tipo::Errore:
-      ShowError(avviso.testo);
-      return false;
-    case AvvisoDocumento::Tipo::Attenzione:
-      ShowWarning(avviso.testo);
-      return false;
-    case AvvisoDocumento::Tipo::Domanda:
-      return AskYesNo(avviso.testo) == win::IDYES;
-    case AvvisoDocumento::Tipo::DomandaNo:
-      return win::AfxMessageBox(avviso.testo, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2) ==
-             win::IDYES;
-  }
-  return false;
-}
-
 void MostraAvvisi(const std::vector<AvvisoRiepilogo>& avvisi) {
   for (const AvvisoRiepilogo& a : avvisi) {
     if (!a.testo.empty())

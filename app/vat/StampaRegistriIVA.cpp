@@ -16,6 +16,7 @@
 #include "DataGlobals.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "ReportList.h"
 #include "RigheRegistroIVA.h"
 #include "WinTypes.h"
@@ -214,11 +215,11 @@ void CStampaRegistriIVA::OnAggiorna() {
     return;
   }
   if (AfxMessageBox("Confermi l'aggiornamento dei progressivi IVA ?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  AvvisoRegola avviso;
+  Avviso avviso;
   if (AggiornaProgressiviIVA(m_Registro, &avviso))
     AfxMessageBox("Progressivi IVA aggiornati.", MB_OK | MB_ICONINFORMATION);
   else if (!avviso.Vuoto())
-    AfxMessageBox(avviso.testo, avviso.tipo);
+    MostraAvviso(avviso);
 }
 
 std::string CStampaRegistriIVA::Titolo(int pagina) const {

@@ -70,7 +70,8 @@ void MettiCausale(tag_MovCon& r, const tag_CCO& c) {
 }  // namespace chiusure_contabili
 
 int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
-                         const std::function<void(int32_t numero)>& passo, int* cancellati, AvvisiContabili* avvisi) {
+                         const std::function<void(int32_t numero)>& passo, int* cancellati,
+                         std::vector<Avviso>* avvisi) {
   *cancellati = 0;
   CTransazione tran;
   if (!tran.Inizia()) return -1;

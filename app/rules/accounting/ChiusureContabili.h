@@ -38,7 +38,7 @@ struct SelGruppoMovCon {
 // the warnings of the sales invoices found missing.
 int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
                          const std::function<void(int32_t numero)>& passo, int* cancellati,
-                         AvvisiContabili* avvisi = nullptr);
+                         std::vector<Avviso>* avvisi = nullptr);
 
 // ---- Closing and opening ----
 

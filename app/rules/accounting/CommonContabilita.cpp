@@ -127,10 +127,9 @@ int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* 
     // An int16 reference cannot go past 32767: refuse rather than wrap
     // into references that already exist.
     if (k.I16At(2) == 32767) {
-      m_Avvisi.push_back({win::Format("Attenzione!\nIl registro IVA %d ha raggiunto il riferimento 32767.\n"
-                                      "Non è possibile assegnare altri riferimenti."_cp,
-                                      registro),
-                          MB_OK | MB_ICONEXCLAMATION});
+      Attenzione(win::Format("Attenzione!\nIl registro IVA %d ha raggiunto il riferimento 32767.\n"
+                             "Non è possibile assegnare altri riferimenti."_cp,
+                             registro));
       return RIF_ESAURITI;
     }
     next = static_cast<int16_t>(k.I16At(2) + 1);
@@ -375,10 +374,10 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
 
   if (!transazioneChiamante) {
     ok = tran.Chiudi(ok) ? 1 : 0;
-    if (!ok) m_Avvisi.push_back({" Movimento annullato "});
+    if (!ok) Messaggio(" Movimento annullato ");
   }
   if (ok && registro != REG_NESSUNO && rif != proposto && riferimento != RIF_NUOVO_SILENZIO)
-    m_Avvisi.push_back({win::Format(" Riferimento riassegnato: %d", rif)});
+    Messaggio(win::Format(" Riferimento riassegnato: %d", rif));
   prima.SetRiferimento(rif);
   if (ok) prima.SetNumero(numero);
   return ok;
@@ -389,16 +388,15 @@ namespace {
 
 // Clears the posted bit of the sales invoice a movement came from. A
 // missing invoice is reported and does not stop the deletion.
-int RilasciaFattura(const tag_MovCon& riga, AvvisiContabili& avvisi) {
+int RilasciaFattura(const tag_MovCon& riga, DestinoAvvisi& avvisi) {
   tag_FDV fdv;
   orv::RecordKey k;
   k.F64(riga.DataFattura()).I32(riga.NumeroFattura());
   int status = gBtFile.GetEqualRec(&gPB[PB_FDV], &fdv, k.b, 0, nullptr, 1);
   if (status == B_KEY_VALUE_NOT_FOUND) {
-    avvisi.push_back({win::Format("Attenzione!\nLa fattura di vendita n. %d del %10.10s collegata al movimento "
+    avvisi.Attenzione(win::Format("Attenzione!\nLa fattura di vendita n. %d del %10.10s collegata al movimento "
                                   "non esiste.\nIl movimento viene cancellato.",
-                                  riga.NumeroFattura(), gUtil.Format10D(riga.DataFattura()).c_str()),
-                      MB_OK | MB_ICONEXCLAMATION});
+                                  riga.NumeroFattura(), gUtil.Format10D(riga.DataFattura()).c_str()));
     return 1;
   }
   if (status != 0) {
@@ -468,7 +466,7 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
     ok = AggProgressiviMovimento(&r, 0, 0);
     if (ok && !fatturaFatta && r.TipoMovimento() == MCO_FATTURA_EMESSA && r.NumeroFattura() != 0) {
       fatturaFatta = true;
-      ok = common_contabilita::RilasciaFattura(r, m_Avvisi);
+      ok = common_contabilita::RilasciaFattura(r, *this);
     }
     if (ok && !pagamentoFatto && orv::accounting::RigaPagamento(r, parametri)) {
       pagamentoFatto = true;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
@@ -23,14 +24,6 @@ using CCParArray = std::vector<tag_CPar>;
 using CMCorArray = std::vector<tag_MCor>;
 using CMConArray = std::vector<tag_MCon>;
 using CTipIVAArray = std::vector<tag_TipIVA_T>;
-
-// A message a rule leaves to its caller, who shows it once the call is
-// done: the text (cp1252) and its box's buttons and icon (win::MB_*).
-struct AvvisoContabile {
-  std::string testo;
-  unsigned tipo = win::MB_OK;
-};
-using AvvisiContabili = std::vector<AvvisoContabile>;
 
 // VAT register kinds of PutMovimentoContabile and GetNextRifRegistro.
 constexpr int REG_NESSUNO = 0;
@@ -45,7 +38,9 @@ constexpr int RIF_NUOVO_SILENZIO = -1;  // new references, no report
 // GetNextRifRegistro: the register has used every reference an int16 holds.
 constexpr int RIF_ESAURITI = -1;
 
-class CCommonContabilita {
+// What the calls have to tell the user (Avvisi(), PrendiAvvisi()) is kept
+// in order for the caller to show.
+class CCommonContabilita : public DestinoAvvisi {
  public:
   // Movement types and causals.
   int GetTipoMovimento(const tag_CCO* causale);
@@ -116,13 +111,7 @@ class CCommonContabilita {
   int GetRecordCreditiIVA(tag_TabCIVA* rec);
   int PutRecordCreditiIVA(tag_TabCIVA* rec);
 
-  // What the calls so far have to tell the user, in order; the caller
-  // shows them. PrendiAvvisi empties the list.
-  const AvvisiContabili& Avvisi() const { return m_Avvisi; }
-  AvvisiContabili PrendiAvvisi() { return std::exchange(m_Avvisi, {}); }
-
  private:
-  AvvisiContabili m_Avvisi;
   // The fees' summary element and their share of the totals.
   void SommaSpeseIncasso(double spese, CTipIVAArray& riepilogo, tag_TotFat* totali);
 };

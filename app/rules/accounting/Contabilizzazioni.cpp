@@ -117,7 +117,7 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
 }
 
 // The invoice's contra lines: one per (sales account, VAT causal).
-int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee, AvvisiContabili& avvisi) {
+int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee, std::vector<Avviso>& avvisi) {
   const bool pa = (cliente.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0;
   orv::RecordKey k;
   k.F64(f.Data()).I32(f.Numero()).I16(INT16_MIN);
@@ -126,9 +126,8 @@ int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee,
   while (status == 0 && d.Data() == f.Data() && d.Numero() == f.Numero()) {
     if (d.Quantita() != 0.0 && d.Prezzo() != 0.0) {
       if (d.ContoVendite() == 0) {
-        avvisi.push_back({Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
-                                 static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str()),
-                          win::MB_OK | win::MB_ICONERROR});
+        avvisi.push_back(Avviso::Errore(Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
+                                               static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str())));
         return -2;
       }
       tag_CIV civ;
@@ -300,10 +299,10 @@ struct CorsaFatture {
     if (!forzato) {
       const bool pa = std::any_of(linee.begin(), linee.end(), [](const tag_CPar& l) { return l.SplitPayment() != 0; });
       if (pa && ctx.parametri.ContoIVAVenditePA() == 0) {
-        esito.avvisi.push_back({Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA "
-                                       "Vendite P.A.\" nei parametri operativi."_cp,
-                                       NomeFattura(f.Data(), f.Numero()).c_str()),
-                                win::MB_OK | win::MB_ICONERROR});
+        esito.avvisi.push_back(
+            Avviso::Errore(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA "
+                                  "Vendite P.A.\" nei parametri operativi."_cp,
+                                  NomeFattura(f.Data(), f.Numero()).c_str())));
         return -2;
       }
       for (auto& l : linee) {
@@ -312,7 +311,7 @@ struct CorsaFatture {
       }
       const double spese = orv::vat::SpeseIncassoFattura(f);
       if (spese != 0.0 && ctx.parametri.ContoSpeseIncasso() == 0) {
-        esito.avvisi.push_back({SenzaContoSpese(f), win::MB_OK | win::MB_ICONERROR});
+        esito.avvisi.push_back(Avviso::Errore(SenzaContoSpese(f)));
         return -2;
       }
       tag_TotFat totali;
@@ -493,8 +492,8 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
     });
   const int finale = contabilizzazioni::InTransazione(tran, status);
   // The run stops at its first message: the order needs no merging.
-  AvvisiContabili avvisi = std::move(esito.avvisi);
-  for (AvvisoContabile& a : corsa.cc.PrendiAvvisi()) avvisi.push_back(std::move(a));
+  std::vector<Avviso> avvisi = std::move(esito.avvisi);
+  for (Avviso& a : corsa.cc.PrendiAvvisi()) avvisi.push_back(std::move(a));
   if (finale != B_END_OF_FILE) esito = EsitoFatture();
   esito.status = finale;
   esito.avvisi = std::move(avvisi);

@@ -64,7 +64,7 @@ struct EsitoFatture {
   int giaContabilizzate = 0;  // found posted by another workstation's run meanwhile
   // What stopped the run (an invoice it cannot post), for the run window to
   // show before its closing message.
-  AvvisiContabili avvisi;
+  std::vector<Avviso> avvisi;
 };
 
 // The run: normal (forzato 0) posts every unposted invoice of the range

@@ -167,7 +167,7 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
 
 Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& parametri, const CCParArray& linee,
                    const tag_MovCon* memorizzata, CMovConArray& righe, tag_TotFat* totali,
-                   const CTipIVAArray* riepilogoCorretto, AvvisiContabili* avvisi) {
+                   const CTipIVAArray* riepilogoCorretto, std::vector<Avviso>* avvisi) {
   if (!DataNellEsercizio(testata->DataRegistrazione())) return Esito::DataFuoriEsercizio;
   CCommonContabilita cc;
   testata->SetTipoMovimento(static_cast<int16_t>(tipo));
@@ -284,7 +284,7 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
   return ok ? Esito::Ok : Esito::Errore;
 }
 
-int CancellaMovimento(const tag_MovCon* testata, AvvisiContabili* avvisi) {
+int CancellaMovimento(const tag_MovCon* testata, std::vector<Avviso>* avvisi) {
   std::vector<tag_MCO> righe;
   if (!LeggiMovimento(testata->Numero(), righe)) return 0;
   const tag_MCO* fornitore = RigaFornitore(righe);

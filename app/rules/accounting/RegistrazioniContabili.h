@@ -76,7 +76,7 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
 // to tell the user (a new register reference, a full register).
 Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& parametri, const CCParArray& linee,
                    const tag_MovCon* memorizzata, CMovConArray& righe, tag_TotFat* totali,
-                   const CTipIVAArray* riepilogoCorretto = nullptr, AvvisiContabili* avvisi = nullptr);
+                   const CTipIVAArray* riepilogoCorretto = nullptr, std::vector<Avviso>* avvisi = nullptr);
 
 // Receipts movement: rows built from the header and the receipts rows.
 Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& parametri, const CMCorArray& corrispettivi,
@@ -86,7 +86,7 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
 // dates of a purchase invoice), clearing the posted mark of the sales
 // invoice or of the invoice payment it came from; one transaction. 1 on
 // success. avvisi receives the warning of a missing sales invoice.
-int CancellaMovimento(const tag_MovCon* testata, AvvisiContabili* avvisi = nullptr);
+int CancellaMovimento(const tag_MovCon* testata, std::vector<Avviso>* avvisi = nullptr);
 
 // The register reference of a movement header is used by another
 // movement of the same register (sales for type 1, purchases for type 2).

@@ -70,7 +70,7 @@ bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto, CCommonContabilita& cc)
 
 }  // namespace
 
-int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, AvvisiContabili* avvisi) {
+int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, std::vector<Avviso>* avvisi) {
   CCommonContabilita cc;
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_MCO], 0));
   orv::RecordKey key;

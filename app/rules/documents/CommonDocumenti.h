@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "AvvisiDocumento.h"
+#include "Avvisi.h"
 #include "CommonMagazzino.h"
 #include "RecordsDocumenti.h"
 

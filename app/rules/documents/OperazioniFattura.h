@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "AvvisiDocumento.h"
+#include "Avvisi.h"
 #include "RecordsDocumenti.h"
 #include "RecordsTabelle.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "AvvisiDocumento.h"
+#include "Avvisi.h"
 #include "RecordsTabelle.h"
 
 // The seven counters, in the order they are shown and saved.

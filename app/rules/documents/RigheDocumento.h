@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "AvvisiDocumento.h"
+#include "Avvisi.h"
 #include "CommonDocumenti.h"
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"

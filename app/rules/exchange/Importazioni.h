@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "AvvisiDocumento.h"
+#include "Avvisi.h"
 #include "ImportTxt.h"
 
 namespace orv::exchange {

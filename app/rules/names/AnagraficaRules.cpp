@@ -168,7 +168,7 @@ int CancellaCliFor(tag_RecAna* rec) {
 }
 
 namespace {
-int CheckCancella(int32_t numero, bool cliente, AvvisoRegola& avviso) {
+int CheckCancella(int32_t numero, bool cliente, Avviso& avviso) {
   avviso.Clear();
   CCommonAnagrafica ana;
   // The archives of the rule first, in its order; its message is built
@@ -197,8 +197,8 @@ int CheckCancella(int32_t numero, bool cliente, AvvisoRegola& avviso) {
 }
 }  // namespace
 
-int CheckCancellaCliente(int32_t numero, AvvisoRegola& avviso) { return CheckCancella(numero, true, avviso); }
-int CheckCancellaFornitore(int32_t numero, AvvisoRegola& avviso) { return CheckCancella(numero, false, avviso); }
+int CheckCancellaCliente(int32_t numero, Avviso& avviso) { return CheckCancella(numero, true, avviso); }
+int CheckCancellaFornitore(int32_t numero, Avviso& avviso) { return CheckCancella(numero, false, avviso); }
 
 int32_t ProponiNumero(int32_t n, int32_t da) {
   if (n < 1) n = da > 0 ? da : 1;  // number 0 is no name
@@ -383,7 +383,7 @@ int CancellaSottoconto(tag_RecAna* rec) {
   return InTransaction([&] { return gCommonRecord.DelRecordAnagrafica(rec); });
 }
 
-int CheckCancellaSottoconto(int32_t numero, AvvisoRegola& avviso) {
+int CheckCancellaSottoconto(int32_t numero, Avviso& avviso) {
   avviso.Clear();
   std::string archivi;
   if (Riferito(PB_MCO, 1024, LowestMCO(), {kMcoConto, kMcoContropartita}, numero))

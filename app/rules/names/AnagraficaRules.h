@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "AvvisoRegola.h"
+#include "Avvisi.h"
 #include "RecordsAnagrafica.h"
 
 // Kinds of names record beyond those of RecordsAnagrafica.h.
@@ -31,8 +31,8 @@ int CancellaCliFor(tag_RecAna* rec);
 // refusal ("Cliente non cancellabile ...") listing the archives of
 // documents, movements, due dates, payments and stock movements that still
 // hold it.
-int CheckCancellaCliente(int32_t numero, AvvisoRegola& avviso);
-int CheckCancellaFornitore(int32_t numero, AvvisoRegola& avviso);
+int CheckCancellaCliente(int32_t numero, Avviso& avviso);
+int CheckCancellaFornitore(int32_t numero, Avviso& avviso);
 
 // First free number from n (or `da` when n < 1); -1 on a read error.
 int32_t ProponiNumero(int32_t n, int32_t da);
@@ -58,7 +58,7 @@ int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old);
 int CancellaSottoconto(tag_RecAna* rec);
 // 1 when nothing refers to the sub-account; otherwise 0 with the refusal
 // listing the archives.
-int CheckCancellaSottoconto(int32_t numero, AvvisoRegola& avviso);
+int CheckCancellaSottoconto(int32_t numero, Avviso& avviso);
 // The renumbering alone, in the caller's transaction.
 int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio);
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "AvvisoRegola.h"
+#include "Avvisi.h"
 #include "Btrieve.h"
 #include "FieldText.h"
 #include "Identificativi.h"
@@ -46,7 +46,7 @@ std::string Citta(const char* cap, const char* citta, const char* provincia) {
 }
 
 // The nation line: empty for a blank code or the company's own nation.
-std::string Nazione(const char* sigla, AvvisoRegola* avviso) {
+std::string Nazione(const char* sigla, Avviso* avviso) {
   if (IsBlankField(sigla, tag_RecAna::kNazioneWidth)) return std::string();
   std::string codice = win::FieldText(sigla, tag_RecAna::kNazioneWidth);
   if (codice == gNazioneAzienda.substr(0, 3)) return std::string();
@@ -60,8 +60,8 @@ std::string Nazione(const char* sigla, AvvisoRegola* avviso) {
       trovata = true;
     }
     if (!trovata && avviso)
-      *avviso = AvvisoRegola::Attenzione(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
-                                                win::FieldText(sigla, tag_RecAna::kNazioneWidth).c_str()));
+      *avviso = Avviso::Attenzione(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
+                                          win::FieldText(sigla, tag_RecAna::kNazioneWidth).c_str()));
   }
   return Format("%-.*s - %-.*s", 3, sigla, 25, nome.c_str());
 }
@@ -70,25 +70,25 @@ std::string Nazione(const char* sigla, AvvisoRegola* avviso) {
 
 // ---- Field checks ----
 
-int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA, AvvisoRegola& avviso) {
+int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA, Avviso& avviso) {
   avviso.Clear();
   char buf[12] = {};
   std::memcpy(buf, partitaIVA, strnlen(partitaIVA, tag_RecAna::kPartitaIVAWidth));
   if (IsNullField(buf, 11)) return 1;
   if (PartitaIVAValida(NormalizzaPartitaIVA(buf))) return 1;
-  avviso = AvvisoRegola::Attenzione("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp);
+  avviso = Avviso::Attenzione("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp);
   return 0;
 }
 
-int CCommonAnagrafica::CheckIBAN(const char* iban, AvvisoRegola& avviso) {
+int CCommonAnagrafica::CheckIBAN(const char* iban, Avviso& avviso) {
   avviso.Clear();
   const std::string s = NormalizzaCodice(win::FieldText(iban, tag_RecAna::kIBANWidth));
   if (s.empty() || IBANValido(s)) return 1;
-  avviso = AvvisoRegola::Attenzione("Attenzione!\nIl codice IBAN inserito non è corretto\nControllare.\n"_cp);
+  avviso = Avviso::Attenzione("Attenzione!\nIl codice IBAN inserito non è corretto\nControllare.\n"_cp);
   return 0;
 }
 
-int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale, AvvisoRegola& avviso) {
+int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale, Avviso& avviso) {
   avviso.Clear();
   char buf[17] = {};
   std::memcpy(buf, codiceFiscale, strnlen(codiceFiscale, tag_RecAna::kCodiceFiscaleWidth));
@@ -99,12 +99,12 @@ int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale, AvvisoRegol
   // (beginning with 8 or 9).
   if (!undiciCifre || cf[0] == '8' || cf[0] == '9') {
     if (CodiceFiscaleValido(cf)) return 1;
-    avviso = AvvisoRegola::Attenzione("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp);
+    avviso = Avviso::Attenzione("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp);
     return 0;
   }
   // Eleven characters of VAT-number form: a firm's fiscal code (a wrong
   // one gets the VAT number's warning).
-  if (CheckPartitaIVA(buf, avviso)) avviso = AvvisoRegola::Nota("Il codice fiscale inserito è una Partita IVA"_cp);
+  if (CheckPartitaIVA(buf, avviso)) avviso = Avviso::Nota("Il codice fiscale inserito è una Partita IVA"_cp);
   return 1;
 }
 
@@ -117,7 +117,7 @@ int CCommonAnagrafica::CheckBDVPerCliente(int32_t n) { return Presente(PB_BDV, n
 int CCommonAnagrafica::CheckFDVPerCliente(int32_t n) { return Presente(PB_FDV, n, "CheckFDVPerCliente"); }
 int CCommonAnagrafica::CheckMCOPerConto(int32_t n) { return Presente(PB_MCO, n, "CheckMCOPerConto"); }
 
-int CCommonAnagrafica::CheckCancellaCliente(int32_t numero, AvvisoRegola& avviso) {
+int CCommonAnagrafica::CheckCancellaCliente(int32_t numero, Avviso& avviso) {
   avviso.Clear();
   std::string archivi;
   if (CheckOCLPerCliente(numero)) archivi += "Archivio Ordini Clienti\n";
@@ -131,7 +131,7 @@ int CCommonAnagrafica::CheckCancellaCliente(int32_t numero, AvvisoRegola& avviso
   return 0;
 }
 
-int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero, AvvisoRegola& avviso) {
+int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero, Avviso& avviso) {
   avviso.Clear();
   std::string archivi;
   if (CheckOFOPerFornitore(numero)) archivi += "Archivio Ordini Fornitori\n";
@@ -206,11 +206,11 @@ void CCommonAnagrafica::GetCittaRiBa(std::string& out, const tag_TmpRIBA* r) {
 void CCommonAnagrafica::GetNazioneAnagrafica(std::string& out, const tag_RecAna* r) {
   out = Nazione(r->NazionePtr(), nullptr);
 }
-void CCommonAnagrafica::GetNazioneFiliale(std::string& out, const tag_FIL* r, AvvisoRegola& avviso) {
+void CCommonAnagrafica::GetNazioneFiliale(std::string& out, const tag_FIL* r, Avviso& avviso) {
   avviso.Clear();
   out = Nazione(r->NazionePtr(), &avviso);
 }
-void CCommonAnagrafica::GetNazioneRiBa(std::string& out, const tag_TmpRIBA* r, AvvisoRegola& avviso) {
+void CCommonAnagrafica::GetNazioneRiBa(std::string& out, const tag_TmpRIBA* r, Avviso& avviso) {
   avviso.Clear();
   out = Nazione(r->NazionePtr(), &avviso);
 }

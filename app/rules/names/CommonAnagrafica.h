@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "AvvisoRegola.h"
+#include "Avvisi.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 
@@ -17,10 +17,10 @@ class CCommonAnagrafica {
   // Field checks: 1 when empty or valid, otherwise 0 with the warning for
   // the dialog to show. A fiscal code of VAT-number form answers 1 with a
   // note (or the VAT number's warning when it is not one).
-  int CheckPartitaIVA(const char* partitaIVA, AvvisoRegola& avviso);
-  int CheckCodiceFiscale(const char* codiceFiscale, AvvisoRegola& avviso);
+  int CheckPartitaIVA(const char* partitaIVA, Avviso& avviso);
+  int CheckCodiceFiscale(const char* codiceFiscale, Avviso& avviso);
   // The 32-character IBAN field of a bank sub-account; blanks ignored.
-  int CheckIBAN(const char* iban, AvvisoRegola& avviso);
+  int CheckIBAN(const char* iban, Avviso& avviso);
 
   // Presence of a number in an archive by key 1. A read error counts as
   // present, so that nothing is deleted on a doubt.
@@ -33,8 +33,8 @@ class CCommonAnagrafica {
 
   // 1 when the name may be deleted; otherwise 0 with the refusal listing
   // the archives that use it.
-  int CheckCancellaCliente(int32_t numero, AvvisoRegola& avviso);
-  int CheckCancellaFornitore(int32_t numero, AvvisoRegola& avviso);
+  int CheckCancellaCliente(int32_t numero, Avviso& avviso);
+  int CheckCancellaFornitore(int32_t numero, Avviso& avviso);
 
   // Deletion of a name with its notes, invoicing data, history and
   // branches; in the caller's transaction. 1 on success.
@@ -47,8 +47,8 @@ class CCommonAnagrafica {
   void GetCittaRiBa(std::string& out, const tag_TmpRIBA* rec);
   void GetNazioneAnagrafica(std::string& out, const tag_RecAna* rec);
   // A nation missing from the table leaves a warning (not for a name).
-  void GetNazioneFiliale(std::string& out, const tag_FIL* rec, AvvisoRegola& avviso);
-  void GetNazioneRiBa(std::string& out, const tag_TmpRIBA* rec, AvvisoRegola& avviso);
+  void GetNazioneFiliale(std::string& out, const tag_FIL* rec, Avviso& avviso);
+  void GetNazioneRiBa(std::string& out, const tag_TmpRIBA* rec, Avviso& avviso);
 
   // Clears the monthly slots 1..12 and the VAT counters in memory.
   void AzzeraProgressiviAnagrafica(tag_RecAna* rec);

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kBloccate = SCAD_PAGATA | SCAD_SOSPESA;
 
-void Avviso(EsitoRaccoltaRiBa* e, int op, int st, const char* where) {
+void AvvisoLettura(EsitoRaccoltaRiBa* e, int op, int st, const char* where) {
   AvvisoRiepilogo a;
   a.operazione = op;
   a.stato = st;
@@ -115,7 +115,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
       if (sf == 0)
         r.SetFiliale(f.Filiale());
       else
-        Avviso(&esito, B_GET_EQUAL, sf, "Fattura di vendita");
+        AvvisoLettura(&esito, B_GET_EQUAL, sf, "Fattura di vendita");
       r.SetCliente(s.Cliente());
       r.SetDataFattura(s.DataFattura());
       r.SetNumeroFattura(s.NumeroFattura());
@@ -137,7 +137,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
       if (sa == 0)
         CopiaClienteRiBa(&r, a);
       else
-        Avviso(&esito, B_GET_EQUAL, sa, "Anagrafica");
+        AvvisoLettura(&esito, B_GET_EQUAL, sa, "Anagrafica");
       if (s.Banca() != 0) {
         tag_BAN b;
         orv::RecordKey kb;
@@ -146,7 +146,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
         if (sb == 0)
           CopiaBancaRiBa(&r, b);
         else
-          Avviso(&esito, B_GET_EQUAL, sb, "Banche");
+          AvvisoLettura(&esito, B_GET_EQUAL, sb, "Banche");
       }
       dopoRiga(r);
     } else {
@@ -154,7 +154,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
     }
     st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, where, 1);
   }
-  if (st != 0 && st != B_END_OF_FILE) Avviso(&esito, B_GET_NEXT, st, where);
+  if (st != 0 && st != B_END_OF_FILE) AvvisoLettura(&esito, B_GET_NEXT, st, where);
   esito.completo = st == B_END_OF_FILE;
   return esito;
 }

@@ -33,8 +33,8 @@ RecArt_T ReadArticle(int32_t numero) {
   return art;
 }
 
-AvvisoRegola TroppiLivelli(int32_t articolo) {
-  return AvvisoRegola::Errore(
+Avviso TroppiLivelli(int32_t articolo) {
+  return Avviso::Errore(
       FormatStr("Attenzione!\nLa distinta base dell'articolo N.%d supera i %d livelli.\nLettura interrotta.", articolo,
                 kMaxLivelliDiBa));
 }
@@ -42,12 +42,12 @@ AvvisoRegola TroppiLivelli(int32_t articolo) {
 // What a recursive read knows of the branch it is in.
 struct Branch {
   std::vector<int32_t> path;  // the articles from the top to here
-  AvvisoRegola& avviso;       // one message per read
+  Avviso& avviso;             // one message per read
   bool Contains(int32_t a) const { return std::find(path.begin(), path.end(), a) != path.end(); }
   // True when the component may be read below the current article.
   bool MayDescend(int32_t componente) {
     if (Contains(componente)) {
-      if (avviso.Vuoto()) avviso = AvvisoRegola::Errore(TestoLoopDatiDiBa(componente));
+      if (avviso.Vuoto()) avviso = Avviso::Errore(TestoLoopDatiDiBa(componente));
       return false;
     }
     if (static_cast<int>(path.size()) >= kMaxLivelliDiBa) {
@@ -221,7 +221,7 @@ int CCommonDiBa::ReadMatPriArt(int32_t articolo, int32_t cliente, double quantit
       double q = CalcQtaComponente(&r, f.e.Quantita);
       if (!(q > 0)) continue;
       if (inAncestry(static_cast<int>(head), r.Componente())) {
-        m_Avviso = AvvisoRegola::Errore(TestoLoopDatiDiBa(r.Componente()));
+        m_Avviso = Avviso::Errore(TestoLoopDatiDiBa(r.Componente()));
         return 0;
       }
       if (f.level + 1 > kMaxLivelliDiBa) {

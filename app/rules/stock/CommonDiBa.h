@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "AvvisoRegola.h"
+#include "Avvisi.h"
 #include "RecordsMagazzino.h"
 
 // Levels a bill may have below its article; deeper data is refused.
@@ -94,10 +94,10 @@ class CCommonDiBa {
   // What the last read of a bill (or the last stock write of a derived
   // rule) had to say, for the dialog; empty when nothing. Each read and
   // write clears it when it begins.
-  const AvvisoRegola& UltimoAvviso() const { return m_Avviso; }
+  const Avviso& UltimoAvviso() const { return m_Avviso; }
 
  protected:
-  AvvisoRegola m_Avviso;
+  Avviso m_Avviso;
 };
 
 // The text of a bill that contains itself in the data (an error box).

@@ -176,7 +176,7 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
     int st = gBtFile.GetLessEqualKey(FileOf(PB_MMA), key.b, 0, "MMA");
     if (st == 0 && key.I32At(0) == mov->Numero()) {
       if (key.I16At(4) >= kUltimaRiga) {
-        m_Avviso = AvvisoRegola::Errore(
+        m_Avviso = Avviso::Errore(
             FormatStr("Movimento di magazzino N. %d: raggiunto il numero massimo di righe.", mov->Numero()));
         return 0;
       }

@@ -57,7 +57,7 @@ bool SganciaRiga(const tag_MMA& m, double data, int32_t numero, int16_t numRiga,
 // Clears the movement reference of the document lines of one row; false
 // when a line names another movement or article (with the warning), or
 // cannot be written.
-bool SganciaDocumenti(const tag_MMA& m, AvvisoRegola& avviso) {
+bool SganciaDocumenti(const tag_MMA& m, Avviso& avviso) {
   if (m.Cliente() == 0) return true;
   tag_RecAna cf;
   if (!gCommonRecord.GetRecordAnagrafica(&cf, 0, m.Cliente())) return false;
@@ -102,7 +102,7 @@ bool SganciaDocumenti(const tag_MMA& m, AvvisoRegola& avviso) {
           [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgRigaMMAErrataBDA(a, b); },
           [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgNumMMAErratoBDA(a, b); });
   }
-  if (!msg.Text().empty()) avviso = AvvisoRegola::Attenzione(msg.Text());
+  if (!msg.Text().empty()) avviso = Avviso::Attenzione(msg.Text());
   return ok;
 }
 
@@ -116,7 +116,7 @@ bool CancellaDistintaBase(tag_DIB* riga) {
   return InTransazione([&] { return gCommonRecord.DelRecordDistintaBase(riga); });
 }
 
-bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, AvvisoRegola& avviso) {
+bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, Avviso& avviso) {
   avviso.Clear();
   return InTransazione([&] {
     CCommonMagazzino mag;
@@ -195,7 +195,7 @@ bool MemorizzaBloccoArticolo(int32_t articolo, int32_t cliente, const unsigned c
   return tran.Chiudi(ok);
 }
 
-bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, AvvisoRegola& avviso) {
+bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, Avviso& avviso) {
   avviso.Clear();
   CTransazione tran;
   if (!tran.Inizia()) return false;

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "AvvisoRegola.h"
+#include "Avvisi.h"
 #include "RecordsMagazzino.h"
 
 // vecchio: the row as read, nullptr for a new one.
@@ -17,12 +17,12 @@ bool MemorizzaDistintaBase(tag_DIB* riga, tag_DIB* vecchio);
 bool CancellaDistintaBase(tag_DIB* riga);
 // m receives the movement as written (its number and rows); a movement
 // number at its last row is refused with avviso.
-bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, AvvisoRegola& avviso);
+bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, Avviso& avviso);
 bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo);
 // The movement's row m (every row when tutte) deleted, each row first
 // clearing the movement reference of the document lines it names; refused
 // with avviso when a line names another movement or article.
-bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, AvvisoRegola& avviso);
+bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, Avviso& avviso);
 
 // The article edit's OK: the article when articoloVariato, its link with
 // the shown customer and its LIFO layers when they differ from the copies

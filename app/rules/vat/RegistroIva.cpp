@@ -262,7 +262,7 @@ CRegistroIVA::Esito CRegistroIVA::Raccogli(int tipoRegistro, int primo, int ulti
   return esito;
 }
 
-int AggiornaProgressiviIVA(const CRegistroIVA& registro, AvvisoRegola* avviso) {
+int AggiornaProgressiviIVA(const CRegistroIVA& registro, Avviso* avviso) {
   if (avviso) avviso->Clear();
   const int mese = MeseProgressivi(registro.a, registro.trimestrale);
   if (registro.esito != CRegistroIVA::COMPLETO || !registro.percentualiErrate.empty() || registro.da < 1 ||
@@ -311,6 +311,6 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro, AvvisoRegola* avviso) {
   }
   ok = tran.Chiudi(ok);
   if (!ok && avviso)
-    *avviso = {"Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."_cp, MB_OK | MB_ICONERROR};
+    *avviso = Avviso::Errore("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."_cp);
   return ok ? 1 : 0;
 }

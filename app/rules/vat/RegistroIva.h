@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "AvvisoRegola.h"
+#include "Avvisi.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
 
@@ -120,4 +120,4 @@ class CRegistroIVA {
 // several slots or holds rows with an unknown non-deductible percentage.
 // 1 when committed; any error rolls the whole slot back and gives 0 with
 // the message that nothing was stored (in avviso, for the dialog).
-int AggiornaProgressiviIVA(const CRegistroIVA& registro, AvvisoRegola* avviso = nullptr);
+int AggiornaProgressiviIVA(const CRegistroIVA& registro, Avviso* avviso = nullptr);

@@ -539,7 +539,7 @@ TEST_F(ScenarioFatturaTest, ALineStoreFailingAtAnyWriteLeavesEveryFile) {
         riga.SetAliquotaIVA(10);
         for (int i = 0; i < 4; ++i) box_.Answer(win::IDOK);
         (void)s;
-        return orv::invoicing::InserisciRiga(&f1_, &t, &riga, MostraAvvisoDocumento);
+        return orv::invoicing::InserisciRiga(&f1_, &t, &riga, MostraAvviso);
       },
       3);
   EXPECT_DATA_SOUND();

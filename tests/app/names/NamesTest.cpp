@@ -635,7 +635,7 @@ TEST_F(Conti, ASubAccountMovedToAnotherLedgerTakesItsTotalsAlong) {
 }
 
 TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
-  AvvisoRegola rifiuto;
+  Avviso rifiuto;
   EXPECT_EQ(orv::names::CheckCancellaSottoconto(500, rifiuto), 0);
   EXPECT_TRUE(box_.shown.empty());
   EXPECT_EQ(win::Cp1252ToUtf8(rifiuto.testo),

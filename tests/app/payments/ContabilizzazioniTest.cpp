@@ -180,7 +180,7 @@ TEST_F(ContabilizzazioniTest, AnErrorInTheLastInvoiceUndoesTheRun) {
   EXPECT_EQ(TestiAvvisi(e.avvisi),
             (std::vector<std::string>{"Nella fattura 5 del 28/03/2024, manca il conto vendite in un dettaglio!"}));
   ASSERT_EQ(e.avvisi.size(), 1u);
-  EXPECT_EQ(e.avvisi[0].tipo, win::MB_OK | win::MB_ICONERROR);
+  EXPECT_EQ(e.avvisi[0].tipo, Avviso::Tipo::Errore);
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");

@@ -19,9 +19,12 @@ class CommonAnagraficaTest : public ContabilitaFixture {
 };
 
 // What a rule had to say, as the user reads it (UTF-8), none or one text.
-std::vector<std::string> Testi(const AvvisoRegola& a) {
+std::vector<std::string> Testi(const Avviso& a) {
   return a.Vuoto() ? std::vector<std::string>{} : std::vector<std::string>{Cp1252ToUtf8(a.testo)};
 }
+// The kind of a warning, and of no notice (a plain message box's).
+constexpr Avviso::Tipo kAttenzione = Avviso::Tipo::Attenzione;
+constexpr Avviso::Tipo kNiente = Avviso::Tipo::Messaggio;
 
 TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
   const std::string kPIVA = "Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n";
@@ -32,38 +35,38 @@ TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
     const char* value;
     int result;
     std::vector<std::string> texts;
-    unsigned icon;
+    Avviso::Tipo tipo;
   } cases[] = {
-      {false, "", 1, {}, 0},
-      {false, "00743110157", 1, {}, 0},
-      {false, "00743110158", 0, {kPIVA}, MB_ICONEXCLAMATION},
-      {true, "", 1, {}, 0},
-      {true, "RSSMRA85T10A562S", 1, {}, 0},
-      {true, "RSSMRA85T10A562X", 0, {kCF}, MB_ICONEXCLAMATION},
-      {true, "1234567", 0, {kCF}, MB_ICONEXCLAMATION},
-      {true, "00743110157", 1, {kInfo}, MB_ICONINFORMATION},
-      {true, "00743110158", 1, {kPIVA}, MB_ICONEXCLAMATION},
+      {false, "", 1, {}, kNiente},
+      {false, "00743110157", 1, {}, kNiente},
+      {false, "00743110158", 0, {kPIVA}, kAttenzione},
+      {true, "", 1, {}, kNiente},
+      {true, "RSSMRA85T10A562S", 1, {}, kNiente},
+      {true, "RSSMRA85T10A562X", 0, {kCF}, kAttenzione},
+      {true, "1234567", 0, {kCF}, kAttenzione},
+      {true, "00743110157", 1, {kInfo}, Avviso::Tipo::Nota},
+      {true, "00743110158", 1, {kPIVA}, kAttenzione},
       // Homocodes and small letters are codes; an accented letter is not.
-      {true, "RSSMRA80A01H50MM", 1, {}, 0},
-      {true, "rssmra85t10a562s", 1, {}, 0},
+      {true, "RSSMRA80A01H50MM", 1, {}, kNiente},
+      {true, "rssmra85t10a562s", 1, {}, kNiente},
       {true,
        "RSSMR\xC8"
        "85T10A562S",
        0,
        {kCF},
-       MB_ICONEXCLAMATION},
-      {true, "RSSMRA80B30H501X", 0, {kCF}, MB_ICONEXCLAMATION},  // 30 February
+       kAttenzione},
+      {true, "RSSMRA80B30H501X", 0, {kCF}, kAttenzione},  // 30 February
       // An entity's code without a VAT number: no note.
-      {true, "80200100545", 1, {}, 0},
+      {true, "80200100545", 1, {}, kNiente},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     char field[16] = {};
     std::memcpy(field, c.value, std::strlen(c.value));
-    AvvisoRegola avviso{"vecchio", MB_OK};
+    Avviso avviso{Avviso::Tipo::Messaggio, "vecchio"};
     EXPECT_EQ(c.fiscale ? ca.CheckCodiceFiscale(field, avviso) : ca.CheckPartitaIVA(field, avviso), c.result);
     EXPECT_EQ(Testi(avviso), c.texts);
-    EXPECT_EQ(avviso.tipo & MB_ICONMASK, c.icon);
+    EXPECT_EQ(avviso.tipo, c.tipo);
   }
   EXPECT_TRUE(box_.shown.empty());  // said by the dialog, never by the rule
 }
@@ -92,10 +95,10 @@ TEST_F(CommonAnagraficaTest, IbanCheckWarnsAsTheVatNumberDoes) {
     SCOPED_TRACE(c.value);
     char field[tag_RecAna::kIBANWidth] = {};
     std::memcpy(field, c.value, std::strlen(c.value));
-    AvvisoRegola avviso;
+    Avviso avviso;
     EXPECT_EQ(ca.CheckIBAN(field, avviso), c.result);
     EXPECT_EQ(Testi(avviso), c.result ? std::vector<std::string>{} : std::vector<std::string>{kIBAN});
-    EXPECT_EQ(avviso.tipo & MB_ICONMASK, c.result ? 0u : MB_ICONEXCLAMATION);
+    EXPECT_EQ(avviso.tipo, c.result ? kNiente : kAttenzione);
   }
 }
 
@@ -132,11 +135,11 @@ TEST_F(CommonAnagraficaTest, NamesInUseCannotBeDeleted) {
   scadenza.SetCliente(kSoloScadenze);
   ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&scadenza), 1);
 
-  AvvisoRegola rifiuto;
+  Avviso rifiuto;
   EXPECT_EQ(ca.CheckCancellaCliente(kCliente, rifiuto), 0);
   EXPECT_EQ(rifiuto.testo, "Cliente non cancellabile in quanto presente in\n"
                            "Archivio Ordini Clienti\nArchivio Movimenti Contabili\n");
-  EXPECT_EQ(rifiuto.tipo, MB_OK);
+  EXPECT_EQ(rifiuto.tipo, Avviso::Tipo::Messaggio);
   EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore, rifiuto), 0);
   EXPECT_EQ(rifiuto.testo, "Fornitore non cancellabile in quanto presente in\n"
                            "Archivio Bolle di Acquisto\nArchivio D.D.T. \n"
@@ -261,7 +264,7 @@ TEST_F(CommonAnagraficaTest, TownAndNationLines) {
     const std::vector<std::string> attesi =
         c.line == "XX - " ? std::vector<std::string>{"La nazione con sigla \"XX\" non è presente nella tabella."}
                           : std::vector<std::string>{};
-    AvvisoRegola avviso;
+    Avviso avviso;
     ca.GetNazioneFiliale(out, &fil, avviso);
     EXPECT_EQ(out, c.line);
     EXPECT_EQ(Testi(avviso), attesi);

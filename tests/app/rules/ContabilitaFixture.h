@@ -222,9 +222,9 @@ class ContabilitaFixture : public DataFixture {
   // The texts cc left for its caller to show, as the user reads them;
   // taken, so the next call starts with none.
   std::vector<std::string> Avvisi() { return TestiAvvisi(cc.PrendiAvvisi()); }
-  static std::vector<std::string> TestiAvvisi(const AvvisiContabili& avvisi) {
+  static std::vector<std::string> TestiAvvisi(const std::vector<Avviso>& avvisi) {
     std::vector<std::string> out;
-    for (const AvvisoContabile& a : avvisi) out.push_back(win::Cp1252ToUtf8(a.testo));
+    for (const Avviso& a : avvisi) out.push_back(win::Cp1252ToUtf8(a.testo));
     return out;
   }
 

@@ -191,7 +191,7 @@ TEST_F(DiBaTest, LoopPlantedInTheFileStopsEveryReaderWithAMessage) {
   // Each reader leaves the error for its dialog and shows nothing itself.
   auto detto = [&] {
     EXPECT_EQ(mag.UltimoAvviso().testo, loop);
-    EXPECT_EQ(mag.UltimoAvviso().tipo, win::MB_OK | win::MB_ICONSTOP);
+    EXPECT_EQ(mag.UltimoAvviso().tipo, Avviso::Tipo::Errore);
     EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   };
   FakeTree tree;

@@ -152,7 +152,7 @@ TEST_F(MovimentiContabiliTest, DeletionWarnsAboutAMissingInvoiceAndGoesOn) {
   cc.PrendiAvvisi();
   ASSERT_EQ(cc.DelMovimentoContabile(&testa, 1, 0), 1);
   ASSERT_EQ(cc.Avvisi().size(), 1u);
-  EXPECT_EQ(cc.Avvisi()[0].tipo, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(cc.Avvisi()[0].tipo, Avviso::Tipo::Attenzione);
   EXPECT_EQ(Avvisi(), std::vector<std::string>{
                           "Attenzione!\nLa fattura di vendita n. 9 del 15/03/2024 collegata al movimento non esiste.\n"
                           "Il movimento viene cancellato."});
@@ -391,7 +391,7 @@ TEST_F(MovimentiContabiliTest, ARegisterAtReference32767RefusesTheNextOne) {
   EXPECT_EQ(Avvisi(), std::vector<std::string>{pieno});  // the proposal of the entry page
   EXPECT_EQ(cc.PutMovimentoContabile(dopo, REG_VENDITE, RIF_NUOVO, 0, 0), 0);
   ASSERT_EQ(cc.Avvisi().size(), 2u);
-  EXPECT_EQ(cc.Avvisi()[0].tipo, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(cc.Avvisi()[0].tipo, Avviso::Tipo::Attenzione);
   EXPECT_EQ(Avvisi(), (std::vector<std::string>{pieno, " Movimento annullato "}));
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   ChiudiTuttiIFile();

@@ -137,7 +137,7 @@ TEST_F(MovimentiTest, LastRowOfANumberIsRefused) {
   // Said by the dialog that asked: the rule shows nothing.
   EXPECT_TRUE(box_.shown.empty());
   EXPECT_EQ(mag.UltimoAvviso().testo, "Movimento di magazzino N. 3: raggiunto il numero massimo di righe.");
-  EXPECT_EQ(mag.UltimoAvviso().tipo, win::MB_OK | win::MB_ICONSTOP);
+  EXPECT_EQ(mag.UltimoAvviso().tipo, Avviso::Tipo::Errore);
   EXPECT_DATA_SOUND();
 }
 

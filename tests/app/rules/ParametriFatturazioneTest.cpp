@@ -53,7 +53,7 @@ TEST_F(ParametriFatturazioneTest, NewYearReadsZerosAndSavesOnlyWhatChanged) {
   ValoriFatturazione nuovi = letti;
   nuovi.date[CNT_SERIE_NC] = gUtil.SecondsFromYMD(2024, 6, 30);
   btr::CountWrites();
-  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvvisoDocumento), 1);
+  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvviso), 1);
   EXPECT_EQ(btr::WritesCounted(), 1);
   EXPECT_EQ(CCommonFDV().GetDataFDV("NC"), gUtil.SecondsFromYMD(2024, 6, 30));
 
@@ -61,7 +61,7 @@ TEST_F(ParametriFatturazioneTest, NewYearReadsZerosAndSavesOnlyWhatChanged) {
   letti = nuovi;
   nuovi = Modificati(letti);
   nuovi.f1.SetChar(1000, 'x');  // a byte the dialog never shows travels as read
-  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvvisoDocumento), 1);
+  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvviso), 1);
   ValoriFatturazione riletti;
   ASSERT_EQ(LeggiValoriFatturazione(&riletti), 1);
   EXPECT_TRUE(riletti == nuovi);
@@ -85,7 +85,7 @@ TEST_F(ParametriFatturazioneTest, AFailingWriteLeavesEveryFileAsItWas) {
 
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   btr::CountWrites();
-  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvvisoDocumento), 1);
+  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvviso), 1);
   const int writes = btr::WritesCounted();
   EXPECT_EQ(writes, 1 + 2 * CNT_NUMERO_CONTATORI);
   ChiudiTuttiIFile();
@@ -97,7 +97,7 @@ TEST_F(ParametriFatturazioneTest, AFailingWriteLeavesEveryFileAsItWas) {
     gParametriFatturazione = copia;
     box_.Clear();
     btr::FailWriteAt(n, B_IO_ERROR);
-    EXPECT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvvisoDocumento), 0) << "write " << n;
+    EXPECT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvviso), 0) << "write " << n;
     btr::CountWrites();
     EXPECT_FALSE(box_.shown.empty()) << "write " << n;  // the record layer said why
     EXPECT_EQ(std::memcmp(gParametriFatturazione.bytes, copia.bytes, tag_TabF1::kSize), 0) << "write " << n;

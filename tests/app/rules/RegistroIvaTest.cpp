@@ -493,12 +493,12 @@ TEST_F(RegistroIvaTest, AFailedWriteLeavesTheProgressivesAsTheyWereAndARerunChan
   const CRegistroIVA feb = Registro(REGIVA_ACQUISTI, 2, 2);
   OgniScritturaFallita([&] { return AggiornaProgressiviIVA(feb); }, 2);
   btr::FailWriteAt(1, B_IO_ERROR);
-  AvvisoRegola avviso;
+  Avviso avviso;
   EXPECT_EQ(AggiornaProgressiviIVA(feb, &avviso), 0);
   btr::CountWrites();
   EXPECT_EQ(avviso.testo,
             win::Utf8ToCp1252("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."));
-  EXPECT_EQ(avviso.tipo, win::MB_OK | win::MB_ICONERROR);
+  EXPECT_EQ(avviso.tipo, Avviso::Tipo::Errore);
   box_.Clear();
   ASSERT_EQ(AggiornaProgressiviIVA(feb), 1);
   const FileSnapshot una = Fotografia();
