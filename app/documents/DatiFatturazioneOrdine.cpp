@@ -74,7 +74,7 @@ class CPaginaPagamento : public win::CDialog {
     CopyField(orv::FieldGetText(&c));
   }
   void Salva() {
-    CZEFInput c = CZEFInput::FromItem(this, kPagamento), d = CZEFInput::FromItem(this, kDesPagamento);
+    CZEFInput c = CZEFInput::FromItem(this, kPagamento);
     const std::string codice = orv::FieldGetText(&c);
     CopyField(codice);
     Mostra(m_pBlocco);
