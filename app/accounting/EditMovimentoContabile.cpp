@@ -130,7 +130,7 @@ bool CEditMovimentoContabile::OnInitDialog() {
     return true;
   }
   m_Causale.Clear();
-  m_Causale.SetText(0, 12, m_Movimento.Causale());
+  m_Causale.SetCodice(m_Movimento.Causale());
   gCommonRecord.GetRecordCausaleContabile(&m_Causale);
   m_CausalePrec = m_Causale;
   MostraTestata();
@@ -235,7 +235,7 @@ void CEditMovimentoContabile::ApplicaCausale() {
   CCommonContabilita cc;
   const int tipo = cc.GetTipoMovimento(&m_Causale);
   m_Movimento.SetTipoMovimento(static_cast<int16_t>(tipo));
-  m_Movimento.SetText(154, 12, m_Causale.GetText(0, 12));
+  m_Movimento.SetCausale(m_Causale.Codice());
   std::memcpy(m_Movimento.FlagsCausalePtr(), m_Causale.FlagsCausalePtr(), m_Causale.kFlagsCausaleWidth);
   m_nTipoMovimento = tipo;
   m_CausalePrec = m_Causale;

@@ -92,7 +92,7 @@ std::string Nome(int32_t numero, int cosa) {
 std::string Causale(const tag_MCO& m) {
   if (IsNullField(m.CausalePtr(), m.kCausaleWidth)) return {};
   tag_CCO c;
-  c.SetText(0, 12, m.Causale());
+  c.SetCodice(m.Causale());
   if (!gCommonRecord.CheckRecordCausaleContabile(&c)) return "* Errore *";
   return win::Format("%-.*s %-.*s", 12, c.Codice().c_str(), 32, c.Descrizione().c_str());
 }

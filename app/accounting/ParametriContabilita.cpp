@@ -28,26 +28,40 @@
 using namespace win;
 
 const CParametriContabilita::CampoConto CParametriContabilita::kConti[7] = {
-    {"Mastro IVA Vendite", 44, 1487, 1490, 1526, 1534, ANA_MASTRO},
-    {"Conto IVA Vendite", 48, 1539, 1544, 1551, 1559, ANA_CONTO},
-    {"Conto IVA Vendite P.A.", 178, 1540, 1545, 1552, 1561, ANA_CONTO},
-    {"Mastro IVA Acquisti", 52, 1566, 1560, 1574, 1578, ANA_MASTRO},
-    {"Conto IVA Acquisti", 56, 1585, 1580, 1595, 1599, ANA_CONTO},
-    {"Conto Effetti Attivi", 134, 1602, 1600, 1615, 1617, ANA_CONTO},
-    {"Conto Spese Incasso", 182, 1656, 1657, 1658, 1659, ANA_CONTO},
+    {"Mastro IVA Vendite", &tag_TabC1::MastroIVAVendite, &tag_TabC1::SetMastroIVAVendite, 1487, 1490, 1526, 1534,
+     ANA_MASTRO},
+    {"Conto IVA Vendite", &tag_TabC1::ContoIVAVendite, &tag_TabC1::SetContoIVAVendite, 1539, 1544, 1551, 1559,
+     ANA_CONTO},
+    {"Conto IVA Vendite P.A.", &tag_TabC1::ContoIVAVenditePA, &tag_TabC1::SetContoIVAVenditePA, 1540, 1545, 1552, 1561,
+     ANA_CONTO},
+    {"Mastro IVA Acquisti", &tag_TabC1::MastroIVAAcquisti, &tag_TabC1::SetMastroIVAAcquisti, 1566, 1560, 1574, 1578,
+     ANA_MASTRO},
+    {"Conto IVA Acquisti", &tag_TabC1::ContoIVAAcquisti, &tag_TabC1::SetContoIVAAcquisti, 1585, 1580, 1595, 1599,
+     ANA_CONTO},
+    {"Conto Effetti Attivi", &tag_TabC1::ContoEffettiAttivi, &tag_TabC1::SetContoEffettiAttivi, 1602, 1600, 1615, 1617,
+     ANA_CONTO},
+    {"Conto Spese Incasso", &tag_TabC1::ContoSpeseIncasso, &tag_TabC1::SetContoSpeseIncasso, 1656, 1657, 1658, 1659,
+     ANA_CONTO},
 };
 const CParametriContabilita::CampoCausale CParametriContabilita::kCausali[4] = {
-    {"Causale Fatture Emesse", 102, 1614, 1621, 1624},
-    {"Causale Effetti Attivi", 138, 1627, 1620, 1632},
-    {"Causale pagamenti da cli.", 152, 1634, 1638, 1643},
-    {"Causale insoluti ", 164, 1644, 1646, 1649},
+    {"Causale Fatture Emesse", &tag_TabC1::CausaleFattureEmesse, &tag_TabC1::SetCausaleFattureEmesse, 1614, 1621, 1624},
+    {"Causale Effetti Attivi", &tag_TabC1::CausaleEffetti, &tag_TabC1::SetCausaleEffetti, 1627, 1620, 1632},
+    {"Causale pagamenti da cli.", &tag_TabC1::CausalePagamentiClienti, &tag_TabC1::SetCausalePagamentiClienti, 1634,
+     1638, 1643},
+    {"Causale insoluti ", &tag_TabC1::CausaleInsoluti, &tag_TabC1::SetCausaleInsoluti, 1644, 1646, 1649},
 };
 
 namespace {
 
 const char* const kEtichetteIntervalli[4] = {"Numeri dei Mastri", "Numeri dei Sottoconti", "Numeri dei Clienti",
                                              "Numeri dei Fornitori"};
-constexpr int kOffIntervalli[8] = {4, 8, 12, 16, 20, 24, 28, 32};
+// The ranges' fields, in the order of their controls.
+constexpr int32_t (tag_TabC1::*kLeggiIntervalli[8])() const = {
+    &tag_TabC1::MastriDa,  &tag_TabC1::MastriA,  &tag_TabC1::ContiDa,     &tag_TabC1::ContiA,
+    &tag_TabC1::ClientiDa, &tag_TabC1::ClientiA, &tag_TabC1::FornitoriDa, &tag_TabC1::FornitoriA};
+constexpr void (tag_TabC1::*kScriviIntervalli[8])(int32_t) = {
+    &tag_TabC1::SetMastriDa,  &tag_TabC1::SetMastriA,  &tag_TabC1::SetContiDa,     &tag_TabC1::SetContiA,
+    &tag_TabC1::SetClientiDa, &tag_TabC1::SetClientiA, &tag_TabC1::SetFornitoriDa, &tag_TabC1::SetFornitoriA};
 
 }  // namespace
 
@@ -139,8 +153,8 @@ bool CParametriContabilita::OnInitDialog() {
   m_Letto = m_Record;
   m_bMostrando = true;
   for (int i = 0; i < 8; ++i)
-    CZEFInput::FromItem(this, kIntervalli[i]).SetEditValueLong(m_Record.GetI32(kOffIntervalli[i]));
-  for (int i = 0; i < 7; ++i) MostraConto(i, m_Record.GetI32(kConti[i].offset));
+    CZEFInput::FromItem(this, kIntervalli[i]).SetEditValueLong((m_Record.*kLeggiIntervalli[i])());
+  for (int i = 0; i < 7; ++i) MostraConto(i, (m_Record.*kConti[i].leggi)());
   for (int i = 0; i < 4; ++i) MostraCausale(i);
   CZEFInput::FromItem(this, kProgressivoDare).SetEditValue(m_Record.ProgressivoDare());
   CZEFInput::FromItem(this, kProgressivoAvere).SetEditValue(m_Record.ProgressivoAvere());
@@ -172,17 +186,17 @@ void CParametriContabilita::MostraCausale(int i) {
   const CampoCausale& c = kCausali[i];
   CZEFInput cod = CZEFInput::FromItem(this, c.codice);
   tag_CCO causale;
-  causale.SetText(0, 12, m_Record.GetText(c.offset, 12));
+  causale.SetCodice((m_Record.*c.leggi)());
   const bool trovata =
       !IsBlankField(causale.CodicePtr(), causale.kCodiceWidth) && gCommonRecord.CheckRecordCausaleContabile(&causale);
-  cod.SetEditText(m_Record.GetText(c.offset, 12), 12);
+  cod.SetEditText((m_Record.*c.leggi)(), 12);
   SetDlgItemText(c.descrizione, trovata ? causale.Descrizione() : std::string());
 }
 
 void CParametriContabilita::ContoLasciato(int i, bool perCodice) {
   if (!m_bLetto || m_bMostrando) return;
   const CampoConto& c = kConti[i];
-  const int32_t precedente = m_Record.GetI32(c.offset);
+  const int32_t precedente = (m_Record.*c.leggi)();
   CZEFInput num = CZEFInput::FromItem(this, c.numero), cod = CZEFInput::FromItem(this, c.codice);
   tag_RecAna a;
   bool trovato = false;
@@ -232,12 +246,12 @@ void CParametriContabilita::CausaleLasciata(int i) {
 void CParametriContabilita::RileggiForm() {
   if (!m_bLetto || m_bMostrando) return;
   for (int i = 0; i < 8; ++i)
-    m_Record.SetI32(kOffIntervalli[i], static_cast<int32_t>(CZEFInput::FromItem(this, kIntervalli[i]).GetEditValue()));
+    (m_Record.*kScriviIntervalli[i])(static_cast<int32_t>(CZEFInput::FromItem(this, kIntervalli[i]).GetEditValue()));
   for (const CampoConto& c : kConti)
-    m_Record.SetI32(c.offset, static_cast<int32_t>(CZEFInput::FromItem(this, c.numero).GetEditValue()));
+    (m_Record.*c.scrivi)(static_cast<int32_t>(CZEFInput::FromItem(this, c.numero).GetEditValue()));
   for (const CampoCausale& c : kCausali) {
     // A code that names no causal is saved as zero bytes.
-    CopyStrToField(m_Record.CharsAt(c.offset), CZEFInput::FromItem(this, c.codice).GetEditText(), 12);
+    (m_Record.*c.scrivi)(CZEFInput::FromItem(this, c.codice).GetEditText());
   }
   m_Record.SetIVATrimestrale(IsDlgButtonChecked(kIVATrimestrale) ? 1 : 0);
   m_Record.SetProgressivoDare(CZEFInput::FromItem(this, kProgressivoDare).GetEditValue());

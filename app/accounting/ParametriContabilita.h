@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "Dialog.h"
 #include "RecordsTabelle.h"
@@ -40,13 +42,15 @@ class CParametriContabilita : public win::CDialog {
   // description, search.
   struct CampoConto {
     const char* label;
-    int offset;
+    int32_t (tag_TabC1::*leggi)() const;
+    void (tag_TabC1::*scrivi)(int32_t);
     int numero, codice, descrizione, cerca;
     int16_t tipo;  // ANA_MASTRO or ANA_CONTO
   };
   struct CampoCausale {
     const char* label;
-    int offset;
+    std::string (tag_TabC1::*leggi)() const;
+    void (tag_TabC1::*scrivi)(std::string_view);
     int codice, descrizione, cerca;
   };
   static const CampoConto kConti[7];

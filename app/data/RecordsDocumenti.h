@@ -43,6 +43,7 @@ struct tag_DatiTrasporto : orv::RecordBytes<350> {
 
 // Customer-order header (PB_OCL, 1024 bytes).
 struct tag_OCL : orv::RecordBytes<1024> {
+  static constexpr size_t kCodaRiservata = 1015;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
   ORV_I32(Cliente, 36)
@@ -66,6 +67,7 @@ constexpr int32_t ORD_EVASO = 0x1;  // no line has a residual quantity
 
 // Supplier-order header (PB_OFO, 1024 bytes).
 struct tag_OFO : orv::RecordBytes<1024> {
+  static constexpr size_t kCodaRiservata = 389;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
   ORV_I32(Fornitore, 36)
@@ -82,6 +84,7 @@ struct tag_OFO : orv::RecordBytes<1024> {
 
 // Sales delivery-note header (PB_BDV, 1024 bytes).
 struct tag_BDV : orv::RecordBytes<1024> {
+  static constexpr size_t kCodaRiservata = 880;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
   ORV_DBL(DataOrdine, 12)
@@ -106,11 +109,12 @@ struct tag_BDV : orv::RecordBytes<1024> {
   ORV_DBL(DataOrdineCliente, 786)
   ORV_TEXT(RifOrdineCliente, 794, 12)
   ORV_I16(NumeroRaggruppamento, 870)
-  ORV_DBL(DataEmail, 872)  // mail date, 0 = not mailed; the rest of the tail is reserved
+  ORV_DBL(DataEmail, 872)  // mail date, 0 = not mailed
 };
 
 // Purchase delivery-note header (PB_BDA, 1026 bytes).
 struct tag_BDA : orv::RecordBytes<1026> {
+  static constexpr size_t kCodaRiservata = 517;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
   ORV_TEXT(VsBolla, 12, 12)
@@ -213,7 +217,8 @@ struct tag_DOC : orv::RecordBytes<1024> {
 struct tag_DOF : orv::RecordBytes<1024> {
   ORV_RIGA_ORDINE
   ORV_I32(ClienteCollegato, 179)  // article/customer link
-  ORV_DBL(PercAggiuntiva, 421)    // copied by the purchase-note pick
+  ORV_I32(ContoAcquisti, 417)
+  ORV_DBL(PercAggiuntiva, 421)  // copied by the purchase-note pick
 };
 
 // Fields shared by the sales and purchase delivery-note lines.

@@ -211,8 +211,7 @@ void CBolleLista::BuildKey(unsigned char* keyBuffer) {
 }
 
 int CBolleLista::SkipRow(const unsigned char* record) {
-  double data;
-  std::memcpy(&data, record, 8);
+  const double data = Riassumi(record).data;
   return (m_dDal != 0 && data < m_dDal) || (m_dAl != 0 && data > m_dAl) ? 1 : 0;
 }
 

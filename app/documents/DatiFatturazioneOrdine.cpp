@@ -39,8 +39,6 @@ void LeggiDatiFatturazioneOrdine(QWidget* pagina) {
 
 namespace {
 
-// Payment type within the invoicing-data block.
-constexpr int kOffPagamento = 107;
 constexpr int kPagamento = 1294, kDesPagamento = 1298, kCercaPagamento = 1660;
 
 class CPaginaPagamento : public win::CDialog {
@@ -68,25 +66,26 @@ class CPaginaPagamento : public win::CDialog {
   }
   void Mostra(const unsigned char* blocco) {
     CZEFInput c = CZEFInput::FromItem(this, kPagamento), d = CZEFInput::FromItem(this, kDesPagamento);
-    CCommonMaschere().ShowTipoPagamento(reinterpret_cast<const char*>(blocco + kOffPagamento), &c, &d);
+    const tag_DFC fat = orv::RecordFrom<tag_DFC>(blocco);
+    CCommonMaschere().ShowTipoPagamento(fat.PagamentoPtr(), &c, &d);
   }
   void Leggi() {
     CZEFInput c = CZEFInput::FromItem(this, kPagamento);
     CopyField(orv::FieldGetText(&c));
   }
   void Salva() {
-    CZEFInput c = CZEFInput::FromItem(this, kPagamento), d = CZEFInput::FromItem(this, kDesPagamento);
+    CZEFInput c = CZEFInput::FromItem(this, kPagamento);
     const std::string codice = orv::FieldGetText(&c);
     CopyField(codice);
-    CCommonMaschere().ShowTipoPagamento(reinterpret_cast<const char*>(m_pBlocco + kOffPagamento), &c, &d);
+    Mostra(m_pBlocco);
     if (m_OnModifica) m_OnModifica();
   }
 
  private:
   void CopyField(const std::string& codice) {
-    char* p = reinterpret_cast<char*>(m_pBlocco + kOffPagamento);
-    std::memset(p, 0, 16);
-    std::memcpy(p, codice.data(), std::min<size_t>(16, codice.size()));
+    tag_DFC fat = orv::RecordFrom<tag_DFC>(m_pBlocco);
+    fat.SetPagamento(codice);
+    std::memcpy(m_pBlocco, fat.bytes, tag_DFC::kSize);
   }
   unsigned char* m_pBlocco;
   std::function<void()> m_OnModifica;

@@ -132,12 +132,12 @@ void CDettagliBolla::BuildKey(unsigned char* keyBuffer) {
 }
 
 int CDettagliBolla::CheckRange(const unsigned char* record) {
-  // Every note line starts with the note's date and number.
-  double data = 0, dataRiga = 0;
-  int32_t numero = 0, numeroRiga = 0;
-  std::memcpy(&dataRiga, record, 8);
-  std::memcpy(&numeroRiga, record + 8, 4);
-  return Chiave(&data, &numero) && dataRiga == data && numeroRiga == numero ? B_NO_ERROR : B_END_OF_FILE;
+  // Every note line, sales or purchase, starts with the note's date and
+  // number, laid out alike.
+  const tag_DBA riga = orv::RecordFrom<tag_DBA>(record);
+  double data = 0;
+  int32_t numero = 0;
+  return Chiave(&data, &numero) && riga.Data() == data && riga.Numero() == numero ? B_NO_ERROR : B_END_OF_FILE;
 }
 
 bool CDettagliBolla::PreTranslateMessage(QWidget* target, QKeyEvent* event) {

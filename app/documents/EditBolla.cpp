@@ -228,7 +228,7 @@ void CEditBolla<Lato>::OnModificaTestata() {
 template <class Lato>
 bool CEditBolla<Lato>::ReadFields() {
   LeggiCampi();
-  std::memset(m_Testata.bytes + Lato::kRegole.inizioRiservato, 0, Testata::kSize - Lato::kRegole.inizioRiservato);
+  std::memset(m_Testata.bytes + Testata::kCodaRiservata, 0, Testata::kSize - Testata::kCodaRiservata);
   LeggiPagine();
   return true;
 }

@@ -34,7 +34,6 @@ struct TestiEditBolla {
   const char* testoCancellazione;  // none when nullptr
 };
 struct RegoleEditBolla {
-  size_t inizioRiservato;   // the header's tail cleared on every change
   int16_t causaleProposta;  // for a new note, where the table has it
   int tipoEsercizio;
   bool nomeCambiaTestata;      // typing in the name fields is a header change

@@ -26,7 +26,7 @@ struct LatoEditBolleAcquisto {
                                             "Vs. bolla",
                                             "Cau.Mag",
                                             nullptr};
-  static constexpr RegoleEditBolla kRegole = {517, 50, 2, true, true, false};
+  static constexpr RegoleEditBolla kRegole = {50, 2, true, true, false};
 };
 
 class CEditBolleAcquisto : public CEditBolla<LatoEditBolleAcquisto> {

@@ -26,7 +26,7 @@ struct LatoEditBolleVendita {
                                             "Cerca un ordine cliente",    "Vs. Ordine", "Cau.Mag.",
                                             "Cancellazione della bolla"};
   // The tail after the mail date is cleared on every change.
-  static constexpr RegoleEditBolla kRegole = {880, 1, 3, false, false, true};
+  static constexpr RegoleEditBolla kRegole = {1, 3, false, false, true};
 };
 
 class CEditBolleVendita : public CEditBolla<LatoEditBolleVendita> {

@@ -313,10 +313,11 @@ void CEditDettaglioBolla<TRiga, TTestata>::CausaleIVADaArticolo(const tag_DFC& f
 }
 
 template <class TRiga, class TTestata>
-int32_t CEditDettaglioBolla<TRiga, TTestata>::ContoArticolo(int32_t conto, size_t offsetCategoria) const {
+int32_t CEditDettaglioBolla<TRiga, TTestata>::ContoArticolo(int32_t conto,
+                                                            int32_t (tag_CTG::*contoCategoria)() const) const {
   if (conto == 0 && m_Articolo.Categoria() != 0) {
     tag_CTG ctg;
-    if (gCommonRecord.CheckRecordCategoria(&ctg, m_Articolo.Categoria())) conto = ctg.GetI32(offsetCategoria);
+    if (gCommonRecord.CheckRecordCategoria(&ctg, m_Articolo.Categoria())) conto = (ctg.*contoCategoria)();
   }
   return conto;
 }

@@ -14,6 +14,7 @@
 #include "EditRigaDocumento.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
+#include "RecordsMagazzino.h"
 #include "RecordsTabelle.h"
 
 class QGridLayout;
@@ -109,8 +110,8 @@ class CEditDettaglioBolla : public CEditRigaDocumento {
   // The VAT causal from the note's invoicing data or the article, with
   // its rate and exemption.
   void CausaleIVADaArticolo(const tag_DFC& fat);
-  // The account of the article, else of its category (read at offset).
-  int32_t ContoArticolo(int32_t conto, size_t offsetCategoria) const;
+  // The account of the article, else the one its category proposes.
+  int32_t ContoArticolo(int32_t conto, int32_t (tag_CTG::*contoCategoria)() const) const;
 
   QPlainTextEdit* m_pDesAgg = nullptr;
   bool m_bInAggiornamento = false;

@@ -28,10 +28,6 @@
 
 using orv::documents::F;
 
-namespace {
-constexpr size_t kContoAcquistiCategoria = 31;  // in the category record
-}
-
 CEditDettaglioBolleAcquisto::CEditDettaglioBolleAcquisto(QWidget* parent) : CEditDettaglioBolla(parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -141,7 +137,7 @@ void CEditDettaglioBolleAcquisto::CaricaArticolo() {
     if (cac.Valore() != 0) d.SetSconto3(cac.Valore());
     if (cac.Aumento() != 0) d.SetAumento(cac.Aumento());
   }
-  int32_t conto = ContoArticolo(a.ContoAcquisti(), kContoAcquistiCategoria);
+  int32_t conto = ContoArticolo(a.ContoAcquisti(), &tag_CTG::ContoAcquisti);
   if (conto == 0) conto = fat.ContoVendite();
   d.SetContoAcquisti(conto);
   m_DettaglioArticolo = d;

@@ -29,11 +29,6 @@
 
 using orv::documents::F;
 
-namespace {
-// The category record keeps its sales account here.
-constexpr size_t kContoVenditeCategoria = 27;
-}  // namespace
-
 CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditDettaglioBolla(parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -175,7 +170,7 @@ void CEditDettaglioBolleVendita::CaricaArticolo() {
   d.SetSconto1(sconto1);
   d.SetSconto2(sconto2);
   d.SetAumento(aumento);
-  int32_t conto = ContoArticolo(a.ContoVendite(), kContoVenditeCategoria);
+  int32_t conto = ContoArticolo(a.ContoVendite(), &tag_CTG::ContoVendite);
   if (conto == 0) conto = fat.ContoVendite();
   if (conto == 0 && m_pParametriFatturazione) conto = m_pParametriFatturazione->ContoVendite();
   d.SetContoVendite(conto);

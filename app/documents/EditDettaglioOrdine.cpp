@@ -21,6 +21,7 @@
 #include "Cp1252.h"
 #include "FieldPort.h"
 #include "ListMessages.h"
+#include "RecordExchange.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -36,9 +37,6 @@ constexpr bool kVenditaDettaglioOrdine = std::is_same_v<TRiga, tag_DOC>;
 // What differs between the two sides, by their line and header records.
 int32_t ControparteDettaglioOrdine(const tag_OCL& t) { return t.Cliente(); }
 int32_t ControparteDettaglioOrdine(const tag_OFO& t) { return t.Fornitore(); }
-// The header's invoicing-data block, with the VAT causal at +159 and the account at +143.
-int BloccoDettaglioOrdine(const tag_OCL&) { return 139; }
-int BloccoDettaglioOrdine(const tag_OFO&) { return 133; }
 bool LeggiDettaglioOrdine(tag_DOC* r) { return gCommonRecord.GetRecordDettaglioOrdineCliente(r, 0) != 0; }
 bool LeggiDettaglioOrdine(tag_DOF* r) { return gCommonRecord.GetRecordDettaglioOrdineFornitore(r, 0) != 0; }
 void CalcolaDettaglioOrdine(const tag_OCL* t, tag_DOC* r) { CCommonOCL().CalcImportoRigaOCL(t, r); }
@@ -190,21 +188,25 @@ bool CEditDettaglioOrdine<TRiga, TTestata>::OnInitDialog() {
 
 template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::DoDataExchange(win::CDataExchange* pDX) {
+  {
+    orv::ui::RecordExchange<TRiga> x(pDX, m_Dettaglio.bytes);
+    TRiga& r = x.rec;
+    x.Chars(kBarCode, r.BarCodePtr(), r.kBarCodeWidth);
+    x.Whole(kArticolo, &TRiga::Articolo, &TRiga::SetArticolo);
+    x.Chars(kCodice, r.CodiceArticoloPtr(), r.kCodiceArticoloWidth);
+    x.Chars(kDescrizione, r.DescrizionePtr(), r.kDescrizioneWidth);
+    x.Chars(kUM, r.UMPtr(), r.kUMWidth);
+    x.Double(kQuantita, &TRiga::Quantita, &TRiga::SetQuantita);
+    x.Double(kPrezzo, &TRiga::Prezzo, &TRiga::SetPrezzo);
+    x.Double(kSconto1, &TRiga::Sconto1, &TRiga::SetSconto1);
+    x.Double(kSconto2, &TRiga::Sconto2, &TRiga::SetSconto2);
+    x.Double(kAumento, &TRiga::Aumento, &TRiga::SetAumento);
+    x.Chars(kCausaleIVA, r.CausaleIVAPtr(), r.kCausaleIVAWidth);
+    x.Double(kAliquota, &TRiga::AliquotaIVA, &TRiga::SetAliquotaIVA);
+    x.Whole(kEsenzione, &TRiga::Esenzione, &TRiga::SetEsenzione);
+    x.Date(kDataConsegna, &TRiga::DataConsegna, &TRiga::SetDataConsegna);
+  }
   TRiga& r = m_Dettaglio;
-  DDX_ZEFInputChars(pDX, kBarCode, r.BarCodePtr(), r.kBarCodeWidth);
-  DDX_ZEFInputLong(pDX, kArticolo, r.bytes + 22);
-  DDX_ZEFInputChars(pDX, kCodice, r.CodiceArticoloPtr(), r.kCodiceArticoloWidth);
-  DDX_ZEFInputChars(pDX, kDescrizione, r.DescrizionePtr(), r.kDescrizioneWidth);
-  DDX_ZEFInputChars(pDX, kUM, r.UMPtr(), r.kUMWidth);
-  DDX_ZEFInputDouble(pDX, kQuantita, r.bytes + 101);
-  DDX_ZEFInputDouble(pDX, kPrezzo, r.bytes + 109);
-  DDX_ZEFInputDouble(pDX, kSconto1, r.bytes + 139);
-  DDX_ZEFInputDouble(pDX, kSconto2, r.bytes + 409);
-  DDX_ZEFInputDouble(pDX, kAumento, r.bytes + 147);
-  DDX_ZEFInputChars(pDX, kCausaleIVA, r.CausaleIVAPtr(), r.kCausaleIVAWidth);
-  DDX_ZEFInputDouble(pDX, kAliquota, r.bytes + 129);
-  DDX_ZEFInputShort(pDX, kEsenzione, r.bytes + 137);
-  DDX_ZEFInputDate(pDX, kDataConsegna, r.bytes + 14);
   if (pDX->m_bSaveAndValidate) {
     r.SetDesAgg(win::QStringToCp1252(m_pDesAgg->toPlainText()));
   } else {
@@ -275,18 +277,22 @@ void CEditDettaglioOrdine<TRiga, TTestata>::CaricaArticolo() {
   r.SetArticolo(a.Numero());
   r.SetBarCode(a.BarCode());
   r.SetUM(a.UM());
-  const int blocco = m_pTestata ? BloccoDettaglioOrdine(*m_pTestata) : 0;
+  const tag_DFC fat = m_pTestata ? m_pTestata->AnaFat() : tag_DFC();
   // The order's VAT causal before the article's.
-  CausaleEPrezzo(m_pTestata ? reinterpret_cast<const char*>(m_pTestata->bytes + blocco + 159) : nullptr,
+  CausaleEPrezzo(m_pTestata ? fat.CausaleIVAPtr() : nullptr,
                  vendita ? a.Qta().PrezzoVendita() : a.Qta().UltimoPrezzoAcquisto(), codifica, cac);
   int32_t conto = vendita ? a.ContoVendite() : a.ContoAcquisti();
   if (conto == 0 && a.Categoria() != 0) {
     tag_CTG ctg;
-    if (gCommonRecord.GetRecordCategoria(&ctg, a.Categoria())) conto = ctg.GetI32(vendita ? 27 : 31);
+    if (gCommonRecord.GetRecordCategoria(&ctg, a.Categoria()))
+      conto = vendita ? ctg.ContoVendite() : ctg.ContoAcquisti();
   }
-  if (conto == 0 && m_pTestata) conto = m_pTestata->GetI32(blocco + 143);
+  if (conto == 0 && m_pTestata) conto = fat.ContoVendite();
   if (vendita && conto == 0 && m_pParametriFatturazione) conto = m_pParametriFatturazione->ContoVendite();
-  r.SetI32(417, conto);  // sales (purchase) account
+  if constexpr (vendita)
+    r.SetContoVendite(conto);
+  else
+    r.SetContoAcquisti(conto);
   m_DettaglioArticolo = r;
   MostraDettaglio();
 }

@@ -13,6 +13,7 @@
 #include "FieldPort.h"
 #include "ListMessages.h"
 #include "OrdiniClienti.h"
+#include "RecordExchange.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
@@ -74,10 +75,10 @@ void CEditDettaglioOrdineCliente::PreparaCampi() {
 
 void CEditDettaglioOrdineCliente::DoDataExchange(win::CDataExchange* pDX) {
   CEditDettaglioOrdine::DoDataExchange(pDX);
-  tag_DOC& r = m_Dettaglio;
-  DDX_ZEFInputLong(pDX, kConto, r.bytes + 417);
-  DDX_ZEFInputLong(pDX, kAgente, r.bytes + 421);
-  DDX_ZEFInputDouble(pDX, kProvvigione, r.bytes + 155);
+  orv::ui::RecordExchange<tag_DOC> x(pDX, m_Dettaglio.bytes);
+  x.Whole(kConto, &tag_DOC::ContoVendite, &tag_DOC::SetContoVendite);
+  x.Whole(kAgente, &tag_DOC::Agente, &tag_DOC::SetAgente);
+  x.Double(kProvvigione, &tag_DOC::PercProvvigione, &tag_DOC::SetPercProvvigione);
 }
 
 void CEditDettaglioOrdineCliente::MostraAltri() {

@@ -41,14 +41,13 @@ namespace edit_ordine {
 namespace {
 
 // What differs between the customer and the supplier order: names, item
-// numbers, where the invoicing block lies, and the order rules.
+// numbers, the invoicing-data page, and the order rules.
 struct Dati {
   const char* caption;
   const char* etichetta;  // the counterpart's label and search tip
   const char* cerca;
   int numero, codice, nome, bottone, filiale;  // the counterpart's items and the branch
-  int datiFatt, blocco;                        // the invoicing-data page and its block in the header
-  int coda;                                    // from here the header's tail is kept zero
+  int datiFatt;                                // the invoicing-data page
   int tipoEsercizio;
   bool okSenzaVariazioniChiude;  // OK with nothing changed hands the header back
   int esitoSenzaMemorizzare;     // the result after "No" to storing the changes
@@ -66,8 +65,6 @@ constexpr Dati kDati<tag_OCL>{"Scheda Ordine Cliente - ",
                               CEditOrdineCliente::kCercaCliente,
                               CEditOrdineCliente::kFiliale,
                               kDatiFattOCL,
-                              139,
-                              1015,
                               1,
                               false,
                               win::IDOK};
@@ -81,8 +78,6 @@ constexpr Dati kDati<tag_OFO>{"Scheda Ordine Fornitore - ",
                               CEditOrdineFornitore::kCercaFornitore,
                               CEditOrdineFornitore::kFiliale,
                               kDatiFattOFO,
-                              133,
-                              389,
                               0,
                               true,
                               win::IDCANCEL};
@@ -268,7 +263,7 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
   m_pDettagli->m_pParametriFatturazione = m_pParametriFatturazione;
   m_pTab->AddTab(m_pDettagli, "Dettagli");
   m_pDatiFatturazione = CreaDatiFatturazioneOrdine(
-      m_pTab, lato.datiFatt, m_Testata.bytes + lato.blocco, [this] { OnModificaTestata(); },
+      m_pTab, lato.datiFatt, m_Testata.AnaFatPtr(), [this] { OnModificaTestata(); },
       [this] { return edit_ordine::Anagrafica(m_Testata); });
   m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
   m_pTab->FitToPages();
@@ -301,8 +296,7 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
     CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
     CZEFInput::FromItem(this, kNumero).SetEditValueLong(numero);
   }
-  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.bytes + lato.blocco, &m_Spedizioni, &m_Condizioni,
-                                 &m_Zone);
+  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.AnaFatPtr(), &m_Spedizioni, &m_Condizioni, &m_Zone);
   m_bMostra = false;
   m_pDettagli->m_pTestata = &m_Testata;
   m_pDettagli->m_pTestataSalvata = &m_TestataSalvata;
@@ -364,7 +358,7 @@ bool CEditOrdine<TTestata, TDettagli>::ReadFields() {
   edit_ordine::SetAnagrafica(m_Testata, static_cast<int32_t>(CZEFInput::FromItem(this, lato.numero).GetEditValue()));
   m_Testata.SetFiliale(m_pFiliale->currentIndex() >= 0 ? m_pFiliale->currentData().toInt() : 0);
   LeggiAltri();
-  std::memset(m_Testata.bytes + lato.coda, 0, TTestata::kSize - lato.coda);
+  std::memset(m_Testata.bytes + TTestata::kCodaRiservata, 0, TTestata::kSize - TTestata::kCodaRiservata);
   LeggiDatiFatturazioneOrdine(m_pDatiFatturazione);
   return true;
 }
@@ -419,14 +413,12 @@ void CEditOrdine<TTestata, TDettagli>::OnFieldSearch(int quale) {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::CaricaAnagrafica() {
-  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   m_bMostra = true;
   tag_DFC dfc;
-  dfc.SetI32(0, m_Anagrafica.Numero());
-  if (gCommonRecord.GetRecordAnaFat(&dfc)) std::memcpy(m_Testata.bytes + lato.blocco, dfc.bytes, tag_DFC::kSize);
+  dfc.SetNumeroAnagrafica(m_Anagrafica.Numero());
+  if (gCommonRecord.GetRecordAnaFat(&dfc)) m_Testata.SetAnaFat(dfc);
   edit_ordine::SetAnagrafica(m_Testata, m_Anagrafica.Numero());
-  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.bytes + lato.blocco, &m_Spedizioni, &m_Condizioni,
-                                 &m_Zone);
+  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.AnaFatPtr(), &m_Spedizioni, &m_Condizioni, &m_Zone);
   CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), m_pFiliale, -1);
   AnagraficaCaricata();
   m_bMostra = false;

@@ -165,8 +165,11 @@ int EseguiEditOrdiniLista(COrdiniLista* lista, int modo, unsigned char* testata)
 // its date in the header.
 template <class TEdit, class TStampa>
 void StampaOrdiniLista(QWidget* parent, const unsigned char* riga) {
-  decltype(TStampa::m_Testata) testata;
-  std::memcpy(testata.bytes, riga, 12);
+  using Testata = decltype(TStampa::m_Testata);
+  const Testata letta = orv::RecordFrom<Testata>(riga);
+  Testata testata;
+  testata.SetData(letta.Data());
+  testata.SetNumero(letta.Numero());
   if (!TEdit::LeggiTestata(&testata)) return;
   TStampa stampa(parent);
   stampa.m_Testata = testata;

@@ -32,8 +32,8 @@ constexpr int kCompatto = 4;  // FormatNumberStr: no leading blanks, zero gives 
 
 // The additional description cut into 40-character pieces.
 std::vector<std::string> Spezza(const char* desAgg) {
-  char testo[181] = {};
-  std::memcpy(testo, desAgg, 180);
+  char testo[tag_DOC::kDesAggWidth + 1] = {};
+  std::memcpy(testo, desAgg, tag_DOC::kDesAggWidth);
   std::vector<std::string> righe;
   gUtil.Sillaba(testo, &righe, 40, 0, 0);
   return righe;
@@ -296,10 +296,10 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   testo(1700, 930, gUtil.Format10D(t.Data()), 1);
   testo(1905, 930, FormatStr("%8d", t.Numero()), 1);
   char nome[21] = {};
-  gCommonTabelle.CheckSpedizione(t.GetI16(192), nome, 0);
+  gCommonTabelle.CheckSpedizione(t.AnaFat().Spedizione(), nome, 0);
   testo(110, 1000, win::FieldText(nome, tag_TabTSPD::kNomeWidth), 0);
   std::memset(nome, 0, sizeof nome);
-  gCommonTabelle.CheckCondizioneTrasporto(t.GetI16(194), nome, 0);
+  gCommonTabelle.CheckCondizioneTrasporto(t.AnaFat().CondizioneTrasporto(), nome, 0);
   testo(110, 1040, win::FieldText(nome, tag_TabRINT::kNomeWidth), 0);
   tag_PGM pgm;
   if (!IsBlankField(t.PagamentoPtr(), t.kPagamentoWidth) &&

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "CampiGriglia.h"
 #include "FileChoosers.h"
@@ -28,23 +30,33 @@ using orv::ui::F;
 struct CampoTesto {
   int id;
   const char* etichetta;
-  size_t offset;
+  std::string (tag_TabSMTP::*leggi)() const;
+  void (tag_TabSMTP::*scrivi)(std::string_view);
+  int riga = -1;  // else a line of the message text
 };
-// The 255-character text fields and their offsets in the record.
+// The 255-character text fields and their fields of the record.
 const CampoTesto kCampi[] = {
-    {CParametriMail::kServer, "Server SMTP", 4},
-    {CParametriMail::kUtente, "User", 263},
-    {CParametriMail::kNomeMittente, "Nome Mittente", 773},
-    {CParametriMail::kEmailMittente, "Email Mittente", 1028},
-    {CParametriMail::kRisposta, "Email per Risposta", 1283},
-    {CParametriMail::kCCN, "Email CCN", 1538},
-    {CParametriMail::kOggetto, "Oggetto", 1793},
-    {CParametriMail::kTesto, "Testo:", 2048},
-    {CParametriMail::kTesto + 1, "", 2303},
-    {CParametriMail::kTesto + 2, "", 2558},
-    {CParametriMail::kTesto + 3, "", 2813},
-    {CParametriMail::kCartella, "Path PDF", 3323},
+    {CParametriMail::kServer, "Server SMTP", &tag_TabSMTP::Server, &tag_TabSMTP::SetServer},
+    {CParametriMail::kUtente, "User", &tag_TabSMTP::Utente, &tag_TabSMTP::SetUtente},
+    {CParametriMail::kNomeMittente, "Nome Mittente", &tag_TabSMTP::NomeMittente, &tag_TabSMTP::SetNomeMittente},
+    {CParametriMail::kEmailMittente, "Email Mittente", &tag_TabSMTP::IndirizzoMittente,
+     &tag_TabSMTP::SetIndirizzoMittente},
+    {CParametriMail::kRisposta, "Email per Risposta", &tag_TabSMTP::RispondiA, &tag_TabSMTP::SetRispondiA},
+    {CParametriMail::kCCN, "Email CCN", &tag_TabSMTP::CopiaNascosta, &tag_TabSMTP::SetCopiaNascosta},
+    {CParametriMail::kOggetto, "Oggetto", &tag_TabSMTP::Oggetto, &tag_TabSMTP::SetOggetto},
+    {CParametriMail::kTesto, "Testo:", nullptr, nullptr, 0},
+    {CParametriMail::kTesto + 1, "", nullptr, nullptr, 1},
+    {CParametriMail::kTesto + 2, "", nullptr, nullptr, 2},
+    {CParametriMail::kTesto + 3, "", nullptr, nullptr, 3},
+    {CParametriMail::kCartella, "Path PDF", &tag_TabSMTP::CartellaPDF, &tag_TabSMTP::SetCartellaPDF},
 };
+std::string Leggi(const tag_TabSMTP& r, const CampoTesto& c) { return c.riga >= 0 ? r.Testo(c.riga) : (r.*c.leggi)(); }
+void Scrivi(tag_TabSMTP& r, const CampoTesto& c, std::string_view v) {
+  if (c.riga >= 0)
+    r.SetTesto(c.riga, v);
+  else
+    (r.*c.scrivi)(v);
+}
 constexpr int kLarghezza = 255;
 
 }  // namespace
@@ -110,7 +122,7 @@ bool CParametriMail::OnInitDialog() {
     auto* sicurezza = Item<QComboBox>(kSicurezza);
     sicurezza->addItems({"Nessuna", "TLS", "SSL", "---"});
     sicurezza->setCurrentIndex(m_Record.Sicurezza() >= 0 && m_Record.Sicurezza() <= 3 ? m_Record.Sicurezza() : -1);
-    for (const CampoTesto& c : kCampi) F(this, c.id).SetEditText(m_Record.GetText(c.offset, kLarghezza), kLarghezza);
+    for (const CampoTesto& c : kCampi) F(this, c.id).SetEditText(Leggi(m_Record, c), kLarghezza);
     F(this, kPorta).SetEditValueLong(static_cast<uint16_t>(m_Record.Porta()));
     Item<QLineEdit>(kPassword)->setText(win::Cp1252ToQString(m_Record.Password()));
   }
@@ -121,7 +133,7 @@ bool CParametriMail::OnInitDialog() {
 
 void CParametriMail::LeggiCampi() {
   if (!m_bLetto) return;
-  for (const CampoTesto& c : kCampi) m_Record.SetText(c.offset, kLarghezza, F(this, c.id).GetEditText());
+  for (const CampoTesto& c : kCampi) Scrivi(m_Record, c, F(this, c.id).GetEditText());
   m_Record.SetPassword(win::QStringToCp1252(Item<QLineEdit>(kPassword)->text()));
   m_Record.SetStampantePDF(win::QStringToCp1252(Item<QComboBox>(kStampante)->currentText()));
   const double porta = F(this, kPorta).GetEditValue();

@@ -24,6 +24,7 @@
 #include "FormatiImporti.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "WinTypes.h"
@@ -174,11 +175,11 @@ bool CScadenze::OnInitDialog() {
 
 void CScadenze::BuildKey(unsigned char* k) {
   CTableListDlg::BuildKey(k);
-  const unsigned char* s = SearchRecord();
-  double zero = 0;
-  if (m_nChiave == 2) std::memcpy(k + 4, &zero, 8);               // name, then every due date
-  if (m_nChiave == 3 && !m_bFornitore) std::memset(k + 8, 0, 4);  // customers: from the invoice date
-  (void)s;
+  const tag_SCL s = Scad(SearchRecord());
+  orv::RecordKey inizio;
+  if (m_nChiave == 2) inizio.I32(s.Cliente()).F64(0);                       // name, then every due date
+  if (m_nChiave == 3 && !m_bFornitore) inizio.F64(s.DataFattura()).I32(0);  // customers: from the invoice date
+  std::memcpy(k, inizio.b, inizio.len);
 }
 
 void CScadenze::SetSearchFields(const unsigned char* rec) {

@@ -25,17 +25,26 @@ constexpr const char* kDoveDCIA = "Dati contrib./intermer.allegati";
 
 struct CampoDCIA {
   int id;
-  size_t offset, width;
+  char* (tag_TabDCIA::*campo)();
+  size_t width;
 };
-// The 13 input fields with their place in the record.
+// The 13 input fields with their field of the record.
 const CampoDCIA kCampiDCIA[] = {
-    {CDatiContribuenteAllegati::kCodiceFiscale, 8, 16},     {CDatiContribuenteAllegati::kPartitaIVA, 24, 11},
-    {CDatiContribuenteAllegati::kCognome, 35, 26},          {CDatiContribuenteAllegati::kNome, 61, 25},
-    {CDatiContribuenteAllegati::kDataNascita, 90, 8},       {CDatiContribuenteAllegati::kLuogoNascita, 98, 40},
-    {CDatiContribuenteAllegati::kProvinciaNascita, 138, 2}, {CDatiContribuenteAllegati::kDenominazione, 140, 70},
-    {CDatiContribuenteAllegati::kComuneSede, 210, 40},      {CDatiContribuenteAllegati::kProvinciaSede, 250, 2},
-    {CDatiContribuenteAllegati::kCFIntermediario, 268, 16}, {CDatiContribuenteAllegati::kNumeroAlboCAF, 284, 5},
-    {CDatiContribuenteAllegati::kDataImpegno, 293, 8},
+    {CDatiContribuenteAllegati::kCodiceFiscale, &tag_TabDCIA::CodiceFiscalePtr, tag_TabDCIA::kCodiceFiscaleWidth},
+    {CDatiContribuenteAllegati::kPartitaIVA, &tag_TabDCIA::PartitaIVAPtr, tag_TabDCIA::kPartitaIVAWidth},
+    {CDatiContribuenteAllegati::kCognome, &tag_TabDCIA::CognomePtr, tag_TabDCIA::kCognomeWidth},
+    {CDatiContribuenteAllegati::kNome, &tag_TabDCIA::NomePtr, tag_TabDCIA::kNomeWidth},
+    {CDatiContribuenteAllegati::kDataNascita, &tag_TabDCIA::DataNascitaPtr, tag_TabDCIA::kDataNascitaWidth},
+    {CDatiContribuenteAllegati::kLuogoNascita, &tag_TabDCIA::LuogoNascitaPtr, tag_TabDCIA::kLuogoNascitaWidth},
+    {CDatiContribuenteAllegati::kProvinciaNascita, &tag_TabDCIA::ProvinciaNascitaPtr,
+     tag_TabDCIA::kProvinciaNascitaWidth},
+    {CDatiContribuenteAllegati::kDenominazione, &tag_TabDCIA::DenominazionePtr, tag_TabDCIA::kDenominazioneWidth},
+    {CDatiContribuenteAllegati::kComuneSede, &tag_TabDCIA::ComuneSedePtr, tag_TabDCIA::kComuneSedeWidth},
+    {CDatiContribuenteAllegati::kProvinciaSede, &tag_TabDCIA::ProvinciaSedePtr, tag_TabDCIA::kProvinciaSedeWidth},
+    {CDatiContribuenteAllegati::kCFIntermediario, &tag_TabDCIA::CodiceFiscaleIntermediarioPtr,
+     tag_TabDCIA::kCodiceFiscaleIntermediarioWidth},
+    {CDatiContribuenteAllegati::kNumeroAlboCAF, &tag_TabDCIA::NumeroAlboCAFPtr, tag_TabDCIA::kNumeroAlboCAFWidth},
+    {CDatiContribuenteAllegati::kDataImpegno, &tag_TabDCIA::DataImpegnoPtr, tag_TabDCIA::kDataImpegnoWidth},
 };
 
 int IdDelProblemaDCIA(ProblemaDatiContribuente::Campo c) {
@@ -116,8 +125,7 @@ CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CChangeE
 }
 
 void CDatiContribuenteAllegati::DoDataExchange(CDataExchange* pDX) {
-  for (const CampoDCIA& c : kCampiDCIA)
-    DDX_ZEFInputChars(pDX, c.id, m_Record.CharsAt(c.offset), static_cast<int>(c.width));
+  for (const CampoDCIA& c : kCampiDCIA) DDX_ZEFInputChars(pDX, c.id, (m_Record.*c.campo)(), static_cast<int>(c.width));
   if (pDX->m_bSaveAndValidate) {
     m_Record.SetTipoContribuente(IsDlgButtonChecked(kPersonaFisica) ? 1 : 0);
     m_Record.SetSesso(IsDlgButtonChecked(kFemmina) ? 1 : 0);

@@ -3,9 +3,11 @@
 // at the field's offset and nothing anywhere else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "RecordsAnagrafica.h"
@@ -335,7 +337,7 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
          DBL(Sconto1, 139), DBL(Aumento, 147), DBL(PercProvvigione, 155), DBL(Provvigione, 163), DBL(Importo, 171),
          DBL(Residuo, 195), I32(NumeroMMA, 207), I16(RigaMMA, 211), DBL(Consegnato, 213), TXT(DesAgg, 221, 180),
          DBL(ImportoScontato, 401), DBL(Sconto2, 409), I32(ContoVendite, 417), I32(Agente, 421));
-  RECORD(tag_DOF, I32(ClienteCollegato, 179), DBL(PercAggiuntiva, 421), DBL(Residuo, 195));
+  RECORD(tag_DOF, I32(ClienteCollegato, 179), I32(ContoAcquisti, 417), DBL(PercAggiuntiva, 421), DBL(Residuo, 195));
   RECORD(tag_DBV, DBL(Data, 0), I32(Numero, 8), I16(Riga, 12), DBL(DataOrdine, 14), I32(NumeroOrdine, 22),
          I16(RigaOrdine, 26), I32(Articolo, 28), TXT(CodiceArticolo, 32, 20), TXT(BarCode, 52, 13),
          TXT(Descrizione, 65, 40), TXT(UM, 105, 2), DBL(Quantita, 107), DBL(Prezzo, 115), TXT(CausaleIVA, 123, 12),
@@ -526,6 +528,34 @@ TEST(RecordLayout, RecordLengths) {
       {"Num", sizeof(tag_TabNum), 8},          {"Dat", sizeof(tag_TabDat), 12},
   };
   for (const auto& s : sizes) EXPECT_EQ(s.size, s.expected) << s.name;
+}
+
+// The header edits clear each header from its reserved tail on: the tail
+// starts right after the header's last field and nothing declared lies in it.
+TEST(RecordLayout, ReservedTailsStartAfterTheLastField) {
+  auto tail = [](const auto& r) {
+    using R = std::decay_t<decltype(r)>;
+    const Bytes b = Of(r);
+    EXPECT_NE(b[R::kCodaRiservata - 1], 0) << "the last field ends where the tail starts";
+    return std::count(b.begin() + R::kCodaRiservata, b.end(), 0) == static_cast<long>(R::kSize - R::kCodaRiservata);
+  };
+  tag_OCL ocl;
+  ocl.SetNotaTotale(Pattern(tag_OCL::kNotaTotaleWidth));
+  EXPECT_TRUE(tail(ocl));
+  tag_DFC pieno;
+  std::memset(pieno.bytes, 0xFF, tag_DFC::kSize);
+  tag_OFO ofo;
+  ofo.SetAnaFat(pieno);
+  EXPECT_TRUE(tail(ofo));
+  tag_BDV bdv;
+  bdv.SetDataEmail(kDbl);
+  EXPECT_TRUE(tail(bdv));
+  tag_BDA bda;
+  bda.SetFiliale(kI32);
+  EXPECT_TRUE(tail(bda));
+  tag_FDV fdv;
+  fdv.SetCodiceCIG(Pattern(tag_FDV::kCodiceCIGWidth));
+  EXPECT_TRUE(tail(fdv));
 }
 
 TEST(RecordLayout, TextFieldsAreZeroPaddedAndReadUpToTheFirstZero) {

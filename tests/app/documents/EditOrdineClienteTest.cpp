@@ -138,6 +138,36 @@ TEST_F(EditOrdineClienteTest, NewOrderStoredWithItsFirstLineThenEditedAsStored) 
   EXPECT_DATA_SOUND();
 }
 
+// An article with no sales account of its own books its line to the
+// account its category proposes.
+TEST_F(EditOrdineClienteTest, ALineTakesTheSalesAccountOfTheArticlesCategory) {
+  tag_CTG ctg;
+  ctg.SetNumero(7);
+  ctg.SetDescrizione("Caffè"_cp);
+  ctg.SetContoVendite(4101);
+  ASSERT_EQ(gCommonRecord.PutRecordCategoria(&ctg), 1);
+  Conto(4101, "VEN", "Vendite caffè");
+  Articolo(4, "CAF4", "Caffè decaffeinato", 7);
+  tag_OCL buffer;
+  Edit edit;
+  Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
+    F(e, Edit::kCliente).SetEditValueLong(kCliente);
+    e.OnLostFocusCliente(false);
+    ScriviRiga(4, 3, 5);
+    e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+    tag_DOC riga;
+    riga.SetData(e.m_Testata.Data());
+    riga.SetNumero(e.m_Testata.Numero());
+    riga.SetRiga(1);
+    ASSERT_EQ(gCommonRecord.GetRecordDettaglioOrdineCliente(&riga), 1);
+    EXPECT_EQ(riga.ContoVendite(), 4101);
+    EXPECT_EQ(riga.Quantita(), 3);
+    Premi(e, win::IDCANCEL);
+  });
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(EditOrdineClienteTest, FailedSaveSaysSoAndKeepsTheLineOpen) {
   tag_OCL buffer;
   Edit edit;

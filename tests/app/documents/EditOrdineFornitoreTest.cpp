@@ -33,6 +33,13 @@ class EditOrdineFornitoreTest : public OrdiniFixture {
 
 TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
   Link(3, kCliente);
+  // The supplier's invoicing data name the account its lines are booked to.
+  Conto(4201, "ACQ", "Acquisti caffè");
+  tag_DFC fat;
+  fat.SetNumeroAnagrafica(kFornitore);
+  ASSERT_EQ(gCommonRecord.GetRecordAnaFat(&fat), 1);
+  fat.SetContoVendite(4201);
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnaFat(&fat), 1);
   tag_OFO buffer;
   Edit edit;
   box_.Answer(win::IDYES);
@@ -75,6 +82,8 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
     EXPECT_EQ(gCommonRecord.GetRecordDettaglioOrdineFornitore(&riga), 1);
     EXPECT_EQ(riga.ClienteCollegato(), kCliente);
     EXPECT_EQ(riga.Descrizione(), "Cialda €"_cp);
+    EXPECT_EQ(riga.ContoAcquisti(), 4201);  // neither the article nor a category has one
+    EXPECT_EQ(riga.CausaleIVA(), "22");     // the order's causal before the article's
     EXPECT_NEAR(F(e, Edit::kTotale).GetEditValue(), 58.56, 1e-9);
     Premi(e, win::IDCANCEL);
     return win::ScriptedModalRunner::kUseDialogResult;

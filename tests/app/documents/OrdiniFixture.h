@@ -65,6 +65,16 @@ class OrdiniFixture : public StockFixture {
     ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
   }
 
+  // A sub-account the lines can be booked to.
+  void Conto(int32_t numero, const char* codice, const char* nome) {
+    tag_RecAna a;
+    a.SetNumero(numero);
+    a.SetTipo(ANA_CONTO);
+    a.SetCodice(codice);
+    a.SetRagioneSociale(Cp(nome));
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a), 1);
+  }
+
   static double D(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
   double Impegnato(int32_t articolo) { return Leggi(articolo).Qta().OrdiniClienti(); }
 
