@@ -1,0 +1,24 @@
+// The record engine's messages as boxes on the GUI thread.
+#include "SegnalazioniArchivi.h"
+
+#include <QtGlobal>
+
+#include "Cp1252.h"
+#include "MessageBox.h"
+#include "ZEFBtFile.h"
+
+namespace orv::ui {
+
+void MostraSegnalazioneArchivi(const BtSegnalazione& segnalazione) {
+  // A worker's scan builds no box: the message layer would refuse it.
+  if (!win::IsMessageBoxThread()) {
+    qWarning("engine message outside the GUI thread: %s", win::Cp1252ToUtf8(segnalazione.text).c_str());
+    return;
+  }
+  win::AfxMessageBox(segnalazione.text,
+                     (segnalazione.avvertimento ? win::MB_ICONEXCLAMATION : win::MB_ICONSTOP) | win::MB_OK);
+}
+
+void InstallaSegnalazioniArchivi() { gBtFile.SetSegnalatore(MostraSegnalazioneArchivi); }
+
+}  // namespace orv::ui
