@@ -3,6 +3,7 @@
 
 #include "CommonRoutines.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ZEFBtFile.h"
 
 bool MostraAvvisoDocumento(const AvvisoDocumento& avviso) {

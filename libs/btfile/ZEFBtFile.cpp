@@ -265,10 +265,10 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
   if (status == B_SERVER_UNREACHABLE && !silent) {
     MessageServerPerso(op, Scrittura(op) && !gInTransazione
                                ? win::Format("Il server dei dati non risponde: l'operazione sul file\n%s\npotrebbe non "
-                                         "essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
-                                         "l'operazione se serve.",
-                                         NomeArchivio(prm).c_str())
-                           : std::string());
+                                             "essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
+                                             "l'operazione se serve.",
+                                             NomeArchivio(prm).c_str())
+                               : std::string());
     return status;
   }
   if (status != 0 && status != quietStatus && !silent) {
@@ -604,7 +604,7 @@ void CZEFBtFile::MessageSalvataggioConcorrente() {
   Segnala({0, 0, std::string(),
            "Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato "
            "annullato.\nSalvare di nuovo."_cp,
-           true});
+           BtTono::Avvertimento});
 }
 
 void CZEFBtFile::BtError(int operation, int status, const char* where) {
@@ -623,11 +623,10 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
   Segnala({operation, status, where ? where : "", text});
 }
 
-void CZEFBtFile::Segnala(const BtSegnalazione& segnalazione) {
-  if (gSegnalatore)
-    gSegnalatore(segnalazione);
-  else
-    qWarning("%s", win::Cp1252ToUtf8(segnalazione.text).c_str());
+bool CZEFBtFile::Segnala(const BtSegnalazione& segnalazione) {
+  if (gSegnalatore) return gSegnalatore(segnalazione);
+  qWarning("%s", win::Cp1252ToUtf8(segnalazione.text).c_str());
+  return false;
 }
 
 void CZEFBtFile::SetSegnalatore(BtSegnalatore segnalatore) { gSegnalatore = std::move(segnalatore); }
