@@ -13,6 +13,7 @@
 
 #include "DataFiles.h"
 #include "MessageBox.h"
+#include "SegnalazioniArchivi.h"
 #include "SmtpSecret.h"
 
 namespace bench {
@@ -31,6 +32,7 @@ inline std::string CreaAzienda(const char* prefix, void (*beforeClose)() = nullp
   static std::string dir;
   static void (*prima)() = nullptr;
   win::SetMessageBoxService(&gBox);
+  orv::ui::InstallaSegnalazioniArchivi();
   const char* env = std::getenv("ORV_BENCH_DIR");
   std::string base = env ? env : std::filesystem::temp_directory_path().string();
   std::string tmpl = base + "/" + prefix + "-XXXXXX";

@@ -22,6 +22,7 @@
 #include "LetturaArchivi.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "MostraAvvisi.h"
 #include "TastoF1.h"
 #include "WinTypes.h"

@@ -21,6 +21,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "MostraAvvisi.h"
 #include "PaginaCorrispettivi.h"
 #include "PaginaFatture.h"

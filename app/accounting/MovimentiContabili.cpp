@@ -23,6 +23,7 @@
 #include "LetturaMovimenti.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "MyListCtrl.h"
 #include "RecordKey.h"
 #include "RegistrazioniContabili.h"

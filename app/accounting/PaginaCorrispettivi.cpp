@@ -18,6 +18,7 @@
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ReportList.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"

@@ -21,6 +21,7 @@
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "MostraAvvisi.h"
 #include "ReportList.h"
 #include "WinTypes.h"

@@ -26,6 +26,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "LetturaMovimenti.h"
+#include "MessaggiStandard.h"
 #include "ReportFrame.h"
 #include "ReportList.h"
 #include "XTabCtrl.h"

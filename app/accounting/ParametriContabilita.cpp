@@ -19,6 +19,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ZEFBtFile.h"
 #include "RegistrazioniContabili.h"
 #include "WinTypes.h"

@@ -4,7 +4,6 @@
 #include "Cp1252.h"
 #include "FieldText.h"
 #include "Format.h"
-#include "MessageBox.h"
 #include "ZEFUtil.h"
 
 using win::Format;
@@ -29,28 +28,24 @@ const char* const kFDV =
     "trovato.\nFattura %d del %10.10s, riga di dettaglio %d.\n";
 }  // namespace
 
-int CCommonMessaggi::Show() {
-  return m_bMostra ? win::AfxMessageBox(m_strMessage, win::MB_ICONEXCLAMATION | win::MB_OK) : win::IDOK;
-}
-
-int CCommonMessaggi::MovementWarning(const char* heading, double data, int32_t numero, int16_t riga, const tag_MMA* mma,
-                                     int32_t numeroInRiga, int16_t rigaInRiga) {
+const std::string& CCommonMessaggi::MovementWarning(const char* heading, double data, int32_t numero, int16_t riga,
+                                                    const tag_MMA* mma, int32_t numeroInRiga, int16_t rigaInRiga) {
   std::string date = gUtil.Format10D(data);
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, heading, numero, date.c_str(), riga);
   m_strMessage = buffer;
   m_strMessage += Format("Richiesto: %d/%d\nTrovato  : %d/%d\n", mma->Numero(), mma->Riga(), numeroInRiga, rigaInRiga);
-  return Show();
+  return m_strMessage;
 }
 
 // Orders: the movement's order reference; notes: its note reference;
 // invoices: its invoice reference.
 #define ORV_MSG_ORDINE(Suffix, T, Heading)                                                                             \
-  int CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) {                                   \
+  const std::string& CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) {                    \
     return MovementWarning(Heading, mma->DataOrdine(), mma->NumeroOrdine(), mma->RigaOrdine(), mma, riga->NumeroMMA(), \
                            riga->RigaMMA());                                                                           \
   }                                                                                                                    \
-  int CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) {                                    \
+  const std::string& CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) {                     \
     return MsgRigaMMAErrata##Suffix(mma, riga);                                                                        \
   }
 ORV_MSG_ORDINE(OFO, tag_DOF, kOFO)
@@ -58,68 +53,68 @@ ORV_MSG_ORDINE(OCL, tag_DOC, kOCL)
 #undef ORV_MSG_ORDINE
 
 #define ORV_MSG_BOLLA(Suffix, T, Heading)                                                                           \
-  int CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) {                                \
+  const std::string& CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) {                 \
     return MovementWarning(Heading, mma->DataBolla(), mma->NumeroBolla(), mma->RigaBolla(), mma, riga->NumeroMMA(), \
                            riga->RigaMMA());                                                                        \
   }                                                                                                                 \
-  int CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) {                                 \
+  const std::string& CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) {                  \
     return MsgRigaMMAErrata##Suffix(mma, riga);                                                                     \
   }
 ORV_MSG_BOLLA(BDA, tag_DBA, kBDA)
 ORV_MSG_BOLLA(BDV, tag_DBV, kBDV)
 #undef ORV_MSG_BOLLA
 
-int CCommonMessaggi::MsgRigaMMAErrataFDV(const tag_MMA* mma, const tag_DFV* riga) {
+const std::string& CCommonMessaggi::MsgRigaMMAErrataFDV(const tag_MMA* mma, const tag_DFV* riga) {
   return MovementWarning(kFDV, mma->DataFattura(), mma->NumeroFattura(), mma->RigaFattura(), mma, riga->NumeroMMA(),
                          riga->RigaMMA());
 }
-int CCommonMessaggi::MsgNumMMAErratoFDV(const tag_MMA* mma, const tag_DFV* riga) {
+const std::string& CCommonMessaggi::MsgNumMMAErratoFDV(const tag_MMA* mma, const tag_DFV* riga) {
   return MsgRigaMMAErrataFDV(mma, riga);
 }
 
-int CCommonMessaggi::MsgNumeroArticoloEsistente(const RecArt_T* a) {
+const std::string& CCommonMessaggi::MsgNumeroArticoloEsistente(const RecArt_T* a) {
   m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo  %s", a->Numero(),
                         a->Numero(), a->Codice().c_str(), a->Descrizione().c_str());
-  return Show();
+  return m_strMessage;
 }
-int CCommonMessaggi::MsgCodiceArticoloEsistente(const RecArt_T* a) {
+const std::string& CCommonMessaggi::MsgCodiceArticoloEsistente(const RecArt_T* a) {
   m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo: %s", a->Codice().c_str(),
                         a->Numero(), a->Codice().c_str(), a->Descrizione().c_str());
-  return Show();
+  return m_strMessage;
 }
-int CCommonMessaggi::MsgBarCodeEsistente(const RecArt_T* a) {
+const std::string& CCommonMessaggi::MsgBarCodeEsistente(const RecArt_T* a) {
   m_strMessage =
       Format("Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s",
              a->BarCode().c_str(), a->Numero(), a->BarCode().c_str(), a->Codice().c_str(), a->Descrizione().c_str());
-  return Show();
+  return m_strMessage;
 }
-int CCommonMessaggi::MsgNumeroAnagraficaEsistente(const tag_RecAna* a) {
+const std::string& CCommonMessaggi::MsgNumeroAnagraficaEsistente(const tag_RecAna* a) {
   m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->Numero(),
                         a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
-  return Show();
+  return m_strMessage;
 }
-int CCommonMessaggi::MsgCodiceAnagraficaEsistente(const tag_RecAna* a) {
+const std::string& CCommonMessaggi::MsgCodiceAnagraficaEsistente(const tag_RecAna* a) {
   m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s",
                         a->Codice().c_str(), a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
-  return Show();
+  return m_strMessage;
 }
-int CCommonMessaggi::MsgPartitaIVAEsistente(const tag_RecAna* a) {
+const std::string& CCommonMessaggi::MsgPartitaIVAEsistente(const tag_RecAna* a) {
   m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s",
                         a->PartitaIVA().c_str(), a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
-  return Show();
+  return m_strMessage;
 }
 
-int CCommonMessaggi::MsgTipoPagamentoMancante() {
+const std::string& CCommonMessaggi::MsgTipoPagamentoMancante() {
   m_strMessage = "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n"_cp;
-  return Show();
+  return m_strMessage;
 }
-int CCommonMessaggi::MsgTipoPagamentoStandard() {
+const std::string& CCommonMessaggi::MsgTipoPagamentoStandard() {
   m_strMessage =
       "Attenzione!\nNel record anagrafico non è presente il tipo di pagamento.\nSarà utilizzato il tipo di "_cp
       "pagamento standard.";
-  return Show();
+  return m_strMessage;
 }
-int CCommonMessaggi::MsgVsBollaMancante() {
+const std::string& CCommonMessaggi::MsgVsBollaMancante() {
   m_strMessage = "Attenzione!\nManca un dato necessario in uno\ndei campi \"Vs.Bolla - del \".";
-  return Show();
+  return m_strMessage;
 }

@@ -8,7 +8,6 @@
 #include "Btrieve.h"
 #include "DataFiles.h"
 #include "FieldText.h"
-#include "MessageBox.h"
 #include "RecordKey.h"
 #include "Format.h"
 #include "PlainText.h"
@@ -212,7 +211,7 @@ int GetCausale(int pb, R* rec, const char* name, std::string& message) {
   int status = GetEq(pb, rec, k, 0, nullptr, 1);
   if (status == B_KEY_VALUE_NOT_FOUND) {
     message = CausaleMancante(pb, win::TrimmedFieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth));
-    win::AfxMessageBox(message, win::MB_OK | win::MB_ICONSTOP);
+    gBtFile.Segnala({B_GET_EQUAL, status, name ? name : "", message});
   } else if (status != 0) {
     message =
         Format("%s\nCodice:[%s]", name, win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth).c_str());

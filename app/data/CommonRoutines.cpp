@@ -12,7 +12,6 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "Format.h"
-#include "MessageBox.h"
 #include "RecordBytes.h"
 #include "ZEFUtil.h"
 
@@ -26,32 +25,6 @@ void CopyToField(char* field, std::string_view text, size_t n) {
   std::memset(field + len, 0, n - len);
 }
 }  // namespace orv
-
-int AskSaveChanges() {
-  return AfxMessageBox("Memorizzo le variazioni ?", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
-}
-int AskConfirmDelete() {
-  return AfxMessageBox("Confermi la cancellazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
-}
-int AskConfirmCancel() {
-  return AfxMessageBox("Confermi l'annullamento ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
-}
-int AskConfirmOperation() {
-  return AfxMessageBox("Confermi l'operazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1);
-}
-int AskExitDialog() { return AfxMessageBox("Vuoi chiudere la finestra ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2); }
-int AskExitProgram() {
-  return AfxMessageBox("Vuoi uscire dal programma ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-}
-int AskYesNo(win::CpText text) { return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
-int ShowError(win::CpText text) { return AfxMessageBox(text, MB_OK | MB_ICONSTOP); }
-int ShowErrorBox(win::CpText text) { return ShowError(text); }
-int ShowWarning(win::CpText text) { return AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
-
-int ShowSystemError(int code) {
-  if (code == 0) return 0;
-  return AfxMessageBox(std::system_category().message(code), MB_OK);
-}
 
 const char* FileErrorCauseText(int cause) {
   static const char* const kTexts[] = {
@@ -73,27 +46,6 @@ const char* FileErrorCauseText(int cause) {
   };
   if (cause < 1 || cause > 14) return kTexts[0];
   return kTexts[cause];
-}
-
-int ShowFileError(int cause, const win::SystemPath& file) {
-  return AfxMessageBox(Format("%s\n%s", FileErrorCauseText(cause), win::PathToCp1252(file).c_str()),
-                       MB_OK | MB_ICONSTOP);
-}
-
-int CheckEsercizioAnnoCorrente() {
-  if (gUtil.YearFromDate(gUtil.DatNow()) == gEsercizio) return 1;
-  return AskYesNo("L'esercizio è diverso dall'anno corrente.\nVuoi continuare?"_cp) == IDYES ? 1 : 0;
-}
-
-int CheckEsercizioDocumento(int year, int kind) {
-  if (year == gEsercizio) return 1;
-  const char* subject = "";
-  if (kind >= 0 && kind <= 4)
-    subject = "Il documento";
-  else if (kind == 7)
-    subject = "Il movimento";
-  std::string text = std::string(subject) + " è di un esercizio diverso.\nVuoi continuare?"_cp;
-  return AskYesNo(text) == IDYES ? 1 : 0;
 }
 
 void PumpMessages() {

@@ -1,7 +1,7 @@
-// Routines every dialog and report of the program shares: the standard
-// prompts and message boxes, the message pump of long loops, numbers
-// written into fixed-width fields with Italian separators, and the copy
-// and tests of fixed-width record fields.
+// Routines every dialog and report of the program shares: the message
+// pump of long loops, numbers written into fixed-width fields with Italian
+// separators, and the copy and tests of fixed-width record fields (the
+// standard questions are the dialogs', in MessaggiStandard.h).
 #pragma once
 
 #include <cstddef>
@@ -25,28 +25,8 @@ constexpr int FN_ZERO_UNITA = 0x20;      // the value 0 shows a "0"
 constexpr int FN_TERMINA = 0x40;         // terminate after the field
 constexpr int FN_SINISTRA = 0x80;        // terminate and left-align
 
-// Standard prompts; each returns the button pressed (IDYES, IDNO ...).
-int AskSaveChanges();
-int AskConfirmDelete();
-int AskConfirmCancel();
-int AskConfirmOperation();
-int AskExitDialog();
-int AskExitProgram();  // leaving the program
-// Texts are cp1252: a literal with accents is written "..."_cp.
-int AskYesNo(win::CpText text);
-int ShowError(win::CpText text);
-int ShowErrorBox(win::CpText text);
-int ShowWarning(win::CpText text);
-// The system's text for an error number; nothing for 0.
-int ShowSystemError(int code);
-// A failed file operation: the text of the cause and the file's path.
-int ShowFileError(int cause, const win::SystemPath& file);
 // The English text of a file-exception cause.
 const char* FileErrorCauseText(int cause);
-
-// Work outside the open fiscal year: 1 to go on, 0 to stop.
-int CheckEsercizioAnnoCorrente();
-int CheckEsercizioDocumento(int year, int kind);
 
 // Keeps the user interface alive inside long loops.
 void PumpMessages();

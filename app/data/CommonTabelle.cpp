@@ -11,7 +11,6 @@
 #include "FieldPort.h"
 #include "FieldText.h"
 #include "Format.h"
-#include "MessageBox.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
 
@@ -19,15 +18,14 @@ CCommonTabelle gCommonTabelle;
 
 namespace {
 
-void Warn(const std::string& text) { win::AfxMessageBox(text, win::MB_OK | win::MB_ICONEXCLAMATION); }
-
 // Check by number over a table of `last` entries of `width` bytes read by
-// `read` into `table`: the common steps of every number check.
+// `read` into `table`: the common steps of every number check. The warning
+// goes to `avviso` when given.
 template <typename Table, typename Read, typename Entry>
-int CheckNumber(int numero, int last, int avvisa, const char* warning, void* out, size_t width, Read read, Entry entry,
-                CZEFInput* campoNumero, CZEFInput* campoTesto, size_t textWidth) {
+int CheckNumber(int numero, int last, std::string* avviso, const char* warning, void* out, size_t width, Read read,
+                Entry entry, CZEFInput* campoNumero, CZEFInput* campoTesto, size_t textWidth) {
   if (numero < 0 || numero > last) {
-    if (avvisa) Warn(win::Format(warning, numero));
+    if (avviso) *avviso = win::Format(warning, numero);
     return 0;
   }
   Table table;
@@ -51,7 +49,7 @@ const unsigned char* NameAt(const Table& t, int index, size_t width) {
 
 // Check by code over the province or nation table.
 template <typename Table>
-int CheckCode(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome, const char* codice,
+int CheckCode(void* voce, std::string* avviso, CZEFInput* campoCodice, CZEFInput* campoNome, const char* codice,
               int (CCommonRecord::*read)(Table*), const char* warning) {
   constexpr size_t kCode = Table::kSiglaWidth;
   char code[kCode] = {};
@@ -71,7 +69,7 @@ int CheckCode(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNo
     orv::FieldSetChars(campoNome, reinterpret_cast<const char*>(e) + kCode, Table::kNomeWidth);
     return 1;
   }
-  if (avvisa) Warn(win::Format(warning, win::FieldText(code, kCode).c_str()));
+  if (avviso) *avviso = win::Format(warning, win::FieldText(code, kCode).c_str());
   return 0;
 }
 
@@ -88,26 +86,32 @@ int Run(const char* name, SelectionRequest& request) {
 
 }  // namespace
 
+std::string* CCommonTabelle::Tieni(int avvisa) {
+  if (!avvisa) return nullptr;
+  m_strAvviso.clear();
+  return &m_strAvviso;
+}
+
 // ---- Checks by number -----------------------------------------------------
 
 int CCommonTabelle::CheckTipologiaCliente(int numero, char* nome, int avvisa, CZEFInput* campoNumero,
                                           CZEFInput* campoNome) {
   return CheckNumber<tag_TabTCL1>(
-      numero, 99, avvisa, "Numero di tipologia (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, Tieni(avvisa), "Numero di tipologia (%d) errato. \n Controllare.", nome, 20,
       [](tag_TabTCL1& t) { return gCommonRecord.GetRecordTipologieClienti(&t); },
       [](const tag_TabTCL1& t, int i) { return NameAt(t, i, 20); }, campoNumero, campoNome, 20);
 }
 
 int CCommonTabelle::CheckEsenzione(int numero, char* nome, int avvisa, CZEFInput* campoNumero, CZEFInput* campoNome) {
   return CheckNumber<tag_TabESE1>(
-      numero, 99, avvisa, "Numero di esenzione (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, Tieni(avvisa), "Numero di esenzione (%d) errato. \n Controllare.", nome, 20,
       [](tag_TabESE1& t) { return gCommonRecord.GetRecordEsenzioni(&t); },
       [](const tag_TabESE1& t, int i) { return NameAt(t, i, 20); }, campoNumero, campoNome, 20);
 }
 
 int CCommonTabelle::CheckValuta(int numero, void* voce, int avvisa) {
   return CheckNumber<tag_TabVAES>(
-      numero, 99, avvisa, "Numero di valuta (%d) errato. \n Controllare.", voce, tag_VoceValuta::kSize,
+      numero, 99, Tieni(avvisa), "Numero di valuta (%d) errato. \n Controllare.", voce, tag_VoceValuta::kSize,
       [](tag_TabVAES& t) { return gCommonRecord.GetRecordValute(&t); },
       [](const tag_TabVAES& t, int i) { return NameAt(t, i, tag_VoceValuta::kSize); }, nullptr, nullptr,
       tag_VoceValuta::kSize);
@@ -115,7 +119,7 @@ int CCommonTabelle::CheckValuta(int numero, void* voce, int avvisa) {
 
 int CCommonTabelle::CheckZonaGeografica(int numero, char* nome, int avvisa, const tag_TabZONE* tabella) {
   return CheckNumber<tag_TabZONE>(
-      numero, 99, avvisa, "Numero di Zona Geografica (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, Tieni(avvisa), "Numero di Zona Geografica (%d) errato. \n Controllare.", nome, 20,
       [tabella](tag_TabZONE& t) {
         if (!tabella) return gCommonRecord.GetRecordZoneGeografiche(&t);
         t = *tabella;
@@ -126,14 +130,14 @@ int CCommonTabelle::CheckZonaGeografica(int numero, char* nome, int avvisa, cons
 
 int CCommonTabelle::CheckSpedizione(int numero, char* nome, int avvisa) {
   return CheckNumber<tag_TabTSPD>(
-      numero, 99, avvisa, "Numero di Spedizione (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, Tieni(avvisa), "Numero di Spedizione (%d) errato. \n Controllare.", nome, 20,
       [](tag_TabTSPD& t) { return gCommonRecord.GetRecordSpedizioni(&t); },
       [](const tag_TabTSPD& t, int i) { return NameAt(t, i, 20); }, nullptr, nullptr, 20);
 }
 
 int CCommonTabelle::CheckCausaleTrasporto(int numero, void* voce, int avvisa) {
   return CheckNumber<tag_TabCATR>(
-      numero, 100, avvisa, "Numero di Causale (%d) errato. \n Controllare.", voce, tag_CausaleTrasporto::kSize,
+      numero, 100, Tieni(avvisa), "Numero di Causale (%d) errato. \n Controllare.", voce, tag_CausaleTrasporto::kSize,
       [](tag_TabCATR& t) { return gCommonRecord.GetRecordCausaliDiTrasporto(&t); },
       [](const tag_TabCATR& t, int i) { return NameAt(t, i, tag_CausaleTrasporto::kSize); }, nullptr, nullptr,
       tag_CausaleTrasporto::kSize);
@@ -141,7 +145,7 @@ int CCommonTabelle::CheckCausaleTrasporto(int numero, void* voce, int avvisa) {
 
 int CCommonTabelle::CheckCondizioneTrasporto(int numero, char* nome, int avvisa) {
   return CheckNumber<tag_TabRINT>(
-      numero, 99, avvisa, "Numero di Condizione (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, Tieni(avvisa), "Numero di Condizione (%d) errato. \n Controllare.", nome, 20,
       [](tag_TabRINT& t) { return gCommonRecord.GetRecordCondizioniDiTrasporto(&t); },
       [](const tag_TabRINT& t, int i) { return NameAt(t, i, 20); }, nullptr, nullptr, 20);
 }
@@ -149,7 +153,7 @@ int CCommonTabelle::CheckCondizioneTrasporto(int numero, char* nome, int avvisa)
 int CCommonTabelle::CheckSettore(int numero, char* nome, int* percentuale, int avvisa) {
   int perc = 0;
   int result = CheckNumber<tag_TabKSDP>(
-      numero, 99, avvisa, "Numero di settore (%d) errato. \n Controllare.", nome, 30,
+      numero, 99, Tieni(avvisa), "Numero di settore (%d) errato. \n Controllare.", nome, 30,
       [&perc, numero](tag_TabKSDP& t) {
         if (!gCommonRecord.GetRecordSettoriDiProduzione(&t)) return 0;
         perc = t.Percentuale(numero - 1);
@@ -164,13 +168,13 @@ int CCommonTabelle::CheckSettore(int numero, char* nome, int* percentuale, int a
 
 int CCommonTabelle::CheckProvincia(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome,
                                    const char* codice) {
-  return CheckCode<tag_TabPROV>(voce, avvisa, campoCodice, campoNome, codice, &CCommonRecord::GetRecordProvince,
+  return CheckCode<tag_TabPROV>(voce, Tieni(avvisa), campoCodice, campoNome, codice, &CCommonRecord::GetRecordProvince,
                                 "La provincia con sigla \"%s\" non è presente nella tabella."_cp);
 }
 
 int CCommonTabelle::CheckNazione(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome,
                                  const char* codice) {
-  return CheckCode<tag_TabNAZI>(voce, avvisa, campoCodice, campoNome, codice, &CCommonRecord::GetRecordNazioni,
+  return CheckCode<tag_TabNAZI>(voce, Tieni(avvisa), campoCodice, campoNome, codice, &CCommonRecord::GetRecordNazioni,
                                 "La nazione con sigla \"%s\" non è presente nella tabella."_cp);
 }
 

@@ -20,8 +20,9 @@ class CZEFInput;
 
 class CCommonTabelle {
  public:
-  // ---- Checks by number: 0 out of range (with the warning when asked),
-  // else 1; number 0 or an unreadable table gives an empty entry.
+  // ---- Checks by number: 0 out of range (with the warning kept in
+  // Avviso() when asked), else 1; number 0 or an unreadable table gives an
+  // empty entry.
   int CheckTipologiaCliente(int numero, char* nome, int avvisa, CZEFInput* campoNumero = nullptr,
                             CZEFInput* campoNome = nullptr);
   int CheckEsenzione(int numero, char* nome, int avvisa, CZEFInput* campoNumero = nullptr,
@@ -33,12 +34,17 @@ class CCommonTabelle {
   int CheckCondizioneTrasporto(int numero, char* nome, int avvisa);
   int CheckSettore(int numero, char* nome, int* percentuale, int avvisa);  // name 30
 
-  // ---- Checks by code: 1 when found (entry, fields filled), else 0.
+  // ---- Checks by code: 1 when found (entry, fields filled), else 0 (a
+  // code not in the table keeps its warning in Avviso() when asked).
   // The code searched: `codice`, else the entry's code, else the field's.
   int CheckProvincia(void* voce, int avvisa, CZEFInput* campoCodice = nullptr, CZEFInput* campoNome = nullptr,
                      const char* codice = nullptr);  // 27-byte entry
   int CheckNazione(void* voce, int avvisa, CZEFInput* campoCodice = nullptr, CZEFInput* campoNome = nullptr,
                    const char* codice = nullptr);  // 28-byte entry
+
+  // What the last check asked to warn about said (cp1252, for its dialog
+  // to show); "" when it found nothing to say.
+  const std::string& Avviso() const { return m_strAvviso; }
 
   // Names for the layout prints ("%-.32s"), empty for 0 or out of range.
   std::string GetDescrizioneSpedizione(int numero);
@@ -104,6 +110,11 @@ class CCommonTabelle {
                           CZEFInput* campoNumero = nullptr, CZEFInput* campoData = nullptr);
   int SelectOrdineFornitore(int32_t, int32_t, double, tag_OFO* testata, tag_RecAna* fornitore,
                             CZEFInput* campoNumero = nullptr, CZEFInput* campoData = nullptr);
+
+ private:
+  // Where a check asked to warn keeps its warning (cleared first).
+  std::string* Tieni(int avvisa);
+  std::string m_strAvviso;
 };
 
 extern CCommonTabelle gCommonTabelle;

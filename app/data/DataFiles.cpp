@@ -15,7 +15,6 @@
 #include "DataGlobals.h"
 #include "DataRoot.h"
 #include "Format.h"
-#include "MessageBox.h"
 #include "NomiRecord.h"
 #include "ZEFMem.h"
 #include "ZEFBtFile.h"
@@ -135,11 +134,11 @@ bool SetFileName(tag_BTRVFilePrm* prm, const std::string& path) {
 
 // A tables file that cannot be reached: the problem and the data the
 // files were looked for with.
-void ShowDataPlace(const char* problem, const char* codeLabel) {
-  win::AfxMessageBox(
-      Format("%s.\nControllare i seguenti dati:\nPercorso (%s)\n%s (%-.*s)\nEsercizio (%-.*s)\n", problem,
-             gDirDati.c_str(), codeLabel, 51, gCodiceAzienda.c_str(), 5, dataroot::FileName(gDirEsercizio).c_str()),
-      win::MB_OK | win::MB_ICONSTOP);
+void ShowDataPlace(int status, const char* problem, const char* codeLabel) {
+  gBtFile.Segnala(
+      {B_OPEN, status, "Orv_Tab",
+       Format("%s.\nControllare i seguenti dati:\nPercorso (%s)\n%s (%-.*s)\nEsercizio (%-.*s)\n", problem,
+              gDirDati.c_str(), codeLabel, 51, gCodiceAzienda.c_str(), 5, dataroot::FileName(gDirEsercizio).c_str())});
 }
 
 }  // namespace
@@ -164,15 +163,15 @@ int ApriFileTabelle() {
   std::string path = DataFilePath(gDirEsercizio, "Orv_Tab");
   int status = SetFileName(&gPB[PB_TAB], path) ? gBtFile.OpenFile(&gPB[PB_TAB], 0, nullptr, 1) : B_INVALID_FILENAME;
   if (status == B_INVALID_FILENAME) {
-    ShowDataPlace("Probabile errore nel percorso degli archivi", "Codice");
+    ShowDataPlace(status, "Probabile errore nel percorso degli archivi", "Codice");
   } else if (status == B_FILE_NOT_FOUND) {
-    ShowDataPlace("File tabelle non trovato", "Codice ditta");
+    ShowDataPlace(status, "File tabelle non trovato", "Codice ditta");
   } else if (status == B_FILE_LOCKED) {
     // Another program or workstation has the company open: said once, plainly.
-    win::AfxMessageBox(Format("La ditta %s \xE8 in uso da un altro programma.\nChiuderla nell'altro programma o "
-                              "sull'altra postazione e riavviare.",
-                              gCodiceAzienda.c_str()),
-                       win::MB_OK | win::MB_ICONSTOP);
+    gBtFile.Segnala({B_OPEN, status, path,
+                     Format("La ditta %s \xE8 in uso da un altro programma.\nChiuderla nell'altro programma o "
+                            "sull'altra postazione e riavviare.",
+                            gCodiceAzienda.c_str())});
   } else if (status != 0) {
     gBtFile.BtError(B_OPEN, status, Format("%s\n> %s <", path.c_str(), "File Tabelle").c_str());
   }
@@ -194,9 +193,10 @@ int OpenDataFile(const std::string& folder, const char* diskName, int number, co
   int status = gBtFile.OpenFile(&gPB[number], 0, description, 0);
   if (status != B_FILE_NOT_FOUND) return status;
   if (!createWithoutAsking &&
-      win::AfxMessageBox(
-          Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?"_cp, description, folder.c_str()),
-          win::MB_YESNO | win::MB_ICONWARNING) != win::IDYES)
+      !gBtFile.Segnala(
+          {B_OPEN, status, path,
+           Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?"_cp, description, folder.c_str()),
+           BtTono::Domanda}))
     return status;
   // A created file is left open with its status area filled.
   return CreaDataFile(number);
@@ -230,13 +230,42 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion) {
 
 int ChiudiTuttiIFile() { return gBtFile.Reset(nullptr, 0); }
 
+int StatoFileDati(const std::string& path) {
+  tag_BTRVFilePrm prm{};
+  if (!SetFileName(&prm, path)) return B_INVALID_FILENAME;
+  const int status = gBtFile.OpenFile(&prm, 0, nullptr, 1);
+  if (status == 0) gBtFile.CloseFile(&prm, 1);
+  return status;
+}
+
+std::string NomeAziendaDi(const std::string& yearFolder) {
+  tag_BTRVFilePrm prm{};
+  if (!SetFileName(&prm, DataFilePath(yearFolder, "Orv_Tab"))) return std::string();
+  if (gBtFile.OpenFile(&prm, 0, nullptr, 0) != 0) return std::string();
+  tag_TabD1 d1;
+  uint32_t length = sizeof d1.bytes;
+  char key[4] = {'D', ' ', ' ', '1'};
+  std::string name;
+  if (gBtFile.GetEqualTabRec(&prm, d1.bytes, &length, key, 0, "Get PrmAZI", 0) == 0) name = d1.RagioneSociale();
+  gBtFile.CloseFile(&prm, 1);
+  return name;
+}
+
+int CreaFileDatiVuoto(const std::string& path, int tipo) {
+  tag_BTRVFilePrm prm{};
+  if (!SetFileName(&prm, path)) return 1;
+  const int status = gOrvFile.CreateDBOrvFile(&prm, tipo, 0);
+  gBtFile.CloseFile(&prm);
+  return status;
+}
+
 int RegistraMemoria() { return gMem.GetNumOfCalls(); }
 
 void ControllaMemoria(int initial) {
   int now = gMem.GetNumOfCalls();
   if (now != initial)
-    win::AfxMessageBox(Format("Differenza tra blochi di memoria\nIniziali = %d\nFinali = %d", initial, now),
-                       win::MB_OK);
+    gBtFile.Segnala(
+        {0, 0, "", Format("Differenza tra blochi di memoria\nIniziali = %d\nFinali = %d", initial, now), BtTono::Nota});
 }
 
 namespace {
@@ -251,24 +280,24 @@ bool IsPlainName(const std::string& name, size_t width) {
 
 int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company, const std::string& year) {
   if (!IsPlainName(company, 51)) {
-    win::AfxMessageBox(Format("Codice azienda non valido: %s", company.c_str()), win::MB_OK | win::MB_ICONSTOP);
+    gBtFile.Segnala({B_CREATE, 0, "", Format("Codice azienda non valido: %s", company.c_str())});
     return 0;
   }
   if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos) {
-    win::AfxMessageBox(Format("Esercizio non valido: %s", year.c_str()), win::MB_OK | win::MB_ICONSTOP);
+    gBtFile.Segnala({B_CREATE, 0, "", Format("Esercizio non valido: %s", year.c_str())});
     return 0;
   }
   DataSource source{"", dataRoot, company, year};
   SetDataFolders(source);
   if (dataroot::Exists(DataFilePath(gDirEsercizio, "Orv_Tab"))) {
-    win::AfxMessageBox(Format("L'esercizio %s dell'azienda %s esiste già."_cp, year.c_str(), company.c_str()),
-                       win::MB_OK | win::MB_ICONSTOP);
+    gBtFile.Segnala(
+        {B_CREATE, 0, "", Format("L'esercizio %s dell'azienda %s esiste già."_cp, year.c_str(), company.c_str())});
     return 0;
   }
   if (dataroot::Result made = dataroot::MakeFolder(gDirEsercizio); made != dataroot::Result::Ok) {
-    win::AfxMessageBox(Format("Impossibile creare la cartella %s:\n%s", gDirEsercizio.c_str(),
-                              dataroot::Describe(made, gDirEsercizio).c_str()),
-                       win::MB_OK | win::MB_ICONSTOP);
+    gBtFile.Segnala({B_CREATE, 0, "",
+                     Format("Impossibile creare la cartella %s:\n%s", gDirEsercizio.c_str(),
+                            dataroot::Describe(made, gDirEsercizio).c_str())});
     return 0;
   }
 

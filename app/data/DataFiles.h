@@ -112,6 +112,16 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion);
 // Closes every file of the program and ends any open transaction.
 int ChiudiTuttiIFile();
 
+// The data file at path opened and closed again, silently: the status of
+// the open (B_INVALID_FILENAME for a path that does not fit a descriptor).
+int StatoFileDati(const std::string& path);
+// The company name in the tables file of a year folder; "" when it cannot
+// be read (the failure reported).
+std::string NomeAziendaDi(const std::string& yearFolder);
+// An empty data file of the schema's type at path, created and closed: the
+// schema library's status (1 for a path that does not fit a descriptor).
+int CreaFileDatiVuoto(const std::string& path, int tipo);
+
 // The allocation check around a command.
 int RegistraMemoria();
 void ControllaMemoria(int initial);

@@ -9,7 +9,6 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "RecordKey.h"
-#include "MessageBox.h"
 #include "SmtpSecret.h"
 #include "ZEFBtFile.h"
 
@@ -311,14 +310,14 @@ int RewriteIfUnchanged(unsigned char* rec, const unsigned char* loaded, uint32_t
     return 0;
   }
   if (status == B_KEY_VALUE_NOT_FOUND || std::memcmp(stored.data(), loaded, size) != 0) {
-    win::AfxMessageBox(kMsgTabellaCambiata, win::MB_OK | win::MB_ICONEXCLAMATION);
+    gBtFile.Segnala({B_GET_EQUAL, status, where ? where : "", kMsgTabellaCambiata, BtTono::Avvertimento});
     return 0;
   }
   if (!prepare()) return 0;
   std::memcpy(rec, code, 4);
   status = Raw(B_UPDATE, rec, size, code, -1);
   if (status == B_CONFLICT) {
-    win::AfxMessageBox(kMsgTabellaCambiata, win::MB_OK | win::MB_ICONEXCLAMATION);
+    gBtFile.Segnala({B_UPDATE, status, where ? where : "", kMsgTabellaCambiata, BtTono::Avvertimento});
     return 0;
   }
   if (status != 0) gBtFile.BtError(B_UPDATE, status, where);

@@ -10,6 +10,7 @@
 #include "DataGlobals.h"
 #include "EditBolleVendita.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "StampaBollaDiVendita.h"
 #include "WinTypes.h"
 #include "ZEFUtil.h"

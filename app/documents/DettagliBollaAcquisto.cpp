@@ -6,6 +6,7 @@
 #include "DataGlobals.h"
 #include "EditBolleAcquisto.h"
 #include "EditDettaglioBolleAcquisto.h"
+#include "MessaggiStandard.h"
 
 CDettagliBollaAcquisto::CDettagliBollaAcquisto(QWidget* parent) : CDettagliBollaDi(parent, "DBA", false, PB_DBA) {}
 
@@ -23,11 +24,11 @@ void CDettagliBollaAcquisto::EditDettaglio(int modo) {
   if (!m_pTestata) return;
   bool rifiuta = false;
   if (IsNullField(m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth)) {
-    CCommonMessaggi().MsgTipoPagamentoMancante();
+    ShowWarning(CCommonMessaggi().MsgTipoPagamentoMancante());
     rifiuta = true;
   }
   if (IsNullField(m_pTestata->VsBollaPtr(), m_pTestata->kVsBollaWidth) || m_pTestata->DataVsBolla() == 0) {
-    CCommonMessaggi().MsgVsBollaMancante();
+    ShowWarning(CCommonMessaggi().MsgVsBollaMancante());
     rifiuta = true;
   }
   if (rifiuta) return;

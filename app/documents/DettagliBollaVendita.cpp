@@ -6,6 +6,7 @@
 #include "DataGlobals.h"
 #include "EditBolleVendita.h"
 #include "EditDettaglioBolleVendita.h"
+#include "MessaggiStandard.h"
 
 CDettagliBollaVendita::CDettagliBollaVendita(QWidget* parent) : CDettagliBollaDi(parent, "DBV", true, PB_DBV) {}
 
@@ -23,7 +24,7 @@ void CDettagliBollaVendita::FormatRow(int row, const unsigned char* record) {
 void CDettagliBollaVendita::EditDettaglio(int modo) {
   if (!m_pTestata) return;
   if (IsNullField(m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth)) {
-    CCommonMessaggi().MsgTipoPagamentoMancante();
+    ShowWarning(CCommonMessaggi().MsgTipoPagamentoMancante());
     return;
   }
   ApriDettaglio<CEditDettaglioBolleVendita>(modo, m_pTestata, m_pTestataSalvata, m_pOwner);

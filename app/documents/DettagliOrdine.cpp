@@ -18,6 +18,7 @@
 #include "EditOrdineCliente.h"
 #include "EditOrdineFornitore.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "MyListCtrl.h"
 #include "RecordKey.h"
 #include "Settings.h"
@@ -196,7 +197,7 @@ template <class TRiga, class TTestata, class TEdit>
 void CDettagliOrdine<TRiga, TTestata, TEdit>::EditDettaglio(int modo) {
   if (m_pTestata == nullptr) return;
   if (IsNullField(m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth)) {
-    CCommonMessaggi().MsgTipoPagamentoMancante();
+    ShowWarning(CCommonMessaggi().MsgTipoPagamentoMancante());
     return;
   }
   const bool riga = m_pList->GetCurRow() >= 0;

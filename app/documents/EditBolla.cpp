@@ -22,6 +22,7 @@
 #include "EditBolleAcquisto.h"
 #include "EditBolleVendita.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "MyListCtrl.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"

@@ -19,6 +19,7 @@
 #include "Cp1252.h"
 #include "DettagliBollaAcquisto.h"
 #include "EditAnaDatiFatturazione.h"
+#include "MessaggiStandard.h"
 #include "MyListCtrl.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"

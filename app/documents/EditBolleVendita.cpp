@@ -26,6 +26,7 @@
 #include "LetturaDocumenti.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
 #include "EditFatturaDiVenditaPagine.h"

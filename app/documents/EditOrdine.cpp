@@ -28,6 +28,7 @@
 #include "FieldPort.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "MyListCtrl.h"
 #include "OrdiniClienti.h"
 #include "StampaOrdine.h"

@@ -7,6 +7,7 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"

@@ -20,6 +20,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ReportFrame.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"

@@ -18,6 +18,7 @@
 #include "Importazioni.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "RecordsMagazzino.h"
 #include "ReportList.h"
 #include "SystemPath.h"

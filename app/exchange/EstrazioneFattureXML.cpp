@@ -21,6 +21,7 @@
 #include "EstrazioneXml.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ReportFrame.h"
 #include "Settings.h"
 #include "SystemPath.h"

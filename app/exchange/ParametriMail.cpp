@@ -18,6 +18,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "PrinterSystem.h"
 #include "SmtpSecret.h"
 #include "SystemPath.h"

@@ -14,6 +14,7 @@
 #include "DocumentiVendita.h"
 #include "EditDettaglioFatturaDiVendita.h"
 #include "FieldText.h"
+#include "MessaggiStandard.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "MyListCtrl.h"
@@ -116,7 +117,7 @@ void CDettagliFatturaVendita::Riga(int row, const unsigned char* record) {
 void CDettagliFatturaVendita::EditDettaglio(int modo) {
   if (!m_pTestata) return;
   if (IsNullField(m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth)) {
-    CCommonMessaggi().MsgTipoPagamentoMancante();
+    ShowWarning(CCommonMessaggi().MsgTipoPagamentoMancante());
     return;
   }
   tag_DFV riga;

@@ -19,6 +19,7 @@
 #include "DataFiles.h"
 #include "DocumentiVendita.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "OperazioniFattura.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"

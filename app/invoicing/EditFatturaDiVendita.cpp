@@ -30,6 +30,7 @@
 #include "Filiali.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "MyListCtrl.h"
 #include "OperazioniFattura.h"
 #include "RigheDocumento.h"

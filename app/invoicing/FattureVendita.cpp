@@ -27,6 +27,7 @@
 #include "EditFatturaDiVendita.h"
 #include "LetturaDocumenti.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "RecordKey.h"
 #include "ZEFBtFile.h"
 #include "MyListCtrl.h"

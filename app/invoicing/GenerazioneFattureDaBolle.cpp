@@ -27,6 +27,7 @@
 #include "MessageBox.h"
 #include "DataGlobals.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "RecordKey.h"
 #include "MyListCtrl.h"
 #include "StampaGenerazioneFattureDaBolle.h"

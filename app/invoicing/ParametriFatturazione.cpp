@@ -17,6 +17,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"

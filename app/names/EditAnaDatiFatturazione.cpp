@@ -20,6 +20,7 @@
 #include "CommonTabelle.h"
 #include "FieldText.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "NamesLayout.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
@@ -299,6 +300,7 @@ void CEditAnaDatiFattPag1::CheckSpedizione() {
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaSpedizione = n;
     } else {
+      ShowWarning(tab.Avviso());
       orv::ui::F(this, kSpedizione).SetEditValueLong(m_nUltimaSpedizione);  // the last valid number stays
     }
   }
@@ -315,6 +317,7 @@ void CEditAnaDatiFattPag1::CheckZona() {
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaZona = n;
     } else {
+      ShowWarning(tab.Avviso());
       orv::ui::F(this, kZona).SetEditValueLong(m_nUltimaZona);
     }
   }
@@ -330,6 +333,7 @@ void CEditAnaDatiFattPag1::CheckCondizione() {
     orv::FieldSetChars(&f, nome, 20);
     m_nUltimaCondizione = n;
   } else {
+    ShowWarning(tab.Avviso());
     orv::ui::F(this, kCondizione).SetEditValueLong(m_nUltimaCondizione);
   }
   OnModificaDati();
@@ -511,6 +515,8 @@ void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
       edit_ana_dati_fatturazione::SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
       edit_ana_dati_fatturazione::SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
       orv::ui::F(this, kCambio).SetEditValue(voce.Cambio());
+    } else {
+      ShowWarning(tab.Avviso());
     }
   }
   m_bShowing = false;
@@ -541,6 +547,7 @@ void CEditAnaDatiFattPag2::CheckValuta() {
     orv::ui::F(this, kCambio).SetEditValue(n > 0 ? voce.Cambio() : 0.0);
     m_nUltimaValuta = n;
   } else {
+    ShowWarning(tab.Avviso());
     orv::ui::F(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
   }
   m_bShowing = false;

@@ -23,6 +23,7 @@
 #include "Format.h"
 #include "Filiali.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "NamesLayout.h"
 #include "ListaPerAnagrafica.h"
 #include "MessageBox.h"
@@ -353,7 +354,7 @@ void CEditCliFor::CheckNumero() {
   const int32_t loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data()).Numero();
   tag_RecAna found;
   if (v != 0 && v != loaded && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
-    CCommonMessaggi().MsgNumeroAnagraficaEsistente(&found);
+    ShowWarning(CCommonMessaggi().MsgNumeroAnagraficaEsistente(&found));
     orv::ui::F(this, kNumero).SetEditValueLong(loaded);
     if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
   }
@@ -368,7 +369,7 @@ void CEditCliFor::CheckCodice() {
   if (!IsNullField(found.CodicePtr(), found.kCodiceWidth) &&
       std::memcmp(found.CodicePtr(), loaded.CodicePtr(), loaded.kCodiceWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
-    CCommonMessaggi().MsgCodiceAnagraficaEsistente(&found);
+    ShowWarning(CCommonMessaggi().MsgCodiceAnagraficaEsistente(&found));
     CZEFInput f = orv::ui::F(this, kCodice);
     orv::FieldSetChars(&f, loaded.CodicePtr(), loaded.kCodiceWidth);
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
@@ -390,7 +391,7 @@ void CEditCliFor::CheckPartitaIVA() {
   if (!IsNullField(piva, tag_RecAna::kPartitaIVAWidth) &&
       std::memcmp(piva, loaded.PartitaIVAPtr(), loaded.kPartitaIVAWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 9) && found.Numero() != Ana()->Numero()) {
-    CCommonMessaggi().MsgPartitaIVAEsistente(&found);
+    ShowWarning(CCommonMessaggi().MsgPartitaIVAEsistente(&found));
     CZEFInput f = orv::ui::F(this, kPartitaIVA);
     orv::FieldSetChars(&f, loaded.PartitaIVAPtr(), loaded.kPartitaIVAWidth);
     if (QWidget* w = GetDlgItem(kPartitaIVA)) w->setFocus();

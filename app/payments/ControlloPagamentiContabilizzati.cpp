@@ -14,6 +14,7 @@
 #include "FileChoosers.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ReportList.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"

@@ -17,6 +17,7 @@
 #include "DataGlobals.h"
 #include "FormatiImporti.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "PagamentiFattura.h"
 #include "ZEFBtFile.h"
 #include "WinTypes.h"

@@ -19,6 +19,7 @@
 #include "ListMessages.h"
 #include "ListaRiBa.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"

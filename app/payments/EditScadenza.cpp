@@ -20,6 +20,7 @@
 #include "DataGlobals.h"
 #include "FormatiImporti.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"

@@ -31,6 +31,7 @@
 #include "ListMessages.h"
 #include "ListaRiBa.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ReportFrame.h"
 #include "ReportList.h"
 #include "PagamentiUi.h"

@@ -18,6 +18,7 @@
 #include "DataFiles.h"
 #include "DataRoot.h"
 #include "DataGlobals.h"
+#include "MessaggiStandard.h"
 #include "TotaliPDCDlg.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
@@ -64,13 +65,7 @@ int CCreaNuovoEsercizio::CreaFileVuoto(const std::string& cartella, const char* 
   dataroot::List(cartella, entries);
   for (const auto& e : entries)
     if (StessoNome(e.name, voluto)) dataroot::Remove(dataroot::Join(cartella, e.name));
-  tag_BTRVFilePrm prm{};
-  const std::string path = DataFilePath(cartella, nome);
-  if (path.size() >= sizeof prm.FileName) return 1;
-  std::memcpy(prm.FileName, path.c_str(), path.size() + 1);
-  const int status = gOrvFile.CreateDBOrvFile(&prm, tipo, 0);
-  gBtFile.CloseFile(&prm);
-  return status;
+  return CreaFileDatiVuoto(DataFilePath(cartella, nome), tipo);
 }
 
 namespace orv::shell {

@@ -40,20 +40,7 @@ class COrvDataServices : public IDataServices {
   }
   int RecordLength(int file) override { return gPB[file].RecordLength(); }
   std::string FilePath(int file) override { return gPB[file].FileName; }
-  std::string CompanyNameOf(const std::string& yearFolder) override {
-    tag_BTRVFilePrm prm{};
-    const std::string path = DataFilePath(yearFolder, "Orv_Tab");
-    if (path.size() >= sizeof prm.FileName) return std::string();
-    std::memcpy(prm.FileName, path.c_str(), path.size() + 1);
-    if (gBtFile.OpenFile(&prm, 0, nullptr, 0) != 0) return std::string();
-    tag_TabD1 d1;
-    uint32_t length = sizeof d1.bytes;
-    char key[4] = {'D', ' ', ' ', '1'};
-    std::string name;
-    if (gBtFile.GetEqualTabRec(&prm, d1.bytes, &length, key, 0, "Get PrmAZI", 0) == 0) name = d1.RagioneSociale();
-    gBtFile.CloseFile(&prm, 1);
-    return name;
-  }
+  std::string CompanyNameOf(const std::string& yearFolder) override { return NomeAziendaDi(yearFolder); }
   bool CreateCompany(const std::string& root, const std::string& code, const std::string& name,
                      const std::string& year) override {
     if (!CreaAziendaEsercizio(root, code, year)) return false;
@@ -90,26 +77,14 @@ class COrvDataServices : public IDataServices {
     SetDataFolders(ToDataSource(ds));
     for (const auto& f : kDataFiles) {
       const std::string path = DataFilePath(FolderOf(f.folder), f.diskName);
-      tag_BTRVFilePrm prm{};
-      int status = B_INVALID_FILENAME;
-      if (path.size() < sizeof prm.FileName) {
-        std::memcpy(prm.FileName, path.c_str(), path.size() + 1);
-        status = gBtFile.OpenFile(&prm, 0, nullptr, 1);
-        if (status == 0) gBtFile.CloseFile(&prm, 1);
-      }
+      const int status = StatoFileDati(path);
       if (status != 0) failed.push_back(path + ": " + Motivo(status));
     }
     return failed;
   }
   bool CompanyInUse(const CDataSource& ds) override {
     SetDataFolders(ToDataSource(ds));
-    const std::string path = DataFilePath(gDirEsercizio, "Orv_Tab");
-    tag_BTRVFilePrm prm{};
-    if (path.size() >= sizeof prm.FileName) return false;
-    std::memcpy(prm.FileName, path.c_str(), path.size() + 1);
-    const int status = gBtFile.OpenFile(&prm, 0, nullptr, 1);
-    if (status == 0) gBtFile.CloseFile(&prm, 1);
-    return status == B_FILE_LOCKED;
+    return StatoFileDati(DataFilePath(gDirEsercizio, "Orv_Tab")) == B_FILE_LOCKED;
   }
   int NumOfCalls() override { return gMem.GetNumOfCalls(); }
 

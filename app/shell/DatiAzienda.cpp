@@ -13,6 +13,7 @@
 #include "Cp1252.h"
 #include "DataServices.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ShellGlobals.h"
 #include "TableDecl.h"
 #include "WinTypes.h"

@@ -25,6 +25,7 @@
 #include "DataRoot.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
+#include "MessaggiStandard.h"
 #include "ParametriAzienda.h"
 #include "BolleMenu.h"
 #include "ComandiContabilita.h"

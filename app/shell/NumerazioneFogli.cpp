@@ -12,6 +12,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "Format.h"
+#include "MessaggiStandard.h"
 #include "ReportFrame.h"
 #include "WinTypes.h"
 

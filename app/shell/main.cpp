@@ -29,6 +29,7 @@
 #include "OrviaBtrvApp.h"
 #include "QtItaliano.h"
 #include "QtMessageBox.h"
+#include "SegnalazioniArchivi.h"
 #include "ShellGlobals.h"
 #include "UserStore.h"
 
@@ -128,6 +129,7 @@ int CreaDitta(int argc, char** argv) {
   }
   StderrMessageBox box;
   win::SetMessageBoxService(&box);
+  orv::ui::InstallaSegnalazioniArchivi();
   orv::shell::InitProgramGlobals();
   const std::string root = argv[2], code = argv[3], name = win::Utf8ToCp1252(argv[4]), year = argv[5];
   if (!orv::shell::IsSafeCompanyCode(code) || !orv::shell::IsValidYear(year) || root.empty() ||
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("ZEF");
   QApplication::setApplicationName("OrviaBtrv");
   win::InstallQtMessageBox();
+  orv::ui::InstallaSegnalazioniArchivi();
   win::InstallQtModalRunner();
   win::InstallQtChoosers();
   orv::shell::CaricaTraduzioniQt();

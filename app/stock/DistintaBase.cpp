@@ -16,6 +16,7 @@
 
 #include "Btrieve.h"
 #include "FieldText.h"
+#include "MessaggiStandard.h"
 #include "TastoF1.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"

@@ -12,6 +12,7 @@
 #include "CampiGriglia.h"
 #include "FieldText.h"
 #include "LetturaArchivi.h"
+#include "MessaggiStandard.h"
 #include "TastoF1.h"
 #include "LongOperation.h"
 #include "CommonCombo.h"
@@ -374,8 +375,13 @@ void CEditArticolo::MostraLookups() {
   if (a.Categoria() != 0 && gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()))
     F(kDesCategoria)->SetEditText(ctg.Descrizione(), 20);
   char nome[31] = {};
-  if (a.Settore() != 0 && CCommonTabelle().CheckSettore(a.Settore(), nome, nullptr, 1))
-    F(kDesSettore)->SetEditText(win::FieldText(nome, tag_TabKSDP::kNomeWidth), 30);
+  CCommonTabelle settori;
+  if (a.Settore() != 0) {
+    if (settori.CheckSettore(a.Settore(), nome, nullptr, 1))
+      F(kDesSettore)->SetEditText(win::FieldText(nome, tag_TabKSDP::kNomeWidth), 30);
+    else
+      ShowWarning(settori.Avviso());
+  }
   if (a.ContoAcquisti()) m.ShowAnagrafica(a.ContoAcquisti(), nullptr, F(kContoAcq), F(kCodContoAcq), F(kDesContoAcq));
   if (a.ContoVendite()) m.ShowAnagrafica(a.ContoVendite(), nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));
 }
@@ -452,8 +458,10 @@ void CEditArticolo::ControllaUnicita(int id) {
     std::memcpy(cerca.BarCodePtr(), r.BarCodePtr(), cerca.kBarCodeWidth);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 2)) != 0) msg.MsgBarCodeEsistente(&cerca);
   }
-  if (found)
+  if (found) {
+    ShowWarning(msg.Text());
     if (QWidget* w = GetDlgItem(id)) w->setFocus();
+  }
 }
 
 void CEditArticolo::PrimoNumeroLibero() {

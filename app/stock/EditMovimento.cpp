@@ -11,6 +11,7 @@
 #include "CampiGriglia.h"
 #include "FieldText.h"
 #include "LetturaMagazzino.h"
+#include "MessaggiStandard.h"
 #include "TastoF1.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"

@@ -23,6 +23,7 @@
 #include "DataRoot.h"
 #include "LongOperation.h"
 #include "Magazzino.h"
+#include "MessaggiStandard.h"
 #include "ReportList.h"
 #include "ListMessages.h"
 #include "TastoF1.h"

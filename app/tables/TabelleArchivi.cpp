@@ -23,6 +23,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "EditListCtrl.h"
+#include "MessaggiStandard.h"
 #include "MyListCtrl.h"
 #include "ReportList.h"
 #include "UiGlobals.h"

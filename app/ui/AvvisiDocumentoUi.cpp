@@ -3,6 +3,7 @@
 
 #include "CommonRoutines.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ZEFBtFile.h"
 
 void MostraAvvisi(const std::vector<AvvisoRiepilogo>& avvisi) {

@@ -15,6 +15,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
 
@@ -102,7 +103,8 @@ void CCommonMaschere::ShowCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFI
   FieldSetChars(campoCodice, scratch.CodicePtr(), scratch.kCodiceWidth);
   FieldSetValue(campoAliquota, scratch.Aliquota());
   FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), scratch.kDescrizioneWidth);
-  gCommonTabelle.CheckEsenzione(scratch.Esenzione(), nullptr, 1, campoNumEsenzione, campoDesEsenzione);
+  if (!gCommonTabelle.CheckEsenzione(scratch.Esenzione(), nullptr, 1, campoNumEsenzione, campoDesEsenzione))
+    ShowWarning(gCommonTabelle.Avviso());
   if (rec) *rec = scratch;
 }
 
@@ -138,7 +140,8 @@ void CCommonMaschere::ShowProvincia(const char* codice, CZEFInput* campoCodice, 
     return;
   }
   unsigned char entry[tag_TabPROV::kEntryWidth] = {};
-  gCommonTabelle.CheckProvincia(entry, 1, campoCodice, campoNome, code.b);
+  if (!gCommonTabelle.CheckProvincia(entry, 1, campoCodice, campoNome, code.b) && !gCommonTabelle.Avviso().empty())
+    ShowWarning(gCommonTabelle.Avviso());
 }
 
 void CCommonMaschere::ShowNazione(const char* codice, CZEFInput* campoCodice, CZEFInput* campoNome) {
@@ -149,7 +152,8 @@ void CCommonMaschere::ShowNazione(const char* codice, CZEFInput* campoCodice, CZ
     return;
   }
   unsigned char entry[tag_TabNAZI::kEntryWidth] = {};
-  gCommonTabelle.CheckNazione(entry, 1, campoCodice, campoNome, code.b);
+  if (!gCommonTabelle.CheckNazione(entry, 1, campoCodice, campoNome, code.b) && !gCommonTabelle.Avviso().empty())
+    ShowWarning(gCommonTabelle.Avviso());
 }
 
 void CCommonMaschere::ShowTipoPagamento(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione) {

@@ -12,6 +12,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ZEFInput.h"
 
 CFrameContabilizzazione::CFrameContabilizzazione(QWidget* parent) : win::CDialog(parent) {

@@ -7,6 +7,7 @@
 #include "ArchivioGenerico.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
+#include "MessaggiStandard.h"
 #include "WinTypes.h"
 
 CRecordEditDlg::CRecordEditDlg(const std::string& caption, tag_BTRVFilePrm* file, int recordLength, int8_t keyNumber,

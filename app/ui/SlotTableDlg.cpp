@@ -17,6 +17,7 @@
 #include "Cp1252.h"
 #include "FieldText.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "ReportList.h"
 #include "SelectionDialogs.h"
 #include "UiGlobals.h"

@@ -20,6 +20,7 @@
 #include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"

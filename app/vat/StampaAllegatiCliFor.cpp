@@ -25,6 +25,7 @@
 #include "FileChoosers.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ReportList.h"
 #include "WaitBar.h"
 #include "ZEFMath.h"

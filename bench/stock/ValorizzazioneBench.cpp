@@ -19,6 +19,7 @@
 #include "CommonRecord.h"
 #include "DataFiles.h"
 #include "MessageBox.h"
+#include "SegnalazioniArchivi.h"
 #include "SmtpSecret.h"
 #include "ValorizzazioniMagazzino.h"
 #include "ZEFBtFile.h"
@@ -37,6 +38,7 @@ void Fail(const char* what) {
 
 void Prepare() {
   win::SetMessageBoxService(&gBox);
+  orv::ui::InstallaSegnalazioniArchivi();
   if (const char* n = std::getenv("ORV_BENCH_ARTICOLI")) gArticoli = std::atoi(n);
   const char* env = std::getenv("ORV_BENCH_DIR");
   std::string base = env ? env : std::filesystem::temp_directory_path().string();

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
+
+#include <QtGlobal>
 
 #include "Btrieve.h"
 #include "Cp1252.h"
 #include "Format.h"
-#include "MessageBox.h"
 
 CZEFBtFile gBtFile;
 
@@ -43,6 +45,8 @@ std::unordered_map<const void*, std::string> gLetti;
 // registers them).
 std::string (*gNomeArchivio)(const tag_BTRVFilePrm*) = nullptr;
 std::string (*gDescriviRecord)(const tag_BTRVFilePrm*, const void*, uint32_t) = nullptr;
+// Who tells the clerk (see SetSegnalatore).
+BtSegnalatore gSegnalatore;
 
 std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
   std::string nome = gNomeArchivio ? gNomeArchivio(prm) : std::string();
@@ -217,7 +221,7 @@ const char* StatusText(int status) {
   }
 }
 
-void MessageServerPerso(const std::string& testo = std::string());
+void MessageServerPerso(int op, const std::string& testo = std::string());
 
 // One record call on prm's position block: reported unless silent, 0, or
 // the status the member expects.
@@ -243,12 +247,12 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
         record = letto != gLetti.end() ? letto->second.data() : nullptr;
         length = letto != gLetti.end() ? uint32_t(letto->second.size()) : 0;
       }
-      win::AfxMessageBox(win::Format("Nel frattempo un'altra postazione ha modificato %s: %s.\nRileggere i dati e "
-                                     "ripetere l'operazione."_cp,
-                                     NomeRecord(prm, record, length).c_str(),
-                                     op == B_UPDATE ? "la modifica non è stata salvata"_cp
-                                                    : "la cancellazione non è stata eseguita"_cp),
-                         win::MB_ICONSTOP | win::MB_OK);
+      bt.Segnala({op, status, WhereOrError(where),
+                  win::Format("Nel frattempo un'altra postazione ha modificato %s: %s.\nRileggere i dati e "
+                              "ripetere l'operazione."_cp,
+                              NomeRecord(prm, record, length).c_str(),
+                              op == B_UPDATE ? "la modifica non è stata salvata"_cp
+                                             : "la cancellazione non è stata eseguita"_cp)});
       gConcorrenzaDetta = gInTransazione;
     } else {
       bt.MessageSalvataggioConcorrente();
@@ -259,12 +263,12 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
   // reached it names its file; anything else is said plainly (see
   // MessageServerPerso).
   if (status == B_SERVER_UNREACHABLE && !silent) {
-    MessageServerPerso(Scrittura(op) && !gInTransazione
-                           ? win::Format("Il server dei dati non risponde: l'operazione sul file\n%s\npotrebbe non "
-                                         "essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
-                                         "l'operazione se serve.",
-                                         NomeArchivio(prm).c_str())
-                           : std::string());
+    MessageServerPerso(op, Scrittura(op) && !gInTransazione
+                               ? win::Format("Il server dei dati non risponde: l'operazione sul file\n%s\npotrebbe non "
+                                             "essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
+                                             "l'operazione se serve.",
+                                             NomeArchivio(prm).c_str())
+                               : std::string());
     return status;
   }
   if (status != 0 && status != quietStatus && !silent) {
@@ -272,10 +276,10 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
     // The status text says nothing to a clerk: a write the system refuses
     // is also said in plain words.
     if (status == B_ACCESS_DENIED && (op == B_INSERT || op == B_UPDATE || op == B_DELETE))
-      win::AfxMessageBox(win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
-                                     "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
-                                     prm->FileName),
-                         win::MB_ICONSTOP | win::MB_OK);
+      bt.Segnala({op, status, WhereOrError(where),
+                  win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
+                              "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
+                              prm->FileName)});
   }
   return status;
 }
@@ -291,16 +295,16 @@ int KeyCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* key, int
 // one not again for its echoes. Changes are said lost only when the
 // transaction has written some; a read, an open or a transaction not yet
 // begun lose nothing. A text given says it instead.
-void MessageServerPerso(const std::string& testo) {
+void MessageServerPerso(int op, const std::string& testo) {
   if (gServerPersoDetto && (gInTransazione || std::chrono::steady_clock::now() - gServerPersoQuando < kEcoServerPerso))
     return;
   gServerPersoDetto = true;
-  win::AfxMessageBox(!testo.empty() ? testo
-                     : gInTransazione && gScrittoInTransazione
-                         ? "Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
-                           "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve."
-                         : "Il server dei dati non risponde.\nControllare la rete e ripetere l'operazione.",
-                     win::MB_ICONSTOP | win::MB_OK);
+  gBtFile.Segnala({op, B_SERVER_UNREACHABLE, std::string(),
+                   !testo.empty() ? testo
+                   : gInTransazione && gScrittoInTransazione
+                       ? "Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
+                         "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve."
+                       : "Il server dei dati non risponde.\nControllare la rete e ripetere l'operazione."});
   gServerPersoQuando = std::chrono::steady_clock::now();
 }
 
@@ -310,7 +314,7 @@ bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
   uint32_t noData = 0;
   int status = Engine(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   if (refusal && status == B_TRANSACTION_ACTIVE)
-    win::AfxMessageBox(refusal, win::MB_OK | win::MB_ICONSTOP);
+    bt.Segnala({op, status, std::string(), refusal});
   else if (Concorrenza(status))
     bt.MessageSalvataggioConcorrente();
   else if (status != 0)
@@ -597,16 +601,17 @@ void CZEFBtFile::SetDescriviRecord(std::string (*descrivi)(const tag_BTRVFilePrm
 void CZEFBtFile::MessageSalvataggioConcorrente() {
   if (gInTransazione && gConcorrenzaDetta) return;
   gConcorrenzaDetta = gInTransazione;
-  win::AfxMessageBox("Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato "
-                     "annullato.\nSalvare di nuovo."_cp,
-                     win::MB_ICONEXCLAMATION | win::MB_OK);
+  Segnala({0, 0, std::string(),
+           "Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato "
+           "annullato.\nSalvare di nuovo."_cp,
+           BtTono::Avvertimento});
 }
 
 void CZEFBtFile::BtError(int operation, int status, const char* where) {
   // What the server root answers is said in plain words, once in a
   // transaction: an operation and a status number tell a clerk nothing.
   if (Concorrenza(status)) return MessageSalvataggioConcorrente();
-  if (status == B_SERVER_UNREACHABLE) return MessageServerPerso();
+  if (status == B_SERVER_UNREACHABLE) return MessageServerPerso(operation);
   if (operation > B_MULTIPLE_WAIT_LOCK && operation < B_MULTIPLE_WAIT_LOCK + 100) operation -= B_MULTIPLE_WAIT_LOCK;
   const char* keyOnly = "";
   if (operation > B_GET_KEY && operation < 100) {
@@ -615,5 +620,13 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
   }
   std::string text = win::Format("Operazione %d - %s%s\nErrore %d - %s\n%s", operation, OperationName(operation),
                                  keyOnly, status, StatusText(status), where ? where : "");
-  win::AfxMessageBox(text, win::MB_ICONSTOP | win::MB_OK);
+  Segnala({operation, status, where ? where : "", text});
 }
+
+bool CZEFBtFile::Segnala(const BtSegnalazione& segnalazione) {
+  if (gSegnalatore) return gSegnalatore(segnalazione);
+  qWarning("%s", win::Cp1252ToUtf8(segnalazione.text).c_str());
+  return false;
+}
+
+void CZEFBtFile::SetSegnalatore(BtSegnalatore segnalatore) { gSegnalatore = std::move(segnalatore); }

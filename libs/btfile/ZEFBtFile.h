@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,26 @@ constexpr int BT_POSBLOCK_SIZE = 128;   // engine position block
 constexpr int BT_STATAREA_SIZE = 2064;  // Stat / Create buffer
 
 struct tag_FileDefinition;  // the Create buffer, defined by the schema library
+
+// How a message of the data files is said: a stop, a warning, a plain note,
+// or a question answered Yes or No.
+enum class BtTono { Errore, Avvertimento, Nota, Domanda };
+
+// What the engine and the data files have to tell the clerk: the operation
+// and status of the call (0 for a message not tied to one), where it
+// failed, and the text as the clerk reads it (cp1252).
+struct BtSegnalazione {
+  int operation = 0;
+  int status = 0;
+  std::string where;
+  std::string text;
+  BtTono tono = BtTono::Errore;
+};
+// Who says it, answering true when a question was answered Yes: the
+// application installs one that shows it; with none, the text goes to the
+// program's log (qWarning) and a question is answered No. Called on
+// whatever thread made the engine call.
+using BtSegnalatore = std::function<bool(const BtSegnalazione&)>;
 
 // Descriptor of one data file, owned by the caller.
 struct tag_BTRVFilePrm {
@@ -124,8 +145,14 @@ class CZEFBtFile {
               const char* where = nullptr, int silent = 0);
   // The error message for callers that call the engine themselves.
   void MessageBtError(BtOperation operation, int status, const char* where = nullptr, int silent = 0);
-  // Shows "Operazione ... Error status ..." with a stop icon.
+  // Says "Operazione ... Error status ..." as a stop.
   void BtError(int operation, int status, const char* where);
+  // Hands a message to the installed reporter (or the log); true when a
+  // question was answered Yes.
+  bool Segnala(const BtSegnalazione& segnalazione);
+  // Installs the reporter of every message above; an empty one restores
+  // the log. Installed once at start, before any worker runs.
+  void SetSegnalatore(BtSegnalatore segnalatore);
   // The one plain message of a save that collided with another
   // workstation's: said once per transaction.
   void MessageSalvataggioConcorrente();

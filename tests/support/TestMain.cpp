@@ -21,6 +21,7 @@
 #include "Choosers.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
+#include "SegnalazioniArchivi.h"
 
 // A test's files need not survive a power cut (as on the test server, which
 // runs with fsync off): in a test program a file sync only checks its
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
   // Qt has applied the desktop's locale: numbers stay in the "C" form, as in
   // the program.
   std::setlocale(LC_NUMERIC, "C");
+  // The record engine's messages are shown as the application shows them.
+  orv::ui::InstallaSegnalazioniArchivi();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new NoUnexpectedPrompt);
   if (const char* log = std::getenv("ORV_TEST_CPU_LOG"); log && *log)

@@ -388,7 +388,7 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const std::atom
     }
     tag_CausaleTrasporto voce;
     const int causale = b.CausaleTrasporto();
-    gCommonTabelle.CheckCausaleTrasporto(causale, voce.bytes, 1);
+    gCommonTabelle.CheckCausaleTrasporto(causale, voce.bytes, 0);  // a causal out of range has no name
     orv::RecordKey kr;
     kr.F64(b.Data()).I32(b.Numero()).I16(0);
     tag_DBV r;

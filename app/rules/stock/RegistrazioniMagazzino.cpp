@@ -61,7 +61,7 @@ bool SganciaDocumenti(const tag_MMA& m, Avviso& avviso) {
   if (m.Cliente() == 0) return true;
   tag_RecAna cf;
   if (!gCommonRecord.GetRecordAnagrafica(&cf, 0, m.Cliente())) return false;
-  CCommonMessaggi msg(false);
+  CCommonMessaggi msg;
   CCommonRecord& rec = gCommonRecord;
   bool ok = true;
   if (cf.Tipo() == ANA_CLIENTE) {

@@ -37,15 +37,8 @@ int SafestAnswer(unsigned type) {
   }
 }
 
-// The GUI thread is the application object's; without one (a tool with no
-// event loop) any thread may ask.
-bool OnGuiThread() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return !app || QThread::currentThread() == app->thread();
-}
-
 int ShowOnGuiThread(const MessageBoxRequest& request) {
-  if (OnGuiThread()) return MessageBoxService().Show(request);
+  if (IsMessageBoxThread()) return MessageBoxService().Show(request);
   ++gRefused;
   qWarning("message box refused outside the GUI thread: %s", request.text.c_str());
   return SafestAnswer(request.type);
@@ -67,6 +60,13 @@ int MessageBox(CpText text, CpText caption, unsigned type) {
 }
 
 int TakeRefusedMessageBoxes() { return gRefused.exchange(0); }
+
+// The GUI thread is the application object's; without one (a tool with no
+// event loop) any thread may ask.
+bool IsMessageBoxThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
 
 int ScriptedMessageBox::Show(const MessageBoxRequest& request) {
   shown.push_back(request);

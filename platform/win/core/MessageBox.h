@@ -46,6 +46,9 @@ int MessageBox(CpText text, CpText caption, unsigned type = MB_OK);
 // The boxes refused since the last call, the count starting again from
 // zero; the test programs fail a test that leaves one.
 int TakeRefusedMessageBoxes();
+// True where a box may be shown: on the GUI thread, or on any thread of a
+// tool with no application object.
+bool IsMessageBoxThread();
 
 // Recording, scripted fake for tests. Each Show records the request and
 // pops the next scripted answer; with none left it records an unexpected

@@ -7,6 +7,7 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 #include "ZEFUtil.h"
 
 using namespace win;
@@ -25,13 +26,9 @@ TEST(CommonMessaggi, MovementThatNoLongerMatchesItsLine) {
   riga.SetNumeroMMA(125);
   riga.SetRigaMMA(4);
   CCommonMessaggi msg;
-  box.Answer(IDOK);
-  EXPECT_EQ(msg.MsgRigaMMAErrataOCL(&mma, &riga), IDOK);
-  ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text,
+  EXPECT_EQ(Cp1252ToUtf8(msg.MsgRigaMMAErrataOCL(&mma, &riga)),
             "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Cliente, è diverso da "
             "quello trovato.\nOrdine 40 del 05/03/2024, riga di dettaglio 2.\nRichiesto: 125/3\nTrovato  : 125/4\n");
-  EXPECT_EQ(box.shown[0].type, MB_ICONEXCLAMATION | MB_OK);
 
   mma.SetDataFattura(gUtil.SecondsFromYMD(2024, 4, 1));
   mma.SetNumeroFattura(7);
@@ -39,9 +36,8 @@ TEST(CommonMessaggi, MovementThatNoLongerMatchesItsLine) {
   tag_DFV dfv;
   dfv.SetNumeroMMA(126);
   dfv.SetRigaMMA(1);
-  box.Answer(IDOK);
   msg.MsgNumMMAErratoFDV(&mma, &dfv);
-  EXPECT_EQ(box.shown[1].text,
+  EXPECT_EQ(Cp1252ToUtf8(msg.Text()),
             "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Fattura di Vendita, è diverso da "
             "quello trovato.\nFattura 7 del 01/04/2024, riga di dettaglio 1.\nRichiesto: 125/3\nTrovato  : 126/1\n");
 }
@@ -60,18 +56,15 @@ TEST(CommonMessaggi, DuplicatesShowWholeFieldsAndNothingBeyond) {
   ana.SetRagioneSociale("Caff\xe8 Rossi");
   ana.SetPartitaIVA("00743110157");
   CCommonMessaggi msg;
-  for (int i = 0; i < 9; ++i) box.Answer(IDOK);
-  msg.MsgNumeroArticoloEsistente(&art);
-  msg.MsgCodiceArticoloEsistente(&art);
-  msg.MsgBarCodeEsistente(&art);
-  msg.MsgNumeroAnagraficaEsistente(&ana);
-  msg.MsgCodiceAnagraficaEsistente(&ana);
-  msg.MsgPartitaIVAEsistente(&ana);
-  msg.MsgTipoPagamentoMancante();
-  msg.MsgTipoPagamentoStandard();
-  msg.MsgVsBollaMancante();
+  std::vector<std::string> texts;
+  for (const std::string& t :
+       {msg.MsgNumeroArticoloEsistente(&art), msg.MsgCodiceArticoloEsistente(&art), msg.MsgBarCodeEsistente(&art),
+        msg.MsgNumeroAnagraficaEsistente(&ana), msg.MsgCodiceAnagraficaEsistente(&ana),
+        msg.MsgPartitaIVAEsistente(&ana), msg.MsgTipoPagamentoMancante(), msg.MsgTipoPagamentoStandard(),
+        msg.MsgVsBollaMancante()})
+    texts.push_back(Cp1252ToUtf8(t));
   const std::string d40(40, 'D');
-  EXPECT_EQ(box.Texts(),
+  EXPECT_EQ(texts,
             (std::vector<std::string>{
                 "Il Numero 12 gia esistente!\n\nNumero:   12\nCodice:   A-12\nArticolo  " + d40,
                 "Il Codice A-12 gia esistente!\n\nNumero:   12\nCodice:   A-12\nArticolo: " + d40,

@@ -10,6 +10,7 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "MessageBox.h"
+#include "MessaggiStandard.h"
 
 using namespace win;
 

@@ -104,16 +104,17 @@ TEST_F(TabelleLookupTest, NumberChecksAcceptTheirRangeAndWarnOutsideIt) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.check(tab, 0, 1), 1);
     EXPECT_EQ(c.check(tab, c.last, 1), 1);
+    EXPECT_EQ(tab.Avviso(), "");
     EXPECT_EQ(c.check(tab, c.last + 1, 0), 0);
-    box_.Answer(IDOK);
+    EXPECT_EQ(tab.Avviso(), "");
+    // The warning is kept for the dialog, no box.
     EXPECT_EQ(c.check(tab, c.last + 1, 1), 0);
-    box_.Answer(IDOK);
+    EXPECT_EQ(tab.Avviso(), Format(c.warning, c.last + 1));
     EXPECT_EQ(c.check(tab, -1, 1), 0);
-    ASSERT_EQ(box_.shown.size(), 2u);
-    EXPECT_EQ(box_.shown[0].text, Format(c.warning, c.last + 1));
-    EXPECT_EQ(box_.shown[0].type, MB_OK | MB_ICONEXCLAMATION);
-    EXPECT_EQ(box_.shown[1].text, Format(c.warning, -1));
-    box_.Clear();
+    EXPECT_EQ(tab.Avviso(), Format(c.warning, -1));
+    EXPECT_EQ(c.check(tab, 1, 1), 1);
+    EXPECT_EQ(tab.Avviso(), "");
+    EXPECT_TRUE(box_.shown.empty());
   }
 }
 
@@ -177,11 +178,11 @@ TEST_F(TabelleLookupTest, CodeChecksFindProvincesAndNations) {
   EXPECT_EQ(tab.CheckProvincia(entry, 1, nullptr, nullptr, ""), 1);
   EXPECT_TRUE(IsNullField(entry, 27));
 
-  box_.Answer(IDOK);
-  EXPECT_EQ(tab.CheckProvincia(nullptr, 1, nullptr, nullptr, "ZZ"), 0);
   EXPECT_EQ(tab.CheckProvincia(nullptr, 0, nullptr, nullptr, "ZZ"), 0);
-  ASSERT_EQ(box_.shown.size(), 1u);
-  EXPECT_EQ(box_.shown[0].text, "La provincia con sigla \"ZZ\" non è presente nella tabella.");
+  EXPECT_EQ(tab.Avviso(), "");
+  EXPECT_EQ(tab.CheckProvincia(nullptr, 1, nullptr, nullptr, "ZZ"), 0);
+  EXPECT_EQ(Cp1252ToUtf8(tab.Avviso()), "La provincia con sigla \"ZZ\" non è presente nella tabella.");
+  EXPECT_TRUE(box_.shown.empty());
 
   tag_TabNAZI nazi;
   ASSERT_EQ(gCommonRecord.GetRecordNazioni(&nazi), 1);
@@ -192,9 +193,8 @@ TEST_F(TabelleLookupTest, CodeChecksFindProvincesAndNations) {
   EXPECT_EQ(tab.CheckNazione(n, 1, nullptr, nullptr, "SMR"), 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(n) + 3, strnlen(reinterpret_cast<char*>(n) + 3, 25)),
             W("San Marino – Città"));
-  box_.Answer(IDOK);
   EXPECT_EQ(tab.CheckNazione(nullptr, 1, nullptr, nullptr, W("ÀÈ").c_str()), 0);
-  EXPECT_EQ(box_.shown.back().text, "La nazione con sigla \"ÀÈ\" non è presente nella tabella.");
+  EXPECT_EQ(Cp1252ToUtf8(tab.Avviso()), "La nazione con sigla \"ÀÈ\" non è presente nella tabella.");
 }
 
 TEST_F(TabelleLookupTest, SmallTablePickersFollowEachDialogsContract) {

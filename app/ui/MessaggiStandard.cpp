@@ -1,0 +1,64 @@
+// The standard questions and messages through the message-box service.
+#include "MessaggiStandard.h"
+
+#include <string>
+#include <system_error>
+
+#include "CommonRoutines.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "ZEFUtil.h"
+
+int AskSaveChanges() {
+  return win::AfxMessageBox("Memorizzo le variazioni ?",
+                            win::MB_YESNOCANCEL | win::MB_ICONQUESTION | win::MB_DEFBUTTON3);
+}
+int AskConfirmDelete() {
+  return win::AfxMessageBox("Confermi la cancellazione ?",
+                            win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2);
+}
+int AskConfirmCancel() {
+  return win::AfxMessageBox("Confermi l'annullamento ?", win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2);
+}
+int AskConfirmOperation() {
+  return win::AfxMessageBox("Confermi l'operazione ?", win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON1);
+}
+int AskExitDialog() {
+  return win::AfxMessageBox("Vuoi chiudere la finestra ?", win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2);
+}
+int AskExitProgram() {
+  return win::AfxMessageBox("Vuoi uscire dal programma ?", win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2);
+}
+int AskYesNo(win::CpText text) {
+  return win::AfxMessageBox(text, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON1);
+}
+int ShowError(win::CpText text) { return win::AfxMessageBox(text, win::MB_OK | win::MB_ICONSTOP); }
+int ShowErrorBox(win::CpText text) { return ShowError(text); }
+int ShowWarning(win::CpText text) { return win::AfxMessageBox(text, win::MB_OK | win::MB_ICONEXCLAMATION); }
+
+int ShowSystemError(int code) {
+  if (code == 0) return 0;
+  return win::AfxMessageBox(std::system_category().message(code), win::MB_OK);
+}
+
+int ShowFileError(int cause, const win::SystemPath& file) {
+  return win::AfxMessageBox(win::Format("%s\n%s", FileErrorCauseText(cause), win::PathToCp1252(file).c_str()),
+                            win::MB_OK | win::MB_ICONSTOP);
+}
+
+int CheckEsercizioAnnoCorrente() {
+  if (gUtil.YearFromDate(gUtil.DatNow()) == gEsercizio) return 1;
+  return AskYesNo("L'esercizio è diverso dall'anno corrente.\nVuoi continuare?"_cp) == win::IDYES ? 1 : 0;
+}
+
+int CheckEsercizioDocumento(int year, int kind) {
+  if (year == gEsercizio) return 1;
+  const char* subject = "";
+  if (kind >= 0 && kind <= 4)
+    subject = "Il documento";
+  else if (kind == 7)
+    subject = "Il movimento";
+  std::string text = std::string(subject) + " è di un esercizio diverso.\nVuoi continuare?"_cp;
+  return AskYesNo(text) == win::IDYES ? 1 : 0;
+}
