@@ -93,7 +93,7 @@ int CCommonRecord::DelRecordComune(tag_CMN* rec) {
 int CCommonRecord::CheckRecordBanca(tag_BAN* rec, int mode) {
   Key k;
   if (mode == 1) {
-    k.Add(rec->bytes + 4, 5).Add(rec->bytes + 9, 5);
+    k.Add(rec->ABIPtr(), rec->kABIWidth).Add(rec->CABPtr(), rec->kCABWidth);
     return Chk(PB_BAN, rec, k, 1, "Banche(1)");
   }
   k.Value(rec->Numero());
@@ -106,7 +106,7 @@ int CCommonRecord::GetRecordBanca(tag_BAN* rec, int mode, int32_t numero) {
     return Ok(GetEq(PB_BAN, rec, k, 0, "Banche (1)"));
   }
   if (mode == 1) {
-    k.Add(rec->bytes + 4, 5).Add(rec->bytes + 9, 5);
+    k.Add(rec->ABIPtr(), rec->kABIWidth).Add(rec->CABPtr(), rec->kCABWidth);
     return Ok(GetEq(PB_BAN, rec, k, 1, "Banche (2)"));
   }
   return 0;
@@ -273,9 +273,9 @@ namespace {
 Key ArticoloKey(const RecArt_T* rec, int key) {
   Key k;
   if (key == 1)
-    k.Add(rec->bytes + 4, 20);
+    k.Add(rec->CodicePtr(), rec->kCodiceWidth);
   else if (key == 2)
-    k.Add(rec->bytes + 24, 13);
+    k.Add(rec->BarCodePtr(), rec->kBarCodeWidth);
   else
     k.Value(rec->Numero());
   return k;
@@ -415,13 +415,13 @@ Key AnagraficaKey(const tag_RecAna* rec, int key, int32_t numero) {
   int32_t n = numero != 0 ? numero : rec->Numero();
   switch (key) {
     case 1:
-      k.Add(rec->bytes + 13, 15);
+      k.Add(rec->CodicePtr(), rec->kCodiceWidth);
       break;
     case 6:
       k.Value(rec->Mastro()).Value(n);
       break;
     case 9:
-      k.Value(rec->Tipo()).Add(rec->bytes + 28, 11);
+      k.Value(rec->Tipo()).Add(rec->PartitaIVAPtr(), rec->kPartitaIVAWidth);
       break;
     default:
       k.Value(n);
@@ -430,11 +430,20 @@ Key AnagraficaKey(const tag_RecAna* rec, int key, int32_t numero) {
   return k;
 }
 void AdjustAnagrafica(tag_RecAna* rec) {
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < tag_RecAna::kMesi; ++i) {
     rec->SetDare(i, gMath.AdjustDouble(rec->Dare(i)));
     rec->SetAvere(i, gMath.AdjustDouble(rec->Avere(i)));
   }
-  for (size_t off : {485, 493, 501, 509, 519, 527, 535, 543}) rec->SetF64(off, gMath.AdjustDouble(rec->GetF64(off)));
+  const std::pair<double (tag_RecAna::*)() const, void (tag_RecAna::*)(double)> iva[] = {
+      {&tag_RecAna::Imponibile, &tag_RecAna::SetImponibile},
+      {&tag_RecAna::ImportoIVA, &tag_RecAna::SetImportoIVA},
+      {&tag_RecAna::Esente, &tag_RecAna::SetEsente},
+      {&tag_RecAna::EsenteArt8, &tag_RecAna::SetEsenteArt8},
+      {&tag_RecAna::ImponibilePrec, &tag_RecAna::SetImponibilePrec},
+      {&tag_RecAna::ImportoIVAPrec, &tag_RecAna::SetImportoIVAPrec},
+      {&tag_RecAna::EsentePrec, &tag_RecAna::SetEsentePrec},
+      {&tag_RecAna::EsenteArt8Prec, &tag_RecAna::SetEsenteArt8Prec}};
+  for (const auto& [get, set] : iva) (rec->*set)(gMath.AdjustDouble((rec->*get)()));
 }
 }  // namespace
 
@@ -746,7 +755,11 @@ ORV_SCADENZE(ScadenzaFornitore, PB_SFO, "Scadenza Fornitore")
 namespace {
 Key PagamentoKey(const tag_PFV* rec) {
   Key k;
-  k.Add(rec->bytes + 4, 8).Add(rec->bytes + 12, 4).Add(rec->bytes, 4).Add(rec->bytes + 16, 8).Add(rec->bytes + 72, 2);
+  k.Value(rec->DataFattura())
+      .Value(rec->NumeroFattura())
+      .Value(rec->Chiave())
+      .Value(rec->DataPagamento())
+      .Value(rec->Progressivo());
   return k;
 }
 }  // namespace

@@ -63,7 +63,8 @@ struct tag_RecAna : orv::RecordBytes<1024> {
   ORV_TEXT(Nazione, 220, 3)
   ORV_DBL(DareIniziale, 275)  // slot 0, kept when the totals are reset
   ORV_DBL(AvereIniziale, 283)
-  ORV_DBL_N(Dare, 291, 12, 16)  // month i + 1
+  static constexpr int kMesi = 12;  // entries of Dare and Avere
+  ORV_DBL_N(Dare, 291, 12, 16)      // month i + 1
   ORV_DBL_N(Avere, 299, 12, 16)
   ORV_I16(NumeroDocumenti, 483)
   ORV_DBL(Imponibile, 485)

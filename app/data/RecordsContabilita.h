@@ -279,7 +279,8 @@ struct tag_TotFat : orv::RecordBytes<43> {
 struct tag_PGM : orv::RecordBytes<256> {
   ORV_TEXT(Codice, 0, 16)
   ORV_TEXT(Descrizione, 16, 30)
-  ORV_I16(Tipo, 46)  // PGM_*
+  ORV_I16(Tipo, 46)                 // PGM_*
+  static constexpr int kRate = 12;  // instalments of the arrays below
   ORV_I16_N(Giorni, 48, 12, 2)
   ORV_I16_N(PercImponibile, 72, 12, 2)
   ORV_I16_N(PercIVA, 96, 12, 2)
@@ -316,7 +317,8 @@ struct tag_CMN : orv::RecordBytes<128> {
 struct tag_TXT : orv::RecordBytes<2048> {
   ORV_TEXT(Codice, 0, 16)
   ORV_TEXT(Testo, 16, 600)
-  ORV_I16(Documenti, 616)  // TXT_*
+  ORV_TEXT_N(Riga, 16, 40, 15, 40)  // the text as lines of 40
+  ORV_I16(Documenti, 616)           // TXT_*
 };
 constexpr int16_t TXT_ORDINI = 0x1;
 constexpr int16_t TXT_BOLLE = 0x2;

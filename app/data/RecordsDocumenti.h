@@ -25,6 +25,8 @@ struct tag_DatiTrasporto : orv::RecordBytes<350> {
   ORV_DBL(InizioTrasporto, 52)      // date plus time of day
   ORV_TEXT_N(Vettore1, 60, 40, 3, 40)
   ORV_TEXT_N(Vettore2, 180, 40, 3, 40)
+  ORV_DBL(DataOraVettore1, 300)  // date plus time of day
+  ORV_DBL(DataOraVettore2, 308)
   ORV_DBL(Volume, 316)
 };
 

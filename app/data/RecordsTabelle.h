@@ -261,6 +261,7 @@ struct tag_TabVAES : orv::RecordBytes<2677> {
   ORV_TEXT_N(Valuta, 4, 16, 99, 27)
   ORV_TEXT_N(Sigla, 20, 3, 99, 27)
   ORV_DBL_N(Cambio, 23, 99, 27)
+  tag_VoceValuta Voce(int i) const { return GetBlock<tag_VoceValuta>(4 + Index(i, 99) * 27); }
 };
 
 // VAT credit carried from the month before, January to December, "CIVA".

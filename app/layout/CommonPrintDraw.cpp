@@ -361,7 +361,7 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
     case DAT_CITTA_VETTORE1:
       return t.Vettore1(2);
     case DAT_DATA_ORA_VETTORE1:
-      return DataOra(t.GetF64(300));
+      return DataOra(t.DataOraVettore1());
     case DAT_NOME_VETTORE2:
       return t.Vettore2(0);
     case DAT_INDIRIZZO_VETTORE2:
@@ -369,7 +369,7 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
     case DAT_CITTA_VETTORE2:
       return t.Vettore2(2);
     case DAT_DATA_ORA_VETTORE2:
-      return DataOra(t.GetF64(308));
+      return DataOra(t.DataOraVettore2());
     default:
       break;
   }

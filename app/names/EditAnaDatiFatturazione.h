@@ -9,10 +9,10 @@
 // What an embedding edit does, while it initialises:
 //   auto* dati = new CEditAnaDatiFatturazione(this);
 //   m_TabCtrl.AddTab(dati, "Dati Fatturazione");
-//   dati->SetOwner(DATIFATT_BDV, header.bytes + 139,      // the block
+//   dati->SetOwner(DATIFATT_BDV, header.AnaFatPtr(),      // the block
 //                  [this] { OnModificaTestata(); },        // after each change
 //                  [this] { return header.Cliente(); });   // store button's name
-//   dati->SetDatiFatturazione(header.bytes + 139, &tspd, &rint, &zone);
+//   dati->SetDatiFatturazione(header.AnaFatPtr(), &tspd, &rint, &zone);
 // and SetDatiFatturazione again whenever the block was replaced (another
 // customer chosen), GetDatiFatturazione to write both pages into the
 // block on demand. The block must stay where it is while the pages live.

@@ -318,7 +318,7 @@ void CEditCliFor::ProponiMastroCodice() {
     return;
   const std::string code = orv::names::ProponiCodice(ledger.Numero(), Ana()->Numero());
   CZEFInput f = orv::ui::F(this, kCodice);
-  orv::FieldSetText(&f, code, 15);
+  orv::FieldSetText(&f, code, tag_RecAna::kCodiceWidth);
   UpdateData(true);
 }
 
@@ -468,7 +468,7 @@ void CEditCliFor::CercaMastro() {
 }
 
 void CEditCliFor::CercaComune() {
-  if (orv::names::CercaComune(this, m_Record.data(), 175, 180, 218, 220)) {
+  if (orv::names::CercaComune<tag_RecAna>(this, m_Record.data())) {
     CheckCodice(1112, true);
     CheckCodice(1115, true);
   }

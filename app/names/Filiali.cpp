@@ -85,10 +85,9 @@ orv::ui::ListDecl ListFiliali() {
 }
 
 std::unique_ptr<CListaPerAnagrafica> MakeFiliali(QWidget* parent) {
-  const int32_t one = 1, last = INT32_MAX;
-  std::vector<unsigned char> first(4), end(4);
-  std::memcpy(first.data(), &one, 4);
-  std::memcpy(end.data(), &last, 4);
+  orv::RecordKey first, end;
+  first.I32(1);
+  end.I32(INT32_MAX);
   auto page = std::make_unique<CListaPerAnagrafica>(ListFiliali(), first, end, parent);
   CListaPerAnagrafica* p = page.get();
   p->m_MakeEdit = [p](int) -> std::unique_ptr<CRecordEditDlg> {
@@ -110,7 +109,8 @@ int32_t InserisciFiliale(QWidget* parent, int32_t anagrafica) {
 
 }  // namespace orv::names
 
-CEditFiliale::CEditFiliale(QWidget* parent) : CEditIndirizzoAnagrafica(orv::names::EditFiliale(), 155, 4, parent) {}
+CEditFiliale::CEditFiliale(QWidget* parent)
+    : CEditIndirizzoAnagrafica(orv::names::EditFiliale(), &orv::names::CercaComune<tag_FIL>, 4, parent) {}
 
 bool CEditFiliale::OnInitDialog() {
   CEditIndirizzoAnagrafica::OnInitDialog();

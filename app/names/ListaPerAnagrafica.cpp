@@ -16,9 +16,9 @@
 #include "TableEditDlg.h"
 #include "WinTypes.h"
 
-CListaPerAnagrafica::CListaPerAnagrafica(orv::ui::ListDecl decl, std::vector<unsigned char> firstKeyTail,
-                                         std::vector<unsigned char> lastKeyTail, QWidget* parent)
-    : CTableListDlg(std::move(decl), parent), m_First(std::move(firstKeyTail)), m_Last(std::move(lastKeyTail)) {
+CListaPerAnagrafica::CListaPerAnagrafica(orv::ui::ListDecl decl, const orv::RecordKey& firstKeyTail,
+                                         const orv::RecordKey& lastKeyTail, QWidget* parent)
+    : CTableListDlg(std::move(decl), parent), m_First(firstKeyTail), m_Last(lastKeyTail) {
   setWindowFlags(Qt::Widget);
 }
 
@@ -40,16 +40,11 @@ bool CListaPerAnagrafica::OnInitDialog() {
 
 void CListaPerAnagrafica::Refresh() {
   if (m_pRecordAnagrafica == nullptr || m_pList->m_nKeyNumber != 0) return;
-  const int32_t n = Owner();
-  unsigned char* s = SearchRecord();
-  std::memcpy(s, &n, 4);
-  std::memcpy(s + 4, m_First.data(), m_First.size());
-  std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
-  std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
-  std::memcpy(m_pList->m_FirstKey, &n, 4);
-  std::memcpy(m_pList->m_FirstKey + 4, m_First.data(), m_First.size());
-  std::memcpy(m_pList->m_LastKey, &n, 4);
-  std::memcpy(m_pList->m_LastKey + 4, m_Last.data(), m_Last.size());
+  orv::RecordKey primo, ultimo;
+  primo.I32(Owner()).Add(m_First.data(), m_First.len);
+  ultimo.I32(Owner()).Add(m_Last.data(), m_Last.len);
+  std::memcpy(SearchRecord(), primo.data(), primo.len);  // the key's fields begin the record
+  m_pList->SetRange(primo, ultimo);
   win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
 }
 
@@ -66,8 +61,8 @@ int CListaPerAnagrafica::RunEditDialog(int mode, unsigned char* record) {
 }
 
 int CListaPerAnagrafica::CheckRange(const unsigned char* rec) {
-  int32_t n;
-  std::memcpy(&n, rec, 4);
+  // Branches and history records alike begin with the name number.
+  const int32_t n = orv::RecordFrom<tag_FIL>(rec).NumeroAnagrafica();
   return m_pRecordAnagrafica && n == Owner() ? B_NO_ERROR : B_END_OF_FILE;
 }
 
@@ -79,8 +74,8 @@ bool CListaPerAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event)
   return CTableListDlg::PreTranslateMessage(target, event);
 }
 
-CEditIndirizzoAnagrafica::CEditIndirizzoAnagrafica(orv::ui::EditDecl decl, int offCAP, int rigaCerca, QWidget* parent)
-    : CTableEditDlg(std::move(decl), parent), m_nOffCAP(offCAP) {
+CEditIndirizzoAnagrafica::CEditIndirizzoAnagrafica(orv::ui::EditDecl decl, Cerca cerca, int rigaCerca, QWidget* parent)
+    : CTableEditDlg(std::move(decl), parent), m_Cerca(cerca) {
   Grid()->addWidget(orv::ui::BottoneCerca(this, kCercaComune, "Cerca un Comune"), rigaCerca, 3);
   OnCommandId(kCercaComune, [this] { CercaComune(); });
   // F1 in the postcode opens the towns; the rest as declared.
@@ -101,8 +96,7 @@ bool CEditIndirizzoAnagrafica::OnInitDialog() {
 }
 
 void CEditIndirizzoAnagrafica::CercaComune() {
-  const int o = m_nOffCAP;
-  if (orv::names::CercaComune(this, m_Record.data(), o, o + 5, o + 43, o + 45)) {
+  if (m_Cerca(this, m_Record.data())) {
     CheckCodice(1112, true);
     CheckCodice(1115, true);
   }
@@ -123,25 +117,33 @@ bool CEditIndirizzoAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* e
 
 namespace orv::names {
 
-int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia, int offNazione) {
+template <typename R>
+int CercaComune(CTableEditDlg* dlg, unsigned char* rec) {
+  static_assert(R::kCAPWidth == tag_CMN::kCAPWidth && R::kCittaWidth == tag_CMN::kComuneWidth &&
+                R::kProvinciaWidth == tag_CMN::kProvinciaWidth && R::kNazioneWidth == tag_CMN::kNazioneWidth);
   dlg->UpdateData(true);
+  R r = orv::RecordFrom<R>(rec);
   tag_CMN cmn;
-  std::memcpy(cmn.ComunePtr(), rec + offCitta, cmn.kComuneWidth);
-  std::memcpy(cmn.CAPPtr(), rec + offCAP, cmn.kCAPWidth);
+  std::memcpy(cmn.ComunePtr(), r.CittaPtr(), cmn.kComuneWidth);
+  std::memcpy(cmn.CAPPtr(), r.CAPPtr(), cmn.kCAPWidth);
   SelectionRequest request;
   request.parent = dlg;
   request.record = cmn.bytes;
   int chosen = 0;
   if (RunSelectionDialog("CComuni", request) == win::IDOK) {
-    std::memcpy(rec + offCAP, cmn.CAPPtr(), cmn.kCAPWidth);
-    std::memcpy(rec + offCitta, cmn.ComunePtr(), cmn.kComuneWidth);
-    std::memcpy(rec + offProvincia, cmn.ProvinciaPtr(), cmn.kProvinciaWidth);
-    std::memcpy(rec + offNazione, cmn.NazionePtr(), cmn.kNazioneWidth);
+    std::memcpy(r.CAPPtr(), cmn.CAPPtr(), cmn.kCAPWidth);
+    std::memcpy(r.CittaPtr(), cmn.ComunePtr(), cmn.kComuneWidth);
+    std::memcpy(r.ProvinciaPtr(), cmn.ProvinciaPtr(), cmn.kProvinciaWidth);
+    std::memcpy(r.NazionePtr(), cmn.NazionePtr(), cmn.kNazioneWidth);
+    std::memcpy(rec, r.bytes, R::kSize);
     dlg->UpdateData(false);
     chosen = 1;
   }
   return chosen;
 }
+template int CercaComune<tag_RecAna>(CTableEditDlg*, unsigned char*);
+template int CercaComune<tag_FIL>(CTableEditDlg*, unsigned char*);
+template int CercaComune<tag_STO>(CTableEditDlg*, unsigned char*);
 
 void AggiungiCampiIndirizzo(std::vector<orv::ui::Field>& fields, int offIndirizzo, int idCAP) {
   using orv::ui::Kind;

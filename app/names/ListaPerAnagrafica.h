@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "TableEditDlg.h"
 #include "TableListDlg.h"
@@ -16,9 +17,9 @@
 class CListaPerAnagrafica : public CTableListDlg {
   Q_OBJECT
  public:
-  // lastKeyTail: the bytes after the name number of the range's last key.
-  CListaPerAnagrafica(orv::ui::ListDecl decl, std::vector<unsigned char> firstKeyTail,
-                      std::vector<unsigned char> lastKeyTail, QWidget* parent = nullptr);
+  // firstKeyTail, lastKeyTail: the range's keys after the name number.
+  CListaPerAnagrafica(orv::ui::ListDecl decl, const orv::RecordKey& firstKeyTail, const orv::RecordKey& lastKeyTail,
+                      QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
@@ -38,7 +39,7 @@ class CListaPerAnagrafica : public CTableListDlg {
 
  private:
   int32_t Owner() const;
-  std::vector<unsigned char> m_First, m_Last;
+  orv::RecordKey m_First, m_Last;
   bool m_bAperta = false;
 };
 
@@ -49,9 +50,10 @@ class CListaPerAnagrafica : public CTableListDlg {
 class CEditIndirizzoAnagrafica : public CTableEditDlg {
   Q_OBJECT
  public:
-  // offCAP: the postcode's offset in the record, town, province and nation
-  // after it; the search button goes in row rigaCerca of the grid.
-  CEditIndirizzoAnagrafica(orv::ui::EditDecl decl, int offCAP, int rigaCerca, QWidget* parent);
+  // cerca: the town search of the record (orv::names::CercaComune of its
+  // type); the search button goes in row rigaCerca of the grid.
+  using Cerca = int (*)(CTableEditDlg* dlg, unsigned char* rec);
+  CEditIndirizzoAnagrafica(orv::ui::EditDecl decl, Cerca cerca, int rigaCerca, QWidget* parent);
 
   bool OnInitDialog() override;
   void CercaComune();
@@ -62,14 +64,15 @@ class CEditIndirizzoAnagrafica : public CTableEditDlg {
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
  private:
-  int m_nOffCAP;
+  Cerca m_Cerca;
 };
 
 namespace orv::names {
 // The towns list in selection mode from the typed postcode and town; a
-// choice fills postcode, town, province and nation of the record (at the
-// offsets given) and shows them. 1 when a town was chosen.
-int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia, int offNazione);
+// choice fills postcode, town, province and nation of the record R
+// (tag_RecAna, tag_FIL, tag_STO) and shows them. 1 when a town was chosen.
+template <typename R>
+int CercaComune(CTableEditDlg* dlg, unsigned char* rec);
 // Appends the address fields of a name-like record: street at offIndirizzo,
 // then postcode (item idCAP), town, province and nation with their lookups.
 void AggiungiCampiIndirizzo(std::vector<orv::ui::Field>& fields, int offIndirizzo, int idCAP = 1119);

@@ -75,10 +75,9 @@ orv::ui::ListDecl ListStorico() {
 }
 
 std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent) {
-  const double zero = 0.0, last = 999999999999.0;
-  std::vector<unsigned char> first(8), end(8);
-  std::memcpy(first.data(), &zero, 8);
-  std::memcpy(end.data(), &last, 8);
+  orv::RecordKey first, end;
+  first.F64(0.0);
+  end.F64(999999999999.0);
   auto page = std::make_unique<CListaPerAnagrafica>(ListStorico(), first, end, parent);
   CListaPerAnagrafica* p = page.get();
   p->m_MakeEdit = [p](int) -> std::unique_ptr<CRecordEditDlg> {
@@ -92,7 +91,7 @@ std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent) {
 }  // namespace orv::names
 
 CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent)
-    : CEditIndirizzoAnagrafica(orv::names::EditStorico(), 159, 6, parent) {
+    : CEditIndirizzoAnagrafica(orv::names::EditStorico(), &orv::names::CercaComune<tag_STO>, 6, parent) {
   CZEFInput::FromItem(this, kNumero).SetNoEdit(true);
   CZEFInput::FromItem(this, kCodice).SetNoEdit(true);
 }

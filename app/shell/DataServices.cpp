@@ -50,7 +50,7 @@ class COrvDataServices : public IDataServices {
     tag_TabD1 d1;
     if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
     if (ok) {
-      if (!name.empty()) d1.SetText(4, 40, name);
+      if (!name.empty()) d1.SetRagioneSociale(name);
       ImpostaNuovaAzienda(d1, std::atoi(year.c_str()));
       ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
     }

@@ -24,42 +24,50 @@ namespace {
 struct Option {
   int id;
   const char* label;
-  int word;  // offset of the flag word
-  uint32_t bit;
+  bool menu;  // a flag of Opzioni1 (the "Menu" group), else of Opzioni2
+  int32_t bit;
 };
 const Option kOptions[] = {
-    {1000, "Fattura accompagnatoria", 256, 0x01},
-    {1013, "Gestione Produzioni", 256, 0x02},
-    {1016, "Stampante Kimball K 1300", 256, 0x04},
-    {1018, "Gestione CONAI", 256, 0x10},
-    {1017, "Buoni di consegna", 256, 0x80},
-    {1117, "Gestione collegamento articoli / fornitori", 256, 0x100},
-    {1022, "NO codice in distinta base e varie", 260, 0x01},
-    {1026, "Visualizzazione  dettagli minima (stretta)", 260, 0x02},
-    {1031, "La procedura lavora in EURO", 260, 0x04},
-    {1074, "Scadenza degli ordini in settimane", 260, 0x08},
-    {1145, "Non visualizza data e num. in bolle acq.", 260, 0x10},
+    {1000, "Fattura accompagnatoria", true, D1_OPZ1_FATTURA_ACCOMPAGNATORIA},
+    {1013, "Gestione Produzioni", true, D1_OPZ1_PRODUZIONI},
+    {1016, "Stampante Kimball K 1300", true, D1_OPZ1_STAMPANTE_K1300},
+    {1018, "Gestione CONAI", true, D1_OPZ1_CONAI},
+    {1017, "Buoni di consegna", true, D1_OPZ1_BUONI_CONSEGNA},
+    {1117, "Gestione collegamento articoli / fornitori", true, D1_OPZ1_ARTICOLI_FORNITORI},
+    {1022, "NO codice in distinta base e varie", false, D1_OPZ2_NO_CODICE_DIBA},
+    {1026, "Visualizzazione  dettagli minima (stretta)", false, D1_OPZ2_DETTAGLI_MINIMI},
+    {1031, "La procedura lavora in EURO", false, D1_OPZ2_EURO},
+    {1074, "Scadenza degli ordini in settimane", false, D1_OPZ2_SCADENZE_SETTIMANE},
+    {1145, "Non visualizza data e num. in bolle acq.", false, D1_OPZ2_NO_DATA_BOLLE_ACQ},
 };
 struct Decimals {
-  int edit, spin, offset;
+  int edit, spin;
+  int16_t (tag_TabD1::*get)() const;
+  void (tag_TabD1::*set)(int16_t);
   const char* label;
 };
 const Decimals kDecimals[4] = {
-    {1760, 1772, 135, "Decimali nei Prezzi (Acquisti)"},
-    {1773, 1775, 137, "Decimali nei Totali (Acquisti)"},
-    {1777, 1779, 163, "Decimali nei Prezzi (Vendite)"},
-    {1770, 1782, 165, "Decimali nei Totali (Vendite)"},
+    {1760, 1772, &tag_TabD1::DecimaliPrezziAcq, &tag_TabD1::SetDecimaliPrezziAcq, "Decimali nei Prezzi (Acquisti)"},
+    {1773, 1775, &tag_TabD1::DecimaliTotaliAcq, &tag_TabD1::SetDecimaliTotaliAcq, "Decimali nei Totali (Acquisti)"},
+    {1777, 1779, &tag_TabD1::DecimaliPrezziVen, &tag_TabD1::SetDecimaliPrezziVen, "Decimali nei Prezzi (Vendite)"},
+    {1770, 1782, &tag_TabD1::DecimaliTotaliVen, &tag_TabD1::SetDecimaliTotaliVen, "Decimali nei Totali (Vendite)"},
 };
 struct Step {
-  int id, offset;
+  int id;
+  double (tag_TabD1::*get)() const;
+  void (tag_TabD1::*set)(double);
   const char* label;
 };
 const Step kSteps[5] = {
-    {1044, 139, "Arrotondamento nei Prezzi (Acquisti)"},
-    {1051, 147, "Arrotondamento nei Totali (Acquisti)"},
-    {1103, 167, "Arrotondamento nei Prezzi (Vendite)"},
-    {1120, 175, "Arrotondamento nei Totali (Vendite)"},
-    {1087, 155, "Arrotondamento IVA"},
+    {1044, &tag_TabD1::ArrotondamentoPrezziAcq, &tag_TabD1::SetArrotondamentoPrezziAcq,
+     "Arrotondamento nei Prezzi (Acquisti)"},
+    {1051, &tag_TabD1::ArrotondamentoTotaliAcq, &tag_TabD1::SetArrotondamentoTotaliAcq,
+     "Arrotondamento nei Totali (Acquisti)"},
+    {1103, &tag_TabD1::ArrotondamentoPrezziVen, &tag_TabD1::SetArrotondamentoPrezziVen,
+     "Arrotondamento nei Prezzi (Vendite)"},
+    {1120, &tag_TabD1::ArrotondamentoTotaliVen, &tag_TabD1::SetArrotondamentoTotaliVen,
+     "Arrotondamento nei Totali (Vendite)"},
+    {1087, &tag_TabD1::ArrotondamentoImporti, &tag_TabD1::SetArrotondamentoImporti, "Arrotondamento IVA"},
 };
 }  // namespace
 
@@ -75,7 +83,7 @@ CParametriAzienda::CParametriAzienda(QWidget* parent) : win::CDialog(parent) {
   for (const Option& o : kOptions) {
     auto* box = new QCheckBox(QString::fromUtf8(o.label), this);
     box->setLayoutDirection(Qt::RightToLeft);
-    (o.word == 256 ? menuLayout : procLayout)->addWidget(box);
+    (o.menu ? menuLayout : procLayout)->addWidget(box);
     SetDlgItem(o.id, box);
     if (o.id == 1031) box->setEnabled(false);
     connect(box, &QCheckBox::clicked, this, [this] { RileggiCampi(); });
@@ -132,14 +140,10 @@ bool CParametriAzienda::OnInitDialog() {
   m_bModificato = 0;
   if (!DataServices().ReadCompanyRecord(m_Record)) return false;
   std::memcpy(m_RecordOld, m_Record, sizeof m_Record);
-  for (const Option& o : kOptions) {
-    uint32_t word;
-    std::memcpy(&word, m_Record + o.word, 4);
-    CheckDlgButton(o.id, (word & o.bit) != 0);
-  }
+  const tag_TabD1 d1 = orv::RecordFrom<tag_TabD1>(m_Record);
+  for (const Option& o : kOptions) CheckDlgButton(o.id, ((o.menu ? d1.Opzioni1() : d1.Opzioni2()) & o.bit) != 0);
   for (int i = 0; i < 4; ++i) {
-    int16_t v;
-    std::memcpy(&v, m_Record + kDecimals[i].offset, 2);
+    const int16_t v = (d1.*kDecimals[i].get)();
     m_nDecimali[i] = v;
     edits_[i]->setText(QString::number(v));
     QSignalBlocker block(spins_[i]);
@@ -147,8 +151,7 @@ bool CParametriAzienda::OnInitDialog() {
   }
   for (int k = 0; k < 5; ++k) {
     const Step& s = kSteps[k];
-    double v;
-    std::memcpy(&v, m_Record + s.offset, 8);
+    const double v = (d1.*s.get)();
     CZEFInput field = CZEFInput::FromItem(this, s.id);
     field.SetEditValue(s.id == 1087 ? 0.01 : v);
     shown_[k] = field.GetEditValue();
@@ -181,25 +184,22 @@ bool CParametriAzienda::eventFilter(QObject* watched, QEvent* event) {
 
 void CParametriAzienda::RileggiCampi() {
   if (!loaded_) return;
-  uint32_t words[2] = {0, 0};
+  tag_TabD1 d1 = orv::RecordFrom<tag_TabD1>(m_Record);
+  const tag_TabD1 old = orv::RecordFrom<tag_TabD1>(m_RecordOld);
+  int32_t words[2] = {0, 0};
   for (const Option& o : kOptions)
-    if (IsDlgButtonChecked(o.id)) words[o.word == 256 ? 0 : 1] |= o.bit;
-  std::memcpy(m_Record + 256, &words[0], 4);
-  std::memcpy(m_Record + 260, &words[1], 4);
-  for (int i = 0; i < 4; ++i) {
-    int16_t v = static_cast<int16_t>(m_nDecimali[i]);
-    std::memcpy(m_Record + kDecimals[i].offset, &v, 2);
-  }
+    if (IsDlgButtonChecked(o.id)) words[o.menu ? 0 : 1] |= o.bit;
+  d1.SetOpzioni1(words[0]);
+  d1.SetOpzioni2(words[1]);
+  for (int i = 0; i < 4; ++i) (d1.*kDecimals[i].set)(static_cast<int16_t>(m_nDecimali[i]));
   for (int k = 0; k < 5; ++k) {
     const Step& s = kSteps[k];
-    double v = CZEFInput::FromItem(this, s.id).GetEditValue();
+    const double v = CZEFInput::FromItem(this, s.id).GetEditValue();
     // A step left as shown keeps its stored bytes (a field shows six
     // decimals at most); the VAT step is always 0.01.
-    if (s.id != 1087 && v == shown_[k])
-      std::memcpy(m_Record + s.offset, m_RecordOld + s.offset, 8);
-    else
-      std::memcpy(m_Record + s.offset, &v, 8);
+    (d1.*s.set)(s.id != 1087 && v == shown_[k] ? (old.*s.get)() : v);
   }
+  std::memcpy(m_Record, d1.bytes, sizeof m_Record);
   m_bModificato = std::memcmp(m_Record, m_RecordOld, sizeof m_Record) != 0;
   GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);
 }

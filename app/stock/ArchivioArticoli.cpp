@@ -236,22 +236,22 @@ void CArchivioArticoli::ApplicaChiave() {
   if (m_nFiltro != 0) {
     // Both bounds begin with the category.
     UpdateData(true);
-    const int16_t categoria = ArticoloDi(SearchRecord()).Categoria();
-    for (unsigned char* k : {m_pList->m_FirstKey, m_pList->m_LastKey}) {
-      std::memmove(k + 2, k, sizeof m_pList->m_FirstKey - 2);
-      std::memcpy(k, &categoria, 2);
-    }
+    orv::RecordKey categoria;
+    categoria.I16(ArticoloDi(SearchRecord()).Categoria());
+    m_pList->PrefixRange(categoria);
   }
 }
 
 void CArchivioArticoli::BuildKey(unsigned char* keyBuffer) {
-  unsigned char* at = keyBuffer + (m_nFiltro ? 2 : 0);
-  CTableListDlg::BuildKey(at);
-  if (m_nChiave == 3) std::memset(at + 40, 0, 4);  // description, then number 0
-  if (m_nFiltro) {
-    const int16_t categoria = ArticoloDi(SearchRecord()).Categoria();
-    std::memcpy(keyBuffer, &categoria, sizeof categoria);
-  }
+  unsigned char ricerca[sizeof m_pList->m_KeyBuffer] = {};
+  CTableListDlg::BuildKey(ricerca);
+  orv::RecordKey k;
+  if (m_nFiltro) k.I16(ArticoloDi(SearchRecord()).Categoria());
+  if (m_nChiave == 3)
+    k.Add(ricerca, RecArt_T::kDescrizioneWidth).I32(0);  // description, then number 0
+  else
+    k.Add(ricerca, KEY_BUFFER_SIZE - k.len);
+  CMyListCtrl::SetKeyStart(keyBuffer, k);
 }
 
 int CArchivioArticoli::CheckRange(const unsigned char* rec) {

@@ -99,8 +99,8 @@ class CCodificaArticoliClienti : public CTableListDlg {
     if (IsDlgButtonChecked(kSelettivo)) {
       UpdateData(true);
       const orv::RecordKey k = Restringe(SearchRecord());
-      std::memcpy(m_pList->m_FirstKey, k.b, k.len);
-      std::memcpy(m_pList->m_LastKey, k.b, k.len);
+      CMyListCtrl::SetKeyStart(m_pList->m_FirstKey, k);
+      CMyListCtrl::SetKeyStart(m_pList->m_LastKey, k);
     }
   }
   void OnOK() override {

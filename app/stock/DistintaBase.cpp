@@ -123,8 +123,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   OnMessage(WM_LIST_BUILDKEY, [this](WPARAM, LPARAM) -> win::LRESULT {
     orv::RecordKey k;
     k.I32(static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue())).I32(Cliente()).I32(1);
-    std::memset(m_pList->m_KeyBuffer, 0, sizeof m_pList->m_KeyBuffer);
-    std::memcpy(m_pList->m_KeyBuffer, k.b, k.len);
+    CMyListCtrl::SetKey(m_pList->m_KeyBuffer, k);
     return 0;
   });
   OnMessage(WM_LIST_FORMATROW, [this](WPARAM w, LPARAM) -> win::LRESULT {
@@ -230,10 +229,7 @@ void CDistintaBase::PosizionaLista() {
   primo.I32(static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue())).I32(Cliente());
   ultimo = primo;
   ultimo.I32(999999);
-  std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
-  std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
-  std::memcpy(m_pList->m_FirstKey, primo.b, primo.len);
-  std::memcpy(m_pList->m_LastKey, ultimo.b, ultimo.len);
+  m_pList->SetRange(primo, ultimo);
   win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
 }
 
@@ -478,11 +474,11 @@ CZEFInput* CEditDistintaBase::F(int id) {
   return &it->second;
 }
 
-void CEditDistintaBase::BuildKey(const unsigned char* record, unsigned char* key) const {
+orv::RecordKey CEditDistintaBase::BuildKey(const unsigned char* record) const {
   const tag_DIB r = orv::RecordFrom<tag_DIB>(record);
   orv::RecordKey k;
   k.I32(r.Padre()).I32(r.Cliente()).I32(r.Componente());
-  std::memcpy(key, k.b, k.len);
+  return k;
 }
 
 bool CEditDistintaBase::ReadRecord(unsigned char* record) {

@@ -86,7 +86,7 @@ class CEditDistintaBase : public CRecordEditDlg {
   void CercaComponente(int perCodice);
 
  protected:
-  void BuildKey(const unsigned char* record, unsigned char* key) const override;
+  orv::RecordKey BuildKey(const unsigned char* record) const override;
   bool ReadRecord(unsigned char* record) override;
   void OnRecordLoaded() override;
   void SetFieldsReadOnly() override;

@@ -239,10 +239,10 @@ CZEFInput* CEditArticolo::F(int id) {
   return &it->second;
 }
 
-void CEditArticolo::BuildKey(const unsigned char* record, unsigned char* key) const {
+orv::RecordKey CEditArticolo::BuildKey(const unsigned char* record) const {
   orv::RecordKey k;
   k.I32(edit_articolo::Art(record).Numero());
-  std::memcpy(key, k.b, k.len);
+  return k;
 }
 
 bool CEditArticolo::IsKeyValid() const {

@@ -50,7 +50,7 @@ class CEditArticolo : public CRecordEditDlg {
   const tag_LifoCalc& TabellaLifo() const { return m_Calc; }
 
  protected:
-  void BuildKey(const unsigned char* record, unsigned char* key) const override;
+  orv::RecordKey BuildKey(const unsigned char* record) const override;
   bool IsKeyValid() const override;
   // What a changed article still needs before OK, as said to the user.
   std::string Mancanti() const;

@@ -149,11 +149,11 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   connect(m_pCliente, QOverload<int>::of(&QComboBox::activated), this, [this](int) { ProponiPrezzo(); });
 }
 
-void CEditMovimentoDiMagazzino::BuildKey(const unsigned char* record, unsigned char* key) const {
+orv::RecordKey CEditMovimentoDiMagazzino::BuildKey(const unsigned char* record) const {
   const tag_MMA m = orv::RecordFrom<tag_MMA>(record);
   orv::RecordKey k;
   k.I32(m.Numero()).I16(m.Riga());
-  std::memcpy(key, k.b, k.len);
+  return k;
 }
 
 bool CEditMovimentoDiMagazzino::ReadRecord(unsigned char* record) {

@@ -40,7 +40,7 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   tag_MMA Movimento() const;
 
  protected:
-  void BuildKey(const unsigned char* record, unsigned char* key) const override;
+  orv::RecordKey BuildKey(const unsigned char* record) const override;
   bool ReadRecord(unsigned char* record) override;
   void OnRecordLoaded() override;
   void SetFieldsReadOnly() override;

@@ -216,21 +216,24 @@ void CMovimentiDiMagazzino::ApplicaChiave() {
     UpdateData(true);
     const orv::RecordKey k =
         movimenti_di_magazzino::Restringe(movimenti_di_magazzino::MovimentoDi(SearchRecord()), m_nChiave);
-    std::memcpy(m_pList->m_FirstKey, k.b, k.len);
-    std::memcpy(m_pList->m_LastKey, k.b, k.len);
+    CMyListCtrl::SetKeyStart(m_pList->m_FirstKey, k);
+    CMyListCtrl::SetKeyStart(m_pList->m_LastKey, k);
   } else if (m_nChiave == 1 || m_nChiave == 2 || m_nChiave == 3) {
     // Open dates end at the largest date the program writes (in order 1
     // after the article).
     orv::RecordKey k;
+    if (m_nChiave == 1) k.Add(m_pList->m_LastKey, sizeof(int32_t));  // the article's bound as it is
     k.F64(movimenti_di_magazzino::kDataMassima);
-    std::memcpy(m_pList->m_LastKey + (m_nChiave == 1 ? sizeof(int32_t) : 0), k.b, k.len);
+    CMyListCtrl::SetKeyStart(m_pList->m_LastKey, k);
   }
 }
 
 void CMovimentiDiMagazzino::BuildKey(unsigned char* keyBuffer) {
   CTableListDlg::BuildKey(keyBuffer);
   // Orders 2 and 3 search from the date alone.
-  if (m_nChiave >= 2) std::memset(keyBuffer + 8, 0, 248);
+  if (m_nChiave >= 2)
+    CMyListCtrl::SetKey(
+        keyBuffer, movimenti_di_magazzino::Restringe(movimenti_di_magazzino::MovimentoDi(SearchRecord()), m_nChiave));
 }
 
 int CMovimentiDiMagazzino::CheckRange(const unsigned char* rec) {

@@ -29,9 +29,8 @@ constexpr int kNumero = 1328, kDescrizione = 1603, kCausaleMag = 1064, kDescrCau
               kFlag = 1398, kCliente = 1394, kFornitore = 1396, kTutti = 1390, kTesto = 1402;
 
 size_t Entry(int pos) { return static_cast<size_t>(kBase + pos * kStride); }
-// A text of an entry, up to its first zero byte.
-std::string TestoVoce(const void* field, int width) {
-  return orv::ui::ColText(static_cast<const unsigned char*>(field), 0, width);
+tag_CausaleTrasporto Voce(const unsigned char* table, int pos) {
+  return orv::RecordFrom<tag_CausaleTrasporto>(table + Entry(pos));
 }
 
 // The entry's warehouse causal with its lookup, the invoicing flag and the
@@ -82,28 +81,25 @@ class CEditCausaleDiTrasporto : public CSlotEditDlg {
   }
   void ShowEntry(int pos) override {
     CSlotEditDlg::ShowEntry(pos);
-    const unsigned char* e = m_Table.data() + Entry(pos);
-    ShowCausaleMagazzino(e + 24);
-    const int tipo = orv::ui::GetI16(e, 36);
+    const tag_CausaleTrasporto e = Voce(m_Table.data(), pos);
+    ShowCausaleMagazzino(e.CausaleMagazzino());
+    const int tipo = e.TipoRicerca();
     CheckDlgButton(kCliente, tipo == 0);
     CheckDlgButton(kFornitore, tipo == 1);
     CheckDlgButton(kTutti, tipo == 2);
-    CheckDlgButton(kFlag, e[38] == 'S');
+    CheckDlgButton(kFlag, e.FlagFatturazione() == 'S');
   }
   void ReadEntry(int pos) override {
     CSlotEditDlg::ReadEntry(pos);
-    unsigned char* e = m_Table.data() + Entry(pos);
-    e[38] = IsDlgButtonChecked(kFlag) ? 'S' : 'N';
-    orv::ui::SetI16(e, 36,
-                    static_cast<int16_t>(IsDlgButtonChecked(kFornitore) ? 1
-                                         : IsDlgButtonChecked(kTutti)   ? 2
-                                                                        : 0));
+    tag_CausaleTrasporto e = Voce(m_Table.data(), pos);
+    e.SetFlagFatturazione(IsDlgButtonChecked(kFlag) ? 'S' : 'N');
+    e.SetTipoRicerca(static_cast<int16_t>(IsDlgButtonChecked(kFornitore) ? 1 : IsDlgButtonChecked(kTutti) ? 2 : 0));
+    std::memcpy(m_Table.data() + Entry(pos), e.bytes, e.kSize);
   }
   void ClearEntry(int pos) override { std::memset(m_Table.data() + Entry(pos), 0, kStride); }
 
  private:
-  void ShowCausaleMagazzino(const unsigned char* code) {
-    const std::string codice = TestoVoce(code, 12);
+  void ShowCausaleMagazzino(const std::string& codice) {
     CZEFInput codeField = CZEFInput::FromItem(this, kCausaleMag),
               descrField = CZEFInput::FromItem(this, kDescrCausaleMag);
     // A code without its causal still shows as stored, so that reopening
@@ -141,36 +137,35 @@ orv::ui::SlotDecl SlotCausaliDiTrasporto() {
   d.numberId = kNumero;
   d.editCaption = "Scheda Causale di Trasporto";
   d.takenWarning = "Il numero della causale è occupato"_cp;
-  auto text = [](int off, int w) {
-    return [=](const unsigned char* t, int p) { return orv::ui::ColText(t, static_cast<int>(Entry(p)) + off, w); };
-  };
-  d.columns = {{"Num.", LVCFMT_CENTER, 45, [](const unsigned char*, int p) { return std::to_string(p + 1); }},
-               {"Causale di Trasporto", LVCFMT_LEFT, 180, text(0, 24)},
-               {"Cau. Mag.", LVCFMT_LEFT, 100, text(24, 12)},
-               {"Tipo Ricerca", LVCFMT_CENTER, 80,
-                [](const unsigned char* t, int p) {
-                  const int k = orv::ui::GetI16(t, static_cast<int>(Entry(p)) + 36);
-                  return std::string(k == 0 ? "Cliente  " : k == 1 ? "Fornitore" : k == 2 ? "Tutti    " : "");
-                }},
-               {"Fat.", LVCFMT_CENTER, 45, [](const unsigned char* t, int p) {
-                  const char c = static_cast<char>(t[Entry(p) + 38]);
-                  return c ? std::string(1, c) : std::string();
-                }}};
+  d.columns = {
+      {"Num.", LVCFMT_CENTER, 45, [](const unsigned char*, int p) { return std::to_string(p + 1); }},
+      {"Causale di Trasporto", LVCFMT_LEFT, 180,
+       [](const unsigned char* t, int p) { return Voce(t, p).Descrizione(); }},
+      {"Cau. Mag.", LVCFMT_LEFT, 100, [](const unsigned char* t, int p) { return Voce(t, p).CausaleMagazzino(); }},
+      {"Tipo Ricerca", LVCFMT_CENTER, 80,
+       [](const unsigned char* t, int p) {
+         const int k = Voce(t, p).TipoRicerca();
+         return std::string(k == 0 ? "Cliente  " : k == 1 ? "Fornitore" : k == 2 ? "Tutti    " : "");
+       }},
+      {"Fat.", LVCFMT_CENTER, 45, [](const unsigned char* t, int p) {
+         const char c = Voce(t, p).FlagFatturazione();
+         return c ? std::string(1, c) : std::string();
+       }}};
   d.start = orv::ui::SlotStart::Number;
   // The entry from the list's own table; an entry without a warehouse
   // causal leaves the caller's causal fields as they are, where
   // CCommonMaschere::ShowCausaleTrasporto would empty them.
   d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
-    const unsigned char* e = t + Entry(pos);
-    if (r.record) std::memcpy(r.record, e, kStride);
+    const tag_CausaleTrasporto e = Voce(t, pos);
+    if (r.record) std::memcpy(r.record, e.bytes, e.kSize);
     if (r.fields[0]) r.fields[0]->SetEditValueLong(pos + 1);
-    if (r.fields[1]) r.fields[1]->SetEditText(TestoVoce(e, 24), 24);
-    if ((r.fields[2] || r.fields[3]) && !IsNullField(e + 24, 12)) {
+    if (r.fields[1]) r.fields[1]->SetEditText(e.Descrizione(), e.kDescrizioneWidth);
+    if ((r.fields[2] || r.fields[3]) && !IsNullField(e.CausaleMagazzinoPtr(), e.kCausaleMagazzinoWidth)) {
       tag_CMA cma;
-      std::memcpy(cma.bytes, e + 24, 12);
+      std::memcpy(cma.CodicePtr(), e.CausaleMagazzinoPtr(), e.kCausaleMagazzinoWidth);
       if (!gCommonRecord.GetRecordCausaleMagazzino(&cma)) cma.Clear();
-      if (r.fields[2]) r.fields[2]->SetEditText(TestoVoce(cma.CodicePtr(), cma.kCodiceWidth), 12);
-      if (r.fields[3]) r.fields[3]->SetEditText(TestoVoce(cma.DescrizionePtr(), cma.kDescrizioneWidth), 32);
+      if (r.fields[2]) r.fields[2]->SetEditText(cma.Codice(), cma.kCodiceWidth);
+      if (r.fields[3]) r.fields[3]->SetEditText(cma.Descrizione(), cma.kDescrizioneWidth);
     }
   };
   d.edit = [](int mode, int slot, int* saved) -> std::unique_ptr<win::CDialog> {

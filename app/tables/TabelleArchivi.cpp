@@ -86,9 +86,6 @@ std::function<std::unique_ptr<CRecordEditDlg>()> PlainEdit(orv::ui::EditDecl (*d
 void FillText(CZEFInput* field, const std::string& text, size_t width) {
   if (field) field->SetEditText(text, static_cast<int16_t>(width));
 }
-void FillText(CZEFInput* field, const unsigned char* p, int width) {
-  FillText(field, orv::ui::ColText(p, 0, width), static_cast<size_t>(width));
-}
 void FillNumber(CZEFInput* field, int value) {
   if (field) field->SetEditValueLong(value);
 }
@@ -98,22 +95,25 @@ std::function<void(const SelectionRequest&, unsigned char*)> StartFrom(int bytes
     if (r.record) std::memcpy(search, r.record, static_cast<size_t>(bytes));
   };
 }
-// The pick of a table keyed by the first `key` bytes of its record: the
-// row read again (a read's further arguments at their defaults), the
-// whole record into the caller's buffer; with `fields`, code and
-// description (32) into the caller's first two fields. Without fields
-// nor buffer nothing is read.
+// The pick of a table by the key of its record: the row read again (a
+// read's further arguments at their defaults), the whole record into the
+// caller's buffer; with `fields`, code and description into the caller's
+// first two fields. Without fields nor buffer nothing is read.
 template <typename R, typename... A>
-std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByKey(int key, bool fields,
+std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByKey(bool fields,
                                                                          int (CCommonRecord::*get)(R*, A...)) {
   return [=](const unsigned char* row, SelectionRequest& r) {
     if (!fields && !r.record) return true;
-    R rec;
-    std::memcpy(rec.bytes, row, static_cast<size_t>(key));
+    R rec = orv::RecordFrom<R>(row);
     if (!(gCommonRecord.*get)(&rec, A{}...)) return false;
-    if (fields) {
-      FillText(r.fields[0], rec.bytes, key);
-      FillText(r.fields[1], rec.bytes + key, 32);
+    if constexpr (requires {
+                    rec.Codice();
+                    rec.Descrizione();
+                  }) {
+      if (fields) {
+        FillText(r.fields[0], rec.Codice(), R::kCodiceWidth);
+        FillText(r.fields[1], rec.Descrizione(), R::kDescrizioneWidth);
+      }
     }
     if (r.record) std::memcpy(r.record, rec.bytes, R::kSize);
     return true;
@@ -129,11 +129,12 @@ orv::ui::ListDecl ListByCode(const char* cls, const char* caption, int file, int
   d.search = {{searchId, "Codice", "Alpha uppercase", width, Kind::Text, 0, width}};
   d.keys = {{nullptr, 0, {searchId}}};
   d.start = StartFrom(width);
-  d.choose = ChooseByKey(width, fields, get);
+  d.choose = ChooseByKey(fields, get);
   return d;
 }
 
-bool CodeSet(const unsigned char* r, int off, int width) { return orv::ui::HasText(r, off, width); }
+// A text field holding more than blanks.
+bool CodeSet(const char* field, size_t width) { return IsBlankField(field, static_cast<int>(width)) == 0; }
 
 // A delete refused: cosa ("Banca") is named by archivio.
 int NonCancellabile(const char* cosa, const std::string& archivio) {
@@ -241,7 +242,9 @@ orv::ui::EditDecl EditMacchina() {
               F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32)};
   d.ops = RecordOps(&CCommonRecord::GetRecordMacchina, &CCommonRecord::PutRecordMacchina,
                     &CCommonRecord::DelRecordMacchina);
-  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
+  d.keyValid = [](const unsigned char* r) {
+    return CodeSet(orv::RecordFrom<tag_MAC>(r).CodicePtr(), tag_MAC::kCodiceWidth);
+  };
   d.policy.deleteReadOnly = false;
   d.policy.okCaption = "&Conferma";
   d.policy.deleteOkCaption = "Cancellazione";
@@ -423,7 +426,7 @@ orv::ui::ListDecl ListCategorie() {
   };
   d.edit = [] { return MakeEditCategoria(); };
   d.start = StartFrom(2);
-  d.choose = ChooseByKey(2, false, &CCommonRecord::GetRecordCategoria);  // by number
+  d.choose = ChooseByKey(false, &CCommonRecord::GetRecordCategoria);  // by number
   return d;
 }
 
@@ -480,7 +483,10 @@ orv::ui::EditDecl EditCausaleContabile() {
               Box(1807, "Registro Corrispettivi", Kind::Check01, 59, 1)};
   d.ops = RecordOps(&CCommonRecord::GetRecordCausaleContabile, &CCommonRecord::PutRecordCausaleContabile,
                     &CCommonRecord::DelRecordCausaleContabile);
-  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12) && CodeSet(r, 12, 32); };
+  d.keyValid = [](const unsigned char* r) {
+    const tag_CCO c = orv::RecordFrom<tag_CCO>(r);
+    return CodeSet(c.CodicePtr(), c.kCodiceWidth) && CodeSet(c.DescrizionePtr(), c.kDescrizioneWidth);
+  };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::Stay;
   return d;
@@ -494,7 +500,7 @@ orv::ui::ListDecl ListCausaliMagazzino() {
   d.caption = "Causali di Magazzino";
   d.file = PB_CMA;
   d.edit = PlainEdit(EditCausaleMagazzino);
-  d.choose = ChooseByKey(12, true, &CCommonRecord::GetRecordCausaleMagazzino);
+  d.choose = ChooseByKey(true, &CCommonRecord::GetRecordCausaleMagazzino);
   return d;
 }
 
@@ -525,7 +531,9 @@ orv::ui::EditDecl EditCausaleMagazzino() {
   d.ops = RecordOps(&CCommonRecord::GetRecordCausaleMagazzino, &CCommonRecord::PutRecordCausaleMagazzino,
                     &CCommonRecord::DelRecordCausaleMagazzino, "Causale di magazzino",
                     [](const tag_CMA& r) { return CausaleMagazzinoInUso(r.Codice()); });
-  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
+  d.keyValid = [](const unsigned char* r) {
+    return CodeSet(orv::RecordFrom<tag_CMA>(r).CodicePtr(), tag_CMA::kCodiceWidth);
+  };
   d.policy.deleteReadOnly = false;
   d.policy.escAsksInDelete = true;
   return d;
@@ -589,7 +597,9 @@ orv::ui::EditDecl EditCausaleIVA() {
   d.ops = RecordOps(&CCommonRecord::GetRecordCausaleIVA, &CCommonRecord::PutRecordCausaleIVA,
                     &CCommonRecord::DelRecordCausaleIVA, "Causale IVA",
                     [](const tag_CIV& r) { return CausaleIVAInUso(r.Codice()); });
-  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
+  d.keyValid = [](const unsigned char* r) {
+    return CodeSet(orv::RecordFrom<tag_CIV>(r).CodicePtr(), tag_CIV::kCodiceWidth);
+  };
   d.policy.deleteReadOnly = false;
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::EndCancel;
@@ -857,7 +867,10 @@ orv::ui::EditDecl EditTipoPagamento() {
   d.ops = RecordOps(&CCommonRecord::GetRecordTipoPagamento, &CCommonRecord::PutRecordTipoPagamento,
                     &CCommonRecord::DelRecordTipoPagamento, "Tipo di pagamento",
                     [](const tag_PGM& r) { return TipoPagamentoInUso(r.Codice()); });
-  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 16) && CodeSet(r, 16, 30); };
+  d.keyValid = [](const unsigned char* r) {
+    const tag_PGM p = orv::RecordFrom<tag_PGM>(r);
+    return CodeSet(p.CodicePtr(), p.kCodiceWidth) && CodeSet(p.DescrizionePtr(), p.kDescrizioneWidth);
+  };
   d.policy.deleteReadOnly = false;
   d.policy.okCaption = "&Conferma";
   d.policy.escAsksInDelete = true;
@@ -901,7 +914,9 @@ orv::ui::EditDecl EditComune() {
               F(1181, "Codice Belfiore", "Alpha uppercase", 4, Kind::Text, 45, 4)};
   d.ops = RecordOps(&CCommonRecord::GetRecordComune, &CCommonRecord::PutRecordComune, &CCommonRecord::DelRecordComune,
                     "Comune", [](const tag_CMN& r) { return ComuneInUso(r.Comune()); });
-  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 38); };
+  d.keyValid = [](const unsigned char* r) {
+    return CodeSet(orv::RecordFrom<tag_CMN>(r).ComunePtr(), tag_CMN::kComuneWidth);
+  };
   d.policy.deleteReadOnly = false;
   d.policy.escAsksInDelete = true;
   return d;
@@ -926,7 +941,10 @@ orv::ui::EditDecl EditTesto() {
               Box(1442, "Fatture di vendita", Kind::Bit16, 616, 0x08),
               Box(1447, "Buoni di consegna", Kind::Bit16, 616, 0x10, kOnChange | kBeside)};
   d.ops = RecordOps(&CCommonRecord::GetRecordTesto, &CCommonRecord::PutRecordTesto, &CCommonRecord::DelRecordTesto);
-  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 16) && CodeSet(r, 16, 600); };
+  d.keyValid = [](const unsigned char* r) {
+    const tag_TXT t = orv::RecordFrom<tag_TXT>(r);
+    return CodeSet(t.CodicePtr(), t.kCodiceWidth) && CodeSet(t.TestoPtr(), t.kTestoWidth);
+  };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::Stay;
   d.policy.escAsksInDelete = true;

@@ -96,15 +96,16 @@ SlotDecl SlotSettoriDiProduzione() {
   d.entries = 99;
   d.fields = {{1168, "Descrizione", "Alpha", 32, Kind::Text, 4, 30, 30},
               {1061, "% N.C.F.", "Integer", 2, Kind::Int32, 2974, 4, 4}};
-  d.columns = {
-      {"Num.", LVCFMT_CENTER, 40, Number},
-      {"Settore di produzione", LVCFMT_LEFT, -80, TextAt(4, 30, 30)},
-      {"%", LVCFMT_CENTER, 40, [](const unsigned char* t, int p) { return orv::ui::ColI32(t, 2974 + 4 * p, "%ld"); }}};
+  d.columns = {{"Num.", LVCFMT_CENTER, 40, Number},
+               {"Settore di produzione", LVCFMT_LEFT, -80, TextAt(4, 30, 30)},
+               {"%", LVCFMT_CENTER, 40, [](const unsigned char* t, int p) {
+                  return win::Format("%ld", static_cast<long>(orv::RecordFrom<tag_TabKSDP>(t).Percentuale(p)));
+                }}};
   d.start = orv::ui::SlotStart::Position;
   d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
     if (r.number) *r.number = pos;
     CopyText(r.text, t + 4 + pos * 30, 30);
-    if (r.value) *r.value = orv::ui::GetI32(t, 2974 + 4 * pos);
+    if (r.value) *r.value = orv::RecordFrom<tag_TabKSDP>(t).Percentuale(pos);
   };
   d.editCaption = "Scheda Settore di produzione";
   d.deleteOkCaption = "Cancella\nSettore";
@@ -126,12 +127,12 @@ SlotDecl SlotValute() {
                {"Valuta", LVCFMT_LEFT, 120, TextAt(4, kVoce, 16)},
                {"Sigla", LVCFMT_CENTER, 40, TextAt(20, kVoce, 3)},
                {"Cambio", LVCFMT_RIGHT, -200, [](const unsigned char* t, int p) {
-                  return FormatNumberStr(orv::ui::GetDouble(t, 23 + kVoce * p), 15, 2, 0);
+                  return FormatNumberStr(orv::RecordFrom<tag_TabVAES>(t).Cambio(p), 15, 2, 0);
                 }}};
   d.start = orv::ui::SlotStart::Number;
   d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
     if (r.number) *r.number = pos + 1;
-    if (r.record) std::memcpy(r.record, t + 4 + tag_VoceValuta::kSize * pos, tag_VoceValuta::kSize);
+    if (r.record) std::memcpy(r.record, orv::RecordFrom<tag_TabVAES>(t).Voce(pos).bytes, tag_VoceValuta::kSize);
   };
   d.editCaption = "Scheda Valuta";
   d.deleteOkCaption = "Cancella\nValuta";

@@ -16,30 +16,15 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "RecordsAnagrafica.h"
+#include "RecordsContabilita.h"
+#include "RecordsMagazzino.h"
 #include "ReportList.h"
 #include "TableDecl.h"
 #include "UiGlobals.h"
 #include "ZEFInputCtrl.h"
 
 namespace {
-int32_t Long(const unsigned char* rec, int offset) {
-  int32_t v;
-  std::memcpy(&v, rec + offset, 4);
-  return v;
-}
-
-int16_t Short(const unsigned char* rec, int offset) {
-  int16_t v;
-  std::memcpy(&v, rec + offset, 2);
-  return v;
-}
-
-double Double(const unsigned char* rec, int offset) {
-  double v;
-  std::memcpy(&v, rec + offset, 8);
-  return v;
-}
-
 bool IsNames(int kind) { return kind >= CCerca::kMastri && kind <= CCerca::kTutti; }
 
 // Whether a name of this type is one the kind lists.
@@ -153,22 +138,26 @@ bool CCerca::OnInitDialog() {
 }
 
 void CCerca::AddRow(const unsigned char* rec) {
-  const int row = m_pList->InsertItem(m_nRighe, win::Format("%ld", static_cast<long>(Long(rec, 0))));
+  int32_t numero = 0;
   std::vector<std::string> texts;
   if (IsNames(m_nTipoRicerca)) {
-    texts = {orv::ui::ColText(rec, 13, 15), orv::ui::ColText(rec, 55, 40), orv::ui::ColText(rec, 95, 40),
-             orv::ui::ColText(rec, 180, 38)};
+    const tag_RecAna a = orv::RecordFrom<tag_RecAna>(rec);
+    numero = a.Numero();
+    texts = {a.Codice(), a.RagioneSociale(), a.DesAgg(), a.Citta()};
   } else if (m_nTipoRicerca == kArticoli) {
+    const RecArt_T a = orv::RecordFrom<RecArt_T>(rec);
+    numero = a.Numero();
     char price[32] = {};
-    FormatNumber(Double(rec, 93), price, 15, gDecimaliPrezziVen, 0);
-    texts = {orv::ui::ColText(rec, 4, 20),    orv::ui::ColText(rec, 24, 13), orv::ui::ColText(rec, 39, 40),
-             orv::ui::ColText(rec, 285, 120), orv::ui::ColText(rec, 79, 2),  win::Format("%15.15s", price)};
+    FormatNumber(a.Qta().PrezzoVendita(), price, 15, gDecimaliPrezziVen, 0);
+    texts = {a.Codice(), a.BarCode(), a.Descrizione(), a.DesAgg(), a.UM(), win::Format("%15.15s", price)};
   } else {
-    texts = {orv::ui::ColText(rec, 4, 5),   orv::ui::ColText(rec, 9, 5),    orv::ui::ColText(rec, 14, 40),
-             orv::ui::ColText(rec, 54, 40), orv::ui::ColText(rec, 139, 38), orv::ui::ColText(rec, 94, 40)};
+    const tag_BAN b = orv::RecordFrom<tag_BAN>(rec);
+    numero = b.Numero();
+    texts = {b.ABI(), b.CAB(), b.Descrizione(), b.Agenzia(), b.Citta(), b.Indirizzo()};
   }
+  const int row = m_pList->InsertItem(m_nRighe, win::Format("%ld", static_cast<long>(numero)));
   for (size_t i = 0; i < texts.size(); ++i) m_pList->SetItemText(row, static_cast<int>(i) + 1, texts[i]);
-  m_pList->SetItemData(row, Long(rec, 0));
+  m_pList->SetItemData(row, numero);
   ++m_nRighe;
 }
 
@@ -183,7 +172,7 @@ void CCerca::Search() {
   m_pList->DeleteAllItems();
   m_nRighe = 0;
   const bool names = IsNames(m_nTipoRicerca);
-  const uint32_t size = (names || m_nTipoRicerca == kArticoli) ? 1024 : 256;
+  const uint32_t size = names ? tag_RecAna::kSize : m_nTipoRicerca == kArticoli ? RecArt_T::kSize : tag_BAN::kSize;
   std::vector<unsigned char> rec(size, 0);
   const char* where = names                         ? "SRC - PDC - CCerca"
                       : m_nTipoRicerca == kArticoli ? "SRC - MAG CCerca"
@@ -191,14 +180,16 @@ void CCerca::Search() {
   ScorriArchivio(&gPB[m_nFile], rec.data(), size, where, [&] {
     std::string text;
     if (names) {
-      const int type = Short(rec.data(), 8);
+      const tag_RecAna a = orv::RecordFrom<tag_RecAna>(rec.data());
+      const int type = a.Tipo();
       if (!NameAdmitted(m_nTipoRicerca, type)) return;
-      text = orv::ui::ColText(rec.data(), 55, 40) + " " + orv::ui::ColText(rec.data(), 95, 40);
-      if (type == 2 || type == 3) text += " " + orv::ui::ColText(rec.data(), 180, 38);
+      text = a.RagioneSociale() + " " + a.DesAgg();
+      if (type == ANA_CLIENTE || type == ANA_FORNITORE) text += " " + a.Citta();
     } else if (m_nTipoRicerca == kArticoli) {
-      text = orv::ui::ColText(rec.data(), 39, 40) + " " + orv::ui::ColText(rec.data(), 285, 120);
+      const RecArt_T a = orv::RecordFrom<RecArt_T>(rec.data());
+      text = a.Descrizione() + " " + a.DesAgg();
     } else {
-      text = orv::ui::ColText(rec.data(), 14, 40);
+      text = orv::RecordFrom<tag_BAN>(rec.data()).Descrizione();
     }
     if (win::Cp1252ToQString(text).toUpper().contains(wanted)) AddRow(rec.data());
   });

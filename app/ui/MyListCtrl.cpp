@@ -293,6 +293,27 @@ void CMyListCtrl::SetRowRecord(const void* record, int n) {
   std::memcpy(m_Rows[n]->Record, record, RecordLength());
 }
 
+void CMyListCtrl::SetKey(unsigned char* buffer, const orv::RecordKey& key) {
+  std::memset(buffer, 0, sizeof m_KeyBuffer);
+  SetKeyStart(buffer, key);
+}
+
+void CMyListCtrl::SetKeyStart(unsigned char* buffer, const orv::RecordKey& key) {
+  std::memcpy(buffer, key.data(), key.len);
+}
+
+void CMyListCtrl::SetRange(const orv::RecordKey& first, const orv::RecordKey& last) {
+  SetKey(m_FirstKey, first);
+  SetKey(m_LastKey, last);
+}
+
+void CMyListCtrl::PrefixRange(const orv::RecordKey& head) {
+  for (unsigned char* k : {m_FirstKey, m_LastKey}) {
+    std::memmove(k + head.len, k, sizeof m_FirstKey - head.len);
+    SetKeyStart(k, head);
+  }
+}
+
 void CMyListCtrl::SetRowKey(const void* key, int n) {
   if (n == -1) n = GetCurRow();
   if (n < 0 || n >= static_cast<int>(m_Rows.size()) || key == nullptr) return;

@@ -17,6 +17,7 @@
 
 #include "NListCtrl.h"
 #include "PosEx.h"
+#include "RecordKey.h"
 #include "WinMessages.h"
 
 struct tag_BTRVFilePrm;
@@ -56,6 +57,14 @@ class CMyListCtrl : public QFrame {
   unsigned char m_LastKey[256] = {};
   int8_t m_nKeyNumber = 0;
   unsigned char* m_pRecordBuffer = nullptr;
+
+  // Keys built segment by segment into the buffers above: a whole key
+  // (the rest of the buffer zero), or a key's first segments (the rest
+  // kept); PrefixRange puts head before the segments of both bounds.
+  static void SetKey(unsigned char* buffer, const orv::RecordKey& key);
+  static void SetKeyStart(unsigned char* buffer, const orv::RecordKey& key);
+  void SetRange(const orv::RecordKey& first, const orv::RecordKey& last);
+  void PrefixRange(const orv::RecordKey& head);
 
   // Rows, for the dialog (n = -1: the selected row).
   int GetCurRow() const;

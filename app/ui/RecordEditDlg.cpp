@@ -61,16 +61,14 @@ bool CRecordEditDlg::ReadFields() { return m_nModo == EDIT_CANCELLAZIONE || Upda
 void CRecordEditDlg::OnFieldChange() { ControllaModifiche(); }
 
 bool CRecordEditDlg::ReadRecord(unsigned char* record) {
-  unsigned char key[256] = {};
-  BuildKey(record, key);
-  return LeggiRecordUguale(m_pFile, record, key, m_nKeyNumber, "Edit");
+  orv::RecordKey key = BuildKey(record);
+  return LeggiRecordUguale(m_pFile, record, key.data(), m_nKeyNumber, "Edit");
 }
 
 bool CRecordEditDlg::PositionOnLoaded() {
-  unsigned char key[256] = {};
   std::vector<unsigned char> scratch(m_nRecordLength, 0);
-  BuildKey(m_Loaded.data(), key);
-  return LeggiRecordUguale(m_pFile, scratch.data(), key, m_nKeyNumber, "Edit");
+  orv::RecordKey key = BuildKey(m_Loaded.data());
+  return LeggiRecordUguale(m_pFile, scratch.data(), key.data(), m_nKeyNumber, "Edit");
 }
 
 bool CRecordEditDlg::InsertRecord() {

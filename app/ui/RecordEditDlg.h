@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Dialog.h"
+#include "RecordKey.h"
 #include "WinTypes.h"
 
 struct tag_BTRVFilePrm;
@@ -108,7 +109,7 @@ class CRecordEditDlg : public CChangeEditDlg {
   // The derived dialog calls it from every field's change event.
   void OnFieldChange();
   // The key of the dialog's key number, built from a record.
-  virtual void BuildKey(const unsigned char* record, unsigned char* key) const = 0;
+  virtual orv::RecordKey BuildKey(const unsigned char* record) const = 0;
   // Whether the working record's key is valid (a number above 0, a code
   // that is not empty): a record without one is never saved.
   virtual bool IsKeyValid() const { return true; }

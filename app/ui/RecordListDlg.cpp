@@ -68,10 +68,10 @@ void CRecordListDlg::OnEditRequest(unsigned message, win::WPARAM wParam) {
 
 bool CRecordListDlg::ChooseSelected() {
   if (m_pList->GetCurRow() < 0 || m_pList->m_pFile == nullptr || m_pRecordSel == nullptr) return false;
-  unsigned char key[256];
-  std::memcpy(key, m_pList->GetRowData(-1), sizeof key);  // the row's key in the list's key
+  orv::RecordKey key;
+  key.Add(m_pList->GetRowData(-1), KEY_BUFFER_SIZE);  // the row's key in the list's key
   m_pList->m_pFile->DataLen = m_pList->m_pFile->RecordLength();
-  if (!LeggiRecordUguale(m_pList->m_pFile, m_pRecordSel, key, m_pList->m_nKeyNumber, "Selezione")) return false;
+  if (!LeggiRecordUguale(m_pList->m_pFile, m_pRecordSel, key.data(), m_pList->m_nKeyNumber, "Selezione")) return false;
   EndDialog(win::IDOK);
   return true;
 }

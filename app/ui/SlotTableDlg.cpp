@@ -264,7 +264,7 @@ void CSlotListDlg::ApriEdit(int mode) {
       const int next = std::min(row, m_pList->GetItemCount() - 1);
       if (next >= 0) {
         const std::string s = m_pList->GetItemText(next, 0);
-        std::memcpy(saved, s.data(), std::min<size_t>(s.size(), 3));
+        std::memcpy(saved, s.data(), std::min(s.size(), static_cast<size_t>(m_Decl.fields[0].size)));
       }
     }
     CaricaLista(-1, std::string(saved, static_cast<size_t>(m_Decl.fields[0].size)));

@@ -29,7 +29,7 @@ class CTableEditDlg : public CRecordEditDlg {
   void SelectCodice(int fieldId);
 
  protected:
-  void BuildKey(const unsigned char*, unsigned char*) const override {}
+  orv::RecordKey BuildKey(const unsigned char*) const override { return {}; }
   bool IsKeyValid() const override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
   bool Check() override;

@@ -587,7 +587,7 @@ class Costruttore {
       if (iban.empty()) Rifiuta(win::Format("IBAN %s errato", Pulisci(ibanCampo, true).c_str()));
     }
     // The payment type's own method; the due-date kind when it has none.
-    const int metodo = d_.haTipoPagamento ? d_.tipoPagamento.GetI16(kModalitaXmlPGM) : -1;
+    const int metodo = d_.haTipoPagamento ? d_.tipoPagamento.Modalita() : -1;
     auto modalita = [&](int tipo) {
       if (metodo > 0 && metodo < 23) return win::Format("MP%02d", metodo + 1);
       if (metodo == 0 && tipo == PGM_RIMESSA_DIRETTA) return std::string("MP01");

@@ -86,8 +86,13 @@ class TipiPagamento : public Importazione {
       if (diverso) cambi += std::string(cambi.empty() ? "" : ", ") + nome;
     };
     Cambio(esistente.Descrizione() != fuso.Descrizione(), "descrizione");
-    Cambio(std::memcmp(esistente.bytes + 48, fuso.bytes + 48, 24) != 0, "giorni");
-    Cambio(std::memcmp(esistente.bytes + 72, fuso.bytes + 72, 48) != 0, "percentuali");
+    auto Diversi = [&](int16_t (tag_PGM::*rata)(int) const) {
+      for (int i = 0; i < tag_PGM::kRate; ++i)
+        if ((esistente.*rata)(i) != (fuso.*rata)(i)) return true;
+      return false;
+    };
+    Cambio(Diversi(&tag_PGM::Giorni), "giorni");
+    Cambio(Diversi(&tag_PGM::PercImponibile) || Diversi(&tag_PGM::PercIVA), "percentuali");
     Cambio(esistente.Tipo() != fuso.Tipo(), "ricevuta bancaria");
     Cambio(esistente.Flags() != fuso.Flags(), "fine mese");
     u.azione = cambi.empty() ? kInvariato : kModifica;

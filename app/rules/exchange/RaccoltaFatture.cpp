@@ -41,7 +41,7 @@ void AddTesto(const tag_DFV& riga, const char* codiceConChiocciola, DatiFatturaX
       ((t.Documenti() & 0x10) && (flags & 0x10)) || ((t.Documenti() & 0x08) && (flags & (0x01 | 0x10 | 0x20)) == 0);
   if (!applica) return;
   for (int i = 0; i < 13; ++i) {
-    const std::string r = t.GetText(16 + static_cast<size_t>(i) * 40, 40);
+    const std::string r = t.Riga(i);
     if (!IsBlankField(r.c_str(), static_cast<int>(r.size()))) dati->righe.push_back(RigaTesto(r));
   }
 }

@@ -16,9 +16,6 @@
 #include "RecordsDocumenti.h"
 #include "RecordsTabelle.h"
 
-// The e-invoice payment method of a payment type (int16, index 0 = "MP01").
-constexpr size_t kModalitaXmlPGM = 124;
-
 // One line of a collected invoice; a text line (from a standard text or an
 // additional description) is a zeroed line holding only its description.
 struct RigaRaccolta {

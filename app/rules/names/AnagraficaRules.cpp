@@ -14,6 +14,7 @@
 #include "DataFiles.h"
 #include "Cp1252.h"
 #include "Format.h"
+#include "RecordsContabilita.h"
 #include "RecordsMagazzino.h"
 #include "RecordKey.h"
 #include "RecordsTabelle.h"
@@ -24,12 +25,11 @@ namespace orv::names {
 
 namespace {
 
-int32_t I32(const unsigned char* p, int off) {
-  int32_t v;
-  std::memcpy(&v, p + off, 4);
-  return v;
-}
-void SetI32(unsigned char* p, int off, int32_t v) { std::memcpy(p + off, &v, 4); }
+// A field of record R that holds a name's number: its getter and setter.
+template <typename R>
+using Campo = std::pair<int32_t (R::*)() const, void (R::*)(int32_t)>;
+template <typename R>
+using Campi = std::initializer_list<Campo<R>>;
 
 // Runs body in a transaction: commits when it answers 1, else rolls back.
 // 0 when the transaction could not begin (nothing was written).
@@ -72,13 +72,15 @@ orv::RecordKey Lowest16() {
   return k;
 }
 
-// Whether any record of the file holds n at one of the offsets; a read
+// Whether any record of the file holds n in one of the fields; a read
 // failure counts as present, so nothing is deleted on a doubt.
-bool Riferito(int pb, int length, const orv::RecordKey& lowest, std::initializer_list<int> offsets, int32_t n) {
+template <typename R>
+bool Riferito(int pb, const orv::RecordKey& lowest, Campi<R> campi, int32_t n) {
   bool found = false;
-  const int ok = Scan(pb, length, lowest, "Check Conto", [&](std::vector<unsigned char>& rec) {
-    for (int off : offsets)
-      if (I32(rec.data(), off) == n) {
+  const int ok = Scan(pb, R::kSize, lowest, "Check Conto", [&](std::vector<unsigned char>& rec) {
+    const R r = orv::RecordFrom<R>(rec.data());
+    for (const Campo<R>& c : campi)
+      if ((r.*c.first)() == n) {
         found = true;
         return 0;
       }
@@ -87,18 +89,26 @@ bool Riferito(int pb, int length, const orv::RecordKey& lowest, std::initializer
   return found || !ok;
 }
 
-// Rewrites n into every record of the file that holds `vecchio` at one of
-// the offsets (each record once).
-int Rinumera(int pb, int length, const orv::RecordKey& lowest, std::initializer_list<int> offsets, int32_t nuovo,
-             int32_t vecchio, const char* where) {
-  return Scan(pb, length, lowest, where, [&](std::vector<unsigned char>& rec) {
-    bool changed = false;
-    for (int off : offsets)
-      if (I32(rec.data(), off) == vecchio) {
-        SetI32(rec.data(), off, nuovo);
-        changed = true;
-      }
-    if (!changed) return 1;
+// Rewrites `nuovo` into every field of r that holds `vecchio`; true when
+// any did.
+template <typename R>
+bool RinumeraCampi(R& r, Campi<R> campi, int32_t nuovo, int32_t vecchio) {
+  bool changed = false;
+  for (const Campo<R>& c : campi)
+    if ((r.*c.first)() == vecchio) {
+      (r.*c.second)(nuovo);
+      changed = true;
+    }
+  return changed;
+}
+
+// RinumeraCampi over every record of the file (each record written once).
+template <typename R>
+int Rinumera(int pb, const orv::RecordKey& lowest, Campi<R> campi, int32_t nuovo, int32_t vecchio, const char* where) {
+  return Scan(pb, R::kSize, lowest, where, [&](std::vector<unsigned char>& rec) {
+    R r = orv::RecordFrom<R>(rec.data());
+    if (!RinumeraCampi(r, campi, nuovo, vecchio)) return 1;
+    std::memcpy(rec.data(), r.bytes, R::kSize);
     return gBtFile.UpdateRec(&gPB[pb], rec.data(), where) == 0 ? 1 : 0;
   });
 }
@@ -114,11 +124,20 @@ bool Presente(int pb, int8_t key, int32_t numero, const char* where) {
 }
 
 // Stock movements of a customer or supplier (no key holds it).
-bool InMovimentiMagazzino(int32_t numero) { return Riferito(PB_MMA, tag_MMA::kSize, LowestMCO(), {60}, numero); }
+bool InMovimentiMagazzino(int32_t numero) {
+  return Riferito<tag_MMA>(PB_MMA, LowestMCO(), {{&tag_MMA::Cliente, &tag_MMA::SetCliente}}, numero);
+}
 
-// Offsets of a sub-account number in the records that refer to it.
-constexpr int kCtgVendite = 27, kCtgAcquisti = 31;
-constexpr int kMcoConto = 7, kMcoContropartita = 138;
+// The fields of a sub-account number in the records that refer to it.
+const Campi<tag_MCO> kContiMCO = {{&tag_MCO::Conto, &tag_MCO::SetConto},
+                                  {&tag_MCO::Contropartita, &tag_MCO::SetContropartita}};
+const Campi<tag_CTG> kContiCTG = {{&tag_CTG::ContoVendite, &tag_CTG::SetContoVendite},
+                                  {&tag_CTG::ContoAcquisti, &tag_CTG::SetContoAcquisti}};
+const Campi<RecArt_T> kContiMAG = {{&RecArt_T::ContoVendite, &RecArt_T::SetContoVendite},
+                                   {&RecArt_T::ContoAcquisti, &RecArt_T::SetContoAcquisti}};
+const Campi<tag_DFC> kContiDFC = {{&tag_DFC::ContoVendite, &tag_DFC::SetContoVendite},
+                                  {&tag_DFC::BancaEffetti, &tag_DFC::SetBancaEffetti},
+                                  {&tag_DFC::ContoEffetti, &tag_DFC::SetContoEffetti}};
 
 }  // namespace
 
@@ -312,8 +331,12 @@ int CheckDeleteMastro(int32_t numero) {
 // The sub-accounts the parameters name: the VAT and bills accounts of the
 // accounting parameters, the sales and purchase accounts of the invoicing
 // parameters.
-constexpr int kContiC1[] = {48, 56, 134, 178};
-constexpr int kContiF1[] = {94, 122};
+const Campi<tag_TabC1> kContiC1 = {{&tag_TabC1::ContoIVAVendite, &tag_TabC1::SetContoIVAVendite},
+                                   {&tag_TabC1::ContoIVAAcquisti, &tag_TabC1::SetContoIVAAcquisti},
+                                   {&tag_TabC1::ContoEffettiAttivi, &tag_TabC1::SetContoEffettiAttivi},
+                                   {&tag_TabC1::ContoIVAVenditePA, &tag_TabC1::SetContoIVAVenditePA}};
+const Campi<tag_TabF1> kContiF1 = {{&tag_TabF1::ContoVendite, &tag_TabF1::SetContoVendite},
+                                   {&tag_TabF1::ContoAcquisti, &tag_TabF1::SetContoAcquisti}};
 
 // 1 when a parameter record names the account, or cannot be read.
 bool NeiParametri(int32_t numero, bool* c1, bool* f1) {
@@ -321,8 +344,8 @@ bool NeiParametri(int32_t numero, bool* c1, bool* f1) {
   tag_TabF1 f;
   *c1 = !gCommonRecord.GetParametriContabilita(&p);
   *f1 = !gCommonRecord.GetParametriFatturazione(&f);
-  for (int off : kContiC1) *c1 = *c1 || I32(p.bytes, off) == numero;
-  for (int off : kContiF1) *f1 = *f1 || I32(f.bytes, off) == numero;
+  for (const Campo<tag_TabC1>& c : kContiC1) *c1 = *c1 || (p.*c.first)() == numero;
+  for (const Campo<tag_TabF1>& c : kContiF1) *f1 = *f1 || (f.*c.first)() == numero;
   return *c1 || *f1;
 }
 
@@ -330,40 +353,40 @@ bool NeiParametri(int32_t numero, bool* c1, bool* f1) {
 int RinumeraParametri(int32_t nuovo, int32_t vecchio) {
   tag_TabC1 p;
   if (!gCommonRecord.GetParametriContabilita(&p)) return 0;
-  bool cambiato = false;
-  for (int off : kContiC1)
-    if (I32(p.bytes, off) == vecchio) SetI32(p.bytes, off, nuovo), cambiato = true;
-  if (cambiato && !gCommonRecord.SetParametriContabilita(&p)) return 0;
+  if (RinumeraCampi(p, kContiC1, nuovo, vecchio) && !gCommonRecord.SetParametriContabilita(&p)) return 0;
   tag_TabF1 f;
   if (!gCommonRecord.GetParametriFatturazione(&f)) return 0;
-  cambiato = false;
-  for (int off : kContiF1)
-    if (I32(f.bytes, off) == vecchio) SetI32(f.bytes, off, nuovo), cambiato = true;
-  return !cambiato || gCommonRecord.SetParametriFatturazione(&f);
+  return !RinumeraCampi(f, kContiF1, nuovo, vecchio) || gCommonRecord.SetParametriFatturazione(&f);
 }
 
 // A sub-account moved to another ledger takes its totals (the thirteen
 // Dare/Avere slots) from the old ledger to the new one.
 int SpostaTotaliMastro(const tag_RecAna& conto, int32_t da, int32_t a) {
-  constexpr size_t kPrimo = 275, kUltimo = 275 + 16 * 13;
   for (const auto& [mastro, segno] : {std::pair{da, -1.0}, std::pair{a, 1.0}}) {
     if (mastro == 0 || mastro == conto.Numero()) continue;
     tag_RecAna m;
     if (!gCommonRecord.GetRecordAnagrafica(&m, 0, mastro)) return 0;
     tag_RecAna vecchio = m;
-    for (size_t off = kPrimo; off < kUltimo; off += 8)
-      m.SetF64(off, gMath.AdjustDouble(m.GetF64(off) + segno * conto.GetF64(off)));
+    const double s = segno;
+    auto Somma = [&](double (tag_RecAna::*get)() const, void (tag_RecAna::*set)(double)) {
+      (m.*set)(gMath.AdjustDouble((m.*get)() + s * (conto.*get)()));
+    };
+    Somma(&tag_RecAna::DareIniziale, &tag_RecAna::SetDareIniziale);
+    Somma(&tag_RecAna::AvereIniziale, &tag_RecAna::SetAvereIniziale);
+    for (int i = 0; i < tag_RecAna::kMesi; ++i) {
+      m.SetDare(i, gMath.AdjustDouble(m.Dare(i) + s * conto.Dare(i)));
+      m.SetAvere(i, gMath.AdjustDouble(m.Avere(i) + s * conto.Avere(i)));
+    }
     if (!gCommonRecord.PutRecordAnagrafica(&m, &vecchio)) return 0;
   }
   return 1;
 }
 
 int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio) {
-  if (!Rinumera(PB_MCO, 1024, LowestMCO(), {kMcoConto, kMcoContropartita}, nuovo, vecchio, "Update MCO")) return 0;
-  if (!Rinumera(PB_CTG, tag_CTG::kSize, Lowest16(), {kCtgVendite, kCtgAcquisti}, nuovo, vecchio, "Update CTG"))
-    return 0;
-  if (!Rinumera(PB_MAG, RecArt_T::kSize, Lowest32(), {269, 273}, nuovo, vecchio, "Update MAG")) return 0;
-  if (!Rinumera(PB_DFC, tag_DFC::kSize, Lowest32(), {143, 147, 151}, nuovo, vecchio, "Update DFC")) return 0;
+  if (!Rinumera(PB_MCO, LowestMCO(), kContiMCO, nuovo, vecchio, "Update MCO")) return 0;
+  if (!Rinumera(PB_CTG, Lowest16(), kContiCTG, nuovo, vecchio, "Update CTG")) return 0;
+  if (!Rinumera(PB_MAG, Lowest32(), kContiMAG, nuovo, vecchio, "Update MAG")) return 0;
+  if (!Rinumera(PB_DFC, Lowest32(), kContiDFC, nuovo, vecchio, "Update DFC")) return 0;
   return RinumeraParametri(nuovo, vecchio);
 }
 
@@ -386,12 +409,10 @@ int CancellaSottoconto(tag_RecAna* rec) {
 int CheckCancellaSottoconto(int32_t numero, Avviso& avviso) {
   avviso.Clear();
   std::string archivi;
-  if (Riferito(PB_MCO, 1024, LowestMCO(), {kMcoConto, kMcoContropartita}, numero))
-    archivi += "Archivio Movimenti Contabili\n";
-  if (Riferito(PB_CTG, tag_CTG::kSize, Lowest16(), {kCtgVendite, kCtgAcquisti}, numero))
-    archivi += "Archivio Categorie\n";
-  if (Riferito(PB_MAG, RecArt_T::kSize, Lowest32(), {269, 273}, numero)) archivi += "Archivio Articoli\n";
-  if (Riferito(PB_DFC, tag_DFC::kSize, Lowest32(), {143, 147, 151}, numero)) archivi += "Archivio Dati Fatturazione\n";
+  if (Riferito(PB_MCO, LowestMCO(), kContiMCO, numero)) archivi += "Archivio Movimenti Contabili\n";
+  if (Riferito(PB_CTG, Lowest16(), kContiCTG, numero)) archivi += "Archivio Categorie\n";
+  if (Riferito(PB_MAG, Lowest32(), kContiMAG, numero)) archivi += "Archivio Articoli\n";
+  if (Riferito(PB_DFC, Lowest32(), kContiDFC, numero)) archivi += "Archivio Dati Fatturazione\n";
   bool c1 = false, f1 = false;
   NeiParametri(numero, &c1, &f1);
   if (c1) archivi += "Parametri Contabilità\n"_cp;

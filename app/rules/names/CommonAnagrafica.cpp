@@ -218,9 +218,19 @@ void CCommonAnagrafica::GetNazioneRiBa(std::string& out, const tag_TmpRIBA* r, A
 // ---- Totals, numbers, ledger ----
 
 void CCommonAnagrafica::AzzeraProgressiviAnagrafica(tag_RecAna* rec) {
-  std::memset(rec->bytes + 291, 0, 192);  // months 1..12; slot 0 stays
-  std::memset(rec->bytes + 483, 0, 68);   // VAT counters of both year sets
-  std::memset(rec->bytes + 576, 0, 32);   // non-taxable and out of scope
+  // Months 1..12; the opening slot stays.
+  for (int i = 0; i < tag_RecAna::kMesi; ++i) {
+    rec->SetDare(i, 0.0);
+    rec->SetAvere(i, 0.0);
+  }
+  // VAT counters of both year sets, non-taxable and out of scope.
+  rec->SetNumeroDocumenti(0);
+  rec->SetNumeroDocumentiPrec(0);
+  for (auto set : {&tag_RecAna::SetImponibile, &tag_RecAna::SetImportoIVA, &tag_RecAna::SetEsente,
+                   &tag_RecAna::SetEsenteArt8, &tag_RecAna::SetImponibilePrec, &tag_RecAna::SetImportoIVAPrec,
+                   &tag_RecAna::SetEsentePrec, &tag_RecAna::SetEsenteArt8Prec, &tag_RecAna::SetNonImponibile,
+                   &tag_RecAna::SetFuoriCampoIVA, &tag_RecAna::SetNonImponibilePrec, &tag_RecAna::SetFuoriCampoIVAPrec})
+    (rec->*set)(0.0);
 }
 
 int32_t CCommonAnagrafica::SearchNumAnagrafica(int32_t predefinito, int32_t inizio) {

@@ -304,7 +304,7 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
          CHR(FlagFatturazione, 38));
   RECORD(tag_DatiTrasporto, I32(Colli, 0), I32(PesoLordo, 4), I32(PesoNetto, 8), TXT(Aspetto, 12, 20),
          TXT(TrasportoACura, 32, 20), DBL(InizioTrasporto, 52), TXTN(Vettore1, 60, 40, 3, 40),
-         TXTN(Vettore2, 180, 40, 3, 40), DBL(Volume, 316));
+         TXTN(Vettore2, 180, 40, 3, 40), DBL(DataOraVettore1, 300), DBL(DataOraVettore2, 308), DBL(Volume, 316));
   RECORD(tag_OCL, DBL(Data, 0), I32(Numero, 8), I32(Cliente, 36), I32(Filiale, 40), I16(CausaleTrasporto, 68),
          DBL(Valore, 70), DBL(Aumento, 78), I32(Flags, 86), DBL(Imponibile, 98), DBL(IVA, 106), DBL(SpeseIncasso, 114),
          DBL(Totale, 130), DBL(Sconto1, 202), DBL(Sconto2, 210), DBL(Sconto3, 218), DBL(ScontoCassa, 226),
@@ -396,7 +396,7 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
          TXT(Indirizzo, 94, 40), TXT(Citta, 139, 38));
   RECORD(tag_CMN, TXT(Comune, 0, 38), TXT(Provincia, 38, 2), TXT(CAP, 40, 5), TXT(CodiceBelfiore, 45, 4),
          TXT(Nazione, 53, 3));
-  RECORD(tag_TXT, TXT(Codice, 0, 16), TXT(Testo, 16, 600), I16(Documenti, 616));
+  RECORD(tag_TXT, TXT(Codice, 0, 16), TXT(Testo, 16, 600), TXTN(Riga, 16, 40, 15, 40), I16(Documenti, 616));
   RECORD(tag_TabD1, TXT(CodiceTabella, 0, 4), TXT(RagioneSociale, 4, 40), TXT(Indirizzo, 44, 40), TXT(Citta, 84, 40),
          TXT(PartitaIVA, 124, 11), I16(DecimaliPrezziAcq, 135), I16(DecimaliTotaliAcq, 137),
          DBL(ArrotondamentoPrezziAcq, 139), DBL(ArrotondamentoTotaliAcq, 147), DBL(ArrotondamentoImporti, 155),
@@ -486,6 +486,21 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
   BLK(tag_MCO, MovCon, 0);
   BLK(tag_CPar, CausaleIVA, 113);
   BLK(tag_MCor, CausaleIVA, 247);
+  {
+    // An entry of the currencies as the lookups hand it over.
+    tag_TabVAES v;
+    v.SetValuta(98, "Franco svizzero");
+    v.SetSigla(98, "CHF");
+    v.SetCambio(98, 0.9375);
+    const tag_VoceValuta e = v.Voce(98);
+    EXPECT_EQ(e.Valuta(), "Franco svizzero");
+    EXPECT_EQ(e.Sigla(), "CHF");
+    EXPECT_EQ(e.Cambio(), 0.9375);
+    EXPECT_THROW(v.Voce(99), std::out_of_range);
+  }
+  // The counts the loops over the arrays take.
+  EXPECT_EQ(tag_PGM::kRate, 12);
+  EXPECT_EQ(tag_RecAna::kMesi, 12);
 }
 
 TEST(RecordLayout, RecordLengths) {

@@ -138,7 +138,7 @@ class FatturaElettronicaFixture : public StockFixture {
     tag_PGM p;
     p.SetCodice(codice);
     p.SetTipo(tipo);
-    p.SetI16(kModalitaXmlPGM, metodo);
+    p.SetModalita(metodo);
     for (size_t i = 0; i < giorni.size(); ++i) {
       p.SetGiorni(static_cast<int>(i), static_cast<int16_t>(giorni[i]));
       p.SetPercImponibile(static_cast<int>(i), static_cast<int16_t>(100 / giorni.size()));

@@ -151,4 +151,36 @@ TEST_F(PickerTest, TheMovementPickerStartsOnThePresetRowAndSelettivoKeepsToOneAr
   EXPECT_DATA_SOUND();
 }
 
+// Order 3 searches from the date alone: the movement number left in the
+// search fields from an earlier row does not move the start.
+TEST_F(PickerTest, TheMovementArchiveByDateStartsOnTheDatesFirstMovement) {
+  Articolo(10, "A10", "Caffè");
+  tag_CMA c;
+  c.SetCodice("CAR");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
+  CCommonMagazzino mag;
+  const double primo = gUtil.SecondsFromDate10("02032026"), secondo = gUtil.SecondsFromDate10("16032026");
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  for (int i = 0; i < 6; ++i) {
+    tag_MMA m;
+    mag.SetCausaleMMA(&c, &m);
+    m.SetArticolo(10);
+    m.SetQuantita(1);
+    m.SetDataRegistrazione(i < 3 ? primo : secondo);
+    ASSERT_EQ(mag.InsMMA(&m, 1), 1);
+  }
+  ASSERT_EQ(gBtFile.EndTran(), 1);
+  auto list = orv::stock::MakeMovimenti();
+  list->show();
+  QApplication::processEvents();
+  list->CheckDlgButton(1725, false);
+  list->CheckDlgButton(1708, true);
+  In(*list, 1358).SetEditValueLong(6);
+  In(*list, 1363).SetEditValue(secondo);
+  list->ApplicaChiave();
+  QApplication::processEvents();
+  EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 0), "4/1");
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace

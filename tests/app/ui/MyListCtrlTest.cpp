@@ -14,6 +14,9 @@
 
 #include <QPushButton>
 
+#include "Cp1252.h"
+#include "MyListCtrl.h"
+#include "RecordKey.h"
 #include "TestListDialog.h"
 #include "UiGlobals.h"
 #include "ModalRunner.h"
@@ -342,6 +345,52 @@ TEST_F(ListFixture, RowKeyIsSizedFromTheListsKey) {
   dlg->m_List->SetRowRecord(rec, 0);
   EXPECT_EQ(Numero(dlg->m_List->GetRowRecord(0)), 4242);
   EXPECT_EQ(dlg->m_List->GetRowRecord(99)[0], 0);  // no such row: cleared copy
+}
+
+// Keys built segment by segment land in the list's buffers byte for byte:
+// a whole key clears the rest, a key's start keeps it, and a head goes
+// before the segments of both bounds.
+TEST(ListKeys, KeysBuiltBySegmentsLandInTheListsBuffers) {
+  CMyListCtrl list;
+  std::memset(list.m_FirstKey, 'x', sizeof list.m_FirstKey);
+  std::memset(list.m_LastKey, 'y', sizeof list.m_LastKey);
+  const std::string citta = win::Utf8ToCp1252("Città €");
+  orv::RecordKey primo, ultimo;
+  primo.Text(citta, kNomeLen).I32(7);
+  ultimo.I32(99999999);
+  list.SetRange(primo, ultimo);
+  std::vector<unsigned char> atteso(sizeof list.m_FirstKey, 0);
+  std::memcpy(atteso.data(), citta.data(), citta.size());
+  const int32_t sette = 7, grande = 99999999;
+  std::memcpy(atteso.data() + kNomeLen, &sette, 4);
+  EXPECT_EQ(std::vector<unsigned char>(list.m_FirstKey, list.m_FirstKey + sizeof list.m_FirstKey), atteso);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(list.m_FirstKey), citta.size()), citta);
+  int32_t letto;
+  std::memcpy(&letto, list.m_LastKey, 4);
+  EXPECT_EQ(letto, grande);
+  EXPECT_EQ(std::count(list.m_LastKey, list.m_LastKey + sizeof list.m_LastKey, 0), 256 - 4);
+
+  orv::RecordKey data;
+  data.F64(46000.0);
+  std::memset(list.m_KeyBuffer, 'z', sizeof list.m_KeyBuffer);
+  CMyListCtrl::SetKeyStart(list.m_KeyBuffer, data);
+  EXPECT_EQ(list.m_KeyBuffer[8], 'z');
+  CMyListCtrl::SetKey(list.m_KeyBuffer, data);
+  std::vector<unsigned char> soloData(sizeof list.m_KeyBuffer, 0);
+  const double giorno = 46000.0;
+  std::memcpy(soloData.data(), &giorno, 8);
+  EXPECT_EQ(std::vector<unsigned char>(list.m_KeyBuffer, list.m_KeyBuffer + sizeof list.m_KeyBuffer), soloData);
+
+  orv::RecordKey categoria;
+  categoria.I16(3);
+  list.PrefixRange(categoria);
+  const int16_t tre = 3;
+  std::vector<unsigned char> prefissato(2);
+  std::memcpy(prefissato.data(), &tre, 2);
+  prefissato.insert(prefissato.end(), atteso.begin(), atteso.end() - 2);
+  EXPECT_EQ(std::vector<unsigned char>(list.m_FirstKey, list.m_FirstKey + sizeof list.m_FirstKey), prefissato);
+  std::memcpy(&letto, list.m_LastKey + 2, 4);
+  EXPECT_EQ(letto, grande);
 }
 
 }  // namespace

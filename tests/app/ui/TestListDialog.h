@@ -51,7 +51,11 @@ class CTestEditDlg : public CRecordEditDlg {
       m_Nome->setText(QString::fromStdString(Nome(m_Record.data())));
     }
   }
-  void BuildKey(const unsigned char* record, unsigned char* key) const override { std::memcpy(key, record, 4); }
+  orv::RecordKey BuildKey(const unsigned char* record) const override {
+    orv::RecordKey k;
+    k.Add(record, 4);
+    return k;
+  }
   bool IsKeyValid() const override { return Numero(m_Record.data()) > 0; }
   void SetFieldsReadOnly() override {
     m_Numero->setReadOnly(true);
