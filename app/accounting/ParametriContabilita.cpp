@@ -51,7 +51,7 @@ constexpr int kOffIntervalli[8] = {4, 8, 12, 16, 20, 24, 28, 32};
 
 }  // namespace
 
-CParametriContabilita::CParametriContabilita(QWidget* parent) : win::CDialog(parent) {
+CParametriContabilita::CParametriContabilita(QWidget* parent) : CChangeEditDlg(parent) {
   setWindowTitle(QString::fromUtf8("Parametri di Contabilità"));
   auto* grid = new QGridLayout(this);
   int row = 0;
@@ -231,6 +231,10 @@ void CParametriContabilita::CausaleLasciata(int i) {
 
 void CParametriContabilita::RileggiForm() {
   if (!m_bLetto || m_bMostrando) return;
+  ControllaModifiche();
+}
+
+bool CParametriContabilita::ReadFields() {
   for (int i = 0; i < 8; ++i)
     m_Record.SetI32(kOffIntervalli[i], static_cast<int32_t>(CZEFInput::FromItem(this, kIntervalli[i]).GetEditValue()));
   for (const CampoConto& c : kConti)
@@ -245,8 +249,16 @@ void CParametriContabilita::RileggiForm() {
   m_Record.SetUltimaRigaGiornale(static_cast<int32_t>(CZEFInput::FromItem(this, kUltimaRiga).GetEditValue()));
   m_Record.SetGeneraScadenzeFornitore(IsDlgButtonChecked(kGeneraScadenze) ? 1 : 0);
   m_Record.SetGiornaleDueRighe(IsDlgButtonChecked(kGiornaleDueRighe) ? 1 : 0);
-  m_bModificato = std::memcmp(m_Record.bytes, m_Letto.bytes, sizeof m_Record.bytes) != 0 ? 1 : 0;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);
+  return true;
+}
+
+bool CParametriContabilita::Differs() const {
+  return std::memcmp(m_Record.bytes, m_Letto.bytes, sizeof m_Record.bytes) != 0;
+}
+
+bool CParametriContabilita::RefreshChange() {
+  RileggiForm();
+  return true;
 }
 
 void CParametriContabilita::OnFieldSearch(int index) {
@@ -291,32 +303,8 @@ bool CParametriContabilita::PreTranslateMessage(QWidget* target, QKeyEvent* even
   return win::CDialog::PreTranslateMessage(target, event);
 }
 
-bool CParametriContabilita::Salva() {
+bool CParametriContabilita::Save() {
   // Written only while the stored record still equals the one read: a
   // change made elsewhere since the opening is never overwritten.
   return orv::accounting::MemorizzaParametriContabilita(&m_Record, m_Letto);
-}
-
-void CParametriContabilita::OnOK() {
-  RileggiForm();
-  if (!m_bLetto || !m_bModificato) {
-    EndDialog(win::IDOK);
-    return;
-  }
-  if (Salva()) EndDialog(win::IDOK);
-}
-
-void CParametriContabilita::OnCancel() {
-  RileggiForm();
-  if (!m_bLetto || !m_bModificato) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  const int answer = AskSaveChanges();
-  if (answer == win::IDCANCEL) return;
-  if (answer == win::IDNO) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  if (Salva()) EndDialog(win::IDOK);
 }
