@@ -66,7 +66,7 @@ constexpr void (tag_TabC1::*kScriviIntervalli[8])(int32_t) = {
 
 }  // namespace
 
-CParametriContabilita::CParametriContabilita(QWidget* parent) : win::CDialog(parent) {
+CParametriContabilita::CParametriContabilita(QWidget* parent) : CChangeEditDlg(parent) {
   setWindowTitle(QString::fromUtf8("Parametri di Contabilità"));
   auto* grid = new QGridLayout(this);
   int row = 0;
@@ -246,6 +246,10 @@ void CParametriContabilita::CausaleLasciata(int i) {
 
 void CParametriContabilita::RileggiForm() {
   if (!m_bLetto || m_bMostrando) return;
+  ControllaModifiche();
+}
+
+bool CParametriContabilita::ReadFields() {
   for (int i = 0; i < 8; ++i)
     (m_Record.*kScriviIntervalli[i])(static_cast<int32_t>(CZEFInput::FromItem(this, kIntervalli[i]).GetEditValue()));
   for (const CampoConto& c : kConti)
@@ -260,8 +264,16 @@ void CParametriContabilita::RileggiForm() {
   m_Record.SetUltimaRigaGiornale(static_cast<int32_t>(CZEFInput::FromItem(this, kUltimaRiga).GetEditValue()));
   m_Record.SetGeneraScadenzeFornitore(IsDlgButtonChecked(kGeneraScadenze) ? 1 : 0);
   m_Record.SetGiornaleDueRighe(IsDlgButtonChecked(kGiornaleDueRighe) ? 1 : 0);
-  m_bModificato = std::memcmp(m_Record.bytes, m_Letto.bytes, sizeof m_Record.bytes) != 0 ? 1 : 0;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);
+  return true;
+}
+
+bool CParametriContabilita::Differs() const {
+  return std::memcmp(m_Record.bytes, m_Letto.bytes, sizeof m_Record.bytes) != 0;
+}
+
+bool CParametriContabilita::RefreshChange() {
+  RileggiForm();
+  return true;
 }
 
 void CParametriContabilita::OnFieldSearch(int index) {
@@ -306,32 +318,8 @@ bool CParametriContabilita::PreTranslateMessage(QWidget* target, QKeyEvent* even
   return win::CDialog::PreTranslateMessage(target, event);
 }
 
-bool CParametriContabilita::Salva() {
+bool CParametriContabilita::Save() {
   // Written only while the stored record still equals the one read: a
   // change made elsewhere since the opening is never overwritten.
   return orv::accounting::MemorizzaParametriContabilita(&m_Record, m_Letto);
-}
-
-void CParametriContabilita::OnOK() {
-  RileggiForm();
-  if (!m_bLetto || !m_bModificato) {
-    EndDialog(win::IDOK);
-    return;
-  }
-  if (Salva()) EndDialog(win::IDOK);
-}
-
-void CParametriContabilita::OnCancel() {
-  RileggiForm();
-  if (!m_bLetto || !m_bModificato) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  const int answer = AskSaveChanges();
-  if (answer == win::IDCANCEL) return;
-  if (answer == win::IDNO) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  if (Salva()) EndDialog(win::IDOK);
 }

@@ -13,18 +13,16 @@
 #include <string>
 #include <string_view>
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsTabelle.h"
 
-class CParametriContabilita : public win::CDialog {
+class CParametriContabilita : public CChangeEditDlg {
   Q_OBJECT
 
  public:
   explicit CParametriContabilita(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   // Reads the form into the edited record; enables OK when it differs
@@ -33,7 +31,7 @@ class CParametriContabilita : public win::CDialog {
   // Lookup 0..10 (see the field indexes below).
   void OnFieldSearch(int index);
 
-  int Modificato() const { return m_bModificato; }
+  int Modificato() const { return m_bModificato ? 1 : 0; }
   bool SolaLettura() const { return !m_bLetto; }
   const tag_TabC1& Record() const { return m_Record; }
 
@@ -64,16 +62,22 @@ class CParametriContabilita : public win::CDialog {
   static constexpr int kProgressivoDare = 1494, kProgressivoAvere = 1498, kUltimaRiga = 1451;
   static constexpr int kIVATrimestrale = 1860, kGeneraScadenze = 1873, kGiornaleDueRighe = 1875;
 
+ protected:
+  // The change is read only from a record read, and not while it is shown.
+  bool RefreshChange() override;
+  bool ReadFields() override;
+  bool Differs() const override;
+  // Written only while the stored record still equals the one read.
+  bool Save() override;  // false: the dialog stays open
+
  private:
   void MostraConto(int i, int32_t numero);
   void MostraCausale(int i);
   void ContoLasciato(int i, bool perCodice);
   void CausaleLasciata(int i);
-  bool Salva();  // false: the dialog stays open
 
   tag_TabC1 m_Record;  // edited
   tag_TabC1 m_Letto;   // as read
-  int m_bModificato = 0;
   bool m_bLetto = false;
   bool m_bMostrando = false;
 };

@@ -32,6 +32,9 @@ using orv::documents::F;
 
 template <class Lato>
 CEditBolla<Lato>::CEditBolla(QWidget* parent) : CChangeEditDlg(parent) {
+  // OK asks before it saves; Esci on a change goes through OK.
+  m_Policy.askSaveOnOk = true;
+  m_Policy.escThroughOk = true;
   constexpr VociEditBolla v = Lato::kVoci;
   constexpr TestiEditBolla t = Lato::kTesti;
   m_pOuter = new QVBoxLayout(this);
@@ -329,15 +332,16 @@ bool CEditBolla<Lato>::MemorizzaTestata() {
 }
 
 template <class Lato>
-void CEditBolla<Lato>::OnCancel() {
+bool CEditBolla<Lato>::RefreshChange() {
   OnModificaTestata();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
-    OnOK();
-    return;
-  }
   m_pDettagli->SalvaLarghezzeColonne();
-  m_bModificato = false;
-  EndDialog(win::IDCANCEL);
+  return true;
+}
+
+template <class Lato>
+void CEditBolla<Lato>::Finish() {
+  if (m_pRecord) *m_pRecord = m_Testata;
+  EndDialog(win::IDOK);
 }
 
 template <class Lato>

@@ -61,7 +61,6 @@ class CEditBolla : public CChangeEditDlg {
   using Ordine = typename Lato::Ordine;
   using Dettagli = typename Lato::Dettagli;
 
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void OnModificaTestata();
@@ -73,6 +72,10 @@ class CEditBolla : public CChangeEditDlg {
   bool MemorizzaTestata();
   // A new note is stored by its lines; a changed one stores its header.
   bool Save() override { return m_nModo != EDIT_MODIFICA || MemorizzaTestata(); }
+  // The header read again, the columns' widths kept, before OK or Esci acts.
+  bool RefreshChange() override;
+  // Saved or deleted: the caller shows the note by its key.
+  void Finish() override;
 
   Testata* m_pRecord = nullptr;
   tag_TabF1* m_pParametriFatturazione = nullptr;

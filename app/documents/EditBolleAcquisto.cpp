@@ -42,6 +42,7 @@ int32_t AnagraficaBolla(const tag_BDA& testata) { return testata.Fornitore(); }
 void SetAnagraficaBolla(tag_BDA* testata, int32_t numero) { testata->SetFornitore(numero); }
 
 CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : CEditBolla(parent) {
+  m_Policy.deleteRefused = DeleteRefused::EndCancel;
   m_pFiliale->setEnabled(false);
   m_pGriglia->addWidget(new QLabel("Tipo Rag.", this), 6, 0);
   m_pRaggruppamento = new QComboBox(this);
@@ -212,38 +213,12 @@ void CEditBolleAcquisto::LeggiOrdine() {
   if (CCommonMaschere().ShowAnagrafica(o.Fornitore(), nullptr, &n, &c, &d, &m_Anagrafica)) CaricaDatiFornitore();
 }
 
-void CEditBolleAcquisto::OnOK() {
-  OnModificaTestata();
-  m_pDettagli->SalvaLarghezzeColonne();
-  if (!m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
-    if (m_pRecord) *m_pRecord = m_Testata;
-    EndDialog(win::IDCANCEL);
-    return;
+bool CEditBolleAcquisto::Delete() {
+  tag_TabF1 f1;
+  if (m_pParametriFatturazione) f1 = *m_pParametriFatturazione;
+  if (!ConAvvisi<CCommonBDA>().CancellaBollaBDA(&f1, &m_Testata)) {
+    ShowError("Attenzione!\nLa bolla non è stata cancellata."_cp);
+    return false;
   }
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() != win::IDYES) {
-      if (m_pRecord) *m_pRecord = m_Testata;
-      EndDialog(win::IDCANCEL);
-      return;
-    }
-    tag_TabF1 f1;
-    if (m_pParametriFatturazione) f1 = *m_pParametriFatturazione;
-    if (!ConAvvisi<CCommonBDA>().CancellaBollaBDA(&f1, &m_Testata)) {
-      ShowError("Attenzione!\nLa bolla non è stata cancellata."_cp);
-      return;
-    }
-    if (m_pRecord) *m_pRecord = m_Testata;
-    EndDialog(win::IDOK);
-    return;
-  }
-  const int r = AskSaveChanges();
-  if (r == win::IDCANCEL) return;
-  if (r == win::IDNO) {
-    if (m_pRecord) *m_pRecord = m_Testata;
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  if (!Save()) return;
-  if (m_pRecord) *m_pRecord = m_Testata;
-  EndDialog(win::IDOK);
+  return true;
 }

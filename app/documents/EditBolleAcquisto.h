@@ -35,7 +35,7 @@ class CEditBolleAcquisto : public CEditBolla<LatoEditBolleAcquisto> {
   explicit CEditBolleAcquisto(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void OnOK() override;
+  bool Delete() override;
 
   void CaricaDatiFornitore();
   void OnLostFocusCausale();

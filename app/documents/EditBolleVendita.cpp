@@ -371,36 +371,17 @@ void CEditBolleVendita::StampaBolla() {
   }
 }
 
-void CEditBolleVendita::OnOK() {
-  OnModificaTestata();
-  m_pDettagli->SalvaLarghezzeColonne();
-  if (!m_bModificato && m_nModo != EDIT_CANCELLAZIONE) return;
-  auto bdv = ConAvvisi<CCommonBDV>();
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES) {
-      if (!bdv.CancellaBollaBDV(&m_Testata, m_pParametriFatturazione)) {
-        ShowError("Attenzione!\nLa bolla non è stata cancellata."_cp);
-        return;
-      }
-      if (m_pRecord) {
-        m_pRecord->SetData(m_Testata.Data());
-        m_pRecord->SetNumero(m_Testata.Numero());
-      }
-    }
-    EndDialog(win::IDOK);
-    return;
+bool CEditBolleVendita::Check() {
+  // A note without lines is not kept: leave, or stay and add one.
+  if (ConAvvisi<CCommonBDV>().CheckPresenzaDettagliInRecBDV(&m_Testata)) return true;
+  if (AskExitDialog() == win::IDYES) Discard();
+  return false;
+}
+
+bool CEditBolleVendita::Delete() {
+  if (!ConAvvisi<CCommonBDV>().CancellaBollaBDV(&m_Testata, m_pParametriFatturazione)) {
+    ShowError("Attenzione!\nLa bolla non è stata cancellata."_cp);
+    return false;
   }
-  if (!bdv.CheckPresenzaDettagliInRecBDV(&m_Testata)) {
-    if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
-    return;
-  }
-  const int r = AskSaveChanges();
-  if (r == win::IDCANCEL) return;
-  if (r == win::IDNO) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  if (!Save()) return;
-  if (m_pRecord) *m_pRecord = m_Testata;
-  EndDialog(win::IDOK);
+  return true;
 }

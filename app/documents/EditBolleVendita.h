@@ -36,7 +36,8 @@ class CEditBolleVendita : public CEditBolla<LatoEditBolleVendita> {
   ~CEditBolleVendita() override;
 
   bool OnInitDialog() override;
-  void OnOK() override;
+  bool Check() override;
+  bool Delete() override;
 
   void CaricaCliente(bool daOrdine);
   void OnLostFocusCliente();

@@ -142,6 +142,12 @@ void RiallineaTotali(tag_OFO*, tag_OFO*) {}
 
 template <class TTestata, class TDettagli>
 CEditOrdine<TTestata, TDettagli>::CEditOrdine(QWidget* parent) : CEditTestataOrdine(parent) {
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
+  // OK asks before it saves; Esci on a change goes through OK.
+  m_Policy.askSaveOnOk = true;
+  m_Policy.escThroughOk = true;
+  m_Policy.okUnchangedEnds = lato.okSenzaVariazioniChiude;
+  m_Policy.noEndsOk = lato.esitoSenzaMemorizzare == win::IDOK;
   m_Testata.Clear();
   m_TestataSalvata.Clear();
 }
@@ -471,51 +477,37 @@ void CEditOrdine<TTestata, TDettagli>::StampaOrdine() {
 }
 
 template <class TTestata, class TDettagli>
-void CEditOrdine<TTestata, TDettagli>::OnOK() {
-  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
+bool CEditOrdine<TTestata, TDettagli>::RefreshChange() {
   OnModificaTestata();
   m_pDettagli->SalvaLarghezzeColonne();
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES && !edit_ordine::Cancella(m_pParametriFatturazione, &m_TestataSalvata)) {
-      ShowError("Attenzione!\nL'ordine non è stato cancellato."_cp);
-      return;
-    }
-    EndDialog(win::IDOK);
-    return;
-  }
-  if (!m_bModificato) {
-    if (!lato.okSenzaVariazioniChiude) return;
-    if (m_pRecord) *m_pRecord = m_Testata;
-    EndDialog(win::IDOK);
-    return;
-  }
-  if (edit_ordine::ConDettagli(&m_TestataSalvata)) {
-    const int risposta = AskSaveChanges();
-    if (risposta == win::IDCANCEL) return;
-    if (risposta == win::IDNO) {
-      EndDialog(lato.esitoSenzaMemorizzare);
-      return;
-    }
-  } else {
-    if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
-    return;
-  }
-  if (!Save()) return;
-  if (m_pRecord) *m_pRecord = m_Testata;
+  return true;
+}
+
+template <class TTestata, class TDettagli>
+bool CEditOrdine<TTestata, TDettagli>::Check() {
+  // An order without lines is not kept: leave, or stay and add one.
+  if (edit_ordine::ConDettagli(&m_TestataSalvata)) return true;
+  if (AskExitDialog() == win::IDYES) Discard();
+  return false;
+}
+
+template <class TTestata, class TDettagli>
+bool CEditOrdine<TTestata, TDettagli>::Delete() {
+  if (edit_ordine::Cancella(m_pParametriFatturazione, &m_TestataSalvata)) return true;
+  ShowError("Attenzione!\nL'ordine non è stato cancellato."_cp);
+  return false;
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::Finish() {
+  if (m_pRecord && m_nModo != EDIT_CANCELLAZIONE) *m_pRecord = m_Testata;
   EndDialog(win::IDOK);
 }
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnCancel() {
   if (m_nModo == EDIT_MODIFICA) edit_ordine::RiallineaTotali(&m_Testata, &m_TestataSalvata);
-  OnModificaTestata();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
-    OnOK();
-    return;
-  }
-  m_pDettagli->SalvaLarghezzeColonne();
-  m_bModificato = false;
-  EndDialog(win::IDCANCEL);
+  CChangeEditDlg::OnCancel();
 }
 
 template <class TTestata, class TDettagli>

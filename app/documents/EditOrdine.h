@@ -25,7 +25,7 @@ class CEditOrdine : public CEditTestataOrdine {
   std::function<void(const TTestata&)> m_OnTotali;
 
   bool OnInitDialog() override;
-  void OnOK() override;
+  // In modify mode Esci first takes the stored totals again from the lines.
   void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
@@ -41,6 +41,13 @@ class CEditOrdine : public CEditTestataOrdine {
   bool MemorizzaTestata();
   // A new order is stored by its lines; a changed one stores its header.
   bool Save() override { return m_nModo != EDIT_MODIFICA || MemorizzaTestata(); }
+  // The header read again, the columns' widths kept, before OK or Esci acts.
+  bool RefreshChange() override;
+  // A changed order without lines asks whether to leave.
+  bool Check() override;
+  bool Delete() override;
+  // Saved (or OK on no change): the header back into the caller's buffer.
+  void Finish() override;
   void StampaOrdine();
   void MostraTotali();
   // After a line edit: totals, key fields, and modify mode once stored.

@@ -63,7 +63,7 @@ constexpr int kLarghezza = 255;
 }  // namespace
 
 CParametriMail::CParametriMail(const char* caption, const char* codice, const char* titoloCartella, QWidget* parent)
-    : win::CDialog(parent), m_strCodice(codice), m_strTitoloCartella(titoloCartella) {
+    : CChangeEditDlg(parent), m_strCodice(codice), m_strTitoloCartella(titoloCartella) {
   setWindowTitle(QString::fromUtf8(caption));
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -133,18 +133,27 @@ bool CParametriMail::OnInitDialog() {
 }
 
 void CParametriMail::LeggiCampi() {
-  if (!m_bLetto) return;
+  if (m_bLetto) ControllaModifiche();
+}
+
+bool CParametriMail::ReadFields() {
   for (const CampoTesto& c : kCampi) Scrivi(m_Record, c, F(this, c.id).GetEditText());
   m_Record.SetPassword(win::QStringToCp1252(Item<QLineEdit>(kPassword)->text()));
   m_Record.SetStampantePDF(win::QStringToCp1252(Item<QComboBox>(kStampante)->currentText()));
   const double porta = F(this, kPorta).GetEditValue();
   m_Record.SetPorta(static_cast<int16_t>(static_cast<uint16_t>(porta >= 0 && porta <= 65535 ? porta : 0)));
   m_Record.SetSicurezza(static_cast<int16_t>(Item<QComboBox>(kSicurezza)->currentIndex()));
-  m_bModificato = std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabSMTP::kSize) != 0;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato);
+  return true;
 }
 
-bool CParametriMail::Salva() {
+bool CParametriMail::Differs() const { return std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabSMTP::kSize) != 0; }
+
+bool CParametriMail::RefreshChange() {
+  LeggiCampi();
+  return true;
+}
+
+bool CParametriMail::Save() {
   const double porta = F(this, kPorta).GetEditValue();
   if (porta < 1 || porta > 65535) {
     ShowWarning("La porta deve essere compresa fra 1 e 65535.");
@@ -156,26 +165,6 @@ bool CParametriMail::Salva() {
       m_strCodice == TAB_SMTP_FATTURE ? gCommonRecord.PutRecordSMTPFat(&r) : gCommonRecord.PutRecordSMTPBdv(&r);
   if (ok) m_Letto = m_Record;
   return ok;
-}
-
-void CParametriMail::OnOK() {
-  LeggiCampi();
-  if (m_bModificato && !Salva()) return;
-  EndDialog(win::IDOK);
-}
-
-void CParametriMail::OnCancel() {
-  LeggiCampi();
-  if (m_bModificato) {
-    const int r = AskSaveChanges();
-    if (r == win::IDCANCEL) return;
-    if (r == win::IDYES) {
-      if (!Salva()) return;
-      EndDialog(win::IDOK);
-      return;
-    }
-  }
-  EndDialog(win::IDCANCEL);
 }
 
 void CParametriMail::OnScegliCartellaPdf() {

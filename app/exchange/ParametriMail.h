@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsTabelle.h"
 
-class CParametriMail : public win::CDialog {
+class CParametriMail : public CChangeEditDlg {
   Q_OBJECT
  public:
   static constexpr int kServer = 2115, kSicurezza = 2118, kPorta = 2124, kUtente = 2116, kPassword = 1014,
@@ -19,8 +19,6 @@ class CParametriMail : public win::CDialog {
                        kTesto = 2125 /* .. 2128 */, kStampante = 2129, kCartella = 2131, kScegliCartella = 1388;
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
 
   // Reads every control into the edited record and enables OK when it
   // differs from the record as loaded.
@@ -30,15 +28,18 @@ class CParametriMail : public win::CDialog {
 
  protected:
   CParametriMail(const char* caption, const char* codice, const char* titoloCartella, QWidget* parent);
+  // Nothing read, nothing to compare: the change is read only from a loaded record.
+  bool RefreshChange() override;
+  bool ReadFields() override;
+  bool Differs() const override;
+  // Checks the port and stores the record (the password in the secret store).
+  bool Save() override;
 
  private:
-  bool Salva();
-
   std::string m_strCodice;
   std::string m_strTitoloCartella;
   tag_TabSMTP m_Record;  // edited; its password is the typed one
   tag_TabSMTP m_Letto;   // as loaded, with the stored password
-  bool m_bModificato = false;
   bool m_bLetto = false;
 };
 

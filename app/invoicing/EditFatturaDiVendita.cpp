@@ -50,6 +50,9 @@ bool HaDettagli(const tag_FDV& t) { return PresenzaRigheDocumento<tag_DFV>(PB_DF
 }  // namespace
 
 CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : CChangeEditDlg(parent) {
+  // OK asks before it saves; Esci on a change goes through OK.
+  m_Policy.askSaveOnOk = true;
+  m_Policy.escThroughOk = true;
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
@@ -586,42 +589,31 @@ void CEditFatturaDiVendita::Esci(int risultato) {
   EndDialog(risultato);
 }
 
-void CEditFatturaDiVendita::OnOK() {
+bool CEditFatturaDiVendita::RefreshChange() {
   OnModificaTestata();
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() != win::IDYES) {
-      Esci(win::IDOK);
-      return;
-    }
-    // A deletion that could not be committed leaves the dialog open.
-    if (!orv::invoicing::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata, MostraAvviso)) return;
-    Esci(win::IDOK);
-    return;
-  }
-  if (!m_bModificato) return;
-  if (m_nModo == EDIT_INSERIMENTO || !HaDettagli(m_TestataSalvata)) {
-    if (AskExitDialog() == win::IDYES)
-      Esci(m_bTestataMemorizzata || m_nModo != modoIniziale_ ? win::IDOK : win::IDCANCEL);
-    return;
-  }
-  const int r = AskSaveChanges();
-  if (r == win::IDYES) {
-    if (!Save()) return;
-    Esci(win::IDOK);
-  } else if (r == win::IDNO) {
-    Esci(win::IDOK);
-  }
+  return true;
 }
 
-void CEditFatturaDiVendita::OnCancel() {
-  OnModificaTestata();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
-    OnOK();
-    return;
-  }
-  // A document stored by its first line during the dialog also reloads the list.
+bool CEditFatturaDiVendita::Check() {
+  // A new document or one without lines is not kept: leave, or stay.
+  if (m_nModo != EDIT_INSERIMENTO && HaDettagli(m_TestataSalvata)) return true;
+  if (AskExitDialog() == win::IDYES) Discard();
+  return false;
+}
+
+// A deletion that could not be committed leaves the dialog open.
+bool CEditFatturaDiVendita::Delete() {
+  return orv::invoicing::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata, MostraAvviso);
+}
+
+void CEditFatturaDiVendita::Finish() { Esci(win::IDOK); }
+
+// A document stored by its first line during the dialog also reloads the list.
+void CEditFatturaDiVendita::Discard() {
   Esci(m_bTestataMemorizzata || m_nModo != modoIniziale_ ? win::IDOK : win::IDCANCEL);
 }
+
+void CEditFatturaDiVendita::Unsaved(bool) { Esci(win::IDOK); }
 
 void CEditFatturaDiVendita::StampaFattura() {
   if (dettagli_->List()->GetItemCount() == 0) return;

@@ -36,8 +36,6 @@ class CEditFatturaDiVendita : public CChangeEditDlg {
   ~CEditFatturaDiVendita() override;
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   // Set by the caller, with m_nModo.
@@ -67,6 +65,16 @@ class CEditFatturaDiVendita : public CChangeEditDlg {
   // 1 when the header was saved (or nothing needed saving).
   int MemorizzaTestata();
   bool Save() override { return MemorizzaTestata() != 0; }
+  // The header read again before OK or Esci acts.
+  bool RefreshChange() override;
+  // A new document or one without lines asks whether to leave.
+  bool Check() override;
+  bool Delete() override;
+  // Every end saves the columns' widths; after OK the saved header goes
+  // back to the caller; No at the save question ends as after OK.
+  void Finish() override;
+  void Discard() override;
+  void Unsaved(bool daOk) override;
   void StampaFattura();
   void MostraTotali(const tag_FDV* testata, bool numero = false);
 

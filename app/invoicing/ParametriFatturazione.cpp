@@ -113,7 +113,8 @@ const char* const kRaggruppamenti[6] = {"0 - Normale (senza raggruppamento)",
 
 }  // namespace
 
-CParametriFatturazione::CParametriFatturazione(QWidget* parent) : win::CDialog(parent) {
+CParametriFatturazione::CParametriFatturazione(QWidget* parent) : CChangeEditDlg(parent) {
+  m_Policy.askSaveOnOk = true;
   setWindowTitle("Parametri di fatturazione");
   auto* grid = new QGridLayout(this);
   int row = 0;
@@ -254,7 +255,17 @@ void CParametriFatturazione::MostraConto(int base, int32_t numero) {
 }
 
 void CParametriFatturazione::OnModifica() {
-  if (!m_bLetto) return;
+  if (m_bLetto) ControllaModifiche();
+}
+
+bool CParametriFatturazione::RefreshChange() {
+  OnModifica();
+  return true;
+}
+
+bool CParametriFatturazione::Differs() const { return !(m_Valori == m_Letti); }
+
+bool CParametriFatturazione::ReadFields() {
   for (int i = 0; i < 4; ++i) m_nCopie[i] = copie_[i]->value();
   tag_TabF1& f = m_Valori.f1;
   for (int i = 0; i < 9; ++i) (f.*kCausali[i].set)(CZEFInput::FromItem(this, kCausale + i).GetEditText());
@@ -275,8 +286,7 @@ void CParametriFatturazione::OnModifica() {
     m_Valori.numeri[c] = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero + c).GetEditValue());
     m_Valori.date[c] = CZEFInput::FromItem(this, kData + c).GetEditDate();
   }
-  m_bModificato = m_Valori == m_Letti ? 0 : 1;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);
+  return true;
 }
 
 void CParametriFatturazione::OnFieldSearch(int index) {
@@ -348,25 +358,5 @@ bool CParametriFatturazione::PreTranslateMessage(QWidget* target, QKeyEvent* eve
   return win::CDialog::PreTranslateMessage(target, event);
 }
 
-void CParametriFatturazione::Salva() {
-  OnModifica();
-  if (!m_bModificato) return;
-  const int answer = AskSaveChanges();
-  if (answer == win::IDCANCEL) return;
-  if (answer == win::IDNO) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  // A save that fails (the record layer has said why) keeps what was typed.
-  if (MemorizzaValoriFatturazione(m_Valori, m_Letti, MostraAvviso)) EndDialog(win::IDOK);
-}
-
-void CParametriFatturazione::OnOK() { Salva(); }
-
-void CParametriFatturazione::OnCancel() {
-  OnModifica();
-  if (m_bModificato)
-    Salva();
-  else
-    EndDialog(win::IDCANCEL);
-}
+// A save that fails (the record layer has said why) keeps what was typed.
+bool CParametriFatturazione::Save() { return MemorizzaValoriFatturazione(m_Valori, m_Letti, MostraAvviso); }

@@ -5,21 +5,19 @@
 // differs from what was read; saving writes all of it in one transaction.
 #pragma once
 
-#include "Dialog.h"
 #include "ParametriFatturazioneDati.h"
+#include "RecordEditDlg.h"
 
 class QComboBox;
 class QSpinBox;
 
-class CParametriFatturazione : public win::CDialog {
+class CParametriFatturazione : public CChangeEditDlg {
   Q_OBJECT
 
  public:
   explicit CParametriFatturazione(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   // Takes the fields into the working values and compares them with the
@@ -28,7 +26,7 @@ class CParametriFatturazione : public win::CDialog {
   // Runs the lookup of index 0..11 (causals, payment, the two accounts).
   void OnFieldSearch(int index);
 
-  int Modificato() const { return m_bModificato; }
+  int Modificato() const { return m_bModificato ? 1 : 0; }
   const ValoriFatturazione& Valori() const { return m_Valori; }
 
   // Item numbers: causal i code 1100 + i, description 1120 + i; lookup
@@ -50,16 +48,21 @@ class CParametriFatturazione : public win::CDialog {
   static constexpr int kRaggruppamento = 1260;
   static constexpr int kComponentiBolle = 1262;
 
+ protected:
+  // OK asks before it saves; the change is read only from values read.
+  bool RefreshChange() override;
+  bool ReadFields() override;
+  bool Differs() const override;
+  bool Save() override;
+
  private:
   void MostraCausale(int i);
   void MostraPagamento();
   void MostraConto(int base, int32_t numero);
-  void Salva();
 
   ValoriFatturazione m_Valori;  // working
   ValoriFatturazione m_Letti;   // as read
   int m_nCopie[4] = {1, 1, 1, 1};
-  int m_bModificato = 0;
   bool m_bLetto = false;
   QSpinBox* copie_[4] = {};
   QComboBox* raggruppamento_ = nullptr;

@@ -50,13 +50,7 @@ CEditRecordListaRiBa::CEditRecordListaRiBa(QWidget* parent) : CChangeEditDlg(par
   auto* canc = new QLabel(this);
   SetDlgItem(kCancellazione, canc);
   g->addWidget(canc, 7, 0, 1, 3);
-  auto* ok = new QPushButton("OK", this);
-  SetDlgItem(win::IDOK, ok);
-  g->addWidget(ok, 7, 4);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setAutoDefault(false);
-  SetDlgItem(win::IDCANCEL, esci);
-  g->addWidget(esci, 7, 5);
+  g->addLayout(orv::ui::RigaOkEsci(this, "OK", "Esci dal programma"), 7, 4, 1, 2);
   // The name and bank texts only show.
   for (int id : {kNomeCliente, kNomeBanca, kABI, kCAB, kNomeBancaCliente, kAgenzia}) Campo(id).SetNoEdit(true);
 

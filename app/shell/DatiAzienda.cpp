@@ -50,7 +50,7 @@ const Field kFields[kFieldCount] = {
 };
 }  // namespace
 
-CDatiAzienda::CDatiAzienda(QWidget* parent) : win::CDialog(parent) {
+CDatiAzienda::CDatiAzienda(QWidget* parent) : CChangeEditDlg(parent) {
   setWindowTitle("Dati Azienda");
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
@@ -80,7 +80,7 @@ CDatiAzienda::CDatiAzienda(QWidget* parent) : win::CDialog(parent) {
 }
 
 bool CDatiAzienda::OnInitDialog() {
-  m_bModificato = 0;
+  m_bModificato = false;
   if (!DataServices().ReadCompanyRecord(m_Record)) return true;
   std::memcpy(m_RecordOld, m_Record, sizeof m_Record);
   for (int i = 0; i < kFieldCount; ++i) {
@@ -102,7 +102,11 @@ bool CDatiAzienda::OnInitDialog() {
 }
 
 void CDatiAzienda::RileggiCampi() {
-  if (!loaded_) return;
+  if (loaded_) ControllaModifiche();
+}
+
+bool CDatiAzienda::ReadFields() {
+  if (!loaded_) return true;
   for (int i = 0; i < kFieldCount; ++i) {
     const Field& f = kFields[i];
     CZEFInput field = CZEFInput::FromItem(this, f.id);
@@ -118,9 +122,10 @@ void CDatiAzienda::RileggiCampi() {
       orv::shell::SetFieldText(m_Record + f.offset, size, field.GetEditText());
     }
   }
-  m_bModificato = std::memcmp(m_Record, m_RecordOld, sizeof m_Record) != 0;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);
+  return true;
 }
+
+bool CDatiAzienda::Differs() const { return std::memcmp(m_Record, m_RecordOld, sizeof m_Record) != 0; }
 
 void CDatiAzienda::CheckPartitaIVA() {
   std::string text = CZEFInput::FromItem(this, 1009).GetEditText();
@@ -142,29 +147,8 @@ void CDatiAzienda::CheckCodiceFiscale() {
   }
 }
 
-void CDatiAzienda::OnOK() {
-  RileggiCampi();
-  if (m_bModificato) {
-    DataServices().WriteCompanyRecord(m_Record);
-    emit Salvato();
-  }
-  EndDialog(win::IDOK);
-}
-
-void CDatiAzienda::OnCancel() {
-  RileggiCampi();
-  if (!m_bModificato) {
-    EndDialog(win::IDCANCEL);
-    return;
-  }
-  switch (AskSaveChanges()) {
-    case win::IDYES:
-      OnOK();
-      break;
-    case win::IDNO:
-      EndDialog(win::IDCANCEL);
-      break;
-    default:
-      break;
-  }
+bool CDatiAzienda::Save() {
+  DataServices().WriteCompanyRecord(m_Record);
+  emit Salvato();
+  return true;
 }

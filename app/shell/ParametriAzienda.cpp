@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "DataServices.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -127,13 +128,7 @@ CParametriAzienda::CParametriAzienda(QWidget* parent) : win::CDialog(parent) {
   layout->addWidget(menu, 0, 0);
   layout->addWidget(procedura, 1, 0);
   layout->addWidget(parametri, 0, 1, 2, 1);
-  auto* ok = new QPushButton("&OK", this);
-  ok->setEnabled(false);
-  auto* esci = new QPushButton("Esci", this);
-  layout->addWidget(ok, 2, 0);
-  layout->addWidget(esci, 2, 1);
-  SetDlgItem(win::IDOK, ok);
-  SetDlgItem(win::IDCANCEL, esci);
+  layout->addLayout(orv::ui::RigaOkEsci(this), 2, 0, 1, 2);
 }
 
 bool CParametriAzienda::OnInitDialog() {

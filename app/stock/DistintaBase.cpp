@@ -446,9 +446,7 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent)
   auto* prop = new QCheckBox("&Componente di proprietà del cliente", this);
   SetDlgItem(distinta_base::kEProprieta, prop);
   g->addWidget(prop, 6, 0, 1, 4);
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {kSpazioRiga, {win::IDOK, "OK", nullptr, true}, {win::IDCANCEL, "Esci", nullptr}}));
-  GetDlgItem(win::IDOK)->setEnabled(false);
+  outer->addLayout(orv::ui::RigaOkEsci(this, "OK"));
 
   for (int id : {distinta_base::kEComp, distinta_base::kECodComp, distinta_base::kEQta, distinta_base::kERapporto,
                  distinta_base::kEImballo})
@@ -620,35 +618,17 @@ void CEditDistintaBase::CercaComponente(int perCodice) {
   Rivaluta();
 }
 
-void CEditDistintaBase::OnOK() {
-  Rivaluta();
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES) {
-      tag_DIB r;
-      std::memcpy(r.bytes, m_Loaded.data(), tag_DIB::kSize);
-      CancellaDistintaBase(&r);
-    }
-  } else if (m_bModificato) {
-    tag_DIB r, vecchio;
-    std::memcpy(r.bytes, m_Record.data(), tag_DIB::kSize);
-    std::memcpy(vecchio.bytes, m_Loaded.data(), tag_DIB::kSize);
-    MemorizzaDistintaBase(&r, m_nModo == EDIT_INSERIMENTO ? nullptr : &vecchio);
-  }
-  EndDialog(win::IDOK);
+// A write the record layer refused keeps the dialog open, with what was typed.
+bool CEditDistintaBase::Save() {
+  tag_DIB r, vecchio;
+  std::memcpy(r.bytes, m_Record.data(), tag_DIB::kSize);
+  std::memcpy(vecchio.bytes, m_Loaded.data(), tag_DIB::kSize);
+  return MemorizzaDistintaBase(&r, m_nModo == EDIT_INSERIMENTO ? nullptr : &vecchio);
 }
 
-void CEditDistintaBase::OnCancel() {
-  Rivaluta();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
-    switch (AskSaveChanges()) {
-      case win::IDYES:
-        OnOK();
-        return;
-      case win::IDNO:
-        break;
-      default:
-        return;
-    }
-  }
-  EndDialog(win::IDCANCEL);
+bool CEditDistintaBase::Delete() {
+  tag_DIB r;
+  std::memcpy(r.bytes, m_Loaded.data(), tag_DIB::kSize);
+  CancellaDistintaBase(&r);
+  return true;
 }

@@ -76,8 +76,6 @@ class CEditDistintaBase : public CRecordEditDlg {
 
   bool OnInitDialog() override;
   void DoDataExchange(win::CDataExchange* pDX) override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void Rivaluta();
@@ -90,6 +88,13 @@ class CEditDistintaBase : public CRecordEditDlg {
   bool ReadRecord(unsigned char* record) override;
   void OnRecordLoaded() override;
   void SetFieldsReadOnly() override;
+  bool RefreshChange() override {
+    Rivaluta();
+    return true;
+  }
+  bool Save() override;
+  // The record layer has said why a delete failed: the dialog closes all the same.
+  bool Delete() override;
 
  private:
   CZEFInput* F(int id);

@@ -110,6 +110,11 @@ void CaricaDistinta(QTreeWidget* albero, int32_t articolo, int32_t cliente) {
 
 CEditArticolo::CEditArticolo(QWidget* parent)
     : CRecordEditDlg("Scheda Articolo - ", &gPB[PB_MAG], RecArt_T::kSize, 0, parent) {
+  // OK checks and asks before it saves; Esci on a change goes through OK;
+  // No at the delete question closes as cancelled.
+  m_Policy.askSaveOnOk = true;
+  m_Policy.escThroughOk = true;
+  m_Policy.deleteRefused = DeleteRefused::EndCancel;
   BuildLayout();
 }
 
@@ -578,53 +583,15 @@ void CEditArticolo::CambiaCliente(int index) {
   Rivaluta();
 }
 
-bool CEditArticolo::Salva() {
-  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setFocus();
-  RecArt_T art, caricato;
-  std::memcpy(art.bytes, m_Record.data(), RecArt_T::kSize);
-  std::memcpy(caricato.bytes, m_Loaded.data(), RecArt_T::kSize);
-  // A save that fails (the record layer has said why) keeps the dialog open.
-  const bool committed = MemorizzaArticolo(m_nModo == EDIT_INSERIMENTO, m_Record != m_Loaded, &art, caricato, &m_Link,
-                                           m_LinkCaricato, &m_Lifo, m_LifoCaricato, m_bLifoEsiste);
-  if (!committed) return false;
-  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), RecArt_T::kSize);
-  EndDialog(win::IDOK);
-  return committed;
+bool CEditArticolo::RefreshChange() {
+  Rivaluta();
+  // Any change goes on to the checks, also one OK cannot take yet: they
+  // say what is missing.
+  if (m_nModo != EDIT_CANCELLAZIONE) m_bModificato = m_Record != m_Loaded || m_bBloccoModificato || m_bLifoModificato;
+  return true;
 }
 
-void CEditArticolo::OnOK() {
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() != win::IDYES) {
-      EndDialog(win::IDCANCEL);
-      return;
-    }
-    RecArt_T art;
-    std::memcpy(art.bytes, m_Loaded.data(), RecArt_T::kSize);
-    CCommonMagazzino mag;
-    // Stock or movements: say what goes with the article and ask again.
-    int movimenti = 0, documenti = 0;
-    if (!mag.ContaRiferimentiArticolo(art.Numero(), &movimenti, &documenti)) return;
-    const tag_QtaArt qta = art.Qta();
-    const double giacenza = mag.GetGiacenza(&qta);
-    if (movimenti > 0 || giacenza != 0) {
-      const std::string testo =
-          FormatStr("L'articolo ha giacenza %s, movimenti di magazzino %d, documenti con sue righe %d.\nLa "
-                    "cancellazione elimina i movimenti e toglie l'articolo dalle righe dei documenti.\nConfermi la "
-                    "cancellazione?",
-                    FormatNumberStr(giacenza, 15, 3, FN_SINISTRA).c_str(), movimenti, documenti);
-      if (win::AfxMessageBox(testo, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) != win::IDYES) {
-        EndDialog(win::IDCANCEL);
-        return;
-      }
-    }
-    mag.Del_Art(&art);
-    EndDialog(win::IDOK);
-    return;
-  }
-  Rivaluta();
-  const bool variato = m_Record != m_Loaded || std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, tag_ARC::kSize) != 0 ||
-                       std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, tag_LIF::kSize) != 0;
-  if (!variato) return;
+bool CEditArticolo::Check() {
   const RecArt_T r = edit_articolo::Art(m_Record.data());
   std::string errori;
   if (r.Numero() < 1) errori += "Il numero deve essere superiore a zero.\n";
@@ -635,21 +602,44 @@ void CEditArticolo::OnOK() {
   tag_CTG categoria;
   if (r.Categoria() >= 1 && !gCommonRecord.CheckRecordCategoria(&categoria, r.Categoria()))
     errori += "La categoria " + std::to_string(r.Categoria()) + " non esiste.\n";
-  if (!errori.empty()) {
-    errori += "Vuoi uscire senza memorizzare?";
-    if (win::AfxMessageBox(errori, win::MB_YESNO | win::MB_ICONWARNING) == win::IDYES) EndDialog(win::IDCANCEL);
-    return;
+  if (errori.empty()) return true;
+  errori += "Vuoi uscire senza memorizzare?";
+  if (win::AfxMessageBox(errori, win::MB_YESNO | win::MB_ICONWARNING) == win::IDYES) Discard();
+  return false;
+}
+
+bool CEditArticolo::Save() {
+  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setFocus();
+  RecArt_T art, caricato;
+  std::memcpy(art.bytes, m_Record.data(), RecArt_T::kSize);
+  std::memcpy(caricato.bytes, m_Loaded.data(), RecArt_T::kSize);
+  // A save that fails (the record layer has said why) keeps the dialog open.
+  return MemorizzaArticolo(m_nModo == EDIT_INSERIMENTO, m_Record != m_Loaded, &art, caricato, &m_Link, m_LinkCaricato,
+                           &m_Lifo, m_LifoCaricato, m_bLifoEsiste);
+}
+
+bool CEditArticolo::Delete() {
+  RecArt_T art;
+  std::memcpy(art.bytes, m_Loaded.data(), RecArt_T::kSize);
+  CCommonMagazzino mag;
+  // Stock or movements: say what goes with the article and ask again.
+  int movimenti = 0, documenti = 0;
+  if (!mag.ContaRiferimentiArticolo(art.Numero(), &movimenti, &documenti)) return false;
+  const tag_QtaArt qta = art.Qta();
+  const double giacenza = mag.GetGiacenza(&qta);
+  if (movimenti > 0 || giacenza != 0) {
+    const std::string testo =
+        FormatStr("L'articolo ha giacenza %s, movimenti di magazzino %d, documenti con sue righe %d.\nLa "
+                  "cancellazione elimina i movimenti e toglie l'articolo dalle righe dei documenti.\nConfermi la "
+                  "cancellazione?",
+                  FormatNumberStr(giacenza, 15, 3, FN_SINISTRA).c_str(), movimenti, documenti);
+    if (win::AfxMessageBox(testo, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) != win::IDYES) {
+      Discard();
+      return false;
+    }
   }
-  switch (AskSaveChanges()) {
-    case win::IDYES:
-      Salva();
-      break;
-    case win::IDNO:
-      EndDialog(win::IDCANCEL);
-      break;
-    default:
-      break;
-  }
+  mag.Del_Art(&art);
+  return true;
 }
 
 bool CEditArticolo::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -663,16 +653,4 @@ bool CEditArticolo::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
                 {kContoVen, 4},
                 {kCodContoVen, 4}});
   return CRecordEditDlg::PreTranslateMessage(target, event);
-}
-
-void CEditArticolo::OnCancel() {
-  Rivaluta();
-  // Any change asks first, also one OK cannot take yet.
-  const bool variato = m_Record != m_Loaded || m_bBloccoModificato || m_bLifoModificato;
-  if (variato && m_nModo != EDIT_CANCELLAZIONE) {
-    OnOK();
-    return;
-  }
-  m_bModificato = m_bBloccoModificato = m_bLifoModificato = false;
-  EndDialog(win::IDCANCEL);
 }

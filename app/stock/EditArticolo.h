@@ -30,8 +30,6 @@ class CEditArticolo : public CRecordEditDlg {
 
   bool OnInitDialog() override;
   void DoDataExchange(win::CDataExchange* pDX) override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   // Re-evaluation: fields into the records, the three flags, OK's state.
@@ -57,6 +55,14 @@ class CEditArticolo : public CRecordEditDlg {
   bool ReadRecord(unsigned char* record) override;
   void OnRecordLoaded() override;
   void SetFieldsReadOnly() override;
+  // Re-evaluation before OK or Esci; any change counts, also an incomplete one.
+  bool RefreshChange() override;
+  // The article's own checks: a refusal lists what is wrong and asks whether to leave.
+  bool Check() override;
+  // The article, its link and its LIFO record in one transaction.
+  bool Save() override;
+  // Says what goes with the article (stock, movements, document lines) and asks again.
+  bool Delete() override;
 
  private:
   void BuildLayout();
@@ -64,7 +70,6 @@ class CEditArticolo : public CRecordEditDlg {
   void ControllaUnicita(int id);
   void Lookup(int which);
   void MostraLookups();
-  bool Salva();
   bool SalvaBlocco();
   unsigned char* BloccoMostrato();
   const unsigned char* BloccoCaricato() const;

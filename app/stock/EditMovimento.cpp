@@ -61,6 +61,9 @@ std::unique_ptr<CRecordEditDlg> MakeEditMovimento() { return std::make_unique<CE
 
 CEditMovimentoDiMagazzino::CEditMovimentoDiMagazzino(QWidget* parent)
     : CRecordEditDlg("Scheda Movimento di Magazzino - ", &gPB[PB_MMA], tag_MMA::kSize, 0, parent) {
+  // OK asks before it saves, and No there ends as after OK; No at Esci leaves.
+  m_Policy.askSaveOnOk = true;
+  m_Policy.noAtOkEndsOk = true;
   BuildLayout();
 }
 
@@ -469,76 +472,35 @@ bool CEditMovimentoDiMagazzino::Modifica() {
 
 // Saves the movement; a failure (the record layer has said why) keeps the
 // dialog open with what was typed.
-bool CEditMovimentoDiMagazzino::Salva() {
-  if (!(m_nModo == EDIT_INSERIMENTO ? Inserisci() : Modifica())) return false;
-  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), tag_MMA::kSize);
-  return true;
-}
+bool CEditMovimentoDiMagazzino::Save() { return m_nModo == EDIT_INSERIMENTO ? Inserisci() : Modifica(); }
 
-void CEditMovimentoDiMagazzino::Cancella() {
-  tag_MMA m;
-  std::memcpy(m.bytes, m_Loaded.data(), tag_MMA::kSize);
+bool CEditMovimentoDiMagazzino::ConfirmDelete() {
+  m_bTutte = false;
   const int righe = ContaRighe();
-  bool tutte = false;
   if (righe > 1) {
     if (win::AfxMessageBox("Il movimento ha più di una riga.\nLe vuoi cancellare tutte?"_cp,
                            win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES) {
       if (win::AfxMessageBox("Confermi la cancellazione di tutte\nle righe del movimento?",
                              win::MB_YESNO | win::MB_ICONEXCLAMATION) != win::IDYES)
-        return;
-      tutte = true;
-    } else if (AskConfirmDelete() != win::IDYES) {
-      return;
+        return false;
+      m_bTutte = true;
+      return true;
     }
-  } else if (righe == 1) {
-    if (AskConfirmDelete() != win::IDYES) return;
-  } else {
-    return;
+    return AskConfirmDelete() == win::IDYES;
   }
-  Avviso rifiuto;
-  if (!CancellaMovimentoMagazzino(&m, tutte, rifiuto) && !rifiuto.Vuoto()) MostraAvviso(rifiuto);
+  return righe == 1 && AskConfirmDelete() == win::IDYES;
 }
 
-void CEditMovimentoDiMagazzino::OnOK() {
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    Cancella();
-    EndDialog(win::IDOK);
-    return;
-  }
-  LeggiCampi();
-  if (!m_bModificato) return;
-  switch (AskSaveChanges()) {
-    case win::IDYES:
-      break;
-    case win::IDNO:
-      EndDialog(win::IDOK);
-      return;
-    default:
-      return;
-  }
-  if (Salva()) EndDialog(win::IDOK);
+// A refusal is said; the dialog closes all the same and the list is read again.
+bool CEditMovimentoDiMagazzino::Delete() {
+  tag_MMA m;
+  std::memcpy(m.bytes, m_Loaded.data(), tag_MMA::kSize);
+  Avviso rifiuto;
+  if (!CancellaMovimentoMagazzino(&m, m_bTutte, rifiuto) && !rifiuto.Vuoto()) MostraAvviso(rifiuto);
+  return true;
 }
 
 bool CEditMovimentoDiMagazzino::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   PostF1Lookup(this, target, event, {{kNumArt, 0, 0}, {kDesArt, 0, 0}, {kCodArt, 0, 1}, {kCausale, 1, 0}});
   return CRecordEditDlg::PreTranslateMessage(target, event);
-}
-
-void CEditMovimentoDiMagazzino::OnCancel() {
-  // The edit protocol: with changes, Yes saves, No leaves, Cancel stays.
-  if (m_nModo != EDIT_CANCELLAZIONE) {
-    LeggiCampi();
-    if (m_bModificato) {
-      switch (AskSaveChanges()) {
-        case win::IDYES:
-          if (Salva()) EndDialog(win::IDOK);
-          return;
-        case win::IDNO:
-          break;
-        default:
-          return;
-      }
-    }
-  }
-  EndDialog(win::IDCANCEL);
 }

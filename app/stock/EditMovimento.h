@@ -23,8 +23,6 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
 
   bool OnInitDialog() override;
   void DoDataExchange(win::CDataExchange* pDX) override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   // Reads every field into the working movement and sets OK.
@@ -44,6 +42,14 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   bool ReadRecord(unsigned char* record) override;
   void OnRecordLoaded() override;
   void SetFieldsReadOnly() override;
+  bool RefreshChange() override {
+    LeggiCampi();
+    return true;
+  }
+  bool Save() override;
+  // A movement of several lines asks whether to delete them all.
+  bool ConfirmDelete() override;
+  bool Delete() override;
 
  private:
   void BuildLayout();
@@ -58,8 +64,7 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   void MostraQuantitaDocumenti();
   bool Inserisci();
   bool Modifica();
-  bool Salva();
-  void Cancella();
+  bool m_bTutte = false;  // the delete takes every line of the movement
 
   tag_CMA m_Causale;    // the causal shown
   RecArt_T m_Articolo;  // the article shown

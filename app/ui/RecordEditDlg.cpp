@@ -95,7 +95,7 @@ void CRecordEditDlg::Finish() {
 void CChangeEditDlg::OnOK() {
   if (!RefreshChange()) return;
   if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES) {
+    if (ConfirmDelete()) {
       if (Delete()) Finish();
       return;
     }
@@ -112,7 +112,7 @@ void CChangeEditDlg::OnOK() {
     return;
   }
   if (!m_bModificato) {
-    if (!m_Policy.askSaveOnOk) Finish();  // nothing to write
+    if (!m_Policy.askSaveOnOk || m_Policy.okUnchangedEnds) Finish();  // nothing to write
     return;
   }
   if (!Check()) return;
@@ -121,7 +121,7 @@ void CChangeEditDlg::OnOK() {
       case win::IDYES:
         break;
       case win::IDNO:
-        Unsaved();
+        Unsaved(true);
         return;
       default:
         return;  // back to the dialog
@@ -130,8 +130,10 @@ void CChangeEditDlg::OnOK() {
   if (Save()) Finish();
 }
 
-void CChangeEditDlg::Unsaved() {
-  if (m_Policy.noEndsOk)
+bool CChangeEditDlg::ConfirmDelete() { return AskConfirmDelete() == win::IDYES; }
+
+void CChangeEditDlg::Unsaved(bool daOk) {
+  if (m_Policy.noEndsOk || (daOk && m_Policy.noAtOkEndsOk))
     EndDialog(win::IDOK);
   else
     Discard();
@@ -168,6 +170,10 @@ void CChangeEditDlg::OnCancel() {
     Discard();
     return;
   }
+  if (m_Policy.escThroughOk) {
+    OnOK();
+    return;
+  }
   if (m_Policy.validateOnEsc && !Check()) {
     if (AskExitDialog() == win::IDYES) Discard();
     return;
@@ -178,7 +184,7 @@ void CChangeEditDlg::OnCancel() {
       if (Check() && Save()) Finish();
       break;
     case win::IDNO:
-      Unsaved();
+      Unsaved(false);
       break;
     default:
       break;  // back to the dialog

@@ -36,6 +36,9 @@ struct EditPolicy {
   bool validateOnEsc = false;      // Esci on a record the checks refuse asks "Vuoi chiudere la finestra ?"
   bool escDiscards = false;        // Esci leaves without asking: only OK keeps a change
   bool noEndsOk = false;           // No at the save question ends as after OK (the caller reloads its list)
+  bool escThroughOk = false;       // Esci on a change goes through OK: its checks, then its save question
+  bool okUnchangedEnds = false;    // with askSaveOnOk: OK on no change ends as after a save
+  bool noAtOkEndsOk = false;       // No at OK's save question (not at Esci's) ends as after OK
 };
 
 // What every edit does with a change: it reads the fields into its
@@ -71,6 +74,9 @@ class CChangeEditDlg : public win::CDialog {
   virtual bool Check() { return true; }
   // Writes the change; false keeps the dialog open (after saying why).
   virtual bool Save() = 0;
+  // The delete question; true deletes. An edit whose delete takes more
+  // with it (a movement's other lines) asks its own questions.
+  virtual bool ConfirmDelete();
   // Deletes what is edited; false keeps the dialog open. An edit without
   // a delete mode keeps the default.
   virtual bool Delete() { return false; }
@@ -78,6 +84,9 @@ class CChangeEditDlg : public win::CDialog {
   virtual void Finish() { EndDialog(win::IDOK); }
   // Leaves without saving (No at the question, Esci on no change).
   virtual void Discard() { EndDialog(win::IDCANCEL); }
+  // No at the save question, asked by OK or by Esci: Discard, or with
+  // noEndsOk (noAtOkEndsOk for OK's question) ends as after OK.
+  virtual void Unsaved(bool daOk);
   // The fields into the working copy, in every mode (an edit that keeps
   // its copy in delete mode returns at once); false when an exchange failed.
   virtual bool ReadFields() = 0;
@@ -85,10 +94,6 @@ class CChangeEditDlg : public win::CDialog {
   virtual bool Differs() const = 0;
   // Whether the working copy holds all a save needs: OK waits for it.
   virtual bool IsComplete() const { return true; }
-
- private:
-  // No at the save question.
-  void Unsaved();
 };
 
 class CRecordEditDlg : public CChangeEditDlg {

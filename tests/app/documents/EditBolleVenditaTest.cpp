@@ -2,7 +2,8 @@
 // its first line (the number from the counter, the edit then in modify
 // mode), the payment-type guard, the header change that must be saved
 // before the lines, the invoiced note refused, a save that fails staying
-// open, and the list's print without a row.
+// open, the list's print without a row, and the exit flow the note header
+// shares with the article card.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "CommonRoutines.h"
 #include "DettagliBollaVendita.h"
 #include "EditAnaDatiFatturazione.h"
+#include "EditArticolo.h"
 #include "EditBolleDatiTrasporto.h"
 #include "EditBolleVendita.h"
 #include "EditDettaglioBolleVendita.h"
@@ -527,3 +529,148 @@ TEST_F(EditBolleVenditaTest, ALinePickedFromTheOrderShowsItsVatExemption) {
 }
 
 }  // namespace
+
+// The exit flow every edit shares (the table of the tables' edits), run
+// over a document header edit and the article card: a change left with
+// Esci asks "Memorizzo le variazioni ?" and Sì saves, No leaves without
+// saving, Annulla stays; a delete asks "Confermi la cancellazione ?" and
+// deletes only on Sì.
+namespace edit_exit_flow_documenti {
+namespace {
+
+// One edit of the table: how it is opened on its record, how the test
+// changes it, and what is stored.
+struct Edit {
+  std::function<std::unique_ptr<win::CDialog>(int modo)> apri;
+  std::function<void(win::CDialog&, const std::string&)> cambia;
+  std::function<std::string()> memorizzato;  // empty: the record is gone
+};
+
+struct Caso {
+  const char* nome;
+  bool articolo;  // the article card, else the sales note header
+};
+
+constexpr int kRifOrdineCliente = CEditBolleVendita::kRifOrdineCliente;
+constexpr int kDescrizioneArticolo = 1341;
+constexpr int32_t kArticolo = 20;
+
+// A field text without the padding of its width.
+std::string Testo(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+class EditExitFlowDocumenti : public BolleFixture, public ::testing::WithParamInterface<Caso> {
+ protected:
+  void SetUp() override {
+    BolleFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gEsercizio = gUtil.YearFromDate(gUtil.DatNow());
+  }
+
+  Edit Crea() { return GetParam().articolo ? Articolo() : BollaVendita(); }
+
+  // A sales note of one line; the test changes the customer's order reference.
+  Edit BollaVendita() {
+    tag_BDV b = Bolla(gUtil.DatNow());
+    b.SetRifOrdineCliente(Cp("Città"));
+    tag_DBV r = Riga(kArtA, 1);
+    EXPECT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1);
+    auto chiave = std::make_shared<tag_BDV>(b);
+    Edit e;
+    e.apri = [this, chiave](int modo) -> std::unique_ptr<win::CDialog> {
+      return ApriBolla<CEditBolleVendita>(modo, chiave.get());
+    };
+    e.cambia = [](win::CDialog& d, const std::string& testo) {
+      CZEFInput::FromItem(&d, kRifOrdineCliente).SetEditText(testo, 12);
+    };
+    e.memorizzato = [chiave]() -> std::string {
+      tag_BDV letta;
+      if (gCommonRecord.CheckRecordBollaDiVendita(&letta, chiave->Data(), chiave->Numero()) != 1) return "";
+      return Testo(letta.RifOrdineCliente());
+    };
+    return e;
+  }
+
+  // An article of a category, with no stock and no movements: the test
+  // changes its description.
+  Edit Articolo() {
+    tag_CTG categoria;
+    categoria.SetNumero(1);
+    categoria.SetDescrizione(Cp("Caffè"));
+    EXPECT_EQ(gCommonRecord.PutRecordCategoria(&categoria), 1);
+    StockFixture::Articolo(kArticolo, "TAZZA2", "Città", 1);
+    auto buffer = std::make_shared<RecArt_T>();
+    buffer->SetNumero(kArticolo);
+    Edit e;
+    e.apri = [buffer](int modo) -> std::unique_ptr<win::CDialog> {
+      auto edit = std::make_unique<CEditArticolo>();
+      edit->m_nModo = modo;
+      edit->m_pRecord = buffer->bytes;
+      edit->show();
+      return edit;
+    };
+    e.cambia = [](win::CDialog& d, const std::string& testo) {
+      CZEFInput::FromItem(&d, kDescrizioneArticolo).SetEditText(testo, 40);
+    };
+    e.memorizzato = []() -> std::string {
+      RecArt_T a;
+      a.SetNumero(kArticolo);
+      if (gCommonRecord.CheckRecordArticolo(&a, 0) != 1) return "";
+      return Testo(a.Descrizione());
+    };
+    return e;
+  }
+
+  // Opens the edit in a mode, runs act on it, and tells whether it was
+  // still open after it.
+  static bool Run(const Edit& e, int modo, const std::function<void(win::CDialog&)>& act) {
+    std::unique_ptr<win::CDialog> d = e.apri(modo);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->isVisible());
+    act(*d);
+    return d->isVisible();
+  }
+
+  static void Press(win::CDialog& d, int id) { static_cast<QPushButton*>(d.GetDlgItem(id))->click(); }
+};
+
+TEST_P(EditExitFlowDocumenti, EsciOnAChangeAsksAndDeleteAsks) {
+  const Edit e = Crea();
+  ASSERT_EQ(e.memorizzato(), Cp("Città"));
+  struct Risposta {
+    int risposta;
+    bool resta;
+    std::string salvato;
+  };
+  for (const Risposta& r : {Risposta{win::IDCANCEL, true, Cp("Città")}, Risposta{win::IDNO, false, Cp("Città")},
+                            Risposta{win::IDYES, false, Cp("Caffè €")}}) {
+    SCOPED_TRACE(r.risposta);
+    box_.Clear();
+    box_.Answer(r.risposta);
+    const bool resta = Run(e, EDIT_MODIFICA, [&](win::CDialog& d) {
+      e.cambia(d, Cp("Caffè €"));
+      Press(d, win::IDCANCEL);
+    });
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+    EXPECT_EQ(resta, r.resta);
+    EXPECT_EQ(e.memorizzato(), r.salvato);
+  }
+
+  for (int risposta : {win::IDNO, win::IDYES}) {
+    box_.Clear();
+    box_.Answer(risposta);
+    EXPECT_FALSE(Run(e, EDIT_CANCELLAZIONE, [&](win::CDialog& d) { Press(d, win::IDOK); }));
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+    EXPECT_EQ(e.memorizzato(), risposta == win::IDYES ? "" : Cp("Caffè €"));
+  }
+  EXPECT_DATA_SOUND();
+}
+
+INSTANTIATE_TEST_SUITE_P(TestataEScheda, EditExitFlowDocumenti,
+                         ::testing::Values(Caso{"BollaVendita", false}, Caso{"Articolo", true}),
+                         [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+}  // namespace
+}  // namespace edit_exit_flow_documenti

@@ -5,8 +5,10 @@
 
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
+#include "BtrTesting.h"
 #include "DataChecker.h"
 #include "DistintaBase.h"
 #include "EditMovimento.h"
@@ -97,6 +99,39 @@ TEST_F(DistintaBaseTest, ComputedCostAndTheComponentEditRefusesLoops) {
   win::SendMessage(&dlg20, WM_LIST_NEW, 0, 0);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{kLoop});
   EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+// A component line whose write fails stays in its edit with what was
+// typed (it closed before, losing it); leaving without saving stores nothing.
+TEST_F(DistintaBaseTest, AComponentSaveThatFailsKeepsTheEditOpen) {
+  Articolo(10, "A10", "Caffè € Città");
+  Articolo(30, "A30", "Confezione", 4);
+  CDistintaBase dlg;
+  Apri(dlg, 10);
+  bool aperta = false;
+  runner.Expect([&](QDialog& d) {
+    TypeValue(d, 1352, 30);
+    TypeValue(d, 1347, 3);
+    static_cast<CEditDistintaBase&>(d).Rivaluta();
+    box_.Answer(win::IDOK);  // the record layer's message
+    btr::FailWriteAt(1, B_IO_ERROR);
+    PressOk(d);
+    btr::CountWrites();
+    aperta = d.isVisible();
+    EXPECT_DOUBLE_EQ(In(d, 1347).GetEditValue(), 3);
+    box_.Answer(win::IDNO);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  box_.Clear();
+  win::SendMessage(&dlg, WM_LIST_NEW, 0, 0);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_TRUE(aperta);
+  ASSERT_EQ(box_.Texts().size(), 2u);
+  EXPECT_EQ(box_.Texts().back(), "Memorizzo le variazioni ?");
+  EXPECT_EQ(box_.unexpected, 0);
+  EXPECT_TRUE(Tutti<tag_DIB>(PB_DIB).empty());
   EXPECT_DATA_SOUND();
 }
 
