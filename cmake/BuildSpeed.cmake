@@ -41,8 +41,15 @@ endif()
 
 # ccache caches units on a precompiled header only with these sloppiness
 # settings (the header's defines and times are checked by the compiler). A
-# two-line sh launcher sets them: cmake -E env cost a tenth of a second of
-# CPU for every unit.
+# small sh launcher sets them: cmake -E env cost a tenth of a second of
+# CPU for every unit. A unit's hit would hash the whole precompiled header
+# (135-190 MB, most of the hit's cost): the launcher writes its checksum
+# beside it (.gch.sum, removed before the header is made again and written
+# only when it is made), which ccache hashes instead. Paths under the
+# source folder are hashed relative to it and the working folder not at
+# all, so a clone in another folder (a CI checkout, a worktree) reuses what
+# any other clone compiled; a base folder set outside (CCACHE_BASEDIR) is
+# kept.
 function(_orv_write_script path content)
   file(CONFIGURE OUTPUT ${path} CONTENT "${content}" @ONLY)
   file(CHMOD ${path} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
@@ -51,8 +58,17 @@ endfunction()
 if(ORV_PCH AND CMAKE_CXX_COMPILER_LAUNCHER)
   set(_orv_ccache ${CMAKE_BINARY_DIR}/tools/ccache-pch)
   _orv_write_script(${_orv_ccache} [[#!/bin/sh
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-exec '@CCACHE_PROGRAM@' "$@"
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_PCH_EXTSUM=1
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-@CMAKE_SOURCE_DIR@}" CCACHE_NOHASHDIR=1
+out= prev=
+for a in "$@"; do [ "$prev" = -o ] && out=$a; prev=$a; done
+case $out in
+*.gch)
+  rm -f "$out.sum"
+  '@CCACHE_PROGRAM@' "$@" || exit
+  md5sum < "$out" > "$out.sum" ;;
+*) exec '@CCACHE_PROGRAM@' "$@" ;;
+esac
 ]])
   foreach(lang C CXX)
     set(CMAKE_${lang}_COMPILER_LAUNCHER ${_orv_ccache})

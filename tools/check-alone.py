@@ -17,6 +17,7 @@ changed, and ccache keeps their results across build folders.
   tools/check-alone.py [build folder] [ninja options...]   default: build
 The build folder must be configured and built (the precompiled headers).
 """
+import functools
 import json
 import os
 import re
@@ -62,23 +63,36 @@ def first_include(path):
     return m.group(1) if m else None
 
 
+@functools.lru_cache(maxsize=None)
+def included_names(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return frozenset(os.path.basename(i) for i in INCLUDE.findall(f.read()))
+
+
+def includes(path, name):
+    return name in included_names(path)
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     ninja_args = sys.argv[2:]
     checks = []  # (source, command)
     by_dir = {}  # folder of sources -> a command compiling them
+    by_source = {}  # source -> the command compiling it
     checked = set()
     for e in compile_commands(build):
         unit = e["file"]
         if not UNITY.search(unit):
             if unit.startswith(ROOT + os.sep) and not unit.startswith(build + os.sep):
                 by_dir.setdefault(os.path.dirname(unit), (e["command"], unit))
+                by_source.setdefault(unit, (e["command"], unit))
             continue
         with open(unit, encoding="utf-8") as f:
             sources = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
         sources = [s for s in sources if not s.startswith(build + os.sep)]
         for k, src in enumerate(sources):
             by_dir.setdefault(os.path.dirname(src), (e["command"], unit))
+            by_source.setdefault(src, (e["command"], unit))
             # A source shared by several programs is checked once.
             if k > 0 and src not in checked:
                 checked.add(src)
@@ -95,19 +109,28 @@ def main():
         own = os.path.join(folder, os.path.splitext(name)[0] + ".cpp")
         if os.path.exists(own) and first_include(own) == name and folder in by_dir:
             continue
-        if folder not in by_dir:
+        # The command of a source of its folder (or below) that includes it:
+        # the folder's programs may differ in their include folders.
+        users = sorted(s for s in by_source
+                       if (os.path.dirname(s) == folder or s.startswith(folder + os.sep)) and includes(s, name))
+        # A shared header (tests/support, bench): the first program using it.
+        users = users or sorted(s for s in by_source if includes(s, name))
+        if users:
+            command, unit = by_source[users[0]]
+        elif folder in by_dir:
+            command, unit = by_dir[folder]
+        else:
             # A folder of headers only: the command of a folder below it.
             below = sorted(d for d in by_dir if d.startswith(folder + os.sep))
             if not below:
                 unowned.append(rel)
                 continue
-            folder = below[0]
+            command, unit = by_dir[below[0]]
         stub = os.path.join(stubs, rel.replace("/", "_") + ".cpp")
         text = '#include "%s"\n' % path
         if not os.path.exists(stub) or open(stub, encoding="utf-8").read() != text:
             with open(stub, "w", encoding="utf-8") as f:
                 f.write(text)
-        command, unit = by_dir[folder]
         checks.append((stub, command, unit))
 
     lines = ["# Written by tools/check-alone.py: every file compiled on its own.", "builddir = alone",

@@ -11,5 +11,8 @@ bash tools/install-deps.sh
 bash tools/check-format.sh
 bash tools/check-include-paths.sh
 bash tools/build.sh
+# Every source and header compiled on its own, as a build without unity
+# units would (ccache keeps the results, so a warm cache pays little).
+python3 tools/check-alone.py build -k 0 -j "$(nproc)"
 cd build
 ctest --output-on-failure -j "$(nproc)"

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "CommonRoutines.h"
 #include "RecordEditDlg.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "CommonRoutines.h"
 #include "EditTestataOrdine.h"
 #include "RecordsDocumenti.h"
 

@@ -11,6 +11,7 @@
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonMaschere.h"
+#include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "ListMessages.h"

@@ -20,6 +20,7 @@
 #include "DocumentiVendita.h"
 #include "EditFatturaDiVendita.h"
 #include "FieldText.h"
+#include "Format.h"
 #include "ListMessages.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"

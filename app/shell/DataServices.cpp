@@ -12,6 +12,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "DataFiles.h"
+#include "DataGlobals.h"
 #include "DatiIniziali.h"
 #include "ZEFBtFile.h"
 #include "ZEFMem.h"

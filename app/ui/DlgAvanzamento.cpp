@@ -10,6 +10,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "Format.h"
+#include "WinTypes.h"
 
 CDlgAvanzamento::CDlgAvanzamento(QWidget* parent) : win::CDialog(parent) {
   setWindowTitle("...");

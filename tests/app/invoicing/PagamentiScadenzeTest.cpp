@@ -12,6 +12,7 @@
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonFDV.h"
+#include "CommonRoutines.h"
 #include "ContabilitaFixture.h"
 #include "EditPagamentoFattura.h"
 #include "EditScadenza.h"

@@ -18,6 +18,7 @@
 #include "DataChecker.h"
 #include "DataFixture.h"
 #include "FileSnapshot.h"
+#include "MyListCtrl.h"
 #include "Format.h"
 #include "PianoDeiContiEsempio.h"
 #include "ProgramFolder.h"
@@ -254,7 +255,7 @@ TEST_F(PianoEsempio, F12InAKeyFieldOfTheArchiveLoadsTheChartAndShowsIt) {
   ASSERT_TRUE(numero->isEnabled());
   numero->setFocus();
   QWidget* campo = QApplication::focusWidget() ? QApplication::focusWidget() : numero;
-  box_.Answer(IDOK);
+  box_.Answer(win::IDOK);
   f12(campo);
   const auto nomi = Nomi();
   EXPECT_GT(nomi.size(), 40u) << ::testing::PrintToString(box_.Texts());
@@ -269,7 +270,7 @@ TEST_F(PianoEsempio, F12InAKeyFieldOfTheArchiveLoadsTheChartAndShowsIt) {
 
   const FileSnapshot prima = Fotografia();
   box_.Clear();
-  box_.Answer(IDOK);
+  box_.Answer(win::IDOK);
   numero->setFocus();
   f12(QApplication::focusWidget() ? QApplication::focusWidget() : numero);
   ASSERT_EQ(box_.Texts().size(), 1u);

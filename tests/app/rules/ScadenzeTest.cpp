@@ -8,6 +8,7 @@
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
+#include "ZEFMath.h"
 
 using namespace contabilita_test;
 

@@ -18,6 +18,7 @@
 #include "BtrTesting.h"
 #include "CommonMagazzino.h"
 #include "DataChecker.h"
+#include "DataGlobals.h"
 #include "FileSnapshot.h"
 #include "DataRoot.h"
 #include "PdfCheck.h"

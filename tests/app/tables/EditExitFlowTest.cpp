@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataChecker.h"
 #include "DataFixture.h"
