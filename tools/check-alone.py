@@ -127,7 +127,8 @@ def main():
                 continue
             command, unit = by_dir[below[0]]
         stub = os.path.join(stubs, rel.replace("/", "_") + ".cpp")
-        text = '#include "%s"\n' % path
+        # Relative, so the stub reads the same in every clone (ccache).
+        text = '#include "%s"\n' % os.path.relpath(path, stubs)
         if not os.path.exists(stub) or open(stub, encoding="utf-8").read() != text:
             with open(stub, "w", encoding="utf-8") as f:
                 f.write(text)
