@@ -14,7 +14,10 @@ The checks are written as a Ninja file in the build folder (alone.ninja,
 its state in alone/): a second run redoes only the checks whose files
 changed, and ccache keeps their results across build folders.
 
-  tools/check-alone.py [build folder] [ninja options...]   default: build
+  tools/check-alone.py [--all] [build folder] [ninja options...]   default: build
+The sources of the test programs (under tests/) are checked only with
+--all: they are two thirds of the price (gtest and the test headers in
+each), and CI runs without it; their headers are checked all the same.
 The build folder must be configured and built (the precompiled headers).
 """
 import functools
@@ -74,8 +77,17 @@ def includes(path, name):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
-    ninja_args = sys.argv[2:]
+    args = sys.argv[1:]
+    every_source = bool(args) and args[0] == "--all"
+    if every_source:
+        args = args[1:]
+    build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build"))
+    ninja_args = args[1:]
+    tests = os.path.join(ROOT, "tests") + os.sep
+
+    def checked_alone(source):
+        return every_source or not source.startswith(tests)
+
     checks = []  # (source, command)
     by_dir = {}  # folder of sources -> a command compiling them
     by_source = {}  # source -> the command compiling it
@@ -94,7 +106,7 @@ def main():
             by_dir.setdefault(os.path.dirname(src), (e["command"], unit))
             by_source.setdefault(src, (e["command"], unit))
             # A source shared by several programs is checked once.
-            if k > 0 and src not in checked:
+            if k > 0 and src not in checked and checked_alone(src):
                 checked.add(src)
                 checks.append((src, e["command"], unit))
 
@@ -107,7 +119,7 @@ def main():
         path = os.path.join(ROOT, rel)
         folder, name = os.path.split(path)
         own = os.path.join(folder, os.path.splitext(name)[0] + ".cpp")
-        if os.path.exists(own) and first_include(own) == name and folder in by_dir:
+        if os.path.exists(own) and first_include(own) == name and folder in by_dir and checked_alone(own):
             continue
         # The command of a source of its folder (or below) that includes it:
         # the folder's programs may differ in their include folders.

@@ -11,8 +11,9 @@ bash tools/install-deps.sh
 bash tools/check-format.sh
 bash tools/check-include-paths.sh
 bash tools/build.sh
-# Every source and header compiled on its own, as a build without unity
-# units would (ccache keeps the results, so a warm cache pays little).
+# Every source of the program and every header compiled on its own, as a
+# build without unity units would (ccache keeps the results; the test
+# programs' own sources: tools/check-alone.py --all).
 python3 tools/check-alone.py build -k 0 -j "$(nproc)"
 cd build
 ctest --output-on-failure -j "$(nproc)"
