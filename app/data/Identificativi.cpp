@@ -98,6 +98,21 @@ bool CodiceFiscaleValido(std::string_view s) {
 
 bool CAPValido(std::string_view s) { return IdSoloCifre(s, 5) && s != "00000"; }
 
+std::string NormalizzaIdIVAEstero(std::string_view cp1252, std::string_view paese) {
+  std::string s;
+  for (char c : NormalizzaCodice(cp1252))
+    if (c != '.' && c != '-') s += c;
+  const std::string prefisso = paese == "GR" ? "EL" : std::string(paese);
+  const bool uidSvizzero = paese == "CH" && s.rfind("CHE", 0) == 0;
+  if (!prefisso.empty() && !uidSvizzero && s.rfind(prefisso, 0) == 0) s.erase(0, prefisso.size());
+  return s;
+}
+
+bool IdIVAEsteroValido(std::string_view s) {
+  return !s.empty() && s.size() <= 28 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return IdCifra(c) || IdLettera(c); });
+}
+
 bool ProvinciaValida(std::string_view s) {
   return std::any_of(std::begin(kIdProvince), std::end(kIdProvince), [&](const char* p) { return s == p; });
 }

@@ -20,6 +20,12 @@ std::string NormalizzaCodice(std::string_view cp1252);
 // A VAT number normalised and without its "IT" prefix.
 std::string NormalizzaPartitaIVA(std::string_view cp1252);
 
+// A foreign VAT id as the e-invoice writes it: NormalizzaCodice, dots and
+// dashes removed too, and the prefix of the country's VAT ids taken off
+// ("EL" for Greece, the ISO code elsewhere); a Swiss UID keeps its "CHE".
+// paese is the ISO 3166 code.
+std::string NormalizzaIdIVAEstero(std::string_view cp1252, std::string_view paese);
+
 // ---- Taxpayer codes (taken as they are: normalise first) ----
 
 // 11 digits, not all zero, the last the check digit of the first ten
@@ -32,6 +38,9 @@ bool PartitaIVAValida(std::string_view s);
 bool CodiceFiscalePersonaValido(std::string_view s);
 // A person's code, or a company's: 11 digits under the VAT number rule.
 bool CodiceFiscaleValido(std::string_view s);
+
+// A foreign VAT id, normalised: 1 to 28 ASCII letters and digits.
+bool IdIVAEsteroValido(std::string_view s);
 
 // ---- Addresses ----
 

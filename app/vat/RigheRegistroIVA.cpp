@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CommonRoutines.h"
+#include "ElementoIva.h"
 #include "Format.h"
 #include "RegistroIva.h"
 #include "ReportList.h"
@@ -82,7 +83,10 @@ void AggiungiRiga(CReportList* lista, const tag_RegIVA& reg, double aliquota, bo
   lista->SetItemText(row, 8, aliquota == 0 ? "  " : Format("%2.0lf", aliquota));
   lista->SetItemText(row, 9, r.Esenzione() == 0 ? "  " : Format("%2d", r.Esenzione()));
   lista->SetItemText(row, 10, r.CausaleIVA());
-  if (r.Esenzione() != 0) lista->SetItemText(row, 11, NomeEsenzione(esenzioni, r.Esenzione()));
+  if (r.Esenzione() != 0)
+    lista->SetItemText(row, 11, NomeEsenzione(esenzioni, r.Esenzione()));
+  else if (Classe(r) == ClasseImporto::Escluso)
+    lista->SetItemText(row, 11, kDescrizioneSpeseIncasso);
   const int s = Segno(r, split);
   if (s >= 0) lista->SetItemText(row, 12, righe_registro_iva::kSegniListaRegistro[s]);
 }

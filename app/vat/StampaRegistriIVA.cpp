@@ -14,6 +14,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "ElementoIva.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "MostraAvvisi.h"
@@ -230,16 +231,20 @@ std::string CStampaRegistriIVA::Titolo(int pagina) const {
 }
 
 void CStampaRegistriIVA::StampaRiporto(int y, const char* titolo, int righe) {
-  double imponibile = 0, iva = 0;
+  // The excluded collection fees are in the total, not in the taxable.
+  double imponibile = 0, iva = 0, escluse = 0;
   for (int i = 0; i < righe; ++i) {
     const tag_MovCon r = m_Registro.righe[static_cast<size_t>(i)].Riga();
-    imponibile = gMath.AdjustDouble(imponibile + r.Imponibile());
+    if (orv::vat::Classe(r) == orv::vat::ClasseImporto::Escluso)
+      escluse = gMath.AdjustDouble(escluse + r.Imponibile());
+    else
+      imponibile = gMath.AdjustDouble(imponibile + r.Imponibile());
     iva = gMath.AdjustDouble(iva + r.ImportoIVA());
   }
   DevOutText(1200, y, titolo, 0, 0, 0);
   DevOutText(1635, y, stampa_registri_iva::Importo(imponibile).c_str(), 0, 2, 0);
   DevOutText(1825, y, stampa_registri_iva::Importo(iva, 13).c_str(), 0, 2, 0);
-  DevOutText(2025, y, stampa_registri_iva::Importo(gMath.AdjustDouble(imponibile + iva)).c_str(), 0, 2, 0);
+  DevOutText(2025, y, stampa_registri_iva::Importo(gMath.AdjustDouble(imponibile + iva + escluse)).c_str(), 0, 2, 0);
 }
 
 int CStampaRegistriIVA::OnPreparePrinting(CPrintInfo* pInfo) {
@@ -305,7 +310,9 @@ void CStampaRegistriIVA::StampaRighe(int pagina) {
     testo(710, 1195, reg.RagioneSociale(), sx);
     testo(1210, 1455, orv::vat::Identificativo(reg), sx);
     testo(1470, 1635, stampa_registri_iva::Importo(r.Imponibile()), dx);
-    if (r.Esenzione() == 0) {
+    if (orv::vat::Classe(r) == orv::vat::ClasseImporto::Escluso) {
+      testo(1650, 1825, orv::vat::kDescrizioneSpeseIncasso, sx);
+    } else if (r.Esenzione() == 0) {
       testo(1650, 1880, Format("%2.0lf", m_Registro.Aliquota(r)), sx);
       testo(1690, 1825, stampa_registri_iva::Importo(r.ImportoIVA(), 13), dx);
     } else {
@@ -340,10 +347,14 @@ void CStampaRegistriIVA::StampaRiepilogo() {
   constexpr int h = 36;
   const TotaliRegistroIVA& t = m_Registro.totali;
   std::vector<const tag_TipIVA_T*> aliquote, esenti;
-  // Every entry with an amount: exempt ones in the exemptions table, the
-  // others (a rate of 0 included) in the rates table.
+  // Every entry with an amount: exempt ones and the excluded collection
+  // fees in the exemptions table, the others (a rate of 0 included) in the
+  // rates table.
+  auto escluse = [this](const tag_TipIVA_T& e) {
+    return m_nTipoRegistro == REGIVA_VENDITE && orv::vat::SpeseIncasso(e);
+  };
   for (const tag_TipIVA_T& e : m_Registro.riepilogo) {
-    if (e.Esenzione() != 0) {
+    if (e.Esenzione() != 0 || escluse(e)) {
       if (e.Imponibile() != 0) esenti.push_back(&e);
     } else if (e.Imponibile() != 0 || e.ImportoIVA() != 0) {
       aliquote.push_back(&e);
@@ -444,8 +455,10 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     for (int i = 0; i < 6; ++i) Cella(bordi[i], y, bordi[i + 1], y + h * righe, "", 0);
     for (int k = 0; k < m; ++k) {
       const int c = k % 3, yy = y + h * (k / 3);
-      DevOutText(160 + 600 * c, yy, NomeEsenzione(m_Esenzioni, esenti[static_cast<size_t>(k)]->Esenzione()).c_str(), 0,
-                 0, 0);
+      const tag_TipIVA_T& e = *esenti[static_cast<size_t>(k)];
+      const std::string nome =
+          escluse(e) ? orv::vat::kDescrizioneSpeseIncasso : NomeEsenzione(m_Esenzioni, e.Esenzione());
+      DevOutText(160 + 600 * c, yy, nome.c_str(), 0, 0, 0);
       importo(740 + 600 * c, yy, esenti[static_cast<size_t>(k)]->Imponibile());
     }
   }

@@ -6,6 +6,7 @@
 // counters equal to what its rows post; the supplier due dates of a
 // purchase movement adding up to its taxable and VAT, and none without
 // its movement.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -146,12 +147,18 @@ void CheckProgressivi(Problems& out) {
     Attesi& a = attesi[m.Conto()];
     const bool corrente = gUtil.YearFromDate(m.DataDocumento()) == gEsercizio;
     if (tipo == MCO_IVA_VENDITE || tipo == MCO_IVA_ACQUISTI) {
-      if (m.Esenzione() == 0) {
+      // The collection fees (rate 0, no exemption, no VAT causal on an
+      // issued invoice) are excluded from the base: with the exempt ones.
+      const bool spese = tipo == MCO_IVA_VENDITE && m.AliquotaIVA() == 0.0 && m.ImportoIVA() == 0.0 &&
+                         m.Esenzione() == 0 &&
+                         std::all_of(m.CausaleIVAPtr(), m.CausaleIVAPtr() + tag_MovCon::kCausaleIVAWidth,
+                                     [](char c) { return c == 0; });
+      if (m.Esenzione() == 0 && !spese) {
         a.iva[corrente ? 485 : 519] += m.Imponibile();
         a.iva[corrente ? 493 : 527] += m.ImportoIVA();
-      } else if (m.NonImponibile()) {
+      } else if (m.NonImponibile() && !spese) {
         a.iva[corrente ? 576 : 592] += m.Imponibile();
-      } else if (m.FuoriCampoIVA()) {
+      } else if (m.FuoriCampoIVA() && !spese) {
         a.iva[corrente ? 584 : 600] += m.Imponibile();
       } else {
         a.iva[corrente ? 501 : 535] += m.Imponibile();

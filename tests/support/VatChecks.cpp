@@ -4,6 +4,7 @@
 // that holds amounts equal to what the movements of that month (or
 // quarter, for a quarterly firm) give when summed by register, exemption
 // and rate here, apart from the program's collector.
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -60,6 +61,10 @@ void SommaRiga(Somme& s, int tipo, const tag_MCO& r, bool trimestrale) {
   else
     tiene = t == MCO_CORRISPETTIVI && da == 'D';
   if (!tiene) return;
+  // The collection fees are excluded from the base: in no progressive.
+  if (t == MCO_IVA_VENDITE && r.AliquotaIVA() == 0.0 && r.ImportoIVA() == 0.0 && r.Esenzione() == 0 &&
+      std::all_of(r.CausaleIVAPtr(), r.CausaleIVAPtr() + tag_MovCon::kCausaleIVAWidth, [](char c) { return c == 0; }))
+    return;
   const int mese = gUtil.MonthFromDate(r.DataRegistrazione());
   const int slot = trimestrale ? (mese + 2) / 3 * 3 : mese;
   const double aliquota = tipo == 2 ? r.AliquotaCausale() : r.AliquotaIVA();

@@ -16,6 +16,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "ElementoIva.h"
 #include "Format.h"
 #include "PlainText.h"
 #include "ZEFBtFile.h"
@@ -202,16 +203,19 @@ void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mast
   // VAT counters and the invoice count go to the account only.
   const bool corrente = gUtil.YearFromDate(riga->DataDocumento()) == gEsercizio;
   if (tipo == MCO_IVA_VENDITE || tipo == MCO_IVA_ACQUISTI) {
-    if (riga->Esenzione() == 0) {
+    using orv::vat::ClasseImporto;
+    const ClasseImporto classe = orv::vat::Classe(*riga);
+    if (classe == ClasseImporto::Imponibile) {
       const size_t offImp = corrente ? 485 : 519;
       const size_t offIva = corrente ? 493 : 527;
       conto->SetF64(offImp, common_contabilita::Add(conto->GetF64(offImp), riga->Imponibile(), somma));
       conto->SetF64(offIva, common_contabilita::Add(conto->GetF64(offIva), riga->ImportoIVA(), somma));
     } else {
+      // The excluded collection fees count with the exempt amounts.
       size_t off;
-      if (riga->NonImponibile())
+      if (classe == ClasseImporto::NonImponibile)
         off = corrente ? 576 : 592;
-      else if (riga->FuoriCampoIVA())
+      else if (classe == ClasseImporto::FuoriCampo)
         off = corrente ? 584 : 600;
       else
         off = corrente ? 501 : 535;

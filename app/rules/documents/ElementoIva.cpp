@@ -50,8 +50,23 @@ tag_TipIVA_T ElementoSpeseIncasso(double spese) {
   return e;
 }
 
+bool SpeseIncasso(const tag_TipIVA_T& e) {
+  return e.Aliquota() == 0.0 && e.ImportoIVA() == 0.0 && e.Esenzione() == 0 &&
+         IsNullField(e.CausaleIVAPtr(), tag_TipIVA_T::kCausaleIVAWidth);
+}
+
 bool RigaSpeseIncasso(const tag_MovCon& r) {
-  return r.AliquotaIVA() == 0.0 && r.Esenzione() == 0 && IsNullField(r.CausaleIVAPtr(), tag_MovCon::kCausaleIVAWidth);
+  return r.TipoMovimento() == MCO_IVA_VENDITE && r.AliquotaIVA() == 0.0 && r.ImportoIVA() == 0.0 &&
+         r.Esenzione() == 0 && IsNullField(r.CausaleIVAPtr(), tag_MovCon::kCausaleIVAWidth);
+}
+
+ClasseImporto Classe(const tag_MovCon& r) {
+  if (r.Esenzione() != 0) {
+    if (r.NonImponibile()) return ClasseImporto::NonImponibile;
+    if (r.FuoriCampoIVA()) return ClasseImporto::FuoriCampo;
+    return ClasseImporto::Esente;
+  }
+  return RigaSpeseIncasso(r) ? ClasseImporto::Escluso : ClasseImporto::Imponibile;
 }
 
 }  // namespace orv::vat

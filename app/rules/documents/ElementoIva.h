@@ -45,11 +45,25 @@ std::vector<double> Ripartisci(double totale, const std::vector<double>& importi
 double SpeseIncassoFattura(const tag_FDV& f);
 // The fees' nature in the e-invoice: excluded from the VAT base.
 constexpr const char* kNaturaSpeseIncasso = "N1";
+// Their name where an exemption's name stands (register rows, summaries).
+constexpr const char* kDescrizioneSpeseIncasso = "Escluse art. 15";
 // The summary element of the fees: rate 0, no exemption, no VAT causal, no
-// VAT. The posting writes its VAT rows from it (so the sales register shows
-// it as a row at rate 0) and the e-invoice its fee line and summary.
+// VAT. The posting writes its register row from it (the customer's row,
+// whose partner row has no account: nothing is posted on the VAT account)
+// and the e-invoice its fee line and summary.
 tag_TipIVA_T ElementoSpeseIncasso(double spese);
-// True for a VAT row of that element: rate 0, no exemption, no VAT causal.
+// True for that element: rate 0, no VAT, no exemption, no VAT causal.
+bool SpeseIncasso(const tag_TipIVA_T& e);
+// True for a register row of that element: an issued invoice's VAT row at
+// rate 0 without VAT, exemption or VAT causal.
 bool RigaSpeseIncasso(const tag_MovCon& r);
+
+// Where the taxable of a VAT row goes wherever amounts are split (the
+// registers, the customers' and suppliers' counters, their lists and
+// situation, the spesometro): taxable, exempt, not taxable, outside the
+// VAT scope, or excluded from the base (the collection fees). An excluded
+// amount counts with the exempt ones and stays in every document total.
+enum class ClasseImporto { Imponibile, Esente, NonImponibile, FuoriCampo, Escluso };
+ClasseImporto Classe(const tag_MovCon& r);
 
 }  // namespace orv::vat

@@ -262,7 +262,6 @@ class Costruttore {
     if (paese.empty()) Rifiuta(win::Format("nazione del cliente (%s) sconosciuta", Pulisci(naz, true).c_str()));
     // Codes as typed, accents kept so that the check refuses them.
     const std::string piva = NormalizzaPartitaIVA(a.PartitaIVA());
-    std::string estera = Upper(SenzaBlank(Pulisci(a.PartitaIVAEstera(), true)));
     const std::string cf = NormalizzaCodice(a.CodiceFiscale());
     if (paese == "IT") {
       if (!piva.empty()) {
@@ -276,13 +275,11 @@ class Costruttore {
       }
       if (s.idCodice.empty() && s.codiceFiscale.empty()) Rifiuta("cliente senza partita IVA e senza codice fiscale");
     } else {
-      if (estera.empty()) estera = piva;
-      // A leading copy of the country code goes; the Swiss UID's "CHE" is
-      // the id's own.
-      const bool uidSvizzero = paese == "CH" && estera.rfind("CHE", 0) == 0;
-      if (estera.rfind(paese, 0) == 0 && !uidSvizzero) estera = estera.substr(2);
-      if (estera.empty() || estera.size() > 28 || !Alfanumerico(estera))
-        Rifiuta("cliente estero senza identificativo IVA valido");
+      // Without punctuation and without the country's VAT prefix; the
+      // Swiss UID's "CHE" is the id's own.
+      std::string estera = NormalizzaIdIVAEstero(a.PartitaIVAEstera(), paese);
+      if (estera.empty()) estera = NormalizzaIdIVAEstero(a.PartitaIVA(), paese);
+      if (!IdIVAEsteroValido(estera)) Rifiuta("cliente estero senza identificativo IVA valido");
       s.idPaese = paese;
       s.idCodice = estera;
     }

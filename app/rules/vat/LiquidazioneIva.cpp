@@ -2,6 +2,8 @@
 #include "LiquidazioneIva.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <cstring>
 
 #include "Btrieve.h"
@@ -55,20 +57,6 @@ LiquidazioneIVA CalcolaLiquidazioneIVA(const PeriodoIVA& p, const tag_TabCIVA& c
 
 namespace {
 
-// Month slot mese of the stored progressives record k of register tipo:
-// 1 when read (zero blocks when the record is missing), 0 on a read error.
-int BlocchiSalvati(int tipo, const ChiaveProgressivo& k, int mese, BlocchiIVA* b) {
-  orv::RecordKey key;
-  const int16_t kind = static_cast<int16_t>(tipo);
-  key.I16(kind);
-  key.I16(k.first);
-  key.F64(k.second);
-  tag_PIV rec;
-  const int status = gBtFile.CheckExistRec(&gPB[PB_PIV], &rec, key.b, 0, "ProIVA");
-  *b = status == 0 ? LeggiBlocchi(rec, mese) : BlocchiIVA{};
-  return status == 0 || status == B_KEY_VALUE_NOT_FOUND ? 1 : 0;
-}
-
 std::string MesiSlot(int slot, bool trimestrale) {
   static const char* const kMesi[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
                                       "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
@@ -81,22 +69,27 @@ std::string MesiSlot(int slot, bool trimestrale) {
 std::vector<std::string> ProgressiviNonAggiornati(const PeriodoIVA& p) {
   static const char* const kRegistri[] = {"delle vendite", "degli acquisti", "dei corrispettivi"};
   std::vector<std::string> out;
+  std::set<int> mesi;
+  for (int m = p.primo; m <= p.ultimo; ++m) mesi.insert(MeseProgressivi(m, p.trimestrale));
+  // Every stored progressive, those whose rows have all gone included.
+  const std::vector<tag_PIV> salvati = LeggiProgressiviIva();
   for (int tipo : {REGIVA_VENDITE, REGIVA_ACQUISTI, REGIVA_CORRISPETTIVI}) {
     CRegistroIVA registro;
     if (registro.Raccogli(tipo, p.primo, p.ultimo, p.trimestrale) != CRegistroIVA::COMPLETO) {
       out.push_back(win::Format("Il registro IVA %s non è stato letto."_cp, kRegistri[tipo]));
       continue;
     }
-    for (const auto& [slot, chiavi] : registro.progressivi) {
-      bool uguali = true;
-      for (const auto& [k, blocchi] : chiavi) {
-        BlocchiIVA salvati;
-        if (!BlocchiSalvati(tipo, k, slot, &salvati) || !(salvati == blocchi)) {
-          uguali = false;
-          break;
-        }
+    for (int slot : mesi) {
+      std::map<ChiaveProgressivo, BlocchiIVA> attesi, memorizzati;
+      if (const auto it = registro.progressivi.find(slot); it != registro.progressivi.end())
+        for (const auto& [k, b] : it->second)
+          if (!(b == BlocchiIVA{})) attesi[k] = b;
+      for (const tag_PIV& rec : salvati) {
+        if (rec.TipoIVA() != tipo) continue;
+        const BlocchiIVA b = LeggiBlocchi(rec, slot);
+        if (!(b == BlocchiIVA{})) memorizzati[{rec.Esenzione(), rec.Aliquota()}] = b;
       }
-      if (!uguali)
+      if (attesi != memorizzati)
         out.push_back(win::Format("Il registro IVA %s %s ha movimenti non ancora riportati nei progressivi IVA.",
                                   kRegistri[tipo], MesiSlot(slot, p.trimestrale).c_str()));
     }

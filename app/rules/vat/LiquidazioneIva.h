@@ -36,8 +36,10 @@ LiquidazioneIVA CalcolaLiquidazioneIVA(const PeriodoIVA& p, const tag_TabCIVA& c
 
 // The registers whose rows of the period are not all in the progressives
 // (printed but not updated, or changed since the update): one line per
-// register and month slot, naming both; empty when the progressives hold
-// every row. A register that cannot be read is a line too.
+// register and month slot, naming both, when any stored progressive of the
+// slot differs from the register's (a rate whose rows were all deleted
+// included); empty when they agree. A register that cannot be read is a
+// line too.
 std::vector<std::string> ProgressiviNonAggiornati(const PeriodoIVA& p);
 
 // Stores the closing of a period ending before December: the credit

@@ -109,6 +109,12 @@ void CRegistroIVA::Accumula(const tag_RegIVA& reg) {
   // The sales register takes the whole VAT of a reverse-charge purchase:
   // only the deduction is limited by the non-deductible share.
   const double T = r.Imponibile(), V = r.ImportoIVA(), p = orv::vat::PercentualeRegistro(tipo, r);
+  TotaliRegistroIVA& t = totali;
+  // The collection fees: in the exempt column, in no progressive.
+  if (orv::vat::Classe(r) == orv::vat::ClasseImporto::Escluso) {
+    t.esente = registro_iva::Somma(t.esente, T);
+    return;
+  }
   const bool esente = r.Esenzione() != 0;
   if (!esente && !PercentualeIndetraibileValida(p)) {
     percentualiErrate.push_back(reg);
@@ -116,7 +122,6 @@ void CRegistroIVA::Accumula(const tag_RegIVA& reg) {
   }
   const int slot = MeseProgressivi(gUtil.MonthFromDate(r.DataRegistrazione()), trimestrale);
   BlocchiIVA& b = progressivi[slot][{r.Esenzione(), Aliquota(r)}];
-  TotaliRegistroIVA& t = totali;
   if (esente) {
     b.imponibile = registro_iva::Somma(b.imponibile, T);
     t.esente = registro_iva::Somma(t.esente, T);

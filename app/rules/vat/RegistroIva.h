@@ -63,7 +63,8 @@ using ChiaveProgressivo = std::pair<int16_t, double>;
 using ProgressiviRegistro = std::map<int, std::map<ChiaveProgressivo, BlocchiIVA>>;
 
 struct TotaliRegistroIVA {
-  double imponibile = 0, iva = 0, esente = 0;
+  double imponibile = 0, iva = 0;
+  double esente = 0;  // exempt rows and the excluded collection fees
   double imponibile100 = 0, iva100 = 0;
   double imponibile50 = 0, iva50 = 0;  // non-deductible parts
   double imponibile60 = 0, iva60 = 0;

@@ -13,6 +13,7 @@
 #include "DataFiles.h"
 #include "DatiContribuente.h"
 #include "DataGlobals.h"
+#include "ElementoIva.h"
 #include "ExportSink.h"
 #include "FieldText.h"
 #include "FixedRecordWriter.h"
@@ -118,11 +119,23 @@ bool Scansione(const Selezione& sel, std::atomic<int>& running, const std::funct
       fine = scorri.Stato() == 0;
       break;
     }
+    // The movement's collection fees: excluded from the base, they leave
+    // the customer's taxable.
+    double escluse = 0;
     for (const tag_MCO& m : righe) {
       const tag_MovCon r = m.MovCon();
+      if (r.DareAvere() == 'D' && orv::vat::Classe(r) == orv::vat::ClasseImporto::Escluso)
+        escluse = gMath.AdjustDouble(escluse + r.Imponibile());
+    }
+    for (const tag_MCO& m : righe) {
+      tag_MovCon r = m.MovCon();
       const int16_t t = r.TipoMovimento();
       if (!((t == MCO_FATTURA_EMESSA && r.DareAvere() == 'D') || (t == MCO_FATTURA_RICEVUTA && r.DareAvere() == 'A')))
         continue;
+      if (t == MCO_FATTURA_EMESSA && escluse != 0) {
+        r.SetImponibile(gMath.AdjustDouble(r.Imponibile() - escluse));
+        escluse = 0;  // one customer row carries them
+      }
       if (sel.limite > std::fabs(r.Imponibile())) continue;
       if (r.Intracomunitari()) continue;  // the row's exclusion flag
       tag_RecAna a;

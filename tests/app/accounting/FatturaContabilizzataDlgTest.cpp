@@ -1,6 +1,7 @@
-// A sales invoice posted with its collection fees, reopened in the invoice
-// page of the accounting-movement edit and saved there unchanged: the fee
-// stays in the page's summary and totals and in the stored rows.
+// Invoices reopened in the invoice page of the accounting-movement edit and
+// saved there unchanged: a sales invoice posted with its collection fees
+// keeps the fee in the page's summary and totals, and every kind of
+// invoice, posted or entered in the page, keeps every stored row.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include "LetturaMovimenti.h"
 #include "ModalRunner.h"
 #include "PaginaFatture.h"
+#include "RegistrazioniContabili.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -22,9 +24,40 @@ using Fatture = CEditMovimentoContabileFatture;
 class FatturaContabilizzataDlgTest : public ContabilizzazioniTest {
  protected:
   win::ScopedScriptedModalRunner runner_;
+
+  // The movement reopened in the invoice page and saved there unchanged.
+  void SalvaInvariato(int32_t numero) {
+    CEditMovimentoContabile f;
+    f.m_nModo = kModifica;
+    ASSERT_TRUE(LeggiTestataMovimento(numero, &f.m_Movimento));
+    f.show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    auto* memorizza = f.PagFatture()->Item<QAbstractButton>(Fatture::kMemorizza);
+    ASSERT_TRUE(memorizza && memorizza->isEnabled()) << numero;
+    box_.Clear();
+    box_.Answer(win::IDYES);
+    memorizza->click();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'operazione ?"}) << numero;
+  }
 };
 
 double Campo(Fatture* p, int id) { return CZEFInput::FromItem(p, id).GetEditValue(); }
+
+// Every byte as stored but the time stamps of the write.
+void StesseRighe(const std::vector<tag_MCO>& prima, const std::vector<tag_MCO>& dopo, const std::string& nome) {
+  ASSERT_EQ(dopo.size(), prima.size()) << nome;
+  for (size_t i = 0; i < prima.size(); ++i) {
+    tag_MCO a = prima[i], b = dopo[i];
+    for (tag_MCO* r : {&a, &b}) {
+      r->SetDataCreazione(0);
+      r->SetDataModifica(0);
+      r->SetDataRiferimento(0);
+    }
+    size_t diverso = 0;
+    while (diverso < tag_MCO::kSize && a.bytes[diverso] == b.bytes[diverso]) ++diverso;
+    EXPECT_EQ(diverso, tag_MCO::kSize) << nome << ", riga " << i + 1 << ", byte " << diverso;
+  }
+}
 
 TEST_F(FatturaContabilizzataDlgTest, AnInvoiceWithCollectionFeesReopenedAndSavedKeepsItsRowsToTheCent) {
   Mese();
@@ -53,36 +86,103 @@ TEST_F(FatturaContabilizzataDlgTest, AnInvoiceWithCollectionFeesReopenedAndSaved
     EXPECT_EQ(Campo(p, Fatture::kTotImponibile), 152.5);
     EXPECT_EQ(Campo(p, Fatture::kTotIVA), 27.0);
     EXPECT_EQ(Campo(p, Fatture::kTotTotale), f1.Totale());
-    auto* memorizza = p->Item<QAbstractButton>(Fatture::kMemorizza);
-    ASSERT_TRUE(memorizza && memorizza->isEnabled());
-    box_.Clear();
-    box_.Answer(win::IDYES);
-    memorizza->click();
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'operazione ?"});
   }
+  SalvaInvariato(numero);
   std::vector<tag_MCO> dopo;
   ASSERT_TRUE(LeggiMovimento(numero, dopo));
-  ASSERT_EQ(dopo.size(), prima.size());
-  // Every byte as posted but the time stamps of the write and the VAT
-  // causal the page's header (the first stored row) gives the customer's
-  // charge and its balancing row.
-  for (size_t i = 0; i < prima.size(); ++i) {
-    tag_MCO a = prima[i], b = dopo[i];
-    for (tag_MCO* r : {&a, &b}) {
-      r->SetDataCreazione(0);
-      r->SetDataModifica(0);
-      r->SetDataRiferimento(0);
-      if (r->TipoMovimento() != MCO_FATTURA_EMESSA) continue;
-      r->SetAliquotaIVA(0);
-      r->SetCausaleIVA("");
-      r->SetAliquotaCausale(0);
-    }
-    size_t diverso = 0;
-    while (diverso < tag_MCO::kSize && a.bytes[diverso] == b.bytes[diverso]) ++diverso;
-    EXPECT_EQ(diverso, tag_MCO::kSize) << "riga " << i + 1;
-  }
+  StesseRighe(prima, dopo, "spese d'incasso");
   EXPECT_NEAR(Dare(kSocieta, 3), dare, 0.001);
   EXPECT_NEAR(Avere(kSpese, 3), spese, 0.001);
+  EXPECT_DATA_SOUND();
+}
+
+// Every kind of invoice, posted from the sales invoices or entered in the
+// page, saved there unchanged: every row as it was, the customer's or
+// supplier's row and its balancing row without a VAT causal as the
+// posting writes them.
+TEST_F(FatturaContabilizzataDlgTest, EveryKindOfInvoiceSavedUnchangedKeepsEveryRow) {
+  tag_CIV esente;
+  esente.SetCodice("E8");
+  esente.SetDescrizione("Esente art. 8");
+  esente.SetEsenzione(8);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&esente), 1);
+  for (const char* codice : {"RC22", "UE22"}) {
+    tag_CIV c;
+    c.SetCodice(codice);
+    c.SetDescrizione(codice);
+    c.SetAliquota(22);
+    c.SetReverseCharge(codice[0] == 'R');
+    c.SetIntracomunitari(codice[0] == 'U');
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c), 1);
+  }
+  tag_CCO acquisti;
+  acquisti.SetCodice("FA");
+  acquisti.SetDescrizione("Fatture ricevute");
+  acquisti.SetGiornaleContabile('S');
+  acquisti.SetRegistroIVAAcquisti('S');
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&acquisti), 1);
+
+  Mese();  // fees at two rates, split payment, a credit note
+  const tag_FDV ordinaria = Documento(5, Data(21, 3, 2024), kSocieta, 0, " ", {{80, "22", 22, kRicavi22}});
+  const tag_FDV esenti =
+      Documento(6, Data(22, 3, 2024), kSocieta, 0, " ", {{100, "E8", 0, kRicavi22}, {50, "22", 22, kRicavi10}});
+  {
+    // Its first line exempt under article 8, as the causal says.
+    tag_DFV d;
+    d.SetData(esenti.Data());
+    d.SetNumero(esenti.Numero());
+    d.SetRiga(1);
+    ASSERT_EQ(gCommonRecord.GetRecordDettaglioFatturaDiVendita(&d), 1);
+    d.SetEsenzione(8);
+    ASSERT_EQ(gCommonRecord.UpdateRecordDettaglioFatturaDiVendita(&d), 1);
+  }
+  ASSERT_EQ(Posta().status, 9);
+  std::vector<std::pair<std::string, int32_t>> movimenti = {
+      {"spese d'incasso", RigaDi(f1, MCO_FATTURA_EMESSA).Numero()},
+      {"split payment", RigaDi(f2, MCO_FATTURA_EMESSA).Numero()},
+      {"nota di credito", RigaDi(f3, MCO_FATTURA_EMESSA).Numero()},
+      {"ordinaria", RigaDi(ordinaria, MCO_FATTURA_EMESSA).Numero()},
+      {"esente", RigaDi(esenti, MCO_FATTURA_EMESSA).Numero()}};
+
+  // Purchases entered in the page: reverse charge and intra-EU, alone and
+  // after an ordinary group.
+  tag_TabC1 parametri;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&parametri), 1);
+  auto acquisto = [&](const char* nome, CCParArray linee) {
+    tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, Data(25, 3, 2024));
+    t.SetCausale("FA");
+    t.SetDocumento(win::Utf8ToCp1252("Fatt. Città"));
+    cc.GetNextRiferimento(&t);
+    linee.push_back(tag_CPar());
+    tag_TotFat totali;
+    totali.SetCliFor(kFornitore);
+    CMovConArray righe;
+    ASSERT_EQ(orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri, linee,
+                                            nullptr, righe, &totali),
+              orv::accounting::Esito::Ok)
+        << nome;
+    movimenti.push_back({nome, cc.GetLastNumMovCon()});
+  };
+  auto linea = [](const char* codice, double imp) {
+    tag_CIV c;
+    EXPECT_EQ(gCommonRecord.GetRecordCausaleIVA(&c, codice), 1);
+    tag_CPar l = Linea(kCosti, codice, 22, imp, gMath.AdjustDouble(imp * 0.22));
+    l.SetCausaleIVA(c);
+    return l;
+  };
+  acquisto("reverse charge", {linea("RC22", 300)});
+  acquisto("reverse charge e ordinaria", {linea("22", 400), linea("RC22", 300)});
+  acquisto("intracomunitaria", {linea("UE22", 500)});
+  acquisto("intracomunitaria e ordinaria", {linea("22", 200), linea("UE22", 500)});
+
+  for (const auto& [nome, numero] : movimenti) {
+    SCOPED_TRACE(nome);
+    std::vector<tag_MCO> prima, dopo;
+    ASSERT_TRUE(LeggiMovimento(numero, prima));
+    SalvaInvariato(numero);
+    ASSERT_TRUE(LeggiMovimento(numero, dopo));
+    StesseRighe(prima, dopo, nome);
+  }
   EXPECT_DATA_SOUND();
 }
 

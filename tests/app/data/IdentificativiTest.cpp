@@ -37,6 +37,36 @@ TEST(Identificativi, PartitaIVA) {
   EXPECT_EQ(NormalizzaPartitaIVA("ITALIA"), "ITALIA");
 }
 
+// Foreign VAT ids: blanks, dots and dashes go, letters are upper-cased,
+// and the country's VAT prefix is taken off (EL for Greece); the "CHE" of a
+// Swiss UID is the id's own.
+TEST(Identificativi, IdIVAEstero) {
+  struct Estero {
+    const char *testo, *paese, *normale;
+    bool valido;
+  };
+  const Estero casi[] = {
+      {"CHE-123.456.789 MWST", "CH", "CHE123456789MWST", true},
+      {"che 123.456.789", "CH", "CHE123456789", true},
+      {"12-3456789", "US", "123456789", true},
+      {"US12-3456789", "US", "123456789", true},
+      {"EL123456789", "GR", "123456789", true},
+      {"GR123456789", "GR", "GR123456789", true},  // not Greece's VAT prefix
+      {"DE 123 456 789", "DE", "123456789", true},
+      {"ATU12345678", "AT", "U12345678", true},
+      {"FR", "FR", "", false},
+      {"---", "US", "", false},
+      {"1234567890123456789012345678", "US", "1234567890123456789012345678", true},
+      {"12345678901234567890123456789", "US", "12345678901234567890123456789", false},
+      {"Caff\xE8", "US", "CAFF\xE8", false},  // an accented letter is kept, and refused
+  };
+  for (const Estero& c : casi) {
+    const std::string n = NormalizzaIdIVAEstero(c.testo, c.paese);
+    EXPECT_EQ(n, c.normale) << c.testo;
+    EXPECT_EQ(IdIVAEsteroValido(n), c.valido) << c.testo;
+  }
+}
+
 TEST(Identificativi, CodiceFiscale) {
   Tabella("codice fiscale", CodiceFiscaleValido,
           {{"RSSMRA80A01H501U", true},

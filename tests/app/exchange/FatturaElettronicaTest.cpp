@@ -265,8 +265,9 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
   EXPECT_FALSE(Scrivi(base).empty());
 }
 
-// The buyer's VAT id as typed, less only a leading copy of its country
-// code: no letter of the id itself is cut. Every file passes the schema.
+// The buyer's VAT id as typed, less its punctuation and a leading copy of
+// its country's VAT prefix: no letter of the id itself is cut. Every file
+// passes the schema.
 TEST_F(FatturaElettronicaTest, ForeignVatIdLosesOnlyALeadingCopyOfTheCountryCode) {
   tag_FDV f = Documento(D(4, 3, 2024), kEstero, "BB 3060");
   Causale("N32", 2, "N3.2");
@@ -290,6 +291,12 @@ TEST_F(FatturaElettronicaTest, ForeignVatIdLosesOnlyALeadingCopyOfTheCountryCode
       {"GBR", "", "123456789", "GB", "123456789"},
       {"USA", "", "123456789", "US", "123456789"},
       {"USA", "", "US123456789", "US", "123456789"},
+      // Punctuation goes before the checks; Greece's VAT prefix is "EL".
+      {"CHE", "", "CHE-123.456.789", "CH", "CHE123456789"},  // the field holds 16 characters
+      {"USA", "", "12-3456789", "US", "123456789"},
+      {"GRC", "", "EL123456789", "GR", "123456789"},
+      {"GRC", "", "el 094.259.216", "GR", "094259216"},
+      {"FRA", "", "FR 12-345678901", "FR", "12345678901"},
   };
   for (const Caso& c : casi) {
     DatiFatturaXML d = raccolte[0];

@@ -287,7 +287,9 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
     EXPECT_NEAR(l.debito, ContiIVA(m), 0.001);
 
     // Each invoice of the month: its e-invoice summary, its stored summary
-    // and its register rows.
+    // and its register rows. The collection fees the e-invoices declare
+    // excluded (N1) are the register's exempt total, out of its taxable.
+    double escluse = 0;
     for (const DatiFatturaXML& d : Raccogli()) {
       const tag_FDV& h = d.fattura;
       if (gUtil.MonthFromDate(h.Data()) != m) continue;
@@ -306,6 +308,7 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
       for (const orv::exchange::Riepilogo& r : x.riepiloghi) {
         if (r.aliquota == 0) {
           EXPECT_EQ(r.natura, "N1");
+          escluse = gMath.AdjustDouble(escluse + segno * r.imponibile);
         }
         file[r.aliquota] = {segno * r.imponibile, segno * r.imposta};
       }
@@ -326,6 +329,10 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
       EXPECT_NEAR(segno * x.totale, h.Totale(), 0.001);
       EXPECT_NEAR(totaleRegistro, h.Totale(), 0.001);
       EXPECT_NEAR(AddebitoCliente(h), h.Totale(), 0.001);
+    }
+    EXPECT_NEAR(reg[0].totali.esente, escluse, 0.001);
+    if (m == 3) {
+      EXPECT_GT(escluse, 0.0);
     }
   }
 }

@@ -386,6 +386,38 @@ TEST_F(RegistroIvaTest, RegistersWithRowsNotInTheProgressivesAreNamedWithTheirMo
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
 }
 
+// A stored progressive the register no longer gives is said too: a rate
+// whose rows were all deleted after the update (72,00 stored, 22,00 left
+// in the register), and a month left without any row.
+TEST_F(RegistroIvaTest, AStoredProgressiveWithoutItsRowsIsNamed) {
+  const std::string maggio =
+      "Il registro IVA delle vendite di maggio ha movimenti non ancora riportati nei progressivi IVA.";
+  const std::string giugno =
+      "Il registro IVA delle vendite di giugno ha movimenti non ancora riportati nei progressivi IVA.";
+  RegistraFattura(MCO_FATTURA_EMESSA, Data(3, 5, 2024), {L(kRicavi22, "22", 22, 100, 22)});
+  const int32_t dieci = RegistraFattura(MCO_FATTURA_EMESSA, Data(4, 5, 2024), {L(kRicavi10, "10", 10, 500, 50)});
+  const int32_t giugnoSolo = RegistraFattura(MCO_FATTURA_EMESSA, Data(4, 6, 2024), {L(kRicavi22, "22", 22, 10, 2.2)});
+  Aggiorna(REGIVA_VENDITE, 5, 5);
+  Aggiorna(REGIVA_VENDITE, 6, 6);
+  EXPECT_TRUE(ProgressiviNonAggiornati(MesiPeriodoIVA(5, false)).empty());
+  EXPECT_DOUBLE_EQ(CalcolaLiquidazioneIVA(MesiPeriodoIVA(5, false), tag_TabCIVA()).vendite, 72.0);
+  for (int32_t n : {dieci, giugnoSolo}) {
+    tag_MovCon r;
+    r.SetNumero(n);
+    ASSERT_EQ(orv::accounting::CancellaMovimento(&r), 1);
+  }
+  EXPECT_DOUBLE_EQ(Registro(REGIVA_VENDITE, 5, 5).totali.ivaLiquidazione, 22.0);
+  EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(5, false)), std::vector<std::string>{maggio});
+  EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(6, false)), std::vector<std::string>{giugno});
+  EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(13, false)), (std::vector<std::string>{maggio, giugno}));
+  // Updated again, the register and the progressives agree.
+  Aggiorna(REGIVA_VENDITE, 5, 5);
+  Aggiorna(REGIVA_VENDITE, 6, 6);
+  EXPECT_TRUE(ProgressiviNonAggiornati(MesiPeriodoIVA(13, false)).empty());
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(RegistroIvaTest, UpdateWritesTheCollectedSlotAndTheSettlementAgrees) {
   Anno();
   AggiornaAnno(false);

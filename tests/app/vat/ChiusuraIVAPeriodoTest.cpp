@@ -22,13 +22,32 @@ namespace {
 
 class ChiusuraIVAPeriodoTest : public ContabilitaFixture {
  protected:
-  static void Progressivo(int16_t tipo, int mese, double iva, double aliquota = 22) {
-    tag_PIV p;
-    p.SetTipoIVA(tipo);
-    p.SetAliquota(aliquota);
-    p.SetImponibile(mese - 1, iva * 5);
-    p.SetIva(mese - 1, iva);
-    ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PIV], &p, "test"), 0);
+  // A movement of the register with that VAT in the month, and the
+  // register's progressives of the month updated: they agree.
+  void Progressivo(int16_t tipo, int mese, double iva, double aliquota = 22) {
+    const char* causale = aliquota == 22 ? "22" : "10";
+    const double data = Data(10, mese, 2024);
+    if (tipo == REGIVA_CORRISPETTIVI) {
+      tag_MovCon t = Modello(MCO_CORRISPETTIVI, data);
+      tag_MCor cor;
+      cor.SetContoDare(kCassa);
+      cor.SetContoAvere(kRicavi22);
+      cor.SetContoIVA(kIVAVendite);
+      cor.SetTotale(iva * 6);
+      cor.SetImponibile(iva * 5);
+      cor.SetImportoIVA(iva);
+      cor.SetCodiceCausaleIVA(causale);
+      cor.SetAliquota(aliquota);
+      CMovConArray righe;
+      cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, righe);
+      ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 1);
+    } else {
+      RegistraFattura(tipo == REGIVA_VENDITE ? MCO_FATTURA_EMESSA : MCO_FATTURA_RICEVUTA, data,
+                      {Linea(tipo == REGIVA_VENDITE ? kRicavi22 : kCosti, causale, aliquota, iva * 5, iva)});
+    }
+    CRegistroIVA r;
+    ASSERT_EQ(r.Raccogli(tipo, mese, mese, false), CRegistroIVA::COMPLETO);
+    ASSERT_EQ(AggiornaProgressiviIVA(r), 1);
   }
   void Crediti(int mese, double credito) {
     tag_TabCIVA c;

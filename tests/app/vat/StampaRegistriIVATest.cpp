@@ -7,10 +7,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "BilanciContabili.h"
 #include "ContabilitaFixture.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "ReportList.h"
+#include "SpesometroQuadri.h"
 #include "StampaRegistriIVA.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -257,6 +259,78 @@ TEST_F(StampaRegistriIVATest, TheSummaryShowsEveryAmountAndAlwaysItsTotals) {
   ASSERT_NE(primo, std::string::npos) << p;
   EXPECT_NE(p.find("1.234,50", primo + 1), std::string::npos) << p;
   EXPECT_NE(p.find("FC"), std::string::npos) << p;
+  EXPECT_DATA_SOUND();
+}
+
+// Collection fees are excluded from the VAT base: the register prints them
+// in the exempt column by their name, its "Imponibile" and the customer's
+// taxable leave them out, the exempt amounts and every total keep them;
+// the customer situation and the spesometro read the same figures, and no
+// row is posted on the VAT account for them.
+TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
+  tag_MovCon t = Modello(MCO_FATTURA_EMESSA, Data(3, 5, 2024));
+  cc.GetNextRiferimento(&t);
+  CCParArray linee = {Linea(kRicavi22, "22", 22, 201.8, 44.4), tag_CPar()};
+  CTipIVAArray riepilogo;
+  tag_TotFat totali;
+  totali.SetCliFor(kCliente);
+  cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+  cc.AggiungiSpeseIncasso(5, kRicavi10, "1", linee, riepilogo, &totali);
+  EXPECT_DOUBLE_EQ(totali.Totale(), 251.2);
+  CMovConArray righe;
+  ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
+  for (const tag_MovCon& r : righe)
+    if (r.Conto() == kIVAVendite) EXPECT_NE(r.ImportoAvere(), 0.0) << "riga " << r.Riga();
+
+  StampanteDiProva stampante;
+  CStampaRegistriIVA d;
+  d.m_nTipoRegistro = REGIVA_VENDITE;
+  d.show();
+  Periodo(d, 5);
+  d.OnElabora();
+  const TotaliRegistroIVA& tot = d.Registro().totali;
+  EXPECT_DOUBLE_EQ(tot.imponibile, 201.8);
+  EXPECT_DOUBLE_EQ(tot.iva, 44.4);
+  EXPECT_DOUBLE_EQ(tot.esente, 5.0);
+  EXPECT_DOUBLE_EQ(gMath.AdjustDouble(tot.imponibile + tot.iva + tot.esente), totali.Totale());
+  ASSERT_EQ(d.Registro().righe.size(), 2u);
+  EXPECT_EQ(d.Lista()->GetItemText(1, 11), "Escluse art. 15");
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string righeStampate = pdfcheck::Text(stampante.printers.jobFiles[0], 1);
+  const std::string sommario = pdfcheck::Text(stampante.printers.jobFiles[0], 2);
+  EXPECT_NE(righeStampate.find("Escluse art. 15"), std::string::npos) << righeStampate;
+  EXPECT_NE(righeStampate.find("251,20"), std::string::npos) << righeStampate;  // the register total keeps them
+  EXPECT_NE(righeStampate.find("201,80"), std::string::npos) << righeStampate;
+  EXPECT_EQ(righeStampate.find("206,80"), std::string::npos) << righeStampate;
+  EXPECT_NE(sommario.find("201,80"), std::string::npos) << sommario;
+  EXPECT_EQ(sommario.find("206,80"), std::string::npos) << sommario;
+  EXPECT_NE(sommario.find("Escluse art. 15"), std::string::npos) << sommario;
+
+  // The customer's counters, its situation and the spesometro.
+  tag_RecAna cliente;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&cliente, 0, kCliente), 1);
+  EXPECT_DOUBLE_EQ(cliente.Imponibile(), 201.8);
+  EXPECT_DOUBLE_EQ(cliente.ImportoIVA(), 44.4);
+  EXPECT_DOUBLE_EQ(cliente.Esente(), 5.0);
+  std::atomic<int> running{1};
+  std::vector<tag_SitClFo> situazione;
+  ASSERT_TRUE(ElaboraSituazione(
+      {0, Data(1, 1, 2024), Data(31, 12, 2024)}, running, [&](const tag_SitClFo& r) { situazione.push_back(r); },
+      [] {}));
+  ASSERT_EQ(situazione.size(), 1u);
+  EXPECT_DOUBLE_EQ(situazione[0].Imponibile, 201.8);
+  EXPECT_DOUBLE_EQ(situazione[0].Esente, 5.0);
+  EXPECT_DOUBLE_EQ(situazione[0].Totale, 251.2);
+  std::vector<orv::vat::RigaSpesometro> spesometro;
+  running = 1;
+  orv::vat::Selezione sel;
+  ASSERT_TRUE(orv::vat::Scansione(
+      sel, running, [&](const orv::vat::RigaSpesometro& r) { spesometro.push_back(r); }, nullptr));
+  ASSERT_EQ(spesometro.size(), 1u);
+  EXPECT_DOUBLE_EQ(spesometro[0].imponibile, 201.8);
+  EXPECT_DOUBLE_EQ(spesometro[0].iva, 44.4);
   EXPECT_DATA_SOUND();
 }
 
