@@ -5,6 +5,7 @@
 
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
+#include "DaPagare.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
@@ -58,6 +59,49 @@ TEST(ScadenzeRegoleTest, PaidAmountOfEachPaymentKind) {
     SCOPED_TRACE(::testing::PrintToString(c.pagamenti));
     EXPECT_DOUBLE_EQ(CCommonFDV::CalcPagato(c.tipo, c.totale, c.pagamenti.data(), c.pagamenti.size()), c.pagato);
   }
+}
+
+TEST(ScadenzeRegoleTest, WhatAnInvoiceAndADueDateAskTheDebtor) {
+  // 200,00 + 44,00 VAT + 2,00 fee: the body of a split payment pays 202,00.
+  struct Case {
+    int32_t flagsFattura, flagsCliente;
+    double atteso;
+  } cases[] = {
+      {0, 0, 246},
+      {FDV_PA, 0, 202},
+      {0, ANA_SPLIT_PAYMENT, 202},
+      {0, ANA_CLIENTE_PA, 202},
+      {FDV_ACCOMPAGNATORIA, 0, 246},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flagsFattura) + "/" + std::to_string(c.flagsCliente));
+    tag_FDV f;
+    f.SetImponibile(200);
+    f.SetIVA(44);
+    f.SetSpeseIncasso(2);
+    f.SetTotale(246);
+    f.SetFlags(c.flagsFattura);
+    EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareFattura(f, c.flagsCliente), c.atteso);
+  }
+  tag_SCL s;
+  s.SetImponibile(100.10);
+  s.SetIVA(0.20);
+  s.SetSpeseIncasso(1.00);
+  EXPECT_EQ(orv::scadenze::DaPagareScadenza(s), 101.30);  // no floating noise
+
+  // A purchase: the self-assessed VAT of a reverse-charge or intra-EU
+  // element is not paid to the supplier; an ordinary one's is.
+  std::vector<tag_TipIVA_T> riepilogo(3);
+  riepilogo[0].SetImponibile(500);
+  riepilogo[0].SetImportoIVA(110);
+  riepilogo[0].SetReverseCharge(1);
+  riepilogo[1].SetImponibile(300);
+  riepilogo[1].SetImportoIVA(66);
+  riepilogo[1].SetIntracomunitari(1);
+  riepilogo[2].SetImponibile(100);
+  riepilogo[2].SetImportoIVA(22);
+  EXPECT_DOUBLE_EQ(orv::scadenze::IvaAutoliquidata(riepilogo), 176);
+  EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareAcquisto(1098, riepilogo), 922);
 }
 
 class ScadenzeTest : public ContabilitaFixture {
