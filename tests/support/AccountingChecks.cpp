@@ -4,8 +4,9 @@
 // sub-accounts, and no VAT-register reference used by two movements;
 // each account's and ledger's monthly slots and each account's yearly VAT
 // counters equal to what its rows post; the supplier due dates of a
-// purchase movement adding up to its taxable and VAT, and none without
-// its movement.
+// purchase movement adding up to its taxable and to what the movement
+// leaves owed to the supplier (the self-assessed VAT of reverse charge and
+// intra-EU purchases not among it), and none without its movement.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "Btrieve.h"
 #include "DataChecker.h"
@@ -195,8 +197,8 @@ void CheckProgressivi(Problems& out) {
 void CheckScadenzeFornitori(Problems& out) {
   using Chiave = std::tuple<int32_t, double, int32_t>;
   struct Acquisto {
-    int32_t numero;
-    double imponibile, iva;
+    int32_t numero = 0;
+    double imponibile = 0, chiesto = 0;
   };
   std::map<Chiave, Acquisto> acquisti;
   unsigned char lowest[KEY_BUFFER_SIZE] = {};
@@ -204,11 +206,24 @@ void CheckScadenzeFornitori(Problems& out) {
   const int16_t r = std::numeric_limits<int16_t>::min();
   std::memcpy(lowest, &n, 4);
   std::memcpy(lowest + 4, &r, 2);
+  // Movement -> (supplier, what the movement leaves owed to it).
+  std::map<int32_t, std::pair<int32_t, double>> saldi;
+  std::vector<tag_MCO> righe;
   ForEachFromKey<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
+    righe.push_back(m);
     if (m.TipoMovimento() != MCO_FATTURA_RICEVUTA || m.DareAvere() != 'A' || m.Conto() == 0) return;
-    acquisti[{m.Conto(), m.DataDocumento(), m.Riferimento()}] = {m.Numero(), m.Imponibile(), m.ImportoIVA()};
+    acquisti[{m.Conto(), m.DataDocumento(), m.Riferimento()}] = {m.Numero(), m.Imponibile(), 0};
+    saldi[m.Numero()] = {m.Conto(), 0};
   });
-  std::map<Chiave, std::pair<double, double>> somme;
+  // The supplier's balance within the movement, by the rules of the totals.
+  for (const tag_MCO& m : righe) {
+    auto it = saldi.find(m.Numero());
+    if (it == saldi.end() || m.Conto() != it->second.first) continue;
+    if (m.DareAvere() == 'A' && m.TipoMovimento() != MCO_IVA_ACQUISTI) it->second.second += m.ImportoAvere();
+    if (m.DareAvere() == 'D' && m.TipoMovimento() != MCO_IVA_VENDITE) it->second.second -= m.ImportoDare();
+  }
+  for (auto& [c, a] : acquisti) a.chiesto = saldi[a.numero].second;
+  std::map<Chiave, std::array<double, 2>> somme;  // taxable, taxable + VAT + fees
   // Key 0 of ScaFor begins with the due date, a double: from the lowest.
   const double minimo = -std::numeric_limits<double>::max();
   unsigned char k[KEY_BUFFER_SIZE] = {};
@@ -225,14 +240,15 @@ void CheckScadenzeFornitori(Problems& out) {
                            gUtil.Format10D(s.DataFattura()).c_str(), s.NumeroFattura()));
       return;
     }
-    somme[c].first += s.Imponibile();
-    somme[c].second += s.IVA();
+    somme[c][0] += s.Imponibile();
+    somme[c][1] += s.Imponibile() + s.IVA() + s.SpeseIncasso();
   });
   for (const auto& [c, s] : somme) {
     const Acquisto& a = acquisti[c];
-    if (Differ(s.first, a.imponibile) || Differ(s.second, a.iva))
-      out.push_back(Format("movimento %d: scadenze fornitore %.2f + %.2f, movimento %.2f + %.2f", a.numero, s.first,
-                           s.second, a.imponibile, a.iva));
+    if (Differ(s[0], a.imponibile) || Differ(s[1], a.chiesto))
+      out.push_back(Format("movimento %d: scadenze fornitore %.2f (imponibile %.2f), il fornitore chiede %.2f "
+                           "(imponibile %.2f)",
+                           a.numero, s[1], s[0], a.chiesto, a.imponibile));
   }
 }
 

@@ -22,12 +22,14 @@ double DaPagareFattura(const tag_FDV& f, int32_t flagsCliente) {
   return gMath.AdjustDouble(f.Totale() - IvaNonDovuta(f, flagsCliente));
 }
 
-double DaPagareFattura(const tag_FDV& f) {
+double IvaNonDovuta(const tag_FDV& f) {
   tag_RecAna a;
   a.SetNumero(f.Cliente());
   const int32_t flags = f.Cliente() != 0 && gCommonRecord.CheckRecordAnagrafica(&a, 0) ? a.Flags() : 0;
-  return DaPagareFattura(f, flags);
+  return IvaNonDovuta(f, flags);
 }
+
+double DaPagareFattura(const tag_FDV& f) { return gMath.AdjustDouble(f.Totale() - IvaNonDovuta(f)); }
 
 double IvaAutoliquidata(const std::vector<tag_TipIVA_T>& riepilogo) {
   double iva = 0.0;

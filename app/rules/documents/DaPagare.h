@@ -33,12 +33,14 @@ bool ScissionePagamenti(const tag_FDV& f, int32_t flagsCliente);
 // The VAT of the invoice that the customer does not pay to the firm: all
 // of it under split payment, else none.
 double IvaNonDovuta(const tag_FDV& f, int32_t flagsCliente);
+// The same, with the flags of the invoice's customer as stored (none when
+// the customer is missing).
+double IvaNonDovuta(const tag_FDV& f);
 // What the whole sales invoice asks the customer: its total with the fees,
 // less the VAT it does not pay to the firm. The due dates of the invoice
 // add up to it; a bank receipt is paid when this much is collected.
 double DaPagareFattura(const tag_FDV& f, int32_t flagsCliente);
-// The same, with the flags of the invoice's customer as stored (none when
-// the customer is missing).
+// The same, with the flags of the invoice's customer as stored.
 double DaPagareFattura(const tag_FDV& f);
 
 // The VAT the firm self-assesses on a purchase: that of the VAT elements

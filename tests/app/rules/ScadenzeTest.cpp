@@ -223,6 +223,53 @@ TEST_F(ScadenzeTest, BankReceiptInstalmentsAtMonthEndCarryTheChargesAndAddUp) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(ScadenzeTest, SplitPaymentDueDatesHoldNoVATAndTheirFees) {
+  // 200,00 + 44,00 VAT of a split-payment customer, bank receipts with a
+  // fee of 2,50 each: the bank is asked 100,00 + 2,50 twice.
+  tag_RecAna c = Leggi(kCliente);
+  c.SetFlags(ANA_SPLIT_PAYMENT);
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&c), 1);
+  tag_FDV f = Fattura(8, kCliente, "RB 30/60 FM");
+  f.SetImponibile(200);
+  f.SetIVA(44);
+  f.SetSpeseIncasso(5);
+  f.SetTotale(249);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&f), 1);
+  EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareFattura(f), 205);
+  ASSERT_EQ(fdv.GeneraScadenzeCliente(&f), 1);
+  EXPECT_DOUBLE_EQ(f.SpeseIncasso(), 5);
+  auto s = Scadenze(PB_SCL, f);
+  ASSERT_EQ(s.size(), 2u);
+  for (const tag_SCL& x : s) {
+    EXPECT_DOUBLE_EQ(x.Imponibile(), 100);
+    EXPECT_DOUBLE_EQ(x.IVA(), 0);
+    EXPECT_DOUBLE_EQ(x.SpeseIncasso(), 2.5);
+    EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareScadenza(x), 102.5);
+    EXPECT_DOUBLE_EQ(x.IVAFattura(), 0);
+    EXPECT_DOUBLE_EQ(x.TotaleFattura(), 205);
+  }
+  // A bank receipt is paid with what the invoice asks; taken back whole,
+  // nothing is paid.
+  ASSERT_EQ(fdv.AggPagatoFDV(&f), 1);
+  EXPECT_DOUBLE_EQ(f.Pagato(), 205);
+  Paga(f, 1, -102.5);
+  ASSERT_EQ(fdv.AggPagatoFDV(&f), 1);
+  EXPECT_DOUBLE_EQ(f.Pagato(), 102.5);
+
+  // The same invoice marked for a public administration, its customer
+  // plain: the same due dates.
+  c.SetFlags(0);
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&c), 1);
+  f.SetFlags(FDV_PA);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&f), 1);
+  ASSERT_EQ(fdv.DelScadenzeCliente(&f), 1);
+  ASSERT_EQ(fdv.GeneraScadenzeCliente(&f), 1);
+  s = Scadenze(PB_SCL, f);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareScadenza(s[0]) + orv::scadenze::DaPagareScadenza(s[1]), 205);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(ScadenzeTest, InstalmentsOfOneDayMakeOneRecordAndTheRebuildKeepsOtherNames) {
   // 30 and 40 days end of month from 15 January both fall on 29 February.
   tag_FDV f = Fattura(3, kCliente, "BB 30/40 FM");
