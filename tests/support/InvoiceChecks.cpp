@@ -17,7 +17,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -28,7 +27,6 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
-#include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
 #include "RecordsMagazzino.h"
@@ -90,31 +88,14 @@ bool ConRate(const tag_FDV& h) {
 
 }  // namespace
 
-// The VAT of the invoice its customer does not pay to the firm: all of it
-// for a public-administration invoice or a P.A. or split-payment customer.
-double IvaNonDovuta(const tag_FDV& h) {
-  tag_RecAna a;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  const int32_t n = h.Cliente();
-  std::memcpy(key, &n, 4);
-  const int32_t flags = gBtFile.GetEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1) == 0 ? a.Flags() : 0;
-  return (h.Flags() & FDV_PA) || (flags & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) ? h.IVA() : 0.0;
-}
-
-// What the invoice asks its customer: its total less the VAT not paid.
-double Chiesto(const tag_FDV& h) { return h.Totale() - IvaNonDovuta(h); }
+double IvaNonDovuta(const tag_FDV& h) { return checker::IvaNonDovuta(h, checker::FlagsNome(h.Cliente())); }
+double Chiesto(const tag_FDV& h) { return checker::Chiesto(h, checker::FlagsNome(h.Cliente())); }
 
 // The invoice of an earlier year, read from that year's folder: the due
 // dates a new year carries answer to it.
 bool FatturaDellAnno(double data, int32_t numero, tag_FDV* f) {
-  const int anno = gUtil.YearFromDate(data);
-  if (anno >= gEsercizio || gDirAzienda.empty()) return false;
-  const std::string path = DataFilePath(win::Format("%s/%d", gDirAzienda.c_str(), anno), "FDV_INT");
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec) || path.size() >= BT_FILENAME_SIZE) return false;
-  tag_BTRVFilePrm prm{};
-  std::memcpy(prm.FileName, path.c_str(), path.size() + 1);
-  if (gBtFile.OpenFile(&prm, 0, nullptr, 1) != 0) return false;
+  tag_BTRVFilePrm prm;
+  if (!checker::ApriFileDellAnno(gUtil.YearFromDate(data), "FDV_INT", &prm)) return false;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, &data, 8);
   std::memcpy(key + 8, &numero, 4);
