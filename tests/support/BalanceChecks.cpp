@@ -2,9 +2,12 @@
 // customer: what its invoices ask (the total less the VAT a public
 // administration or a split-payment customer does not pay) less what they
 // have been paid (the payment summary's figure) equals the balance of its
-// account, when every invoice and payment of it is posted and every row of
-// its account comes from them (invoices of this year only: an earlier
-// year's are in that year's ledger). Per supplier with due dates: what its due
+// account, when every invoice (with lines, of this year: an earlier year's
+// is in that year's ledger) and payment of it is posted and every row of
+// its account comes from them. A bank-receipt invoice is paid by its
+// receipts, what it asks, and its payments and returns on top, as the
+// ledger moves them (the stored paid amount says the same unless a payment
+// came before a return). Per supplier with due dates: what its due
 // dates ask less what was paid to it outside its purchase movements equals
 // its balance, when every purchase movement of it has due dates.
 #include <cmath>
@@ -89,14 +92,27 @@ void CheckResidui(Problems& out) {
   // account at the posting: nothing to compare then.
   std::map<int32_t, Cliente> clienti;
   if (!gParametriFatturazione.RiBaNonPagate()) {
+    std::set<Fattura> conRighe;
+    checker::ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) { conRighe.insert({r.Data(), r.Numero()}); });
+    std::map<Fattura, double> pagamenti;
+    checker::ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) {
+      pagamenti[{p.DataFattura(), p.NumeroFattura()}] += p.Importo();
+    });
     checker::ForEach<tag_FDV>(PB_FDV, [&](const tag_FDV& f) {
       if (f.Flags() & FDV_BUONO_CONSEGNA) return;
       Cliente& c = clienti[f.Cliente()];
-      // An invoice of an earlier year was posted in that year's ledger.
-      if (!(f.Flags() & FDV_CONTABILIZZATA) || gUtil.YearFromDate(f.Data()) != gEsercizio) c.confrontabile = false;
+      if (!(f.Flags() & FDV_CONTABILIZZATA) || gUtil.YearFromDate(f.Data()) != gEsercizio ||
+          !conRighe.count({f.Data(), f.Numero()}))
+        c.confrontabile = false;
       auto a = nomi.find(f.Cliente());
-      c.chiesto += checker::Chiesto(f, a == nomi.end() ? 0 : a->second.Flags());
-      c.pagato += f.Pagato();
+      const double chiesto = checker::Chiesto(f, a == nomi.end() ? 0 : a->second.Flags());
+      c.chiesto += chiesto;
+      tag_PGM pgm;
+      unsigned char key[KEY_BUFFER_SIZE] = {};
+      std::memcpy(key, f.PagamentoPtr(), 16);
+      const bool riba =
+          gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, 1) == 0 && pgm.Tipo() == PGM_RICEVUTA_BANCARIA;
+      c.pagato += riba ? chiesto + pagamenti[{f.Data(), f.Numero()}] : f.Pagato();
       c.fatture.insert({f.Data(), f.Numero()});
     });
     std::map<Fattura, int32_t> clienteDi;
