@@ -4,8 +4,9 @@
 // sub-accounts, and no VAT-register reference used by two movements;
 // each account's and ledger's monthly slots and each account's yearly VAT
 // counters equal to what its rows post; the supplier due dates of a
-// purchase movement adding up to its taxable and VAT, and none without
-// its movement.
+// purchase movement adding up to its taxable and to what the movement
+// leaves owed to the supplier (the self-assessed VAT of reverse charge and
+// intra-EU purchases not among it), and none without its movement.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,8 +15,10 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "Btrieve.h"
+#include "CheckRecords.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
@@ -197,26 +200,55 @@ void CheckProgressivi(Problems& out) {
   }
 }
 
-// Supplier due dates against the purchase movements they belong to: keyed
-// by supplier, document date and purchases-register reference.
-void CheckScadenzeFornitori(Problems& out) {
-  using Chiave = std::tuple<int32_t, double, int32_t>;
-  struct Acquisto {
-    int32_t numero;
-    double imponibile, iva;
-  };
-  std::map<Chiave, Acquisto> acquisti;
-  unsigned char lowest[KEY_BUFFER_SIZE] = {};
+// The purchase movements of a movements file, keyed by supplier, document
+// date and purchases-register reference: their number, taxable and what
+// each leaves owed to the supplier (its balance within the movement, by
+// the rules of the totals: the self-assessed VAT debited back).
+using ChiaveAcquisto = std::tuple<int32_t, double, int32_t>;
+struct Acquisto {
+  int32_t numero = 0;
+  double imponibile = 0, chiesto = 0;
+  bool precedente = false;
+};
+void LeggiAcquisti(tag_BTRVFilePrm* prm, bool precedente, std::map<ChiaveAcquisto, Acquisto>& acquisti) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
   const int32_t n = std::numeric_limits<int32_t>::min();
   const int16_t r = std::numeric_limits<int16_t>::min();
-  std::memcpy(lowest, &n, 4);
-  std::memcpy(lowest + 4, &r, 2);
-  ForEachFromKey<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
-    if (m.TipoMovimento() != MCO_FATTURA_RICEVUTA || m.DareAvere() != 'A' || m.Conto() == 0) return;
-    acquisti[{m.Conto(), m.DataDocumento(), m.Riferimento()}] = {m.Numero(), m.Imponibile(), m.ImportoIVA()};
-  });
-  std::map<Chiave, std::pair<double, double>> somme;
+  std::memcpy(key, &n, 4);
+  std::memcpy(key + 4, &r, 2);
+  std::vector<tag_MCO> righe;
+  tag_MCO m;
+  int status = gBtFile.GetGreaterEqualRec(prm, &m, key, 0, nullptr, 1);
+  while (status == 0) {
+    righe.push_back(m);
+    status = gBtFile.GetGreaterRec(prm, &m, key, 0, nullptr, 1);
+  }
+  std::map<int32_t, std::pair<int32_t, double>> saldi;  // movement -> (supplier, owed)
+  for (const tag_MCO& x : righe)
+    if (x.TipoMovimento() == MCO_FATTURA_RICEVUTA && x.DareAvere() == 'A' && x.Conto() != 0)
+      saldi[x.Numero()] = {x.Conto(), 0};
+  for (const tag_MCO& x : righe) {
+    auto it = saldi.find(x.Numero());
+    if (it == saldi.end() || x.Conto() != it->second.first) continue;
+    if (x.DareAvere() == 'A' && x.TipoMovimento() != MCO_IVA_ACQUISTI) it->second.second += x.ImportoAvere();
+    if (x.DareAvere() == 'D' && x.TipoMovimento() != MCO_IVA_VENDITE) it->second.second -= x.ImportoDare();
+  }
+  for (const tag_MCO& x : righe)
+    if (x.TipoMovimento() == MCO_FATTURA_RICEVUTA && x.DareAvere() == 'A' && x.Conto() != 0)
+      acquisti[{x.Conto(), x.DataDocumento(), x.Riferimento()}] = {x.Numero(), x.Imponibile(), saldi[x.Numero()].second,
+                                                                   precedente};
+}
+
+// Supplier due dates against the purchase movements they belong to; those
+// a new year carries against the movements of the year before.
+void CheckScadenzeFornitori(Problems& out) {
+  if (gPB[PB_MCO].FileName[0] == '\0') return;
+  std::map<ChiaveAcquisto, Acquisto> acquisti, precedenti;
+  LeggiAcquisti(&gPB[PB_MCO], false, acquisti);
+  bool letti = false;
+  std::map<ChiaveAcquisto, std::array<double, 2>> somme;  // taxable, taxable + VAT + fees
   // Key 0 of ScaFor begins with the due date, a double: from the lowest.
+  const int32_t n = std::numeric_limits<int32_t>::min();
   const double minimo = -std::numeric_limits<double>::max();
   unsigned char k[KEY_BUFFER_SIZE] = {};
   std::memcpy(k, &minimo, 8);
@@ -226,20 +258,34 @@ void CheckScadenzeFornitori(Problems& out) {
   std::memcpy(k + 14, &minimo, 8);
   std::memcpy(k + 22, &n, 4);
   ForEachFromKey<tag_SCL>(PB_SFO, k, 26, [&](const tag_SCL& s) {
-    const Chiave c{s.Cliente(), s.DataFattura(), s.NumeroFattura()};
+    const ChiaveAcquisto c{s.Cliente(), s.DataFattura(), s.NumeroFattura()};
     if (!acquisti.count(c)) {
-      out.push_back(Format("scadenza fornitore %d del %s n. %d: nessun movimento di acquisto", s.Cliente(),
-                           gUtil.Format10D(s.DataFattura()).c_str(), s.NumeroFattura()));
-      return;
+      if (!letti) {
+        letti = true;
+        tag_BTRVFilePrm prm;
+        if (checker::ApriFileDellAnno(gEsercizio - 1, "Mov_Con", &prm)) {
+          LeggiAcquisti(&prm, true, precedenti);
+          gBtFile.CloseFile(&prm, 1);
+        }
+      }
+      auto p = precedenti.find(c);
+      if (p == precedenti.end()) {
+        out.push_back(Format("scadenza fornitore %d del %s n. %d: nessun movimento di acquisto", s.Cliente(),
+                             gUtil.Format10D(s.DataFattura()).c_str(), s.NumeroFattura()));
+        return;
+      }
+      acquisti.insert(*p);
     }
-    somme[c].first += s.Imponibile();
-    somme[c].second += s.IVA();
+    somme[c][0] += s.Imponibile();
+    somme[c][1] += s.Imponibile() + s.IVA() + s.SpeseIncasso();
   });
   for (const auto& [c, s] : somme) {
     const Acquisto& a = acquisti[c];
-    if (Differ(s.first, a.imponibile) || Differ(s.second, a.iva))
-      out.push_back(Format("movimento %d: scadenze fornitore %.2f + %.2f, movimento %.2f + %.2f", a.numero, s.first,
-                           s.second, a.imponibile, a.iva));
+    if (Differ(s[0], a.imponibile) || Differ(s[1], a.chiesto))
+      out.push_back(Format("movimento %d%s: scadenze fornitore %.2f (imponibile %.2f), il fornitore chiede %.2f "
+                           "(imponibile %.2f)",
+                           a.numero, a.precedente ? " (esercizio precedente)" : "", s[1], s[0], a.chiesto,
+                           a.imponibile));
   }
 }
 
@@ -252,4 +298,5 @@ void CheckAccounting(Problems& out) {
   CheckScadenzeFornitori(out);
   CheckChiusura(out);
   CheckPostings(out);
+  CheckResidui(out);
 }

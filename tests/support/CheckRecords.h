@@ -19,6 +19,8 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
+#include "RecordsAnagrafica.h"
+#include "RecordsDocumenti.h"
 #include "RecordsMagazzino.h"
 #include "ZEFBtFile.h"
 
@@ -38,6 +40,33 @@ void ForEach(int pb, Visit visit) {
 
 inline double Cent(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0; }
 inline bool Diverso(double a, double b, double tol) { return std::fabs(a - b) > tol; }
+
+// A data file of an earlier year of the company opened into prm,
+// silently; false when there is none. The caller closes it.
+inline bool ApriFileDellAnno(int anno, const char* nome, tag_BTRVFilePrm* prm) {
+  if (anno >= gEsercizio || gDirAzienda.empty()) return false;
+  const std::string path = DataFilePath(win::Format("%s/%d", gDirAzienda.c_str(), anno), nome);
+  if (path.size() >= BT_FILENAME_SIZE) return false;
+  *prm = tag_BTRVFilePrm{};
+  std::memcpy(prm->FileName, path.c_str(), path.size() + 1);
+  return gBtFile.OpenFile(prm, 0, nullptr, 1) == 0;
+}
+
+// The flags of a names record as stored (0 when missing).
+inline int32_t FlagsNome(int32_t numero) {
+  tag_RecAna a;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, &numero, 4);
+  return gBtFile.GetEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1) == 0 ? a.Flags() : 0;
+}
+// The VAT of a sales invoice its customer does not pay to the firm: all of
+// it for a public-administration invoice or a P.A. or split-payment
+// customer.
+inline double IvaNonDovuta(const tag_FDV& h, int32_t flagsCliente) {
+  return (h.Flags() & FDV_PA) || (flagsCliente & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) ? h.IVA() : 0.0;
+}
+// What a sales invoice asks its customer: its total less that VAT.
+inline double Chiesto(const tag_FDV& h, int32_t flagsCliente) { return h.Totale() - IvaNonDovuta(h, flagsCliente); }
 
 // The stock movement (numero, riga) into m; false when missing.
 inline bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {

@@ -26,6 +26,9 @@ void CheckChiusura(Problems& out);
 // Part of CheckAccounting: posted marks of invoices and payments against
 // their movements, one bank-receipt movement per due date.
 void CheckPostings(Problems& out);
+// Part of CheckAccounting: per customer and per supplier, what its
+// invoices (due dates) ask less what was paid against its account.
+void CheckResidui(Problems& out);
 // VAT progressives: no empty record; every slot with amounts equal to
 // the registers of its month or quarter.
 void CheckVat(Problems& out);

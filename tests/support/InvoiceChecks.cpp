@@ -5,8 +5,11 @@
 // delivery note naming the note's movement; each line's amount as its
 // quantity, price and percentages give (a line made from a note: as the
 // note's header gives it, unless edited here); due dates that add up to the
-// invoice's taxable and VAT and belong to a stored invoice of their
-// customer, and an invoice with lines whose payment type has instalments
+// invoice's taxable and the VAT its customer pays (none under split
+// payment or for a public administration) and, with the fees, to what the
+// invoice asks, and belong to a stored invoice of their customer (the
+// due dates carried into a new year to the invoice of the year they came
+// from), and an invoice with lines whose payment type has instalments
 // with its due dates (unless it keeps none); the paid amount of invoices with lines as their payments give;
 // series counters never behind a number already given; delivery notes
 // invoiced only by stored invoices, and a note an invoice line was made
@@ -29,6 +32,7 @@
 #include "RecordsMagazzino.h"
 #include "RecordsTabelle.h"
 #include "ZEFBtFile.h"
+#include "ZEFUtil.h"
 
 using checker::Cent;
 using checker::Diverso;
@@ -83,6 +87,36 @@ bool ConRate(const tag_FDV& h) {
 }
 
 }  // namespace
+
+double IvaNonDovuta(const tag_FDV& h) { return checker::IvaNonDovuta(h, checker::FlagsNome(h.Cliente())); }
+double Chiesto(const tag_FDV& h) { return checker::Chiesto(h, checker::FlagsNome(h.Cliente())); }
+
+// The invoice of an earlier year, read from that year's folder: the due
+// dates a new year carries answer to it.
+bool FatturaDellAnno(double data, int32_t numero, tag_FDV* f) {
+  tag_BTRVFilePrm prm;
+  if (!checker::ApriFileDellAnno(gUtil.YearFromDate(data), "FDV_INT", &prm)) return false;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, &data, 8);
+  std::memcpy(key + 8, &numero, 4);
+  const bool trovata = gBtFile.GetEqualRec(&prm, f, key, 0, nullptr, 1) == 0;
+  gBtFile.CloseFile(&prm, 1);
+  return trovata;
+}
+
+// Due dates of an invoice against what it asks.
+void ScadenzeDellaFattura(Problems& out, const std::string& chi, const tag_FDV& h, const std::array<double, 3>& v) {
+  if (h.Flags() & FDV_NO_SCADENZE) return;
+  const double iva = h.IVA() - IvaNonDovuta(h);
+  if (Diverso(v[0], h.Imponibile(), 0.005) || Diverso(v[1], iva, 0.005))
+    out.push_back(win::Format("%s: le scadenze danno %.2f + %.2f, la fattura %.2f + %.2f", chi.c_str(), v[0], v[1],
+                              h.Imponibile(), iva));
+  // The due dates ask what the invoice asks, the fees included.
+  if (Diverso(v[0] + v[1] + v[2], Chiesto(h), 0.005))
+    out.push_back(win::Format("%s: le scadenze sommano %.2f, la fattura chiede %.2f", chi.c_str(), v[0] + v[1] + v[2],
+                              Chiesto(h)));
+}
+
 }  // namespace invoice_checks
 
 void CheckFattureVendita(Problems& out) {
@@ -200,7 +234,8 @@ void CheckFattureVendita(Problems& out) {
       unsigned char key[KEY_BUFFER_SIZE] = {};
       std::memcpy(key, h.PagamentoPtr(), 16);
       if (gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, 1) == 0) {
-        const double atteso = invoice_checks::Pagato(pgm.Tipo(), h.Totale(), pagamenti[{h.Data(), h.Numero()}]);
+        const double atteso =
+            invoice_checks::Pagato(pgm.Tipo(), invoice_checks::Chiesto(h), pagamenti[{h.Data(), h.Numero()}]);
         if (Diverso(h.Pagato(), atteso, 0.005))
           out.push_back(win::Format("%s: pagato %.2f, i pagamenti danno %.2f", chi.c_str(), h.Pagato(), atteso));
       }
@@ -210,14 +245,7 @@ void CheckFattureVendita(Problems& out) {
         invoice_checks::ConRate(h))
       out.push_back(chi + ": tipo di pagamento " + h.Pagamento() + " senza scadenze");
     if (it != scadenze.end()) {
-      if (!(h.Flags() & FDV_NO_SCADENZE) &&
-          (Diverso(it->second[0], h.Imponibile(), 0.005) || Diverso(it->second[1], h.IVA(), 0.005)))
-        out.push_back(win::Format("%s: le scadenze danno %.2f + %.2f, la fattura %.2f + %.2f", chi.c_str(),
-                                  it->second[0], it->second[1], h.Imponibile(), h.IVA()));
-      // The due dates collect the whole total, the fees included.
-      if (!(h.Flags() & FDV_NO_SCADENZE) && Diverso(it->second[0] + it->second[1] + it->second[2], h.Totale(), 0.005))
-        out.push_back(win::Format("%s: le scadenze sommano %.2f, il totale %.2f", chi.c_str(),
-                                  it->second[0] + it->second[1] + it->second[2], h.Totale()));
+      invoice_checks::ScadenzeDellaFattura(out, chi, h, it->second);
       scadenze.erase(it);
     }
     const int32_t v = h.Numero();
@@ -227,9 +255,16 @@ void CheckFattureVendita(Problems& out) {
     int32_t& u = ultimi[serie];
     u = std::max(u, v % 100000);
   });
-  for (const auto& [k, v] : scadenze)
+  for (const auto& [k, v] : scadenze) {
+    tag_FDV h;
+    if (invoice_checks::FatturaDellAnno(std::get<0>(k), std::get<1>(k), &h) && h.Cliente() == std::get<2>(k)) {
+      invoice_checks::ScadenzeDellaFattura(
+          out, win::Format("Fattura %d del %.0f (esercizio precedente)", h.Numero(), h.Data()), h, v);
+      continue;
+    }
     out.push_back(win::Format("Scadenze del cliente %d per la fattura %d del %.0f, che non esiste", std::get<2>(k),
                               std::get<1>(k), std::get<0>(k)));
+  }
   for (const auto& [serie, ultimo] : ultimi) {
     tag_TabNum n;
     const std::string codice = serie == "  " ? "NFDV" : "FN" + serie;

@@ -2,13 +2,15 @@
 // header; documents, branches, article links and accounting rows name
 // customers, suppliers and accounts that exist; lines, bills of materials,
 // LIFO layers and article links name articles that exist (movements are
-// checked by the stock area); every invoice payment has its invoice. Files
+// checked by the stock area); every invoice payment has its invoice (of
+// this year, or of the year before when a new year carried it). Files
 // are walked in key-0 order, whatever the key's values.
 #include <cstdint>
 #include <set>
 #include <utility>
 
 #include "Btrieve.h"
+#include "CheckRecords.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "Format.h"
@@ -90,8 +92,29 @@ void CheckOrphans(Problems& out) {
   Intestatari<tag_BDA>(out, a, PB_BDA, "Bolla di acquisto", &tag_BDA::Fornitore);
   Intestatari<tag_FDV>(out, a, PB_FDV, "Fattura", &tag_FDV::Cliente);
 
+  // A payment a new year carries belongs to an invoice of the year before,
+  // when the documents were emptied.
+  std::set<Documento> precedenti;
+  bool letti = false;
   ForEachOpen<tag_PFV>(PB_PFV, [&](const tag_PFV& p) {
-    if (!fatture.count({p.DataFattura(), p.NumeroFattura()}))
+    if (fatture.count({p.DataFattura(), p.NumeroFattura()})) return;
+    if (!letti) {
+      letti = true;
+      tag_BTRVFilePrm prm;
+      if (checker::ApriFileDellAnno(gEsercizio - 1, "FDV_INT", &prm)) {
+        unsigned char key[KEY_BUFFER_SIZE] = {};
+        tag_FDV f;
+        uint32_t len = sizeof f;
+        int16_t status = BTRCALL(B_GET_FIRST, prm.PosBlock, &f, &len, key, KEY_BUFFER_SIZE, 0);
+        while (status == 0) {
+          precedenti.insert({f.Data(), f.Numero()});
+          len = sizeof f;
+          status = BTRCALL(B_GET_NEXT, prm.PosBlock, &f, &len, key, KEY_BUFFER_SIZE, 0);
+        }
+        gBtFile.CloseFile(&prm, 1);
+      }
+    }
+    if (!precedenti.count({p.DataFattura(), p.NumeroFattura()}))
       out.push_back(Format("Pagamento %d della fattura %d: la fattura non esiste", p.Progressivo(), p.NumeroFattura()));
   });
   ForEachOpen<tag_DIB>(PB_DIB, [&](const tag_DIB& d) {

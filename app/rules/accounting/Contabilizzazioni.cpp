@@ -16,6 +16,7 @@
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "DaPagare.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
@@ -118,7 +119,7 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
 
 // The invoice's contra lines: one per (sales account, VAT causal).
 int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee, std::vector<Avviso>& avvisi) {
-  const bool pa = (cliente.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0;
+  const bool pa = orv::scadenze::ScissionePagamenti(f, cliente.Flags());
   orv::RecordKey k;
   k.F64(f.Data()).I32(f.Numero()).I16(INT16_MIN);
   tag_DFV d;
@@ -233,7 +234,7 @@ struct CorsaFatture {
         if (!presenti.empty()) {
           ++esito.riBaPresenti;
         } else {
-          const double importo = CCommonDocumenti::ImportoScadenza(s);
+          const double importo = orv::scadenze::DaPagareScadenza(s);
           t.SetDescrizione(descrizione);
           t.SetImponibile(0);
           t.SetImportoIVA(0);
@@ -422,19 +423,18 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
   const bool senzaPA = ctx.parametri.ContoIVAVenditePA() == 0;
   const bool senzaSpese = ctx.parametri.ContoSpeseIncasso() == 0 && !forzato;
   if (!senzaPA && !senzaSpese) return out;
-  std::map<int32_t, bool> pa;
+  std::map<int32_t, int32_t> flagsCliente;
   const int status = contabilizzazioni::ScorriFatture(r, [&](const tag_FDV& f) {
     if ((f.Flags() & FDV_BUONO_CONSEGNA) || ((f.Flags() & FDV_CONTABILIZZATA) != 0) != (forzato != 0)) return 0;
     if (senzaSpese && orv::vat::SpeseIncassoFattura(f) != 0.0) out.push_back(contabilizzazioni::SenzaContoSpese(f));
     if (!senzaPA) return 0;
-    auto it = pa.find(f.Cliente());
-    if (it == pa.end()) {
+    auto it = flagsCliente.find(f.Cliente());
+    if (it == flagsCliente.end()) {
       tag_RecAna c;
       c.SetNumero(f.Cliente());
-      const bool letto = gCommonRecord.CheckRecordAnagrafica(&c, 0) != 0;
-      it = pa.emplace(f.Cliente(), letto && (c.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0).first;
+      it = flagsCliente.emplace(f.Cliente(), gCommonRecord.CheckRecordAnagrafica(&c, 0) ? c.Flags() : 0).first;
     }
-    if (it->second && !forzato)
+    if (orv::scadenze::ScissionePagamenti(f, it->second) && !forzato)
       out.push_back(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA Vendite "
                            "P.A.\" nei parametri operativi."_cp,
                            contabilizzazioni::NomeFattura(f.Data(), f.Numero()).c_str()));

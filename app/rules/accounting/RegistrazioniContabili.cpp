@@ -7,6 +7,7 @@
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "DaPagare.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
@@ -24,16 +25,19 @@ namespace {
 
 bool Zero(double v) { return gMath.AdjustDouble(v) == 0.0; }
 
-// The supplier due dates' parameter block of a purchase movement.
-tag_FDV BloccoScadenze(int32_t fornitore, double data, int32_t numero, const tag_TotFat* totali) {
+// The supplier due dates' parameter block of a purchase movement: what the
+// supplier asks, the VAT the firm self-assesses left out.
+tag_FDV BloccoScadenze(int32_t fornitore, double data, int32_t numero, const tag_TotFat* totali = nullptr,
+                       const CTipIVAArray* riepilogo = nullptr) {
   tag_FDV f;
   f.SetData(data);
   f.SetNumero(numero);
   f.SetCliente(fornitore);
   if (totali) {
+    const double autoliquidata = riepilogo ? orv::scadenze::IvaAutoliquidata(*riepilogo) : 0.0;
     f.SetImponibile(totali->Imponibile());
-    f.SetIVA(totali->ImportoIVA());
-    f.SetTotale(totali->Totale());
+    f.SetIVA(gMath.AdjustDouble(totali->ImportoIVA() - autoliquidata));
+    f.SetTotale(riepilogo ? orv::scadenze::DaPagareAcquisto(totali->Totale(), *riepilogo) : totali->Totale());
   }
   return f;
 }
@@ -245,10 +249,10 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
     if (vecchio) {
       // The old due dates are those of the stored movement: its supplier,
       // document date and reference, whatever the header says now.
-      tag_FDV v = BloccoScadenze(vecchio->Conto(), vecchio->DataDocumento(), vecchio->Riferimento(), nullptr);
+      tag_FDV v = BloccoScadenze(vecchio->Conto(), vecchio->DataDocumento(), vecchio->Riferimento());
       if (!fdv.DelScadenzeFornitore(&v)) return 0;
     }
-    tag_FDV n = BloccoScadenze(totali->CliFor(), testata->DataDocumento(), righe[0].Riferimento(), totali);
+    tag_FDV n = BloccoScadenze(totali->CliFor(), testata->DataDocumento(), righe[0].Riferimento(), totali, &riepilogo);
     n.SetAnaFat(dfc);
     return fdv.GeneraScadenzeFornitore(&n);
   });
@@ -293,7 +297,7 @@ int CancellaMovimento(const tag_MovCon* testata, std::vector<Avviso>* avvisi) {
   const int ok = InTransazione([&] {
     if (!cc.DelMovimentoContabile(testata, 0, 0)) return 0;
     if (!fornitore) return 1;
-    tag_FDV v = BloccoScadenze(fornitore->Conto(), fornitore->DataDocumento(), fornitore->Riferimento(), nullptr);
+    tag_FDV v = BloccoScadenze(fornitore->Conto(), fornitore->DataDocumento(), fornitore->Riferimento());
     return fdv.DelScadenzeFornitore(&v);
   });
   if (avvisi) *avvisi = cc.PrendiAvvisi();

@@ -8,6 +8,7 @@
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "DaPagare.h"
 #include "DataGlobals.h"
 #include "ElementoIva.h"
 #include "ZEFMath.h"
@@ -120,9 +121,7 @@ void CCommonDocumenti::RipartisciRate(const tag_PGM* pgm, double imponibile, dou
   if (primoIva >= 0) quoteIva[primoIva] = clean(quoteIva[primoIva] + clean(restoIva));
 }
 
-double CCommonDocumenti::ImportoScadenza(const tag_SCL& s) {
-  return gMath.AdjustDouble(s.Imponibile() + s.IVA() + s.SpeseIncasso());
-}
+double CCommonDocumenti::ImportoScadenza(const tag_SCL& s) { return orv::scadenze::DaPagareScadenza(s); }
 
 double CCommonDocumenti::CalcSpeseIncasso(double imponibile, double iva, double* speseRate, const char* pagamento,
                                           int addebita, int* esito) {

@@ -49,8 +49,7 @@ class CCommonDocumenti : public CCommonMagazzino, public DestinoAvvisi {
   // the rests go to the first instalment with a percentage.
   void RipartisciRate(const tag_PGM* pgm, double imponibile, double iva, double quoteImp[12], double quoteIva[12],
                       int pulisciResti = 1);
-  // What a due date asks of the customer: its taxable, VAT and collection
-  // charges. The bank-receipt list and movements move this amount.
+  // orv::scadenze::DaPagareScadenza (DaPagare.h), for older callers.
   static double ImportoScadenza(const tag_SCL& s);
 
   // Document numbers with a series.

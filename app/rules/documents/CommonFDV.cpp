@@ -11,6 +11,7 @@
 #include "CommonBDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "DaPagare.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "RecordKey.h"
@@ -427,8 +428,8 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
   }
   if (!noScadenze && !(h.Flags() & FDV_NO_SCADENZE)) {
     int esito = 1;
-    const double spese =
-        CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
+    const double spese = CalcSpeseIncasso(h.Imponibile(), gMath.AdjustDouble(h.IVA() - orv::scadenze::IvaNonDovuta(h)),
+                                          nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
     if (!esito) return 0;
     h.SetSpeseIncasso(spese);
     h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));

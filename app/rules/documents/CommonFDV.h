@@ -107,6 +107,9 @@ class CCommonFDV : public CCommonDocumenti {
   // Writes the due dates of the document; the header receives its
   // collection charges (the supplier twin also adds them to its total).
   // Instalments falling on one day make one record with the summed shares.
+  // The due dates hold what the document asks (DaPagare.h): a customer's
+  // split-payment VAT stays out of them; the supplier twin's header holds
+  // what the supplier asks, the self-assessed VAT already out.
   int GeneraScadenzeCliente(tag_FDV* testata);
   int GeneraScadenzeFornitore(tag_FDV* testata);
   // Recomputes, stores and copies into the header the paid amount.

@@ -30,6 +30,10 @@ bool Integrazione(const tag_CPar& l) {
   return l.Intracomunitari() || l.Rottamazione() || l.PrestazioniIntra() || l.ReverseCharge();
 }
 
+bool Integrazione(const tag_TipIVA_T& e) {
+  return e.Intracomunitari() || e.Rottamazione() || e.PrestazioniIntra() || e.ReverseCharge();
+}
+
 double PercentualeRegistro(int tipoRegistro, const tag_MovCon& r) { return tipoRegistro == 1 ? r.Indetraibile() : 0.0; }
 
 std::vector<double> Ripartisci(double totale, const std::vector<double>& importi) {

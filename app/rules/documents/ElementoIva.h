@@ -30,6 +30,7 @@ double IvaDi(double imponibile, double aliquota);
 // due in full, whatever its non-deductible percentage.
 bool Integrazione(const tag_MovCon& r);
 bool Integrazione(const tag_CPar& l);
+bool Integrazione(const tag_TipIVA_T& e);
 
 // The percentage a register applies to a row: the row's own in the
 // purchases register (kind 1), none in the sales and receipts registers.

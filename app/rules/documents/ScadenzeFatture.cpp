@@ -9,6 +9,7 @@
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "DaPagare.h"
 #include "DataGlobals.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
@@ -82,15 +83,22 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
   tag_PGM pgm;
   if (!gCommonRecord.GetRecordTipoPagamento(&pgm, codice)) return 0;
 
+  // The due dates hold only the VAT the debtor pays: a supplier's block
+  // comes without the self-assessed VAT, a customer's split-payment VAT
+  // stays out here.
+  const double nonDovuta = fornitore ? 0.0 : orv::scadenze::IvaNonDovuta(*t);
+  const double iva = gMath.AdjustDouble(t->IVA() - nonDovuta);
   double quoteImp[12], quoteIva[12];
-  RipartisciRate(&pgm, t->Imponibile(), t->IVA(), quoteImp, quoteIva, fornitore ? 0 : 1);
+  RipartisciRate(&pgm, t->Imponibile(), iva, quoteImp, quoteIva, fornitore ? 0 : 1);
   int esito = 1;
-  // Each instalment collects its own fee: the due dates add up to the total.
+  // Each instalment collects its own fee: the due dates add up to what the
+  // invoice asks.
   double speseRate[12];
-  const double spese = CalcSpeseIncasso(t->Imponibile(), t->IVA(), speseRate, codice, t->FlagsAnaFat() & 1, &esito);
+  const double spese = CalcSpeseIncasso(t->Imponibile(), iva, speseRate, codice, t->FlagsAnaFat() & 1, &esito);
   if (!esito) return 0;
   t->SetSpeseIncasso(spese);
   if (fornitore) t->SetTotale(gMath.AdjustDouble(t->Totale() + spese));
+  const double totale = gMath.AdjustDouble(t->Totale() - nonDovuta);
 
   // One record per due date: instalments of one day are summed.
   std::vector<tag_SCL> scadenze;
@@ -116,12 +124,12 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
     n.SetImponibile(quoteImp[i]);
     n.SetIVA(quoteIva[i]);
     n.SetImponibileFattura(t->Imponibile());
-    n.SetIVAFattura(t->IVA());
+    n.SetIVAFattura(iva);
     n.SetBanca(t->Banca());
     n.SetBancaEffetti(t->BancaEffetti());
     n.SetSpeseIncasso(speseRate[i]);
     n.SetSpeseIncassoFattura(t->SpeseIncasso());
-    n.SetTotaleFattura(t->Totale());
+    n.SetTotaleFattura(totale);
     scadenze.push_back(n);
   }
   for (auto& s : scadenze) {
@@ -158,12 +166,13 @@ int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
     for (double a : importi) p = gMath.AdjustDouble(p + a);
     copia.SetPagato(p);
   } else {
-    // A blank payment type is no bank receipt: the payments are summed.
+    // A blank payment type is no bank receipt: the payments are summed. A
+    // bank receipt is paid with what the invoice asks.
     tag_PGM pgm;
     const char* codice = copia.PagamentoPtr();
     int tipo = 0;
     if (!IsBlankField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice)) tipo = pgm.Tipo();
-    copia.SetPagato(CalcPagato(tipo, copia.Totale(), importi.data(), importi.size()));
+    copia.SetPagato(CalcPagato(tipo, orv::scadenze::DaPagareFattura(copia), importi.data(), importi.size()));
   }
   const int ok = gCommonRecord.UpdateRecordFatturaDiVendita(&copia);
   t->SetPagato(copia.Pagato());

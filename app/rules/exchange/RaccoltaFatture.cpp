@@ -9,6 +9,7 @@
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "DaPagare.h"
 #include "Format.h"
 #include "PlainText.h"
 #include "RecordKey.h"
@@ -91,7 +92,7 @@ bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
 // Reads the due dates of the invoice, every one of them.
 bool LeggiScadenze(DatiFatturaXML* dati) {
   const tag_FDV& f = dati->fattura;
-  const bool soloImponibile = (f.Flags() & FDV_PA) || (dati->cliente.Flags() & ANA_SPLIT_PAYMENT);
+  const bool soloImponibile = orv::scadenze::ScissionePagamenti(f, dati->cliente.Flags());
   orv::RecordKey k;
   k.F64(f.Data()).I32(f.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_SCL s;

@@ -9,6 +9,7 @@
 
 #include "CommonDocumenti.h"
 #include "Cp1252.h"
+#include "DaPagare.h"
 #include "CommonRecord.h"
 #include "ExportSink.h"
 #include "FixedRecordWriter.h"
@@ -126,7 +127,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
       char testo[13] = {};
       doc.FormatNumSerie(s.NumeroFattura(), testo, sizeof testo);
       r.SetNumeroFatturaTesto(std::string(testo, 12));
-      r.SetImporto(CCommonDocumenti::ImportoScadenza(s));
+      r.SetImporto(orv::scadenze::DaPagareScadenza(s));
       r.SetTotaleFattura(s.TotaleFattura());
       // A due date paid or suspended is listed, but not presented.
       if ((s.FlagScadenza() & kBloccate) != 0) r.SetDisabilitata(1);

@@ -74,6 +74,7 @@ class ContabilizzazioniTest : public RiBaFixture {
     const char* iva;
     double aliquota;
     int32_t conto;
+    int16_t esenzione = 0;
   };
   // An invoice with its lines, totals as the lines give them, and the due
   // dates of its payment type.
@@ -99,6 +100,7 @@ class ContabilizzazioniTest : public RiBaFixture {
       d.SetImporto(r.prezzo);
       d.SetCausaleIVA(r.iva);
       d.SetAliquotaIVA(r.aliquota);
+      d.SetEsenzione(r.esenzione);
       d.SetContoVendite(r.conto);
       EXPECT_EQ(gCommonRecord.PutRecordDettaglioFatturaDiVendita(&d), 1);
       gruppi[r.aliquota] += r.prezzo;

@@ -38,7 +38,8 @@ TEST_F(AccountingCheckerTest, ListsEveryBrokenAccountingInvariant) {
   tag_RecAna vecchio = cliente;
   cliente.SetDare(2, 25.0);
   ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&cliente, &vecchio), 1);
-  // A purchase movement of 100 + 22 whose due dates hold 100 + 20, and a
+  // A purchase movement of 100 + 22 that leaves nothing owed on its own
+  // (no amount on the supplier's row) whose due dates ask 100 + 20, and a
   // due date of no movement.
   tag_MCO acquisto;
   acquisto.SetNumero(3);
@@ -69,7 +70,7 @@ TEST_F(AccountingCheckerTest, ListsEveryBrokenAccountingInvariant) {
       "conto 101: Dare mese 3 = 25.00, righe 0.00",
       "conto 401: fatture a 483 = 0, righe 1",
       "scadenza fornitore 401 del 01/02/2024 n. 9: nessun movimento di acquisto",
-      "movimento 3: scadenze fornitore 100.00 + 20.00, movimento 100.00 + 22.00",
+      "movimento 3: scadenze fornitore 120.00 (imponibile 100.00), il fornitore chiede 0.00 (imponibile 100.00)",
   };
   Problems trovati;
   CheckAccounting(trovati);

@@ -10,6 +10,7 @@
 
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
+#include "DaPagare.h"
 #include "LetturaMovimenti.h"
 #include "RegistrazioniContabili.h"
 
@@ -281,6 +282,37 @@ TEST_F(RegistrazioniContabiliTest, PurchaseInvoiceDueDatesFollowTheDocumentDate)
   tag_MovCon nuova = Righe(1)[0].MovCon();
   ASSERT_EQ(CancellaMovimento(&nuova), 1);
   EXPECT_TRUE(ScadenzeFornitore().empty());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(RegistrazioniContabiliTest, SupplierDueDatesLeaveOutTheSelfAssessedVAT) {
+  // 500,00 reverse charge, 300,00 intra-EU and 100,00 ordinary, all at 22%:
+  // the supplier is paid 900,00 + 22,00, the firm self-assesses 176,00.
+  PagamentoTreRate();
+  parametri.SetGeneraScadenzeFornitore(1);
+  tag_MovCon t = Testata(MCO_FATTURA_RICEVUTA, Data(10, 5, 2024));
+  tag_CPar rc = LineaCausale(kCosti, "RC", 22, 0, 500);
+  rc.SetReverseCharge(1);
+  tag_CPar intra = LineaCausale(kCosti, "IC", 22, 0, 300);
+  intra.SetIntracomunitari(1);
+  CCParArray linee = {rc, intra, LineaCausale(kCosti, "22", 22, 0, 100), tag_CPar()};
+  tag_TotFat totali;
+  totali.SetCliFor(kFornitore);
+  CMovConArray righe;
+  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri, linee, nullptr, righe, &totali), Esito::Ok);
+  const auto scadenze = ScadenzeFornitore();
+  ASSERT_EQ(scadenze.size(), 3u);
+  double chiesto = 0, iva = 0;
+  for (const auto& s : scadenze) {
+    chiesto += orv::scadenze::DaPagareScadenza(s);
+    iva += s.IVA();
+    EXPECT_DOUBLE_EQ(s.TotaleFattura(), 922);
+    EXPECT_DOUBLE_EQ(s.IVAFattura(), 22);
+  }
+  EXPECT_NEAR(chiesto, 922, 1e-9);
+  EXPECT_NEAR(iva, 22, 1e-9);
+  // The supplier's account says the same.
+  EXPECT_DOUBLE_EQ(Avere(kFornitore, 5) - Dare(kFornitore, 5), 922);
   EXPECT_DATA_SOUND();
 }
 

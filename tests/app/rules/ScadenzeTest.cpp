@@ -5,6 +5,7 @@
 
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
+#include "DaPagare.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
@@ -58,6 +59,49 @@ TEST(ScadenzeRegoleTest, PaidAmountOfEachPaymentKind) {
     SCOPED_TRACE(::testing::PrintToString(c.pagamenti));
     EXPECT_DOUBLE_EQ(CCommonFDV::CalcPagato(c.tipo, c.totale, c.pagamenti.data(), c.pagamenti.size()), c.pagato);
   }
+}
+
+TEST(ScadenzeRegoleTest, WhatAnInvoiceAndADueDateAskTheDebtor) {
+  // 200,00 + 44,00 VAT + 2,00 fee: the body of a split payment pays 202,00.
+  struct Case {
+    int32_t flagsFattura, flagsCliente;
+    double atteso;
+  } cases[] = {
+      {0, 0, 246},
+      {FDV_PA, 0, 202},
+      {0, ANA_SPLIT_PAYMENT, 202},
+      {0, ANA_CLIENTE_PA, 202},
+      {FDV_ACCOMPAGNATORIA, 0, 246},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flagsFattura) + "/" + std::to_string(c.flagsCliente));
+    tag_FDV f;
+    f.SetImponibile(200);
+    f.SetIVA(44);
+    f.SetSpeseIncasso(2);
+    f.SetTotale(246);
+    f.SetFlags(c.flagsFattura);
+    EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareFattura(f, c.flagsCliente), c.atteso);
+  }
+  tag_SCL s;
+  s.SetImponibile(100.10);
+  s.SetIVA(0.20);
+  s.SetSpeseIncasso(1.00);
+  EXPECT_EQ(orv::scadenze::DaPagareScadenza(s), 101.30);  // no floating noise
+
+  // A purchase: the self-assessed VAT of a reverse-charge or intra-EU
+  // element is not paid to the supplier; an ordinary one's is.
+  std::vector<tag_TipIVA_T> riepilogo(3);
+  riepilogo[0].SetImponibile(500);
+  riepilogo[0].SetImportoIVA(110);
+  riepilogo[0].SetReverseCharge(1);
+  riepilogo[1].SetImponibile(300);
+  riepilogo[1].SetImportoIVA(66);
+  riepilogo[1].SetIntracomunitari(1);
+  riepilogo[2].SetImponibile(100);
+  riepilogo[2].SetImportoIVA(22);
+  EXPECT_DOUBLE_EQ(orv::scadenze::IvaAutoliquidata(riepilogo), 176);
+  EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareAcquisto(1098, riepilogo), 922);
 }
 
 class ScadenzeTest : public ContabilitaFixture {
@@ -176,6 +220,53 @@ TEST_F(ScadenzeTest, BankReceiptInstalmentsAtMonthEndCarryTheChargesAndAddUp) {
   EXPECT_TRUE(Scadenze(PB_SFO, senza).empty());
   // No purchase movement stands behind the twin's due dates here.
   ASSERT_EQ(fdv.DelScadenzeFornitore(&acq), 1);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ScadenzeTest, SplitPaymentDueDatesHoldNoVATAndTheirFees) {
+  // 200,00 + 44,00 VAT of a split-payment customer, bank receipts with a
+  // fee of 2,50 each: the bank is asked 100,00 + 2,50 twice.
+  tag_RecAna c = Leggi(kCliente);
+  c.SetFlags(ANA_SPLIT_PAYMENT);
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&c), 1);
+  tag_FDV f = Fattura(8, kCliente, "RB 30/60 FM");
+  f.SetImponibile(200);
+  f.SetIVA(44);
+  f.SetSpeseIncasso(5);
+  f.SetTotale(249);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&f), 1);
+  EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareFattura(f), 205);
+  ASSERT_EQ(fdv.GeneraScadenzeCliente(&f), 1);
+  EXPECT_DOUBLE_EQ(f.SpeseIncasso(), 5);
+  auto s = Scadenze(PB_SCL, f);
+  ASSERT_EQ(s.size(), 2u);
+  for (const tag_SCL& x : s) {
+    EXPECT_DOUBLE_EQ(x.Imponibile(), 100);
+    EXPECT_DOUBLE_EQ(x.IVA(), 0);
+    EXPECT_DOUBLE_EQ(x.SpeseIncasso(), 2.5);
+    EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareScadenza(x), 102.5);
+    EXPECT_DOUBLE_EQ(x.IVAFattura(), 0);
+    EXPECT_DOUBLE_EQ(x.TotaleFattura(), 205);
+  }
+  // A bank receipt is paid with what the invoice asks; taken back whole,
+  // nothing is paid.
+  ASSERT_EQ(fdv.AggPagatoFDV(&f), 1);
+  EXPECT_DOUBLE_EQ(f.Pagato(), 205);
+  Paga(f, 1, -102.5);
+  ASSERT_EQ(fdv.AggPagatoFDV(&f), 1);
+  EXPECT_DOUBLE_EQ(f.Pagato(), 102.5);
+
+  // The same invoice marked for a public administration, its customer
+  // plain: the same due dates.
+  c.SetFlags(0);
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&c), 1);
+  f.SetFlags(FDV_PA);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&f), 1);
+  ASSERT_EQ(fdv.DelScadenzeCliente(&f), 1);
+  ASSERT_EQ(fdv.GeneraScadenzeCliente(&f), 1);
+  s = Scadenze(PB_SCL, f);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareScadenza(s[0]) + orv::scadenze::DaPagareScadenza(s[1]), 205);
   EXPECT_DATA_SOUND();
 }
 

@@ -1,0 +1,54 @@
+// What a due date, and a whole invoice, asks the debtor to pay: taxable +
+// VAT + collection fees, less the VAT the debtor does not pay to the
+// creditor (the VAT of a split-payment customer or of a public-
+// administration invoice, which the body pays to the Treasury; the VAT the
+// firm self-assesses on a reverse-charge or intra-EU purchase).
+//
+// A due date holds in its VAT share only the VAT the debtor pays, and its
+// invoice fields (taxable, VAT, fees, total) are those of what the invoice
+// asks: the due-date generation stores them so, and what one due date asks
+// is the plain sum of what it holds. Every view of what a due date or an
+// invoice asks reads these functions: the due-date records, the bank-
+// receipt list and its CBI flow, the receipt movements of the posting, the
+// paid amount of an invoice, the printed invoice, the due-date list and
+// editor, the schedules, the payment summary and the residuals by zone.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "RecordsContabilita.h"
+#include "RecordsDocumenti.h"
+
+namespace orv::scadenze {
+
+// What one customer or supplier due date asks: its taxable, VAT and
+// collection fees, rounded.
+double DaPagareScadenza(const tag_SCL& s);
+
+// The sales invoice's VAT is not paid to the firm: an invoice marked for a
+// public administration, or a customer flagged P.A. or split payment (the
+// posting moves that VAT to the P.A. VAT account).
+bool ScissionePagamenti(const tag_FDV& f, int32_t flagsCliente);
+// The VAT of the invoice that the customer does not pay to the firm: all
+// of it under split payment, else none.
+double IvaNonDovuta(const tag_FDV& f, int32_t flagsCliente);
+// The same, with the flags of the invoice's customer as stored (none when
+// the customer is missing).
+double IvaNonDovuta(const tag_FDV& f);
+// What the whole sales invoice asks the customer: its total with the fees,
+// less the VAT it does not pay to the firm. The due dates of the invoice
+// add up to it; a bank receipt is paid when this much is collected.
+double DaPagareFattura(const tag_FDV& f, int32_t flagsCliente);
+// The same, with the flags of the invoice's customer as stored.
+double DaPagareFattura(const tag_FDV& f);
+
+// The VAT the firm self-assesses on a purchase: that of the VAT elements
+// entered in the sales register too (intra-EU goods and services, reverse
+// charge, scrapping).
+double IvaAutoliquidata(const std::vector<tag_TipIVA_T>& riepilogo);
+// What a purchase invoice of that total and VAT summary asks the supplier's
+// due dates to pay: the total less the self-assessed VAT.
+double DaPagareAcquisto(double totale, const std::vector<tag_TipIVA_T>& riepilogo);
+
+}  // namespace orv::scadenze
