@@ -141,9 +141,8 @@ void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& 
       const QRect view = scroll->viewport()->rect();
       if (!view.contains(at))
         faults.push_back(where + Describe(b) + " does not come into view (" + std::to_string(at.x()) + "," +
-                         std::to_string(at.y()) + " " + std::to_string(at.width()) + "x" +
-                         std::to_string(at.height()) + " in " + std::to_string(view.width()) + "x" +
-                         std::to_string(view.height()) + ")");
+                         std::to_string(at.y()) + " " + std::to_string(at.width()) + "x" + std::to_string(at.height()) +
+                         " in " + std::to_string(view.width()) + "x" + std::to_string(view.height()) + ")");
     }
     scroll->horizontalScrollBar()->setValue(0);
     scroll->verticalScrollBar()->setValue(0);
