@@ -8,8 +8,10 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
@@ -69,7 +71,10 @@ void TestDesktop::Start() {
   server_->setProgram(QStandardPaths::findExecutable("Xvfb"));
   server_->setArguments({"-displayfd", QString::number(writeEnd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
   server_->setStandardOutputFile(QProcess::nullDevice());
-  server_->setChildProcessModifier([writeEnd] { fcntl(writeEnd, F_SETFD, 0); });
+  server_->setChildProcessModifier([writeEnd] {
+    fcntl(writeEnd, F_SETFD, 0);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // gone with the test, even a crashed one
+  });
   server_->start();
   ::close(writeEnd);
   std::string number;
@@ -102,6 +107,7 @@ void TestDesktop::Start() {
   manager_->setProcessEnvironment(env);
   manager_->setProgram(QStandardPaths::findExecutable("openbox"));
   manager_->setArguments({"--sm-disable"});
+  manager_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   manager_->setStandardOutputFile(QProcess::nullDevice());
   manager_->start();
   if (!manager_->waitForStarted(kReadyLimitMs)) {
