@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev libpq-dev postgresql openssl libxml2-dev libxslt1-dev libxml2-utils libsodium-dev libx11-dev
   curl poppler-utils python3 python3-aiosmtpd locales clang-format
   fonts-liberation fonts-dejavu-core
+  xvfb openbox  # an X server and a window manager for the tests of window placement
 )
 
 missing=()

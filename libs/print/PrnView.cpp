@@ -288,8 +288,7 @@ int CZEFPrnView::ChangePrinterOrientation(int16_t orientation) {
 CZEFPrnPreviewFrame::CZEFPrnPreviewFrame(CZEFPrnPreViewDlg* dlg, QWidget* oldMainWnd)
     : QMainWindow(nullptr),
       dlg_(dlg),
-      oldMainWnd_(oldMainWnd),
-      mainGeometry_(oldMainWnd ? oldMainWnd->saveGeometry() : QByteArray()),
+      focus_(dlg ? dlg->focusWidget() : nullptr),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       view_(std::make_unique<CZEFPrnView>(dlg, printer_.get())) {
   view_->m_pOldMainWnd = oldMainWnd;
@@ -356,20 +355,20 @@ void CZEFPrnPreviewFrame::OnPreviewPrint() {
 void CZEFPrnPreviewFrame::EndPrintPreview() {
   if (ended_) return;
   ended_ = true;
-  if (oldMainWnd_) {
-    // Shown again, a window is placed anew by the window manager: it goes
-    // back where it was, as large as it was.
-    oldMainWnd_->restoreGeometry(mainGeometry_);
-    oldMainWnd_->show();
-  }
   if (dlg_) {
     dlg_->EndPreviewMode();
     dlg_->m_pPreviewFrame = nullptr;
     dlg_->m_pPreviewView = nullptr;
     dlg_->m_pDC = nullptr;
+    // The dialog comes back on top of the windows below it, active, with
+    // the focus where it was (disabling it took the focus away).
     dlg_->setEnabled(true);
+    dlg_->raise();
     dlg_->activateWindow();
-    dlg_->setFocus();
+    if (focus_ && focus_->isEnabled() && dlg_->isAncestorOf(focus_))
+      focus_->setFocus(Qt::OtherFocusReason);
+    else
+      dlg_->setFocus(Qt::OtherFocusReason);
   }
 }
 

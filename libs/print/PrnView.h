@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 
@@ -39,7 +40,7 @@ class CZEFPrnView {
   static int ChangePrinterOrientation(int16_t orientation);
 
   CZEFPrnPreViewDlg* m_pDlg = nullptr;
-  QWidget* m_pOldMainWnd = nullptr;
+  QWidget* m_pOldMainWnd = nullptr;  // the main window under the preview
 
  private:
   void MailStep();
@@ -64,7 +65,7 @@ class CZEFPrnPreviewFrame : public QMainWindow {
 
   // Prepares the job; false when the preview cannot start.
   bool Start();
-  // Gives the main window and the dialog back and closes the frame.
+  // Gives the dialog back (enabled, on top, active) and ends the preview.
   void EndPrintPreview();
   CZEFPrnView* View() { return view_.get(); }
   QPrintPreviewWidget* PreviewWidget() { return preview_; }
@@ -79,8 +80,7 @@ class CZEFPrnPreviewFrame : public QMainWindow {
   void ToggleTwoPages();
 
   CZEFPrnPreViewDlg* dlg_;
-  QWidget* oldMainWnd_;
-  QByteArray mainGeometry_;  // the main window's, before the preview hid it
+  QPointer<QWidget> focus_;  // the dialog's focus item before the preview
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<CZEFPrnView> view_;
   CPrintInfo info_;

@@ -80,17 +80,17 @@ void CZEFPrnPreViewDlg::OnDirectPrint() {
 
 void CZEFPrnPreViewDlg::OnDialogPrintPreview() {
   if (m_pPreviewFrame) return;
-  QWidget* mainWnd = ApplicationMainWindow(this);
-  // The frame keeps where the main window stands before it is hidden.
-  auto* frame = new CZEFPrnPreviewFrame(this, mainWnd);
-  if (mainWnd) mainWnd->hide();
+  // The main window stays shown where it stands (hidden and shown again, a
+  // window manager places it anew): the preview, modal to the whole
+  // program, takes its input meanwhile.
+  auto* frame = new CZEFPrnPreviewFrame(this, ApplicationMainWindow(this));
   m_bPreviewMode = 1;
   m_pPreviewFrame = frame;
   m_pPreviewView = frame->View();
   setEnabled(false);
   if (!frame->Start()) {
     win::AfxMessageBox(kCommandFailed, win::MB_OK | win::MB_ICONEXCLAMATION);
-    // Nothing to preview: the main window and the dialog come back.
+    // Nothing to preview: the dialog comes back.
     frame->EndPrintPreview();
     delete frame;
     return;

@@ -150,6 +150,16 @@ int main(int argc, char** argv) {
     QDir().mkpath(config);
     setenv("XDG_RUNTIME_DIR", run.toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", config.toLocal8Bit().constData(), 1);
+    // The headless desktop has one 1280x800 screen, the least the
+    // program's windows are made for (Qt's own is 800x600).
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    QFile screen(home.filePath("screen.json"));
+    if (platform && std::string(platform) == "offscreen" && screen.open(QIODevice::WriteOnly)) {
+      screen.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1280, "height": 800,)"
+                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+      screen.close();
+      setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.fileName()).toLocal8Bit().constData(), 1);
+    }
   }
   QApplication app(argc, argv);
   // Qt has applied the desktop's locale: numbers stay in the "C" form, as in

@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QShortcutEvent>
 #include <QTabBar>
 #include <QToolButton>
@@ -234,6 +237,31 @@ int DialogTitleBarWidth(const QWidget* window) {
   int width = metrics.horizontalAdvance(window->windowTitle()) + 10 * metrics.height();
   if (const QScreen* screen = window->screen()) width = std::min(width, screen->availableGeometry().width());
   return width;
+}
+
+// What a window manager adds around a window: a title bar, and a border on
+// each side.
+constexpr int kTitleBar = 40;
+constexpr int kFrameBorder = 4;
+
+// The room a window's client area has on its screen, its frame left out.
+QSize ClientRoom(const QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  return screen->availableGeometry().size() - QSize(2 * kFrameBorder, kTitleBar + 2 * kFrameBorder);
+}
+
+// Scrolls the part of an item that shows it into view, with some room
+// around where the view has it: a button's face and text (not the empty
+// rest of a wide cell), the start of a field wider than the view.
+void ShowInScroll(QScrollArea& scroll, QWidget* item) {
+  QRect r(item->mapTo(scroll.widget(), QPoint(0, 0)), item->size());
+  if (qobject_cast<QAbstractButton*>(item)) r.setWidth(std::min(r.width(), item->sizeHint().width()));
+  const QSize view = scroll.viewport()->size();
+  r.setSize(r.size().boundedTo(view));
+  const int mx = std::clamp((view.width() - r.width()) / 2, 0, 50);
+  const int my = std::clamp((view.height() - r.height()) / 2, 0, 50);
+  scroll.ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + mx, r.height() / 2 + my);
 }
 
 // Widens a window narrower than its title needs: no title is cut.
@@ -562,7 +590,66 @@ void CDialog::showEvent(QShowEvent* event) {
     dialog::GiveAltLetters(this);
   }
   dialog::FitDialogToTitle(this);
+  FitToScreen();
   QDialog::showEvent(event);
+}
+
+void CDialog::FitToScreen() {
+  if (!isWindow() || scroll_) return;
+  QLayout* own = layout();
+  if (own) own->activate();
+  const QSize need = size().expandedTo(minimumSize());
+  const QSize room = dialog::ClientRoom(this);
+  if (need.width() <= room.width() && need.height() <= room.height()) return;
+  // A layout that can shrink to the screen only makes the window smaller;
+  // items placed without one keep the window's size.
+  const QSize least = own ? minimumSize() : need;
+  if (least.width() <= room.width() && least.height() <= room.height()) {
+    resize(need.boundedTo(room));
+    return;
+  }
+  // The items move, as they stand, onto a page of the scroll area; their
+  // tab order and the focus stay (the window is the same).
+  QWidget* focus = focusWidget();
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("dialogPage"));
+  const QList<QWidget*> items = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  if (own) page->setLayout(own);
+  for (QWidget* w : items) {
+    if (w->isWindow() || w->parentWidget() == page) continue;
+    const bool hidden = w->isHidden();
+    const QRect at = w->geometry();
+    w->setParent(page);
+    w->setGeometry(at);
+    w->setVisible(!hidden);
+  }
+  // Without a layout the page keeps the window's size; with one, the
+  // layout's least size.
+  if (!own) page->setMinimumSize(need);
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("dialogScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->setWidgetResizable(true);
+  scroll_->setWidget(page);
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->addWidget(scroll_);
+  // As large as the items want within the screen; a scroll bar takes room
+  // beside them, where the screen has it.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+  QSize size = need;
+  if (need.height() > room.height()) size.rwidth() += bar;
+  if (need.width() > room.width()) size.rheight() += bar;
+  resize(size.boundedTo(room));
+  if (focus && isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
+  // An item that takes the focus (Tab, its Alt letter, a check that sends
+  // the clerk back to a field) comes into view.
+  connect(qApp, &QApplication::focusChanged, scroll_, [scroll = scroll_](QWidget*, QWidget* now) {
+    if (now && scroll->widget()->isAncestorOf(now)) dialog::ShowInScroll(*scroll, now);
+  });
 }
 
 void CDialog::hideEvent(QHideEvent* event) {

@@ -19,6 +19,7 @@
 #include "WinMessages.h"
 
 class QKeyEvent;
+class QScrollArea;
 
 namespace win {
 
@@ -187,6 +188,12 @@ class CDialog : public QDialog {
   // Whether OnInitDialog has run.
   bool IsInitialized() const { return initialized_; }
 
+  // A window larger than its screen with its frame (a large desktop font)
+  // shows its items in this scroll area, as large as the screen allows,
+  // from its first show on: every item stays reachable, and an item that
+  // takes the focus scrolls into view. Null while the window fits.
+  QScrollArea* ScrollArea() const { return scroll_; }
+
   // QDialog's own ends go through the commands.
   void accept() override;
   void reject() override;
@@ -206,6 +213,7 @@ class CDialog : public QDialog {
     bool connected = false;
   };
   void ConnectSinks(int id);
+  void FitToScreen();
   QWidget* CreateItem(const DialogItemTemplate& item);
 
   std::map<int, QWidget*> items_;
@@ -215,6 +223,7 @@ class CDialog : public QDialog {
   int defId_ = 1;  // IDOK
   bool initialized_ = false;
   bool filtering_ = false;
+  QScrollArea* scroll_ = nullptr;
 };
 
 }  // namespace win

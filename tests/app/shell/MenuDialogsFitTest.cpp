@@ -1,8 +1,9 @@
 // Every dialog a menu entry opens, and the edit its "Nuovo" opens, on a
-// new company, in the default fonts of desktops (9 and 10 points): the
+// new company, in the default fonts of desktops (9, 10 and 11 points): the
 // window with its title bar and frame fits a 1280x800 screen, no item lies
-// outside it or over another item it sees, and labels and boxes show their
-// texts whole.
+// outside it (or outside the page it scrolls, where it cannot fit) or over
+// another item it sees, every button of a scrolled window scrolls into
+// view, and labels and boxes show their texts whole.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QFontInfo>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <set>
@@ -38,8 +41,8 @@ constexpr int kScreenHeight = 800;
 constexpr int kTitleBar = 40;
 constexpr int kFrameBorder = 4;
 
-// The font of a desktop: "Sans Serif" (Qt's own default 9 points, 10 on
-// several desktops) as the desktop's fonts resolve it, for the test's scope.
+// The font of a desktop: "Sans Serif" (Qt's own default 9 points, 10 or 11
+// on several desktops) as the desktop's fonts resolve it, for the test's scope.
 class DesktopFont {
  public:
   explicit DesktopFont(int points) : before_(QApplication::font()) {
@@ -74,7 +77,7 @@ std::string Describe(const QWidget* w) {
 
 // Widgets whose children are items of the dialog (not parts of a
 // composite control such as a list, a combo box or an input field).
-bool HoldsItems(const QWidget* w, const QDialog& d) {
+bool HoldsItems(const QWidget* w, const QWidget& d) {
   if (w == &d) return true;
   const QMetaObject* m = w->metaObject();
   return m == &QWidget::staticMetaObject || m == &QGroupBox::staticMetaObject || m == &QFrame::staticMetaObject;
@@ -91,19 +94,30 @@ bool MayCover(const QWidget* w) {
   return false;
 }
 
-bool Inside(const QWidget* w, const QDialog& d) {
+bool Inside(const QWidget* w, const QWidget& d) {
   for (const QWidget* p = w; p && p != &d; p = p->parentWidget())
     if (!HoldsItems(p->parentWidget(), d)) return false;
   return true;
 }
 
+// The scroll area of a dialog too large for the screen, or null.
+QScrollArea* ScrollOf(QDialog& d) {
+  auto* c = qobject_cast<win::CDialog*>(&d);
+  return c ? c->ScrollArea() : nullptr;
+}
+
 void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& faults) {
-  const QRect window = d.rect();
+  // The items of a scrolled window lie on its scrolled page (its scroll
+  // bars settle through queued events).
+  QScrollArea* scroll = ScrollOf(d);
+  for (int i = 0; scroll && i < 5; ++i) QApplication::processEvents();
+  QWidget& page = scroll ? *scroll->widget() : d;
+  const QRect window = page.rect();
   std::vector<QWidget*> items;
-  for (QWidget* w : d.findChildren<QWidget*>())
-    if (!w->isWindow() && w->isVisibleTo(&d) && Inside(w, d)) items.push_back(w);
+  for (QWidget* w : page.findChildren<QWidget*>())
+    if (!w->isWindow() && w->isVisibleTo(&d) && Inside(w, page)) items.push_back(w);
   for (QWidget* w : items) {
-    const QRect r(w->mapTo(&d, QPoint(0, 0)), w->size());
+    const QRect r(w->mapTo(&page, QPoint(0, 0)), w->size());
     if (!window.contains(r)) faults.push_back(where + Describe(w) + " lies outside the window");
     // Texts shown whole.
     if (auto* l = qobject_cast<QLabel*>(w);
@@ -113,6 +127,25 @@ void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& 
       faults.push_back(where + Describe(w) + " cuts its text");
     if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap() && l->heightForWidth(l->width()) > l->height() + 1)
       faults.push_back(where + Describe(w) + " cuts its text");
+  }
+  // Every button of a scrolled window comes into view, its face and text
+  // whole, when it takes the focus.
+  if (scroll) {
+    for (QWidget* w : items) {
+      auto* b = qobject_cast<QAbstractButton*>(w);
+      if (!b || !b->isEnabled()) continue;
+      if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+      b->setFocus(Qt::TabFocusReason);
+      const QRect at(b->mapTo(scroll->viewport(), QPoint(0, 0)),
+                     QSize(std::min(b->width(), b->sizeHint().width()), b->height()));
+      const QRect view = scroll->viewport()->rect();
+      if (!view.contains(at))
+        faults.push_back(where + Describe(b) + " does not come into view (" + std::to_string(at.x()) + "," +
+                         std::to_string(at.y()) + " " + std::to_string(at.width()) + "x" + std::to_string(at.height()) +
+                         " in " + std::to_string(view.width()) + "x" + std::to_string(view.height()) + ")");
+    }
+    scroll->horizontalScrollBar()->setValue(0);
+    scroll->verticalScrollBar()->setValue(0);
   }
   for (size_t i = 0; i < items.size(); ++i) {
     if (MayCover(items[i])) continue;
@@ -167,7 +200,7 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << list;
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, ::testing::Values(9, 10),
+INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, ::testing::Values(9, 10, 11),
                          [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "pt"; });
 
 }  // namespace

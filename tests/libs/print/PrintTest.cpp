@@ -23,6 +23,20 @@
 
 namespace {
 
+// Counts the events of one type that an object receives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count;
+    return false;
+  }
+  int count = 0;
+
+ private:
+  QEvent::Type type_;
+};
+
 class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -410,7 +424,8 @@ TEST_F(PrintTest, PreviewShowsThePagesAndItsPrintButtonPrintsThroughTheDialog) {
   const QRect schermo = frame->screen()->availableGeometry();
   EXPECT_LE(frame->height() + 40, schermo.height());
   EXPECT_LE(frame->width(), schermo.width());
-  EXPECT_FALSE(main.isVisible());
+  EXPECT_TRUE(main.isVisible());  // under the preview, which takes the input
+  EXPECT_TRUE(frame->isModal());
   EXPECT_FALSE(dlg.isEnabled());
   QApplication::processEvents();
   EXPECT_EQ(frame->PageCount(), 2);
@@ -433,9 +448,8 @@ TEST_F(PrintTest, PreviewShowsThePagesAndItsPrintButtonPrintsThroughTheDialog) {
   EXPECT_EQ(pdfcheck::Pages(Path("da_anteprima.pdf")), 2);
 }
 
-// The main window hidden for the preview comes back where it stood and as
-// large, even when it was moved while hidden (as a window manager places a
-// window shown anew), and a maximized one maximized.
+// The main window stays shown and in place under the preview, a maximized
+// one maximized (the test under a window manager: PreviewDesktopTest.cpp).
 TEST_F(PrintTest, ClosingThePreviewLeavesTheMainWindowWhereItWas) {
   for (const bool maximized : {false, true}) {
     SCOPED_TRACE(maximized ? "maximized" : "normal");
@@ -446,24 +460,19 @@ TEST_F(PrintTest, ClosingThePreviewLeavesTheMainWindowWhereItWas) {
     else
       main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const QRect before = main.geometry(), normal = main.normalGeometry();
+    const QRect before = main.geometry();
+    EventCounter hides(&main, QEvent::Hide);
     CSampleDlg dlg(&main);
     dlg.show();
     dlg.OnDialogPrintPreview();
     auto* frame = static_cast<CZEFPrnPreviewFrame*>(dlg.m_pPreviewFrame);
     ASSERT_NE(frame, nullptr);
-    EXPECT_FALSE(main.isVisible());
-    main.setWindowState(Qt::WindowNoState);
-    main.setGeometry(0, 0, 300, 200);
+    EXPECT_TRUE(main.isVisible());
     frame->findChild<QAction*>("close")->trigger();
     EXPECT_EQ(dlg.m_pPreviewFrame, nullptr);
-    EXPECT_TRUE(main.isVisible());
-    // Maximized again, the window manager's work: its size when restored.
+    EXPECT_EQ(hides.count, 0);
     EXPECT_EQ(main.isMaximized(), maximized);
-    EXPECT_EQ(main.normalGeometry(), normal);
-    if (!maximized) {
-      EXPECT_EQ(main.geometry(), before);
-    }
+    EXPECT_EQ(main.geometry(), before);
   }
 }
 

@@ -9,10 +9,13 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -256,6 +259,110 @@ TEST(Dialog, TheTitleBarShowsTheWholeTitle) {
   owner.show();
   page.show();
   EXPECT_EQ(page.width(), narrow);
+}
+
+namespace {
+
+// The items of a dialog in the order Tab visits them.
+std::vector<QWidget*> TabChain(const CDialog& d) {
+  std::vector<QWidget*> chain;
+  QWidget* first = d.GetDlgItem(1001);
+  QWidget* w = first;
+  do {
+    if (d.GetDlgCtrlID(w) != -1) chain.push_back(w);
+    w = w->nextInFocusChain();
+  } while (w && w != first && chain.size() < 50);
+  return chain;
+}
+
+// Whether the item lies whole in the visible part of the scroll area.
+bool InView(const QScrollArea& scroll, const QWidget* item) {
+  return scroll.viewport()->rect().contains(QRect(item->mapTo(scroll.viewport(), QPoint(0, 0)), item->size()));
+}
+
+}  // namespace
+
+// With a large desktop font a window can grow past the screen: it then
+// scrolls its items, as a template placed them or a layout lays them out,
+// within the screen with its frame; Tab, the focus and OK work as before,
+// and an item that takes the focus scrolls into view.
+TEST(Dialog, AWindowLargerThanTheScreenScrollsItsItems) {
+  const QSize room = QApplication::primaryScreen()->availableGeometry().size();
+  for (const bool laidOut : {false, true}) {
+    SCOPED_TRACE(laidOut ? "layout" : "template");
+    CDialog dlg;
+    if (laidOut) {
+      auto* grid = new QGridLayout(&dlg);
+      auto* nome = new QLineEdit(&dlg);
+      nome->setMaximumWidth(300);
+      auto* tall = new QLabel("Note della citt\u00e0", &dlg);
+      tall->setMinimumSize(room + QSize(300, 200));
+      grid->addWidget(nome, 0, 0);
+      grid->addWidget(tall, 1, 0, 1, 2);
+      auto* buttons = new QHBoxLayout;
+      buttons->addStretch();
+      grid->addLayout(buttons, 2, 0, 1, 2);
+      dlg.SetDlgItem(1001, nome);
+      for (auto [id, text] : {std::pair{IDOK, "OK"}, std::pair{IDCANCEL, "Esci"}}) {
+        auto* b = new QPushButton(text, &dlg);
+        buttons->addWidget(b);
+        dlg.SetDlgItem(id, b);
+      }
+    } else {
+      DialogTemplate t;
+      t.caption = "Scheda";
+      t.cx = 1200;
+      t.cy = 800;
+      t.items = {{1001, "EDIT", "", 10, 10, 60, 12, WS_VISIBLE | WS_TABSTOP, {}, {}},
+                 {-1, "STATIC", "Citt\xE0", 80, 10, 40, 8, WS_VISIBLE, {}, {}},
+                 {IDOK, "BUTTON", "OK", 1100, 780, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {}, {}},
+                 {IDCANCEL, "BUTTON", "Esci", 1150, 780, 40, 14, WS_VISIBLE | WS_TABSTOP, {}, {}}};
+      dlg.CreateFromTemplate(t);
+    }
+    QWidget* field = dlg.GetDlgItem(1001);
+    QWidget* ok = dlg.GetDlgItem(IDOK);
+    QWidget* esci = dlg.GetDlgItem(IDCANCEL);
+    const std::vector<QWidget*> chain = TabChain(dlg);
+    const QRect okAt = ok->geometry();
+    dlg.GotoDlgCtrl(field);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QScrollArea* scroll = dlg.ScrollArea();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(dlg.width() + 8, room.width());
+    EXPECT_LE(dlg.height() + 48, room.height());
+    EXPECT_EQ(TabChain(dlg), chain);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    if (!laidOut) {
+      EXPECT_EQ(ok->geometry(), okAt) << "the items stay where the template puts them";
+    }
+    EXPECT_TRUE(InView(*scroll, field));
+    EXPECT_FALSE(InView(*scroll, ok));
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_TRUE(InView(*scroll, ok));
+    QTest::keyClick(ok, Qt::Key_Tab);
+    EXPECT_TRUE(InView(*scroll, esci));
+    QTest::keyClick(esci, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(InView(*scroll, field));
+    // A check that sends the clerk to an item out of view shows it.
+    EXPECT_FALSE(InView(*scroll, esci));
+    dlg.GotoDlgCtrl(esci);
+    EXPECT_TRUE(InView(*scroll, esci));
+    // Enter on OK ends the dialog as before.
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), IDOK);
+  }
+  // A window that fits the screen keeps its items on itself.
+  SampleDialog fits;
+  fits.show();
+  EXPECT_EQ(fits.ScrollArea(), nullptr);
+  EXPECT_EQ(fits.GetDlgItem(1001)->parentWidget(), &fits);
 }
 
 TEST(Dialog, DataExchangeBothWaysAndFailureKeepsDialogOpen) {
