@@ -55,15 +55,15 @@ struct ProssimeFatture {
 bool CercaPrimaFattura(ProssimeFatture& out);
 
 struct EsitoFatture {
-  int status = 0;             // 9 = committed; anything else = nothing stored
-  int contabilizzate = 0;     // invoice movements written
-  int senzaRighe = 0;         // marked posted without a movement
-  int movimentiRiBa = 0;      // bank-receipt movements written
-  int riBaSostituiti = 0;     // forced: bank-receipt movements replaced
-  int riBaPresenti = 0;       // due dates that already had their movement
-  int riBaCorretti = 0;       // movements that no longer agreed with their due date, taken away
+  int status = 0;                // 9 = committed; anything else = nothing stored
+  int contabilizzate = 0;        // invoice movements written
+  int senzaRighe = 0;            // marked posted without a movement
+  int movimentiRiBa = 0;         // bank-receipt movements written
+  int riBaSostituiti = 0;        // forced: bank-receipt movements replaced
+  int riBaPresenti = 0;          // due dates that already had their movement
+  int riBaCorretti = 0;          // movements that no longer agreed with their due date, taken away
   int riBaPresentateTenute = 0;  // forced: movements of due dates presented to the bank, kept
-  int giaContabilizzate = 0;  // found posted by another workstation's run meanwhile
+  int giaContabilizzate = 0;     // found posted by another workstation's run meanwhile
   // What stopped the run (an invoice it cannot post), for the run window to
   // show before its closing message.
   std::vector<Avviso> avvisi;

@@ -21,10 +21,10 @@ bool ScadenzaPresentata(const tag_SCL& s) { return (s.FlagScadenza() & SCAD_PRES
 
 std::string PresentazioneScadenza(const tag_SCL& s) {
   if (!ScadenzaPresentata(s)) return "";
-  std::string t = win::Format("La scadenza del %s della fattura %s del %s è stata presentata alla banca\n"_cp,
-                              gUtil.Format10D(s.DataScadenza()).c_str(),
-                              CCommonDocumenti().GetNumSerie(s.NumeroFattura()).c_str(),
-                              gUtil.Format10D(s.DataFattura()).c_str());
+  std::string t =
+      win::Format("La scadenza del %s della fattura %s del %s è stata presentata alla banca\n"_cp,
+                  gUtil.Format10D(s.DataScadenza()).c_str(), CCommonDocumenti().GetNumSerie(s.NumeroFattura()).c_str(),
+                  gUtil.Format10D(s.DataFattura()).c_str());
   // Marked before the presentation was recorded, or ticked by hand.
   if (s.DataPresentazione() == 0) return t + "in una lista Ri.Ba. (flusso CBI) di cui non è registrata la data."_cp;
   return t + win::Format("nella lista Ri.Ba. %s (flusso CBI %s).",

@@ -428,10 +428,10 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
     apri(d, EDIT_CANCELLAZIONE);
     box_.Answer(win::IDOK);
     d.OnOK();
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{presentata +
-                                                     "\nLa scadenza non si può cancellare.\nSe la banca ha restituito "
-                                                     "la ricevuta, togliere prima il segno \"Presentata\" dalla "
-                                                     "scadenza."});
+    EXPECT_EQ(box_.Texts(),
+              std::vector<std::string>{presentata + "\nLa scadenza non si può cancellare.\nSe la banca ha restituito "
+                                                    "la ricevuta, togliere prima il segno \"Presentata\" dalla "
+                                                    "scadenza."});
     EXPECT_NE(d.result(), win::IDOK);
     tag_SCL letto = s;
     EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&letto), 1) << "still there";
@@ -444,9 +444,9 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
     Valore(&d, CEditScadenza::kImponibileScadenza, 1000);
     box_.Answer(win::IDNO);
     d.OnOK();
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{presentata +
-                                                     "\nLa banca ha la ricevuta con i dati presentati.\nConfermi la "
-                                                     "modifica ?"});
+    EXPECT_EQ(box_.Texts(),
+              std::vector<std::string>{presentata + "\nLa banca ha la ricevuta con i dati presentati.\nConfermi la "
+                                                    "modifica ?"});
     EXPECT_TRUE(d.isVisible()) << "No: back to the dialog";
     d.reject();
   }
@@ -471,10 +471,10 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
     box_.Answer(win::IDYES);
     box_.Answer(win::IDYES);
     d.OnOK();
-    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{presentata +
-                                                          "\nSenza il segno \"Presentata\" la scadenza torna tra "
-                                                          "quelle da presentare.\nConfermi la modifica ?",
-                                                      "Memorizzo le variazioni ?"}));
+    EXPECT_EQ(box_.Texts(),
+              (std::vector<std::string>{presentata + "\nSenza il segno \"Presentata\" la scadenza torna tra "
+                                                     "quelle da presentare.\nConfermi la modifica ?",
+                                        "Memorizzo le variazioni ?"}));
     EXPECT_EQ(d.result(), win::IDOK);
     tag_SCL letto = s;
     ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1);
