@@ -210,13 +210,20 @@ struct CorsaFatture {
                           movimenti[0].cliente == f.Cliente() && std::fabs(movimenti[0].importo - chiede) < 0.005;
       const bool presentata = s && ScadenzaPresentata(*s);
       if (presentata && !giusto) {
-        double mosso = 0;
-        for (const MovimentoRiBa& m : movimenti) mosso += m.importo;
+        const MovimentoRiBa& m = movimenti.front();
+        std::string motivo;
+        if (movimenti.size() > 1)
+          motivo = Format("La scadenza ha %zu movimenti Ri.Ba.", movimenti.size());
+        else if (std::fabs(m.importo - chiede) >= 0.005)
+          motivo = Format("Il suo movimento Ri.Ba. muove %s, la scadenza chiede %s", Importo(m.importo).c_str(),
+                          Importo(chiede).c_str());
+        else
+          motivo = Format("Il suo movimento Ri.Ba. va dal cliente %d al conto %d, la scadenza dal cliente %d al "
+                          "conto %d",
+                          m.cliente, m.conto, f.Cliente(), contoRiBa);
         esito.avvisi.push_back(Avviso::Errore(
-            Format("Fattura %s:\n%s\nIl suo movimento Ri.Ba. muove %s, la scadenza chiede %s:\nsistemare la "
-                   "scadenza o il movimento prima di contabilizzare.",
-                   NomeFattura(f.Data(), f.Numero()).c_str(), PresentazioneScadenza(*s).c_str(),
-                   Importo(gMath.AdjustDouble(mosso)).c_str(), Importo(chiede).c_str())));
+            Format("Fattura %s:\n%s\n%s:\nsistemare la scadenza o il movimento prima di contabilizzare.",
+                   NomeFattura(f.Data(), f.Numero()).c_str(), PresentazioneScadenza(*s).c_str(), motivo.c_str())));
         return -2;
       }
       if (giusto && (presentata || !forzato)) {
