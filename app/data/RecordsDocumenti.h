@@ -346,6 +346,9 @@ struct tag_SCL : orv::RecordBytes<256> {
   ORV_DBL(SpeseIncasso, 72)
   ORV_DBL(SpeseIncassoFattura, 80)
   ORV_DBL(TotaleFattura, 88)
+  // Customers: written when a saved bank-receipt list marks it presented.
+  ORV_DBL(DataPresentazione, 96)
+  ORV_I32(BancaPresentazione, 104)  // the presenting bank sub-account
 };
 using tag_SFO = tag_SCL;
 constexpr int32_t SCAD_PAGATA = 0x01;

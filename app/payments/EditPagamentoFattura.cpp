@@ -17,6 +17,7 @@
 #include "DataGlobals.h"
 #include "FormatiImporti.h"
 #include "ListMessages.h"
+#include "MessageBox.h"
 #include "MessaggiStandard.h"
 #include "PagamentiFattura.h"
 #include "ZEFBtFile.h"
@@ -155,6 +156,14 @@ bool CEditPagamentoFattura::PreTranslateMessage(QWidget* target, QKeyEvent* even
       PostMessage(WM_FIELD_SEARCH, 0, 1);
   }
   return win::CDialog::PreTranslateMessage(target, event);
+}
+
+bool CEditPagamentoFattura::Check() {
+  if (m_nModo == EDIT_CANCELLAZIONE || !m_pTestataFattura) return true;
+  const std::string domanda = DomandaPagamentoOltreResiduo(
+      *m_pRecordLavoro, m_nModo == EDIT_MODIFICA ? m_pRecordOld : nullptr, *m_pTestataFattura);
+  return domanda.empty() ||
+         win::AfxMessageBox(domanda, win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2) == win::IDYES;
 }
 
 // The payment and the invoice's paid amount, in one transaction.

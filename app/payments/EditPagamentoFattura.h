@@ -38,6 +38,8 @@ class CEditPagamentoFattura : public CChangeEditDlg {
   bool IsComplete() const override;
   // Whether the payment and the paid amount were committed; says so when not.
   bool Registra(bool cancella);
+  // A payment above what the invoice still asks: the clerk decides.
+  bool Check() override;
   bool Save() override { return Registra(false); }
   bool Delete() override { return Registra(true); }
   bool caricando_ = false;

@@ -20,6 +20,7 @@
 #include "ListaRiBa.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "ScadenzePresentate.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -215,13 +216,18 @@ void CEditRecordListaRiBa::OnFieldSearch(int which) {
   LeggiCampi();
 }
 
-int CEditRecordListaRiBa::SalvaNellaScadenza() {
+tag_SCL CEditRecordListaRiBa::ChiaveScadenza() const {
   tag_SCL s;
   s.SetDataScadenza(m_RecordOld.DataScadenza());
   s.SetTipoPagamento(m_RecordOld.TipoPagamento());
   s.SetCliente(m_RecordOld.Cliente());
   s.SetDataFattura(m_RecordOld.DataFattura());
   s.SetNumeroFattura(m_RecordOld.NumeroFattura());
+  return s;
+}
+
+int CEditRecordListaRiBa::SalvaNellaScadenza() {
+  tag_SCL s = ChiaveScadenza();
   if (gCommonRecord.GetRecordScadenzaCliente(&s) != 1) return 0;
   s.SetBancaEffetti(m_pRecord->ContoBanca());
   s.SetBanca(m_pRecord->BancaCliente());
@@ -252,9 +258,13 @@ bool CEditRecordListaRiBa::Check() {
 }
 
 bool CEditRecordListaRiBa::Save() {
-  if (m_pRecord->Manuale() == 0 &&
-      win::AfxMessageBox("Salvo i dati relativi alle banche\ne la data nel record della scadenza ?",
-                         win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES) {
+  if (m_pRecord->Manuale() != 0) return true;
+  std::string domanda = "Salvo i dati relativi alle banche\ne la data nel record della scadenza ?";
+  // A due date of a presented list: the bank holds it as it was presented.
+  tag_SCL s = ChiaveScadenza();
+  if (gCommonRecord.CheckRecordScadenzaCliente(&s) == 1 && ScadenzaPresentata(s))
+    domanda = PresentazioneScadenza(s) + "\n" + domanda;
+  if (win::AfxMessageBox(domanda, win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES) {
     if (!SalvaNellaScadenza()) {
       ShowError("La scadenza non è stata aggiornata:\nla riga resta da confermare."_cp);
       return false;

@@ -48,6 +48,8 @@ class CEditRecordListaRiBa : public CChangeEditDlg {
   void BancaClienteDigitata();
   void RiempiFiliali();
   int SalvaNellaScadenza();
+  // The customer due date the row was collected from, by its key.
+  tag_SCL ChiaveScadenza() const;
   bool RefreshChange() override {
     LeggiCampi();
     return true;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "CampiGriglia.h"
+#include "DaPagare.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
 #include "CommonMaschere.h"
@@ -20,7 +21,9 @@
 #include "DataGlobals.h"
 #include "FormatiImporti.h"
 #include "ListMessages.h"
+#include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "ScadenzePresentate.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -182,7 +185,7 @@ void CEditScadenza::MostraRecord() {
   Campo(kIVAFattura).SetEditValue(r.IVAFattura());
   Campo(kSpeseFattura).SetEditValue(r.SpeseIncassoFattura());
   for (const auto& k : kCaselle) CheckDlgButton(k.id, (r.FlagScadenza() & k.bit) != 0);
-  Campo(kTotaleScadenza).SetEditValue(CCommonDocumenti::ImportoScadenza(r));
+  Campo(kTotaleScadenza).SetEditValue(orv::scadenze::DaPagareScadenza(r));
   Campo(kTotaleFattura)
       .SetEditValue(gMath.AdjustDouble(r.ImponibileFattura() + r.IVAFattura() + r.SpeseIncassoFattura()));
   caricando_ = false;
@@ -219,6 +222,11 @@ bool CEditScadenza::ReadFields() {
   int32_t flags = r.FlagScadenza();
   for (const auto& k : kCaselle) SetBitFlag(flags, k.bit, IsDlgButtonChecked(k.id));
   r.SetFlagScadenza(flags);
+  // Taken out of its presentation, it no longer names a list.
+  if (!(flags & SCAD_PRESENTATA)) {
+    r.SetDataPresentazione(0);
+    r.SetBancaPresentazione(0);
+  }
   return true;
 }
 
@@ -275,6 +283,20 @@ bool CEditScadenza::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
       PostMessage(WM_FIELD_SEARCH, 2);
   }
   return win::CDialog::PreTranslateMessage(target, event);
+}
+
+bool CEditScadenza::ConfirmDelete() {
+  const std::string rifiuto = m_bFornitore ? std::string() : CancellazioneScadenzaRifiutata(*m_pRecordOld);
+  if (rifiuto.empty()) return CChangeEditDlg::ConfirmDelete();
+  ShowError(rifiuto);
+  return false;
+}
+
+bool CEditScadenza::Check() {
+  if (m_bFornitore || m_nModo != EDIT_MODIFICA) return true;
+  const std::string domanda = DomandaModificaScadenza(*m_pRecordOld, *m_pRecordLavoro);
+  return domanda.empty() ||
+         win::AfxMessageBox(domanda, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2) == win::IDYES;
 }
 
 bool CEditScadenza::Delete() {

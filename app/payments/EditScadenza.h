@@ -57,6 +57,10 @@ class CEditScadenza : public CChangeEditDlg {
   void MostraRecord();
   bool Save() override;
   bool Delete() override;
+  // A due date presented to the bank: the delete is refused and a change
+  // asked for, naming the list and the flow that hold it.
+  bool ConfirmDelete() override;
+  bool Check() override;
   bool DataValida() const;
 
   Ids ids_;

@@ -481,7 +481,7 @@ void CStampaListaRiBa::OnSalva() {
   // marking leaves no list of due dates still to present.
   CExportSink sink;
   if (!stampa_lista_ri_ba::Scrivi(path->Bytes(), CodificaListaRiBa(t, m_arrRiBa), &sink)) return;
-  if (!MarcaRiBaPresentate(m_arrRiBa)) {
+  if (!MarcaRiBaPresentate(m_arrRiBa, t.dataPresentazione)) {
     sink.Abandon();
     ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
     return;

@@ -27,6 +27,7 @@
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "RegistrazioniContabili.h"
+#include "ScadenzePresentate.h"
 #include "SpreadsheetXml.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -98,9 +99,16 @@ bool LeggiCausale(std::vector<std::string>& out, const char* codice, tag_CCO* ca
 }
 
 // Existing bank-receipt movements: (invoice date, invoice number, due-date
-// description) -> movement numbers.
+// description) -> the movements, each by its first row: the effects account
+// charged, the customer credited, the amount.
 using ChiaveRiBa = std::tuple<double, int32_t, std::string>;
-using IndiceRiBa = std::map<ChiaveRiBa, std::vector<int32_t>>;
+struct MovimentoRiBa {
+  int32_t numero = 0;
+  int32_t conto = 0;
+  int32_t cliente = 0;
+  double importo = 0;
+};
+using IndiceRiBa = std::map<ChiaveRiBa, std::vector<MovimentoRiBa>>;
 
 int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
   orv::RecordKey k;
@@ -111,10 +119,17 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
     const tag_MovCon r = m.MovCon();
     if (r.Riga() == 1 && RigaRiBa(r, causaleEffetti))
       indice[{r.DataFattura(), r.NumeroFattura(), Campo(r.DescrizionePtr(), r.kDescrizioneWidth)}].push_back(
-          r.Numero());
+          {r.Numero(), r.Conto(), r.Contropartita(), r.ImportoDare()});
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
   }
   return status == B_END_OF_FILE ? 0 : status;
+}
+
+// "185,50": an amount as the clerk reads it.
+std::string Importo(double v) {
+  std::string t = FormatNumberStr(v, 15, 2, FN_COMPATTO | FN_ZERO_UNITA);
+  t.erase(0, t.find_first_not_of(' '));
+  return t;
 }
 
 // The invoice's contra lines: one per (sales account, VAT causal).
@@ -171,26 +186,62 @@ struct CorsaFatture {
   EsitoFatture& esito;
   CCommonContabilita cc;
 
-  // The bank-receipt movements of one invoice: the missing ones, or in the
-  // forced update all of them again in place of those it has.
+  // The bank-receipt movements of one invoice, one per bank-receipt due
+  // date that asks an amount. A movement that no longer agrees with its due
+  // date (amount, effects account, customer), or whose due date is gone,
+  // is replaced; the forced update replaces them all. A due date presented
+  // to the bank keeps its movement: one that disagrees stops the run.
   int ScriviRiBa(const tag_FDV& f, const tag_MovCon& modelloFattura) {
-    if (forzato) {
-      // Those the invoice has go, also when it is no longer paid by receipts.
-      auto it = riba.lower_bound({f.Data(), f.Numero(), std::string()});
-      while (it != riba.end() && std::get<0>(it->first) == f.Data() && std::get<1>(it->first) == f.Numero()) {
-        for (int32_t numero : it->second) {
-          tag_MovCon r;
-          r.SetNumero(numero);
-          if (!cc.DelMovimentoContabile(&r, 0, 1)) return -1;
-          ++esito.riBaSostituiti;
-        }
-        it = riba.erase(it);
+    const int32_t contoRiBa = f.BancaEffetti() != 0 ? f.BancaEffetti() : ctx.parametri.ContoEffettiAttivi();
+    std::vector<tag_SCL> scadenze;
+    std::vector<bool> daPostare;
+    int status = ScadenzeFattura(f, scadenze, daPostare);
+    if (status != 0) return status;
+    std::vector<bool> coperta(scadenze.size(), false);
+    auto it = riba.lower_bound({f.Data(), f.Numero(), std::string()});
+    while (it != riba.end() && std::get<0>(it->first) == f.Data() && std::get<1>(it->first) == f.Numero()) {
+      const std::vector<MovimentoRiBa>& movimenti = it->second;
+      // Its due date: by the description, one to post first.
+      size_t i = scadenze.size();
+      for (size_t j = 0; j < scadenze.size(); ++j)
+        if (Descrizione(scadenze[j]) == std::get<2>(it->first) && (i == scadenze.size() || daPostare[j])) i = j;
+      const tag_SCL* s = i < scadenze.size() ? &scadenze[i] : nullptr;
+      const double chiede = s && daPostare[i] ? orv::scadenze::DaPagareScadenza(*s) : 0;
+      const bool giusto = s && daPostare[i] && movimenti.size() == 1 && movimenti[0].conto == contoRiBa &&
+                          movimenti[0].cliente == f.Cliente() && std::fabs(movimenti[0].importo - chiede) < 0.005;
+      const bool presentata = s && ScadenzaPresentata(*s);
+      if (presentata && !giusto) {
+        const MovimentoRiBa& m = movimenti.front();
+        std::string motivo;
+        if (movimenti.size() > 1)
+          motivo = Format("La scadenza ha %zu movimenti Ri.Ba.", movimenti.size());
+        else if (std::fabs(m.importo - chiede) >= 0.005)
+          motivo = Format("Il suo movimento Ri.Ba. muove %s, la scadenza chiede %s", Importo(m.importo).c_str(),
+                          Importo(chiede).c_str());
+        else
+          motivo = Format("Il suo movimento Ri.Ba. va dal cliente %d al conto %d, la scadenza dal cliente %d al "
+                          "conto %d",
+                          m.cliente, m.conto, f.Cliente(), contoRiBa);
+        esito.avvisi.push_back(Avviso::Errore(
+            Format("Fattura %s:\n%s\n%s:\nsistemare la scadenza o il movimento prima di contabilizzare.",
+                   NomeFattura(f.Data(), f.Numero()).c_str(), PresentazioneScadenza(*s).c_str(), motivo.c_str())));
+        return -2;
       }
+      if (giusto && (presentata || !forzato)) {
+        coperta[i] = true;
+        ++(presentata && forzato ? esito.riBaPresentateTenute : esito.riBaPresenti);
+        ++it;
+        continue;
+      }
+      for (const MovimentoRiBa& m : movimenti) {
+        tag_MovCon r;
+        r.SetNumero(m.numero);
+        if (!cc.DelMovimentoContabile(&r, 0, 1)) return -1;
+        ++(forzato ? esito.riBaSostituiti : esito.riBaCorretti);
+      }
+      it = riba.erase(it);
     }
-    if (CodiceVuoto(f.PagamentoPtr(), f.kPagamentoWidth)) return 0;
-    tag_PGM pgm;
-    pgm.SetCodice(Campo(f.PagamentoPtr(), f.kPagamentoWidth));
-    if (!gCommonRecord.CheckRecordTipoPagamento(&pgm) || pgm.Tipo() != PGM_RICEVUTA_BANCARIA) return 0;
+    if (std::find(daPostare.begin(), daPostare.end(), true) == daPostare.end()) return 0;
     tag_MovCon t = modelloFattura;
     t.SetTipoMovimento(static_cast<int16_t>(cc.GetTipoMovimento(&ctx.causaleEffetti)));
     t.SetCausale(Campo(ctx.causaleEffetti.CodicePtr(), ctx.causaleEffetti.kCodiceWidth));
@@ -220,40 +271,53 @@ struct CorsaFatture {
     t.SetRiferimentoAcquisti(0);
     t.SetFlags(0);
     t.SetDataRiferimento(0);
-    const int32_t contoRiBa = f.BancaEffetti() != 0 ? f.BancaEffetti() : ctx.parametri.ContoEffettiAttivi();
+    for (size_t i = 0; i < scadenze.size(); ++i) {
+      if (coperta[i] || !daPostare[i]) continue;
+      const tag_SCL& s = scadenze[i];
+      const std::string descrizione = Descrizione(s);
+      const double importo = orv::scadenze::DaPagareScadenza(s);
+      t.SetDescrizione(descrizione);
+      t.SetImponibile(0);
+      t.SetImportoIVA(0);
+      CMovConArray righe(2, t);
+      righe[0].SetDareAvere('D');
+      righe[0].SetConto(contoRiBa);
+      righe[0].SetContropartita(f.Cliente());
+      righe[1].SetDareAvere('A');
+      righe[1].SetConto(f.Cliente());
+      righe[1].SetContropartita(contoRiBa);
+      for (auto& r : righe) {
+        r.SetImportoDare(importo);
+        r.SetImportoAvere(importo);
+      }
+      if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) return -1;
+      riba[{f.Data(), f.Numero(), descrizione}].push_back({righe[0].Numero(), contoRiBa, f.Cliente(), importo});
+      ++esito.movimentiRiBa;
+    }
+    return 0;
+  }
 
+  static std::string Descrizione(const tag_SCL& s) { return "Scad." + gUtil.Format10D(s.DataScadenza()); }
+
+  // The invoice's due dates, and which of them ask the bank to collect:
+  // those of kind bank receipt with an amount above zero, of an invoice
+  // whose payment type is a bank receipt.
+  static int ScadenzeFattura(const tag_FDV& f, std::vector<tag_SCL>& out, std::vector<bool>& daPostare) {
+    bool riba = false;
+    if (!CodiceVuoto(f.PagamentoPtr(), f.kPagamentoWidth)) {
+      tag_PGM pgm;
+      pgm.SetCodice(Campo(f.PagamentoPtr(), f.kPagamentoWidth));
+      riba = gCommonRecord.CheckRecordTipoPagamento(&pgm) && pgm.Tipo() == PGM_RICEVUTA_BANCARIA;
+    }
     orv::RecordKey k;
     k.F64(f.Data()).I32(f.Numero()).I32(f.Cliente()).F64(-DBL_MAX).I16(INT16_MIN);
     tag_SCL s;
     int status = gBtFile.GetGreaterEqualRec(&gPB[PB_SCL], &s, k.b, 3, "SCA");
     while (status == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero() &&
            s.Cliente() == f.Cliente()) {
-      if (s.TipoPagamento() == PGM_RICEVUTA_BANCARIA) {
-        const std::string descrizione = "Scad." + gUtil.Format10D(s.DataScadenza());
-        auto& presenti = riba[{f.Data(), f.Numero(), descrizione}];
-        if (!presenti.empty()) {
-          ++esito.riBaPresenti;
-        } else {
-          const double importo = orv::scadenze::DaPagareScadenza(s);
-          t.SetDescrizione(descrizione);
-          t.SetImponibile(0);
-          t.SetImportoIVA(0);
-          CMovConArray righe(2, t);
-          righe[0].SetDareAvere('D');
-          righe[0].SetConto(contoRiBa);
-          righe[0].SetContropartita(f.Cliente());
-          righe[1].SetDareAvere('A');
-          righe[1].SetConto(f.Cliente());
-          righe[1].SetContropartita(contoRiBa);
-          for (auto& r : righe) {
-            r.SetImportoDare(importo);
-            r.SetImportoAvere(importo);
-          }
-          if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) return -1;
-          presenti.push_back(righe[0].Numero());  // the number it took
-          ++esito.movimentiRiBa;
-        }
-      }
+      out.push_back(s);
+      daPostare.push_back(riba && s.TipoPagamento() == PGM_RICEVUTA_BANCARIA &&
+                          orv::scadenze::DaPagareScadenza(s) > 0);
       status = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "SCA");
     }
     return status == 0 || status == B_END_OF_FILE ? 0 : status;
@@ -507,11 +571,15 @@ std::string MessaggioFinale(const EsitoFatture& e, int forzato) {
   std::string s = "Aggiornamento terminato.\n";
   if (forzato) {
     s += Format("Movimenti Ri.Ba. scritti: %d (in sostituzione di %d).", e.movimentiRiBa, e.riBaSostituiti);
+    if (e.riBaPresentateTenute)
+      s += Format("\nMovimenti Ri.Ba. lasciati per scadenze presentate alla banca: %d", e.riBaPresentateTenute);
     return s;
   }
   s += Format("Fatture contabilizzate: %d\nFatture senza righe da contabilizzare: %d\nMovimenti Ri.Ba. scritti: %d",
               e.contabilizzate, e.senzaRighe, e.movimentiRiBa);
   if (e.riBaPresenti) s += Format("\nScadenze Ri.Ba. già contabilizzate: %d"_cp, e.riBaPresenti);
+  if (e.riBaCorretti)
+    s += Format("\nMovimenti Ri.Ba. tolti perché non corrispondevano più alle scadenze: %d"_cp, e.riBaCorretti);
   if (e.giaContabilizzate)
     s += Format("\nFatture già contabilizzate da un'altra postazione: %d"_cp, e.giaContabilizzate);
   return s;

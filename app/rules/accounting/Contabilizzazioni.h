@@ -55,22 +55,26 @@ struct ProssimeFatture {
 bool CercaPrimaFattura(ProssimeFatture& out);
 
 struct EsitoFatture {
-  int status = 0;             // 9 = committed; anything else = nothing stored
-  int contabilizzate = 0;     // invoice movements written
-  int senzaRighe = 0;         // marked posted without a movement
-  int movimentiRiBa = 0;      // bank-receipt movements written
-  int riBaSostituiti = 0;     // forced: bank-receipt movements replaced
-  int riBaPresenti = 0;       // due dates that already had their movement
-  int giaContabilizzate = 0;  // found posted by another workstation's run meanwhile
+  int status = 0;                // 9 = committed; anything else = nothing stored
+  int contabilizzate = 0;        // invoice movements written
+  int senzaRighe = 0;            // marked posted without a movement
+  int movimentiRiBa = 0;         // bank-receipt movements written
+  int riBaSostituiti = 0;        // forced: bank-receipt movements replaced
+  int riBaPresenti = 0;          // due dates that already had their movement
+  int riBaCorretti = 0;          // movements that no longer agreed with their due date, taken away
+  int riBaPresentateTenute = 0;  // forced: movements of due dates presented to the bank, kept
+  int giaContabilizzate = 0;     // found posted by another workstation's run meanwhile
   // What stopped the run (an invoice it cannot post), for the run window to
   // show before its closing message.
   std::vector<Avviso> avvisi;
 };
 
 // The run: normal (forzato 0) posts every unposted invoice of the range
-// and writes the missing bank-receipt movements of each; forced (1)
-// writes again the bank-receipt movements of the posted invoices only,
-// replacing those they have.
+// and writes the missing bank-receipt movements of each, replacing those
+// that no longer agree with their due date; forced (1) writes again the
+// bank-receipt movements of the posted invoices only, replacing those they
+// have. A due date presented to the bank keeps its movement in both; one
+// that disagrees with it stops the run, named.
 EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFatture& r, int forzato,
                                  IAvanzamentoTotali* avanzamento);
 std::string MessaggioFinale(const EsitoFatture& e, int forzato);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "CommonDocumenti.h"
 #include "RecordsTabelle.h"
@@ -114,6 +115,9 @@ class CCommonFDV : public CCommonDocumenti {
   int GeneraScadenzeFornitore(tag_FDV* testata);
   // Recomputes, stores and copies into the header the paid amount.
   int AggPagatoFDV(tag_FDV* testata);
+  // The paid amount of the stored invoice f with the payments importi, by
+  // the invoicing parameters and its payment type.
+  static double PagatoDaImporti(const tag_FDV& f, const std::vector<double>& importi);
 
  private:
   int CausaleRiga(const tag_TabF1* f1, const tag_FDV* testata, tag_CMA* causale);

@@ -18,6 +18,7 @@
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
 #include "RigheBolla.h"
+#include "ScadenzePresentate.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -291,6 +292,11 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
       if (!righe_documento_fdv::Scadenze(salvata, &scadenze)) break;
       bool scaOk = true;
       for (tag_SCL s : scadenze) {
+        if (ScadenzaPresentata(s)) {
+          Errore(ScadenzeFatturaBloccate(s));
+          scaOk = false;
+          break;
+        }
         tag_SCL prima = s;
         s.SetDataFattura(t->Data());
         s.SetNumeroFattura(t->Numero());

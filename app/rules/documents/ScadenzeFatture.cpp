@@ -12,6 +12,7 @@
 #include "DaPagare.h"
 #include "DataGlobals.h"
 #include "RecordKey.h"
+#include "ScadenzePresentate.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -60,18 +61,27 @@ double CCommonFDV::CalcPagato(int tipoPagamento, double totale, const double* im
 }
 
 int CCommonFDV::DelScadenze(int pb, const tag_FDV* t, const char* where) {
-  tag_SCL sca;
-  orv::RecordKey k;
-  k.F64(t->Data()).I32(t->Numero()).I32(t->Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
-  int status = gBtFile.GetGreaterEqualRec(FileOf(pb), &sca, k.b, 3, where, 1);
-  while (status == 0 && sca.DataFattura() == t->Data() && sca.NumeroFattura() == t->Numero() &&
-         sca.Cliente() == t->Cliente()) {
-    if (gBtFile.DeleteRec(FileOf(pb), where) != 0) return 0;
-    status = gBtFile.GetGreaterRec(FileOf(pb), &sca, k.b, 3, where, 1);
+  // The bank holds the receipt of a presented due date: none of them goes.
+  for (int cancella = pb == PB_SCL ? 0 : 1; cancella <= 1; ++cancella) {
+    tag_SCL sca;
+    orv::RecordKey k;
+    k.F64(t->Data()).I32(t->Numero()).I32(t->Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
+    int status = gBtFile.GetGreaterEqualRec(FileOf(pb), &sca, k.b, 3, where, 1);
+    while (status == 0 && sca.DataFattura() == t->Data() && sca.NumeroFattura() == t->Numero() &&
+           sca.Cliente() == t->Cliente()) {
+      if (!cancella && ScadenzaPresentata(sca)) {
+        Errore(ScadenzeFatturaBloccate(sca));
+        return 0;
+      }
+      if (cancella && gBtFile.DeleteRec(FileOf(pb), where) != 0) return 0;
+      status = gBtFile.GetGreaterRec(FileOf(pb), &sca, k.b, 3, where, 1);
+    }
+    if (status != 0 && status != B_END_OF_FILE) {
+      gBtFile.BtError(B_GET_GREATER, status, where);
+      return 0;
+    }
   }
-  if (status == 0 || status == B_END_OF_FILE) return 1;
-  gBtFile.BtError(B_GET_GREATER, status, where);
-  return 0;
+  return 1;
 }
 
 int CCommonFDV::DelScadenzeCliente(const tag_FDV* t) { return DelScadenze(PB_SCL, t, "SCL Canc.Sca."); }
@@ -133,6 +143,11 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
     scadenze.push_back(n);
   }
   for (auto& s : scadenze) {
+    // A credit note, or an instalment that asks nothing, is never a bank
+    // receipt: the bank would be asked to collect a credit of the customer.
+    if (!fornitore && s.TipoPagamento() == PGM_RICEVUTA_BANCARIA &&
+        ((t->Flags() & FDV_NOTA_CREDITO) || orv::scadenze::DaPagareScadenza(s) <= 0))
+      s.SetTipoPagamento(PGM_RIMESSA_DIRETTA);
     const int ok =
         fornitore ? gCommonRecord.PutRecordScadenzaFornitore(&s) : gCommonRecord.PutRecordScadenzaCliente(&s);
     if (!ok) return 0;
@@ -142,6 +157,21 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
 
 int CCommonFDV::GeneraScadenzeCliente(tag_FDV* t) { return GeneraScadenze(t, 0); }
 int CCommonFDV::GeneraScadenzeFornitore(tag_FDV* t) { return GeneraScadenze(t, 1); }
+
+double CCommonFDV::PagatoDaImporti(const tag_FDV& f, const std::vector<double>& importi) {
+  if (gParametriFatturazione.RiBaNonPagate()) {
+    double p = 0;
+    for (double a : importi) p = gMath.AdjustDouble(p + a);
+    return p;
+  }
+  // A blank payment type is no bank receipt: the payments are summed. A
+  // bank receipt is paid with what the invoice asks.
+  tag_PGM pgm;
+  const char* codice = f.PagamentoPtr();
+  int tipo = 0;
+  if (!IsBlankField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice)) tipo = pgm.Tipo();
+  return CalcPagato(tipo, orv::scadenze::DaPagareFattura(f), importi.data(), importi.size());
+}
 
 int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
   tag_FDV copia;
@@ -161,19 +191,7 @@ int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
     return 0;
   }
 
-  if (gParametriFatturazione.RiBaNonPagate()) {
-    double p = 0;
-    for (double a : importi) p = gMath.AdjustDouble(p + a);
-    copia.SetPagato(p);
-  } else {
-    // A blank payment type is no bank receipt: the payments are summed. A
-    // bank receipt is paid with what the invoice asks.
-    tag_PGM pgm;
-    const char* codice = copia.PagamentoPtr();
-    int tipo = 0;
-    if (!IsBlankField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice)) tipo = pgm.Tipo();
-    copia.SetPagato(CalcPagato(tipo, orv::scadenze::DaPagareFattura(copia), importi.data(), importi.size()));
-  }
+  copia.SetPagato(PagatoDaImporti(copia, importi));
   const int ok = gCommonRecord.UpdateRecordFatturaDiVendita(&copia);
   t->SetPagato(copia.Pagato());
   return ok;

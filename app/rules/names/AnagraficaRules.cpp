@@ -328,13 +328,14 @@ int CheckDeleteMastro(int32_t numero) {
 
 // ---- Sub-account ----
 
-// The sub-accounts the parameters name: the VAT and bills accounts of the
-// accounting parameters, the sales and purchase accounts of the invoicing
-// parameters.
+// The sub-accounts the parameters name: the VAT, bills and collection-fee
+// accounts of the accounting parameters, the sales and purchase accounts of
+// the invoicing parameters.
 const Campi<tag_TabC1> kContiC1 = {{&tag_TabC1::ContoIVAVendite, &tag_TabC1::SetContoIVAVendite},
                                    {&tag_TabC1::ContoIVAAcquisti, &tag_TabC1::SetContoIVAAcquisti},
                                    {&tag_TabC1::ContoEffettiAttivi, &tag_TabC1::SetContoEffettiAttivi},
-                                   {&tag_TabC1::ContoIVAVenditePA, &tag_TabC1::SetContoIVAVenditePA}};
+                                   {&tag_TabC1::ContoIVAVenditePA, &tag_TabC1::SetContoIVAVenditePA},
+                                   {&tag_TabC1::ContoSpeseIncasso, &tag_TabC1::SetContoSpeseIncasso}};
 const Campi<tag_TabF1> kContiF1 = {{&tag_TabF1::ContoVendite, &tag_TabF1::SetContoVendite},
                                    {&tag_TabF1::ContoAcquisti, &tag_TabF1::SetContoAcquisti}};
 

@@ -20,6 +20,7 @@
 #include "ZEFBtFile.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
+#include "ScadenzePresentate.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -65,6 +66,8 @@ std::string MotivoNessunaRiBa(const EsitoRaccoltaRiBa& esito) {
 
 bool ScadenzaDaPresentare(const tag_SCL& s, const SelezioneRiBa& sel) {
   if (s.TipoPagamento() != 1) return false;
+  // A credit note's instalment asks the bank for nothing: the flow refuses it.
+  if (orv::scadenze::DaPagareScadenza(s) <= 0) return false;
   if (sel.daData != 0 && s.DataFattura() < sel.daData) return false;
   if (sel.aData != 0 && s.DataFattura() > sel.aData) return false;
   if (sel.daNumero != 0 && s.NumeroFattura() < sel.daNumero) return false;
@@ -244,7 +247,7 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
   return true;
 }
 
-int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe) {
+int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe, double dataPresentazione) {
   CTransazione tran;
   if (!tran.Inizia("Una transazione è già aperta: scadenze non marcate."_cp)) return 0;
   int ok = 1;
@@ -266,14 +269,15 @@ int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe) {
     int32_t flag = s.FlagScadenza() | SCAD_PRESENTATA;
     if (r.Disabilitata() == 1) flag |= SCAD_SOSPESA;
     s.SetFlagScadenza(flag);
+    s.SetDataPresentazione(dataPresentazione);
+    s.SetBancaPresentazione(r.ContoBanca());
     if (gCommonRecord.UpdateRecordScadenzaCliente(&s) != 1) ok = 0;
   }
   return tran.Chiudi(ok);
 }
 
 std::string NomeFileListaRiBa(const std::string& cartella, double data, int32_t banca) {
-  return win::Format("%s/LRB%8.8s_%05ld", cartella.c_str(), gUtil.FormatYYYYMMDD(data).c_str(),
-                     static_cast<long>(banca));
+  return cartella + "/" + NomeListaRiBa(data, banca);
 }
 
 std::string NomeFileCBI(const std::string& cartella, double data, int32_t banca) {
@@ -421,9 +425,7 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
   }
 
   const std::string data = gUtil.Format6D(c.dataPresentazione);
-  const std::string nome =
-      win::Format("CBSTII%8.8s%05ld", gUtil.FormatYYYYMMDD(c.dataPresentazione).c_str(), static_cast<long>(c.banca))
-          .substr(0, 20);
+  const std::string nome = NomeFlussoCBI(c.dataPresentazione, c.banca).substr(0, 20);
   auto testa = [&](const char* tipo) {
     CFixedRecord x = RecordCBI(tipo);
     x.Text(4, 5, sia).Digits(9, 5, abiC).Digits(14, 6, data).Text(20, 20, nome).Code(114, "E");

@@ -74,11 +74,12 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
                          std::string* errore);
 
 // Marks the due dates of the collected rows presented (and suspended when
-// the clerk disabled the row) in one transaction of its own: 1 when
+// the clerk disabled the row) in one transaction of its own, each with the
+// presentation date and the row's bank that name its list and flow: 1 when
 // committed, 0 when nothing was marked (the record layer has told why). A
 // disabled row whose due date is paid or suspended never went to the bank:
 // its due date is left as it is.
-int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe);
+int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe, double dataPresentazione);
 
 // "%s/LRB%8.8s_%05ld" and "%s/CBSTII%8.8s_%05ld" of the year folder.
 std::string NomeFileListaRiBa(const std::string& cartella, double dataPresentazione, int32_t banca);

@@ -2,9 +2,20 @@
 // together or not at all.
 #include "PagamentiFattura.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <vector>
+
 #include "CommonFDV.h"
 #include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "RecordKey.h"
 #include "ZEFBtFile.h"
+#include "ZEFMath.h"
 
 bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool cancella, tag_FDV* testata) {
   CTransazione tran;
@@ -24,4 +35,48 @@ bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool c
   if (!tran.Chiudi(ok)) return false;
   if (testata) testata->SetPagato(calcolata.Pagato());
   return true;
+}
+
+namespace {
+
+std::string Importo(double v) {
+  std::string t = FormatNumberStr(v, 15, 2, FN_COMPATTO | FN_ZERO_UNITA);
+  t.erase(0, t.find_first_not_of(' '));
+  return t;
+}
+
+bool StessoPagamento(const tag_PFV& a, const tag_PFV& b) {
+  return a.DataFattura() == b.DataFattura() && a.NumeroFattura() == b.NumeroFattura() && a.Chiave() == b.Chiave() &&
+         a.DataPagamento() == b.DataPagamento() && a.Progressivo() == b.Progressivo();
+}
+
+}  // namespace
+
+bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* residuo) {
+  tag_FDV f;
+  if (!gCommonRecord.CheckRecordFatturaDiVendita(&f, testata.Data(), testata.Numero())) f = testata;
+  std::vector<double> importi;
+  orv::RecordKey k;
+  k.F64(f.Data()).I32(f.Numero()).I32(INT32_MIN).F64(-DBL_MAX).I16(INT16_MIN);
+  tag_PFV p;
+  int status = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "PFV Residuo", 1);
+  while (status == 0 && p.DataFattura() == f.Data() && p.NumeroFattura() == f.Numero()) {
+    if (!escluso || !StessoPagamento(p, *escluso)) importi.push_back(p.Importo());
+    status = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "PFV Residuo", 1);
+  }
+  if (status != 0 && status != B_END_OF_FILE) return false;
+  *residuo = gMath.AdjustDouble(f.Totale() - CCommonFDV::PagatoDaImporti(f, importi));
+  return true;
+}
+
+std::string DomandaPagamentoOltreResiduo(const tag_PFV& pagamento, const tag_PFV* vecchio, const tag_FDV& testata) {
+  const double importo = gMath.AdjustDouble(pagamento.Importo());
+  if (importo <= 0) return "";
+  // An amount kept as it was has been answered for already.
+  if (vecchio && std::fabs(importo - vecchio->Importo()) < 0.005) return "";
+  double residuo = 0;
+  if (!ResiduoFattura(testata, vecchio, &residuo) || importo <= residuo + 0.005) return "";
+  return win::Format("L'importo del pagamento (%s) supera quanto resta da pagare\ndella fattura (%s).\n"
+                     "Confermi l'importo ?",
+                     Importo(importo).c_str(), Importo(residuo).c_str());
 }

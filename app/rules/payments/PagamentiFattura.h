@@ -2,6 +2,8 @@
 // invoice's paid amount, in a transaction of their own.
 #pragma once
 
+#include <string>
+
 #include "RecordsDocumenti.h"
 
 // Deletes the payment (cancella), or inserts it (vecchio nullptr) or
@@ -9,3 +11,11 @@
 // invoice to update) is computed again and takes the new value only when
 // committed. True when committed.
 bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool cancella, tag_FDV* testata);
+
+// What the invoice still asks once its payments are counted, the payment
+// escluso (the one being changed) left out; false on a read error.
+bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* residuo);
+// The question before a payment above what the invoice still asks
+// (a customer may pay more: the clerk decides), naming both amounts; empty
+// when the amount is within it, not above zero, or unchanged from vecchio.
+std::string DomandaPagamentoOltreResiduo(const tag_PFV& pagamento, const tag_PFV* vecchio, const tag_FDV& testata);

@@ -16,6 +16,8 @@
 #include "ContabilitaFixture.h"
 #include "EditPagamentoFattura.h"
 #include "EditScadenza.h"
+#include "PagamentiFattura.h"
+#include "ScadenzePresentate.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
@@ -206,6 +208,59 @@ TEST_F(PagamentiTest, AWriteFailingAtAnyStepLeavesEveryFileAndKeepsTheDialogOpen
       2);
 }
 
+// A customer may pay more than the invoice still asks: the clerk is asked,
+// with both amounts; No keeps the dialog open with nothing written.
+TEST_F(PagamentiTest, APaymentAboveWhatTheInvoiceStillAsksIsAskedNamingBoth) {
+  const std::string domanda =
+      "L'importo del pagamento (900,00) supera quanto resta da pagare\ndella fattura (600,00).\nConfermi l'importo ?";
+  for (int risposta : {win::IDNO, win::IDYES}) {
+    SCOPED_TRACE(risposta);
+    box_.Clear();
+    CEditPagamentoFattura dlg;
+    dlg.m_nModo = EDIT_INSERIMENTO;
+    dlg.m_pTestataFattura = &fattura_;
+    dlg.show();
+    Valore(&dlg, CEditPagamentoFattura::kImporto, 900);
+    Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Saldo Caffè €", 40);
+    ASSERT_DOUBLE_EQ(Campo(&dlg, CEditPagamentoFattura::kImporto).GetEditValue(), 900);
+    box_.Answer(risposta);
+    box_.Answer(win::IDYES);  // "Memorizzo le variazioni ?"
+    dlg.OnOK();
+    if (risposta == win::IDNO) {
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{domanda});
+      EXPECT_TRUE(dlg.isVisible());
+      EXPECT_EQ(Pagamenti().size(), 1u);
+      box_.Clear();
+      continue;
+    }
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{domanda, "Memorizzo le variazioni ?"}));
+    EXPECT_EQ(dlg.result(), win::IDOK);
+    EXPECT_DOUBLE_EQ(PagatoInArchivio(fattura_), 1300);
+  }
+  // A change is measured against the other payments only: without the 400
+  // being changed, 100,00 is left after the 900 paid.
+  tag_PFV acconto = Pagamenti()[0];
+  ASSERT_DOUBLE_EQ(acconto.Importo(), 400);
+  tag_FDV f = fattura_;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, f.Data(), f.Numero()), 1);
+  tag_PFV cambiato = acconto;
+  cambiato.SetImporto(1100);
+  EXPECT_EQ(DomandaPagamentoOltreResiduo(cambiato, &acconto, f),
+            "L'importo del pagamento (1.100,00) supera quanto resta da pagare\ndella fattura (100,00).\nConfermi "
+            "l'importo ?");
+  // Within what is left, a refund, or an amount kept: nothing to ask.
+  cambiato.SetImporto(100);
+  EXPECT_EQ(DomandaPagamentoOltreResiduo(cambiato, &acconto, f), "");
+  cambiato.SetImporto(-50);
+  EXPECT_EQ(DomandaPagamentoOltreResiduo(cambiato, &acconto, f), "");
+  tag_PFV nuovo = acconto;
+  nuovo.SetDataPagamento(Data(1, 4, 2024));
+  nuovo.SetImporto(0.01);
+  EXPECT_NE(DomandaPagamentoOltreResiduo(nuovo, nullptr, f), "") << "nothing is left to pay";
+  EXPECT_EQ(DomandaPagamentoOltreResiduo(acconto, &acconto, f), "");
+  EXPECT_DATA_SOUND();
+}
+
 // ---- due dates ---------------------------------------------------------------
 
 class ScadenzeEditTest : public PagamentiTest {
@@ -340,6 +395,93 @@ TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord
   EXPECT_EQ(d.result(), win::IDCANCEL);
   tag_SCL letto = s;
   EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&letto), 1);
+}
+
+// A due date presented to the bank: its delete is refused naming the list
+// and the flow that hold it; a change of what the bank holds is asked for,
+// the paid mark is not; taking it out of its presentation says so.
+TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
+  tag_SCL s;
+  s.SetDataScadenza(Data(30, 4, 2024));
+  s.SetTipoPagamento(PGM_RICEVUTA_BANCARIA);
+  s.SetCliente(kCliente);
+  s.SetDataFattura(fattura_.Data());
+  s.SetNumeroFattura(fattura_.Numero());
+  s.SetImponibile(819.67);
+  s.SetIVA(180.33);
+  s.SetFlagScadenza(SCAD_PRESENTATA);
+  s.SetDataPresentazione(Data(2, 4, 2024));
+  s.SetBancaPresentazione(801);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  const std::string presentata =
+      "La scadenza del 30/04/2024 della fattura 7 del 15/03/2024 è stata presentata alla banca\nnella lista Ri.Ba. "
+      "LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
+  tag_SCL chiave;
+  auto apri = [&](CEditScadenzaCliente& d, int modo) {
+    d.m_nModo = modo;
+    chiave = s;
+    d.m_pRecord = &chiave;
+    d.show();
+  };
+  {
+    CEditScadenzaCliente d;
+    apri(d, EDIT_CANCELLAZIONE);
+    box_.Answer(win::IDOK);
+    d.OnOK();
+    EXPECT_EQ(box_.Texts(),
+              std::vector<std::string>{presentata + "\nLa scadenza non si può cancellare.\nSe la banca ha restituito "
+                                                    "la ricevuta, togliere prima il segno \"Presentata\" dalla "
+                                                    "scadenza."});
+    EXPECT_NE(d.result(), win::IDOK);
+    tag_SCL letto = s;
+    EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&letto), 1) << "still there";
+  }
+  const FileSnapshot prima = Fotografia();
+  {
+    box_.Clear();
+    CEditScadenzaCliente d;
+    apri(d, EDIT_MODIFICA);
+    Valore(&d, CEditScadenza::kImponibileScadenza, 1000);
+    box_.Answer(win::IDNO);
+    d.OnOK();
+    EXPECT_EQ(box_.Texts(),
+              std::vector<std::string>{presentata + "\nLa banca ha la ricevuta con i dati presentati.\nConfermi la "
+                                                    "modifica ?"});
+    EXPECT_TRUE(d.isVisible()) << "No: back to the dialog";
+    d.reject();
+  }
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  {
+    box_.Clear();
+    CEditScadenzaCliente d;
+    apri(d, EDIT_MODIFICA);
+    d.Item<QCheckBox>(CEditScadenza::kPagata)->click();
+    box_.Answer(win::IDYES);
+    d.OnOK();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"}) << "the paid mark is ours";
+    EXPECT_EQ(d.result(), win::IDOK);
+  }
+  {
+    box_.Clear();
+    CEditScadenzaCliente d;
+    apri(d, EDIT_MODIFICA);
+    d.Item<QCheckBox>(CEditScadenza::kPresentata)->click();
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDYES);
+    d.OnOK();
+    EXPECT_EQ(box_.Texts(),
+              (std::vector<std::string>{presentata + "\nSenza il segno \"Presentata\" la scadenza torna tra "
+                                                     "quelle da presentare.\nConfermi la modifica ?",
+                                        "Memorizzo le variazioni ?"}));
+    EXPECT_EQ(d.result(), win::IDOK);
+    tag_SCL letto = s;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1);
+    EXPECT_EQ(letto.FlagScadenza(), SCAD_PAGATA);
+    EXPECT_EQ(letto.DataPresentazione(), 0) << "no list named any more";
+    EXPECT_EQ(CancellazioneScadenzaRifiutata(letto), "");
+  }
 }
 
 }  // namespace

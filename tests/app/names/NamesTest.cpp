@@ -521,6 +521,7 @@ class Conti : public Names {
     tag_TabC1 c1;
     ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
     c1.SetContoIVAVendite(500);
+    c1.SetContoSpeseIncasso(500);
     ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
     tag_TabF1 f1;
     ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&f1), 1);
@@ -573,6 +574,7 @@ TEST_F(Conti, RenumberingASubAccountRewritesEveryReferenceOrNothing) {
   tag_TabC1 c1;
   ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
   EXPECT_EQ(c1.ContoIVAVendite(), 501);
+  EXPECT_EQ(c1.ContoSpeseIncasso(), 501);
   tag_TabF1 f1;
   ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&f1), 1);
   EXPECT_EQ(f1.ContoAcquisti(), 501);
@@ -649,6 +651,45 @@ TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
   EXPECT_EQ(orv::names::CheckDeleteMastro(20), 1);
   Put(Ana(1, ANA_CONTO, 20, "S1", "Uno"));
   EXPECT_EQ(orv::names::CheckDeleteMastro(20), 0);
+  EXPECT_TRUE(box_.Texts().empty());
+}
+
+// Every account the accounting parameters name follows its renumbering and
+// keeps it from being deleted: the postings would otherwise refuse to
+// start, or credit a later account that took the number.
+TEST_F(Conti, EveryAccountOfTheAccountingParametersFollowsRenumberingAndBlocksDelete) {
+  struct Caso {
+    const char* nome;
+    int32_t (tag_TabC1::*leggi)() const;
+    void (tag_TabC1::*scrivi)(int32_t);
+  } casi[] = {
+      {"Conto IVA Vendite", &tag_TabC1::ContoIVAVendite, &tag_TabC1::SetContoIVAVendite},
+      {"Conto IVA Acquisti", &tag_TabC1::ContoIVAAcquisti, &tag_TabC1::SetContoIVAAcquisti},
+      {"Conto Effetti Attivi", &tag_TabC1::ContoEffettiAttivi, &tag_TabC1::SetContoEffettiAttivi},
+      {"Conto IVA Vendite P.A.", &tag_TabC1::ContoIVAVenditePA, &tag_TabC1::SetContoIVAVenditePA},
+      {"Conto Spese Incasso", &tag_TabC1::ContoSpeseIncasso, &tag_TabC1::SetContoSpeseIncasso},
+  };
+  int32_t numero = 700;
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    Put(Ana(numero, ANA_CONTO, 10, "S" + std::to_string(numero), "Spese d'incasso Città"));
+    tag_TabC1 c1;
+    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+    (c1.*c.scrivi)(numero);
+    ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
+    Avviso rifiuto;
+    EXPECT_EQ(orv::names::CheckCancellaSottoconto(numero, rifiuto), 0);
+    EXPECT_EQ(win::Cp1252ToUtf8(rifiuto.testo),
+              "Sottoconto non cancellabile in quanto presente in\nParametri Contabilità\n");
+    tag_RecAna old;
+    ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&old, 0, numero), 1);
+    tag_RecAna r = old;
+    r.SetNumero(numero + 1);
+    ASSERT_EQ(orv::names::SalvaSottoconto(&r, &old), 1);
+    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+    EXPECT_EQ((c1.*c.leggi)(), numero + 1);
+    numero += 10;
+  }
   EXPECT_TRUE(box_.Texts().empty());
 }
 

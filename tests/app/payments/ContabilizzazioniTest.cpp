@@ -5,6 +5,7 @@
 // every write of a run failing in turn.
 #include <gtest/gtest.h>
 
+#include "DaPagare.h"
 #include "CbiChecker.h"
 #include "ContabilizzazioniFixture.h"
 
@@ -193,6 +194,113 @@ TEST_F(ContabilizzazioniTest, EveryFailingWriteOfAnInvoiceRunLeavesTheFilesAsThe
   OgniScritturaFallita([&] { return ContabilizzaFatture(c, Marzo(), 0, nullptr).status == 9 ? 1 : 0; }, 10);
   ASSERT_EQ(Posta().status, 9);
   OgniScritturaFallita([&] { return ContabilizzaFatture(c, Marzo(), 1, nullptr).status == 9 ? 1 : 0; }, 4);
+}
+
+// An invoice changed after posting (its movement deleted, a line added,
+// its due dates made again) is posted with receipts of the new amounts:
+// the old ones are taken away and said, never kept in silence.
+TEST_F(ContabilizzazioniTest, AnInvoiceChangedAfterPostingHasItsStaleReceiptsReplaced) {
+  Mese();
+  ASSERT_EQ(Posta().status, 9);
+  const tag_MovCon riga = RigaDi(f1, MCO_IVA_VENDITE).MovCon();
+  ASSERT_EQ(orv::accounting::CancellaMovimento(&riga), 1);
+  tag_DFV d;
+  d.SetData(f1.Data());
+  d.SetNumero(f1.Numero());
+  d.SetRiga(4);
+  d.SetDescrizione(win::Utf8ToCp1252("Caffè in più"));
+  d.SetQuantita(1);
+  d.SetPrezzo(50);
+  d.SetImporto(50);
+  d.SetCausaleIVA("22");
+  d.SetAliquotaIVA(22);
+  d.SetContoVendite(kRicavi22);
+  ASSERT_EQ(gCommonRecord.PutRecordDettaglioFatturaDiVendita(&d), 1);
+  tag_FDV f = Rileggi(f1);
+  tag_FDV v = f;
+  f.SetImponibile(200);
+  f.SetIVA(38);
+  f.SetTotale(240.5);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&f, &v), 1);
+  CCommonFDV fdv;
+  ASSERT_EQ(fdv.DelScadenzeCliente(&f), 1);
+  ASSERT_EQ(fdv.GeneraScadenzeCliente(&f), 1);
+  ASSERT_EQ(fdv.AggPagatoFDV(&f), 1);
+
+  const ContestoFatture c = Contesto();
+  OgniScritturaFallita([&] { return ContabilizzaFatture(c, Marzo(), 0, nullptr).status == 9 ? 1 : 0; }, 6);
+  const EsitoFatture e = Posta();
+  ASSERT_EQ(e.status, 9) << ::testing::PrintToString(TestiAvvisi(e.avvisi));
+  EXPECT_EQ(e.contabilizzate, 1);
+  EXPECT_EQ(e.movimentiRiBa, 2);
+  EXPECT_EQ(e.riBaCorretti, 2);
+  EXPECT_EQ(e.riBaPresenti, 0);
+  EXPECT_EQ(MessaggioFinale(e, 0),
+            "Aggiornamento terminato.\nFatture contabilizzate: 1\nFatture senza righe da contabilizzare: 0\n"
+            "Movimenti Ri.Ba. scritti: 2\nMovimenti Ri.Ba. tolti perché non corrispondevano più alle scadenze: 2"_cp);
+  EXPECT_EQ(RiBa(), (std::map<std::string, int>{{"Scad.04/04/2024", 1}, {"Scad.04/05/2024", 1}}));
+  EXPECT_NEAR(Dare(kEffetti, 3), 240.5, 0.001);
+  EXPECT_NEAR(Dare(kSocieta, 3), 240.5 + 48.8, 0.001);
+  EXPECT_DATA_SOUND();
+}
+
+// The receipts of due dates presented to the bank stay through a forced
+// update (the customer is not charged again while the bank holds them);
+// one that no longer agrees with its presented due date stops the run,
+// naming the invoice, the list and the flow.
+TEST_F(ContabilizzazioniTest, AReceiptPresentedToTheBankIsKeptAndADisagreementStopsTheRun) {
+  Mese();
+  ASSERT_EQ(Posta().status, 9);
+  ASSERT_EQ(MarcaRiBaPresentate(Raccogli({}), Data(2, 4, 2024)), 1);
+  const int32_t ultimo = cc.GetLastNumMovCon();
+  const EsitoFatture e = Posta(1);
+  ASSERT_EQ(e.status, 9);
+  EXPECT_EQ(e.riBaPresentateTenute, 2);
+  EXPECT_EQ(e.riBaSostituiti, 0);
+  EXPECT_EQ(e.movimentiRiBa, 0);
+  EXPECT_EQ(cc.GetLastNumMovCon(), ultimo) << "nothing taken away, nothing written";
+  EXPECT_EQ(MessaggioFinale(e, 1), "Aggiornamento terminato.\nMovimenti Ri.Ba. scritti: 0 (in sostituzione di 0).\n"
+                                   "Movimenti Ri.Ba. lasciati per scadenze presentate alla banca: 2");
+  EXPECT_NEAR(Dare(kEffetti, 3), 179.5, 0.001);
+  EXPECT_DATA_SOUND();
+
+  // The presented due date changed behind the bank's back.
+  tag_SCL s = Scadenze().front();
+  ASSERT_EQ(s.NumeroFattura(), f1.Numero());
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  s.SetImponibile(s.Imponibile() + 10);
+  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  const FileSnapshot prima = Fotografia();
+  const EsitoFatture r = Posta(1);
+  EXPECT_NE(r.status, 9);
+  EXPECT_EQ(TestiAvvisi(r.avvisi),
+            std::vector<std::string>{
+                "Fattura 1 del 05/03/2024:\nLa scadenza del 04/04/2024 della fattura 1 del 05/03/2024 è stata "
+                "presentata alla banca\nnella lista Ri.Ba. LRB20240402_00000 (flusso CBI CBSTII2024040200000).\nIl "
+                "suo movimento Ri.Ba. muove 89,75, la scadenza chiede 99,75:\nsistemare la scadenza o il movimento "
+                "prima di contabilizzare."});
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+// A credit note paid by bank receipts: its instalments are settled
+// directly, so no receipt movement moves a credit to the effects account.
+TEST_F(ContabilizzazioniTest, ACreditNoteByBankReceiptGetsNoReceiptMovement) {
+  Mese();
+  const tag_FDV nc =
+      Documento(5, Data(26, 3, 2024), kSocieta, FDV_NOTA_CREDITO, "RB 30 60", {{-100, "22", 22, kRicavi22}});
+  for (const tag_SCL& s : Scadenze())
+    if (s.NumeroFattura() == nc.Numero()) {
+      EXPECT_EQ(s.TipoPagamento(), PGM_RIMESSA_DIRETTA);
+      EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareScadenza(s), -61);
+    }
+  const EsitoFatture e = Posta();
+  ASSERT_EQ(e.status, 9);
+  EXPECT_EQ(e.contabilizzate, 4);
+  EXPECT_EQ(RiBa(), (std::map<std::string, int>{{"Scad.04/04/2024", 1}, {"Scad.04/05/2024", 1}}));
+  EXPECT_NEAR(Dare(kEffetti, 3), 179.5, 0.001);
+  EXPECT_DATA_SOUND();
 }
 
 // The data-file checker names an invoice whose movement charges another

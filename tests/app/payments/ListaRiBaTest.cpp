@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "DaPagare.h"
 #include "CbiChecker.h"
 #include "ExportSink.h"
 #include "RiBaFixture.h"
+#include "ScadenzePresentate.h"
 
 using namespace riba_test;
 
@@ -215,8 +217,8 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   manuale.SetManuale(1);
   manuale.SetCliente(kPrivato);
   righe.push_back(manuale);
-  OgniScritturaFallita([&] { return MarcaRiBaPresentate(righe); }, 4);
-  ASSERT_EQ(MarcaRiBaPresentate(righe), 1);
+  OgniScritturaFallita([&] { return MarcaRiBaPresentate(righe, Data(2, 4, 2024)); }, 4);
+  ASSERT_EQ(MarcaRiBaPresentate(righe, Data(2, 4, 2024)), 1);
   int presentate = 0, sospese = 0;
   for (const tag_SCL& s : Scadenze()) {
     presentate += (s.FlagScadenza() & SCAD_PRESENTATA) != 0;
@@ -231,12 +233,105 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 1);
   box_.Answer(win::IDOK);
   const FileSnapshot prima = Fotografia();
-  EXPECT_EQ(MarcaRiBaPresentate(orfana), 0);
+  EXPECT_EQ(MarcaRiBaPresentate(orfana, Data(2, 4, 2024)), 0);
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   box_.Clear();
   EXPECT_DATA_SOUND();
+}
+
+// Saving a list marks each due date with the presentation that names its
+// list and flow; nothing then deletes, regenerates or re-keys the due dates
+// of its invoice (the bank holds the receipt), and the refusal says where.
+TEST_F(ListaRiBaTest, PresentedDueDatesNameTheirListAndFlowAndStayPut) {
+  ASSERT_EQ(MarcaRiBaPresentate(Raccogli({}), Data(2, 4, 2024)), 1);
+  const tag_SCL s = Scadenze()[0];
+  EXPECT_EQ(s.DataPresentazione(), Data(2, 4, 2024));
+  EXPECT_EQ(s.BancaPresentazione(), kBancaAzienda);
+  const std::string presentata =
+      "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla banca\nnella lista "
+      "Ri.Ba. LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
+  EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)), presentata);
+  EXPECT_EQ(NomeFileListaRiBa("Dati", Data(2, 4, 2024), kBancaAzienda), "Dati/LRB20240402_00801");
+  std::string errore;
+  const std::string cbi = Flusso(Raccogli({0, 0, 0, 0, 0, 2}), Creditore(Data(2, 4, 2024)), &errore);
+  ASSERT_EQ(errore, "");
+  EXPECT_EQ(cbi.substr(19, 19), NomeFlussoCBI(Data(2, 4, 2024), kBancaAzienda));
+
+  tag_FDV f;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, Data(10, 3, 2024), 12345), 1);
+  const std::string bloccate = presentata +
+                               "\nLe scadenze della fattura non si possono cambiare né cancellare.\nSe la banca ha "
+                               "restituito la ricevuta, togliere prima il segno \"Presentata\" dalla scadenza.";
+  const FileSnapshot prima = Fotografia();
+  {
+    CCommonFDV fdv;
+    EXPECT_EQ(fdv.DelScadenzeCliente(&f), 0);
+    EXPECT_EQ(TestiAvvisi(fdv.PrendiAvvisi()), std::vector<std::string>{bloccate});
+  }
+  {
+    // The due dates forced to be made again, as the line runner does it.
+    ::setenv("FORZASCADENZE", "1", 1);
+    CCommonFDV fdv;
+    CTransazione tran;
+    ASSERT_TRUE(tran.Inizia());
+    tag_FDV t = f;
+    const int fatto = fdv.AggImpRecFDV(&t, nullptr, 0);
+    tran.Chiudi(fatto);
+    ::unsetenv("FORZASCADENZE");
+    EXPECT_EQ(fatto, 0);
+    EXPECT_EQ(TestiAvvisi(fdv.PrendiAvvisi()), std::vector<std::string>{bloccate});
+  }
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  // Once the clerk takes the presented mark away (the bank gave the
+  // receipts back), the due dates may go.
+  for (tag_SCL t : Scadenze())
+    if (t.NumeroFattura() == 12349) Marca(t, 0);
+  tag_FDV g;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&g, Data(10, 3, 2024), 12349), 1);
+  CCommonFDV fdv;
+  EXPECT_EQ(fdv.DelScadenzeCliente(&g), 1);
+  EXPECT_EQ(Scadenze().size(), 2u);
+}
+
+// A credit note paid by bank receipts asks the bank for nothing: its
+// instalments are settled directly, and a negative bank-receipt due date
+// left by an older release is never offered to the list.
+TEST_F(ListaRiBaTest, ACreditNoteMakesNoBankReceiptAndNoNegativeRowIsOffered) {
+  tag_FDV nc;
+  nc.SetData(Data(20, 3, 2024));
+  nc.SetNumero(CCommonDocumenti().CodificaNumSerie(3, "NC"));
+  nc.SetCliente(kSocieta);
+  nc.SetFlags(FDV_NOTA_CREDITO);
+  nc.SetImponibile(-100);
+  nc.SetIVA(-22);
+  nc.SetTotale(-122);
+  nc.SetPagamento("RB 30 60");
+  nc.SetBanca(kBancaSocieta);
+  nc.SetBancaEffetti(kBancaAzienda);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&nc), 1);
+  ASSERT_EQ(CCommonFDV().GeneraScadenzeCliente(&nc), 1);
+  double somma = 0;
+  std::vector<tag_SCL> della;
+  for (const tag_SCL& s : Scadenze())
+    if (s.NumeroFattura() == nc.Numero()) della.push_back(s);
+  ASSERT_EQ(della.size(), 2u);
+  for (const tag_SCL& s : della) {
+    EXPECT_EQ(s.TipoPagamento(), PGM_RIMESSA_DIRETTA);
+    somma += orv::scadenze::DaPagareScadenza(s);
+  }
+  EXPECT_DOUBLE_EQ(somma, -122) << "the credit stays in its due dates";
+  EXPECT_EQ(Raccogli({0, 0, 0, 0, 0, 2}).size(), 4u) << "only the two invoices' receipts";
+  // As an older release made it: a negative bank receipt.
+  tag_SCL vecchia = della[0];
+  tag_SCL riba = vecchia;
+  riba.SetTipoPagamento(PGM_RICEVUTA_BANCARIA);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&riba, &vecchia), 1);
+  for (const tag_TmpRIBA& r : Raccogli({0, 0, 0, 0, 0, 2})) EXPECT_GT(r.Importo(), 0);
+  EXPECT_EQ(Raccogli({}).size(), 4u);
 }
 
 // A paid or suspended due date listed disabled never went to the bank: the
@@ -249,7 +344,7 @@ TEST_F(ListaRiBaTest, MarkingLeavesDueDatesListedBecausePaidOrSuspended) {
   auto righe = Raccogli({});
   ASSERT_EQ(righe.size(), 4u);
   righe[3].SetDisabilitata(1);  // excluded by the clerk
-  ASSERT_EQ(MarcaRiBaPresentate(righe), 1);
+  ASSERT_EQ(MarcaRiBaPresentate(righe, Data(2, 4, 2024)), 1);
   const auto dopo = Scadenze();
   EXPECT_EQ(dopo[0].FlagScadenza(), SCAD_PRESENTATA);
   EXPECT_EQ(dopo[1].FlagScadenza(), SCAD_PAGATA) << "paid: not presented";

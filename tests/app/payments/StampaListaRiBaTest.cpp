@@ -130,6 +130,26 @@ TEST_F(StampaListaRiBaTest, AMonthAtTheBank) {
   files_.Answer(cbs2);
   l.OnFileCBSTII();
   EXPECT_EQ(Leggi(cbs2), flusso);
+  // A row of the presented list changed: writing it back into the due date
+  // says which list and flow the bank holds it in.
+  l.Lista()->SetSelectedRow(0);
+  modal_.Expect([](QDialog& q) {
+    auto& e = static_cast<CEditRecordListaRiBa&>(q);
+    CZEFInput scadenza = CZEFInput::FromItem(&e, CEditRecordListaRiBa::kDataScadenza);
+    scadenza.SetEditDate(scadenza.GetEditDate() + 86400);
+    scadenza.Control()->Change();
+    e.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  box_.Clear();
+  box_.Answer(win::IDYES);  // save the changes
+  box_.Answer(win::IDNO);   // not into the due date
+  l.EditRecord(EDIT_MODIFICA);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
+                              "Memorizzo le variazioni ?",
+                              "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla "
+                              "banca\nnella lista Ri.Ba. LRB20240401_00801 (flusso CBI CBSTII2024040100801).\nSalvo i "
+                              "dati relativi alle banche\ne la data nel record della scadenza ?"}));
 
   // Nothing left to present.
   CStampaListaRiBa n;

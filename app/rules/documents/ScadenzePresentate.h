@@ -1,0 +1,33 @@
+// Customer due dates presented to the bank. Saving a bank-receipt list
+// marks its due dates presented with the presentation date and the bank;
+// the list and its CBI flow are named after those two. Whatever would
+// delete or change such a due date (the due-date edit, the regeneration
+// of an invoice's due dates, the postings) says which list and flow the
+// bank holds it in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "RecordsDocumenti.h"
+
+// "LRB20240402_00602": the list of a presentation date and bank.
+std::string NomeListaRiBa(double dataPresentazione, int32_t banca);
+// "CBSTII2024040200602": the CBI flow of the same presentation.
+std::string NomeFlussoCBI(double dataPresentazione, int32_t banca);
+
+// Whether the due date went to the bank in a presented list.
+bool ScadenzaPresentata(const tag_SCL& s);
+// "La scadenza del ... della fattura ... è stata presentata alla banca\n
+// nella lista Ri.Ba. ... (flusso CBI ...)."; empty when not presented.
+std::string PresentazioneScadenza(const tag_SCL& s);
+
+// The refusal of a delete of a presented due date; empty when it may go.
+std::string CancellazioneScadenzaRifiutata(const tag_SCL& s);
+// The question before a change of a presented due date, naming its list
+// and flow; empty when nothing the bank holds changes (only the paid,
+// suspended or printed marks).
+std::string DomandaModificaScadenza(const tag_SCL& prima, const tag_SCL& dopo);
+// The refusal of a regeneration, re-keying or delete of an invoice's due
+// dates while one of them is presented.
+std::string ScadenzeFatturaBloccate(const tag_SCL& s);
