@@ -15,6 +15,7 @@
 #include "CommonMagazzino.h"
 #include "ContabilitaFixture.h"
 #include "CreaNuovoEsercizio.h"
+#include "DataRoot.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ModalRunner.h"
@@ -232,21 +233,21 @@ TEST_F(NuovoEsercizioTest, AWriteFailingWhileClearingTheStockLeavesNoYear) {
   Crea(false, true, true, Reset::Esci);
   const int scritture = btr::WritesCounted();
   ASSERT_GE(scritture, 6);  // five articles and the link
-  ASSERT_TRUE(fs::exists(Anno("ALFA", "2025")));
-  fs::remove_all(Anno("ALFA", "2025"));
+  ASSERT_TRUE(dataroot::Exists(Anno("ALFA", "2025")));
+  dataroot::RemoveAll(Anno("ALFA", "2025"));
   ASSERT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   for (int n = 1; n <= scritture; ++n) {
     box_.Clear();
     btr::FailWriteAt(n, B_IO_ERROR);
     Crea(false, false, true);
     btr::CountWrites();
-    EXPECT_FALSE(fs::exists(Anno("ALFA", "2025"))) << "scrittura " << n;
+    EXPECT_FALSE(dataroot::Exists(Anno("ALFA", "2025"))) << "scrittura " << n;
     EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "scrittura " << n;
     ASSERT_FALSE(box_.Texts().empty()) << n;
     EXPECT_EQ(box_.Texts().back(),
               "L'esercizio 2025 non è stato creato:\ni progressivi degli articoli non sono stati azzerati.")
         << n;
-    fs::remove_all(Anno("ALFA", "2025"));
+    dataroot::RemoveAll(Anno("ALFA", "2025"));
   }
   box_.Clear();
   ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
