@@ -249,6 +249,7 @@ class CCommonRecord {
   int GetRecordNazioni(tag_TabNAZI* rec);
   int PutRecordNazioni(tag_TabNAZI* rec);
   int GetRecordScadenzeRiBa(tag_TabSRIB* rec);
+  int PutRecordScadenzeRiBa(tag_TabSRIB* rec);
   int GetRecordCodiceSIA(tag_TabSIA* rec);
   int PutRecordCodiceSIA(tag_TabSIA* rec);
   int GetRecordEsenzioni(tag_TabESE1* rec);

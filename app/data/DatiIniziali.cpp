@@ -396,6 +396,13 @@ using namespace dimostrativa;
 constexpr const char* kIBANDimostrativo = "IT25F0503413200000000012345";
 constexpr const char* kSIADimostrativo = "D1234";
 
+// The collection charge of a bank receipt, by its amount (no window edits
+// the bands: the demonstration company has them so its receipts show one).
+struct FasciaSpese {
+  double da, a, spese;
+};
+const FasciaSpese kFasceSpeseDimostrative[] = {{0.01, 1000, 2.50}, {1000.01, 999999999.99, 4.00}};
+
 struct NomeDimostrativo {
   int32_t numero, mastro;
   int16_t tipo;
@@ -489,7 +496,11 @@ int NomeDimostrativo1(const NomeDimostrativo& n, int32_t banca) {
   d.SetNumeroAnagrafica(n.numero);
   d.SetPagamento(n.pagamento);
   if (n.tipo == ANA_CLIENTE) {
-    if (std::strncmp(n.pagamento, "RB", 2) == 0) d.SetBanca(banca);
+    // A customer paying by bank receipt is charged its collection fee.
+    if (std::strncmp(n.pagamento, "RB", 2) == 0) {
+      d.SetBanca(banca);
+      d.SetFlags(d.Flags() | DFC_BOLLI);
+    }
     d.SetBancaEffetti(kBanca);
   }
   if (!gCommonRecord.PutRecordAnaFat(&d)) return 0;
@@ -522,10 +533,25 @@ int ArticoliDimostrativi() {
   return 1;
 }
 
+int FasceSpeseDimostrative() {
+  tag_TabSRIB srib;
+  if (!gCommonRecord.GetRecordScadenzeRiBa(&srib)) return 0;
+  for (int i = 0; i < tag_TabSRIB::kEntries; ++i)
+    if (srib.ImportoDa(i) != 0 || srib.ImportoA(i) != 0 || srib.Spese(i) != 0) return 1;  // bands of its own
+  int i = 0;
+  for (const FasciaSpese& f : kFasceSpeseDimostrative) {
+    srib.SetImportoDa(i, f.da);
+    srib.SetImportoA(i, f.a);
+    srib.SetSpese(i, f.spese);
+    ++i;
+  }
+  return gCommonRecord.PutRecordScadenzeRiBa(&srib);
+}
+
 }  // namespace
 
 int ImpostaDatiDimostrativi() {
-  if (!CaricaPianoDeiContiEsempio() || !ContoBancaDimostrativo()) return 0;
+  if (!CaricaPianoDeiContiEsempio() || !ContoBancaDimostrativo() || !FasceSpeseDimostrative()) return 0;
   tag_TabSIA sia;
   if (!gCommonRecord.GetRecordCodiceSIA(&sia)) return 0;
   if (CampoVuotoIniziale(sia.CodiceSIA())) {

@@ -222,13 +222,14 @@ struct tag_TabNAZI : orv::RecordBytes<5604> {
   ORV_TEXT_N(Nome, 7, 25, 200, 28)
 };
 
-// Collection-charge bands of bank receipts "SRIB" (244 bytes).
 // The SIA code the bank gives the firm for its CBI flows "SIA " (64 bytes).
 struct tag_TabSIA : orv::RecordBytes<64> {
   ORV_TAB_RECORD("SIA ")
   ORV_TEXT(CodiceSIA, 4, 5)
 };
 
+// Collection-charge bands of bank receipts "SRIB" (244 bytes): from, to
+// (both included) and the charge of a receipt in the band.
 struct tag_TabSRIB : orv::RecordBytes<244> {
   ORV_TAB_RECORD("SRIB")
   static constexpr int kEntries = 10;

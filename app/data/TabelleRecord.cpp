@@ -417,6 +417,9 @@ int CCommonRecord::PutRecordNazioni(tag_TabNAZI* rec) {
 int CCommonRecord::GetRecordScadenzeRiBa(tag_TabSRIB* rec) {
   return tabelle_record::ReadC(rec->bytes, tag_TabSRIB::kSize, "SRIB", "Sca.Rib", "Sca.Rib.");
 }
+int CCommonRecord::PutRecordScadenzeRiBa(tag_TabSRIB* rec) {
+  return tabelle_record::RewriteC(rec, "SRIB", "Sca.Rib.", [this](tag_TabSRIB* r) { return GetRecordScadenzeRiBa(r); });
+}
 
 #define ORV_TAB_C(Get, Put, T, Where)                                                                              \
   int CCommonRecord::Get(T* rec) { return tabelle_record::ReadC(rec->bytes, T::kSize, T::kCodice, Where, Where); } \

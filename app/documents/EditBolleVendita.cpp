@@ -258,7 +258,8 @@ void CEditBolleVendita::LeggiOrdine() {
 }
 
 // The order's customer, invoicing data and transport causal, whether the
-// order was typed by number or chosen from the list.
+// order was typed by number or chosen from the list. An order without a
+// causal leaves the note's.
 void CEditBolleVendita::PrendiOrdine(const tag_OCL& ordine) {
   m_Ordine = ordine;
   m_Testata.SetCliente(ordine.Cliente());
@@ -268,7 +269,7 @@ void CEditBolleVendita::PrendiOrdine(const tag_OCL& ordine) {
     m_Testata.SetAnaFat(ordine.AnaFat());
     CaricaCliente(true);
   }
-  F(this, kCausale).SetEditValueLong(ordine.CausaleTrasporto());
+  if (ordine.CausaleTrasporto() != 0) F(this, kCausale).SetEditValueLong(ordine.CausaleTrasporto());
   m_bInAggiornamento = false;
   OnLostFocusCausale();
 }

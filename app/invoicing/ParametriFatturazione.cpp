@@ -226,6 +226,11 @@ bool CParametriFatturazione::OnInitDialog() {
   raggruppamento_->setCurrentIndex(g >= 0 && g <= 5 ? g : 0);
   connect(raggruppamento_, &QComboBox::currentIndexChanged, this, [this] { OnModifica(); });
   m_bLetto = true;
+  // What is shown is the starting point: a stored copies count of 0 shows
+  // as 1, a causal or account no longer there shows empty, and neither
+  // counts as a change until the clerk changes something.
+  ReadFields();
+  m_Letti = m_Valori;
   return true;
 }
 

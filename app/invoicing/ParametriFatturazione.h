@@ -61,7 +61,7 @@ class CParametriFatturazione : public CChangeEditDlg {
   void MostraConto(int base, int32_t numero);
 
   ValoriFatturazione m_Valori;  // working
-  ValoriFatturazione m_Letti;   // as read
+  ValoriFatturazione m_Letti;   // as shown when read
   int m_nCopie[4] = {1, 1, 1, 1};
   bool m_bLetto = false;
   QSpinBox* copie_[4] = {};

@@ -194,7 +194,20 @@ bool CStampaListaRiBa::OnInitDialog() {
 void CStampaListaRiBa::OnCancel() {
   // No closing while the worker reads the due dates.
   if (InElaborazione()) return;
+  // Only "Salva" marks the due dates presented: the CBI file does not.
+  if (DaSalvare() &&
+      win::AfxMessageBox("La lista non è stata salvata con \"Salva\":\nle sue scadenze non risultano presentate."
+                         "\n\nVuoi uscire comunque?"_cp,
+                         win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2) != win::IDYES)
+    return;
   CReportFrame::OnCancel();
+}
+
+bool CStampaListaRiBa::DaSalvare() const {
+  if (!m_bDaSalvare) return false;
+  for (const auto& r : m_arrRiBa)
+    if (r.Manuale() != 1) return true;
+  return false;
 }
 
 bool CStampaListaRiBa::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -279,6 +292,7 @@ void CStampaListaRiBa::OnIncludi() {
   if (m_arrRiBa[static_cast<size_t>(n)].Disabilitata() != 0) {
     m_arrRiBa[static_cast<size_t>(n)].SetDisabilitata(0);
     MostraRiga(n, m_arrRiBa[static_cast<size_t>(n)], false);
+    m_bDaSalvare = true;
   }
   CalcolaTotale();
   m_pLista->setFocus();
@@ -290,6 +304,7 @@ void CStampaListaRiBa::OnEscludi() {
   if (m_arrRiBa[static_cast<size_t>(n)].Disabilitata() != 1) {
     m_arrRiBa[static_cast<size_t>(n)].SetDisabilitata(1);
     MostraRiga(n, m_arrRiBa[static_cast<size_t>(n)], false);
+    m_bDaSalvare = true;
   }
   CalcolaTotale();
   m_pLista->setFocus();
@@ -307,6 +322,7 @@ void CStampaListaRiBa::EditRecord(int modo) {
   dlg.m_pRecord = riga;
   dlg.m_nModo = modo;
   if (dlg.DoModal() == win::IDOK) {
+    m_bDaSalvare = true;
     if (modo == EDIT_INSERIMENTO)
       m_arrRiBa.insert(m_arrRiBa.begin() + n, nuova);
     else if (modo == EDIT_CANCELLAZIONE)
@@ -365,6 +381,7 @@ void CStampaListaRiBa::FineElaborazione(bool) {
   AbilitaRighe(true);
   MostraAvvisi(m_Esito.avvisi);
   if (m_Esito.completo && !m_arrRiBa.empty()) {
+    m_bDaSalvare = true;
     AbilitaFile(true);
     GetDlgItem(kElabora)->setEnabled(false);
     GetDlgItem(kAzzera)->setEnabled(true);
@@ -378,6 +395,7 @@ void CStampaListaRiBa::FineElaborazione(bool) {
 
 void CStampaListaRiBa::OnAzzera() {
   if (InElaborazione()) return;
+  m_bDaSalvare = false;
   m_arrRiBa.clear();
   m_pLista->DeleteAllItems();
   m_dTotale = 0;
@@ -486,6 +504,7 @@ void CStampaListaRiBa::OnSalva() {
     ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
     return;
   }
+  m_bDaSalvare = false;
   if (!sink.Commit()) {
     sink.ShowError();
     ShowWarning("Le scadenze sono state marcate come presentate,\nma il file della lista non è stato scritto."_cp);
@@ -528,6 +547,7 @@ void CStampaListaRiBa::CaricaListaRiBa() {
   // The bank of the file, read again: its code and name follow the number.
   RileggiBanca(t.banca);
   m_arrRiBa = righe;
+  m_bDaSalvare = false;
   m_pLista->DeleteAllItems();
   for (size_t i = 0; i < m_arrRiBa.size(); ++i) MostraRiga(static_cast<int>(i), m_arrRiBa[i], true);
   CalcolaTotale();

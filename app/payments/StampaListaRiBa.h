@@ -76,8 +76,11 @@ class CStampaListaRiBa : public CReportFrame {
   bool SalvaCodiceSIA(const std::string& sia);
   int RigaSelezionata() const;
   std::string FileProposto(const char* prefisso) const;
+  // Collected rows changed since the last "Salva" (or never saved).
+  bool DaSalvare() const;
 
   EsitoRaccoltaRiBa m_Esito;  // of the last collection
   CReportList* m_pLista = nullptr;
   std::string m_strSIALetto;  // the SIA code as read when the dialog opened
+  bool m_bDaSalvare = false;  // rows collected or changed, not yet saved
 };

@@ -20,6 +20,7 @@
 #include "DataGlobals.h"
 #include "MessaggiStandard.h"
 #include "TotaliPDCDlg.h"
+#include "UtilitaMagazzino.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
@@ -171,19 +172,29 @@ void CCreaNuovoEsercizio::OnOK() {
     return;
   }
   const std::string nuova = CartellaAnno(corrente, anno);
+  const bool azzeraMagazzino = IsDlgButtonChecked(1319);
   if (orv::shell::CreaCartellaEsercizio(orv::shell::YearFolderOf(corrente), nuova, IsDlgButtonChecked(2021),
-                                        IsDlgButtonChecked(1319))) {
+                                        azzeraMagazzino)) {
     // The reset runs on the year just made, then everything is as before.
     const std::string dati = gDirDati, azienda = gDirAzienda, esercizio = gDirEsercizio, codice = gCodiceAzienda;
     const int annoGlobale = gEsercizio;
     archivi_.chiudi();
     ds_.m_szEsercizio = std::to_string(anno);
-    if (archivi_.apri(true)) {
+    const bool aperto = archivi_.apri(true) != 0;
+    // Without its movements an article keeps no totals of the year before:
+    // a year whose totals cannot be cleared is not made.
+    const bool fatto = !azzeraMagazzino || (aperto && AzzeraProgressiviMagazzino());
+    if (aperto && fatto) {
       CAzzeraTotaliPDC azzera;
       azzera.m_bNuovoEsercizio = 1;
       azzera.DoModal();
     }
     archivi_.chiudi();
+    if (!fatto) {
+      dataroot::RemoveAll(nuova);
+      ShowError(FormatStr(
+          "L'esercizio %d non è stato creato:\ni progressivi degli articoli non sono stati azzerati."_cp, anno));
+    }
     ds_ = corrente;
     gDirDati = dati;
     gDirAzienda = azienda;

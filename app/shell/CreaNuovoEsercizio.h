@@ -1,8 +1,9 @@
 // The creation of the next fiscal year of the company in use: a new year
 // folder receives a copy of every data file of the current year, the
 // accounting movements (and on request the documents and the stock
-// movements) emptied, then the totals reset runs on the new year. The
-// program stays on the current year.
+// movements, these with the articles' movement totals) emptied, then the
+// totals reset runs on the new year. The program stays on the current
+// year.
 #pragma once
 
 #include <string>

@@ -487,15 +487,23 @@ void CSiglaEditDlg::ControllaSigla() {
 bool CSiglaEditDlg::ControllaNome() {
   const SlotField& f = m_Decl.fields[1];
   const auto nm = FieldBytes(this, f);
+  bool ripetuto = false;
   if (m_bLetto && IsBlankField(reinterpret_cast<const char*>(nm.data()), f.size) == 0) {
     for (int i = 0; i < m_Decl.entries; ++i) {
       if (i == m_nSlot || std::memcmp(m_Loaded.data() + At(f, i), nm.data(), nm.size()) != 0) continue;
       ShowWarning(m_Decl.nameTaken);
       ShowField(this, f, m_Loaded.data() + At(f, m_nSlot));
+      ripetuto = true;
       break;
     }
   }
   ControllaModifiche();
+  // The name set back (empty for a new entry) would do, but not unseen:
+  // OK waits for the next check.
+  if (ripetuto && m_nModo != EDIT_CANCELLAZIONE) {
+    m_bModificato = false;
+    if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(false);
+  }
   return m_bModificato;
 }
 
@@ -514,12 +522,17 @@ bool CSiglaEditDlg::ReadFields() {
   return true;
 }
 
-// Sigla and name typed, neither of them another entry's.
+// A sigla typed, and neither it nor the name (which may stay empty)
+// another entry's.
 bool CSiglaEditDlg::IsComplete() const {
   if (!m_bLetto) return false;
-  for (const SlotField& f : {m_Decl.fields[0], m_Decl.fields[1]}) {
+  for (int k = 0; k < 2; ++k) {
+    const SlotField& f = m_Decl.fields[static_cast<size_t>(k)];
     const unsigned char* typed = m_Table.data() + At(f, m_nSlot);
-    if (IsBlankField(reinterpret_cast<const char*>(typed), f.size) != 0) return false;
+    if (IsBlankField(reinterpret_cast<const char*>(typed), f.size) != 0) {
+      if (k == 0) return false;
+      continue;
+    }
     for (int i = 0; i < m_Decl.entries; ++i)
       if (i != m_nSlot && std::memcmp(m_Loaded.data() + At(f, i), typed, static_cast<size_t>(f.size)) == 0)
         return false;

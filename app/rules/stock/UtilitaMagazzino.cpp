@@ -160,6 +160,39 @@ EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamento& avanzamento) {
   return e;
 }
 
+bool AzzeraProgressiviMagazzino() {
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  CCommonMagazzino mag;
+  const char* where = "AzzeraProgressiviMagazzino()";
+  int st;
+  {
+    orv::RecordKey key;
+    key.I32(0);
+    RecArt_T a;
+    while ((st = gBtFile.GetGreaterRec(FileOf(PB_MAG), &a, key.b, 0, where)) == 0) {
+      tag_QtaArt b = a.Qta();
+      mag.AzzeraProgressiviArticolo(&b);
+      a.SetQta(b);
+      if ((st = gBtFile.UpdateRec(FileOf(PB_MAG), &a, where)) != 0) break;
+      PumpMessages();
+    }
+  }
+  if (st == B_END_OF_FILE) {
+    orv::RecordKey key;
+    key.I32(0).I32(0);
+    tag_ARC link;
+    while ((st = gBtFile.GetGreaterRec(FileOf(PB_ARC), &link, key.b, 0, where)) == 0) {
+      tag_QtaArt b = link.Qta();
+      mag.AzzeraProgressiviArticolo(&b);
+      link.SetQta(b);
+      if ((st = gBtFile.UpdateRec(FileOf(PB_ARC), &link, where)) != 0) break;
+      PumpMessages();
+    }
+  }
+  return tran.Chiudi(st == B_END_OF_FILE);
+}
+
 // ---- Stock inconsistencies ----
 
 int ScansioneIncongruenze(const SelIncongruenze& sel, const std::function<void(const tag_IncMag&)>& riga,

@@ -68,6 +68,12 @@ struct EsitoRiaggiornamento {
 // progress says not to go on.
 EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamento& avanzamento);
 
+// Clears the movement totals of every article and article/customer link,
+// as the re-update does for an article without movements (a new year whose
+// stock movements were emptied), all in one transaction. false when it
+// failed: the record layer has said why and nothing is changed.
+bool AzzeraProgressiviMagazzino();
+
 // ---- Stock inconsistencies ----
 
 // One listed article: a negative stock, a missing purchase price or both.

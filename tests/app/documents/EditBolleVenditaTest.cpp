@@ -29,6 +29,8 @@
 #include "ReportList.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
+#include "Ordini.h"
+#include "OrdiniClienti.h"
 #include "TabTestata.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -195,6 +197,50 @@ TEST_F(EditBolleVenditaTest, OnlyAnExistingCausalIsProposed) {
     EXPECT_EQ(F(edit.get(), CEditBolleVendita::kDesCausale).GetEditText(), caso.mostrata);
     EXPECT_EQ(edit->m_Testata.CausaleTrasporto(), caso.causale);
     EXPECT_TRUE(box_.Texts().empty());
+  }
+  EXPECT_DATA_SOUND();
+}
+
+// The order chosen from the list brings its transport causal; an order
+// without one leaves the note's, code and description together.
+TEST_F(EditBolleVenditaTest, AChosenOrderKeepsTheCausalUnlessItHasOne) {
+  orv::documents::RegisterSelectionDialogs();
+  tag_TabCATR catr;
+  ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
+  catr.SetDescrizione(1, Cp("Conto visione più resa"));
+  ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+  const struct {
+    int16_t dellOrdine;
+    int attesa;
+    const char* descrizione;
+  } casi[] = {{0, 1, "Vendita"}, {2, 2, "Conto visione più resa"}};
+  for (const auto& caso : casi) {
+    tag_OCL o;
+    ASSERT_EQ(gCommonRecord.GetRecordOrdineCliente(&o, ordine.Data(), ordine.Numero()), 1);
+    o.SetCausaleTrasporto(caso.dellOrdine);
+    ASSERT_EQ(gCommonRecord.UpdateRecordOrdineCliente(&o), 1);
+    win::ScopedScriptedModalRunner runner;
+    runner.Expect([](QDialog& q) {
+      for (int i = 0; i < 6; ++i) QApplication::processEvents();
+      auto& l = dynamic_cast<COrdiniLista&>(q);
+      EXPECT_EQ(l.m_pList->GetItemCount(), 1);
+      l.m_pList->SelectRow(0);
+      static_cast<QPushButton*>(l.GetDlgItem(win::IDOK))->click();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    tag_BDV buffer;
+    auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+    ASSERT_EQ(F(edit.get(), CEditBolleVendita::kCausale).GetEditValue(), 1);
+    edit->OnFieldSearch(3);
+    EXPECT_EQ(runner.unexpected, 0);
+    EXPECT_EQ(runner.Pending(), 0u);
+    EXPECT_EQ(edit->m_Testata.Cliente(), kCliente);
+    EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNumeroOrdine).GetEditValue(), ordine.Numero());
+    EXPECT_EQ(F(edit.get(), CEditBolleVendita::kCausale).GetEditValue(), caso.attesa) << caso.dellOrdine;
+    EXPECT_EQ(F(edit.get(), CEditBolleVendita::kDesCausale).GetEditText(), Cp(caso.descrizione));
+    EXPECT_EQ(edit->m_Testata.CausaleTrasporto(), caso.attesa);
+    EXPECT_EQ(edit->m_Testata.EntryCausaleTrasporto().Descrizione(), Cp(caso.descrizione));
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   }
   EXPECT_DATA_SOUND();
 }

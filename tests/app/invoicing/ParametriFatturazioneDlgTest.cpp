@@ -1,6 +1,7 @@
 // The invoicing-parameters dialog on a fresh data root: what a new year
-// shows, the comparison that enables OK, the prompt of "Esci", a save
-// that writes the record and the counters, and one that fails.
+// shows, what it cannot show as stored counting as no change, the
+// comparison that enables OK, the prompt of "Esci", a save that writes the
+// record and the counters, and one that fails.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -39,7 +40,8 @@ class ParametriFatturazioneDlgTest : public DataFixture {
   win::ScopedScriptedModalRunner runner_;
 };
 
-TEST_F(ParametriFatturazioneDlgTest, NewYearShowsZerosAndEsciAsksBecauseOfTheCopies) {
+// A new year's record has its copies at 0: shown as 1, and no change.
+TEST_F(ParametriFatturazioneDlgTest, NewYearShowsZerosAndEsciAsksNothing) {
   const int result = Esegui([](Dlg& d) {
     for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
       EXPECT_EQ(Campo(d, Dlg::kNumero + c).GetEditValue(), 0) << c;
@@ -47,14 +49,62 @@ TEST_F(ParametriFatturazioneDlgTest, NewYearShowsZerosAndEsciAsksBecauseOfTheCop
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + i)->value(), 1);
     EXPECT_EQ(d.Item<QComboBox>(Dlg::kRaggruppamento)->currentText(), "0 - Normale (senza raggruppamento)");
+    d.OnModifica();
     EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
     d.OnCancel();
   });
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
-  EXPECT_EQ(result, win::IDCANCEL);  // the script's default answer is No
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(result, win::IDCANCEL);
   tag_TabF1 f;
   ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
   EXPECT_EQ(f.CopieFatture(), 0);
+}
+
+// What the dialog cannot show as stored (copies 0, a causal or an account
+// no longer there, a grouping out of range) is no change on its own; the
+// next save writes it as shown.
+TEST_F(ParametriFatturazioneDlgTest, WhatIsShownIsNoChangeUntilSomethingIsSaved) {
+  tag_TabF1 f;
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  f.SetCausaleResoCliente("SPARITA");
+  f.SetContoVendite(987654);
+  f.SetRaggruppamento(7);
+  f.SetChar(187, 3);
+  ASSERT_TRUE(gCommonRecord.SetParametriFatturazione(&f));
+  const tag_TabF1 stored = f;
+
+  Esegui([](Dlg& d) {
+    EXPECT_EQ(Campo(d, Dlg::kCausale + 7).GetEditText(), "");
+    EXPECT_EQ(Campo(d, Dlg::kContoVendite).GetEditValue(), 0);
+    EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + 1)->value(), 3);
+    d.OnModifica();
+    EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+    d.OnOK();  // nothing to save: stays open
+    EXPECT_TRUE(d.isVisible());
+    d.OnCancel();
+  });
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  EXPECT_EQ(std::memcmp(f.bytes, stored.bytes, tag_TabF1::kSize), 0);
+
+  box_.Answer(win::IDYES);
+  const int result = Esegui([](Dlg& d) {
+    d.Item<QSpinBox>(Dlg::kCopie + 3)->setValue(2);
+    EXPECT_TRUE(d.GetDlgItem(win::IDOK)->isEnabled());
+    d.Item<QSpinBox>(Dlg::kCopie + 3)->setValue(1);
+    EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled()) << "back to what was shown";
+    d.Item<QSpinBox>(Dlg::kCopie + 3)->setValue(2);
+    d.OnCancel();
+  });
+  EXPECT_EQ(result, win::IDOK);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  EXPECT_EQ(f.CopieFatture(), 2);
+  EXPECT_EQ(f.CopieBolle(), 1);
+  EXPECT_EQ(f.CopieFattureAcc(), 3);
+  EXPECT_EQ(f.CausaleResoCliente(), "");
+  EXPECT_EQ(f.ContoVendite(), 0);
+  EXPECT_EQ(f.Raggruppamento(), 0);
   box_.Clear();
 }
 
@@ -84,10 +134,13 @@ TEST_F(ParametriFatturazioneDlgTest, ChangingBackDisablesOkAndSavingWritesRecord
     EXPECT_TRUE(d.IsDlgButtonChecked(Dlg::kComponentiBolle));  // byte 0: rows printed
     EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + 2)->value(), 2);
 
-    // The vanished causal is a change already; typing it back makes none.
+    // The vanished causal, shown empty, is no change; typed, it is one.
+    d.OnModifica();
+    EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+    Campo(d, Dlg::kCausale + 7).SetEditText("SPARITA", 12);
     d.OnModifica();
     EXPECT_TRUE(d.GetDlgItem(win::IDOK)->isEnabled());
-    Campo(d, Dlg::kCausale + 7).SetEditText("SPARITA", 12);
+    Campo(d, Dlg::kCausale + 7).SetEditText("", 12);
     d.OnModifica();
     EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
 
@@ -130,8 +183,7 @@ TEST_F(ParametriFatturazioneDlgTest, LookUpButtonsTakeNoTabAndOpenOnF1) {
     F1ApreLista(&d, Dlg::kCausale + 1, "CCausaliDiMagazzino");
     d.OnCancel();
   });
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});  // the new year's copies
-  box_.Clear();
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
 }
 
 // A save whose write fails keeps the dialog open with what was typed and

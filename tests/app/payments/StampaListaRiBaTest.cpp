@@ -212,6 +212,66 @@ TEST_F(StampaListaRiBaTest, CbiFlowRefusedBeforeAnyFile) {
   EXPECT_DATA_SOUND();
 }
 
+// The CBI file marks nothing: closing a collected list that "Salva" has
+// not saved asks first; once saved, or loaded from its file, it closes.
+TEST_F(StampaListaRiBaTest, ClosingAListNotSavedSaysItsDueDatesAreNotPresented) {
+  const std::string kDomanda =
+      "La lista non è stata salvata con \"Salva\":\nle sue scadenze non risultano presentate.\n\n"
+      "Vuoi uscire comunque?";
+  auto presentate = [this] {
+    int n = 0;
+    for (const tag_SCL& s : Scadenze()) n += (s.FlagScadenza() & SCAD_PRESENTATA) != 0;
+    return n;
+  };
+  const std::string lrb = Percorso("lista.LRB"), cbs = Percorso("flusso.CBS");
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  files_.Answer(cbs);
+  d.OnFileCBSTII();
+  ASSERT_TRUE(std::filesystem::exists(cbs));
+  EXPECT_EQ(presentate(), 0);
+  box_.Clear();
+  box_.Answer(win::IDNO);
+  d.OnCancel();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{kDomanda});
+  EXPECT_TRUE(d.isVisible());
+
+  files_.Answer(lrb);
+  d.OnSalva();
+  EXPECT_EQ(presentate(), 4);
+  // A row excluded after the save is a change the next "Salva" marks.
+  d.Lista()->SetSelectedRow(0);
+  d.OnEscludi();
+  box_.Clear();
+  box_.Answer(win::IDNO);
+  d.OnCancel();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{kDomanda});
+  d.OnIncludi();
+  files_.Answer(lrb);
+  d.OnSalva();
+  box_.Clear();
+  d.OnCancel();
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_FALSE(d.isVisible());
+
+  CStampaListaRiBa l;
+  l.show();
+  l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
+  l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
+  l.OnSelezione();
+  files_.Answer(lrb);
+  l.OnElabora();
+  ASSERT_EQ(l.m_arrRiBa.size(), 4u);
+  l.OnCancel();
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_FALSE(l.isVisible());
+  EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(StampaListaRiBaTest, AFailedMarkingLeavesNoListFile) {
   const std::string lrb = Percorso("lista.LRB");
   OgniScritturaFallita(

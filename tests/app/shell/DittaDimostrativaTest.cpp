@@ -1,8 +1,9 @@
 // The company the start command makes on an empty data folder works for
 // the whole program at once: from the creation by the start path's own
-// code, an order, its delivery note, the invoice, its posting, the
-// journal, the VAT register, the bank-receipt list with its CBI file and
-// the e-invoice, with no record added by hand. A company made without the
+// code, an order, its delivery note, the invoice with the bank receipts'
+// collection fee, its posting, the journal, the VAT register, the
+// bank-receipt list with its CBI file and the e-invoice, with no record
+// added by hand. A company made without the
 // demonstration data has the same tables and gets the chart through the
 // sample loader.
 #include <gtest/gtest.h>
@@ -170,6 +171,13 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   dfc.SetNumeroAnagrafica(kClienteSocieta);
   ASSERT_EQ(gCommonRecord.GetRecordAnaFat(&dfc), 1);
   EXPECT_EQ(dfc.Pagamento(), "RB3060FM");
+  EXPECT_EQ(dfc.Flags() & DFC_BOLLI, DFC_BOLLI) << "charged the collection fee";
+  tag_TabSRIB srib;
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzeRiBa(&srib), 1);
+  EXPECT_DOUBLE_EQ(srib.ImportoDa(0), 0.01);
+  EXPECT_DOUBLE_EQ(srib.ImportoA(0), 1000);
+  EXPECT_DOUBLE_EQ(srib.Spese(0), 2.50);
+  EXPECT_DOUBLE_EQ(srib.Spese(1), 4.00);
   tag_TabF1 f1 = gParametriFatturazione;
   CCommonBDV bdv = ConAvvisi<CCommonBDV>();
 
@@ -257,13 +265,15 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   int fatte = 0;
   ASSERT_EQ(gen.GeneraFatture(&f1, &fatte), 1) << ::testing::PrintToString(box_.Texts());
   ASSERT_EQ(fatte, 1);
-  const double imponibile = 10 * 18.50 + 4 * 12.90, iva = 52.05, totale = imponibile + iva;
+  // Two bank receipts of about 144 € each: 2,50 € of fee each.
+  const double imponibile = 10 * 18.50 + 4 * 12.90, iva = 52.05, spese = 5.00, totale = imponibile + iva + spese;
   tag_BDV fatturata;
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&fatturata, bolla.Data(), bolla.Numero()), 1);
   tag_FDV fattura;
   ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&fattura, fatturata.DataFattura(), fatturata.NumeroFattura()), 1);
   EXPECT_DOUBLE_EQ(fattura.Imponibile(), imponibile);
   EXPECT_DOUBLE_EQ(fattura.IVA(), iva);
+  EXPECT_DOUBLE_EQ(fattura.SpeseIncasso(), spese);
   EXPECT_DOUBLE_EQ(fattura.Totale(), totale);
   EXPECT_EQ(fattura.Pagamento(), "RB3060FM");
   EXPECT_DATA_SOUND();
@@ -305,9 +315,12 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
     d.show();
     CZEFInput::FromItem(&d, CStampaRegistriIVA::kPeriodo).SetEditValueLong(3);
     d.OnElabora();
-    ASSERT_EQ(d.Lista()->GetItemCount(), 1) << ::testing::PrintToString(box_.Texts());
+    // The invoice's VAT group, then its collection fee outside the VAT.
+    ASSERT_EQ(d.Lista()->GetItemCount(), 2) << ::testing::PrintToString(box_.Texts());
     EXPECT_EQ(U(d.Lista()->GetItemText(0, 3)), "Caffè Rossi S.r.l.");
     EXPECT_EQ(d.Lista()->GetItemText(0, 7), "         288,65");
+    EXPECT_EQ(d.Lista()->GetItemText(1, 5), "           5,00");
+    EXPECT_EQ(d.Lista()->GetItemText(1, 7), "           5,00");
     EXPECT_EQ(d.ListaRiepilogo()->GetItemText(0, 4), "          52,05");
   }
 
@@ -360,7 +373,8 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   EXPECT_EQ(fatturapa::ValidaSchema(path), "") << xml;
   EXPECT_EQ(::testing::PrintToString(fatturapa::ControllaRegole(path)), "{}") << xml;
   EXPECT_NE(xml.find("<TipoDocumento>TD24</TipoDocumento>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<ImportoTotaleDocumento>288.65</ImportoTotaleDocumento>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<ImportoTotaleDocumento>293.65</ImportoTotaleDocumento>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<Descrizione>Spese di incasso</Descrizione>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<IBAN>IT25F0503413200000000012345</IBAN>"), std::string::npos) << xml;
 
   EXPECT_EQ(files.unexpected, 0);

@@ -1,19 +1,27 @@
 // The creation of the next fiscal year on a real data root: the new year
 // folder with every data file, the movements (and on request the
-// documents) emptied, the totals reset on the new year only; a failing
-// copy leaves nothing behind; the folders come from the data source in
-// force, whatever stale globals say.
+// documents) emptied, the totals reset on the new year only; the stock
+// movements emptied on request with the articles' totals, so the initial
+// stock update gives each article last year's closing stock; a failing
+// copy or write leaves nothing behind; the folders come from the data
+// source in force, whatever stale globals say.
 #include <QCheckBox>
 #include <QPushButton>
 #include <filesystem>
+#include <map>
 #include <set>
 
+#include "BtrTesting.h"
+#include "CommonMagazzino.h"
 #include "ContabilitaFixture.h"
 #include "CreaNuovoEsercizio.h"
+#include "DataRoot.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ModalRunner.h"
+#include "StockTestSupport.h"
 #include "TotaliPDCDlg.h"
+#include "UtilitaMagazzino.h"
 
 using namespace contabilita_test;
 namespace fs = std::filesystem;
@@ -59,31 +67,89 @@ class NuovoEsercizioTest : public ContabilitaFixture {
       if (!e.is_directory()) out.insert(e.path().filename().string());
     return out;
   }
-  // Runs the menu command; the totals reset, when it opens, is started.
-  void Crea(bool documenti, bool resetAtteso = true) {
+  enum class Reset { Procedi, Esci, Nessuno };
+  // Runs the menu command; the totals reset, when it opens, is started
+  // (or left at once).
+  void Crea(bool documenti, bool resetAtteso = true, bool magazzino = false, Reset reset = Reset::Procedi) {
     runner_.Expect([&](QDialog& d) {
       auto& dlg = static_cast<CCreaNuovoEsercizio&>(d);
       EXPECT_EQ(dlg.GetDlgItemText(1033), "2025");
       dlg.CheckDlgButton(2021, documenti);
+      dlg.CheckDlgButton(1319, magazzino);
       dlg.OnCommand(win::IDOK);
       return win::ScriptedModalRunner::kUseDialogResult;
     });
-    if (resetAtteso) {
-      runner_.Expect([&](QDialog& d) {
+    if (resetAtteso && reset != Reset::Nessuno) {
+      runner_.Expect([&, reset](QDialog& d) {
         auto& dlg = static_cast<CAzzeraTotaliPDC&>(d);
         EXPECT_EQ(gEsercizio, 2025);
         EXPECT_EQ(std::string(gPB[PB_PDC].FileName), Anno("ALFA", "2025") + "/Ana_PDC.Btr");
-        box_.Answer(win::IDOK);
-        dlg.Procedi()->click();
+        if (reset == Reset::Procedi) {
+          box_.Answer(win::IDOK);
+          dlg.Procedi()->click();
+        }
         return win::IDCANCEL;
       });
     }
     ASSERT_TRUE(frame_->RunCommand(cmd::kCreaNuovoEsercizio));
   }
+  // A year of stock in 2024: loads and unloads on several articles, one
+  // through a customer's link, one below zero, one without movements.
+  // Answers every article's closing stock.
+  std::map<int32_t, double> AnnoDiMagazzino() {
+    std::map<int32_t, double> chiusura;
+    EXPECT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+    stocktest::Tabelle();
+    tag_CMA rin;
+    rin.SetCodice("RIN");
+    rin.SetDescrizione("Rimanenze iniziali");
+    rin.SetSegnoRimanenzeIniziali('+');
+    EXPECT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&rin, nullptr), 1);
+    for (int32_t n = 1; n <= 5; ++n) stocktest::Articolo(n, "CAF" + std::to_string(n), "Caffè € Città", 2.5 * n);
+    tag_ARC link;
+    link.SetArticolo(2);
+    link.SetCliente(kCliente);
+    EXPECT_EQ(gCommonRecord.PutRecordArticoloCliente(&link), 1);
+    struct Mov {
+      const char* causale;
+      int32_t articolo;
+      double quantita;
+      int mese;
+      int32_t cliente;
+    };
+    const Mov movimenti[] = {{"CAR", 1, 10, 2, 0}, {"SCA", 1, 3, 3, 0},        {"CAR", 1, 2.5, 6, 0},
+                             {"CAR", 2, 20, 1, 0}, {"SCA", 2, 4, 4, kCliente}, {"SCA", 2, 1.25, 9, 0},
+                             {"SCA", 3, 6, 5, 0},  {"CAR", 4, 8, 7, 0},        {"SCA", 4, 8, 11, 0}};
+    CCommonMagazzino mag;
+    for (const Mov& m : movimenti) {
+      tag_CMA c;
+      c.SetCodice(m.causale);
+      EXPECT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
+      tag_MMA r;
+      mag.SetCausaleMMA(&c, &r);
+      r.SetArticolo(m.articolo);
+      r.SetQuantita(m.quantita);
+      r.SetPrezzo(3);
+      r.SetClienteCollegato(m.cliente);
+      r.SetDataRegistrazione(Data(10, m.mese, 2024));
+      EXPECT_EQ(gBtFile.InitTran(), 1);
+      EXPECT_EQ(mag.InsMMA(&r, 1), 1);
+      EXPECT_EQ(gBtFile.EndTran(), 1);
+    }
+    for (int32_t n = 1; n <= 5; ++n) {
+      const tag_QtaArt q = stocktest::Leggi(n).Qta();
+      chiusura[n] = mag.GetGiacenza(&q);
+      ultimoPrezzo_[n] = q.UltimoPrezzoAcquisto();
+    }
+    EXPECT_DATA_SOUND();
+    ChiudiTuttiIFile();
+    return chiusura;
+  }
   long Conta(int pb) { return gBtFile.GetRecordCount(&gPB[pb], 0); }
 
   win::ScopedScriptedModalRunner runner_;
   std::unique_ptr<CMainFrame> frame_;
+  std::map<int32_t, double> ultimoPrezzo_;  // of the year made by AnnoDiMagazzino
 };
 
 TEST_F(NuovoEsercizioTest, NextYearGetsEveryFileEmptyMovementsAndClearedTotals) {
@@ -119,6 +185,73 @@ TEST_F(NuovoEsercizioTest, DocumentsEmptiedOnRequest) {
   ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1);
   EXPECT_EQ(Conta(PB_FDV), 0);
   EXPECT_EQ(Conta(PB_MCO), 0);
+  EXPECT_DATA_SOUND();
+}
+
+// The stock movements emptied take the articles' totals with them: the
+// initial stock update then gives every article last year's closing stock.
+TEST_F(NuovoEsercizioTest, EmptiedStockMovementsLeaveTheInitialStockToTheUpdate) {
+  const std::map<int32_t, double> chiusura = AnnoDiMagazzino();
+  ASSERT_EQ(chiusura.size(), 5u);
+  EXPECT_DOUBLE_EQ(chiusura.at(1), 9.5);
+  EXPECT_DOUBLE_EQ(chiusura.at(2), 14.75);
+  EXPECT_DOUBLE_EQ(chiusura.at(3), -6);
+  Crea(false, true, true);
+  ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(Conta(PB_MMA), 0);
+  CCommonMagazzino mag;
+  for (int32_t n = 1; n <= 5; ++n) {
+    const tag_QtaArt q = stocktest::Leggi(n).Qta();
+    EXPECT_EQ(mag.GetGiacenza(&q), 0.0) << n;
+    EXPECT_EQ(q.Carichi() + q.Scarichi() + q.CostoMedio() + q.DataUltimoCarico(), 0.0) << n;
+    EXPECT_DOUBLE_EQ(q.UltimoPrezzoAcquisto(), ultimoPrezzo_.at(n)) << "kept, as the re-update keeps it";
+  }
+  tag_ARC link;
+  ASSERT_EQ(gCommonRecord.GetRecordArticoloCliente(&link, 0, 2, kCliente), 1);
+  EXPECT_EQ(link.Qta().Scarichi(), 0.0);
+  EXPECT_DATA_SOUND();
+
+  tag_CMA rin;
+  rin.SetCodice("RIN");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&rin), 1);
+  const EsitoRimanenze e = AggiornaRimanenzeIniziali(rin, Data(1, 1, 2025), [](const RecArt_T&) {});
+  EXPECT_TRUE(e.completa);
+  EXPECT_EQ(e.scritti, 3);  // articles 4 and 5 closed at 0
+  for (const auto& [n, giacenza] : chiusura) {
+    const tag_QtaArt q = stocktest::Leggi(n).Qta();
+    EXPECT_DOUBLE_EQ(mag.GetGiacenza(&q), giacenza) << n;
+  }
+  EXPECT_DATA_SOUND();
+}
+
+// A write failing while the articles' totals are cleared leaves no new
+// year, every file as it was.
+TEST_F(NuovoEsercizioTest, AWriteFailingWhileClearingTheStockLeavesNoYear) {
+  AnnoDiMagazzino();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  btr::CountWrites();
+  Crea(false, true, true, Reset::Esci);
+  const int scritture = btr::WritesCounted();
+  ASSERT_GE(scritture, 6);  // five articles and the link
+  ASSERT_TRUE(dataroot::Exists(Anno("ALFA", "2025")));
+  dataroot::RemoveAll(Anno("ALFA", "2025"));
+  ASSERT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  for (int n = 1; n <= scritture; ++n) {
+    box_.Clear();
+    btr::FailWriteAt(n, B_IO_ERROR);
+    Crea(false, false, true);
+    btr::CountWrites();
+    EXPECT_FALSE(dataroot::Exists(Anno("ALFA", "2025"))) << "scrittura " << n;
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "scrittura " << n;
+    ASSERT_FALSE(box_.Texts().empty()) << n;
+    EXPECT_EQ(box_.Texts().back(),
+              "L'esercizio 2025 non è stato creato:\ni progressivi degli articoli non sono stati azzerati.")
+        << n;
+    dataroot::RemoveAll(Anno("ALFA", "2025"));
+  }
+  box_.Clear();
+  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+  EXPECT_EQ(Conta(PB_MMA), 9);
   EXPECT_DATA_SOUND();
 }
 

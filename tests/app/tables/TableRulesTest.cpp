@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <map>
 
 #include "Beep.h"
 #include "Cerca.h"
@@ -499,6 +500,32 @@ TEST_F(TableRules, NationsKeepSiglaOrderAndRefuseDuplicatesAndAFullTable) {
   add("SMR", "Italia");
   EXPECT_EQ(box_.Texts().back(), "Nazione già esistente");
   ASSERT_EQ(list->List()->GetItemCount(), 3);
+
+  // Only the sigla is needed: a new nation may have no name, two of them too.
+  box_.Clear();
+  add("SMR", "");
+  add("VAT", "");
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  ASSERT_EQ(list->List()->GetItemCount(), 5);
+  ASSERT_EQ(gCommonRecord.GetRecordNazioni(&t), 1);
+  std::map<std::string, std::string> nomi;
+  for (int i = 0; i < tag_TabNAZI::kEntries; ++i)
+    if (!t.Sigla(i).empty()) nomi[t.Sigla(i)] = t.Nome(i);
+  EXPECT_EQ(nomi, (std::map<std::string, std::string>{
+                      {"DEU", "Germania"}, {"FRA", "Francia"}, {"ITA", "Italia"}, {"SMR", ""}, {"VAT", ""}}));
+  // Esci on a typed entry asks first; No writes nothing.
+  runner.Expect([this](QDialog& q) {
+    auto& d = static_cast<CSiglaEditDlg&>(q);
+    Text(d, 1121, "AND");
+    d.ControllaSigla();
+    EXPECT_TRUE(OkEnabled(q));
+    box_.Answer(win::IDNO);
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  list->ApriEdit(EDIT_INSERIMENTO);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  ASSERT_EQ(list->List()->GetItemCount(), 5);
 
   // The picker finds the caller's sigla and hands sigla and name back.
   unsigned char entry[28] = {'F', 'R', 'A'};
