@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -27,7 +28,9 @@
 // runs with fsync off): in a test program a file sync only checks its
 // descriptor, so a failure sweep does not wait for the disk at each step.
 // The engine's planned failures of syncs are asked before the call and stay
-// as they are. ORV_TEST_DURABLE=1 syncs for real.
+// as they are. ORV_TEST_DURABLE=1 syncs for real through the next
+// definition of the call (the C library's, or that of a fault injector
+// preloaded below the program), so an injector sees every sync.
 namespace {
 bool Durable() {
   static const bool durable = [] {
@@ -36,15 +39,22 @@ bool Durable() {
   }();
   return durable;
 }
+
+using SyncCall = int (*)(int);
+// The definition after the program's own; the system call when none.
+int SyncBelow(const char* name, long number, int fd) {
+  const auto next = reinterpret_cast<SyncCall>(dlsym(RTLD_NEXT, name));
+  return next ? next(fd) : int(syscall(number, fd));
+}
 }  // namespace
 
 extern "C" int fsync(int fd) {
-  if (Durable()) return int(syscall(SYS_fsync, fd));
+  if (Durable()) return SyncBelow("fsync", SYS_fsync, fd);
   return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
 }
 
 extern "C" int fdatasync(int fd) {
-  if (Durable()) return int(syscall(SYS_fdatasync, fd));
+  if (Durable()) return SyncBelow("fdatasync", SYS_fdatasync, fd);
   return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
 }
 
