@@ -1,7 +1,7 @@
 // Entry point of every test executable: a headless QApplication, and a
 // check after each test that no prompt, modal dialog or file/folder
-// chooser went unanswered and no message box was asked outside the GUI
-// thread.
+// chooser went unanswered and no message box or record-engine message was
+// asked outside the GUI thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -70,6 +70,7 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
     folders_ = win::ScriptedFolderChooser();
     win::SetFolderChooserService(&folders_);
     win::TakeRefusedMessageBoxes();
+    orv::ui::PrendiSegnalazioniFuoriThread();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (&win::MessageBoxService() == &fake_ && fake_.unexpected > 0) {
@@ -79,6 +80,8 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
     }
     if (const int refused = win::TakeRefusedMessageBoxes())
       ADD_FAILURE() << refused << " message box(es) asked outside the GUI thread";
+    if (const int fuori = orv::ui::PrendiSegnalazioniFuoriThread())
+      ADD_FAILURE() << fuori << " record-engine message(s) raised outside the GUI thread";
     if (&win::ModalRunnerService() == &runner_ && runner_.unexpected > 0) {
       std::string names;
       for (const auto& r : runner_.runs) names += "\n  " + r.className + " \"" + r.caption + "\"";
