@@ -12,7 +12,7 @@ namespace killtest {
 struct KillRound {
   bool started = false;  // the child got to the work (the trace began)
   bool killed = false;   // killed at the n-th call; else the work ended
-  int exitCode = -1;     // the child's exit code when it ended by itself
+  int exitCode = -1;     // the child's exit code when it ended by itself (120: the trace refused)
   int calls = 0;         // the system calls the work made up to its end or the kill
 };
 
