@@ -4,7 +4,9 @@
 // (a 0600 file in a 0700 folder), keyed by the fiscal year's folder (the
 // company and year of the record) and record code. Passwords are cp1252.
 // Neither the folder nor the file is ever reached through a symbolic link:
-// the store refuses to read or write then.
+// the store refuses to read or write then. A save waits for the store's
+// lock file (taken by other programs saving) a few seconds at most, and
+// refuses one that is no plain file of the user's own.
 #pragma once
 
 #include <string>
@@ -13,6 +15,8 @@
 // the program. Tests point it into their temporary folder.
 void SetSecretStoreFolder(const std::string& folder);
 std::string SecretStoreFolder();
+// How long a save waits for the store's lock (5 seconds); tests shorten it.
+void SetSecretStoreWait(int ms);
 
 // The password of the open company and year's mail settings "SMFT" or "SMBV".
 // An empty password removes it. Store answers 1 on success.

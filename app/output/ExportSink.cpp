@@ -2,14 +2,19 @@
 // rename into place.
 #include "ExportSink.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "Cp1252.h"
 #include "DataRoot.h"
@@ -35,6 +40,56 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Syncs the folder so that a name made in it lasts: 0, or the errno. A
+// file system that cannot sync a folder (EINVAL) has nothing to sync.
+int SyncFolder(const std::string& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  int error = 0;
+  if (::fsync(dir) != 0 && errno != EINVAL && errno != ENOTSUP) error = errno;
+  ::close(dir);
+  return error;
+}
+
+// The process id of a temporary name of a sink, ".<name>.<pid>-<n>.tmp";
+// 0 when the name is no such.
+pid_t PidOfTemp(std::string_view name) {
+  constexpr std::string_view kExt = ".tmp";
+  if (name.size() < 2 + kExt.size() || name[0] != '.' || !name.ends_with(kExt)) return 0;
+  name.remove_suffix(kExt.size());
+  const size_t dot = name.find_last_of('.');
+  if (dot == 0 || dot == std::string_view::npos) return 0;
+  const std::string_view tail = name.substr(dot + 1);
+  const size_t dash = tail.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == tail.size()) return 0;
+  long long pid = 0;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    if (i == dash) continue;
+    if (tail[i] < '0' || tail[i] > '9') return 0;
+    if (i < dash && (pid = pid * 10 + (tail[i] - '0')) > INT32_MAX) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files that sinks of processes now gone left in
+// folder (a kill midway): the user's own plain files that no process holds.
+void SweepStale(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  const int dir = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    const pid_t pid = PidOfTemp(e->d_name);
+    if (pid <= 0 || pid == getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const int fd = ::openat(dir, e->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dir, e->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(d);
 }
 
 const char* Reason(int error) {
@@ -88,15 +143,19 @@ bool CExportSink::Open(const std::string& path) {
   m_strTemp.clear();
   m_strBuffer.clear();
   m_nErrno = 0;
+  m_bPrepared = false;
   m_bCommitted = false;
   if (path.empty() || export_sink::NameOf(path).empty()) return Fail(ENOENT);
   if (!Step()) return false;
+  export_sink::SweepStale(export_sink::FolderOf(path));
   const std::string base = export_sink::FolderOf(path) + "/." + export_sink::NameOf(path) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = base + std::to_string(getpid()) + "-" + std::to_string(++export_sink::gSerial) + ".tmp";
     // The mode follows the umask, as a file created directly would.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // Held while the file is written: a sweep elsewhere leaves it alone.
+      ::flock(fd, LOCK_EX | LOCK_NB);
       m_nFd = fd;
       m_strTemp = temp;
       return true;
@@ -128,7 +187,8 @@ bool CExportSink::Write(std::string_view bytes) {
   return true;
 }
 
-bool CExportSink::Commit() {
+bool CExportSink::Prepare() {
+  if (m_bPrepared) return true;
   if (m_nFd < 0 || Failed()) {
     Abandon();
     return Fail(EBADF);
@@ -141,22 +201,34 @@ bool CExportSink::Commit() {
   const bool closed = ::close(fd) == 0;
   const int closeErrno = errno;
   if (ok && Step() && !closed) Fail(closeErrno);
-  ok = ok && !Failed();
-  if (ok && Step() && ::rename(m_strTemp.c_str(), m_strPath.c_str()) != 0) Fail(errno);
-  ok = ok && !Failed();
-  if (!ok) {
-    ::unlink(m_strTemp.c_str());
-    m_strTemp.clear();
+  if (Failed()) {
+    Abandon();
+    return false;
+  }
+  m_bPrepared = true;
+  return true;
+}
+
+bool CExportSink::Commit() {
+  if (!Prepare()) return false;
+  if (Step() && ::rename(m_strTemp.c_str(), m_strPath.c_str()) != 0) Fail(errno);
+  if (Failed()) {
+    Abandon();
     return false;
   }
   m_strTemp.clear();
-  m_bCommitted = true;
-  // The new name itself made durable.
-  const int dir = ::open(export_sink::FolderOf(m_strPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  m_bPrepared = false;
+  // The new name itself made durable; a failure leaves no file that looks
+  // written but may be gone after a power cut.
+  if (Step()) {
+    const int error = export_sink::SyncFolder(export_sink::FolderOf(m_strPath));
+    if (error != 0) Fail(error);
   }
+  if (Failed()) {
+    ::unlink(m_strPath.c_str());
+    return false;
+  }
+  m_bCommitted = true;
   return true;
 }
 
@@ -170,6 +242,7 @@ void CExportSink::Abandon() {
     m_strTemp.clear();
   }
   m_strBuffer.clear();
+  m_bPrepared = false;
 }
 
 int CExportSink::Cause() const {

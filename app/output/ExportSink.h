@@ -2,9 +2,11 @@
 // bank and agency files, CSV, TAB text, spreadsheets, e-invoices) is
 // written all or nothing. The bytes go to a temporary file beside the
 // chosen one; every write and the close are checked, the data synced, and
-// only then is the temporary file renamed onto the chosen name. A failure
-// at any step removes the temporary file and leaves the chosen name as it
-// was; the Italian error text names the path.
+// only then is the temporary file renamed onto the chosen name and the
+// folder synced, so the new name survives a power cut. A failure at any
+// step before the rename removes the temporary file and leaves the chosen
+// name as it was; a failed sync of the folder after it removes the new
+// file. The Italian error text names the path.
 //
 //   CExportSink sink;
 //   if (!sink.Open(path)) { sink.ShowError(); return; }
@@ -13,7 +15,9 @@
 //   // only now say "File estratto: %s"
 //
 // A sink destroyed before Commit (an interrupted export) removes its
-// temporary file. Paths are UTF-8 (as the file choosers give them).
+// temporary file; one left by a process that was killed (".<name>.<pid>-
+// <n>.tmp", its process gone) is swept by the next sink opened in that
+// folder. Paths are UTF-8 (as the file choosers give them).
 #pragma once
 
 #include <cstddef>
@@ -32,8 +36,11 @@ class CExportSink {
   // Appends bytes; false once any step failed.
   bool Write(std::string_view bytes);
   bool Write(const void* data, size_t size) { return Write(std::string_view(static_cast<const char*>(data), size)); }
-  // Flushes, syncs, closes and renames onto the chosen name. True only
-  // when the file is in place.
+  // Flushes, syncs and closes the temporary file: what depends on the file
+  // being whole (a number stored for it) goes between this and Commit.
+  bool Prepare();
+  // Prepares when not done yet, renames onto the chosen name and syncs the
+  // folder. True only when the file is in place for good.
   bool Commit();
   // Drops the temporary file; the chosen name is untouched.
   void Abandon();
@@ -51,8 +58,9 @@ class CExportSink {
   const std::string& TempPath() const { return m_strTemp; }
 
   // Test seam: the steps of the sinks opened from now on, numbered from 1
-  // across Open (1), each flushed write, the sync, the close and the
-  // rename; the step numbered n fails with the given errno (0: none).
+  // across Open (1), each flushed write, the sync, the close, the rename
+  // and the folder's sync; the step numbered n fails with the given errno
+  // (0: none).
   static void FailStepForTesting(int n, int error);
 
  private:
@@ -64,6 +72,7 @@ class CExportSink {
   std::string m_strBuffer;
   int m_nFd = -1;
   int m_nErrno = 0;
+  bool m_bPrepared = false;
   bool m_bCommitted = false;
 };
 

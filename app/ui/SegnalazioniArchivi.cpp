@@ -2,6 +2,7 @@
 #include "SegnalazioniArchivi.h"
 
 #include <QtGlobal>
+#include <atomic>
 
 #include "Cp1252.h"
 #include "MessageBox.h"
@@ -9,9 +10,14 @@
 
 namespace orv::ui {
 
+namespace {
+std::atomic<int> gFuoriThread{0};
+}  // namespace
+
 bool MostraSegnalazioneArchivi(const BtSegnalazione& segnalazione) {
   // A worker's scan builds no box: the message layer would refuse it.
   if (!win::IsMessageBoxThread()) {
+    ++gFuoriThread;
     qWarning("engine message outside the GUI thread: %s", win::Cp1252ToUtf8(segnalazione.text).c_str());
     return false;
   }
@@ -23,5 +29,7 @@ bool MostraSegnalazioneArchivi(const BtSegnalazione& segnalazione) {
 }
 
 void InstallaSegnalazioniArchivi() { gBtFile.SetSegnalatore(MostraSegnalazioneArchivi); }
+
+int PrendiSegnalazioniFuoriThread() { return gFuoriThread.exchange(0); }
 
 }  // namespace orv::ui

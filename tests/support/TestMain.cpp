@@ -1,13 +1,14 @@
 // Entry point of every test executable: a headless QApplication, and a
 // check after each test that no prompt, modal dialog or file/folder
-// chooser went unanswered and no message box was asked outside the GUI
-// thread.
+// chooser went unanswered and no message box or record-engine message was
+// asked outside the GUI thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -27,7 +28,9 @@
 // runs with fsync off): in a test program a file sync only checks its
 // descriptor, so a failure sweep does not wait for the disk at each step.
 // The engine's planned failures of syncs are asked before the call and stay
-// as they are. ORV_TEST_DURABLE=1 syncs for real.
+// as they are. ORV_TEST_DURABLE=1 syncs for real through the next
+// definition of the call (the C library's, or that of a fault injector
+// preloaded below the program), so an injector sees every sync.
 namespace {
 bool Durable() {
   static const bool durable = [] {
@@ -36,15 +39,22 @@ bool Durable() {
   }();
   return durable;
 }
+
+using SyncCall = int (*)(int);
+// The definition after the program's own; the system call when none.
+int SyncBelow(const char* name, long number, int fd) {
+  const auto next = reinterpret_cast<SyncCall>(dlsym(RTLD_NEXT, name));
+  return next ? next(fd) : int(syscall(number, fd));
+}
 }  // namespace
 
 extern "C" int fsync(int fd) {
-  if (Durable()) return int(syscall(SYS_fsync, fd));
+  if (Durable()) return SyncBelow("fsync", SYS_fsync, fd);
   return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
 }
 
 extern "C" int fdatasync(int fd) {
-  if (Durable()) return int(syscall(SYS_fdatasync, fd));
+  if (Durable()) return SyncBelow("fdatasync", SYS_fdatasync, fd);
   return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
 }
 
@@ -60,6 +70,7 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
     folders_ = win::ScriptedFolderChooser();
     win::SetFolderChooserService(&folders_);
     win::TakeRefusedMessageBoxes();
+    orv::ui::PrendiSegnalazioniFuoriThread();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (&win::MessageBoxService() == &fake_ && fake_.unexpected > 0) {
@@ -69,6 +80,8 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
     }
     if (const int refused = win::TakeRefusedMessageBoxes())
       ADD_FAILURE() << refused << " message box(es) asked outside the GUI thread";
+    if (const int fuori = orv::ui::PrendiSegnalazioniFuoriThread())
+      ADD_FAILURE() << fuori << " record-engine message(s) raised outside the GUI thread";
     if (&win::ModalRunnerService() == &runner_ && runner_.unexpected > 0) {
       std::string names;
       for (const auto& r : runner_.runs) names += "\n  " + r.className + " \"" + r.caption + "\"";

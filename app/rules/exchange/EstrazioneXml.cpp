@@ -70,7 +70,7 @@ bool Esiste(const std::string& path) {
 }
 
 // The next progressive whose file does not exist; 0 when none is left or
-// the record cannot be read. It is stored only with the file written.
+// the record cannot be read. It is stored once the file is written whole.
 int ProssimoProgressivo(const std::string& cartella, const std::string& piva, std::string* percorso) {
   tag_TabPFXM rec;
   if (!LeggiProgressivo(&rec)) return 0;
@@ -81,19 +81,19 @@ int ProssimoProgressivo(const std::string& cartella, const std::string& piva, st
   return n;
 }
 
-// Puts the written file in place and stores its progressive, both or
-// neither: the number is taken only by a file written whole.
+// Stores the progressive of a file written whole, then puts the file in
+// place: a number is never in a file the record does not hold, so it is
+// never given twice (a kill or a failure in between leaves a number
+// unused, which the exchange system accepts).
 bool ConsegnaFile(CExportSink* sink, int n) {
+  if (!sink->Prepare()) return false;
   CTransazione tran;
-  if (!tran.Inizia() || !SalvaProgressivo(n) || !sink->Commit()) {
+  if (!tran.Inizia() || !SalvaProgressivo(n) || !tran.Conferma()) {
     tran.Annulla();
     sink->Abandon();
     return false;
   }
-  if (tran.Conferma()) return true;
-  std::error_code ec;
-  std::filesystem::remove(std::filesystem::u8path(sink->Path()), ec);
-  return false;
+  return sink->Commit();
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -68,7 +73,7 @@ TEST_F(ExportFilesTest, SinkPutsTheFileInPlaceOnlyAtCommit) {
 }
 
 // Steps: 1 open, 2 and 3 the two writes, 4 the flush, 5 sync, 6 close,
-// 7 rename. Whichever fails, the chosen name keeps its older content, no
+// 7 rename (8, the folder's sync: below). Whichever fails, the chosen name keeps its older content, no
 // temporary file stays and the error names the path.
 TEST_F(ExportFilesTest, SinkFailingAtEachStepLeavesNoFileUnderTheName) {
   {
@@ -132,6 +137,92 @@ TEST_F(ExportFilesTest, SinkReportsAnUnwritableTarget) {
   EXPECT_EQ(win::Cp1252ToUtf8(sink.Error()),
             "Impossibile scrivere il file " + Path("esiste") + ":\nesiste già una cartella con questo nome.");
   EXPECT_EQ(Files(), QStringList{"cartella"});
+}
+
+// The folder's sync after the rename: a failure removes the new file, so
+// nothing looks written that a power cut may take away.
+TEST_F(ExportFilesTest, SinkFailingToSyncTheFolderLeavesNoFile) {
+  CExportSink::FailStepForTesting(7, EIO);  // open, write, flush, sync, close, rename, the folder
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("Città.cbs")));
+  sink.Write("IBEF");
+  EXPECT_FALSE(sink.Commit());
+  EXPECT_EQ(win::Cp1252ToUtf8(sink.Error()),
+            "Impossibile scrivere il file " + Path("Città.cbs") + ":\nerrore di scrittura.");
+  EXPECT_EQ(Files(), QStringList{});
+}
+
+// Temporary files left by sinks of processes that were killed are swept
+// by the next sink opened in that folder; those of running processes, of
+// this one, and other hidden files stay.
+TEST_F(ExportFilesTest, SinkSweepsTheTemporaryFilesOfProcessesGone) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const QString morto = QString::number(gone), vivo = QString::number(getppid()), io = QString::number(getpid());
+  const QStringList lasciati = {".Città.cbs." + morto + "-1.tmp",
+                                ".lista.csv." + morto + "-17.tmp",
+                                ".a." + vivo + "-2.tmp",
+                                ".b." + io + "-3.tmp",
+                                ".c." + morto + ".tmp",
+                                ".d." + morto + "-x.tmp",
+                                ".config",
+                                "e." + morto + "-4.tmp"};
+  for (const QString& n : lasciati) {
+    QFile f(dir_.filePath(n));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+  }
+  // A link under a swept name is left alone, and its target too.
+  ASSERT_TRUE(QFile::link(dir_.filePath(".config"), dir_.filePath(".f." + morto + "-5.tmp")));
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("nuovo.csv")));
+  sink.Write("x");
+  ASSERT_TRUE(sink.Commit());
+  QStringList attesi = {".a." + vivo + "-2.tmp",
+                        ".b." + io + "-3.tmp",
+                        ".c." + morto + ".tmp",
+                        ".d." + morto + "-x.tmp",
+                        ".config",
+                        "e." + morto + "-4.tmp",
+                        ".f." + morto + "-5.tmp",
+                        "nuovo.csv"};
+  attesi.sort();
+  QStringList ora = Files();
+  ora.sort();
+  EXPECT_EQ(ora, attesi);
+}
+
+// A durable run (ORV_TEST_DURABLE=1) passes its syncs on to the definition
+// below the program's own: a fault injector preloaded there makes the
+// sink's sync fail, and the sink says so.
+TEST_F(ExportFilesTest, ADurableRunLetsAPreloadedInjectorFailTheSync) {
+  if (qEnvironmentVariableIsSet("ORV_SYNC_FAULT_CHILD")) {
+    CExportSink sink;
+    ASSERT_TRUE(sink.Open(Path("lista.csv")));
+    sink.Write("x");
+    EXPECT_FALSE(sink.Commit());
+    EXPECT_EQ(win::Cp1252ToUtf8(sink.Error()),
+              "Impossibile scrivere il file " + Path("lista.csv") + ":\nerrore di scrittura.");
+    EXPECT_EQ(Files(), QStringList{});
+    return;
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LD_PRELOAD", ORV_SYNC_FAULT_LIB);
+  env.insert("ORV_TEST_DURABLE", "1");
+  env.insert("ORV_SYNC_FAULT_CHILD", "1");
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+  env.remove("GTEST_SHARD_INDEX");
+  env.remove("GTEST_TOTAL_SHARDS");
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=ExportFilesTest.ADurableRunLetsAPreloadedInjectorFailTheSync"});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const std::string out = child.readAll().toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
 }
 
 TEST_F(ExportFilesTest, DefaultFolderOfAServerDataRootIsTheUsersOwn) {

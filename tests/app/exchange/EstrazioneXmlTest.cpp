@@ -4,13 +4,20 @@
 #include <QDir>
 #include <QPushButton>
 
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string_view>
+
 #include "BtrTesting.h"
 #include "Choosers.h"
 #include "EstrazioneFattureXML.h"
 #include "EstrazioneXml.h"
 #include "ExportSink.h"
 #include "FatturaElettronicaFixture.h"
+#include "KillAtSyscall.h"
 #include "ModalRunner.h"
+#include "RecordKey.h"
 #include "ZEFInput.h"
 
 using namespace fe_test;
@@ -69,9 +76,10 @@ TEST_F(EstrazioneXmlTest, RefusedInvoicesAreReportedAndTheOthersWrittenUnderNewN
 }
 
 // A file that is not written whole takes no sending number: neither a
-// missing folder, nor a failure at any step of the file, nor a failed
-// write of the number itself; the next file written gets the number
-// after the last one written.
+// missing folder, nor a failure of the file before its rename, nor a
+// failed write of the number itself. The number is stored before the
+// rename: a failed rename or folder sync leaves it unused (a gap), never
+// a file under a number that could be given again.
 TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
   tag_FDV a = Documento(D(15, 1, 2024), kDitta);
   Salva(&a, Riga(2, 50, 22));
@@ -85,14 +93,16 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
       << senzaCartella.rifiutate[0].motivo;
 
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
-  for (int passo = 1; passo <= 5; ++passo) {
+  // Steps: 1 open, 2 the write, 3 flush, 4 sync, 5 close, 6 rename, 7 the
+  // folder's sync.
+  for (int passo = 1; passo <= 7; ++passo) {
     CExportSink::FailStepForTesting(passo, ENOSPC);
     EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
     CExportSink::FailStepForTesting(0, 0);
     EXPECT_TRUE(e.scritti.empty()) << passo;
     ASSERT_EQ(e.rifiutate.size(), 1u) << passo;
     EXPECT_NE(e.rifiutate[0].motivo.find("Impossibile scrivere il file"), std::string::npos) << e.rifiutate[0].motivo;
-    EXPECT_EQ(cartella.entryList(QDir::Files).size(), 0) << passo;
+    EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden).size(), 0) << passo;
   }
   {
     box_.Clear();
@@ -102,18 +112,95 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
     EXPECT_TRUE(e.scritti.empty());
     ASSERT_EQ(e.rifiutate.size(), 1u);
     EXPECT_EQ(e.rifiutate[0].motivo, "progressivo di invio non salvato");
-    EXPECT_EQ(cartella.entryList(QDir::Files).size(), 0);
+    EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden).size(), 0);
     EXPECT_EQ(box_.shown.size(), 1u) << ::testing::PrintToString(box_.Texts());
   }
 
+  // 24001 and 24002 went with the failed rename and folder sync.
   EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
-  EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{"IT01234560017_24001.xml"});
-  EXPECT_NE(Contenuto(e.scritti[0]).find("<ProgressivoInvio>24001</ProgressivoInvio>"), std::string::npos);
+  EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{"IT01234560017_24003.xml"});
+  EXPECT_NE(Contenuto(e.scritti[0]).find("<ProgressivoInvio>24003</ProgressivoInvio>"), std::string::npos);
   // Written whole, the number is taken: the next file has the one after,
   // even once the first has been moved away.
   ASSERT_TRUE(QFile::remove(QString::fromStdString(e.scritti[0])));
   EXPECT_EQ(Nomi(EstraiFatture(raccolte, win::SystemPath(Cartella()), "").scritti),
-            std::vector<std::string>{"IT01234560017_24002.xml"});
+            std::vector<std::string>{"IT01234560017_24004.xml"});
+}
+
+// The sending number stored, as a workstation opening the tables file now
+// reads it.
+int ProgressivoSalvato() {
+  if (ApriFileTabelle() != 0) return -1;
+  orv::RecordKey key;
+  key.Add("PFXM", 4);
+  unsigned char rec[8] = {};
+  uint32_t len = sizeof rec;
+  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec, &len, key.b, 0, nullptr, 1);
+  gBtFile.CloseFile(&gPB[PB_TAB], 1);
+  if (st == B_KEY_VALUE_NOT_FOUND) return 0;
+  int32_t n = -1;
+  if (st == 0) std::memcpy(&n, rec + 4, 4);
+  return n;
+}
+
+// The sending number of a file name "IT<VAT number>_24<3 base 36>.xml".
+int ProgressivoDelFile(const std::string& nome) {
+  const std::string cifre = nome.substr(nome.size() - 7, 3);
+  int n = 0;
+  for (const char c : cifre)
+    n = n * 36 + static_cast<int>(std::string_view("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ").find(c));
+  return n;
+}
+
+// An extraction killed at each of its system calls in turn, the first
+// number of the year and a later one: a file in the folder never carries
+// a number above the one stored, so once the clerk has sent and moved the
+// files away, no later extraction gives a number again; the temporary
+// files of the killed runs are swept by the next one.
+TEST_F(EstrazioneXmlTest, AKillAtAnySystemCallNeverGivesANumberTwice) {
+  tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+  Salva(&a, Riga(2, 50, 22));
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  const QString cartella = QString::fromStdString(Cartella());
+  const QString inviati = dir_.filePath("inviati");
+  ASSERT_TRUE(QDir().mkpath(cartella));
+  ASSERT_TRUE(QDir().mkpath(inviati));
+  ChiudiTuttiIFile();
+  std::set<int> dati;
+  int uccisioni = 0, giri = 0;
+  // The first run that ends whole stored the year's first number; the
+  // second pass kills the run that stores a later one.
+  for (int passata = 0; passata < 2; ++passata) {
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(::testing::Message() << "pass " << passata << ", call " << k);
+      ASSERT_LT(k, 5000);
+      const killtest::KillRound giro = killtest::KillAtSyscall(
+          k, [] { return ApriFileTabelle() == 0 ? 0 : 100; },
+          [&] { EstraiFatture(raccolte, win::SystemPath(Cartella()), ""); });
+      ASSERT_TRUE(giro.started) << "exit " << giro.exitCode;
+      ++giri;
+      const int salvato = ProgressivoSalvato();
+      ASSERT_GE(salvato, 0);
+      // The clerk sends the files in the folder and moves them away.
+      for (const QString& f : QDir(cartella).entryList(QDir::Files)) {
+        const int n = ProgressivoDelFile(f.toStdString());
+        EXPECT_LE(n, salvato) << f.toStdString() << " holds a number not stored";
+        EXPECT_TRUE(dati.insert(n).second) << f.toStdString() << ": number given twice";
+        ASSERT_TRUE(QFile::rename(cartella + "/" + f, inviati + QString("/%1-").arg(giri) + f));
+      }
+      if (!giro.killed) {
+        EXPECT_EQ(giro.exitCode, 0);
+        break;
+      }
+      ++uccisioni;
+    }
+  }
+  EXPECT_GT(uccisioni, 20);
+  EXPECT_GT(dati.size(), 2u);
+  // The last run ended whole and swept what the killed ones left.
+  EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden).size(), 0);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  std::printf("%d kills, %d numbers given\n", uccisioni, static_cast<int>(dati.size()));
 }
 
 TEST_F(EstrazioneXmlTest, TheDialogCollectsExtractsIntoTheChosenFolderAndReports) {

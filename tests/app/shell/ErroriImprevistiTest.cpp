@@ -143,6 +143,36 @@ TEST(ErroriImprevistiTest, CartellaSoloDellUtenteEUnErrorePerRiga) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
 }
 
+// Nothing in a message reaches the terminal that shows the log as a
+// control: escape sequences of an imported text, other C0 and C1
+// characters and DEL are written as codes; accented letters and € stay,
+// a byte that is no UTF-8 character (a cp1252 text) is written as a code.
+TEST(ErroriImprevistiTest, OgniCarattereDiControlloScrittoComeCodice) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  CartellaDati cartella(dir.filePath("dati"));
+  const std::string file = orv::shell::FileErroriImprevisti();
+  const struct {
+    std::string messaggio, riga;
+  } casi[] = {
+      {"Caffè \x1B]0;titolo\x07\x1B[2J fine", "Caffè \\u001B]0;titolo\\u0007\\u001B[2J fine"},
+      {"soh \x01 tab\t bs\b del\x7F", "soh \\u0001 tab\\t bs\\u0008 del\\u007F"},
+      {"csi \xC2\x9B"
+       "31m nel \xC2\x85 nbsp\xC2\xA0€ Città",
+       "csi \\u009B31m nel \\u0085 nbsp\xC2\xA0€ Città"},
+      {"cp1252 Citt\xE0 \x80 \x9B"
+       "1m \xC2",
+       "cp1252 Citt\\xE0 \\x80 \\x9B1m \\xC2"},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.riga);
+    Segnala(c.messaggio);
+    const std::string log = Leggi(file);
+    const size_t inizio = log.rfind('\n', log.size() - 2) + 1;
+    EXPECT_EQ(log.substr(inizio + 20), c.riga + "\n");
+  }
+}
+
 TEST(ErroriImprevistiTest, LogCheNonEDellUtenteRifiutato) {
   struct Caso {
     const char* nome;

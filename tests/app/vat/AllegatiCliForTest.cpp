@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "AllegatiCliFor.h"
 #include "Beep.h"
@@ -409,18 +411,24 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
   EXPECT_NE(win::Cp1252ToUtf8(errore).find("Un totale dei clienti è troppo grande per il campo."), std::string::npos);
 
   // A failing step of the write (open, each write, sync, close, rename)
-  // keeps the previous file; once no step fails the file is in place.
-  { std::ofstream(Percorso("ecf"), std::ios::binary) << "prima"; }
+  // keeps the previous file; the folder's sync after the rename, the last
+  // step, leaves none; once no step fails the file is in place.
   int passo = 1;
+  std::vector<std::string> rimasti;
   for (;; ++passo) {
+    { std::ofstream(Percorso("ecf"), std::ios::binary) << "prima"; }
     CExportSink::FailStepForTesting(passo, ENOSPC);
     const bool ok = EsportaTelematicoAllegati(buone, Contribuente(), 2024, Percorso("ecf"), &errore);
     if (ok) break;
     EXPECT_NE(errore.find("Impossibile scrivere il file"), std::string::npos) << errore;
-    EXPECT_EQ(LeggiFile(Percorso("ecf")), "prima") << passo;
+    rimasti.push_back(std::filesystem::exists(Percorso("ecf")) ? LeggiFile(Percorso("ecf")) : "<nessuno>");
     ASSERT_LT(passo, 20);
   }
-  EXPECT_GE(passo, 5);
+  EXPECT_GE(passo, 6);
+  ASSERT_FALSE(rimasti.empty());
+  EXPECT_EQ(rimasti.back(), "<nessuno>");
+  rimasti.pop_back();
+  EXPECT_EQ(rimasti, std::vector<std::string>(rimasti.size(), "prima"));
   CExportSink::FailStepForTesting(0, 0);
   EXPECT_EQ(ControllaECF(LeggiFile(Percorso("ecf"))), "");
 }

@@ -1,5 +1,6 @@
 // The engine's messages as the application says them: today's box on the
-// GUI thread; on a worker, and with no reporter installed, the log only.
+// GUI thread; on a worker the log, counted for the tests' guard; with no
+// reporter installed, the log only.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -59,6 +60,9 @@ TEST(SegnalazioniArchivi, OnAWorkerAnEngineErrorIsLoggedAndNoBoxIsAsked) {
   worker.join();
   EXPECT_TRUE(box.shown.empty());
   EXPECT_EQ(win::TakeRefusedMessageBoxes(), 0);
+  // Counted as a refused box is: a test that raises one unawares fails.
+  EXPECT_EQ(orv::ui::PrendiSegnalazioniFuoriThread(), 2);
+  EXPECT_EQ(orv::ui::PrendiSegnalazioniFuoriThread(), 0);
   EXPECT_FALSE(si);  // a question nobody sees is answered No
   const std::vector<std::string> righe = log.Righe();
   ASSERT_EQ(righe.size(), 2u);

@@ -725,6 +725,11 @@ pid_t Waiter(const std::string& name, int out, Take take) {
 // A locked read waits for the transaction holding the record and then
 // reads what it stored, so its update goes through; the file's turn waits
 // for the transaction holding it. Outside a transaction both hold nothing.
+// The balances are read locked, from the server: a plain read may be
+// answered from a page read before the other process's commit until that
+// commit's notice reaches this session (it travels like any message of the
+// server, and this process learns of the commit by the child's end, not
+// from the server).
 TEST_F(ServerTest, LockedReadsAndTheFileTurnWaitForTheTransactionHoldingThem) {
   File f(dir / "Conti.Btr");
   Make(f, 2);
@@ -733,19 +738,28 @@ TEST_F(ServerTest, LockedReadsAndTheFileTurnWaitForTheTransactionHoldingThem) {
   f.SetKey(&no, 4);
   ASSERT_EQ(f.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
   EXPECT_EQ(f.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
+  // The balance on the server now.
+  auto balance = [&](int64_t& out) {
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    f.SetKey(&no, 4);
+    ASSERT_EQ(f.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    out = Balance(rec);
+    ASSERT_EQ(Tx(B_ABORT_TRAN), B_NO_ERROR);
+  };
   struct Case {
     const char* what;
     bool turn;
   };
   for (const Case c : {Case{"record", false}, Case{"turn", true}}) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
-    const int64_t before = Balance(rec);
+    int64_t before = 0;
+    balance(before);
     int via[2];
     ASSERT_EQ(pipe(via), 0);
     ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
     f.SetKey(&no, 4);
     ASSERT_EQ(f.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), before);
     if (c.turn) {
       ASSERT_EQ(f.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
     }
@@ -760,8 +774,9 @@ TEST_F(ServerTest, LockedReadsAndTheFileTurnWaitForTheTransactionHoldingThem) {
     EXPECT_TRUE(WaitsForALock(pid));
     ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
     EXPECT_TRUE(Succeeded(child));
-    ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
-    EXPECT_EQ(Balance(rec), before + 60) << "both changes kept";
+    int64_t after = 0;
+    balance(after);
+    EXPECT_EQ(after, before + 60) << "both changes kept";
   }
 }
 
