@@ -6,6 +6,7 @@
 
 #include "Btrieve.h"
 #include "DataFiles.h"
+#include "RanghiBlocchi.h"
 #include "RecordKey.h"
 #include "RecordsTabelle.h"
 #include "ZEFBtFile.h"
@@ -30,30 +31,20 @@ struct tag_TabPFXM : orv::RecordBytes<8> {
   ORV_I32(Progressivo, 4)
 };
 
-// Reads the record: 1 when found, -1 when missing (rec cleared under its
-// code), 0 on a failure (reported).
+// Reads the record through the counter routine (created when missing;
+// inside the transaction locked until it ends): 1 read, 0 on a failure
+// (reported).
 int LeggiProgressivo(tag_TabPFXM* rec) {
-  orv::RecordKey key;
-  key.Add(tag_TabPFXM::kCodice, 4);
-  uint32_t len = tag_TabPFXM::kSize;
-  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key.b, 0, "Progressivo Invio XML", 1);
-  if (st == B_KEY_VALUE_NOT_FOUND) {
-    rec->Clear();
-    rec->SetCodiceTabella(tag_TabPFXM::kCodice);
-    return -1;
-  }
-  if (st != 0) gBtFile.BtError(B_GET_EQUAL, st, "Progressivo Invio XML");
-  return st == 0 ? 1 : 0;
+  return LeggiContatoreTabelle(rec->bytes, tag_TabPFXM::kSize, tag_TabPFXM::kCodice, "Progressivo Invio XML",
+                               "Progressivo Invio XML") == 0;
 }
 
 // Stores n as the last progressive given; inside the caller's transaction.
 bool SalvaProgressivo(int n) {
   tag_TabPFXM rec;
-  const int letto = LeggiProgressivo(&rec);
-  if (letto == 0) return false;
+  if (!LeggiProgressivo(&rec)) return false;
   rec.SetProgressivo(n);
   uint32_t len = tag_TabPFXM::kSize;
-  if (letto < 0) return gBtFile.InsertTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", 0) == 0;
   return gBtFile.UpdateTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", 0) == 0;
 }
 
@@ -82,10 +73,10 @@ int ProssimoProgressivo(const std::string& cartella, const std::string& piva, st
 }
 
 // Puts the written file in place and stores its progressive, both or
-// neither: the number is taken only by a file written whole.
-bool ConsegnaFile(CExportSink* sink, int n) {
-  CTransazione tran;
-  if (!tran.Inizia() || !SalvaProgressivo(n) || !sink->Commit()) {
+// neither, in the transaction tran that read it: the number is taken only
+// by a file written whole.
+bool ConsegnaFile(CExportSink* sink, int n, CTransazione& tran) {
+  if (!SalvaProgressivo(n) || !sink->Commit()) {
     tran.Annulla();
     sink->Abandon();
     return false;
@@ -119,8 +110,11 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
       esito.rifiutate.push_back(r);
       continue;
     }
+    // The progressive is read in the transaction that stores it: another
+    // workstation extracting at the same time waits for this file.
+    CTransazione tran;
     std::string percorso;
-    const int n = ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso);
+    const int n = tran.Inizia() ? ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso) : 0;
     if (n == 0) {
       r.motivo = "nessun progressivo di invio disponibile";
       esito.rifiutate.push_back(r);
@@ -129,7 +123,7 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
     f.progressivo = win::Format("%02d", gEsercizio % 100) + Base36(n, 3);
     const std::string xml = orv::exchange::ScriviFatturaXml(f);
     CExportSink sink;
-    if (xml.empty() || !sink.Open(percorso) || !sink.Write(xml) || !ConsegnaFile(&sink, n)) {
+    if (xml.empty() || !sink.Open(percorso) || !sink.Write(xml) || !ConsegnaFile(&sink, n, tran)) {
       r.motivo = xml.empty()     ? "errore nella composizione del file XML"
                  : sink.Failed() ? sink.Error()
                                  : "progressivo di invio non salvato";
