@@ -60,11 +60,12 @@ bool Esiste(const std::string& path) {
   return std::filesystem::exists(std::filesystem::u8path(path), ec) || ec;
 }
 
-// The next progressive whose file does not exist; 0 when none is left or
-// the record cannot be read. It is stored only with the file written.
+// The next progressive whose file does not exist; 0 when none is left, -1
+// when the record cannot be read or made. It is stored only with the file
+// written.
 int ProssimoProgressivo(const std::string& cartella, const std::string& piva, std::string* percorso) {
   tag_TabPFXM rec;
-  if (!LeggiProgressivo(&rec)) return 0;
+  if (!LeggiProgressivo(&rec)) return -1;
   int n = rec.Progressivo() + 1;
   while (n <= kMaxProgressivoInvio && Esiste(cartella + "/" + NomeFileFattura(piva, gEsercizio, n))) ++n;
   if (n > kMaxProgressivoInvio) return 0;
@@ -114,9 +115,9 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
     // workstation extracting at the same time waits for this file.
     CTransazione tran;
     std::string percorso;
-    const int n = tran.Inizia() ? ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso) : 0;
-    if (n == 0) {
-      r.motivo = "nessun progressivo di invio disponibile";
+    const int n = tran.Inizia() ? ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso) : -1;
+    if (n <= 0) {
+      r.motivo = n == 0 ? "nessun progressivo di invio disponibile" : "progressivo di invio non salvato";
       esito.rifiutate.push_back(r);
       continue;
     }

@@ -14,6 +14,7 @@
 #include "FixtureRecords.h"
 #include "OrdineBlocchi.h"
 #include "RanghiBlocchi.h"
+#include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
 #include "RigheDocumento.h"
 #include "StockFixture.h"
@@ -78,7 +79,16 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
       {"an article locked again after its movement",
        [&] { return BloccaArticoli({1}) && NuovoMovimento(1) && BloccaArticoli({1}); }, 0},
       {"any account under the accounts' turn",
-       [&] { return gBtFile.TurnoFile(&gPB[PB_PDC], "Test") == 0 && NuovoMovimento(2) && Conto(102); }, 0},
+       [&] {
+         tag_MCO m;
+         m.SetNumero(500);
+         m.SetRiga(1);
+         return gBtFile.TurnoFile(&gPB[PB_PDC], "Test") == 0 && Conto(101) &&
+                gBtFile.InsertNewNumberRec(&gPB[PB_MCO], &m, "Test") == 0 && Conto(102);
+       },
+       0},
+      {"a movement's new number under the accounts' turn",
+       [&] { return gBtFile.TurnoFile(&gPB[PB_PDC], "Test") == 0 && NuovoMovimento(2); }, 1},
       {"a counter after an article", [&] { return BloccaArticoli({1}) && Contatore("NBDV"); }, 1},
       {"an order after an article", [&] { return BloccaArticoli({1}) && Ordine(); }, 1},
       {"an article after a movement's new number", [&] { return NuovoMovimento(1) && BloccaArticoli({1}); }, 1},
