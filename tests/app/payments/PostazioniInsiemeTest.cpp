@@ -258,7 +258,7 @@ class LasciaPartire : public IAvanzamento {
 // still to post, waits for this run to end, and posts only the rest. The
 // other's final message.
 std::string PostazioniInsiemeTest::DueCorse(const IntervalloFatture& mia, int mieAttese,
-                                           const IntervalloFatture& altra) {
+                                            const IntervalloFatture& altra) {
   int via[2], esito[2];
   EXPECT_EQ(pipe(via), 0);
   EXPECT_EQ(pipe(esito), 0);
