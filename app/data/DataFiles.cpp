@@ -16,6 +16,7 @@
 #include "DataRoot.h"
 #include "Format.h"
 #include "NomiRecord.h"
+#include "RanghiBlocchi.h"
 #include "ZEFMem.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
@@ -85,7 +86,7 @@ std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
   return f ? f->description : "";
 }
 [[maybe_unused]] const bool kNomiRegistrati =
-    (gBtFile.SetNomeArchivio(NomeArchivio), gBtFile.SetDescriviRecord(NomeRecord), true);
+    (gBtFile.SetNomeArchivio(NomeArchivio), gBtFile.SetDescriviRecord(NomeRecord), SetRanghiBlocchi(RangoBlocco), true);
 }  // namespace
 
 std::string DataFilePath(const std::string& folder, const char* diskName) {

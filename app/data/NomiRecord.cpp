@@ -52,6 +52,31 @@ std::string Anagrafica(const tag_RecAna& a) {
   return nome;
 }
 
+// The counters and progressives of the tables file a save takes, by code.
+std::string Contatore(const void* record, uint32_t length) {
+  if (length < 4) return "";
+  const std::string codice(static_cast<const char*>(record), 4);
+  const std::string serie = codice.substr(2, 2);
+  static const struct {
+    const char* codice;
+    const char* nome;
+  } kContatori[] = {
+      {"NFDV", "il contatore delle fatture di vendita"},
+      {"DFDV", "la data dell'ultima fattura di vendita"},
+      {"NBDV", "il contatore delle bolle di vendita"},
+      {"DBDV", "la data dell'ultima bolla di vendita"},
+      {"NBDA", "il contatore delle bolle di acquisto"},
+      {"DBDA", "la data dell'ultima bolla di acquisto"},
+      {"PFXM", "il progressivo di invio delle fatture elettroniche"},
+      {"CIVA", "il credito IVA"},
+  };
+  for (const auto& c : kContatori)
+    if (codice == c.codice) return c.nome;
+  if (codice.rfind("FN", 0) == 0) return "il contatore delle fatture di vendita della serie " + serie;
+  if (codice.rfind("FD", 0) == 0) return "la data dell'ultima fattura di vendita della serie " + serie;
+  return "";
+}
+
 }  // namespace
 
 std::string NomeRecord(const tag_BTRVFilePrm* prm, const void* record, uint32_t length) {
@@ -66,6 +91,8 @@ std::string NomeRecord(const tag_BTRVFilePrm* prm, const void* record, uint32_t 
     return win::Format("la riga %d %s ", r.Riga(), documento->di) + NumeroData(r.Numero(), r.Data());
   }
   switch (pb) {
+    case PB_TAB:
+      return Contatore(record, length);
     case PB_MCO: {
       const auto m = Letto<tag_MCO>(record, length);
       return "il movimento contabile " + NumeroData(m.Numero(), m.DataRegistrazione());

@@ -16,6 +16,7 @@
 #include "Btrieve.h"
 #include "Cp1252.h"
 #include "Format.h"
+#include "OrdineBlocchi.h"
 
 CZEFBtFile gBtFile;
 
@@ -223,6 +224,24 @@ const char* StatusText(int status) {
 
 void MessageServerPerso(int op, const std::string& testo = std::string());
 
+// A record the transaction now holds, for the lock-order check: a locked
+// read, a file's turn, a rewrite or a deletion (the record changed is the
+// one last read, whatever key a rewrite gives it).
+void Presa(int op, const tag_BTRVFilePrm* prm, const void* data, uint32_t length) {
+  if (op == B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL && data) {
+    bt_ordine::Presa(prm, BtPresa::LetturaBloccata, data, length);
+  } else if (op == B_FILE_TURN) {
+    bt_ordine::Presa(prm, BtPresa::Turno, nullptr, 0);
+  } else if (op == B_UPDATE || op == B_DELETE) {
+    const auto letto = gLetti.find(prm->PosBlock);
+    if (letto != gLetti.end())
+      bt_ordine::Presa(prm, BtPresa::Scrittura, letto->second.data(), uint32_t(letto->second.size()));
+    else if (data)
+      bt_ordine::Presa(prm, BtPresa::Scrittura, data, length);
+    if (op == B_UPDATE) bt_ordine::Tenuto(prm, data, length);
+  }
+}
+
 // One record call on prm's position block: reported unless silent, 0, or
 // the status the member expects.
 int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen, void* key,
@@ -230,6 +249,7 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
   int status = Engine(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
   if (gInTransazione) {
     if (Scrittura(op)) gScrittoInTransazione = true;
+    if (status == 0) Presa(op, prm, data, *dataLen);
     if (status == 0 && data && LetturaRecord(op))
       gLetti[prm->PosBlock].assign(static_cast<const char*>(data), *dataLen);
   }
@@ -414,8 +434,11 @@ int CZEFBtFile::InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where,
 }
 
 int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where, uint32_t* dataLen) {
-  return RecordCall(*this, B_INSERT, prm, record, dataLen ? dataLen : &prm->DataLen, nullptr, -1, where, 0,
-                    B_DUPLICATE_KEY_VALUE);
+  uint32_t* len = dataLen ? dataLen : &prm->DataLen;
+  const int status = RecordCall(*this, B_INSERT, prm, record, len, nullptr, -1, where, 0, B_DUPLICATE_KEY_VALUE);
+  // The new number is the transaction's until it ends.
+  if (status == 0 && gInTransazione) bt_ordine::Presa(prm, BtPresa::NuovoNumero, record, *len);
+  return status;
 }
 
 int CZEFBtFile::InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where, int silent) {
@@ -536,6 +559,7 @@ bool CZEFBtFile::InitTran(const char* refusal) {
   gServerPersoDetto = false;
   gScrittoInTransazione = false;
   gLetti.clear();
+  bt_ordine::FineTransazione();
   gInTransazione = true;
   return true;
 }
@@ -546,6 +570,7 @@ bool CZEFBtFile::EndTran() {
   if (status == 0) {
     gInTransazione = false;
     gLetti.clear();
+    bt_ordine::FineTransazione();
     return true;
   }
   if (Concorrenza(status)) {
@@ -563,6 +588,7 @@ bool CZEFBtFile::EndTran() {
   }
   gInTransazione = false;
   gLetti.clear();
+  bt_ordine::FineTransazione();
   return false;
 }
 
@@ -570,6 +596,7 @@ bool CZEFBtFile::AbortTran() {
   const bool ok = TranCall(*this, B_ABORT_TRAN);
   gInTransazione = false;
   gLetti.clear();
+  bt_ordine::FineTransazione();
   return ok;
 }
 

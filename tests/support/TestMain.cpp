@@ -22,6 +22,7 @@
 #include "Choosers.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
+#include "OrdineBlocchi.h"
 #include "SegnalazioniArchivi.h"
 
 // A test's files need not survive a power cut (as on the test server, which
@@ -180,6 +181,16 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   // The record engine's messages are shown as the application shows them.
   orv::ui::InstallaSegnalazioniArchivi();
+  // A save that takes shared records out of their order fails its test: in
+  // a process a test started (a second workstation), it ends the process.
+  static const pid_t principale = getpid();
+  SetControlloOrdineBlocchi([](const std::string& testo) {
+    if (getpid() != principale) {
+      std::fprintf(stderr, "%s\n", testo.c_str());
+      std::abort();
+    }
+    ADD_FAILURE() << testo;
+  });
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new NoUnexpectedPrompt);
   if (const char* log = std::getenv("ORV_TEST_CPU_LOG"); log && *log)

@@ -310,7 +310,10 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     }
     return 1;
   };
-  int ok = numera();
+  // The accounts' turn before the number and the references (see
+  // AggProgressiviMovimento): a posting run takes it first too, so the two
+  // never wait for each other's new number.
+  int ok = gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") == 0 && numera();
   int rinumerazioni = 0;
 
   bool scrittaIvaVendite = false, scrittaIvaAcquisti = false, postoSecondo = false;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
+#include <utility>
 #include <tuple>
 
 #include "Btrieve.h"
@@ -543,13 +545,27 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
     return esito;
   }
   contabilizzazioni::CorsaFatture corsa{ctx, forzato, {}, esito, {}};
-  int status = contabilizzazioni::LeggiIndiceRiBa(ctx.causaleEffetti.CodicePtr(), corsa.riba);
+  // The invoices still to post as this run finds them, before it waits for
+  // another workstation's run (the accounts' turn): those that run posts
+  // meanwhile are counted, whether the scan below finds them posted or
+  // only the invoice read again under the turn does.
+  std::set<std::pair<double, int32_t>> daContabilizzare;
+  int status = 0;
+  if (!forzato)
+    status = contabilizzazioni::ScorriFatture(r, [&](const tag_FDV& f) {
+      if (!(f.Flags() & (FDV_BUONO_CONSEGNA | FDV_CONTABILIZZATA))) daContabilizzare.emplace(f.Data(), f.Numero());
+      return 0;
+    });
+  if (status == 0 || status == B_END_OF_FILE) status = gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica");
+  if (status == 0) status = contabilizzazioni::LeggiIndiceRiBa(ctx.causaleEffetti.CodicePtr(), corsa.riba);
   long letti = 0;
   if (status == 0)
     status = contabilizzazioni::ScorriFatture(r, [&](tag_FDV& f) {
       contabilizzazioni::Mostra(avanzamento, ++letti, contabilizzazioni::TestoAvanz(f.Data(), f.Numero(), f.Cliente()));
       const bool postata = (f.Flags() & FDV_CONTABILIZZATA) != 0;
       int s = 0;
+      if (!forzato && postata && !(f.Flags() & FDV_BUONO_CONSEGNA) && daContabilizzare.count({f.Data(), f.Numero()}))
+        ++esito.giaContabilizzate;
       if (!(f.Flags() & FDV_BUONO_CONSEGNA) && postata == (forzato != 0)) s = corsa.Fattura(f);
       if (s == 0 && !contabilizzazioni::Continua(avanzamento)) s = -3;
       return s;

@@ -36,42 +36,6 @@ std::string Codice(const char* piano, const char* prefisso, const char* serie) {
   return std::string(prefisso) + serie[0] + serie[1];
 }
 
-// Reads a counter or date record, inserting it cleared when missing.
-template <typename R>
-int LeggiTab(R* rec, const std::string& codice, const char* where, const char* whereLettura) {
-  std::memset(rec->bytes, 0, R::kSize);
-  std::memcpy(rec->bytes, codice.data(), 4);
-  orv::RecordKey k;
-  k.Add(codice.data(), 4);
-  uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), rec->bytes, &len, k.b, 0, where, 0);
-  if (st == B_KEY_VALUE_NOT_FOUND) {
-    std::memset(rec->bytes, 0, R::kSize);
-    std::memcpy(rec->bytes, codice.data(), 4);
-    len = R::kSize;
-    st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
-    if (st != 0) gBtFile.BtError(B_INSERT, st, where);
-  } else if (st != 0) {
-    gBtFile.BtError(B_GET_EQUAL, st, whereLettura);
-  }
-  return st;
-}
-
-template <typename R>
-int ScriviTab(R* rec, const char* where) {
-  orv::RecordKey k;
-  k.Add(rec->bytes, 4);
-  R pos;
-  uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k.b, 0, where, 0);
-  if (st == 0) {
-    len = R::kSize;
-    st = gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
-  }
-  if (st != 0) gBtFile.BtError(B_UPDATE, st, where);
-  return st;
-}
-
 double ValoreUnitario(const tag_DFV* r) {
   const double q = gMath.AdjustDouble(r->Quantita());
   return q == 0 ? 0 : gMath.AdjustDouble(r->Importo() / q);
@@ -97,29 +61,19 @@ bool Differisce(double a, double b) { return gMath.AdjustDouble(a - b) != 0; }
 
 // ---- Counters ----
 
+// The invoice counters are taken as every document counter: locked until
+// the transaction ends (LeggiContatore).
 int CCommonFDV::GetNumFDV(tag_TabNum* rec, const char* serie) {
-  const int st = common_fdv::LeggiTab(rec, common_fdv::Codice("NFDV", "FN", serie), "Num FDV(a)", "Num FDV(b)");
-  if (st != 0) rec->SetNumero(-1);
-  return st;
+  return LeggiContatore(rec, common_fdv::Codice("NFDV", "FN", serie).c_str(), "Num FDV(a)", "Num FDV(a)");
 }
 
-int CCommonFDV::PutNumFDV(tag_TabNum* rec) {
-  const int st = common_fdv::ScriviTab(rec, "Num FDV(b)");
-  if (st != 0) rec->SetNumero(-1);
-  return st;
-}
+int CCommonFDV::PutNumFDV(tag_TabNum* rec) { return ScriviContatore(rec, "Num FDV(b)"); }
 
 int CCommonFDV::GetDatFDV(tag_TabDat* rec, const char* serie) {
-  const int st = common_fdv::LeggiTab(rec, common_fdv::Codice("DFDV", "FD", serie), "Dat FDV(a)", "Dat FDV(a)");
-  if (st != 0) rec->SetData(-1.0);
-  return st;
+  return LeggiContatore(rec, common_fdv::Codice("DFDV", "FD", serie).c_str(), "Dat FDV(a)", "Dat FDV(a)");
 }
 
-int CCommonFDV::PutDatFDV(tag_TabDat* rec) {
-  const int st = common_fdv::ScriviTab(rec, "Dat FDV(b)");
-  if (st != 0) rec->SetData(-1.0);
-  return st;
-}
+int CCommonFDV::PutDatFDV(tag_TabDat* rec) { return ScriviContatore(rec, "Dat FDV(b)"); }
 
 namespace common_fdv {
 namespace {

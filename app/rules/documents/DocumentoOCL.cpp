@@ -46,7 +46,10 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
   const tag_OCL testataPrima = *t;
   int ok = 0;
   do {
-    if (!BloccaArticoliDocumento<tag_DOC>(PB_DOC, salvata->Data(), salvata->Numero(), "DOC (Blocca)")) break;
+    // The order under its old key and its new one, then the articles.
+    if (!BloccaArticoliDocumento<tag_DOC>(PB_DOC, salvata->Data(), salvata->Numero(), "DOC (Blocca)",
+                                          {{salvata->Data(), salvata->Numero()}, {t->Data(), t->Numero()}}))
+      break;
     tag_OCL vecchia = *salvata;
     if (!gCommonRecord.PutRecordOrdineCliente(t, &vecchia)) break;
     // The key buffer walks the old key, so lines already moved are not met again.
@@ -86,7 +89,8 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
   if (!tran.Inizia(kTransazione)) return 0;
   int ok = 0;
   do {
-    if (!BloccaArticoliDocumento<tag_DOC>(PB_DOC, t->Data(), t->Numero(), "DOC (Blocca)")) break;
+    if (!BloccaArticoliDocumento<tag_DOC>(PB_DOC, t->Data(), t->Numero(), "DOC (Blocca)", {{t->Data(), t->Numero()}}))
+      break;
     tag_OCL h = *t;
     if (!gCommonRecord.DelRecordOrdineCliente(&h)) break;
     orv::RecordKey k;

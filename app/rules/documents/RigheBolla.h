@@ -88,11 +88,11 @@ int InsRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typ
   return RigaInTransazione(TransazioneRigaBolla(), t, r, [&] {
     const int n = lato.NextRiga(t);
     if (n < 1) return false;
-    if (!BloccaArticoli({r->Articolo()})) return false;
     r->SetData(t->Data());
     r->SetNumero(t->Numero());
     r->SetRiga(static_cast<int16_t>(n));
     lato.PreparaNuova(t, r);
+    if (!BloccaRighe<typename Lato::Riga>({r})) return false;
     r->SetNumeroMMA(0);
     r->SetRigaMMA(0);
     r->SetNumeroMMA2(0);
@@ -115,7 +115,7 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
   Riga copia = *salvata;
   Riga* vecchia = &copia;
   return RigaInTransazione(TransazioneRigaBolla(), t, nuova, [&] {
-    if (!BloccaArticoli({vecchia->Articolo(), nuova->Articolo()})) return false;
+    if (!BloccaRighe<Riga>({vecchia, nuova})) return false;
     nuova->SetData(vecchia->Data());
     nuova->SetNumero(vecchia->Numero());
     nuova->SetRiga(vecchia->Riga());
@@ -136,7 +136,7 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
 template <typename Lato>
 int DelRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
   return RigaInTransazione(TransazioneRigaBolla(), t, r, [&] {
-    if (!BloccaArticoli({r->Articolo()})) return false;
+    if (!BloccaRighe<typename Lato::Riga>({r})) return false;
     if (!lato.DelMovimento(t, r)) return false;
     typename Lato::Riga cancella = *r;
     return lato.Del(&cancella) && lato.Consegnato(nullptr, r, 2, f1) && lato.Totali(t);

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Avvisi.h"
@@ -22,6 +24,7 @@
 #include "Cp1252.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
+#include "RanghiBlocchi.h"
 #include "ZEFBtFile.h"
 #include "RecordsTabelle.h"
 #include "ZEFMath.h"
@@ -49,62 +52,107 @@ int PresenzaRigheDocumento(int pb, double data, int32_t numero) {
   return gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, "", 1) == 0 && r.Data() == data && r.Numero() == numero;
 }
 
-// The articles of the lines, locked in one order (see BloccaArticoli).
+// An order: its date and number.
+using ChiaveOrdine = std::pair<double, int32_t>;
+
+// Inside the caller's transaction, locks the headers of the orders given
+// (file pb: PB_OCL or PB_OFO; number 0 passed over) in key order, before
+// the articles (RanghiBlocchi.h): the deliveries and the line edits of one
+// order take turns on its header and lines. 1 done; 0 after a read error
+// (reported). A missing order is passed over.
+inline int BloccaOrdini(int pb, std::vector<ChiaveOrdine> ordini) {
+  std::sort(ordini.begin(), ordini.end());
+  ordini.erase(std::unique(ordini.begin(), ordini.end()), ordini.end());
+  for (const ChiaveOrdine& o : ordini) {
+    if (o.second == 0) continue;
+    orv::RecordKey k;
+    k.F64(o.first).I32(o.second);
+    unsigned char testata[tag_OCL::kSize];
+    static_assert(tag_OCL::kSize == tag_OFO::kSize);
+    uint32_t len = sizeof testata;
+    const int st = gBtFile.GetEqualLockRec(FileOf(pb), testata, &len, k.b, 0, "Ordine (Blocca)", 2);
+    if (st != 0 && st != B_KEY_VALUE_NOT_FOUND) return 0;
+  }
+  return 1;
+}
+
+// The order file of a line and the order it belongs to or delivers: a
+// note's or invoice line's order (customer orders for sales, supplier
+// orders for purchases), an order line's own.
+inline int FileOrdini(const tag_DBV*) { return PB_OCL; }
+inline int FileOrdini(const tag_DFV*) { return PB_OCL; }
+inline int FileOrdini(const tag_DBA*) { return PB_OFO; }
+inline int FileOrdini(const tag_DOC*) { return PB_OCL; }
+inline int FileOrdini(const tag_DOF*) { return PB_OFO; }
 template <typename Riga>
-int BloccaArticoliRighe(const std::vector<Riga>& righe) {
+ChiaveOrdine OrdineDellaRiga(const Riga& r) {
+  return {r.DataOrdine(), r.NumeroOrdine()};
+}
+inline ChiaveOrdine OrdineDellaRiga(const tag_DOC& r) { return {r.Data(), r.Numero()}; }
+inline ChiaveOrdine OrdineDellaRiga(const tag_DOF& r) { return {r.Data(), r.Numero()}; }
+
+// The orders of the lines, then their articles, each in one order (see
+// BloccaOrdini, BloccaArticoli): what a save of those lines changes for
+// others. Null lines are passed over.
+template <typename Riga>
+int BloccaRighe(std::initializer_list<const Riga*> righe) {
+  std::vector<ChiaveOrdine> ordini;
   std::vector<int32_t> articoli;
-  for (const Riga& r : righe) articoli.push_back(r.Articolo());
-  return BloccaArticoli(std::move(articoli));
+  for (const Riga* r : righe) {
+    if (!r) continue;
+    ordini.push_back(OrdineDellaRiga(*r));
+    articoli.push_back(r->Articolo());
+  }
+  return BloccaOrdini(FileOrdini(static_cast<const Riga*>(nullptr)), std::move(ordini)) &&
+         BloccaArticoli(std::move(articoli));
+}
+
+// The same for a document's lines (see BloccaRighe), with the orders
+// altri they are to deliver besides their own.
+template <typename Riga>
+int BloccaArticoliRighe(const std::vector<Riga>& righe, std::vector<ChiaveOrdine> altri = {}) {
+  std::vector<ChiaveOrdine> ordini = std::move(altri);
+  std::vector<int32_t> articoli;
+  for (const Riga& r : righe) {
+    ordini.push_back(OrdineDellaRiga(r));
+    articoli.push_back(r.Articolo());
+  }
+  return BloccaOrdini(FileOrdini(static_cast<const Riga*>(nullptr)), std::move(ordini)) &&
+         BloccaArticoli(std::move(articoli));
 }
 
 // The same for the lines stored under the document (data, numero) of pb:
 // a whole document's save locks them before its first line; 0 after a
 // read error (reported with where).
 template <typename Riga>
-int BloccaArticoliDocumento(int pb, double data, int32_t numero, const char* where) {
-  std::vector<int32_t> articoli;
+int BloccaArticoliDocumento(int pb, double data, int32_t numero, const char* where,
+                            std::vector<ChiaveOrdine> altri = {}) {
+  std::vector<Riga> righe;
   orv::RecordKey k;
   k.F64(data).I32(numero).I16(0);
   Riga r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, 1);
   for (; st == 0 && r.Data() == data && r.Numero() == numero;
        st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, 1))
-    articoli.push_back(r.Articolo());
+    righe.push_back(r);
   if (st != 0 && st != B_END_OF_FILE) {
     gBtFile.BtError(B_GET_GREATER, st, where);
     return 0;
   }
-  return BloccaArticoli(std::move(articoli));
+  return BloccaArticoliRighe(righe, std::move(altri));
 }
 
 // A counter or date record that could not be read or written holds -1.
 inline void ContatoreNonValido(tag_TabNum* rec) { rec->SetNumero(-1); }
 inline void ContatoreNonValido(tag_TabDat* rec) { rec->SetData(-1.0); }
 
-// Reads the counter or date record codice of the tables file into rec,
-// inserting it zeroed (where text nuovo) when missing; the engine status.
-// Inside a transaction the record stays locked until it ends: another
-// workstation taking a number waits for this save.
+// Reads the counter or date record codice of the tables file into rec
+// through the record layer's counter routine (LeggiContatoreTabelle:
+// created zeroed, where text nuovo, when missing; locked until the
+// transaction ends); the engine status.
 template <typename R>
 int LeggiContatore(R* rec, const char* codice, const char* where, const char* nuovo) {
-  std::memset(rec->bytes, 0, R::kSize);
-  std::memcpy(rec->bytes, codice, 4);
-  orv::RecordKey k;
-  k.Add(codice, 4);
-  uint32_t len = R::kSize;
-  int st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec->bytes, &len, k.b, 0, where, 2);
-  if (st == B_KEY_VALUE_NOT_FOUND) {
-    std::memset(rec->bytes, 0, R::kSize);
-    std::memcpy(rec->bytes, codice, 4);
-    len = R::kSize;
-    st = gBtFile.InsertNewNumberRec(FileOf(PB_TAB), rec->bytes, nuovo, &len);
-    // Created at the same moment by another workstation's first save: that
-    // one is used.
-    if (st == B_DUPLICATE_KEY_VALUE) {
-      len = R::kSize;
-      st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec->bytes, &len, k.b, 0, where, 0);
-    }
-  }
+  const int st = LeggiContatoreTabelle(rec->bytes, R::kSize, codice, where, nuovo);
   if (st != 0) ContatoreNonValido(rec);
   return st;
 }

@@ -87,7 +87,8 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
   const tag_BDA testataPrima = *t;
   int ok = 0;
   do {
-    if (!BloccaArticoliRighe(righe)) break;
+    // The lines may take the header's order.
+    if (!BloccaArticoliRighe(righe, {{t->DataOrdine(), t->NumeroOrdine()}})) break;
     tag_BDA vecchia = *salvata;
     if (!gCommonRecord.PutRecordBollaDiAcquisto(t, &vecchia)) break;
     bool fallita = false;

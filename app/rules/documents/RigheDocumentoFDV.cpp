@@ -128,7 +128,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   if (ControllaIVA(r) && RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
         const int n = GetNextRigaFDV(t, 1);
         if (n < 0) return false;
-        if (!BloccaArticoli({r->Articolo()})) return false;
+        if (!BloccaRighe<tag_DFV>({r})) return false;
         r->SetData(t->Data());
         r->SetNumero(t->Numero());
         r->SetRiga(static_cast<int16_t>(n));
@@ -161,7 +161,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
   CalcImportoRigaFDV(t, nuova);
   CausaleIVARiga(nuova);
   if (ControllaIVA(nuova) && RigaInTransazione(righe_documento_fdv::kTransazione, t, nuova, [&] {
-        if (!BloccaArticoli({vecchia->Articolo(), nuova->Articolo()})) return false;
+        if (!BloccaRighe<tag_DFV>({vecchia, nuova})) return false;
         nuova->SetNumeroMMA(vecchia->NumeroMMA());
         nuova->SetRigaMMA(vecchia->RigaMMA());
         nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
@@ -187,7 +187,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-    if (!BloccaArticoli({r->Articolo()}) || !DelMMADetFDV(r)) return false;
+    if (!BloccaRighe<tag_DFV>({r}) || !DelMMADetFDV(r)) return false;
     tag_DFV cancella = *r;
     return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
            righe_documento_fdv::CollegaBolla(*this, t, r->DataBolla(), r->NumeroBolla(), false) &&
@@ -320,6 +320,12 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
   do {
     tag_FDV h;
     if (!gCommonRecord.GetRecordFatturaDiVendita(&h, testata->Data(), testata->Numero())) break;
+    // The counter of its series first (it may give its last number back),
+    // then the orders and articles of its lines.
+    int32_t numero = 0, ultimo = 0;
+    char serie[2];
+    DecodificaNumSerie(h.Numero(), &numero, serie);
+    if (!GetLastNumFDV(&ultimo, serie)) break;
     std::vector<tag_DFV> righe;
     if (!righe_documento_fdv::Righe(&h, &righe) || !BloccaArticoliRighe(righe)) break;
     bool righeOk = true;
@@ -349,10 +355,6 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
     if (!bolleOk) break;
     if (!gCommonRecord.DelRecordFatturaDiVendita(&h)) break;
     // The last number of its series given back.
-    int32_t numero = 0, ultimo = 0;
-    char serie[2];
-    DecodificaNumSerie(h.Numero(), &numero, serie);
-    if (!GetLastNumFDV(&ultimo, serie)) break;
     if (numero == ultimo && !SetNumFDV(numero - 1, serie)) break;
     ok = 1;
   } while (false);

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -86,6 +88,14 @@ int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga
   return 1;
 }
 
+// The order's header, then the articles: a line edit changes the header
+// as a delivery does (see BloccaOrdini).
+template <typename Testata>
+int BloccaOrdineEArticoli(const Testata* t, std::vector<int32_t> articoli) {
+  constexpr int pb = std::is_same_v<Testata, tag_OCL> ? PB_OCL : PB_OFO;
+  return BloccaOrdini(pb, {{t->Data(), t->Numero()}}) && BloccaArticoli(std::move(articoli));
+}
+
 inline const char* TransazioneRigaOrdine() {
   return "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
 }
@@ -106,7 +116,7 @@ int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   do {
     const int n = lato.NextRiga(t);
     if (n < 1) break;
-    if (!BloccaArticoli({r->Articolo()})) break;
+    if (!BloccaOrdineEArticoli(t, {r->Articolo()})) break;
     r->SetData(t->Data());
     r->SetNumero(t->Numero());
     r->SetRiga(static_cast<int16_t>(n));
@@ -153,7 +163,7 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
   const Riga rigaPrima = *nuova;
   int ok = 0;
   do {
-    if (!BloccaArticoli({vecchia->Articolo(), nuova->Articolo()})) break;
+    if (!BloccaOrdineEArticoli(t, {vecchia->Articolo(), nuova->Articolo()})) break;
     nuova->SetData(vecchia->Data());
     nuova->SetNumero(vecchia->Numero());
     nuova->SetRiga(vecchia->Riga());
@@ -197,7 +207,7 @@ int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   const Riga rigaPrima = *r;
   int ok = 0;
   do {
-    if (!BloccaArticoli({r->Articolo()})) break;
+    if (!BloccaOrdineEArticoli(t, {r->Articolo()})) break;
     if (!lato.DelMovimento(t, r)) break;
     Riga cancella = *r;
     if (!lato.Del(&cancella)) break;

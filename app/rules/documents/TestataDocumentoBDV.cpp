@@ -119,6 +119,10 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
   do {
     tag_BDV h;
     if (!gCommonRecord.GetRecordBollaDiVendita(&h, testata->Data(), testata->Numero())) break;
+    // The counter first (the note may give its number back), then the
+    // orders and articles of its lines.
+    int32_t proposta = 0;
+    if (!GetNextNumBDV(&proposta)) break;
     if (!BloccaArticoliDocumento<tag_DBV>(PB_DBV, h.Data(), h.Numero(), "DBV (Blocca)")) break;
     orv::RecordKey k;
     k.F64(h.Data()).I32(h.Numero()).I16(0);
@@ -148,8 +152,6 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
       break;
     }
     if (!gCommonRecord.DelRecordBollaDiVendita(&h)) break;
-    int32_t proposta = 0;
-    if (!GetNextNumBDV(&proposta)) break;
     if (h.Numero() == proposta - 1 && !SetNumBDV(h.Numero() - 1)) break;
     ok = 1;
   } while (false);

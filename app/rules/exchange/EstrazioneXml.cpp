@@ -6,6 +6,7 @@
 
 #include "Btrieve.h"
 #include "DataFiles.h"
+#include "RanghiBlocchi.h"
 #include "RecordKey.h"
 #include "RecordsTabelle.h"
 #include "ZEFBtFile.h"
@@ -30,30 +31,20 @@ struct tag_TabPFXM : orv::RecordBytes<8> {
   ORV_I32(Progressivo, 4)
 };
 
-// Reads the record: 1 when found, -1 when missing (rec cleared under its
-// code), 0 on a failure (reported).
+// Reads the record through the counter routine (created when missing;
+// inside the transaction locked until it ends): 1 read, 0 on a failure
+// (reported).
 int LeggiProgressivo(tag_TabPFXM* rec) {
-  orv::RecordKey key;
-  key.Add(tag_TabPFXM::kCodice, 4);
-  uint32_t len = tag_TabPFXM::kSize;
-  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key.b, 0, "Progressivo Invio XML", 1);
-  if (st == B_KEY_VALUE_NOT_FOUND) {
-    rec->Clear();
-    rec->SetCodiceTabella(tag_TabPFXM::kCodice);
-    return -1;
-  }
-  if (st != 0) gBtFile.BtError(B_GET_EQUAL, st, "Progressivo Invio XML");
-  return st == 0 ? 1 : 0;
+  return LeggiContatoreTabelle(rec->bytes, tag_TabPFXM::kSize, tag_TabPFXM::kCodice, "Progressivo Invio XML",
+                               "Progressivo Invio XML") == 0;
 }
 
 // Stores n as the last progressive given; inside the caller's transaction.
 bool SalvaProgressivo(int n) {
   tag_TabPFXM rec;
-  const int letto = LeggiProgressivo(&rec);
-  if (letto == 0) return false;
+  if (!LeggiProgressivo(&rec)) return false;
   rec.SetProgressivo(n);
   uint32_t len = tag_TabPFXM::kSize;
-  if (letto < 0) return gBtFile.InsertTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", 0) == 0;
   return gBtFile.UpdateTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", 0) == 0;
 }
 
@@ -69,11 +60,12 @@ bool Esiste(const std::string& path) {
   return std::filesystem::exists(std::filesystem::u8path(path), ec) || ec;
 }
 
-// The next progressive whose file does not exist; 0 when none is left or
-// the record cannot be read. It is stored once the file is written whole.
+// The next progressive whose file does not exist; 0 when none is left, -1
+// when the record cannot be read or made. It is stored only with the file
+// written.
 int ProssimoProgressivo(const std::string& cartella, const std::string& piva, std::string* percorso) {
   tag_TabPFXM rec;
-  if (!LeggiProgressivo(&rec)) return 0;
+  if (!LeggiProgressivo(&rec)) return -1;
   int n = rec.Progressivo() + 1;
   while (n <= kMaxProgressivoInvio && Esiste(cartella + "/" + NomeFileFattura(piva, gEsercizio, n))) ++n;
   if (n > kMaxProgressivoInvio) return 0;
@@ -81,14 +73,12 @@ int ProssimoProgressivo(const std::string& cartella, const std::string& piva, st
   return n;
 }
 
-// Stores the progressive of a file written whole, then puts the file in
-// place: a number is never in a file the record does not hold, so it is
-// never given twice (a kill or a failure in between leaves a number
-// unused, which the exchange system accepts).
-bool ConsegnaFile(CExportSink* sink, int n) {
-  if (!sink->Prepare()) return false;
-  CTransazione tran;
-  if (!tran.Inizia() || !SalvaProgressivo(n) || !tran.Conferma()) {
+// Stores the progressive of a file written whole, in the transaction tran
+// that read it, then puts the file in place: a number is never in a file
+// the record does not hold, so it is never given twice (a kill or a failure
+// in between leaves a number unused, which the exchange system accepts).
+bool ConsegnaFile(CExportSink* sink, int n, CTransazione& tran) {
+  if (!sink->Prepare() || !SalvaProgressivo(n) || !tran.Conferma()) {
     tran.Annulla();
     sink->Abandon();
     return false;
@@ -119,17 +109,20 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
       esito.rifiutate.push_back(r);
       continue;
     }
+    // The progressive is read in the transaction that stores it: another
+    // workstation extracting at the same time waits for this file.
+    CTransazione tran;
     std::string percorso;
-    const int n = ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso);
-    if (n == 0) {
-      r.motivo = "nessun progressivo di invio disponibile";
+    const int n = tran.Inizia() ? ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso) : -1;
+    if (n <= 0) {
+      r.motivo = n == 0 ? "nessun progressivo di invio disponibile" : "progressivo di invio non salvato";
       esito.rifiutate.push_back(r);
       continue;
     }
     f.progressivo = win::Format("%02d", gEsercizio % 100) + Base36(n, 3);
     const std::string xml = orv::exchange::ScriviFatturaXml(f);
     CExportSink sink;
-    if (xml.empty() || !sink.Open(percorso) || !sink.Write(xml) || !ConsegnaFile(&sink, n)) {
+    if (xml.empty() || !sink.Open(percorso) || !sink.Write(xml) || !ConsegnaFile(&sink, n, tran)) {
       r.motivo = xml.empty()     ? "errore nella composizione del file XML"
                  : sink.Failed() ? sink.Error()
                                  : "progressivo di invio non salvato";

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
@@ -65,6 +66,7 @@ class Articoli : public Importazione {
 
   bool Prepara(Esame& e) override {
     m_nLibero = 0;
+    m_Movimenti.clear();
     m_Numeri.clear();
     m_BarCode.clear();
     tag_CTG ctg;
@@ -121,7 +123,10 @@ class Articoli : public Importazione {
     RecArt_T a;
     if (u.azione == kModifica) {
       a.SetCodice(Codice(r));
-      if (!gCommonRecord.CheckRecordArticolo(&a, 1)) return false;
+      // Locked, then read again as last stored (see BloccaArticoli).
+      if (!gCommonRecord.CheckRecordArticolo(&a, 1) || !BloccaArticoli({a.Numero()}) ||
+          !gCommonRecord.CheckRecordArticolo(&a, 1))
+        return false;
       Fondi(a, r, false);
       if (!gCommonRecord.UpdateRecordArticolo(&a)) {
         Errore("Variazione non riuscita.");
@@ -141,7 +146,8 @@ class Articoli : public Importazione {
       Errore("Errore di inserimento.\nProcedura interrotta.");
       return false;
     }
-    // The initial stock of a new article, once.
+    // The initial stock of a new article, once; written at the end, after
+    // every article, so that no article is locked after a movement number.
     if (!m_pOpzioni->rimanenze || Quantita(r) == 0) return true;
     CCommonMagazzino mag;
     tag_MMA m;
@@ -151,7 +157,19 @@ class Articoli : public Importazione {
     m.SetDescrizione(kRimanenze);
     m.SetQuantita(Quantita(r));
     m.SetPrezzo(r.N(A() ? A_PREZZO : B_PREZZO));
-    return mag.InsMMA(&m, 1) == 1;
+    m_Movimenti.push_back(m);
+    return true;
+  }
+
+  // The initial-stock movements, their articles locked first.
+  bool Concludi(const std::vector<Unita>&, const std::vector<Riga>&) override {
+    std::vector<int32_t> articoli;
+    for (const tag_MMA& m : m_Movimenti) articoli.push_back(m.Articolo());
+    if (!BloccaArticoli(std::move(articoli))) return false;
+    CCommonMagazzino mag;
+    for (tag_MMA& m : m_Movimenti)
+      if (mag.InsMMA(&m, 1) != 1) return false;
+    return true;
   }
 
  private:
@@ -189,6 +207,7 @@ class Articoli : public Importazione {
   std::shared_ptr<OpzioniArticoli> m_pOpzioni;
   tag_CMA m_Causale;
   int32_t m_nLibero = 0;
+  std::vector<tag_MMA> m_Movimenti;  // initial stock of the new articles
   std::map<int32_t, int> m_Numeri;
   std::map<std::string, int> m_BarCode;
 };

@@ -395,10 +395,12 @@ int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old) {
   if (old == nullptr) return InTransaction([&] { return gCommonRecord.PutRecordAnagrafica(rec); });
   if (std::memcmp(rec->bytes, old->bytes, tag_RecAna::kSize) == 0) return 1;
   return InTransaction([&] {
+    // A new number: the records that name the account first (articles
+    // before accounts, RanghiBlocchi.h), then the account.
+    if (rec->Numero() != old->Numero() && !AggiornaRiferimentiConto(rec->Numero(), old->Numero())) return 0;
     tag_RecAna o = *old;
     if (!gCommonRecord.PutRecordAnagrafica(rec, &o)) return 0;
     if (rec->Mastro() != old->Mastro() && !SpostaTotaliMastro(*old, old->Mastro(), rec->Mastro())) return 0;
-    if (rec->Numero() != old->Numero()) return AggiornaRiferimentiConto(rec->Numero(), old->Numero());
     return 1;
   });
 }

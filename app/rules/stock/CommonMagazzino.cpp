@@ -158,6 +158,11 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
 
 int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
   m_Avviso.Clear();
+  // The article before the movement's number (RanghiBlocchi.h): held
+  // already after BloccaArticoli, taken here by a caller that has not.
+  RecArt_T art;
+  art.SetNumero(mov->Articolo());
+  if (!gCommonRecord.GetRecordArticolo(&art, 0, 1)) return 0;
   if (modo == 1) {
     orv::RecordKey key;
     int st = gBtFile.GetLastKey(FileOf(PB_MMA), key.b, 0, "MMA");

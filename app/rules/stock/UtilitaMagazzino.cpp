@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Avanzamento.h"
 #include "CommonMagazzino.h"
@@ -249,8 +250,13 @@ EsitoCorrezioni GeneraCorrezioni(const std::vector<tag_IncMag>& righe, const tag
   CTransazione tran;
   if (!tran.Inizia()) return e;
   CCommonMagazzino mag;
-  bool ok = true;
+  // The articles first, as every save that moves stock.
+  std::vector<int32_t> articoli;
+  for (const tag_IncMag& r : righe)
+    if (r.giacenza < 0) articoli.push_back(r.numero);
+  bool ok = BloccaArticoli(std::move(articoli)) != 0;
   for (const tag_IncMag& r : righe) {
+    if (!ok) break;
     if (r.giacenza >= 0) {
       ++e.soloPrezzi;
       continue;
@@ -332,6 +338,9 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
         e.codiceDiverso.push_back(FormatStr("%d  %s  (%s)", a.Numero(), a.Codice().c_str(), p.Codice().c_str()));
       } else if (giacenza == 0) {
         ++e.senzaGiacenza;
+      } else if (!BloccaArticoli({a.Numero()})) {
+        // Locked before its movement is looked for and written.
+        st = 1;
       } else if (const int gia = RimanenzaGiaCaricata(a.Numero()); gia != 0) {
         if (gia < 0)
           st = 1;

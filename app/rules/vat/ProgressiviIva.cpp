@@ -9,6 +9,7 @@
 #include "CommonContabilita.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "RanghiBlocchi.h"
 #include "RecordKey.h"
 #include "RegistroIva.h"
 #include "ZEFBtFile.h"
@@ -46,27 +47,16 @@ std::vector<tag_PIV> LeggiProgressiviIva() {
   return out;
 }
 
+// The VAT credit record is taken as a counter (LeggiContatoreTabelle):
+// inside a transaction it stays locked until the end.
 int CCommonContabilita::GetRecordCreditiIVA(tag_TabCIVA* rec) {
-  orv::RecordKey key;
-  key.Add(tag_TabCIVA::kCodice, 4);
-  uint32_t len = tag_TabCIVA::kSize;
-  int status = gBtFile.CheckExistTabRec(&gPB[PB_TAB], rec, &len, key.b, 0, "CIP");
-  if (status == B_KEY_VALUE_NOT_FOUND) {
-    rec->Clear();
-    rec->SetCodiceTabella(tag_TabCIVA::kCodice);
-    len = tag_TabCIVA::kSize;
-    status = gBtFile.InsertTabRec(&gPB[PB_TAB], rec, &len, "CIP");
-  }
-  return status == 0 ? 1 : 0;
+  return LeggiContatoreTabelle(rec->bytes, tag_TabCIVA::kSize, tag_TabCIVA::kCodice, "CIP", "CIP") == 0 ? 1 : 0;
 }
 
 int CCommonContabilita::PutRecordCreditiIVA(tag_TabCIVA* rec) {
-  orv::RecordKey key;
-  key.Add(tag_TabCIVA::kCodice, 4);
   tag_TabCIVA scratch;
-  uint32_t len = tag_TabCIVA::kSize;
-  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], &scratch, &len, key.b, 0, "CIP") != 0) return 0;
+  if (LeggiContatoreTabelle(scratch.bytes, tag_TabCIVA::kSize, tag_TabCIVA::kCodice, "CIP", "CIP") != 0) return 0;
   rec->SetCodiceTabella(tag_TabCIVA::kCodice);
-  len = tag_TabCIVA::kSize;
+  uint32_t len = tag_TabCIVA::kSize;
   return gBtFile.UpdateTabRec(&gPB[PB_TAB], rec, &len, "CIP") == 0 ? 1 : 0;
 }

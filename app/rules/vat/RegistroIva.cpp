@@ -280,7 +280,8 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro, Avviso* avviso) {
 
   CTransazione tran;
   if (!tran.Inizia()) return 0;
-  bool ok = true;
+  // The progressives' turn: a second workstation updating them waits.
+  bool ok = gBtFile.TurnoFile(&gPB[PB_PIV], "ProIVA") == 0;
   std::set<ChiaveProgressivo> visti;
   orv::RecordKey key;
   const int16_t minimo = std::numeric_limits<int16_t>::min();

@@ -58,6 +58,10 @@ TEST(DataFiles, RecordsNamedAsClerksKnowThem) {
   r.SetRiga(3);
   EXPECT_EQ(NomeRecord(&gPB[PB_DBA], r.bytes, r.kSize), "la riga 3 della bolla di acquisto n. 12 del 01/02/2024");
   EXPECT_EQ(NomeRecord(&gPB[PB_TAB], r.bytes, r.kSize), "");
+  // The counters a save takes, by their code.
+  EXPECT_EQ(NomeRecord(&gPB[PB_TAB], "FNAB\0\0\0\0", 8), "il contatore delle fatture di vendita della serie AB");
+  EXPECT_EQ(NomeRecord(&gPB[PB_TAB], "NBDV\0\0\0\0", 8), "il contatore delle bolle di vendita");
+  EXPECT_EQ(NomeRecord(&gPB[PB_TAB], "PFXM\0\0\0\0", 8), "il progressivo di invio delle fatture elettroniche");
 }
 
 class OpenDataFilesTest : public DataFixture {};

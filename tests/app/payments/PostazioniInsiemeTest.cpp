@@ -66,6 +66,7 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
     ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&c), 1);
   }
   static IntervalloFatture Mese(int m) { return {D(1, m), D(28, m), INT32_MAX}; }
+  std::string DueCorse(const IntervalloFatture& mia, int mieAttese, const IntervalloFatture& altra);
 
   // An order of 2 lines, the articles in the order p gives: 0 when stored
   // (its head in fatto).
@@ -252,27 +253,28 @@ class LasciaPartire : public IAvanzamento {
   std::string pids_;
 };
 
-// Two runs over March at once: this workstation's posts invoice 301 and
-// holds on; the other's, started then, reads 301 as still to post, waits
-// for this run to end, and posts only the other three, saying it found one
-// posted.
-TEST_F(PostazioniInsiemeTest, ARunMeetingInvoicesPostedMeanwhilePostsTheRestAndSaysHowMany) {
+// Two runs at once: this workstation's (over mia) posts its first invoice
+// and holds on; the other's (over altra), started then, reads them as
+// still to post, waits for this run to end, and posts only the rest. The
+// other's final message.
+std::string PostazioniInsiemeTest::DueCorse(const IntervalloFatture& mia, int mieAttese,
+                                            const IntervalloFatture& altra) {
   int via[2], esito[2];
-  ASSERT_EQ(pipe(via), 0);
-  ASSERT_EQ(pipe(esito), 0);
+  EXPECT_EQ(pipe(via), 0);
+  EXPECT_EQ(pipe(esito), 0);
   const pid_t pid = fork();
   if (pid == 0) {
     close(via[1]);
     close(esito[0]);
     if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
-    // Its server sessions first, then until this run has posted 301.
+    // Its server sessions first, then until this run has posted one.
     std::string pids = "0";
     for (int pid : btr::ServerSessionPids()) pids += "," + std::to_string(pid);
     pids += "\n";
     (void)!write(esito[1], pids.data(), pids.size());
     char c;
     (void)!read(via[0], &c, 1);
-    const EsitoFatture e = ContabilizzaFatture(Contesto(), Mese(3), 0, nullptr);
+    const EsitoFatture e = ContabilizzaFatture(Contesto(), altra, 0, nullptr);
     const std::string testo = e.status == B_END_OF_FILE ? win::Cp1252ToUtf8(MessaggioFinale(e, 0)) : "";
     (void)!write(esito[1], testo.data(), testo.size());
     _exit(box_.shown.empty() ? 0 : 200);
@@ -283,9 +285,9 @@ TEST_F(PostazioniInsiemeTest, ARunMeetingInvoicesPostedMeanwhilePostsTheRestAndS
   char c;
   while (read(esito[0], &c, 1) == 1 && c != '\n') pids += c;
   LasciaPartire lascia(via[1], pids);
-  const EsitoFatture mia = ContabilizzaFatture(Contesto(), {D(3, 3), D(3, 3), 301}, 0, &lascia);
-  EXPECT_EQ(mia.status, B_END_OF_FILE);
-  EXPECT_EQ(mia.contabilizzate, 1);
+  const EsitoFatture e = ContabilizzaFatture(Contesto(), mia, 0, &lascia);
+  EXPECT_EQ(e.status, B_END_OF_FILE);
+  EXPECT_EQ(e.contabilizzate, mieAttese);
   EXPECT_GT(lascia.attesa_, 0);
   char buf[512];
   for (ssize_t n; (n = read(esito[0], buf, sizeof buf)) > 0;) testo.append(buf, size_t(n));
@@ -293,8 +295,29 @@ TEST_F(PostazioniInsiemeTest, ARunMeetingInvoicesPostedMeanwhilePostsTheRestAndS
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(testo, "Aggiornamento terminato.\nFatture contabilizzate: 3\nFatture senza righe da contabilizzare: 0\n"
-                   "Movimenti Ri.Ba. scritti: 0\nFatture già contabilizzate da un'altra postazione: 1");
+  return testo;
+}
+
+// This run posts invoice 301 of March, the other the rest of the month,
+// saying it found one posted.
+TEST_F(PostazioniInsiemeTest, ARunMeetingInvoicesPostedMeanwhilePostsTheRestAndSaysHowMany) {
+  EXPECT_EQ(DueCorse({D(3, 3), D(3, 3), 301}, 1, Mese(3)),
+            "Aggiornamento terminato.\nFatture contabilizzate: 3\nFatture senza righe da contabilizzare: 0\n"
+            "Movimenti Ri.Ba. scritti: 0\nFatture già contabilizzate da un'altra postazione: 1");
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// Two runs over the same month of many invoices (more than a page of the
+// server's reads): the second counts every invoice the first posted.
+TEST_F(PostazioniInsiemeTest, ASecondRunOverTheSameMonthCountsEveryInvoiceTheFirstPosted) {
+  constexpr int kMolte = 45;
+  for (int i = 1; i <= kMolte; ++i)
+    Documento(500 + i, D(1 + i % 27, 5), i % 2 ? kSocieta : kCliente, 0, " ", {{100, "22", 22, kRicavi22}});
+  EXPECT_EQ(DueCorse(Mese(5), kMolte, Mese(5)),
+            "Aggiornamento terminato.\nFatture contabilizzate: 0\nFatture senza righe da contabilizzare: 0\n"
+            "Movimenti Ri.Ba. scritti: 0\nFatture già contabilizzate da un'altra postazione: " +
+                std::to_string(kMolte));
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "DataFiles.h"
 #include "DataRoot.h"
 #include "MessageBox.h"
+#include "PgServer.h"
 #include "PgTestServer.h"
 
 namespace postazioni_test {
@@ -73,6 +75,64 @@ std::vector<int> TuttiInsieme(const DataSource& source, win::ScopedScriptedMessa
     esiti.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 300);
   }
   return esiti;
+}
+
+// Where the test server's log stood when a test began ("" file: no log
+// this process can read).
+struct RegistroServer {
+  std::string file;
+  std::streamoff inizio = 0;
+};
+
+inline RegistroServer InizioRegistroServer() {
+  RegistroServer r;
+  const std::string dir = pgtest::ReadState(pgtest::StateFile() + ".dir");
+  if (dir.empty()) return r;
+  std::ifstream in(dir + "/server.log", std::ios::ate);
+  if (!in) return r;
+  r.file = dir + "/server.log";
+  r.inizio = in.tellg();
+  return r;
+}
+
+// The deadlocks the server broke since the log stood at r, among the
+// tables (and the files' turns) of the folder root of the test server:
+// each as the log tells it. Other test programs share the server; theirs
+// are left out.
+inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const std::string& root) {
+  std::vector<std::string> trovati;
+  if (r.file.empty()) return trovati;
+  // The folder's record tables: orv_r<id>, and <id> in an advisory lock.
+  const std::string cartella = root.substr(root.find_last_of('/') + 1);
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+  if (!c) return {"the test server cannot be reached"};
+  const std::string sql = "SELECT id FROM orv_entry WHERE path LIKE '" + cartella + "/%'";
+  dataroot::pg::Res ids(PQexec(c.get(), sql.c_str()));
+  if (!dataroot::pg::Ok(ids.get())) return {"orv_entry cannot be read"};
+  std::vector<std::string> segni;
+  for (int i = 0; i < PQntuples(ids.get()); ++i) {
+    const std::string id = PQgetvalue(ids.get(), i, 0);
+    segni.push_back("orv_r" + id + "\"");
+    segni.push_back("orv_r" + id + " ");
+    segni.push_back("," + id + ",2]");
+  }
+  std::ifstream in(r.file);
+  in.seekg(r.inizio);
+  std::vector<std::string> righe;
+  for (std::string riga; std::getline(in, riga);) righe.push_back(riga);
+  for (size_t i = 0; i < righe.size(); ++i) {
+    if (righe[i].find("deadlock detected") == std::string::npos) continue;
+    // The message and what follows it (DETAIL, CONTEXT, STATEMENT).
+    std::string testo;
+    for (size_t j = i; j < righe.size() && j < i + 12; ++j) testo += righe[j] + "\n";
+    for (const std::string& s : segni)
+      if (testo.find(s) != std::string::npos) {
+        trovati.push_back(testo);
+        break;
+      }
+  }
+  return trovati;
 }
 
 }  // namespace postazioni_test
