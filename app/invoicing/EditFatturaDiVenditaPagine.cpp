@@ -14,6 +14,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "DaPagare.h"
 #include "DataGlobals.h"
 #include "DocumentiVendita.h"
 #include "EditBolleDatiTrasporto.h"
@@ -153,7 +154,7 @@ void CEditFatturaDiVenditaScadenze::Riga(int row, const unsigned char* record) {
   m_pList->SetItemText(n, 1, tipo >= 0 && tipo <= 4 ? kTipi[tipo] : "?????");
   m_pList->SetItemText(n, 2, Importo(s.Imponibile()));
   m_pList->SetItemText(n, 3, Importo(s.IVA()));
-  m_pList->SetItemText(n, 4, Importo(s.Imponibile() + s.IVA()));
+  m_pList->SetItemText(n, 4, Importo(orv::scadenze::DaPagareScadenza(s)));
   tag_RecAna banca;
   std::string testo;
   if (s.BancaEffetti() != 0 && gCommonRecord.GetRecordAnagrafica(&banca, 0, s.BancaEffetti()))

@@ -12,6 +12,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
+#include "DaPagare.h"
 #include "DataFiles.h"
 #include "FieldText.h"
 #include "LetturaDocumenti.h"
@@ -144,7 +145,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   status = LeggiScadenzeFattura(t.Data(), t.Numero(), &scadenze);
   int n = 0;
   for (const tag_SCL& sca : scadenze)
-    CCommonPrint().SetScadenza(&ultima, n++, sca.DataScadenza(), sca.Imponibile() + sca.IVA());
+    CCommonPrint().SetScadenza(&ultima, n++, sca.DataScadenza(), orv::scadenze::DaPagareScadenza(sca));
   if (status != 0) {
     gBtFile.BtError(B_GET_GREATER, status, "GetDet Sca");
     return false;

@@ -446,6 +446,8 @@ void CCommonPrint::PrintDatiFDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_La
   std::memcpy(doc->dScadenze, p.dScadenze, sizeof doc->dScadenze);
   std::memcpy(doc->dImpScadenze, p.dImpScadenze, sizeof doc->dImpScadenze);
   Gruppi(p.RiepIVA, doc.get());
+  // The invoice's own total: its VAT summary holds no collection fees.
+  doc->dTotaleDocumento = h.Totale();
   PrintDati(dlg, fields, *doc);
 }
 

@@ -18,6 +18,7 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "DataFiles.h"
+#include "DaPagare.h"
 #include "DataGlobals.h"
 #include "EditScadenza.h"
 #include "Format.h"
@@ -109,7 +110,8 @@ orv::ui::ListDecl Dichiarazione(int fornitore) {
       {"Importo", LVCFMT_RIGHT, 100,
        [](const unsigned char* r) {
          const tag_SCL s = Scad(r);
-         return win::Format("%15.15s", FormatNumberStr(s.Imponibile() + s.IVA(), 15, gDecimaliTotaliVen, 0).c_str());
+         return win::Format("%15.15s",
+                            FormatNumberStr(orv::scadenze::DaPagareScadenza(s), 15, gDecimaliTotaliVen, 0).c_str());
        }},
       {"Num.Fat.", LVCFMT_CENTER, 70,
        [](const unsigned char* r) { return CCommonDocumenti().GetNumSerie(Scad(r).NumeroFattura()); }},
@@ -188,7 +190,7 @@ void CScadenze::SetSearchFields(const unsigned char* rec) {
   MostraNome(s.Cliente());
   CZEFInput::FromItem(this, kImponibile).SetEditValue(s.Imponibile());
   CZEFInput::FromItem(this, kIVA).SetEditValue(s.IVA());
-  CZEFInput::FromItem(this, kTotale).SetEditValue(s.Imponibile() + s.IVA());
+  CZEFInput::FromItem(this, kTotale).SetEditValue(orv::scadenze::DaPagareScadenza(s));
 }
 
 void CScadenze::MostraNome(int32_t numero) {

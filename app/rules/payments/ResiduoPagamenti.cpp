@@ -10,6 +10,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
+#include "DaPagare.h"
 #include "DataGlobals.h"
 #include "DataFiles.h"
 #include "FieldText.h"
@@ -31,12 +32,14 @@ struct Cliente {
   int32_t zona = 0;
   std::string nomeZona;
   int32_t numero = 0;
+  int32_t flags = 0;  // split payment, P.A.
   std::string codice, nome;
 };
 
 Cliente DaAnagrafica(const tag_RecAna& a) {
   Cliente c;
   c.numero = a.Numero();
+  c.flags = a.Flags();
   c.codice = a.Codice();
   c.nome = a.RagioneSociale();
   // The invoicing data as stored: none is created for a report.
@@ -115,7 +118,7 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
       status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 1, nullptr);
       if (dopoRecord) dopoRecord();
       if (status != 0 || t.Cliente() != c.numero || t.Data() > fine) break;
-      const double totale = gMath.AdjustDouble(t.Totale()), pagato = gMath.AdjustDouble(t.Pagato());
+      const double totale = orv::scadenze::DaPagareFattura(t, c.flags), pagato = gMath.AdjustDouble(t.Pagato());
       if (!(totale > pagato + 0.0001)) continue;
       RigaResiduo r;
       r.zona = c.zona;
@@ -125,7 +128,7 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
       r.nome = c.nome;
       r.dataFattura = t.Data();
       r.numeroFattura = t.Numero();
-      r.importoFattura = t.Totale();
+      r.importoFattura = totale;
       righe->push_back(r);
       // Its payments by key 0: invoice date, number, customer, payment date.
       orv::RecordKey kp;
@@ -293,15 +296,18 @@ void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, double totale, double 
 bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::atomic<int>& running,
                                  std::vector<RigaRiepilogoPagamento>* righe, const std::function<void()>& dopoRecord) {
   return ScorriFattureSelezionate(sel, running, "Riepilogo Pagamenti", dopoRecord, [&](const tag_FDV& t) {
-    const double residuo = gMath.AdjustDouble(t.Totale() - t.Pagato());
+    // What the invoice asks the customer: a split-payment body's VAT is not owed to the firm.
+    tag_RecAna a;
+    const bool anagrafica = gCommonRecord.GetRecordAnagrafica(&a, 0, t.Cliente());
+    const double totale = orv::scadenze::DaPagareFattura(t, anagrafica ? a.Flags() : 0);
+    const double residuo = gMath.AdjustDouble(totale - t.Pagato());
     if ((sel.stato == STATO_DA_PAGARE && residuo <= 0) || (sel.stato == STATO_PAGATE && residuo > 0.00001)) return true;
     RigaRiepilogoPagamento r;
-    ImportiRiepilogoPagamento(&r, t.Totale(), t.Pagato());
+    ImportiRiepilogoPagamento(&r, totale, t.Pagato());
     r.dataFattura = t.Data();
     r.numeroFattura = t.Numero();
     r.cliente = t.Cliente();
-    tag_RecAna a;
-    if (gCommonRecord.GetRecordAnagrafica(&a, 0, t.Cliente())) {
+    if (anagrafica) {
       r.codice = a.Codice();
       r.nome = a.RagioneSociale();
       // The invoicing data as stored: none is created for a report.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "DaPagare.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
@@ -60,7 +61,7 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
       mese = m;
     }
     if (numero == 0 || s.Cliente() == numero) {
-      const double importo = s.Imponibile() + s.IVA();
+      const double importo = orv::scadenze::DaPagareScadenza(s);
       tag_TmpSCCF* r = nullptr;
       for (auto& x : *righe)
         if (x.Tipo == fornitore && x.DataScadenza == s.DataScadenza() && x.Numero == s.Cliente() &&
@@ -151,7 +152,7 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
         righe->push_back(n);
         r = &righe->back();
       }
-      const double importo = s.Imponibile() + s.IVA();
+      const double importo = orv::scadenze::DaPagareScadenza(s);
       scadenzari::Somma(r, s.TipoPagamento(), lato ? -importo : importo);
       st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
     }

@@ -27,6 +27,8 @@
 #include "CommonRoutines.h"
 #include "MyListCtrl.h"
 #include "OperazioniFattura.h"
+#include "DaPagare.h"
+#include "LetturaDocumenti.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "Process.h"
@@ -300,6 +302,39 @@ TEST_F(FattureTest, InvoicePrintCarriesVatGroupsExemptionDueDatesAndIbanOnItsLas
   ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&letto, t.Data(), t.Numero()), 1);
   EXPECT_EQ(letto.DataStampa(), gUtil.DatNow());
   EXPECT_EQ(letto.DataEmail(), 0);
+}
+
+// Each due date collects its fee: the printed due dates ask what the bank
+// collects and add up to the printed total, which keeps the fees.
+TEST_F(FattureTest, ThePrintedDueDatesAndTotalKeepTheCollectionFees) {
+  tag_FDV t = Documento(Data(15, 3, 2024), 13, kCliente, 0, {{"Caffè in grani", 1, 200, 22, 0}});
+  std::vector<tag_SCL> scadenze;
+  ASSERT_EQ(LeggiScadenzeFattura(t.Data(), t.Numero(), &scadenze), 0);
+  ASSERT_EQ(scadenze.size(), 2u);
+  for (tag_SCL& s : scadenze) {
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetSpeseIncasso(2);
+    s.SetSpeseIncassoFattura(4);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  }
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&t, t.Data(), t.Numero()), 1);
+  t.SetSpeseIncasso(4);
+  t.SetTotale(248);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&t), 1);
+
+  CStampaFattureDiVendita dlg;
+  dlg.m_Testata = t;
+  dlg.show();
+  const tag_PagFDV& ultima = dlg.Pagine().back();
+  for (size_t i = 0; i < scadenze.size(); ++i)
+    EXPECT_DOUBLE_EQ(ultima.dImpScadenze[i], orv::scadenze::DaPagareScadenza(scadenze[i])) << i;
+  EXPECT_DOUBLE_EQ(ultima.dImpScadenze[0] + ultima.dImpScadenze[1], orv::scadenze::DaPagareFattura(t));
+  dlg.OnDirectPrint();
+  const std::string testo = pdfcheck::Text(UltimoPdf());
+  EXPECT_NE(testo.find("124,00"), std::string::npos) << testo;
+  EXPECT_NE(testo.find("248,00"), std::string::npos) << "TOTALE DOCUMENTO with the fees";
+  EXPECT_EQ(testo.find("122,00"), std::string::npos) << "no due date without its fee";
+  dlg.OnCancel();
 }
 
 TEST_F(FattureTest, PreviewStampsNothingAndACreditNoteTakesItsLayoutAndNegativeTitle) {

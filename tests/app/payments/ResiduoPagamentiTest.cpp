@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "CommonDocumenti.h"
+#include "DaPagare.h"
 #include "DataGlobals.h"
 #include "ElencoPagamenti.h"
 #include "ContabilitaFixture.h"
@@ -147,6 +148,52 @@ TEST_F(ResiduoPagamentiTest, OpenInvoicesByZoneAndCustomerWithTheirTotals) {
   ASSERT_EQ(righe.size(), 1u);
   EXPECT_DOUBLE_EQ(righe[0].importoFattura, 200.0);
   EXPECT_DATA_SOUND();
+}
+
+// A split-payment body pays the taxable and the fee; the VAT goes to the
+// Treasury. The residuals by zone and the payment summary ask what the
+// invoice asks, read from the one function, and the body owes nothing.
+TEST_F(ResiduoPagamentiTest, ASplitPaymentBodyOwesNoVatInTheResidualsOrTheSummary) {
+  tag_RecAna a;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&a, 0, 111), 1);
+  a.SetFlags(a.Flags() | ANA_SPLIT_PAYMENT);
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
+  tag_FDV f;
+  f.SetData(Data(20, 2, 2024));
+  f.SetNumero(CCommonDocumenti().CodificaNumSerie(9, "  "));
+  f.SetCliente(111);
+  f.SetImponibile(200);
+  f.SetIVA(44);
+  f.SetSpeseIncasso(2);
+  f.SetTotale(246);
+  f.SetPagato(150);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&f), 1);
+  ASSERT_DOUBLE_EQ(orv::scadenze::DaPagareFattura(f), 202);
+
+  std::atomic<int> running{1};
+  std::vector<orv::payments::RigaResiduo> residui;
+  ASSERT_TRUE(orv::payments::ScansioneResiduo({}, running, &residui, nullptr));
+  ASSERT_EQ(residui.size(), 1u);
+  EXPECT_DOUBLE_EQ(residui[0].importoFattura, orv::scadenze::DaPagareFattura(f));
+
+  orv::payments::SelezioneRiepilogoPagamenti sel;
+  std::vector<orv::payments::RigaRiepilogoPagamento> riepilogo;
+  ASSERT_TRUE(orv::payments::ScansioneRiepilogoPagamenti(sel, running, &riepilogo, nullptr));
+  ASSERT_EQ(riepilogo.size(), 1u);
+  EXPECT_DOUBLE_EQ(riepilogo[0].totale, orv::scadenze::DaPagareFattura(f));
+  EXPECT_DOUBLE_EQ(riepilogo[0].daPagare, 52);
+
+  // Paid in full: nothing left in either.
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, f.Data(), f.Numero()), 1);
+  f.SetPagato(202);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&f), 1);
+  residui.clear();
+  ASSERT_TRUE(orv::payments::ScansioneResiduo({}, running, &residui, nullptr));
+  EXPECT_TRUE(residui.empty());
+  sel.stato = orv::payments::STATO_DA_PAGARE;
+  riepilogo.clear();
+  ASSERT_TRUE(orv::payments::ScansioneRiepilogoPagamenti(sel, running, &riepilogo, nullptr));
+  EXPECT_TRUE(riepilogo.empty());
 }
 
 TEST_F(ResiduoPagamentiTest, TheDialogShowsTheReportItSaved) {

@@ -4,6 +4,7 @@
 // outside the table counted in the total only.
 #include <gtest/gtest.h>
 
+#include "DaPagare.h"
 #include "RiBaFixture.h"
 #include "Scadenzari.h"
 
@@ -90,6 +91,36 @@ TEST_F(ScadenzariTest, ByMonthSumsSidesAndPagesByYearAndMonth) {
   for (const auto& r : righe) EXPECT_LT(r.Totale, 0);
   ElaboraStampaScadenzario(Data(1, 1, 2023), Data(31, 12, 2024), false, false, &righe);
   EXPECT_TRUE(righe.empty());
+}
+
+// A due date with its collection fee: both schedules, the due-date list's
+// amount and the function every view reads agree to the cent.
+TEST_F(ScadenzariTest, EverySchedulePutsTheFeeInTheAmountTheDueDateAsks) {
+  tag_SCL s;
+  s.SetDataScadenza(Data(31, 3, 2024));
+  s.SetTipoPagamento(PGM_RICEVUTA_BANCARIA);
+  s.SetCliente(kSocieta);
+  s.SetDataFattura(Data(1, 3, 2024));
+  s.SetNumeroFattura(5);
+  s.SetImponibile(178.40);
+  s.SetIVA(39.25);
+  s.SetSpeseIncasso(2);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  const double chiede = orv::scadenze::DaPagareScadenza(s);
+  EXPECT_DOUBLE_EQ(chiede, 219.65);
+
+  std::vector<tag_TmpSCCF> perNome;
+  ASSERT_TRUE(ElaboraScadenzarioCliFor(Data(1, 3, 2024), Data(31, 3, 2024), 0, 0, &perNome).completo);
+  ASSERT_EQ(perNome.size(), 2u);
+  EXPECT_DOUBLE_EQ(perNome[0].Importi[PGM_RICEVUTA_BANCARIA], chiede);
+  EXPECT_DOUBLE_EQ(perNome[0].Totale, chiede);
+  EXPECT_DOUBLE_EQ(perNome[1].Totale, chiede) << "the month total";
+
+  std::vector<tag_TmpSCAD> perMese;
+  ASSERT_TRUE(ElaboraStampaScadenzario(Data(1, 3, 2024), Data(31, 3, 2024), true, false, &perMese).completo);
+  ASSERT_EQ(perMese.size(), 1u);
+  EXPECT_DOUBLE_EQ(perMese[0].Importi[PGM_RICEVUTA_BANCARIA], chiede);
+  EXPECT_DOUBLE_EQ(perMese[0].Totale, chiede);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "MyListCtrl.h"
 #include "RiBaFixture.h"
 #include "Scadenze.h"
+#include "DaPagare.h"
 #include "EditScadenza.h"
+#include "CommonRoutines.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
@@ -67,6 +69,25 @@ TEST_F(ScadenzeTest, CustomerListShowsRowsWithSeriesKindAndName) {
   d.close();
   ASSERT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&m_sfo), 1);
   EXPECT_DATA_SOUND();
+}
+
+TEST_F(ScadenzeTest, TheAmountShownIsWhatTheDueDateAsksWithItsFee) {
+  tag_SCL s = Scadenze().front();
+  ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&s), 1);
+  s.SetSpeseIncasso(2);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  const std::string chiede = FormatNumberStr(orv::scadenze::DaPagareScadenza(s), 15, 2, 0);
+  CScadenzeClienti d;
+  d.show();
+  Attendi();
+  int riga = -1;
+  for (int r = 0; r < Righe(d); ++r)
+    if (Cella(d, r, 0) == gUtil.Format10D(s.DataScadenza()) &&
+        Cella(d, r, 3) == CCommonDocumenti().GetNumSerie(s.NumeroFattura()))
+      riga = r;
+  ASSERT_GE(riga, 0);
+  EXPECT_EQ(Cella(d, riga, 2), chiede);
+  EXPECT_NE(chiede.find(FormatNumberStr(s.Imponibile() + s.IVA() + 2, 15, 2, 0)), std::string::npos);
 }
 
 TEST_F(ScadenzeTest, EndInTheKindOrderReachesTheLastDueDate) {
