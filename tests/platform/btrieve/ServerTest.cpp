@@ -57,6 +57,7 @@ pid_t Spawn(Body body) {
 bool Succeeded(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
+  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) fprintf(stderr, "child status %d\n", WEXITSTATUS(status));
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -713,7 +714,8 @@ pid_t Waiter(const std::string& name, int out, Take take) {
     if (g.Open() != B_NO_ERROR || g.Get(B_GET_EQUAL, r, 0) != B_NO_ERROR) return 1;
     const int pid = btr::ServerSessionPids().at(0);
     if (write(out, &pid, sizeof pid) != sizeof pid) return 2;
-    if (Tx(B_BEGIN_TRAN + B_CONCURRENT) != B_NO_ERROR || take(g) != B_NO_ERROR) return 3;
+    if (Tx(B_BEGIN_TRAN + B_CONCURRENT) != B_NO_ERROR) return 3;
+    if (int16_t st = take(g); st != B_NO_ERROR) return 100 + st;
     int32_t no = 1;
     g.SetKey(&no, 4);
     if (g.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, r, 0) != B_NO_ERROR) return 4;
