@@ -109,7 +109,9 @@ std::string TableName(int64_t id);
 
 namespace dataroot::pg {
 // Statements creating the table of a record file with nKeys key columns
-// (k0, k1, ...), each with a unique index; its rows are id, ver (raised by
-// every change), rec (the record bytes) and the encoded keys.
-std::string CreateRecordTableSql(const std::string& table, size_t nKeys);
+// (k0, k1, ...), each with a unique index (indexes false: made later by
+// CreateRecordIndexSql, after a bulk load); its rows are id, ver (raised
+// by every change), rec (the record bytes) and the encoded keys.
+std::string CreateRecordTableSql(const std::string& table, size_t nKeys, bool indexes = true);
+std::string CreateRecordIndexSql(const std::string& table, size_t nKeys);
 }  // namespace dataroot::pg
