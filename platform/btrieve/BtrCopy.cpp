@@ -37,7 +37,7 @@ namespace {
 
 constexpr uint32_t kRecordRoom = 65535;
 constexpr size_t kBatchBytes = size_t(4) << 20;  // at most, of the records of one transaction
-constexpr size_t kCopyChunk = size_t(1) << 20;    // bytes handed to the server at a time
+constexpr size_t kCopyChunk = size_t(1) << 20;   // bytes handed to the server at a time
 // A bulk load's statements (a table filled, its indexes made) may run for
 // a minute on a large firm: the server's statement limit is lifted for
 // that session, and its answers are waited for ten times the usual limit
@@ -77,8 +77,7 @@ struct Pos {
 
 // What went wrong, for the user: a lost or refusing server in plain words.
 std::string Status(const char* what, int16_t st, const std::string& path) {
-  if (st == B_SERVER_UNREACHABLE)
-    return "Il server dei dati non risponde: la copia si \xE8 interrotta (" + path + ").";
+  if (st == B_SERVER_UNREACHABLE) return "Il server dei dati non risponde: la copia si \xE8 interrotta (" + path + ").";
   if (st == B_LOGIN_REFUSED) return "Il server dei dati ha rifiutato l'accesso: " + path;
   return std::string(what) + " (stato " + std::to_string(st) + "): " + path;
 }
@@ -428,8 +427,8 @@ class Loader {
     if (!pg::Ok(done.get())) return Fail(done.get(), to, error);
     // The indexes, now that the table is full: a key value twice is told
     // by its file, key and value.
-    pg::Res ix = pg::Query(c_, ("SAVEPOINT ix;" + pg::CreateRecordIndexSql(table, keys) + "RELEASE SAVEPOINT ix").c_str(),
-                           LoadAnswerMs());
+    pg::Res ix = pg::Query(
+        c_, ("SAVEPOINT ix;" + pg::CreateRecordIndexSql(table, keys) + "RELEASE SAVEPOINT ix").c_str(), LoadAnswerMs());
     if (pg::Ok(ix.get())) return Result::Ok;
     if (pg::State(ix.get()) != "23505") return Fail(ix.get(), to, error);
     const char* index = PQresultErrorField(ix.get(), PG_DIAG_CONSTRAINT_NAME);

@@ -1506,7 +1506,8 @@ Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int1
     fmt.push_back(1);
   }
   const int np = int(params.size());
-  Res r = Talk(c, [&](PGconn* pc) { return PQsendQueryParams(pc, sql, np, nullptr, v.data(), len.data(), fmt.data(), 1); });
+  Res r =
+      Talk(c, [&](PGconn* pc) { return PQsendQueryParams(pc, sql, np, nullptr, v.data(), len.data(), fmt.data(), 1); });
   if (!dataroot::pg::Ok(r.get())) {
     status = Failure(c, r.get());
     if (c.begun) Doom(c, status);

@@ -149,8 +149,8 @@ constexpr int16_t B_FILE_EXISTS = 59;             // Create with key number -1 o
 // A server root: another transaction held the record (or the file's turn)
 // beyond the wait limit; a transaction is rolled back whole.
 constexpr int16_t B_RECORD_IN_USE = 84;
-constexpr int16_t B_FILE_LOCKED = 85;  // Open/Create: another process has the file open
-constexpr int16_t B_FILE_TABLE_FULL = 86;         // Open: the system has no file descriptor left
+constexpr int16_t B_FILE_LOCKED = 85;      // Open/Create: another process has the file open
+constexpr int16_t B_FILE_TABLE_FULL = 86;  // Open: the system has no file descriptor left
 // Statuses of a data root on a database server.
 constexpr int16_t B_SERVER_UNREACHABLE = 20;  // the server cannot be reached
 constexpr int16_t B_DEADLOCK = 78;            // the server stopped a deadlock: transaction rolled back

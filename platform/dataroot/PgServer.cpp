@@ -204,12 +204,13 @@ Conn Connect(const std::string& root, Result& why) {
                               " -c idle_in_transaction_session_timeout=" + std::to_string(l.idleInTransaction) +
                               " -c tcp_keepalives_idle=" + idle + " -c tcp_keepalives_interval=" + interval +
                               " -c tcp_keepalives_count=" + count + " -c tcp_user_timeout=" + unacked;
-  const char* keys[] = {"dbname",         "sslmode",   "application_name",    "keepalives",
-                        "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
-                        "options",        nullptr};
-  const char* values[] = {root.c_str(),  ssl.c_str(),     "OrviaBtrv",     "1",
-                          idle.c_str(),  interval.c_str(), count.c_str(), unacked.c_str(),
-                          options.c_str(), nullptr};
+  const char* keys[] = {"dbname",           "sslmode",
+                        "application_name", "keepalives",
+                        "keepalives_idle",  "keepalives_interval",
+                        "keepalives_count", "tcp_user_timeout",
+                        "options",          nullptr};
+  const char* values[] = {root.c_str(),  ssl.c_str(),     "OrviaBtrv",     "1",    idle.c_str(), interval.c_str(),
+                          count.c_str(), unacked.c_str(), options.c_str(), nullptr};
   // A server with every connection slot taken (many workstations and
   // their helpers starting at once) is asked again until the limit.
   const auto deadline = Clock::now() + std::chrono::milliseconds(l.connect);
@@ -398,7 +399,8 @@ std::string CreateRecordTableSql(const std::string& table, size_t nKeys, bool in
 std::string CreateRecordIndexSql(const std::string& table, size_t nKeys) {
   std::string sql;
   for (size_t k = 0; k < nKeys; ++k)
-    sql += "CREATE UNIQUE INDEX " + table + "_k" + std::to_string(k) + " ON " + table + " (k" + std::to_string(k) + ");";
+    sql +=
+        "CREATE UNIQUE INDEX " + table + "_k" + std::to_string(k) + " ON " + table + " (k" + std::to_string(k) + ");";
   return sql;
 }
 }  // namespace dataroot::pg

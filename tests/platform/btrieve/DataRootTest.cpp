@@ -281,9 +281,10 @@ TEST(CopyDataRootTest, FailuresAreSaidInPlainWords) {
     ASSERT_EQ(PQntuples(e.get()), 1);
     const std::string t = dataroot::pg::TableName(dataroot::pg::Int64(e.get(), 0, 0));
     // Record 2 takes record 1's name.
-    const std::string forge = "DROP INDEX " + t + "_k1; UPDATE " + t + " SET rec = overlay(rec placing (SELECT substr(rec, 5, 12) FROM " + t +
-                              " WHERE id = (SELECT min(id) FROM " + t + ")) from 5), k1 = (SELECT k1 FROM " + t +
-                              " WHERE id = (SELECT min(id) FROM " + t + ")) WHERE id = (SELECT min(id) + 1 FROM " + t + ")";
+    const std::string forge =
+        "DROP INDEX " + t + "_k1; UPDATE " + t + " SET rec = overlay(rec placing (SELECT substr(rec, 5, 12) FROM " + t +
+        " WHERE id = (SELECT min(id) FROM " + t + ")) from 5), k1 = (SELECT k1 FROM " + t +
+        " WHERE id = (SELECT min(id) FROM " + t + ")) WHERE id = (SELECT min(id) + 1 FROM " + t + ")";
     dataroot::pg::Res r = dataroot::pg::Query(c.get(), forge.c_str());
     ASSERT_TRUE(dataroot::pg::Ok(r.get())) << PQresultErrorMessage(r.get());
   }
@@ -291,7 +292,8 @@ TEST(CopyDataRootTest, FailuresAreSaidInPlainWords) {
   for (const std::string& to : {server / "copia", local / "copia"}) {
     SCOPED_TRACE(to);
     EXPECT_EQ(dataroot::CopyDataRoot(src, to, error), Result::Failed);
-    EXPECT_EQ(error, "Copia non riuscita: nel file\n" + to + "/ALFA/Ana_Cli.Btr\nla chiave 1 con il valore \"Caff\xE8 1\" \xE8 di pi\xF9 record.");
+    EXPECT_EQ(error, "Copia non riuscita: nel file\n" + to +
+                         "/ALFA/Ana_Cli.Btr\nla chiave 1 con il valore \"Caff\xE8 1\" \xE8 di pi\xF9 record.");
     EXPECT_FALSE(dataroot::Exists(to));
   }
 
@@ -309,7 +311,8 @@ TEST(CopyDataRootTest, FailuresAreSaidInPlainWords) {
   btr::FailWriteAt(1, B_SERVER_UNREACHABLE);
   EXPECT_EQ(dataroot::CopyDataRoot(good, server / "persa", error), Result::Failed);
   btr::CountWrites();
-  EXPECT_EQ(error, "Il server dei dati non risponde: la copia si \xE8 interrotta (" + server / "persa/Ana_Mag.Btr" + ").");
+  EXPECT_EQ(error,
+            "Il server dei dati non risponde: la copia si \xE8 interrotta (" + server / "persa/Ana_Mag.Btr" + ").");
 
   // What a cut copy left (its marker) in either kind of root.
   for (const std::string& to : {server / "interrotta", local / "interrotta"}) {

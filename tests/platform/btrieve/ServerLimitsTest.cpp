@@ -207,11 +207,10 @@ TEST_F(ServerLimitsTest, EverySessionCarriesTheLimitsOnBothSides) {
   dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
   ASSERT_TRUE(c);
   dataroot::pg::Res r = dataroot::pg::Query(
-      c.get(),
-      "SELECT current_setting('lock_timeout'), current_setting('statement_timeout'),"
-      " current_setting('idle_in_transaction_session_timeout'), current_setting('tcp_keepalives_idle'),"
-      " current_setting('tcp_keepalives_interval'), current_setting('tcp_keepalives_count'),"
-      " current_setting('tcp_user_timeout')");
+      c.get(), "SELECT current_setting('lock_timeout'), current_setting('statement_timeout'),"
+               " current_setting('idle_in_transaction_session_timeout'), current_setting('tcp_keepalives_idle'),"
+               " current_setting('tcp_keepalives_interval'), current_setting('tcp_keepalives_count'),"
+               " current_setting('tcp_user_timeout')");
   ASSERT_TRUE(dataroot::pg::Ok(r.get()));
   std::vector<std::string> server;
   for (int i = 0; i < PQnfields(r.get()); ++i) server.push_back(PQgetvalue(r.get(), 0, i));

@@ -57,7 +57,6 @@ pid_t Spawn(Body body) {
 bool Succeeded(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) fprintf(stderr, "child status %d\n", WEXITSTATUS(status));
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
