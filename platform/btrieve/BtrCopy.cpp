@@ -155,7 +155,8 @@ bool ReadDefinition(Pos& src, const std::string& from, std::vector<uint8_t>& def
 }
 
 // Hands each record of the source to take(record), each once: along every
-// key, a record left out of the keys before found through this one. False
+// key, a record left out of the keys before found through this one, up to
+// a key that leaves none out. False
 // when a read fails (error set) or take does.
 template <class Take>
 bool EachRecord(Pos& src, const btr::Definition& d, const std::string& from, std::string& error, Take take) {
@@ -175,6 +176,8 @@ bool EachRecord(Pos& src, const btr::Definition& d, const std::string& from, std
       error = Status("Lettura non riuscita", st, from);
       return false;
     }
+    // A key that leaves no record out has found them all.
+    if (!d.keys[size_t(k)].nullAll && !d.keys[size_t(k)].nullAny) break;
   }
   return true;
 }
