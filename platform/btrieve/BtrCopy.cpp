@@ -27,9 +27,9 @@
 
 namespace btr {
 namespace {
-int gCopyBatch = 1000;
+int gCopyBatch = 10000;
 }
-void SetCopyBatch(int records) { gCopyBatch = records > 0 ? records : 1000; }
+void SetCopyBatch(int records) { gCopyBatch = records > 0 ? records : 10000; }
 }  // namespace btr
 
 namespace dataroot {
