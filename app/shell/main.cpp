@@ -67,6 +67,14 @@ std::string ReadHidden(const char* prompt) {
   return line;
 }
 
+// Reads a line from standard input ("" at its end).
+std::string ReadLine(const char* prompt) {
+  std::fprintf(stderr, "%s", prompt);
+  std::string line;
+  std::getline(std::cin, line);
+  return line;
+}
+
 void Wipe(std::string& s) {
   if (!s.empty()) sodium_memzero(s.data(), s.size());
   s.clear();
@@ -112,7 +120,15 @@ int CopiaDati(int argc, char** argv) {
       return 2;
     }
   std::string error;
-  if (dataroot::CopyDataRoot(argv[2], argv[3], error) != dataroot::Result::Ok) {
+  dataroot::Result r = dataroot::CopyDataRoot(argv[2], argv[3], error);
+  // What a copy cut off left in the target: cleared when the user says so.
+  if (r == dataroot::Result::Exists && dataroot::UnfinishedCopy(argv[3])) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::string answer = ReadLine("Eliminare la copia interrotta e copiare di nuovo? (s/n) ");
+    if (answer != "s" && answer != "S") return 1;
+    r = dataroot::CopyDataRoot(argv[2], argv[3], error, true);
+  }
+  if (r != dataroot::Result::Ok) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

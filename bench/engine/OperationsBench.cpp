@@ -21,7 +21,10 @@
 // BM_Durevole_Copia* copy the company with the 300 invoices to a server
 // whose commits are synced to disk (fsync and synchronous_commit on, a
 // private one started for them, or ORV_BENCH_PG_DURABLE) and back, with
-// one commit per record and in the copy's transactions: records a second.
+// the 50,000 articles imported too, as the copy does it (into the server
+// in one transaction by its bulk path, back in transactions of many
+// records): records a second (target at least 20,000), and the load
+// average of the machine at the end.
 // Run: bench_operations [--benchmark_filter=...]; ORV_BENCH_DIR chooses
 // the local folder, ORV_BENCH_PG a data-root address of the server,
 // otherwise a private server is started (tools/pg-test-server.sh);
@@ -569,6 +572,20 @@ int64_t Records(const std::string& root) {
 // Records a second of each copy, for the lines printed after the run.
 std::map<std::string, double> gCopie;
 
+// The company with the 300 invoices and the articles of the import file
+// (some 54,000 records at full size): what the copies carry.
+const std::string& BaseCopia() {
+  static const std::string base = [] {
+    const std::string b = Copia(false, gBase300);
+    Apri(b);
+    auto imp = orv::exchange::ImportazioneArticoli();
+    if (Importa(*imp, gArticoli) != CImportTxt::Esito::Completa) Fail("articles");
+    ChiudiTuttiIFile();
+    return b;
+  }();
+  return base;
+}
+
 // The company to the durable server and back, batch records a transaction.
 void CopiaDurevole(benchmark::State& state, const char* name, int batch) {
   Prepara();
@@ -576,7 +593,8 @@ void CopiaDurevole(benchmark::State& state, const char* name, int batch) {
     state.SkipWithError("no PostgreSQL server with durable commits");
     return;
   }
-  static const int64_t records = Records(gBase300);
+  const std::string& from = BaseCopia();
+  const int64_t records = Records(from);
   btr::SetCopyBatch(batch);
   double andata = 0, ritorno = 0;
   for (auto _ : state) {
@@ -586,7 +604,7 @@ void CopiaDurevole(benchmark::State& state, const char* name, int batch) {
     const std::string back = gDir + "/ritorno" + std::to_string(n);
     std::string error;
     auto t0 = Clock::now();
-    if (dataroot::CopyDataRoot(gBase300, there, error) != dataroot::Result::Ok) Fail(("copy: " + error).c_str());
+    if (dataroot::CopyDataRoot(from, there, error) != dataroot::Result::Ok) Fail(("copy: " + error).c_str());
     andata = Da(t0);
     t0 = Clock::now();
     if (dataroot::CopyDataRoot(there, back, error) != dataroot::Result::Ok) Fail(("copy back: " + error).c_str());
@@ -601,8 +619,7 @@ void CopiaDurevole(benchmark::State& state, const char* name, int batch) {
   gCopie[std::string(name) + " back"] = double(records) / ritorno;
 }
 
-void BM_Durevole_CopiaRecord(benchmark::State& s) { CopiaDurevole(s, "one commit per record", 1); }
-void BM_Durevole_CopiaTransazioni(benchmark::State& s) { CopiaDurevole(s, "in transactions", 0); }
+void BM_Durevole_Copia(benchmark::State& s) { CopiaDurevole(s, "as the copy does it", 0); }
 
 void BM_Locale_ImportArticoli(benchmark::State& s) { ImportArticoli(s, false); }
 void BM_Server_ImportArticoli(benchmark::State& s) { ImportArticoli(s, true); }
@@ -624,8 +641,7 @@ ORV_OP(BM_Server_Contabilizza300);
 ORV_OP(BM_Libpq_Contabilizza300);
 BENCHMARK(BM_Locale_RegistriMensili)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Server_RegistriMensili)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-ORV_OP(BM_Durevole_CopiaRecord);
-ORV_OP(BM_Durevole_CopiaTransazioni);
+ORV_OP(BM_Durevole_Copia);
 
 }  // namespace
 
@@ -643,6 +659,8 @@ int main(int argc, char** argv) {
   for (const auto& [name, n] : gStatements) std::printf("statements %s = %lld\n", name.c_str(), n);
   for (const auto& [name, rate] : gCopie)
     std::printf("copy of the company, durable server, %s: %.0f records/s\n", name.c_str(), rate);
+  double load[3] = {};
+  if (getloadavg(load, 3) == 3) std::printf("load average at the end: %.1f %.1f %.1f\n", load[0], load[1], load[2]);
   std::fflush(stdout);
   benchmark::Shutdown();
   return 0;

@@ -211,6 +211,8 @@ const char* StatusText(int status) {
       return "Il server dei dati ha interrotto un blocco reciproco: la transazione \xE8 stata annullata";
     case 80:
       return "Il record \xE8 stato modificato da un'altra postazione dopo la lettura";
+    case 84:
+      return "Il record \xE8 in uso da un'altra postazione";
     case 85:
       return "Il file \xE8 in uso da un altro programma";
     case 86:
@@ -277,6 +279,27 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
     } else {
       bt.MessageSalvataggioConcorrente();
     }
+    return status;
+  }
+  // Another workstation held the record (or the file's turn) beyond the
+  // wait limit: said once, naming what it holds; trying again is safe.
+  if (status == B_RECORD_IN_USE && !silent) {
+    if (gInTransazione && gConcorrenzaDetta) return status;
+    const void* record = op == B_UPDATE ? data : nullptr;
+    uint32_t length = record ? *dataLen : 0;
+    if (op == B_DELETE)
+      if (const auto letto = gLetti.find(prm->PosBlock); letto != gLetti.end()) {
+        record = letto->second.data();
+        length = uint32_t(letto->second.size());
+      }
+    const std::string cosa = op == B_FILE_TURN ? win::Format("l'archivio \"%s\"", NomeArchivio(prm).c_str())
+                                               : NomeRecord(prm, record, length);
+    bt.Segnala({op, status, WhereOrError(where),
+                win::Format("Un'altra postazione sta usando %s: dopo alcuni secondi di attesa l'operazione è stata "
+                            "annullata.\nRiprovare tra poco."_cp,
+                            cosa.c_str()),
+                BtTono::Avvertimento});
+    gConcorrenzaDetta = gInTransazione;
     return status;
   }
   // The server went away before or during the call: a write that may have
@@ -639,6 +662,15 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
   // transaction: an operation and a status number tell a clerk nothing.
   if (Concorrenza(status)) return MessageSalvataggioConcorrente();
   if (status == B_SERVER_UNREACHABLE) return MessageServerPerso(operation);
+  if (status == B_RECORD_IN_USE) {
+    if (gInTransazione && gConcorrenzaDetta) return;
+    gConcorrenzaDetta = gInTransazione;
+    Segnala({operation, status, where ? where : "",
+             "Un'altra postazione sta usando gli stessi dati: dopo alcuni secondi di attesa l'operazione è stata "
+             "annullata.\nRiprovare tra poco."_cp,
+             BtTono::Avvertimento});
+    return;
+  }
   if (operation > B_MULTIPLE_WAIT_LOCK && operation < B_MULTIPLE_WAIT_LOCK + 100) operation -= B_MULTIPLE_WAIT_LOCK;
   const char* keyOnly = "";
   if (operation > B_GET_KEY && operation < 100) {

@@ -213,7 +213,9 @@ Engine& E() {
 int16_t Failure(Conn& c, const PGresult* r) {
   const std::string st = dataroot::pg::State(r);
   if (st == "40P01") return B_DEADLOCK;
-  if (st == "40001" || st == "23505" || st == "55P03") return B_CONFLICT;
+  if (st == "40001" || st == "23505") return B_CONFLICT;
+  // Waited for a record or a file's turn beyond the lock limit.
+  if (st == "55P03") return B_RECORD_IN_USE;
   if (PQstatus(c.c.get()) != CONNECTION_OK) return B_SERVER_UNREACHABLE;
   return StatusOf(dataroot::pg::Why(c.c.get(), r));
 }
@@ -237,7 +239,7 @@ int16_t Doom(Conn& c, int16_t status) {
   if (c.begun) {
     if (!c.unsent) {
       ++e.sent;
-      Res r(PQexec(c.c.get(), "ROLLBACK"));
+      Res r = dataroot::pg::Query(c.c.get(), "ROLLBACK");
     }
     c.begun = false;
     c.unsent = false;
@@ -275,7 +277,12 @@ int16_t Ready(Conn& c, bool probe = true) {
   Heard(c);
   if (probe ? !dataroot::pg::Alive(c.c.get()) : PQstatus(c.c.get()) != CONNECTION_OK) {
     if (c.begun) return Doom(c, B_SERVER_UNREACHABLE);
-    PQreset(c.c.get());
+    // A new session (at once unreachable while the root is kept quiet
+    // after a wait that expired).
+    Result why;
+    dataroot::pg::Conn fresh = dataroot::pg::Connect(c.root, why);
+    const bool up = fresh != nullptr;
+    if (up) c.c = std::move(fresh);
     c.prepared.clear();
     // Notices sent meanwhile are lost: pages read before are stale.
     for (auto& f : E().files)
@@ -283,7 +290,7 @@ int16_t Ready(Conn& c, bool probe = true) {
         ++f->changes;
         f->listening = false;
       }
-    if (PQstatus(c.c.get()) != CONNECTION_OK) return B_SERVER_UNREACHABLE;
+    if (!up) return StatusOf(why);
     c.relock = true;
     for (auto& f : E().files)
       if (f->conn == &c) f->held = false;
@@ -331,17 +338,21 @@ int16_t Enter(Conn& c, bool probe = true) {
   return B_NO_ERROR;
 }
 
-// A statement on the connection: exec sends it and waits, send only sends
-// it. A BEGIN kept back goes in front of it, both in one round trip; when
-// the BEGIN fails its answer is the one returned.
-template <class Exec, class Send>
-Res Talk(Conn& c, Exec exec, Send send) {
+// A statement on the connection: send sends it, its answer is waited for
+// (within the answer limit). A BEGIN kept back goes in front of it, both
+// in one round trip; when the BEGIN fails its answer is the one returned.
+template <class Send>
+Res Talk(Conn& c, Send send) {
   PGconn* pc = c.c.get();
-  if (!c.unsent) return Res(exec(pc));
+  if (!c.unsent) {
+    if (!send(pc)) return Res(PQmakeEmptyPGresult(pc, PGRES_FATAL_ERROR));
+    return dataroot::pg::Gather(pc);
+  }
   c.unsent = false;
   auto next = [pc] {
-    Res r(PQgetResult(pc));
-    while (PGresult* more = PQgetResult(pc)) PQclear(more);
+    Res r = dataroot::pg::Next(pc);
+    while (Res more = dataroot::pg::Next(pc)) {
+    }
     return r;
   };
   Res begin, r;
@@ -349,11 +360,12 @@ Res Talk(Conn& c, Exec exec, Send send) {
     if (PQsendQueryParams(pc, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) && send(pc) && PQpipelineSync(pc)) {
       begin = next();
       r = next();
-      Res sync(PQgetResult(pc));
+      Res sync = dataroot::pg::Next(pc);
     }
     PQexitPipelineMode(pc);
   }
   if (begin && !dataroot::pg::Ok(begin.get())) return begin;
+  if (!r) r.reset(PQmakeEmptyPGresult(pc, PGRES_FATAL_ERROR));
   return r;
 }
 
@@ -412,9 +424,7 @@ Res RunMade(File& f, std::string_view name, Sql sql, const Params& p, int16_t& s
       ++E().sent;
       const int np = p.Count();
       const std::string text = sql();
-      Res r = Talk(
-          c, [&](PGconn* pc) { return PQprepare(pc, full.c_str(), text.c_str(), np, nullptr); },
-          [&](PGconn* pc) { return PQsendPrepare(pc, full.c_str(), text.c_str(), np, nullptr); });
+      Res r = Talk(c, [&](PGconn* pc) { return PQsendPrepare(pc, full.c_str(), text.c_str(), np, nullptr); });
       if (!dataroot::pg::Ok(r.get())) {
         if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
         status = Failure(c, r.get());
@@ -425,9 +435,9 @@ Res RunMade(File& f, std::string_view name, Sql sql, const Params& p, int16_t& s
     }
     ++E().sent;
     const int np = p.Count();
-    Res r = Talk(
-        c, [&](PGconn* pc) { return PQexecPrepared(pc, full.c_str(), np, p.Values(), p.Lengths(), p.Formats(), 1); },
-        [&](PGconn* pc) { return PQsendQueryPrepared(pc, full.c_str(), np, p.Values(), p.Lengths(), p.Formats(), 1); });
+    Res r = Talk(c, [&](PGconn* pc) {
+      return PQsendQueryPrepared(pc, full.c_str(), np, p.Values(), p.Lengths(), p.Formats(), 1);
+    });
     if (!dataroot::pg::Ok(r.get())) {
       if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
       status = Failure(c, r.get());
@@ -488,7 +498,7 @@ void Release(File* f) {
     sql += "SELECT pg_advisory_unlock_shared(" + std::to_string(f->id) + ")";
     if (f->listening) sql += "; UNLISTEN " + f->table;
     ++e.sent;
-    Res r(PQexec(c.c.get(), sql.c_str()));
+    Res r = dataroot::pg::Query(c.c.get(), sql.c_str());
     if (!dataroot::pg::Ok(r.get()) && c.begun) Doom(c, Failure(c, r.get()));
   }
   auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& x) { return x.get() == f; });
@@ -689,15 +699,16 @@ int16_t FlushKept(Conn& c) {
   int16_t status = sent ? B_NO_ERROR : B_SERVER_UNREACHABLE;
   if (sent) {
     for (int kind : answers) {
-      Res r(PQgetResult(pc));
-      while (PGresult* more = PQgetResult(pc)) PQclear(more);
+      Res r = dataroot::pg::Next(pc);
+      while (Res more = dataroot::pg::Next(pc)) {
+      }
       if (status != B_NO_ERROR) continue;
       if (!dataroot::pg::Ok(r.get()))
         status = Failure(c, r.get());
       else if (kind == 1 && PQntuples(r.get()) != 1)
         status = B_CONFLICT;  // not what it held: never so
     }
-    Res sync(PQgetResult(pc));
+    Res sync = dataroot::pg::Next(pc);
   }
   PQexitPipelineMode(pc);
   if (status != B_NO_ERROR) {
@@ -786,8 +797,9 @@ int16_t InsertRest(Handle& h, const std::vector<std::string>& recs, size_t& stor
   std::vector<int64_t> undo;
   if (sent) {
     for (const std::string& rec : recs) {
-      Res r(PQgetResult(pc));
-      while (PGresult* more = PQgetResult(pc)) PQclear(more);
+      Res r = dataroot::pg::Next(pc);
+      while (Res more = dataroot::pg::Next(pc)) {
+      }
       if (!dataroot::pg::Ok(r.get())) {
         if (status == B_NO_ERROR || status == B_DUPLICATE_KEY_VALUE) status = Failure(c, r.get());
       } else if (PQntuples(r.get()) != 1) {
@@ -799,7 +811,7 @@ int16_t InsertRest(Handle& h, const std::vector<std::string>& recs, size_t& stor
         ++stored;
       }
     }
-    Res sync(PQgetResult(pc));
+    Res sync = dataroot::pg::Next(pc);
   }
   PQexitPipelineMode(pc);
   if (status == B_NO_ERROR) return B_NO_ERROR;
@@ -1494,9 +1506,8 @@ Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int1
     fmt.push_back(1);
   }
   const int np = int(params.size());
-  Res r = Talk(
-      c, [&](PGconn* pc) { return PQexecParams(pc, sql, np, nullptr, v.data(), len.data(), fmt.data(), 1); },
-      [&](PGconn* pc) { return PQsendQueryParams(pc, sql, np, nullptr, v.data(), len.data(), fmt.data(), 1); });
+  Res r =
+      Talk(c, [&](PGconn* pc) { return PQsendQueryParams(pc, sql, np, nullptr, v.data(), len.data(), fmt.data(), 1); });
   if (!dataroot::pg::Ok(r.get())) {
     status = Failure(c, r.get());
     if (c.begun) Doom(c, status);
@@ -1583,11 +1594,12 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
     const std::string st = dataroot::pg::State(r);
     int16_t s = st == "40P01"                    ? B_DEADLOCK
                 : st == "40001" || st == "23505" ? B_CONFLICT
+                : st == "55P03"                  ? B_FILE_LOCKED  // held elsewhere beyond the lock limit
                                                  : StatusOf(dataroot::pg::Why(c, r));
-    Res rb(PQexec(c, "ROLLBACK"));
+    Res rb = dataroot::pg::Query(c, "ROLLBACK");
     return s;
   };
-  Res r(PQexec(c, "BEGIN"));
+  Res r = dataroot::pg::Query(c, "BEGIN");
   if (!dataroot::pg::Ok(r.get())) return StatusOf(dataroot::pg::Why(c, r.get()));
   const size_t slash = rel.rfind('/');
   if (slash != std::string::npos) {
@@ -1614,7 +1626,7 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
       return B_FILE_LOCKED;  // open in another process
     }
     if (kind == 'r') {
-      Res d(PQexec(c, ("DROP TABLE IF EXISTS " + dataroot::pg::TableName(old)).c_str()));
+      Res d = dataroot::pg::Query(c, ("DROP TABLE IF EXISTS " + dataroot::pg::TableName(old)).c_str());
       if (!dataroot::pg::Ok(d.get())) return fail(d.get());
     }
     r = exec("DELETE FROM orv_entry WHERE id = $1", {Int64Param(old)});
@@ -1623,9 +1635,9 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
   r = exec("INSERT INTO orv_entry (path, kind, def) VALUES ($1, 'r', $2) RETURNING id", {rel, DefinitionBytes(def)});
   if (!dataroot::pg::Ok(r.get())) return fail(r.get());
   const std::string table = dataroot::pg::TableName(Int64(r.get(), 0, 0));
-  r.reset(PQexec(c, dataroot::pg::CreateRecordTableSql(table, def.keys.size()).c_str()));
+  r = dataroot::pg::Query(c, dataroot::pg::CreateRecordTableSql(table, def.keys.size()).c_str());
   if (!dataroot::pg::Ok(r.get())) return fail(r.get());
-  r.reset(PQexec(c, "COMMIT"));
+  r = dataroot::pg::Query(c, "COMMIT");
   if (!dataroot::pg::Ok(r.get())) return StatusOf(dataroot::pg::Why(c, r.get()));
   return B_NO_ERROR;
 }
@@ -1775,7 +1787,7 @@ int16_t Finish(const char* sql) {
     // Nothing sent since the BEGIN kept back: no server transaction to end.
     if (!c->unsent) {
       ++e.sent;
-      Res r(PQexec(c->c.get(), sql));
+      Res r = dataroot::pg::Query(c->c.get(), sql);
       ok = dataroot::pg::Ok(r.get());
       if (!ok && status == B_NO_ERROR) status = Failure(*c, r.get());
     }

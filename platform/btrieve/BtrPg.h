@@ -54,6 +54,9 @@ namespace btr {
 // Shared with the local engine (Btrieve.cpp).
 // Stored length of an Insert/Update data length (see StoredLength there).
 int16_t StoredLengthOf(const Definition& d, uint32_t given, int& n);
+// A record written past the engine (the copy's bulk load to a server):
+// counted as a write, answering the failure the tests planned for it.
+int16_t CountedWrite();
 // Fills the Stat area from a definition and its counts (records, then each key's).
 int16_t StatArea(const Definition& d, const std::vector<int64_t>& counts, void* data, uint32_t* len);
 }  // namespace btr

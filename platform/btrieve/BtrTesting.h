@@ -50,8 +50,8 @@ std::vector<int> ServerSessionPids();
 long long ServerStatements();
 
 // Records the copy of a data root (dataroot::CopyDataRoot) writes in one
-// transaction: 1000, or fewer when they are large; 1 commits each record
-// by itself. 0 restores the default.
+// transaction into a folder: 10000, or fewer when they are large; 1
+// commits each record by itself. 0 restores the default.
 void SetCopyBatch(int records);
 
 }  // namespace btr

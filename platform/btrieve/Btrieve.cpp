@@ -1279,6 +1279,11 @@ int WritesCounted() {
   return btrieve::gWrites;
 }
 
+int16_t CountedWrite() {
+  std::lock_guard<std::mutex> lock(btrieve::E().mu);
+  return btrieve::PlannedFailure();
+}
+
 }  // namespace btr
 
 namespace btr {

@@ -63,7 +63,11 @@
 //   A Get Equal with B_MULTIPLE_WAIT_LOCK inside a transaction waits for
 //   another transaction holding the record and keeps it locked, so a record
 //   every save updates (a counter, a total) is updated without conflict;
-//   B_FILE_TURN serializes the transactions that take it on a file.
+//   B_FILE_TURN serializes the transactions that take it on a file. A wait
+//   for a record or a file's turn another transaction holds ends after a
+//   few seconds with B_RECORD_IN_USE; a server that stops answering (a
+//   silent network) answers B_SERVER_UNREACHABLE within seconds too (the
+//   limits: dataroot::pg::Limits).
 #pragma once
 
 #include <cstdint>
@@ -142,8 +146,11 @@ constexpr int16_t B_NO_TRANSACTION = 39;          // End/Abort with no transacti
 constexpr int16_t B_ACCESS_DENIED = 46;           // write on a file the system lets us only read
 constexpr int16_t B_INVALID_KEY_TYPE = 49;        // Create: unknown extended key type
 constexpr int16_t B_FILE_EXISTS = 59;             // Create with key number -1 on an existing file
-constexpr int16_t B_FILE_LOCKED = 85;             // Open/Create: another process has the file open
-constexpr int16_t B_FILE_TABLE_FULL = 86;         // Open: the system has no file descriptor left
+// A server root: another transaction held the record (or the file's turn)
+// beyond the wait limit; a transaction is rolled back whole.
+constexpr int16_t B_RECORD_IN_USE = 84;
+constexpr int16_t B_FILE_LOCKED = 85;      // Open/Create: another process has the file open
+constexpr int16_t B_FILE_TABLE_FULL = 86;  // Open: the system has no file descriptor left
 // Statuses of a data root on a database server.
 constexpr int16_t B_SERVER_UNREACHABLE = 20;  // the server cannot be reached
 constexpr int16_t B_DEADLOCK = 78;            // the server stopped a deadlock: transaction rolled back

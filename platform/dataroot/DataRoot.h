@@ -104,15 +104,21 @@ inline Result RemoveAll(const std::string& p) { return Of(p).RemoveAll(p); }
 inline Result CopyFile(const std::string& from, const std::string& to) { return Of(from).CopyFile(from, to); }
 inline Result CopyFolder(const std::string& from, const std::string& to) { return Of(from).CopyFolder(from, to); }
 
-// Copies a whole data root (every folder, plain file and record file, the
-// records written in transactions of many each, then compared record by
-// record along every key) into another, possibly of the other kind; the
-// target must be empty or absent. Nobody may be working on either
-// meanwhile; it ends with a Reset of the record engine (every record file
-// of the process closed). Reports the first failure in `error` (Italian,
-// for the user); a copy that fails removes what it wrote, or says in
-// `error` that it could not. In the record engine's library.
-Result CopyDataRoot(const std::string& from, const std::string& to, std::string& error);
+// Copies a whole data root (every folder, plain file and record file, then
+// compared record by record along every key) into another, possibly of the
+// other kind: into a server root in one transaction of the server with its
+// bulk path, into a folder in transactions of many records each. The
+// target must be empty or absent, or hold what a copy cut off left there
+// (UnfinishedCopy), which clearUnfinished removes first. Nobody may be
+// working on either meanwhile; it ends with a Reset of the record engine
+// (every record file of the process closed). Reports the first failure in
+// `error` (Italian, for the user, never empty); a copy that fails removes
+// what it wrote, or says in `error` that it could not. In the record
+// engine's library.
+Result CopyDataRoot(const std::string& from, const std::string& to, std::string& error, bool clearUnfinished = false);
+// True when the folder `to` holds what a copy cut off left there (its
+// marker file is there until the copy has been checked).
+bool UnfinishedCopy(const std::string& to);
 
 // Italian text of a result for the user, about path.
 std::string Describe(Result r, const std::string& path);

@@ -199,7 +199,7 @@ class Server final : public DataRoot {
   }
 
   static bool Transaction(PGconn* c, const char* sql) {
-    Res r(PQexec(c, sql));
+    Res r = Query(c, sql);
     return Ok(r.get());
   }
 
@@ -248,7 +248,7 @@ class Server final : public DataRoot {
       Res lock = Exec(c, "SELECT pg_try_advisory_xact_lock($1)", {Int64Param(id)}, true);
       if (!Ok(lock.get())) return Why(c, lock.get());
       if (PQgetvalue(lock.get(), 0, 0)[0] != 't') return Result::Denied;  // open elsewhere
-      Res d(PQexec(c, ("DROP TABLE IF EXISTS " + TableName(id)).c_str()));
+      Res d = Query(c, ("DROP TABLE IF EXISTS " + TableName(id)).c_str());
       if (!Ok(d.get())) return Why(c, d.get());
     }
     Res d = Exec(c, "DELETE FROM orv_entry WHERE id = $1", {Int64Param(id)});
@@ -287,7 +287,7 @@ class Server final : public DataRoot {
       const std::string sql = CreateRecordTableSql(dst, keys) + "INSERT INTO " + dst + " SELECT * FROM " + src +
                               ";SELECT setval(pg_get_serial_sequence('" + dst +
                               "', 'id'), (SELECT coalesce(max(id), 0) + 1 FROM " + dst + "), false)";
-      Res cp(PQexec(c, sql.c_str()));
+      Res cp = Query(c, sql.c_str());
       if (!Ok(cp.get())) return Why(c, cp.get());
     }
     return Result::Ok;
@@ -304,11 +304,12 @@ class Server final : public DataRoot {
       if (why) *why = Result::Failed;
       return nullptr;
     }
+    // A session the server ended, or closed here after a wait that
+    // expired: a new one.
     auto it = conns_.find(root);
     if (it != conns_.end() && !Alive(it->second.get())) {
-      PQreset(it->second.get());
-      if (PQstatus(it->second.get()) != CONNECTION_OK) conns_.erase(it);
-      it = conns_.find(root);
+      conns_.erase(it);
+      it = conns_.end();
     }
     if (it == conns_.end()) {
       Result w;

@@ -4,12 +4,17 @@
 #include <libintl.h>
 #include <endian.h>
 #include <poll.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace dataroot::pg {
 namespace {
@@ -87,27 +92,55 @@ bool Split(const std::string& path, std::string& root, std::string& rel) {
 
 namespace {
 
-constexpr int kConnectSeconds = 10;
+using Clock = std::chrono::steady_clock;
+
+std::mutex gMu;  // the limits, the roots kept quiet and the roots of the connections
+Limits gLimits;
+std::map<std::string, Clock::time_point> gQuietUntil;
+std::map<const PGconn*, std::string> gRootOf;
+
+// Whether root is kept quiet (a wait for it expired or it could not be
+// reached a moment ago).
+bool Quiet(const std::string& root) {
+  std::lock_guard<std::mutex> lock(gMu);
+  auto it = gQuietUntil.find(root);
+  if (it == gQuietUntil.end()) return false;
+  if (Clock::now() < it->second) return true;
+  gQuietUntil.erase(it);
+  return false;
+}
+
+void KeepQuiet(const std::string& root) {
+  std::lock_guard<std::mutex> lock(gMu);
+  gQuietUntil[root] = Clock::now() + std::chrono::milliseconds(gLimits.quiet);
+}
+
+int Left(Clock::time_point deadline) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return ms > 0 ? int(ms) : 0;
+}
 
 // As PQconnectdbParams, but the server's errors come with their SQLSTATE
 // in the message (libpq keeps no other trace of a failed login): a refused
 // login is told by its code whatever language the server writes in. The
 // wait is bounded here, since libpq leaves connect_timeout to the caller
 // of its polling form.
-PGconn* ConnectShowingStates(const char* const* keys, const char* const* values) {
+PGconn* ConnectShowingStates(const char* const* keys, const char* const* values, Clock::time_point deadline,
+                             bool& expired) {
+  expired = false;
   PGconn* c = PQconnectStartParams(keys, values, 1);
   if (!c || PQstatus(c) == CONNECTION_BAD) return c;
   PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kConnectSeconds);
   PostgresPollingStatusType st = PGRES_POLLING_WRITING;
   while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
+    const int left = Left(deadline);
     pollfd p{PQsocket(c), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-    const int n = ::poll(&p, 1, int(left));
+    const int n = left > 0 ? ::poll(&p, 1, left) : 0;
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      expired = n == 0;
+      break;
+    }
     st = PQconnectPoll(c);
   }
   PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
@@ -135,17 +168,72 @@ bool LoginRefused(const std::string& state) {
 
 }  // namespace
 
+const Limits& CurrentLimits() {
+  std::lock_guard<std::mutex> lock(gMu);
+  return gLimits;
+}
+
+void SetLimits(const Limits& limits) {
+  std::lock_guard<std::mutex> lock(gMu);
+  gLimits = limits;
+  gQuietUntil.clear();
+}
+
+void ConnCloser::operator()(PGconn* c) const {
+  if (!c) return;
+  {
+    std::lock_guard<std::mutex> lock(gMu);
+    gRootOf.erase(c);
+  }
+  PQfinish(c);
+}
+
 Conn Connect(const std::string& root, Result& why) {
-  const std::string ssl = SslModeOf(root);
-  const char* keys[] = {"dbname", "sslmode", "application_name", nullptr};
-  const char* values[] = {root.c_str(), ssl.c_str(), "OrviaBtrv", nullptr};
-  Conn c(ConnectShowingStates(keys, values));
-  if (c) PQsetNoticeProcessor(c.get(), IgnoreNotice, nullptr);
-  if (!c || PQstatus(c.get()) != CONNECTION_OK) {
-    why = Why(c.get(), nullptr);
+  if (Quiet(root)) {
+    why = Result::Unreachable;
     return nullptr;
   }
-  Res r(PQexec(c.get(), kSchema));
+  const Limits l = CurrentLimits();
+  const std::string ssl = SslModeOf(root);
+  auto secs = [](int ms) { return std::to_string(std::max(1, (ms + 999) / 1000)); };
+  const std::string idle = secs(l.keepaliveIdle), interval = secs(l.keepaliveInterval),
+                    count = std::to_string(l.keepaliveCount), unacked = std::to_string(l.unacknowledged);
+  // The server's side of the same limits, for this session only.
+  const std::string options = "-c lock_timeout=" + std::to_string(l.lock) +
+                              " -c statement_timeout=" + std::to_string(l.statement) +
+                              " -c idle_in_transaction_session_timeout=" + std::to_string(l.idleInTransaction) +
+                              " -c tcp_keepalives_idle=" + idle + " -c tcp_keepalives_interval=" + interval +
+                              " -c tcp_keepalives_count=" + count + " -c tcp_user_timeout=" + unacked;
+  const char* keys[] = {"dbname",           "sslmode",
+                        "application_name", "keepalives",
+                        "keepalives_idle",  "keepalives_interval",
+                        "keepalives_count", "tcp_user_timeout",
+                        "options",          nullptr};
+  const char* values[] = {root.c_str(),  ssl.c_str(),     "OrviaBtrv",     "1",    idle.c_str(), interval.c_str(),
+                          count.c_str(), unacked.c_str(), options.c_str(), nullptr};
+  // A server with every connection slot taken (many workstations and
+  // their helpers starting at once) is asked again until the limit.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(l.connect);
+  Conn c;
+  for (int pause = 50;; pause = std::min(pause * 2, 500)) {
+    bool expired = false;
+    c.reset(ConnectShowingStates(keys, values, deadline, expired));
+    if (c && PQstatus(c.get()) == CONNECTION_OK) break;
+    why = Why(c.get(), nullptr);
+    // No answer within the limit: kept quiet a moment, so that the calls
+    // that follow do not each wait as long again.
+    if (expired) KeepQuiet(root);
+    const std::string msg = c ? PQerrorMessage(c.get()) : "";
+    if (expired || StateInMessage(msg) != "53300" || Left(deadline) <= pause) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+  }
+  PQsetNoticeProcessor(c.get(), IgnoreNotice, nullptr);
+  PQsetnonblocking(c.get(), 1);
+  {
+    std::lock_guard<std::mutex> lock(gMu);
+    gRootOf[c.get()] = root;
+  }
+  Res r = Query(c.get(), kSchema);
   // Two first connections at once: the other one made the table.
   if (!Ok(r.get()) && State(r.get()) != "23505" && State(r.get()) != "42P07") {
     why = Why(c.get(), r.get());
@@ -153,6 +241,68 @@ Conn Connect(const std::string& root, Result& why) {
   }
   why = Result::Ok;
   return c;
+}
+
+namespace {
+// A wait that expired: the session is closed here (the server sees it end
+// when the network comes back, or ends it by its own limits) and its root
+// kept quiet.
+void Expire(PGconn* c) {
+  ::shutdown(PQsocket(c), SHUT_RDWR);
+  while (PQstatus(c) == CONNECTION_OK && PQconsumeInput(c)) {
+  }
+  std::string root;
+  {
+    std::lock_guard<std::mutex> lock(gMu);
+    auto it = gRootOf.find(c);
+    if (it != gRootOf.end()) root = it->second;
+  }
+  if (!root.empty()) KeepQuiet(root);
+}
+}  // namespace
+
+bool Await(PGconn* c, int ms) {
+  if (ms < 0) ms = CurrentLimits().answer;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (PQstatus(c) != CONNECTION_OK) return true;  // PQgetResult tells the failure at once
+    const int unsent = PQflush(c);
+    if (unsent < 0) return true;
+    if (unsent == 0 && !PQisBusy(c)) return true;
+    const int left = Left(deadline);
+    if (left <= 0) {
+      Expire(c);
+      return false;
+    }
+    pollfd p{PQsocket(c), short(POLLIN | (unsent ? POLLOUT : 0)), 0};
+    const int n = ::poll(&p, 1, left);
+    if (n < 0 && errno != EINTR) return true;
+    if (n > 0 && (p.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(c)) return true;
+  }
+}
+
+Res Next(PGconn* c, int ms) {
+  Await(c, ms);
+  return Res(PQgetResult(c));
+}
+
+Res Gather(PGconn* c, int ms) {
+  Res last;
+  for (;;) {
+    Res r = Next(c, ms);
+    if (!r) break;
+    const ExecStatusType st = PQresultStatus(r.get());
+    const bool stop = st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH;
+    // A failure is kept over what follows it (nothing, in one round trip).
+    if (!last || Ok(last.get())) last = std::move(r);
+    if (stop || PQstatus(c) != CONNECTION_OK) break;
+  }
+  return last;
+}
+
+Res Query(PGconn* c, const char* sql, int ms) {
+  if (!PQsendQuery(c, sql)) return Res(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
+  return Gather(c, ms);
 }
 
 bool Alive(PGconn* c) {
@@ -175,8 +325,10 @@ Res Exec(PGconn* c, const char* sql, const std::vector<std::string>& params, boo
     lengths.push_back(int(p.size()));
     formats.push_back(1);
   }
-  return Res(
-      PQexecParams(c, sql, int(params.size()), nullptr, values.data(), lengths.data(), formats.data(), text ? 0 : 1));
+  if (!PQsendQueryParams(c, sql, int(params.size()), nullptr, values.data(), lengths.data(), formats.data(),
+                         text ? 0 : 1))
+    return Res(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
+  return Gather(c);
 }
 
 bool Ok(const PGresult* r) {
@@ -205,7 +357,9 @@ Result Why(PGconn* c, const PGresult* r) {
   }
   const std::string st = State(r);
   if (st.rfind("28", 0) == 0 || st == "42501") return Result::Denied;
-  if (st.rfind("08", 0) == 0 || st.rfind("57P", 0) == 0) return Result::Unreachable;
+  // A statement the server stopped at its time limit: it is not answering
+  // in time either.
+  if (st.rfind("08", 0) == 0 || st.rfind("57P", 0) == 0 || st == "57014") return Result::Unreachable;
   return Result::Failed;
 }
 
@@ -233,12 +387,17 @@ std::string TableName(int64_t id) { return "orv_r" + std::to_string(id); }
 }  // namespace dataroot::pg
 
 namespace dataroot::pg {
-std::string CreateRecordTableSql(const std::string& table, size_t nKeys) {
+std::string CreateRecordTableSql(const std::string& table, size_t nKeys, bool indexes) {
   std::string sql = "CREATE TABLE " + table +
                     " (id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, ver bigint NOT NULL DEFAULT 1,"
                     " rec bytea NOT NULL";
   for (size_t k = 0; k < nKeys; ++k) sql += ", k" + std::to_string(k) + " bytea";
   sql += ");";
+  return indexes ? sql + CreateRecordIndexSql(table, nKeys) : sql;
+}
+
+std::string CreateRecordIndexSql(const std::string& table, size_t nKeys) {
+  std::string sql;
   for (size_t k = 0; k < nKeys; ++k)
     sql +=
         "CREATE UNIQUE INDEX " + table + "_k" + std::to_string(k) + " ON " + table + " (k" + std::to_string(k) + ");";

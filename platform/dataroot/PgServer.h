@@ -23,15 +23,43 @@ bool Split(const std::string& path, std::string& root, std::string& rel);
 
 // Closes a connection on scope exit.
 struct ConnCloser {
-  void operator()(PGconn* c) const {
-    if (c) PQfinish(c);
-  }
+  void operator()(PGconn* c) const;
 };
 using Conn = std::unique_ptr<PGconn, ConnCloser>;
 
-// Opens a connection to root over TLS (see SslModeOf in PgServer.cpp) and
-// makes sure its tables exist; null with why set (Unreachable, Denied,
-// Failed) when it cannot.
+// How long a connection waits for the server, and how the server waits for
+// it, so that a silent network (a pulled cable, a sleeping laptop, a
+// device that keeps the connection open but forwards nothing) is said
+// within seconds and never holds a window or another workstation for
+// long. Chosen from the waits measured with several clerks at work (saves
+// wait 5-35 ms for one another, the worst 0.4 s; no statement of the
+// program runs 1 s on a working server). Times in milliseconds.
+struct Limits {
+  int connect = 10000;  // to connect and log in
+  // An answer of the server: nothing received for this long is a lost
+  // server (the session is then closed).
+  int answer = 12000;
+  int lock = 5000;                // a wait for a record or file another transaction holds (lock_timeout)
+  int statement = 10000;          // one statement on the server (statement_timeout)
+  int idleInTransaction = 30000;  // the server ends a session silent this long in a transaction
+  // TCP keepalives both ways: probes after 5 s of silence, every 2 s, 3
+  // unanswered end the connection; data sent and not acknowledged for
+  // 10 s ends it too (tcp_user_timeout).
+  int keepaliveIdle = 5000, keepaliveInterval = 2000, keepaliveCount = 3;
+  int unacknowledged = 10000;
+  // After a lost answer or a failed connection, the root is answered as
+  // unreachable at once for this long instead of waiting again on every call.
+  int quiet = 5000;
+};
+// The limits new connections take (tests shorten them; a connection keeps
+// those it was opened with).
+const Limits& CurrentLimits();
+void SetLimits(const Limits& limits);
+
+// Opens a connection to root over TLS (see SslModeOf in PgServer.cpp) with
+// the limits above, in nonblocking mode (the waits below bound every
+// answer), and makes sure its tables exist; null with why set
+// (Unreachable, Denied, Failed) when it cannot.
 Conn Connect(const std::string& root, Result& why);
 
 // True when the connection is still up. A session the server ended while
@@ -47,6 +75,19 @@ struct ResultCloser {
 };
 using Res = std::unique_ptr<PGresult, ResultCloser>;
 
+// Sends what is queued and waits until the next result can be taken
+// without waiting, at most ms (the answer limit when -1). False when the
+// limit passed first: the session is then closed (its next use finds it
+// lost) and its root kept quiet for a while.
+bool Await(PGconn* c, int ms = -1);
+// The next result of a statement sent, waited for as Await does (after an
+// expired wait: the connection's failure); null when there are no more.
+Res Next(PGconn* c, int ms = -1);
+// Every result of what was sent: the last one (a failed one stops it),
+// as PQexec would answer, each waited for as Await does.
+Res Gather(PGconn* c, int ms = -1);
+// A statement (or several, in text) without parameters.
+Res Query(PGconn* c, const char* sql, int ms = -1);
 // A statement with binary parameters; results in binary unless text is set.
 Res Exec(PGconn* c, const char* sql, const std::vector<std::string>& params = {}, bool text = false);
 // True when r ended as a command or with rows.
@@ -68,7 +109,9 @@ std::string TableName(int64_t id);
 
 namespace dataroot::pg {
 // Statements creating the table of a record file with nKeys key columns
-// (k0, k1, ...), each with a unique index; its rows are id, ver (raised by
-// every change), rec (the record bytes) and the encoded keys.
-std::string CreateRecordTableSql(const std::string& table, size_t nKeys);
+// (k0, k1, ...), each with a unique index (indexes false: made later by
+// CreateRecordIndexSql, after a bulk load); its rows are id, ver (raised
+// by every change), rec (the record bytes) and the encoded keys.
+std::string CreateRecordTableSql(const std::string& table, size_t nKeys, bool indexes = true);
+std::string CreateRecordIndexSql(const std::string& table, size_t nKeys);
 }  // namespace dataroot::pg

@@ -47,7 +47,7 @@ std::string TemplateRoot() {
 std::string ServerTemplate(const std::string& source, std::string& error) {
   static std::string root;
   if (root.empty()) {
-    const std::string fresh = pgtest::FreshRoot();
+    const std::string fresh = pgtest::FreshRoot(&error);
     if (fresh.empty()) return std::string();
     if (dataroot::CopyDataRoot(source, fresh, error) != dataroot::Result::Ok) return std::string();
     root = fresh;
@@ -68,8 +68,8 @@ void DataFixture::SetUp() {
     std::string error;
     const std::string company = ServerTemplate(source, error);
     ASSERT_FALSE(company.empty()) << "no company on the test server: " << error;
-    const std::string root = pgtest::FreshRoot();
-    ASSERT_FALSE(root.empty()) << "no folder on the test server";
+    const std::string root = pgtest::FreshRoot(&error);
+    ASSERT_FALSE(root.empty()) << "no folder on the test server: " << error;
     // Into the fresh folder's place: the copy makes its target.
     ASSERT_EQ(dataroot::RemoveAll(root), dataroot::Result::Ok);
     ASSERT_EQ(dataroot::CopyFolder(company, root), dataroot::Result::Ok);

@@ -92,13 +92,17 @@ inline std::string ServerCertificate() {
   return dir.empty() ? "" : dir + "/server.crt";
 }
 
-// A fresh, empty folder of the test database ("" when there is no server).
-inline std::string FreshRoot() {
-  const std::string& base = Address();
+// A fresh, empty folder of the test database ("" when there is no server
+// or it cannot be made, with the reason in why).
+inline std::string FreshRoot(std::string* why = nullptr) {
+  const std::string& base = Address(why);
   if (base.empty()) return "";
   static int n = 0;
   const std::string root = dataroot::Join(base, "t" + std::to_string(getpid()) + "_" + std::to_string(++n));
-  return dataroot::MakeFolder(root) == dataroot::Result::Ok ? root : "";
+  const dataroot::Result made = dataroot::MakeFolder(root);
+  if (made == dataroot::Result::Ok) return root;
+  if (why) *why = dataroot::Describe(made, root);
+  return "";
 }
 
 // Ends the server sessions with these process ids and waits until their

@@ -604,7 +604,8 @@ TEST_F(BtFileTest, WriteTheSystemRefusesIsAlsoSaidInPlainWords) {
 
 // A record another workstation changed is named as the program's hook
 // names it, from the record the Update carried or, for a Delete, the one
-// read last in the transaction; the archive without a hook. A server gone
+// read last in the transaction; the archive without a hook; so is one
+// another workstation held beyond the wait limit. A server gone
 // away during a write is said in plain words only, with the file's name.
 TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
   tag_BTRVFilePrm prm;
@@ -636,6 +637,12 @@ TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
        "Nel frattempo un'altra postazione ha modificato il record AAAA di Caffè: la cancellazione non è stata "
        "eseguita." +
            rileggi},
+      {B_RECORD_IN_USE, kUpdate, true,
+       "Un'altra postazione sta usando il record BBBB di Caffè: dopo alcuni secondi di attesa l'operazione è "
+       "stata annullata.\nRiprovare tra poco."},
+      {B_RECORD_IN_USE, kDelete, false,
+       "Un'altra postazione sta usando un record dell'archivio \"" + file +
+           "\": dopo alcuni secondi di attesa l'operazione è stata annullata.\nRiprovare tra poco."},
       {B_SERVER_UNREACHABLE, kInsert, true,
        "Il server dei dati non risponde: l'operazione sul file\n" + file +
            "\npotrebbe non essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
@@ -677,7 +684,7 @@ TEST_F(BtFileTest, ServerStatusesInsideATransactionAreSaidOnceInPlainWords) {
   tag_BTRVFilePrm prm;
   MakeSample(prm);
   Rec r(9, "ZZZZ", "a", "b", "k9");
-  for (int status : {B_SERVER_UNREACHABLE, B_CONFLICT, B_DEADLOCK}) {
+  for (int status : {B_SERVER_UNREACHABLE, B_CONFLICT, B_DEADLOCK, B_RECORD_IN_USE}) {
     SCOPED_TRACE(status);
     ScopedScriptedMessageBox box;
     box.Answer(win::IDOK);

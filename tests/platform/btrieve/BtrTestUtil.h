@@ -41,8 +41,7 @@ struct TestRoot {
       root = path.string();
       return;
     }
-    root = pgtest::FreshRoot();
-    if (root.empty()) pgtest::Address(&skip);
+    root = pgtest::FreshRoot(&skip);
     if (root.empty() && skip.empty()) skip = "no folder could be made on the test server";
   }
   std::string operator/(const std::string& name) const { return dataroot::Join(root, name); }

@@ -2,6 +2,7 @@
 // rename, remove and copy of a folder with its record files.
 #include "BtrTestUtil.h"
 #include "BtrTesting.h"
+#include "PgServer.h"
 
 using namespace bt;
 using dataroot::Result;
@@ -245,6 +246,95 @@ TEST(CopyDataRootTest, InBatchesWholeOrNothing) {
   btr::SetCopyBatch(0);
   same(local.root);
   same(there);
+}
+
+// A key value twice in the source (a table of the server changed behind
+// the engine's back) is named by the copy's file, key and value, into
+// either kind of root, and nothing of the copy stays; a server lost during
+// a copy is said as such; what a copy cut off left is cleared only when
+// asked, and never data that is not such a copy.
+TEST(CopyDataRootTest, FailuresAreSaidInPlainWords) {
+  TestRoot server, local;
+  server.Init(Backend::Server);
+  if (!server.skip.empty()) PGTEST_SKIP(server.skip);
+  local.Init(Backend::Local);
+  const std::string src = server / "origine";
+  ASSERT_EQ(dataroot::MakeFolder(src + "/ALFA"), Result::Ok);
+  File f(src + "/ALFA/Ana_Cli.Btr");
+  Def d(30, 2);
+  d.Seg(1, 4, I);
+  d.Seg(5, 12, S);
+  Fill(f, d, 5, [](int32_t i) {
+    std::vector<uint8_t> r(30, 0);
+    Put32(r, 0, i);
+    PutS(r, 4, "Caff\xE8 " + std::to_string(i));
+    return r;
+  });
+  ASSERT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
+  {
+    std::string root, rel;
+    ASSERT_TRUE(dataroot::pg::Split(f.name, root, rel));
+    dataroot::Result why;
+    dataroot::pg::Conn c = dataroot::pg::Connect(root, why);
+    ASSERT_TRUE(c);
+    dataroot::pg::Res e = dataroot::pg::Exec(c.get(), "SELECT id FROM orv_entry WHERE path = $1", {rel});
+    ASSERT_EQ(PQntuples(e.get()), 1);
+    const std::string t = dataroot::pg::TableName(dataroot::pg::Int64(e.get(), 0, 0));
+    // Record 2 takes record 1's name.
+    const std::string forge =
+        "DROP INDEX " + t + "_k1; UPDATE " + t + " SET rec = overlay(rec placing (SELECT substr(rec, 5, 12) FROM " + t +
+        " WHERE id = (SELECT min(id) FROM " + t + ")) from 5), k1 = (SELECT k1 FROM " + t +
+        " WHERE id = (SELECT min(id) FROM " + t + ")) WHERE id = (SELECT min(id) + 1 FROM " + t + ")";
+    dataroot::pg::Res r = dataroot::pg::Query(c.get(), forge.c_str());
+    ASSERT_TRUE(dataroot::pg::Ok(r.get())) << PQresultErrorMessage(r.get());
+  }
+  std::string error;
+  for (const std::string& to : {server / "copia", local / "copia"}) {
+    SCOPED_TRACE(to);
+    EXPECT_EQ(dataroot::CopyDataRoot(src, to, error), Result::Failed);
+    EXPECT_EQ(error, "Copia non riuscita: nel file\n" + to +
+                         "/ALFA/Ana_Cli.Btr\nla chiave 1 con il valore \"Caff\xE8 1\" \xE8 di pi\xF9 record.");
+    EXPECT_FALSE(dataroot::Exists(to));
+  }
+
+  // Planned losses of the server at the first record written.
+  const std::string good = local / "buona";
+  ASSERT_EQ(dataroot::MakeFolder(good), Result::Ok);
+  File g(good + "/Ana_Mag.Btr");
+  Def dm(20, 1);
+  dm.Seg(1, 4, I);
+  Fill(g, dm, 3, [](int32_t i) {
+    std::vector<uint8_t> r(20, 0);
+    Put32(r, 0, i);
+    return r;
+  });
+  btr::FailWriteAt(1, B_SERVER_UNREACHABLE);
+  EXPECT_EQ(dataroot::CopyDataRoot(good, server / "persa", error), Result::Failed);
+  btr::CountWrites();
+  EXPECT_EQ(error,
+            "Il server dei dati non risponde: la copia si \xE8 interrotta (" + server / "persa/Ana_Mag.Btr" + ").");
+
+  // What a cut copy left (its marker) in either kind of root.
+  for (const std::string& to : {server / "interrotta", local / "interrotta"}) {
+    SCOPED_TRACE(to);
+    ASSERT_EQ(dataroot::MakeFolder(to), Result::Ok);
+    ASSERT_EQ(dataroot::WriteFile(dataroot::Join(to, "Utenti.ini"), "x"), Result::Ok);
+    EXPECT_FALSE(dataroot::UnfinishedCopy(to));
+    EXPECT_EQ(dataroot::CopyDataRoot(good, to, error), Result::Exists);
+    EXPECT_EQ(error, "La destinazione deve essere vuota: " + to);
+    EXPECT_EQ(dataroot::CopyDataRoot(good, to, error, true), Result::Exists) << "not a copy: never cleared";
+    ASSERT_EQ(dataroot::WriteFile(dataroot::Join(to, "OrviaBtrv-copia-incompleta"), ""), Result::Ok);
+    EXPECT_TRUE(dataroot::UnfinishedCopy(to));
+    EXPECT_EQ(dataroot::CopyDataRoot(good, to, error), Result::Exists);
+    EXPECT_EQ(error, "La destinazione contiene una copia interrotta, da eliminare prima di copiare di nuovo: " + to);
+    ASSERT_EQ(dataroot::CopyDataRoot(good, to, error, true), Result::Ok) << error;
+    EXPECT_FALSE(dataroot::UnfinishedCopy(to));
+    std::vector<dataroot::Entry> entries;
+    ASSERT_EQ(dataroot::List(to, entries), Result::Ok);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Ana_Mag.Btr");
+    EXPECT_EQ(Records(dataroot::Join(to, "Ana_Mag.Btr"), 1), Records(g.name, 1));
+  }
 }
 
 }  // namespace

@@ -713,7 +713,8 @@ pid_t Waiter(const std::string& name, int out, Take take) {
     if (g.Open() != B_NO_ERROR || g.Get(B_GET_EQUAL, r, 0) != B_NO_ERROR) return 1;
     const int pid = btr::ServerSessionPids().at(0);
     if (write(out, &pid, sizeof pid) != sizeof pid) return 2;
-    if (Tx(B_BEGIN_TRAN + B_CONCURRENT) != B_NO_ERROR || take(g) != B_NO_ERROR) return 3;
+    if (Tx(B_BEGIN_TRAN + B_CONCURRENT) != B_NO_ERROR) return 3;
+    if (int16_t st = take(g); st != B_NO_ERROR) return 100 + st;
     int32_t no = 1;
     g.SetKey(&no, 4);
     if (g.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, r, 0) != B_NO_ERROR) return 4;
