@@ -121,8 +121,6 @@ void CCommonDocumenti::RipartisciRate(const tag_PGM* pgm, double imponibile, dou
   if (primoIva >= 0) quoteIva[primoIva] = clean(quoteIva[primoIva] + clean(restoIva));
 }
 
-double CCommonDocumenti::ImportoScadenza(const tag_SCL& s) { return orv::scadenze::DaPagareScadenza(s); }
-
 double CCommonDocumenti::CalcSpeseIncasso(double imponibile, double iva, double* speseRate, const char* pagamento,
                                           int addebita, int* esito) {
   if (esito) *esito = 1;

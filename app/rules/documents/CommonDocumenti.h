@@ -49,8 +49,6 @@ class CCommonDocumenti : public CCommonMagazzino, public DestinoAvvisi {
   // the rests go to the first instalment with a percentage.
   void RipartisciRate(const tag_PGM* pgm, double imponibile, double iva, double quoteImp[12], double quoteIva[12],
                       int pulisciResti = 1);
-  // orv::scadenze::DaPagareScadenza (DaPagare.h), for older callers.
-  static double ImportoScadenza(const tag_SCL& s);
 
   // Document numbers with a series.
   int32_t CodificaNumSerie(int32_t numero, const char* serie);
