@@ -318,8 +318,7 @@ struct CorsaFatture {
     while (status == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero() &&
            s.Cliente() == f.Cliente()) {
       out.push_back(s);
-      daPostare.push_back(riba && s.TipoPagamento() == PGM_RICEVUTA_BANCARIA &&
-                          orv::scadenze::DaPagareScadenza(s) > 0);
+      daPostare.push_back(riba && s.TipoPagamento() == PGM_RICEVUTA_BANCARIA && orv::scadenze::DaPagareScadenza(s) > 0);
       status = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "SCA");
     }
     return status == 0 || status == B_END_OF_FILE ? 0 : status;
