@@ -248,25 +248,7 @@ struct CorsaFatture {
     t.SetTipoMovimento(static_cast<int16_t>(cc.GetTipoMovimento(&ctx.causaleEffetti)));
     t.SetCausale(Campo(ctx.causaleEffetti.CodicePtr(), ctx.causaleEffetti.kCodiceWidth));
     std::memcpy(t.FlagsCausalePtr(), ctx.causaleEffetti.FlagsCausalePtr(), ctx.causaleEffetti.kFlagsCausaleWidth);
-    // Every VAT datum of the row cleared: the causal and its percentages.
-    t.SetCausaleIVA("");
-    t.SetAliquotaCausale(0);
-    t.SetEsenzione(0);
-    t.SetGruppo(0);
-    t.SetAllegati(0);
-    t.SetPlafond(0);
-    t.SetSospensione(0);
-    t.SetIntracomunitari(0);
-    t.SetVentilazione(0);
-    t.SetIndetraibile(0);
-    t.SetScorporo(0);
-    t.SetRottamazione(0);
-    t.SetPrestazioniIntra(0);
-    t.SetNonImponibile(0);
-    t.SetFuoriCampoIVA(0);
-    t.SetReverseCharge(0);
-    t.SetSplitPayment(0);
-    t.SetAliquotaIVA(0);
+    t = orv::vat::SenzaDatiIVA(t);
     t.SetNumero(0);
     t.SetRiga(0);
     t.SetRiferimentoVendite(0);

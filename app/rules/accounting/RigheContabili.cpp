@@ -31,32 +31,6 @@ tag_MovCon Riga(const tag_MovCon& base, int16_t tipo, char da, int32_t conto, in
   return r;
 }
 
-// The template without any VAT datum: the customer's or supplier's row and
-// its balancing row of an invoice with several contra lines carry none,
-// whatever row the template was (the entry page's header is the first
-// stored row, a VAT row).
-tag_MovCon SenzaDatiIVA(tag_MovCon t) {
-  t.SetCausaleIVA("");
-  t.SetAliquotaIVA(0);
-  t.SetAliquotaCausale(0);
-  t.SetEsenzione(0);
-  t.SetGruppo(0);
-  t.SetAllegati(0);
-  t.SetPlafond(0);
-  t.SetSospensione(0);
-  t.SetIntracomunitari(0);
-  t.SetVentilazione(0);
-  t.SetIndetraibile(0);
-  t.SetScorporo(0);
-  t.SetRottamazione(0);
-  t.SetPrestazioniIntra(0);
-  t.SetNonImponibile(0);
-  t.SetFuoriCampoIVA(0);
-  t.SetReverseCharge(0);
-  t.SetSplitPayment(0);
-  return t;
-}
-
 // The VAT of each line as its element gives it: the lines of one causal
 // code share the element's VAT (the last line takes the rest), and the
 // non-deductible share of the element is split the same way.
@@ -264,7 +238,7 @@ int CCommonContabilita::GeneraRigheContropartite(const tag_MovCon* modello, cons
 
   // A copy of the template with a line's texts and VAT causal only.
   auto dallaRiga = [&](const tag_CPar& l) {
-    tag_MovCon b = SenzaDatiIVA(*modello);
+    tag_MovCon b = orv::vat::SenzaDatiIVA(*modello);
     CopyTesti(b, l.DocumentoPtr(), l.DescrizionePtr());
     SetCausaleIVARigaPar(&b, &l);
     return b;
@@ -307,7 +281,7 @@ int CCommonContabilita::GeneraRigheContropartite(const tag_MovCon* modello, cons
       splitPayment(b, l);
       return 1;
     }
-    const tag_MovCon b = conImporti(SenzaDatiIVA(*modello), imponibile, iva);
+    const tag_MovCon b = conImporti(orv::vat::SenzaDatiIVA(*modello), imponibile, iva);
     righe.push_back(Riga(b, MCO_FATTURA_EMESSA, 'D', c, 0, totale, 0.0, f));
     righe.push_back(Riga(b, MCO_FATTURA_EMESSA, 'A', 0, c, totale, 0.0, 0));
     for (const tag_CPar& l : contropartite) {
@@ -330,7 +304,7 @@ int CCommonContabilita::GeneraRigheContropartite(const tag_MovCon* modello, cons
     extraAcquisti(b, l);
     return 1;
   }
-  const tag_MovCon b = conImporti(SenzaDatiIVA(*modello), imponibile, iva);
+  const tag_MovCon b = conImporti(orv::vat::SenzaDatiIVA(*modello), imponibile, iva);
   righe.push_back(Riga(b, MCO_FATTURA_RICEVUTA, 'A', c, 0, 0.0, totale, f));
   righe.push_back(Riga(b, MCO_FATTURA_RICEVUTA, 'D', 0, c, 0.0, totale, f));
   for (const tag_CPar& l : contropartite) {

@@ -73,4 +73,26 @@ ClasseImporto Classe(const tag_MovCon& r) {
   return RigaSpeseIncasso(r) ? ClasseImporto::Escluso : ClasseImporto::Imponibile;
 }
 
+tag_MovCon SenzaDatiIVA(tag_MovCon t) {
+  t.SetCausaleIVA("");
+  t.SetAliquotaIVA(0);
+  t.SetAliquotaCausale(0);
+  t.SetEsenzione(0);
+  t.SetGruppo(0);
+  t.SetAllegati(0);
+  t.SetPlafond(0);
+  t.SetSospensione(0);
+  t.SetIntracomunitari(0);
+  t.SetVentilazione(0);
+  t.SetIndetraibile(0);
+  t.SetScorporo(0);
+  t.SetRottamazione(0);
+  t.SetPrestazioniIntra(0);
+  t.SetNonImponibile(0);
+  t.SetFuoriCampoIVA(0);
+  t.SetReverseCharge(0);
+  t.SetSplitPayment(0);
+  return t;
+}
+
 }  // namespace orv::vat

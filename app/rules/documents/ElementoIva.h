@@ -67,4 +67,9 @@ bool RigaSpeseIncasso(const tag_MovCon& r);
 enum class ClasseImporto { Imponibile, Esente, NonImponibile, FuoriCampo, Escluso };
 ClasseImporto Classe(const tag_MovCon& r);
 
+// A movement row's template without any VAT datum (causal, rate,
+// exemption and every VAT flag cleared): the customer's or supplier's row
+// and its balancing row of an invoice, a bank-receipt movement.
+tag_MovCon SenzaDatiIVA(tag_MovCon t);
+
 }  // namespace orv::vat

@@ -281,7 +281,9 @@ TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
   ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
   for (const tag_MovCon& r : righe)
-    if (r.Conto() == kIVAVendite) EXPECT_NE(r.ImportoAvere(), 0.0) << "riga " << r.Riga();
+    if (r.Conto() == kIVAVendite) {
+      EXPECT_NE(r.ImportoAvere(), 0.0) << "riga " << r.Riga();
+    }
 
   StampanteDiProva stampante;
   CStampaRegistriIVA d;
