@@ -5,7 +5,8 @@
 // account, when every invoice (with lines, of this year: an earlier year's
 // is in that year's ledger) and payment of it is posted and every row of
 // its account comes from them. A bank-receipt invoice is paid by its
-// receipts, what it asks, and its payments and returns on top, as the
+// receipts (its bank-receipt due dates that ask something: a credit
+// note's are settled directly) and its payments and returns on top, as the
 // ledger moves them (the stored paid amount says the same unless a payment
 // came before a return). Per supplier with due dates: what its due
 // dates ask less what was paid to it outside its purchase movements equals
@@ -20,6 +21,7 @@
 
 #include "Btrieve.h"
 #include "CheckRecords.h"
+#include "DaPagare.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
@@ -98,6 +100,14 @@ void CheckResidui(Problems& out) {
     checker::ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) {
       pagamenti[{p.DataFattura(), p.NumeroFattura()}] += p.Importo();
     });
+    // What the bank collects: the bank-receipt due dates that ask something
+    // (a credit note's instalments are settled directly).
+    std::map<Fattura, double> ricevute;
+    checker::ForEach<tag_SCL>(PB_SCL, [&](const tag_SCL& s) {
+      const double chiede = orv::scadenze::DaPagareScadenza(s);
+      if (s.TipoPagamento() == PGM_RICEVUTA_BANCARIA && chiede > 0)
+        ricevute[{s.DataFattura(), s.NumeroFattura()}] += chiede;
+    });
     checker::ForEach<tag_FDV>(PB_FDV, [&](const tag_FDV& f) {
       if (f.Flags() & FDV_BUONO_CONSEGNA) return;
       Cliente& c = clienti[f.Cliente()];
@@ -112,7 +122,7 @@ void CheckResidui(Problems& out) {
       std::memcpy(key, f.PagamentoPtr(), 16);
       const bool riba =
           gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, 1) == 0 && pgm.Tipo() == PGM_RICEVUTA_BANCARIA;
-      c.pagato += riba ? chiesto + pagamenti[{f.Data(), f.Numero()}] : f.Pagato();
+      c.pagato += riba ? ricevute[{f.Data(), f.Numero()}] + pagamenti[{f.Data(), f.Numero()}] : f.Pagato();
       c.fatture.insert({f.Data(), f.Numero()});
     });
     std::map<Fattura, int32_t> clienteDi;
