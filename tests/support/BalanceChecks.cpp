@@ -21,7 +21,6 @@
 
 #include "Btrieve.h"
 #include "CheckRecords.h"
-#include "DaPagare.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
@@ -104,8 +103,8 @@ void CheckResidui(Problems& out) {
     // (a credit note's instalments are settled directly).
     std::map<Fattura, double> ricevute;
     checker::ForEach<tag_SCL>(PB_SCL, [&](const tag_SCL& s) {
-      const double chiede = orv::scadenze::DaPagareScadenza(s);
-      if (s.TipoPagamento() == PGM_RICEVUTA_BANCARIA && chiede > 0)
+      const double chiede = s.Imponibile() + s.IVA() + s.SpeseIncasso();
+      if (s.TipoPagamento() == PGM_RICEVUTA_BANCARIA && chiede > 0.005)
         ricevute[{s.DataFattura(), s.NumeroFattura()}] += chiede;
     });
     checker::ForEach<tag_FDV>(PB_FDV, [&](const tag_FDV& f) {
