@@ -38,6 +38,11 @@ class CEditMovimentoContabile : public win::CDialog, public IFrameMovimento {
   int32_t m_nUltimoMemorizzato = 0;  // the movement the last save stored (0 none)
 
   bool OnInitDialog() override;
+  // Not the edits' shared flow (CChangeEditDlg): the pages save the
+  // movement themselves ("Memorizza"), so the frame holds no change to
+  // save. OK closes, in delete mode after "Confermi la cancellazione ?" and
+  // the delete; Esci asks only whether to drop a movement a page is
+  // entering, in its own words.
   void OnOK() override;
   void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;

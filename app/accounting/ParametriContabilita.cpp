@@ -67,6 +67,7 @@ constexpr void (tag_TabC1::*kScriviIntervalli[8])(int32_t) = {
 }  // namespace
 
 CParametriContabilita::CParametriContabilita(QWidget* parent) : CChangeEditDlg(parent) {
+  m_Policy = EditPolicy::SaveOnOk();
   setWindowTitle(QString::fromUtf8("Parametri di Contabilità"));
   auto* grid = new QGridLayout(this);
   int row = 0;

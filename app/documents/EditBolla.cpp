@@ -32,9 +32,9 @@ using orv::documents::F;
 
 template <class Lato>
 CEditBolla<Lato>::CEditBolla(QWidget* parent) : CChangeEditDlg(parent) {
-  // OK asks before it saves; Esci on a change goes through OK.
-  m_Policy.askSaveOnOk = true;
-  m_Policy.escThroughOk = true;
+  // OK asks before it saves; Esci on a change goes through OK; a note
+  // without lines (the sales side's check) asks whether to leave.
+  m_Policy = EditPolicy::DocumentHeader();
   constexpr VociEditBolla v = Lato::kVoci;
   constexpr TestiEditBolla t = Lato::kTesti;
   m_pOuter = new QVBoxLayout(this);

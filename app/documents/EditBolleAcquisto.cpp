@@ -42,7 +42,7 @@ int32_t AnagraficaBolla(const tag_BDA& testata) { return testata.Fornitore(); }
 void SetAnagraficaBolla(tag_BDA* testata, int32_t numero) { testata->SetFornitore(numero); }
 
 CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : CEditBolla(parent) {
-  m_Policy.deleteRefused = DeleteRefused::EndCancel;
+  m_Policy = EditPolicy::DocumentHeader().With(DeleteRefused::EndCancel);
   m_pFiliale->setEnabled(false);
   m_pGriglia->addWidget(new QLabel("Tipo Rag.", this), 6, 0);
   m_pRaggruppamento = new QComboBox(this);

@@ -373,10 +373,9 @@ void CEditBolleVendita::StampaBolla() {
 }
 
 bool CEditBolleVendita::Check() {
-  // A note without lines is not kept: leave, or stay and add one.
-  if (ConAvvisi<CCommonBDV>().CheckPresenzaDettagliInRecBDV(&m_Testata)) return true;
-  if (AskExitDialog() == win::IDYES) Discard();
-  return false;
+  // A note without lines is not kept: the flow asks to leave, or stay and
+  // add one.
+  return ConAvvisi<CCommonBDV>().CheckPresenzaDettagliInRecBDV(&m_Testata) != 0;
 }
 
 bool CEditBolleVendita::Delete() {

@@ -143,11 +143,12 @@ void RiallineaTotali(tag_OFO*, tag_OFO*) {}
 template <class TTestata, class TDettagli>
 CEditOrdine<TTestata, TDettagli>::CEditOrdine(QWidget* parent) : CEditTestataOrdine(parent) {
   constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
-  // OK asks before it saves; Esci on a change goes through OK.
-  m_Policy.askSaveOnOk = true;
-  m_Policy.escThroughOk = true;
-  m_Policy.okUnchangedEnds = lato.okSenzaVariazioniChiude;
-  m_Policy.noEndsOk = lato.esitoSenzaMemorizzare == win::IDOK;
+  // OK asks before it saves; Esci on a change goes through OK; an order
+  // without lines asks whether to leave. OK on no change and No at the
+  // save question end as the side has them.
+  m_Policy = EditPolicy::DocumentHeader()
+                 .With(lato.okSenzaVariazioniChiude ? OkUnchanged::Close : OkUnchanged::Stay)
+                 .With(lato.esitoSenzaMemorizzare == win::IDOK ? NoAtSave::EndOk : NoAtSave::Leave);
   m_Testata.Clear();
   m_TestataSalvata.Clear();
 }
@@ -485,10 +486,9 @@ bool CEditOrdine<TTestata, TDettagli>::RefreshChange() {
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::Check() {
-  // An order without lines is not kept: leave, or stay and add one.
-  if (edit_ordine::ConDettagli(&m_TestataSalvata)) return true;
-  if (AskExitDialog() == win::IDYES) Discard();
-  return false;
+  // An order without lines is not kept: the flow asks to leave, or stay
+  // and add one.
+  return edit_ordine::ConDettagli(&m_TestataSalvata);
 }
 
 template <class TTestata, class TDettagli>
@@ -504,6 +504,9 @@ void CEditOrdine<TTestata, TDettagli>::Finish() {
   EndDialog(win::IDOK);
 }
 
+// Not a choice of the flow: the stored totals come back into the header
+// before Esci's flow reads the change, but not before OK's, which stores
+// the header as it stands.
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnCancel() {
   if (m_nModo == EDIT_MODIFICA) edit_ordine::RiallineaTotali(&m_Testata, &m_TestataSalvata);

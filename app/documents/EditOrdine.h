@@ -44,7 +44,7 @@ class CEditOrdine : public CEditTestataOrdine {
   bool Save() override { return m_nModo != EDIT_MODIFICA || MemorizzaTestata(); }
   // The header read again, the columns' widths kept, before OK or Esci acts.
   bool RefreshChange() override;
-  // A changed order without lines asks whether to leave.
+  // A changed order without lines is refused (the flow asks whether to leave).
   bool Check() override;
   bool Delete() override;
   // Saved (or OK on no change): the header back into the caller's buffer.

@@ -20,8 +20,7 @@ const char* const kNonCancellato = "Attenzione!\nIl dettaglio non è stato cance
 }  // namespace
 
 CEditRigaDocumento::CEditRigaDocumento(QWidget* parent) : CChangeEditDlg(parent) {
-  m_Policy.askSaveOnOk = true;
-  m_Policy.noEndsOk = true;
+  m_Policy = EditPolicy::DocumentLine();
 }
 
 bool CEditRigaDocumento::Save() {

@@ -64,6 +64,7 @@ constexpr int kLarghezza = 255;
 
 CParametriMail::CParametriMail(const char* caption, const char* codice, const char* titoloCartella, QWidget* parent)
     : CChangeEditDlg(parent), m_strCodice(codice), m_strTitoloCartella(titoloCartella) {
+  m_Policy = EditPolicy::SaveOnOk();
   setWindowTitle(QString::fromUtf8(caption));
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();

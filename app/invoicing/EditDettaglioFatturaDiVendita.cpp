@@ -28,8 +28,7 @@
 #include "ZEFMath.h"
 
 CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) : CChangeEditDlg(parent) {
-  m_Policy.askSaveOnOk = true;
-  m_Policy.noEndsOk = true;
+  m_Policy = EditPolicy::DocumentLine();
   auto* grid = new QGridLayout(this);
   orv::ui::CRighe righe(this, grid);
   const std::string data = "Date DD MM YYYY", intero = "Integer", perc = "Real 2";

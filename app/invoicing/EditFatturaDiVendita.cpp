@@ -50,9 +50,10 @@ bool HaDettagli(const tag_FDV& t) { return PresenzaRigheDocumento<tag_DFV>(PB_DF
 }  // namespace
 
 CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : CChangeEditDlg(parent) {
-  // OK asks before it saves; Esci on a change goes through OK.
-  m_Policy.askSaveOnOk = true;
-  m_Policy.escThroughOk = true;
+  // OK asks before it saves; Esci on a change goes through OK; a document
+  // without lines asks whether to leave; No at the save question ends as
+  // after OK (through Unsaved, which closes by Esci).
+  m_Policy = EditPolicy::DocumentHeader().With(NoAtSave::EndOk);
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
@@ -595,10 +596,9 @@ bool CEditFatturaDiVendita::RefreshChange() {
 }
 
 bool CEditFatturaDiVendita::Check() {
-  // A new document or one without lines is not kept: leave, or stay.
-  if (m_nModo != EDIT_INSERIMENTO && HaDettagli(m_TestataSalvata)) return true;
-  if (AskExitDialog() == win::IDYES) Discard();
-  return false;
+  // A new document or one without lines is not kept: the flow asks to
+  // leave, or stay.
+  return m_nModo != EDIT_INSERIMENTO && HaDettagli(m_TestataSalvata);
 }
 
 // A deletion that could not be committed leaves the dialog open.

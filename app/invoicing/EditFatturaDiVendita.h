@@ -67,7 +67,7 @@ class CEditFatturaDiVendita : public CChangeEditDlg {
   bool Save() override { return MemorizzaTestata() != 0; }
   // The header read again before OK or Esci acts.
   bool RefreshChange() override;
-  // A new document or one without lines asks whether to leave.
+  // A new document or one without lines is refused (the flow asks whether to leave).
   bool Check() override;
   bool Delete() override;
   // Every end saves the columns' widths; after OK the saved header goes

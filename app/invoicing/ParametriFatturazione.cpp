@@ -114,7 +114,7 @@ const char* const kRaggruppamenti[6] = {"0 - Normale (senza raggruppamento)",
 }  // namespace
 
 CParametriFatturazione::CParametriFatturazione(QWidget* parent) : CChangeEditDlg(parent) {
-  m_Policy.askSaveOnOk = true;
+  m_Policy = EditPolicy::AskOnOk();
   setWindowTitle("Parametri di fatturazione");
   auto* grid = new QGridLayout(this);
   int row = 0;

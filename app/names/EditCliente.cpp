@@ -75,6 +75,8 @@ orv::ui::EditDecl EditCliFor(bool cliente) {
   }
   // Reads and writes go through the multi-file saves of the dialog.
   d.ops.get = orv::ui::OnBytes<tag_RecAna>([](tag_RecAna* r) { return gCommonRecord.GetRecordAnagrafica(r, 0); });
+  // A name refused at the delete closes as after OK.
+  d.policy = EditPolicy::SaveOnOk();
   return d;
 }
 
@@ -278,16 +280,8 @@ bool CEditCliFor::DeleteRecord() {
   return orv::names::CancellaCliFor(&r) != 0;
 }
 
-void CEditCliFor::OnOK() {
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    // A name that may not go is kept: the check has said why.
-    if (!orv::names::CliForCancellabile(m_bCliente, Ana()->Numero())) {
-      Finish();
-      return;
-    }
-  }
-  CTableEditDlg::OnOK();
-}
+// A name that may not go is kept: the check has said why.
+bool CEditCliFor::CanDelete() { return orv::names::CliForCancellabile(m_bCliente, Ana()->Numero()); }
 
 void CEditCliFor::SetFieldsReadOnly() {
   CTableEditDlg::SetFieldsReadOnly();

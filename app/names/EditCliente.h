@@ -31,7 +31,6 @@ class CEditCliFor : public CTableEditDlg {
   void SetNumero(int32_t numero) { m_nNumero = numero; }
 
   bool OnInitDialog() override;
-  void OnOK() override;
   void DoDataExchange(win::CDataExchange* pDX) override;
 
   // Insert only: the first free number from the one typed (or the first
@@ -87,6 +86,9 @@ class CEditCliFor : public CTableEditDlg {
   bool InsertRecord() override;
   bool UpdateRecord() override;
   bool DeleteRecord() override;
+  // A name still in use is refused (the check says why); the dialog closes
+  // as after OK all the same.
+  bool CanDelete() override;
   void SetFieldsReadOnly() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 

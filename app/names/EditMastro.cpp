@@ -53,6 +53,7 @@ orv::ui::EditDecl EditMastro() {
     a.SetTipo(ANA_MASTRO);
     std::memcpy(r, a.bytes, tag_RecAna::kSize);
   };
+  d.policy = EditPolicy::SaveOnOk();
   return d;
 }
 

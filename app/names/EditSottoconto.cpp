@@ -52,8 +52,7 @@ orv::ui::EditDecl EditSottoconto() {
     a.SetTipo(ANA_CONTO);
     std::memcpy(r, a.bytes, tag_RecAna::kSize);
   };
-  d.policy.askSaveOnOk = true;
-  d.policy.deleteRefused = DeleteRefused::Stay;
+  d.policy = EditPolicy::AskOnOk().With(DeleteRefused::Stay);
   return d;
 }
 
@@ -90,15 +89,11 @@ bool CEditSottoconto::OnInitDialog() {
   return true;
 }
 
-void CEditSottoconto::OnOK() {
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    Avviso rifiuto;
-    if (!orv::names::CheckCancellaSottoconto(Ana()->Numero(), rifiuto)) {
-      MostraAvviso(rifiuto);
-      return;
-    }
-  }
-  CEditConto::OnOK();
+bool CEditSottoconto::CanDelete() {
+  Avviso rifiuto;
+  if (orv::names::CheckCancellaSottoconto(Ana()->Numero(), rifiuto)) return true;
+  MostraAvviso(rifiuto);
+  return false;
 }
 
 bool CEditSottoconto::IsKeyValid() const {

@@ -13,7 +13,6 @@ class CEditSottoconto : public CEditConto {
   explicit CEditSottoconto(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void OnOK() override;
   void CheckNumero();
   // The ledger typed: shown when it is a ledger of sub-accounts, else
   // refused and the previous one shown again.
@@ -29,6 +28,8 @@ class CEditSottoconto : public CEditConto {
 
  protected:
   bool IsKeyValid() const override;
+  // A sub-account still in use is refused, with the reason shown.
+  bool CanDelete() override;
   void SetFieldsReadOnly() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 

@@ -55,8 +55,7 @@ orv::ui::EditDecl EditFiliale() {
     f.SetRaggruppamento(static_cast<int16_t>(g < 0 ? 0 : g > 9 ? 9 : g));
     std::memcpy(r, f.bytes, tag_FIL::kSize);
   };
-  d.policy.askSaveOnOk = true;
-  d.policy.deleteRefused = DeleteRefused::EndCancel;
+  d.policy = EditPolicy::AskOnOk().With(DeleteRefused::EndCancel);
   return d;
 }
 

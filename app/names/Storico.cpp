@@ -46,8 +46,7 @@ orv::ui::EditDecl EditStorico() {
     return s.NumeroAnagrafica() != 0 && !IsNullField(s.RagioneSocialePtr(), s.kRagioneSocialeWidth) &&
            s.ValidoFino() != 0.0;
   };
-  d.policy.askSaveOnOk = true;
-  d.policy.deleteRefused = DeleteRefused::EndCancel;
+  d.policy = EditPolicy::AskOnOk().With(DeleteRefused::EndCancel);
   return d;
 }
 

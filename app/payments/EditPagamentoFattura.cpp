@@ -32,9 +32,9 @@ const char* const kNonRegistrato = "Il pagamento non è stato registrato."_cp;
 
 CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
     : CChangeEditDlg(parent), m_pRecordLavoro(new tag_PFV()), m_pRecordOld(new tag_PFV()) {
-  m_Policy.askSaveOnOk = true;
-  m_Policy.deleteRefused = DeleteRefused::EndCancel;
-  m_Policy.escConfirmsDelete = true;
+  // Esci in delete mode asks the delete question, as OK does; a delete
+  // refused closes as cancelled.
+  m_Policy = EditPolicy::AskOnOk().With(EscInDelete::ThroughOk).With(DeleteRefused::EndCancel);
   auto* grid = new QGridLayout(this);
   orv::ui::CRighe righe(this, grid);
   righe.Riga("Data del pagamento").Campo(kData, "Date DD MM YYYY", 10);

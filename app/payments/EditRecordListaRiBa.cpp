@@ -26,8 +26,9 @@
 #include "ZEFInputCtrl.h"
 
 CEditRecordListaRiBa::CEditRecordListaRiBa(QWidget* parent) : CChangeEditDlg(parent) {
-  m_Policy.askSaveOnOk = true;
-  m_Policy.escDiscards = true;
+  // A row of the list being printed: OK on no change hands it back as it
+  // is; Esci leaves it as it was.
+  m_Policy = EditPolicy::AskOnOk().With(OkUnchanged::Close).With(EscOnChange::Leave);
   auto* g = new QGridLayout(this);
   orv::ui::CRighe righe(this, g);
   righe.Riga("Data Fattura").Campo(kDataFattura, "Date DD MM YYYY", 10);
@@ -233,15 +234,6 @@ int CEditRecordListaRiBa::SalvaNellaScadenza() {
   s.SetBanca(m_pRecord->BancaCliente());
   s.SetDataScadenza(m_pRecord->DataScadenza());
   return gCommonRecord.UpdateRecordScadenzaCliente(&s);
-}
-
-void CEditRecordListaRiBa::OnOK() {
-  LeggiCampi();
-  if (m_nModo == EDIT_CANCELLAZIONE || !m_bModificato) {
-    Finish();
-    return;
-  }
-  CChangeEditDlg::OnOK();
 }
 
 bool CEditRecordListaRiBa::Check() {

@@ -26,9 +26,6 @@ class CEditRecordListaRiBa : public CChangeEditDlg {
   explicit CEditRecordListaRiBa(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  // A row of the list being printed: OK in delete mode or on no change
-  // hands the row back as it is (the list drops or keeps it).
-  void OnOK() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void LeggiCampi();
@@ -56,6 +53,9 @@ class CEditRecordListaRiBa : public CChangeEditDlg {
   }
   bool Check() override;
   bool Save() override;
+  // Delete mode: OK hands the row back without asking, and the list drops it.
+  bool ConfirmDelete() override { return true; }
+  bool Delete() override { return true; }
   void Discard() override;
   bool caricando_ = false;
   QComboBox* filiali_ = nullptr;

@@ -54,9 +54,9 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
       m_pRecordOld(new tag_SCL()),
       m_bFornitore(fornitore),
       ids_(fornitore ? kFornitore : kCliente) {
-  m_Policy.askSaveOnOk = true;
-  m_Policy.deleteRefused = DeleteRefused::EndCancel;
-  m_Policy.escConfirmsDelete = true;
+  // Esci in delete mode asks the delete question, as OK does; a delete
+  // refused closes as cancelled.
+  m_Policy = EditPolicy::AskOnOk().With(EscInDelete::ThroughOk).With(DeleteRefused::EndCancel);
   auto* grid = new QGridLayout(this);
   orv::ui::CRighe righe(this, grid);
   righe.Riga("Fattura").Campo(kSerie, "Alpha uppercase", 2).Campo(kNumero, "Integer", 8);
@@ -285,9 +285,9 @@ bool CEditScadenza::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   return win::CDialog::PreTranslateMessage(target, event);
 }
 
-bool CEditScadenza::ConfirmDelete() {
+bool CEditScadenza::CanDelete() {
   const std::string rifiuto = m_bFornitore ? std::string() : CancellazioneScadenzaRifiutata(*m_pRecordOld);
-  if (rifiuto.empty()) return CChangeEditDlg::ConfirmDelete();
+  if (rifiuto.empty()) return true;
   ShowError(rifiuto);
   return false;
 }

@@ -59,7 +59,7 @@ class CEditScadenza : public CChangeEditDlg {
   bool Delete() override;
   // A due date presented to the bank: the delete is refused and a change
   // asked for, naming the list and the flow that hold it.
-  bool ConfirmDelete() override;
+  bool CanDelete() override;
   bool Check() override;
   bool DataValida() const;
 

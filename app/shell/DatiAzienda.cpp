@@ -51,6 +51,7 @@ const Field kFields[kFieldCount] = {
 }  // namespace
 
 CDatiAzienda::CDatiAzienda(QWidget* parent) : CChangeEditDlg(parent) {
+  m_Policy = EditPolicy::SaveOnOk();
   setWindowTitle("Dati Azienda");
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;

@@ -151,13 +151,6 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
     PostF1Lookup(this, target, event, {{kNumArt, 0}, {kCodArt, 0}, {kBarArt, 0}, {kNumCli, 1}, {kCodCli, 1}});
     return CTableEditDlg::PreTranslateMessage(target, event);
   }
-  void OnCancel() override {
-    // In delete mode Esci asks the deletion, as OK does.
-    if (m_nModo == EDIT_CANCELLAZIONE)
-      OnOK();
-    else
-      CTableEditDlg::OnCancel();
-  }
 
  protected:
   void OnRecordLoaded() override {
@@ -369,8 +362,8 @@ orv::ui::EditDecl EditCodificaArticolo() {
     return codifica_articoli_clienti::CodificaDi(r).Articolo() != 0 &&
            codifica_articoli_clienti::CodificaDi(r).Cliente() != 0;
   };
-  d.policy.askSaveOnOk = true;
-  d.policy.deleteRefused = DeleteRefused::EndCancel;
+  // Esci in delete mode asks the delete question, as OK does.
+  d.policy = EditPolicy::AskOnOk().With(EscInDelete::ThroughOk).With(DeleteRefused::EndCancel);
   return d;
 }
 

@@ -423,6 +423,7 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 
 CEditDistintaBase::CEditDistintaBase(QWidget* parent)
     : CRecordEditDlg("Scheda Distinta Base", &gPB[PB_DIB], tag_DIB::kSize, 0, parent) {
+  m_Policy = EditPolicy::SaveOnOk();
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);

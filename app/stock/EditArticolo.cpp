@@ -112,9 +112,7 @@ CEditArticolo::CEditArticolo(QWidget* parent)
     : CRecordEditDlg("Scheda Articolo - ", &gPB[PB_MAG], RecArt_T::kSize, 0, parent) {
   // OK checks and asks before it saves; Esci on a change goes through OK;
   // No at the delete question closes as cancelled.
-  m_Policy.askSaveOnOk = true;
-  m_Policy.escThroughOk = true;
-  m_Policy.deleteRefused = DeleteRefused::EndCancel;
+  m_Policy = EditPolicy::AskOnOk().With(EscOnChange::ThroughOk).With(DeleteRefused::EndCancel);
   BuildLayout();
 }
 

@@ -62,8 +62,7 @@ std::unique_ptr<CRecordEditDlg> MakeEditMovimento() { return std::make_unique<CE
 CEditMovimentoDiMagazzino::CEditMovimentoDiMagazzino(QWidget* parent)
     : CRecordEditDlg("Scheda Movimento di Magazzino - ", &gPB[PB_MMA], tag_MMA::kSize, 0, parent) {
   // OK asks before it saves, and No there ends as after OK; No at Esci leaves.
-  m_Policy.askSaveOnOk = true;
-  m_Policy.noAtOkEndsOk = true;
+  m_Policy = EditPolicy::AskOnOk().With(NoAtSave::EndOkAtOk);
   BuildLayout();
 }
 

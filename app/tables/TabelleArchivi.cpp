@@ -222,6 +222,7 @@ orv::ui::EditDecl EditBanca() {
   d.ops = RecordOps(&CCommonRecord::GetRecordBanca, &CCommonRecord::PutRecordBanca, &CCommonRecord::DelRecordBanca,
                     "Banca", [](const tag_BAN& r) { return BancaInUso(r.Numero()); });
   d.keyValid = [](const unsigned char* r) { return orv::RecordFrom<tag_BAN>(r).Numero() > 0; };
+  d.policy = EditPolicy::SaveOnOk();
   return d;
 }
 
@@ -245,10 +246,10 @@ orv::ui::EditDecl EditMacchina() {
   d.keyValid = [](const unsigned char* r) {
     return CodeSet(orv::RecordFrom<tag_MAC>(r).CodicePtr(), tag_MAC::kCodiceWidth);
   };
-  d.policy.deleteReadOnly = false;
-  d.policy.okCaption = "&Conferma";
-  d.policy.deleteOkCaption = "Cancellazione";
-  d.policy.escAsksInDelete = true;
+  d.policy = EditPolicy::SaveOnOk().With(EscInDelete::AskSave);
+  d.okCaption = "&Conferma";
+  d.deleteOkCaption = "Cancellazione";
+  d.deleteReadOnly = false;
   return d;
 }
 
@@ -456,7 +457,8 @@ orv::ui::EditDecl EditCategoria() {
     return gCommonRecord.DelRecordCategoria(r);
   });
   d.keyValid = [](const unsigned char* r) { return CategoriaDi(r).Numero() > 0; };
-  d.policy.deleteReadOnly = false;
+  d.policy = EditPolicy::SaveOnOk();
+  d.deleteReadOnly = false;
   return d;
 }
 
@@ -487,8 +489,7 @@ orv::ui::EditDecl EditCausaleContabile() {
     const tag_CCO c = orv::RecordFrom<tag_CCO>(r);
     return CodeSet(c.CodicePtr(), c.kCodiceWidth) && CodeSet(c.DescrizionePtr(), c.kDescrizioneWidth);
   };
-  d.policy.askSaveOnOk = true;
-  d.policy.deleteRefused = DeleteRefused::Stay;
+  d.policy = EditPolicy::AskOnOk().With(DeleteRefused::Stay);
   return d;
 }
 
@@ -534,8 +535,8 @@ orv::ui::EditDecl EditCausaleMagazzino() {
   d.keyValid = [](const unsigned char* r) {
     return CodeSet(orv::RecordFrom<tag_CMA>(r).CodicePtr(), tag_CMA::kCodiceWidth);
   };
-  d.policy.deleteReadOnly = false;
-  d.policy.escAsksInDelete = true;
+  d.policy = EditPolicy::SaveOnOk().With(EscInDelete::AskSave);
+  d.deleteReadOnly = false;
   return d;
 }
 
@@ -600,10 +601,8 @@ orv::ui::EditDecl EditCausaleIVA() {
   d.keyValid = [](const unsigned char* r) {
     return CodeSet(orv::RecordFrom<tag_CIV>(r).CodicePtr(), tag_CIV::kCodiceWidth);
   };
-  d.policy.deleteReadOnly = false;
-  d.policy.askSaveOnOk = true;
-  d.policy.deleteRefused = DeleteRefused::EndCancel;
-  d.policy.validateOnEsc = true;
+  d.policy = EditPolicy::AskOnOk().With(EscOnChange::CheckThenAsk).With(DeleteRefused::EndCancel);
+  d.deleteReadOnly = false;
   return d;
 }
 
@@ -871,9 +870,9 @@ orv::ui::EditDecl EditTipoPagamento() {
     const tag_PGM p = orv::RecordFrom<tag_PGM>(r);
     return CodeSet(p.CodicePtr(), p.kCodiceWidth) && CodeSet(p.DescrizionePtr(), p.kDescrizioneWidth);
   };
-  d.policy.deleteReadOnly = false;
-  d.policy.okCaption = "&Conferma";
-  d.policy.escAsksInDelete = true;
+  d.policy = EditPolicy::SaveOnOk().With(EscInDelete::AskSave);
+  d.okCaption = "&Conferma";
+  d.deleteReadOnly = false;
   return d;
 }
 
@@ -917,8 +916,8 @@ orv::ui::EditDecl EditComune() {
   d.keyValid = [](const unsigned char* r) {
     return CodeSet(orv::RecordFrom<tag_CMN>(r).ComunePtr(), tag_CMN::kComuneWidth);
   };
-  d.policy.deleteReadOnly = false;
-  d.policy.escAsksInDelete = true;
+  d.policy = EditPolicy::SaveOnOk().With(EscInDelete::AskSave);
+  d.deleteReadOnly = false;
   return d;
 }
 
@@ -945,9 +944,7 @@ orv::ui::EditDecl EditTesto() {
     const tag_TXT t = orv::RecordFrom<tag_TXT>(r);
     return CodeSet(t.CodicePtr(), t.kCodiceWidth) && CodeSet(t.TestoPtr(), t.kTestoWidth);
   };
-  d.policy.askSaveOnOk = true;
-  d.policy.deleteRefused = DeleteRefused::Stay;
-  d.policy.escAsksInDelete = true;
+  d.policy = EditPolicy::AskOnOk().With(EscInDelete::AskSave).With(DeleteRefused::Stay);
   return d;
 }
 

@@ -1,7 +1,6 @@
 // Record edit dialogs in their three modes: insert, modify, delete.
 #include "RecordEditDlg.h"
 
-#include <QPushButton>
 #include <cstring>
 
 #include "ArchivioGenerico.h"
@@ -38,11 +37,7 @@ bool CRecordEditDlg::OnInitDialog() {
   m_Loaded = m_Record;
   UpdateData(false);
   OnRecordLoaded();
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (m_Policy.deleteReadOnly) SetFieldsReadOnly();
-    if (auto* ok = Item<QPushButton>(win::IDOK); ok && !m_Policy.deleteOkCaption.empty())
-      ok->setText(QString::fromUtf8(m_Policy.deleteOkCaption.c_str()));
-  }
+  if (m_nModo == EDIT_CANCELLAZIONE) SetFieldsReadOnly();
   ControllaModifiche();
   return true;
 }
@@ -95,7 +90,7 @@ void CRecordEditDlg::Finish() {
 void CChangeEditDlg::OnOK() {
   if (!RefreshChange()) return;
   if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (ConfirmDelete()) {
+    if (CanDelete() && ConfirmDelete()) {
       if (Delete()) Finish();
       return;
     }
@@ -112,11 +107,14 @@ void CChangeEditDlg::OnOK() {
     return;
   }
   if (!m_bModificato) {
-    if (!m_Policy.askSaveOnOk || m_Policy.okUnchangedEnds) Finish();  // nothing to write
+    if (m_Policy.okUnchanged == OkUnchanged::Close) Finish();  // nothing to write
     return;
   }
-  if (!Check()) return;
-  if (m_Policy.askSaveOnOk) {
+  if (!Check()) {
+    if (m_Policy.checkRefused == CheckRefused::AskToClose && AskExitDialog() == win::IDYES) Discard();
+    return;
+  }
+  if (m_Policy.okOnChange == OkOnChange::AskSave) {
     switch (AskSaveChanges()) {
       case win::IDYES:
         break;
@@ -133,50 +131,69 @@ void CChangeEditDlg::OnOK() {
 bool CChangeEditDlg::ConfirmDelete() { return AskConfirmDelete() == win::IDYES; }
 
 void CChangeEditDlg::Unsaved(bool daOk) {
-  if (m_Policy.noEndsOk || (daOk && m_Policy.noAtOkEndsOk))
-    EndDialog(win::IDOK);
-  else
-    Discard();
+  switch (m_Policy.noAtSave) {
+    case NoAtSave::EndOk:
+      EndDialog(win::IDOK);
+      break;
+    case NoAtSave::EndOkAtOk:
+      if (daOk)
+        EndDialog(win::IDOK);
+      else
+        Discard();
+      break;
+    case NoAtSave::Leave:
+      Discard();
+      break;
+  }
 }
 
 void CChangeEditDlg::OnCancel() {
-  if (m_Policy.escDiscards) {
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (!RefreshChange()) return;
+    switch (m_Policy.escInDelete) {
+      case EscInDelete::Leave:
+        Discard();
+        break;
+      case EscInDelete::ThroughOk:
+        OnOK();
+        break;
+      case EscInDelete::AskSave:
+        switch (AskSaveChanges()) {
+          case win::IDYES:
+            OnOK();
+            break;
+          case win::IDNO:
+            Discard();
+            break;
+          default:
+            break;
+        }
+        break;
+    }
+    return;
+  }
+  if (m_Policy.escOnChange == EscOnChange::Leave) {
     Discard();
     return;
   }
   if (!RefreshChange()) return;
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (m_Policy.escConfirmsDelete) {
-      OnOK();
-      return;
-    }
-    if (!m_Policy.escAsksInDelete) {
-      Discard();
-      return;
-    }
-    switch (AskSaveChanges()) {
-      case win::IDYES:
-        OnOK();
-        break;
-      case win::IDNO:
-        Discard();
-        break;
-      default:
-        break;
-    }
-    return;
-  }
   if (!m_bModificato) {
     Discard();
     return;
   }
-  if (m_Policy.escThroughOk) {
-    OnOK();
-    return;
-  }
-  if (m_Policy.validateOnEsc && !Check()) {
-    if (AskExitDialog() == win::IDYES) Discard();
-    return;
+  switch (m_Policy.escOnChange) {
+    case EscOnChange::ThroughOk:
+      OnOK();
+      return;
+    case EscOnChange::CheckThenAsk:
+      if (!Check()) {
+        if (AskExitDialog() == win::IDYES) Discard();
+        return;
+      }
+      break;
+    case EscOnChange::AskSave:
+    case EscOnChange::Leave:
+      break;
   }
   switch (AskSaveChanges()) {
     case win::IDYES:

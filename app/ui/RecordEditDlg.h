@@ -2,8 +2,8 @@
 // memory, a row of a list) and its whole exit flow: OK enabled on a
 // complete change, the delete confirmation, "Memorizzo le variazioni ?"
 // on leaving with changes, the check, the save and the close. The edit
-// supplies the hooks (check, save, delete); an EditPolicy holds the few
-// ways the edits differ from one another.
+// supplies the hooks (check, save, delete); its EditPolicy names the
+// choices where the edits differ from one another.
 //
 // CRecordEditDlg: the edit of one record of a file. It loads the record by
 // the key of the caller's copy, keeps the loaded copy to tell a change,
@@ -21,34 +21,116 @@
 
 struct tag_BTRVFilePrm;
 
-// What "No" at the delete confirmation does: close the dialog as after
-// OK (the caller reloads its list), stay in it, or close as cancelled.
-enum class DeleteRefused { EndOk, Stay, EndCancel };
+// The edit protocol: one named choice per way the edits differ. Each
+// edit takes a preset (EditPolicy::SaveOnOk() and the like) and names the
+// choices it makes beyond it (.With(...)). Every choice is read in one
+// place of the flow, and no two of them decide the same step.
+
+// What OK does on a change (insert, modify).
+enum class OkOnChange {
+  Save,     // checks and saves
+  AskSave,  // checks, then asks "Memorizzo le variazioni ?": Sì saves, No as NoAtSave, Annulla stays
+};
+
+// What OK does with nothing changed (insert, modify).
+enum class OkUnchanged {
+  Close,  // closes as after a save
+  Stay,   // nothing happens
+};
+
+// What Esci does in insert and modify mode. With nothing changed Esci
+// always closes as cancelled, without asking.
+enum class EscOnChange {
+  AskSave,       // "Memorizzo le variazioni ?": Sì checks and saves, No as NoAtSave, Annulla stays
+  CheckThenAsk,  // the checks first: refused, "Vuoi chiudere la finestra ?" (Sì closes
+                 // as cancelled, No stays); passed, as AskSave
+  ThroughOk,     // as OK: its checks, then its save question when it asks one
+  Leave,         // closes as cancelled without reading the fields: only OK keeps a change
+};
+
+// What Esci does in delete mode.
+enum class EscInDelete {
+  Leave,      // closes as cancelled
+  AskSave,    // "Memorizzo le variazioni ?": Sì goes on as OK (the delete question), No closes
+              // as cancelled, Annulla stays
+  ThroughOk,  // as OK: the delete question
+};
+
+// What No at "Memorizzo le variazioni ?" does.
+enum class NoAtSave {
+  Leave,      // closes as cancelled
+  EndOk,      // closes as after OK, nothing saved: the caller reloads its list
+  EndOkAtOk,  // OK's question as EndOk, Esci's as Leave
+};
+
+// What a check refused on OK's way to a save does (the check has said why).
+enum class CheckRefused {
+  Stay,        // back to the dialog
+  AskToClose,  // "Vuoi chiudere la finestra ?": Sì closes as cancelled, No stays
+};
+
+// What a delete refused does: No at the delete confirmation, or an edit
+// whose CanDelete refused (after saying why).
+enum class DeleteRefused {
+  EndOk,      // closes as after OK: the caller reloads its list
+  Stay,       // back to the dialog
+  EndCancel,  // closes as cancelled
+};
 
 struct EditPolicy {
-  bool deleteReadOnly = true;     // delete mode: every field display-only
-  std::string okCaption = "&OK";  // OK's caption
-  std::string deleteOkCaption;    // delete mode: OK's caption, when not empty
-  bool askSaveOnOk = false;       // insert/modify OK asks "Memorizzo le variazioni ?" first
+  OkOnChange okOnChange = OkOnChange::Save;
+  OkUnchanged okUnchanged = OkUnchanged::Close;
+  EscOnChange escOnChange = EscOnChange::AskSave;
+  EscInDelete escInDelete = EscInDelete::Leave;
+  NoAtSave noAtSave = NoAtSave::Leave;
+  CheckRefused checkRefused = CheckRefused::Stay;
   DeleteRefused deleteRefused = DeleteRefused::EndOk;
-  bool escAsksInDelete = false;    // Esci in delete mode asks to save (Yes goes through OK)
-  bool escConfirmsDelete = false;  // Esci in delete mode goes through OK: the delete confirmation
-  bool validateOnEsc = false;      // Esci on a record the checks refuse asks "Vuoi chiudere la finestra ?"
-  bool escDiscards = false;        // Esci leaves without asking: only OK keeps a change
-  bool noEndsOk = false;           // No at the save question ends as after OK (the caller reloads its list)
-  bool escThroughOk = false;       // Esci on a change goes through OK: its checks, then its save question
-  bool okUnchangedEnds = false;    // with askSaveOnOk: OK on no change ends as after a save
-  bool noAtOkEndsOk = false;       // No at OK's save question (not at Esci's) ends as after OK
+
+  // OK saves a change at once and closes on none; Esci on a change asks.
+  static constexpr EditPolicy SaveOnOk() { return {}; }
+  // OK asks before it saves and does nothing on no change.
+  static constexpr EditPolicy AskOnOk() {
+    EditPolicy p;
+    p.okOnChange = OkOnChange::AskSave;
+    p.okUnchanged = OkUnchanged::Stay;
+    return p;
+  }
+  // A line of a document whose header the caller holds: as AskOnOk, and
+  // No ends as after OK, so the caller shows its lines again.
+  static constexpr EditPolicy DocumentLine() { return AskOnOk().With(NoAtSave::EndOk); }
+  // A document header whose lines are stored as they are typed: as
+  // AskOnOk, Esci on a change goes through OK, and a check refused (no
+  // lines) asks whether to leave.
+  static constexpr EditPolicy DocumentHeader() {
+    return AskOnOk().With(EscOnChange::ThroughOk).With(CheckRefused::AskToClose);
+  }
+
+  constexpr EditPolicy With(OkOnChange c) const { return Set(&EditPolicy::okOnChange, c); }
+  constexpr EditPolicy With(OkUnchanged c) const { return Set(&EditPolicy::okUnchanged, c); }
+  constexpr EditPolicy With(EscOnChange c) const { return Set(&EditPolicy::escOnChange, c); }
+  constexpr EditPolicy With(EscInDelete c) const { return Set(&EditPolicy::escInDelete, c); }
+  constexpr EditPolicy With(NoAtSave c) const { return Set(&EditPolicy::noAtSave, c); }
+  constexpr EditPolicy With(CheckRefused c) const { return Set(&EditPolicy::checkRefused, c); }
+  constexpr EditPolicy With(DeleteRefused c) const { return Set(&EditPolicy::deleteRefused, c); }
+
+ private:
+  template <class C>
+  constexpr EditPolicy Set(C EditPolicy::*choice, C c) const {
+    EditPolicy p = *this;
+    p.*choice = c;
+    return p;
+  }
 };
 
 // What every edit does with a change: it reads the fields into its
 // working copy, compares it with the copy as loaded and lets OK go only
 // for a change that is complete (in delete mode OK is always on).
-// OK: in delete mode asks "Confermi la cancellazione ?" and deletes;
-// otherwise checks and saves a change (unchanged: closes, or with
-// askSaveOnOk stays). Esci with a change asks "Memorizzo le variazioni ?":
-// Sì checks and saves, No closes without saving, Annulla stays. A check,
-// save or delete that fails keeps the dialog open, having said why.
+// OK in delete mode: CanDelete, then "Confermi la cancellazione ?", then
+// the delete; a refusal as DeleteRefused. OK on a change: the checks (a
+// refusal as CheckRefused), the save question when OkOnChange asks one,
+// the save. Esci as EscOnChange and EscInDelete; No at the save question
+// as NoAtSave. A save or delete that fails keeps the dialog open, having
+// said why.
 class CChangeEditDlg : public win::CDialog {
   Q_OBJECT
  public:
@@ -69,11 +151,14 @@ class CChangeEditDlg : public win::CDialog {
  protected:
   // Reads the change again before OK or Esci acts on it; false stops them.
   virtual bool RefreshChange() { return ControllaModifiche(); }
-  // The edit's own checks before a save; false keeps the dialog open
-  // (after the check has said why).
+  // The edit's own checks before a save; false (after the check has said
+  // why, if it has something to say) goes on as CheckRefused.
   virtual bool Check() { return true; }
   // Writes the change; false keeps the dialog open (after saying why).
   virtual bool Save() = 0;
+  // Whether what is edited may go, asked before the delete question;
+  // false (after saying why) is handled as No there.
+  virtual bool CanDelete() { return true; }
   // The delete question; true deletes. An edit whose delete takes more
   // with it (a movement's other lines) asks its own questions.
   virtual bool ConfirmDelete();
@@ -84,8 +169,7 @@ class CChangeEditDlg : public win::CDialog {
   virtual void Finish() { EndDialog(win::IDOK); }
   // Leaves without saving (No at the question, Esci on no change).
   virtual void Discard() { EndDialog(win::IDCANCEL); }
-  // No at the save question, asked by OK or by Esci: Discard, or with
-  // noEndsOk (noAtOkEndsOk for OK's question) ends as after OK.
+  // No at the save question, asked by OK or by Esci: as NoAtSave.
   virtual void Unsaved(bool daOk);
   // The fields into the working copy, in every mode (an edit that keeps
   // its copy in delete mode returns at once); false when an exchange failed.

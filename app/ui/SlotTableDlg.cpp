@@ -332,7 +332,7 @@ CSlotEntryDlg::CSlotEntryDlg(const orv::ui::SlotDecl& decl, QWidget* parent)
       m_Decl(decl),
       m_Table(static_cast<size_t>(decl.recordSize), 0),
       m_Loaded(static_cast<size_t>(decl.recordSize), 0) {
-  m_Policy.deleteRefused = DeleteRefused::EndCancel;
+  m_Policy = EditPolicy::SaveOnOk().With(DeleteRefused::EndCancel);
 }
 
 bool CSlotEntryDlg::OnInitDialog() {
@@ -352,9 +352,11 @@ bool CSlotEntryDlg::OnInitDialog() {
   return true;
 }
 
+// Not a choice of the flow: with no table read there is nothing to save
+// or delete, and OK closes as Esci does.
 void CSlotEntryDlg::OnOK() {
   if (!m_bLetto) {
-    EndDialog(win::IDCANCEL);
+    Discard();
     return;
   }
   CChangeEditDlg::OnOK();

@@ -85,6 +85,9 @@ struct EditDecl {
   Ops ops;
   std::function<bool(const unsigned char* rec)> keyValid;  // the key rule
   EditPolicy policy;
+  std::string okCaption = "&OK";  // OK's caption
+  std::string deleteOkCaption;    // delete mode: OK's caption, when not empty
+  bool deleteReadOnly = true;     // delete mode: every field display-only
   // Fixes bytes after every exchange (a spare byte written 0 and the like).
   std::function<void(unsigned char* rec)> normalize;
   // The table's own checks before a save; false keeps the dialog open.

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -149,7 +150,7 @@ void CTableEditDlg::BuildFields() {
     return 0;
   });
   outer->addStretch(1);
-  outer->addLayout(orv::ui::RigaOkEsci(this, m_Policy.okCaption.c_str()));
+  outer->addLayout(orv::ui::RigaOkEsci(this, m_Decl.okCaption.c_str()));
 }
 
 const Field* CTableEditDlg::FindField(int id) const {
@@ -303,7 +304,15 @@ bool CTableEditDlg::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
 
 bool CTableEditDlg::IsKeyValid() const { return !m_Decl.keyValid || m_Decl.keyValid(m_Record.data()); }
 
+bool CTableEditDlg::OnInitDialog() {
+  const bool done = CRecordEditDlg::OnInitDialog();
+  if (m_nModo == EDIT_CANCELLAZIONE && !m_Decl.deleteOkCaption.empty())
+    if (auto* ok = Item<QPushButton>(win::IDOK)) ok->setText(QString::fromStdString(m_Decl.deleteOkCaption));
+  return done;
+}
+
 void CTableEditDlg::SetFieldsReadOnly() {
+  if (!m_Decl.deleteReadOnly) return;
   for (const Field& f : m_Decl.fields) {
     if (f.flags & orv::ui::kEditableInDelete) continue;
     if (IsBox(f.kind) || IsRadio(f.kind) || IsCombo(f.kind)) {

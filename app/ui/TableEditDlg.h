@@ -20,6 +20,8 @@ class CTableEditDlg : public CRecordEditDlg {
   unsigned char* Rec() { return m_Record.data(); }
   const unsigned char* Old() const { return m_Loaded.data(); }
 
+  // The record loaded and shown; in delete mode OK takes the declared caption.
+  bool OnInitDialog() override;
   void DoDataExchange(win::CDataExchange* pDX) override;
 
   // Looks the code of a lookup field up in its table and shows the name;
@@ -34,6 +36,8 @@ class CTableEditDlg : public CRecordEditDlg {
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
   bool Check() override;
   void ExchangeFields(win::CDataExchange* pDX);
+  // Delete mode: the declared fields display-only, unless the declaration
+  // leaves them editable.
   void SetFieldsReadOnly() override;
   void OnRecordLoaded() override;
   bool ReadRecord(unsigned char* record) override;

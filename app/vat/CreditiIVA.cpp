@@ -28,7 +28,7 @@ const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "M
 }  // namespace crediti_iva
 
 CCreditiIVA::CCreditiIVA(QWidget* parent) : CChangeEditDlg(parent) {
-  m_Policy.askSaveOnOk = true;
+  m_Policy = EditPolicy::AskOnOk();
   setWindowTitle(QStringLiteral("Crediti IVA"));
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();

@@ -80,7 +80,8 @@ QRadioButton* RadioDCIA(CDialog* dlg, QButtonGroup* gruppo, int id, const char* 
 }  // namespace
 
 CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CChangeEditDlg(parent) {
-  m_Policy.escDiscards = true;
+  // Esci leaves: only OK keeps a change.
+  m_Policy = EditPolicy::SaveOnOk().With(EscOnChange::Leave);
   setWindowTitle(QStringLiteral("Dati del contribuente e intermediario per elenchi"));
   auto* outer = new QVBoxLayout(this);
 

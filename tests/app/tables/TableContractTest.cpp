@@ -150,7 +150,7 @@ class TableContract : public DataFixture, public ::testing::WithParamInterface<s
       Fill(e, T(), i);
       e.ControllaModifiche();
       EXPECT_TRUE(OkEnabled(d)) << T().className;
-      if (decl.policy.askSaveOnOk) box_.Answer(win::IDYES);
+      if (decl.policy.okOnChange == OkOnChange::AskSave) box_.Answer(win::IDYES);
       PressOk(d);
       return win::ScriptedModalRunner::kUseDialogResult;
     });
@@ -219,7 +219,7 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
     EXPECT_FALSE(OkEnabled(d));
     in.SetEditText("Perché"_cp, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
-    if (decl.policy.askSaveOnOk) box_.Answer(win::IDYES);
+    if (decl.policy.okOnChange == OkOnChange::AskSave) box_.Answer(win::IDYES);
     PressOk(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
