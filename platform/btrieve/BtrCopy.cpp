@@ -154,12 +154,13 @@ Straight& StraightSession() {
   return s;
 }
 
-constexpr int kReadBatch = 10000;  // records read from a server table by one statement
-
 // Hands each record of a server file, open in src, to take(record, record
-// padded to the least length): straight from its table, in the order they
-// were stored, a batch a statement (through the engine along a key, a
-// page at a time, it costs several times as much).
+// padded to the least length): straight from its table in one statement,
+// handed over a row at a time as it comes (through the engine along a key,
+// a page at a time, it costs several times as much; read in batches along
+// its ids, a table just filled and not yet analysed is sorted for each).
+// The session's statement limit is lifted, as for the load: a large
+// firm's table streams for longer.
 template <class Take>
 bool EachStored(const Pos& src, const btr::Definition& d, std::string& error, Take take) {
   std::string root, rel;
@@ -181,26 +182,33 @@ bool EachStored(const Pos& src, const btr::Definition& d, std::string& error, Ta
   auto failed = [&](const PGresult* r) {
     error = pg::Why(c, r) == Result::Unreachable ? Status("", B_SERVER_UNREACHABLE, src.path)
                                                  : Status("Lettura non riuscita", B_IO_ERROR, src.path);
+    StraightSession() = Straight{};
     return false;
   };
   pg::Res e = pg::Exec(c, "SELECT id FROM orv_entry WHERE path = $1 AND kind = 'r'", {rel});
   if (!pg::Ok(e.get()) || PQntuples(e.get()) != 1) return failed(e.get());
-  const std::string sql = "SELECT id, rec FROM " + pg::TableName(pg::Int64(e.get(), 0, 0)) +
-                          " WHERE id > $1 ORDER BY id LIMIT " + std::to_string(kReadBatch);
+  pg::Res unlimited = pg::Query(c, "SET statement_timeout = 0");
+  if (!pg::Ok(unlimited.get())) return failed(unlimited.get());
+  const std::string sql = "SELECT rec FROM " + pg::TableName(pg::Int64(e.get(), 0, 0));
+  if (!PQsendQueryParams(c, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1) || !PQsetSingleRowMode(c))
+    return failed(nullptr);
   std::string padded;
-  for (int64_t last = 0;;) {
-    pg::Res r = pg::Exec(c, sql.c_str(), {pg::Int64Param(last)});
-    if (!pg::Ok(r.get())) return failed(r.get());
-    const int n = PQntuples(r.get());
-    for (int i = 0; i < n; ++i) {
-      const std::string_view rec(PQgetvalue(r.get(), i, 1), size_t(PQgetlength(r.get(), i, 1)));
-      padded.assign(rec);
-      if (padded.size() < size_t(d.minLength)) padded.resize(size_t(d.minLength), '\0');
-      if (!take(rec, reinterpret_cast<const uint8_t*>(padded.data()))) return false;
+  pg::Res end;  // the answer after the rows: all sent, or why not
+  while (pg::Res r = pg::Next(c, LoadAnswerMs())) {
+    if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE) {
+      if (!end || pg::Ok(end.get())) end = std::move(r);
+      continue;
     }
-    if (n < kReadBatch) return true;
-    last = pg::Int64(r.get(), n - 1, 0);
+    const std::string_view rec(PQgetvalue(r.get(), 0, 0), size_t(PQgetlength(r.get(), 0, 0)));
+    padded.assign(rec);
+    if (padded.size() < size_t(d.minLength)) padded.resize(size_t(d.minLength), '\0');
+    if (!take(rec, reinterpret_cast<const uint8_t*>(padded.data()))) {
+      // The rest of the rows are not waited for: the session goes.
+      StraightSession() = Straight{};
+      return false;
+    }
   }
+  return PQresultStatus(end.get()) == PGRES_TUPLES_OK || failed(end.get());
 }
 
 // Hands each record of the source to take(record, record padded to the
