@@ -23,8 +23,8 @@
 // private one started for them, or ORV_BENCH_PG_DURABLE) and back, with
 // the 50,000 articles imported too, as the copy does it (into the server
 // in one transaction by its bulk path, back in transactions of many
-// records): records a second (target at least 20,000), and the load
-// average of the machine at the end.
+// records): records a second (target at least 20,000), each with the load
+// average of the machine as it ended.
 // Run: bench_operations [--benchmark_filter=...]; ORV_BENCH_DIR chooses
 // the local folder, ORV_BENCH_PG a data-root address of the server,
 // otherwise a private server is started (tools/pg-test-server.sh);
@@ -569,8 +569,14 @@ int64_t Records(const std::string& root) {
   return n;
 }
 
-// Records a second of each copy, for the lines printed after the run.
-std::map<std::string, double> gCopie;
+// Records a second of each copy and the machine's load average (over the
+// last minute) as it ended, for the lines printed after the run.
+std::map<std::string, std::pair<double, double>> gCopie;
+
+double Carico() {
+  double load[3] = {};
+  return getloadavg(load, 3) == 3 ? load[0] : -1;
+}
 
 // The company with the 300 invoices and the articles of the import file
 // (some 54,000 records at full size): what the copies carry.
@@ -596,7 +602,7 @@ void CopiaDurevole(benchmark::State& state, const char* name, int batch) {
   const std::string& from = BaseCopia();
   const int64_t records = Records(from);
   btr::SetCopyBatch(batch);
-  double andata = 0, ritorno = 0;
+  double andata = 0, ritorno = 0, caricoAndata = 0, caricoRitorno = 0;
   for (auto _ : state) {
     static int n = 0;
     const std::string there =
@@ -606,17 +612,19 @@ void CopiaDurevole(benchmark::State& state, const char* name, int batch) {
     auto t0 = Clock::now();
     if (dataroot::CopyDataRoot(from, there, error) != dataroot::Result::Ok) Fail(("copy: " + error).c_str());
     andata = Da(t0);
+    caricoAndata = Carico();
     t0 = Clock::now();
     if (dataroot::CopyDataRoot(there, back, error) != dataroot::Result::Ok) Fail(("copy back: " + error).c_str());
     ritorno = Da(t0);
+    caricoRitorno = Carico();
     state.SetIterationTime(andata + ritorno);
     dataroot::RemoveAll(there);
     dataroot::RemoveAll(back);
   }
   btr::SetCopyBatch(0);
   state.counters["records"] = double(records);
-  gCopie[std::string(name) + " to the server"] = double(records) / andata;
-  gCopie[std::string(name) + " back"] = double(records) / ritorno;
+  gCopie[std::string(name) + " to the server"] = {double(records) / andata, caricoAndata};
+  gCopie[std::string(name) + " back"] = {double(records) / ritorno, caricoRitorno};
 }
 
 void BM_Durevole_Copia(benchmark::State& s) { CopiaDurevole(s, "as the copy does it", 0); }
@@ -657,8 +665,9 @@ int main(int argc, char** argv) {
                         {"BM_Server_Contabilizza300", "BM_Libpq_Contabilizza300", 2.0},
                         {"BM_Server_RegistriMensili", "BM_Locale_RegistriMensili", 5.0}});
   for (const auto& [name, n] : gStatements) std::printf("statements %s = %lld\n", name.c_str(), n);
-  for (const auto& [name, rate] : gCopie)
-    std::printf("copy of the company, durable server, %s: %.0f records/s\n", name.c_str(), rate);
+  for (const auto& [name, figure] : gCopie)
+    std::printf("copy of the company, durable server, %s: %.0f records/s (load average %.1f)\n", name.c_str(),
+                figure.first, figure.second);
   double load[3] = {};
   if (getloadavg(load, 3) == 3) std::printf("load average at the end: %.1f %.1f %.1f\n", load[0], load[1], load[2]);
   std::fflush(stdout);

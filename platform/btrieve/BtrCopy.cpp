@@ -1,21 +1,26 @@
 // Copy of a whole data root into another of either kind: folders, plain
-// files and record files, then compared record by record along every key.
-// Into a server root everything goes in one transaction of the server,
-// each file's records by the server's bulk path (COPY, binary) into a
-// table whose indexes are made after it is filled: the copy is whole or
-// absent there even when the program or the network stops half way. Into
-// a folder the record files are created from their definitions and filled
-// in transactions of many records each. A copy that fails takes away what
-// it wrote; one cut off before it could (the program stopped) leaves a
-// marker file, so that the next copy into that place knows the data there
-// is an unfinished copy and may clear it.
+// files and record files, each record file then checked against its
+// original: the same status area (definition, records and entries of
+// every key) and the same records, by the sum of a fingerprint of each
+// record and its keys. Into a server root everything goes in one
+// transaction of the server, each file's records by the server's bulk
+// path (COPY, binary) into a table with its indexes, checked by the
+// server's own count and fingerprints before the commit: the copy is whole
+// or absent there even when the program or the network stops half way.
+// Into a folder the record files are created from their definitions and
+// filled in transactions of many records each. A copy that fails takes
+// away what it wrote; one cut off before it could (the program stopped)
+// leaves a marker file, so that the next copy into that place knows the
+// data there is an unfinished copy and may clear it.
 #include <endian.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "BtrKeys.h"
@@ -53,6 +58,7 @@ struct Pos {
   std::vector<uint8_t> rec = std::vector<uint8_t>(kRecordRoom);
   uint32_t len = 0;
   bool open = false;
+  std::string path;
   int16_t Call(uint16_t op, void* data, uint32_t* dataLen, void* keyBuf, int8_t keyNo) {
     return BTRCALL(op, block, data, dataLen, keyBuf, KEY_BUFFER_SIZE, keyNo);
   }
@@ -64,6 +70,7 @@ struct Pos {
     uint32_t n = sizeof owner;
     int16_t st = Call(B_OPEN, owner, &n, name, 0);
     open = st == B_NO_ERROR;
+    this->path = path;
     return st;
   }
   int16_t Get(uint16_t op, int8_t keyNo) {
@@ -125,24 +132,6 @@ std::string Duplicate(const std::string& path, int k, const std::string& value) 
          "\" \xE8 di pi\xF9 record.";
 }
 
-// The source's records along key k, in key order, each once.
-bool SameAlongKey(Pos& a, Pos& b, int8_t k, std::string& error, const std::string& path) {
-  int16_t sa = a.Get(B_GET_FIRST, k), sb = b.Get(B_GET_FIRST, k);
-  for (;;) {
-    if (sa != sb || (sa != B_NO_ERROR && sa != B_END_OF_FILE)) {
-      error = Status("Copia diversa dall'originale", sa != B_NO_ERROR && sa != B_END_OF_FILE ? sa : sb, path);
-      return false;
-    }
-    if (sa == B_END_OF_FILE) return true;
-    if (a.len != b.len || std::memcmp(a.rec.data(), b.rec.data(), a.len) != 0) {
-      error = "Copia diversa dall'originale: " + path;
-      return false;
-    }
-    sa = a.Get(B_GET_NEXT, k);
-    sb = b.Get(B_GET_NEXT, k);
-  }
-}
-
 // The definition of an open file (the status area in the Create form).
 bool ReadDefinition(Pos& src, const std::string& from, std::vector<uint8_t>& def, btr::Definition& d,
                     std::string& error) {
@@ -154,12 +143,82 @@ bool ReadDefinition(Pos& src, const std::string& from, std::vector<uint8_t>& def
   return st == B_NO_ERROR;
 }
 
-// Hands each record of the source to take(record), each once: along every
-// key, a record left out of the keys before found through this one, up to
-// a key that leaves none out. False
-// when a read fails (error set) or take does.
+// The session the records of server files are read on, straight from
+// their tables (closed at the end of each copy).
+struct Straight {
+  std::string root;
+  pg::Conn conn;
+};
+Straight& StraightSession() {
+  static Straight s;
+  return s;
+}
+
+// Hands each record of a server file, open in src, to take(record, record
+// padded to the least length): straight from its table in one statement,
+// handed over a row at a time as it comes (through the engine along a key,
+// a page at a time, it costs several times as much; read in batches along
+// its ids, a table just filled and not yet analysed is sorted for each).
+// The session's statement limit is lifted, as for the load: a large
+// firm's table streams for longer.
+template <class Take>
+bool EachStored(const Pos& src, const btr::Definition& d, std::string& error, Take take) {
+  std::string root, rel;
+  if (!pg::Split(src.path, root, rel)) {
+    error = Status("Lettura non riuscita", B_INVALID_FILENAME, src.path);
+    return false;
+  }
+  Straight& s = StraightSession();
+  if (!s.conn || s.root != root || !pg::Alive(s.conn.get())) {
+    Result why;
+    s.root = root;
+    s.conn = pg::Connect(root, why);
+    if (!s.conn) {
+      error = why == Result::Unreachable ? Status("", B_SERVER_UNREACHABLE, src.path) : Describe(why, src.path);
+      return false;
+    }
+  }
+  PGconn* c = s.conn.get();
+  auto failed = [&](const PGresult* r) {
+    error = pg::Why(c, r) == Result::Unreachable ? Status("", B_SERVER_UNREACHABLE, src.path)
+                                                 : Status("Lettura non riuscita", B_IO_ERROR, src.path);
+    StraightSession() = Straight{};
+    return false;
+  };
+  pg::Res e = pg::Exec(c, "SELECT id FROM orv_entry WHERE path = $1 AND kind = 'r'", {rel});
+  if (!pg::Ok(e.get()) || PQntuples(e.get()) != 1) return failed(e.get());
+  pg::Res unlimited = pg::Query(c, "SET statement_timeout = 0");
+  if (!pg::Ok(unlimited.get())) return failed(unlimited.get());
+  const std::string sql = "SELECT rec FROM " + pg::TableName(pg::Int64(e.get(), 0, 0));
+  if (!PQsendQueryParams(c, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1) || !PQsetSingleRowMode(c))
+    return failed(nullptr);
+  std::string padded;
+  pg::Res end;  // the answer after the rows: all sent, or why not
+  while (pg::Res r = pg::Next(c, LoadAnswerMs())) {
+    if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE) {
+      if (!end || pg::Ok(end.get())) end = std::move(r);
+      continue;
+    }
+    const std::string_view rec(PQgetvalue(r.get(), 0, 0), size_t(PQgetlength(r.get(), 0, 0)));
+    padded.assign(rec);
+    if (padded.size() < size_t(d.minLength)) padded.resize(size_t(d.minLength), '\0');
+    if (!take(rec, reinterpret_cast<const uint8_t*>(padded.data()))) {
+      // The rest of the rows are not waited for: the session goes.
+      StraightSession() = Straight{};
+      return false;
+    }
+  }
+  return PQresultStatus(end.get()) == PGRES_TUPLES_OK || failed(end.get());
+}
+
+// Hands each record of the source to take(record, record padded to the
+// least length), each once: a server file's straight from its table; a
+// local one's along every key, a record left out of the keys before found
+// through this one, up to a key that leaves none out. False when a read
+// fails (error set) or take does.
 template <class Take>
 bool EachRecord(Pos& src, const btr::Definition& d, const std::string& from, std::string& error, Take take) {
+  if (IsServerAddress(src.path)) return EachStored(src, d, error, take);
   std::string enc, padded;
   int16_t st = B_NO_ERROR;
   for (int8_t k = 0; k < int8_t(d.keys.size()); ++k) {
@@ -182,27 +241,105 @@ bool EachRecord(Pos& src, const btr::Definition& d, const std::string& from, std
   return true;
 }
 
-// The same counts, the same records in the order of every key.
-bool Verify(Pos& src, const std::string& to, int keys, std::string& error) {
+// The records of a file as its copy is checked: how many, and the sum of
+// each one's fingerprint, the first 8 bytes (a signed big-endian number)
+// of the SHA-256 of its length and bytes, then of each key its length and
+// encoded bytes (length -1 for a key that leaves the record out), lengths
+// 4 bytes big-endian: what FingerprintSql has the server compute.
+struct Digest {
+  int64_t records = 0;
+  __int128 sum = 0;
+  std::string bytes;  // scratch
+
+  void Begin(std::string_view rec) {
+    bytes.clear();
+    Put(uint32_t(rec.size()));
+    bytes.append(rec);
+  }
+  void Key(const std::string* enc) {
+    Put(enc ? uint32_t(enc->size()) : 0xFFFFFFFFu);
+    if (enc) bytes += *enc;
+  }
+  void End() {
+    static const bool ready = sodium_init() >= 0;
+    (void)ready;
+    uint8_t h[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(h, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | h[i];
+    sum += int64_t(v);
+    ++records;
+  }
+  // A record with its keys encoded from the record padded to the
+  // definition's least length.
+  void Add(const btr::Definition& d, std::string_view rec, const uint8_t* padded, std::string& enc) {
+    Begin(rec);
+    for (int k = 0; k < int(d.keys.size()); ++k) Key(btr::EncodeRecordKey(d, k, padded, enc) ? &enc : nullptr);
+    End();
+  }
+  std::string SumText() const {
+    if (sum == 0) return "0";
+    unsigned __int128 v = sum < 0 ? -static_cast<unsigned __int128>(sum) : static_cast<unsigned __int128>(sum);
+    std::string out;
+    for (; v; v /= 10) out.insert(out.begin(), char('0' + int(v % 10)));
+    return sum < 0 ? "-" + out : out;
+  }
+
+ private:
+  void Put(uint32_t v) {
+    v = htobe32(v);
+    bytes.append(reinterpret_cast<const char*>(&v), 4);
+  }
+};
+
+// The status area of a definition and its counts, as B_STAT fills it
+// (the rest of the 2064 bytes zero).
+std::vector<uint8_t> StatOf(const btr::Definition& d, const std::vector<int64_t>& counts) {
+  std::vector<uint8_t> area(2064, 0);
+  uint32_t n = uint32_t(area.size());
+  btr::StatArea(d, counts, area.data(), &n);
+  return area;
+}
+
+// The copy at to against the original's status area and digest.
+bool Verify(const std::vector<uint8_t>& stat, const btr::Definition& d, const Digest& original, const std::string& to,
+            std::string& error) {
   Pos dst;
   if (int16_t st = dst.Open(to); st != B_NO_ERROR) {
     error = Status("Apertura della copia non riuscita", st, to);
     return false;
   }
-  std::vector<uint8_t> sa(2064), sb(2064);
-  uint32_t la = 2064, lb = 2064;
-  const int16_t a = src.Call(B_STAT, sa.data(), &la, src.key, 0), b = dst.Call(B_STAT, sb.data(), &lb, dst.key, 0);
-  if (a != B_NO_ERROR || b != B_NO_ERROR) {
-    error = Status("Copia diversa dall'originale", a != B_NO_ERROR ? a : b, to);
+  std::vector<uint8_t> area(2064, 0);
+  uint32_t n = uint32_t(area.size());
+  if (int16_t st = dst.Call(B_STAT, area.data(), &n, dst.key, 0); st != B_NO_ERROR) {
+    error = Status("Copia diversa dall'originale", st, to);
     return false;
   }
-  if (la != lb || sa != sb) {
+  Digest copy;
+  std::string enc;
+  if (!EachRecord(dst, d, to, error, [&](std::string_view rec, const uint8_t* padded) {
+        copy.Add(d, rec, padded, enc);
+        return true;
+      }))
+    return false;
+  if (area != stat || copy.records != original.records || copy.sum != original.sum) {
     error = "Copia diversa dall'originale: " + to;
     return false;
   }
-  for (int8_t k = 0; k < keys; ++k)
-    if (!SameAlongKey(src, dst, k, error, to)) return false;
   return true;
+}
+
+// The value of key k two records of the source share, as a person reads
+// it ("" when none do).
+std::string TwiceAlong(Pos& src, const btr::Definition& d, const std::string& from, int k) {
+  std::unordered_set<std::string> seen;
+  std::string enc, value, error;
+  EachRecord(src, d, from, error, [&](std::string_view, const uint8_t* rec) {
+    if (!btr::EncodeRecordKey(d, k, rec, enc) || seen.insert(enc).second) return true;
+    value = KeyText(d, k, rec);
+    return false;
+  });
+  return value;
 }
 
 // ---- into a folder ----
@@ -267,7 +404,10 @@ Result CopyRecordFile(Pos& src, const std::string& from, const std::string& to, 
     bytes = 0;
     return in == B_NO_ERROR;
   };
-  const bool read = EachRecord(src, d, from, error, [&](std::string_view rec, const uint8_t*) {
+  Digest original;
+  std::string enc;
+  const bool read = EachRecord(src, d, from, error, [&](std::string_view rec, const uint8_t* padded) {
+    original.Add(d, rec, padded, enc);
     batch.emplace_back(rec);
     bytes += rec.size();
     return (int(batch.size()) < btr::gCopyBatch && bytes < kBatchBytes) || write();
@@ -275,7 +415,7 @@ Result CopyRecordFile(Pos& src, const std::string& from, const std::string& to, 
   if (!read || !write()) return Result::Failed;
   dst.open = false;
   dst.Call(B_CLOSE, nullptr, nullptr, nullptr, 0);
-  return Verify(src, to, int(d.keys.size()), error) ? Result::Ok : Result::Failed;
+  return Verify(def, d, original, to, error) ? Result::Ok : Result::Failed;
 }
 
 Result CopyTree(const std::string& from, const std::string& to, std::string& error) {
@@ -324,6 +464,19 @@ void Put16(std::string& out, uint16_t v) {
 void Put32(std::string& out, uint32_t v) {
   v = htobe32(v);
   out.append(reinterpret_cast<const char*>(&v), 4);
+}
+
+// The records of a table, then the entries of each key, then the sum of
+// the records' fingerprints (see Digest), all as text.
+std::string FingerprintSql(const std::string& table, size_t keys) {
+  std::string sql = "SELECT count(*)", row = "int4send(length(rec)) || rec";
+  for (size_t k = 0; k < keys; ++k) {
+    const std::string col = "k" + std::to_string(k);
+    sql += ", count(" + col + ")";
+    row += " || coalesce(int4send(length(" + col + ")) || " + col + ", int4send(-1))";
+  }
+  return sql + ", coalesce(sum(('x' || encode(substr(sha256(" + row +
+         "), 1, 8), 'hex'))::bit(64)::bigint), 0)::text FROM " + table;
 }
 
 // Everything of a copy into a server root, in one transaction of a session
@@ -376,13 +529,13 @@ class Loader {
     if (!pg::Ok(e.get())) return Fail(e.get(), to, error);
     const std::string table = pg::TableName(pg::Int64(e.get(), 0, 0));
     const size_t keys = d.keys.size();
-    pg::Res t = pg::Query(c_, pg::CreateRecordTableSql(table, keys, false).c_str());
-    if (!pg::Ok(t.get())) return Fail(t.get(), to, error);
-    std::string copy = "COPY " + table + " (rec";
+    // The table with its indexes, then its records, in one round trip: a
+    // few fsyncs of empty indexes and their upkeep while the records come
+    // cost less than a scan of the whole table for each index afterwards.
+    std::string copy = pg::CreateRecordTableSql(table, keys) + "COPY " + table + " (rec";
     for (size_t k = 0; k < keys; ++k) copy += ", k" + std::to_string(k);
     copy += ") FROM STDIN (FORMAT binary)";
-    if (!PQsendQuery(c_, copy.c_str())) return Fail(nullptr, to, error);
-    pg::Res in = pg::Next(c_, LoadAnswerMs());
+    pg::Res in = pg::Query(c_, copy.c_str(), LoadAnswerMs());
     if (!in || PQresultStatus(in.get()) != PGRES_COPY_IN) return Fail(in.get(), to, error);
     // Binary COPY: a header, then per record its field count and each
     // field's length (-1: NULL) and bytes, then -1.
@@ -390,69 +543,71 @@ class Loader {
     Put32(buf, 0);
     Put32(buf, 0);
     std::string enc;
-    int16_t planned = B_NO_ERROR;
-    bool sent = true;
+    Digest sent;
+    bool up = true;  // the server takes what is sent
     const bool read = EachRecord(src, d, from, error, [&](std::string_view rec, const uint8_t* padded) {
       int n;
       if (int16_t st = btr::StoredLengthOf(d, uint32_t(rec.size()), n); st != B_NO_ERROR) {
         error = Status("Scrittura non riuscita", st, to);
         return false;
       }
-      if ((planned = btr::CountedWrite()) != B_NO_ERROR) {
+      if (int16_t planned = btr::CountedWrite(); planned != B_NO_ERROR) {
         error = Status("Scrittura non riuscita", planned, to);
         return false;
       }
+      const std::string_view stored = rec.substr(0, size_t(n));
       Put16(buf, uint16_t(1 + keys));
       Put32(buf, uint32_t(n));
-      buf.append(rec.data(), size_t(n));
+      buf.append(stored);
+      sent.Begin(stored);
       for (size_t k = 0; k < keys; ++k) {
-        if (!btr::EncodeRecordKey(d, int(k), padded, enc)) {
+        const bool in = btr::EncodeRecordKey(d, int(k), padded, enc);
+        sent.Key(in ? &enc : nullptr);
+        if (!in) {
           Put32(buf, 0xFFFFFFFFu);
           continue;
         }
         Put32(buf, uint32_t(enc.size()));
         buf += enc;
       }
+      sent.End();
       if (buf.size() < kCopyChunk) return true;
-      sent = Send(buf);
+      up = Send(buf);
       buf.clear();
-      if (!sent) error = Status("Scrittura non riuscita", B_SERVER_UNREACHABLE, to);
-      return sent;
+      if (!up) error = Status("Scrittura non riuscita", B_SERVER_UNREACHABLE, to);
+      return up;
     });
     if (!read) {
-      if (sent) PQputCopyEnd(c_, "copia interrotta");
+      if (up) PQputCopyEnd(c_, "copia interrotta");
       pg::Gather(c_, LoadAnswerMs());
       return Result::Failed;
     }
     Put16(buf, 0xFFFF);
     if (!Send(buf) || PQputCopyEnd(c_, nullptr) != 1) return Fail(nullptr, to, error);
     pg::Res done = pg::Gather(c_, LoadAnswerMs());
-    if (!pg::Ok(done.get())) return Fail(done.get(), to, error);
-    // The indexes, now that the table is full: a key value twice is told
-    // by its file, key and value.
-    pg::Res ix = pg::Query(
-        c_, ("SAVEPOINT ix;" + pg::CreateRecordIndexSql(table, keys) + "RELEASE SAVEPOINT ix").c_str(), LoadAnswerMs());
-    if (pg::Ok(ix.get())) return Result::Ok;
-    if (pg::State(ix.get()) != "23505") return Fail(ix.get(), to, error);
-    const char* index = PQresultErrorField(ix.get(), PG_DIAG_CONSTRAINT_NAME);
-    const std::string name = index ? index : "";
-    const size_t at = name.rfind("_k");
-    const int k = at == std::string::npos ? -1 : std::atoi(name.c_str() + at + 2);
-    pg::Res back = pg::Query(c_, "ROLLBACK TO SAVEPOINT ix");
-    std::string value;
-    if (k >= 0 && size_t(k) < keys && pg::Ok(back.get())) {
-      const std::string col = "k" + std::to_string(k);
-      pg::Res twice = pg::Exec(c_, ("SELECT rec FROM " + table + " WHERE " + col + " IN (SELECT " + col + " FROM " +
-                                    table + " GROUP BY " + col + " HAVING count(*) > 1) LIMIT 1")
-                                       .c_str());
-      if (pg::Ok(twice.get()) && PQntuples(twice.get()) == 1) {
-        std::string rec = pg::Bytes(twice.get(), 0, 0);
-        rec.resize(std::max(rec.size(), size_t(d.minLength)), '\0');
-        value = KeyText(d, k, reinterpret_cast<const uint8_t*>(rec.data()));
-      }
+    if (pg::State(done.get()) == "23505") {
+      // A key value twice: told by its file, key and value.
+      const char* index = PQresultErrorField(done.get(), PG_DIAG_CONSTRAINT_NAME);
+      const std::string name = index ? index : "";
+      const size_t at = name.rfind("_k");
+      const int k = at == std::string::npos ? -1 : std::atoi(name.c_str() + at + 2);
+      if (k < 0 || size_t(k) >= keys) return Fail(done.get(), to, error);
+      error = Duplicate(to, k, TwiceAlong(src, d, from, k));
+      return Result::Failed;
     }
-    error = k >= 0 ? Duplicate(to, k, value) : Status("Scrittura non riuscita", B_DUPLICATE_KEY_VALUE, to);
-    return Result::Failed;
+    if (!pg::Ok(done.get())) return Fail(done.get(), to, error);
+    // What the server holds, before it is committed: the original's
+    // counts and fingerprints.
+    pg::Res held(PQexecParams(c_, FingerprintSql(table, keys).c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
+    if (!pg::Ok(held.get()) || PQntuples(held.get()) != 1) return Fail(held.get(), to, error);
+    std::vector<int64_t> counts;
+    for (size_t i = 0; i <= keys; ++i) counts.push_back(std::atoll(PQgetvalue(held.get(), 0, int(i))));
+    if (StatOf(d, counts) != def || counts[0] != sent.records ||
+        PQgetvalue(held.get(), 0, int(keys + 1)) != sent.SumText()) {
+      error = "Copia diversa dall'originale: " + to;
+      return Result::Failed;
+    }
+    return Result::Ok;
   }
 
   Result Commit(const std::string& to, std::string& error) {
@@ -520,29 +675,6 @@ Result LoadTree(Loader& load, const std::string& from, const std::string& rel, c
   return Result::Ok;
 }
 
-// Every record file of the source against its copy.
-Result VerifyTree(const std::string& from, const std::string& to, std::string& error) {
-  std::vector<Entry> entries;
-  Result r = List(from, entries);
-  if (r != Result::Ok) {
-    error = Describe(r, from);
-    return r;
-  }
-  for (const auto& e : entries) {
-    const std::string a = Join(from, e.name), b = Join(to, e.name);
-    if (e.folder) {
-      if ((r = VerifyTree(a, b, error)) != Result::Ok) return r;
-      continue;
-    }
-    Pos src;
-    if (e.name == kUnfinished || src.Open(a) != B_NO_ERROR) continue;
-    std::vector<uint8_t> def;
-    btr::Definition d;
-    if (!ReadDefinition(src, a, def, d, error) || !Verify(src, b, int(d.keys.size()), error)) return Result::Failed;
-  }
-  return Result::Ok;
-}
-
 }  // namespace
 
 bool UnfinishedCopy(const std::string& to) { return IsFolder(to) && Exists(Join(to, kUnfinished)); }
@@ -573,12 +705,11 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
   Result r = Result::Ok;
   std::string root, rel;
   if (pg::Split(to, root, rel)) {
-    // Whole or absent on the server, then checked.
+    // Checked, then committed: whole or absent on the server.
     Loader load(root, rel);
     r = load.Begin(to, error);
     if (r == Result::Ok) r = LoadTree(load, from, "", to, error);
     if (r == Result::Ok) r = load.Commit(to, error);
-    if (r == Result::Ok) r = VerifyTree(from, to, error);
   } else {
     if ((r = MakeFolder(to)) != Result::Ok) {
       error = Describe(r, to);
@@ -592,6 +723,7 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
   }
   if (r == Result::Ok && (r = Remove(Join(to, kUnfinished))) != Result::Ok) error = Describe(r, Join(to, kUnfinished));
   BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, KEY_BUFFER_SIZE, 0);
+  StraightSession() = Straight{};
   if (r == Result::Ok) return r;
   if (error.empty()) error = Describe(r, to);
   // Nothing of a copy that failed stays: the target as it was found.

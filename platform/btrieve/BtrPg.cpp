@@ -1175,6 +1175,282 @@ bool Beside(Handle& h, bool next, bool keyOnly, void* data, uint32_t* len, void*
   return true;
 }
 
+// A read along a key as DoGet plans and answers it.
+struct Read {
+  int op = 0;
+  int k = 0;
+  bool keyOnly = false;
+  void* data = nullptr;
+  uint32_t* len = nullptr;
+  void* keyBuffer = nullptr;
+  const char* where = nullptr;  // after the key's column
+  const char* name = nullptr;   // of the statement, with the limit's form and the key's number
+  std::string key;              // from the key buffer, or the current record's (Next, Previous)
+  bool needKey = true;          // the key buffer gives the key
+  bool down = false;            // the statement reads downwards
+  bool along = false;           // a Next or Previous
+  bool keyed = false;           // the statement names a key
+  int16_t notFound = B_END_OF_FILE;
+  int find = 0;                 // the read as the page answers it
+  uint32_t limit = kFirstPage;  // records of a page read for it
+  Bound lo, hi;                 // what such a page covers at the key's end
+};
+
+// The statement and page bounds of a read, and its key.
+int16_t PlanRead(Handle& h, Read& r) {
+  File& f = *h.f;
+  r.find = r.op;
+  switch (r.op) {
+    case B_GET_EQUAL:
+      // Read as "from the key on": a record of another key answers too
+      // (none there), and so does a page of other reads.
+      r.name = "ge";
+      r.where = " >= $1";
+      r.notFound = B_KEY_VALUE_NOT_FOUND;
+      r.limit = kEqualPage;
+      r.lo = {false, true, {}};
+      break;
+    case B_GET_GREATER:
+      r.name = "gt";
+      r.where = " > $1";
+      r.lo = {false, false, {}};
+      break;
+    case B_GET_GT_OR_EQ:
+      r.name = "ge";
+      r.where = " >= $1";
+      r.lo = {false, true, {}};
+      break;
+    case B_GET_LESS_THAN:
+      r.name = "lt";
+      r.where = " < $1";
+      r.down = true;
+      r.hi = {false, false, {}};
+      break;
+    case B_GET_LT_OR_EQ:
+      r.name = "le";
+      r.where = " <= $1";
+      r.down = true;
+      r.hi = {false, true, {}};
+      break;
+    case B_GET_FIRST:
+      r.name = "first";
+      r.where = " IS NOT NULL";
+      r.needKey = false;
+      break;
+    case B_GET_LAST:
+      r.name = "last";
+      r.where = " IS NOT NULL";
+      r.needKey = false;
+      r.down = true;
+      break;
+    case B_GET_NEXT:
+    case B_GET_PREVIOUS: {
+      // Along key k from the key the current record has.
+      if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
+      const bool next = r.op == B_GET_NEXT;
+      r.name = next ? "gt" : "lt";
+      r.where = next ? " > $1" : " < $1";
+      r.down = !next;
+      r.needKey = false;
+      r.find = next ? B_GET_GREATER : B_GET_LESS_THAN;
+      (next ? r.lo : r.hi) = {false, false, {}};
+      break;
+    }
+    default:
+      return B_INVALID_OPERATION;
+  }
+  if (r.needKey) {
+    if (!r.keyBuffer) return B_INVALID_OPERATION;
+    EncodeBufferKey(f.def, r.k, static_cast<const uint8_t*>(r.keyBuffer), r.key);
+  }
+  r.along = r.op == B_GET_NEXT || r.op == B_GET_PREVIOUS;
+  r.keyed = r.needKey || r.along;
+  if (r.along) RecordKey(f, r.k, h.rec, r.key);
+  return B_NO_ERROR;
+}
+
+// Hands over row i of page pg (kNone: none such), the page's place among
+// those of its key at.
+int16_t Answer(Handle& h, const Read& r, const Page& pg, long i, size_t at) {
+  if (i == kNone) {
+    h.cur = 0;
+    return r.notFound;
+  }
+  const int16_t st = Deliver(h, r.k, pg.rows[size_t(i)], r.keyOnly, r.data, r.len, r.keyBuffer);
+  h.spot = {pg.serial, at, size_t(i), r.k};
+  return st;
+}
+
+// A Get Equal of a key read alone before, found or not; false when it
+// was not.
+bool FromAlone(Handle& h, const Read& r, int16_t& status) {
+  File& f = *h.f;
+  const size_t k = size_t(r.k);
+  if (r.op != B_GET_EQUAL || k >= f.alone.size() || f.alone[k].stamp != f.changes) return false;
+  const Alone& a = f.alone[k];
+  auto it = a.byKey.find(r.key);
+  if (it == a.byKey.end()) return false;
+  if (it->second.id != 0) {
+    status = Deliver(h, r.k, it->second, r.keyOnly, r.data, r.len, r.keyBuffer);
+    return true;
+  }
+  h.cur = 0;
+  status = r.notFound;
+  return true;
+}
+
+// The read answered by the pages that can hold the key, looked at by the
+// first bytes of their bounds; a Next (Previous) first in the page the
+// current record came from. False when none can tell; within is then a
+// page covering the key, if any (a read past its edge goes on along it,
+// twice as far as that page).
+bool FromPages(Handle& h, const Read& r, const Page*& within, int16_t& status) {
+  File& f = *h.f;
+  within = nullptr;
+  if (size_t(r.k) >= f.pages.size()) return false;
+  std::deque<Page>& v = f.pages[size_t(r.k)];
+  const auto& spot = h.spot;
+  const Page* last = spot.page && spot.at < v.size() && v[spot.at].serial == spot.page && v[spot.at].stamp == f.changes
+                         ? &v[spot.at]
+                         : nullptr;
+  if (last)
+    if (const long i = Find(*last, r.find, r.key); i != kUnknown) {
+      status = Answer(h, r, *last, i, spot.at);
+      return true;
+    }
+  const uint64_t x = r.keyed ? Prefix(r.key) : 0;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const Page& pg = *it;
+    if (pg.stamp != f.changes || (r.keyed && !Near(pg, x))) continue;
+    const long i = Find(pg, r.find, r.key);
+    if (i != kUnknown) {
+      status = Answer(h, r, pg, i, size_t(it - v.begin()));
+      return true;
+    }
+    if (!within && r.keyed && Contains(pg, r.key)) within = &pg;
+  }
+  return false;
+}
+
+// Outside a transaction the session listens on the file before a page is
+// read, so that a write committed after the page was read is heard of
+// (inside one a LISTEN would wait for the commit: the pages of a file not
+// listened to are dropped when the transaction ends).
+int16_t Listen(File& f) {
+  if (f.listening || E().tx) return B_NO_ERROR;
+  int16_t status;
+  Res r = Plain(*f.conn, ("LISTEN " + f.table).c_str(), {}, status);
+  if (!r) return status;
+  f.listening = true;
+  return B_NO_ERROR;
+}
+
+// Records of the page a read asks for: a run of Nexts (Previouses) reads
+// ahead twice as far as it went, a read past the edge of a page covering
+// the key twice as far as that page.
+uint32_t PageLimit(const Handle& h, const Read& r, const Page* within) {
+  if (r.along) return std::clamp(2 * h.run, kFirstPage, kMostPage);
+  if (r.op != B_GET_EQUAL && within) return std::clamp(uint32_t(2 * within->rows.size()), kMorePage, kMostPage);
+  return r.limit;
+}
+
+// The read's statement on the server: a Get Equal reads that record alone
+// (the quickest read), or after one that found none, the first from its
+// key on: misses come in runs (new codes), and such a read answers them
+// all up to the record it finds. A single record's read and a first
+// page have their limit written in (each planned as such); a longer
+// page's is a parameter.
+Res ReadFromServer(File& f, const Read& r, bool alone, int16_t& status) {
+  Params p;
+  if (r.keyed) p.Add(&r.key);
+  const bool first = r.limit == kFirstPage;
+  std::string count;
+  if (r.limit > 1 && !first) {
+    count = Int64Param(r.limit);
+    p.Add(&count);
+  }
+  std::string stmt = alone ? "eq" : r.name;
+  if (!alone) stmt += first ? 'f' : r.limit > 1 ? 'p' : '1';
+  stmt += std::to_string(r.k);
+  return RunMade(
+      f, stmt,
+      [&] {
+        const std::string col = K(r.k), from = kRow + f.table;
+        if (alone) return from + " WHERE " + col + " = $1";
+        return from + " WHERE " + col + r.where + " ORDER BY " + col + (r.down ? " DESC" : "") + " LIMIT " +
+               (first         ? std::to_string(kFirstPage)
+                : r.limit > 1 ? "$" + std::to_string(r.keyed ? 2 : 1)
+                              : std::string("1"));
+      },
+      p, status, true);
+}
+
+// What a read of a record alone found, kept for the reads of that key
+// while the file's change count is stamp, and handed over.
+int16_t TakeAlone(Handle& h, const Read& r, const PGresult* res, uint64_t stamp) {
+  File& f = *h.f;
+  const int n = PQntuples(res);
+  Row row;  // id 0: none
+  if (n == 1) {
+    row = RowOf(f, res, 0);
+    row.key = r.key;
+    row.keyed = true;
+  }
+  f.missed[size_t(r.k)] = n != 1;
+  Heard(*f.conn);  // a write heard of meanwhile: kept for no further read
+  KeepAlone(f, r.k, stamp, r.key, row);
+  if (n != 1) {
+    h.cur = 0;
+    return r.notFound;
+  }
+  return Deliver(h, r.k, row, r.keyOnly, r.data, r.len, r.keyBuffer);
+}
+
+// The records a page read found, made the newest page of the key (read
+// while the file's change count was stamp), and the record asked for
+// handed over: the first found (the page's last, read downwards); a Get
+// Equal's only when it has that key.
+int16_t TakePage(Handle& h, Read& r, Res res, uint64_t stamp) {
+  File& f = *h.f;
+  const int k = r.k;
+  const int n = PQntuples(res.get());
+  Page& pg = NewPage(f, k);
+  pg.stamp = stamp;
+  pg.rows.resize(size_t(n));
+  f.pageRows[size_t(k)] += size_t(n);
+  for (int i = 0; i < n; ++i) {
+    Row& row = pg.rows[size_t(i)];
+    const int at = r.down ? n - 1 - i : i;
+    row.id = Int64(res.get(), at, 0);
+    row.ver = Int64(res.get(), at, 1);
+    if (auto kept = f.later.find(row.id); kept != f.later.end()) {
+      row.rec = kept->second.first;
+      row.ver = kept->second.second;
+      row.at = nullptr;
+    } else {
+      row.at = PQgetvalue(res.get(), at, 2);
+      row.size = uint32_t(PQgetlength(res.get(), at, 2));
+    }
+    row.keyed = false;
+  }
+  pg.read = std::move(res);  // kept while the rows are
+  // Fewer records than asked: none further that way.
+  Bound& far = r.down ? r.lo : r.hi;
+  if (uint32_t(n) < r.limit)
+    far = Bound{};
+  else
+    far = {false, true, KeyOf(pg, r.down ? pg.rows.front() : pg.rows.back())};
+  pg.loPre = r.lo.open ? 0 : Prefix(r.lo.key);
+  pg.hiPre = r.hi.open ? UINT64_MAX : Prefix(r.hi.key);
+  pg.lo = std::move(r.lo);
+  pg.hi = std::move(r.hi);
+  long i = n == 0 ? kNone : r.down ? n - 1 : 0;
+  if (r.op == B_GET_EQUAL && i >= 0 && KeyOf(pg, pg.rows[size_t(i)]) != r.key) i = kNone;
+  if (r.op == B_GET_EQUAL) f.missed[size_t(k)] = i < 0;
+  Heard(*f.conn);  // a write heard of meanwhile: the page serves no further read
+  return Answer(h, r, pg, i, 0);
+}
+
 int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   File& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
@@ -1182,234 +1458,41 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   const int k = keyNumber;
   if ((op == B_GET_NEXT || op == B_GET_PREVIOUS) && h.cur != 0 && !h.gone && h.spot.page && h.spot.k == k)
     if (int16_t status; Beside(h, op == B_GET_NEXT, keyOnly, data, len, keyBuffer, status)) return status;
-  const char* where = nullptr;  // after the key's column
-  const char* name = nullptr;   // of the statement, with the limit's form and the key's number
-  std::string key;
-  bool needKey = true, down = false;
-  int16_t notFound = B_END_OF_FILE;
-  int find = op;                // the read as the page answers it
-  uint32_t limit = kFirstPage;  // records of a page read for it
-  Bound lo, hi;                 // what such a page covers at the key's end
-  switch (op) {
-    case B_GET_EQUAL:
-      // Read as "from the key on": a record of another key answers too
-      // (none there), and so does a page of other reads.
-      name = "ge";
-      where = " >= $1";
-      notFound = B_KEY_VALUE_NOT_FOUND;
-      limit = kEqualPage;
-      lo = {false, true, {}};
-      break;
-    case B_GET_GREATER:
-      name = "gt";
-      where = " > $1";
-      lo = {false, false, {}};
-      break;
-    case B_GET_GT_OR_EQ:
-      name = "ge";
-      where = " >= $1";
-      lo = {false, true, {}};
-      break;
-    case B_GET_LESS_THAN:
-      name = "lt";
-      where = " < $1";
-      down = true;
-      hi = {false, false, {}};
-      break;
-    case B_GET_LT_OR_EQ:
-      name = "le";
-      where = " <= $1";
-      down = true;
-      hi = {false, true, {}};
-      break;
-    case B_GET_FIRST:
-      name = "first";
-      where = " IS NOT NULL";
-      needKey = false;
-      break;
-    case B_GET_LAST:
-      name = "last";
-      where = " IS NOT NULL";
-      needKey = false;
-      down = true;
-      break;
-    case B_GET_NEXT:
-    case B_GET_PREVIOUS: {
-      // Along key k from the key the current record has.
-      if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
-      const bool next = op == B_GET_NEXT;
-      name = next ? "gt" : "lt";
-      where = next ? " > $1" : " < $1";
-      down = !next;
-      needKey = false;
-      find = next ? B_GET_GREATER : B_GET_LESS_THAN;
-      (next ? lo : hi) = {false, false, {}};
-      break;
-    }
-    default:
-      return B_INVALID_OPERATION;
-  }
-  if (needKey) {
-    if (!keyBuffer) return B_INVALID_OPERATION;
-    EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), key);
-  }
-  const bool along = op == B_GET_NEXT || op == B_GET_PREVIOUS;
-  const bool keyed = needKey || along;
-  h.run = along ? h.run + 1 : 0;
-  auto answer = [&](const Page& pg, long i, size_t at) -> int16_t {
-    if (i == kNone) {
-      h.cur = 0;
-      return notFound;
-    }
-    const int16_t st = Deliver(h, k, pg.rows[size_t(i)], keyOnly, data, len, keyBuffer);
-    h.spot = {pg.serial, at, size_t(i), k};
-    return st;
-  };
+  Read r;
+  r.op = op;
+  r.k = k;
+  r.keyOnly = keyOnly;
+  r.data = data;
+  r.len = len;
+  r.keyBuffer = keyBuffer;
+  if (int16_t status = PlanRead(h, r); status != B_NO_ERROR) return status;
+  h.run = r.along ? h.run + 1 : 0;
+  // From what was read before, while the file has not changed since.
   Look(*f.conn);
-  if (op == B_GET_EQUAL && size_t(k) < f.alone.size() && f.alone[size_t(k)].stamp == f.changes) {
-    const Alone& a = f.alone[size_t(k)];
-    if (auto it = a.byKey.find(key); it != a.byKey.end()) {
-      if (it->second.id != 0) return Deliver(h, k, it->second, keyOnly, data, len, keyBuffer);
-      h.cur = 0;
-      return notFound;
-    }
-  }
-  // The pages that can hold the key, looked at by the first bytes of
-  // their bounds; a Next (Previous) first in the page the current record
-  // came from. A read past the edge of a page covering the key goes on
-  // along it, twice as far as that page.
-  const Page* within = nullptr;
-  if (size_t(k) < f.pages.size()) {
-    std::deque<Page>& v = f.pages[size_t(k)];
-    const auto& spot = h.spot;
-    const Page* last =
-        spot.page && spot.at < v.size() && v[spot.at].serial == spot.page && v[spot.at].stamp == f.changes ? &v[spot.at]
-                                                                                                           : nullptr;
-    if (along) RecordKey(f, k, h.rec, key);
-    if (last)
-      if (const long i = Find(*last, find, key); i != kUnknown) return answer(*last, i, spot.at);
-    const uint64_t x = keyed ? Prefix(key) : 0;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-      const Page& pg = *it;
-      if (pg.stamp != f.changes || (keyed && !Near(pg, x))) continue;
-      const long i = Find(pg, find, key);
-      if (i != kUnknown) return answer(pg, i, size_t(it - v.begin()));
-      if (!within && keyed && Contains(pg, key)) within = &pg;
-    }
-  } else if (along) {
-    RecordKey(f, k, h.rec, key);
-  }
-  if (!lo.open) lo.key = key;
-  if (!hi.open) hi.key = key;
-  // A page: outside a transaction the session listens on the file first,
-  // so that a write committed after the page was read is heard of (inside
-  // one a LISTEN would wait for the commit: the pages of a file not
-  // listened to are dropped when the transaction ends).
   int16_t status;
-  if (!f.listening && !E().tx) {
-    Res r = Plain(*f.conn, ("LISTEN " + f.table).c_str(), {}, status);
-    if (!r) {
-      h.cur = 0;
-      return status;
-    }
-    f.listening = true;
+  if (FromAlone(h, r, status)) return status;
+  const Page* within = nullptr;
+  if (FromPages(h, r, within, status)) return status;
+  // From the server.
+  if (!r.lo.open) r.lo.key = r.key;
+  if (!r.hi.open) r.hi.key = r.key;
+  if ((status = Listen(f)) != B_NO_ERROR) {
+    h.cur = 0;
+    return status;
   }
-  Params p;
-  if (keyed) p.Add(&key);
-  // A run of Nexts (Previouses) reads ahead twice as far as it went.
-  if (op == B_GET_NEXT || op == B_GET_PREVIOUS)
-    limit = std::clamp(2 * h.run, kFirstPage, kMostPage);
-  else if (op != B_GET_EQUAL && within)
-    limit = std::clamp(uint32_t(2 * within->rows.size()), kMorePage, kMostPage);
+  r.limit = PageLimit(h, r, within);
   // Notices the session holds, not looked for: one that comes later only
   // drops what the read found.
   Heard(*f.conn);
   const uint64_t stamp = f.changes;
-  // A single record's read and a first page have their limit written in
-  // (each planned as such); a longer page's is a parameter.
-  const bool first = limit == kFirstPage;
-  std::string count;
-  if (limit > 1 && !first) {
-    count = Int64Param(limit);
-    p.Add(&count);
-  }
-  // A Get Equal reads that record alone (the quickest read), or after one
-  // that found none, the first from its key on: misses come in runs (new
-  // codes), and such a read answers them all up to the record it finds.
   if (f.missed.size() != f.def.keys.size()) f.missed.resize(f.def.keys.size());
   const bool alone = op == B_GET_EQUAL && !f.missed[size_t(k)];
-  std::string stmt = alone ? "eq" : name;
-  if (!alone) stmt += first ? 'f' : limit > 1 ? 'p' : '1';
-  stmt += std::to_string(k);
-  Res r = RunMade(
-      f, stmt,
-      [&] {
-        const std::string col = K(k), from = kRow + f.table;
-        if (alone) return from + " WHERE " + col + " = $1";
-        return from + " WHERE " + col + where + " ORDER BY " + col + (down ? " DESC" : "") + " LIMIT " +
-               (first       ? std::to_string(kFirstPage)
-                : limit > 1 ? "$" + std::to_string(keyed ? 2 : 1)
-                            : std::string("1"));
-      },
-      p, status, true);
-  if (!r) {
+  Res res = ReadFromServer(f, r, alone, status);
+  if (!res) {
     h.cur = 0;
     return status;
   }
-  const int n = PQntuples(r.get());
-  if (alone) {
-    Row row;  // id 0: none
-    if (n == 1) {
-      row = RowOf(f, r.get(), 0);
-      row.key = key;
-      row.keyed = true;
-    }
-    f.missed[size_t(k)] = n != 1;
-    Heard(*f.conn);  // a write heard of meanwhile: kept for no further read
-    KeepAlone(f, k, stamp, key, row);
-    if (n != 1) {
-      h.cur = 0;
-      return notFound;
-    }
-    return Deliver(h, k, row, keyOnly, data, len, keyBuffer);
-  }
-  Page& pg = NewPage(f, k);
-  pg.stamp = stamp;
-  pg.rows.resize(size_t(n));
-  f.pageRows[size_t(k)] += size_t(n);
-  for (int i = 0; i < n; ++i) {
-    Row& row = pg.rows[size_t(i)];
-    const int at = down ? n - 1 - i : i;
-    row.id = Int64(r.get(), at, 0);
-    row.ver = Int64(r.get(), at, 1);
-    if (auto kept = f.later.find(row.id); kept != f.later.end()) {
-      row.rec = kept->second.first;
-      row.ver = kept->second.second;
-      row.at = nullptr;
-    } else {
-      row.at = PQgetvalue(r.get(), at, 2);
-      row.size = uint32_t(PQgetlength(r.get(), at, 2));
-    }
-    row.keyed = false;
-  }
-  pg.read = std::move(r);  // kept while the rows are
-  // Fewer records than asked: none further that way.
-  Bound& far = down ? lo : hi;
-  if (uint32_t(n) < limit)
-    far = Bound{};
-  else
-    far = {false, true, KeyOf(pg, down ? pg.rows.front() : pg.rows.back())};
-  pg.loPre = lo.open ? 0 : Prefix(lo.key);
-  pg.hiPre = hi.open ? UINT64_MAX : Prefix(hi.key);
-  pg.lo = std::move(lo);
-  pg.hi = std::move(hi);
-  // What the read asked for is the first record it found (the page's
-  // last, read downwards); a Get Equal's only when it has that key.
-  long i = n == 0 ? kNone : down ? n - 1 : 0;
-  if (op == B_GET_EQUAL && i >= 0 && KeyOf(pg, pg.rows[size_t(i)]) != key) i = kNone;
-  if (op == B_GET_EQUAL) f.missed[size_t(k)] = i < 0;
-  Heard(*f.conn);  // a write heard of meanwhile: the page serves no further read
-  return answer(pg, i, 0);
+  return alone ? TakeAlone(h, r, res.get(), stamp) : TakePage(h, r, std::move(res), stamp);
 }
 
 // Records, then the entries of each key.

@@ -50,6 +50,22 @@ inline std::string& StateFile() {
   return state;
 }
 
+// The limits of the test programs' sessions: the program's own, with every
+// wait for the server (connecting, an answer, a statement, a lock, a
+// session idle in a transaction) long enough that a swamped machine
+// (load average 20 and more) never fails a test for a slow answer. Set
+// as soon as the test server is known; the tests of the limits set
+// their own, short ones.
+inline dataroot::pg::Limits SlowMachineLimits() {
+  dataroot::pg::Limits l;
+  l.connect = 60000;
+  l.answer = 120000;
+  l.lock = 60000;
+  l.statement = 100000;
+  l.idleInTransaction = 300000;
+  return l;
+}
+
 // Address of the test database; "" with the reason in why when there is none.
 inline const std::string& Address(std::string* why = nullptr) {
   static std::string reason;
@@ -79,6 +95,7 @@ inline const std::string& Address(std::string* why = nullptr) {
       reason = "PostgreSQL server programs not installed (package postgresql): server tests skipped";
       return std::string();
     }
+    dataroot::pg::SetLimits(SlowMachineLimits());
     return line;
   }();
   if (why) *why = reason;

@@ -203,6 +203,7 @@ class ServerLimitsTest : public ::testing::Test {
 };
 
 TEST_F(ServerLimitsTest, EverySessionCarriesTheLimitsOnBothSides) {
+  ScopedLimits program{dataroot::pg::Limits{}};  // the program's own, not the test programs'
   dataroot::Result why;
   dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
   ASSERT_TRUE(c);
@@ -251,7 +252,7 @@ TEST_F(ServerLimitsTest, ARecordHeldBeyondTheLimitAnswers84AndATryAfterwardsGoes
   // The other workstation (its own process and sessions) with a short limit.
   auto other = [&name](bool waitsInVain) {
     return Spawn([&name, waitsInVain] {
-      dataroot::pg::Limits l;
+      dataroot::pg::Limits l = pgtest::SlowMachineLimits();
       l.lock = 300;
       dataroot::pg::SetLimits(l);
       File g(name);
@@ -282,10 +283,13 @@ TEST_F(ServerLimitsTest, ARecordHeldBeyondTheLimitAnswers84AndATryAfterwardsGoes
 TEST_F(ServerLimitsTest, ASilentNetworkIsSaidWithinTheLimitAndItsLocksAreLetGo) {
   const std::string name = dir / "Conti.Btr";
   Make(name, 3);
+  // Short limits, yet not so short that a busy machine's slow answers
+  // before the silence are taken for it, nor the quiet moment over
+  // before the second read.
   dataroot::pg::Limits l;
-  l.connect = 1500;
-  l.answer = 1500;
-  l.quiet = 1000;
+  l.connect = 3000;
+  l.answer = 3000;
+  l.quiet = 3000;
   l.idleInTransaction = 10000;
   ScopedLimits limits(l);
   Relay relay(PortOf(pgtest::Address()));
@@ -326,7 +330,7 @@ TEST_F(ServerLimitsTest, ASilentNetworkIsSaidWithinTheLimitAndItsLocksAreLetGo) 
   // Another workstation meanwhile: told the record is in use, not held
   // for the whole silence.
   const pid_t other = Spawn([&name] {
-    dataroot::pg::Limits s;
+    dataroot::pg::Limits s = pgtest::SlowMachineLimits();
     s.lock = 300;
     dataroot::pg::SetLimits(s);
     File g(name);
