@@ -2,13 +2,17 @@
 # one place. orv_speed_up_targets() runs at the end of the top CMakeLists and
 # walks every target, so a new source file or target needs nothing here.
 #
-# Precompiled headers: three shared sets, each built once by a small owner
+# Precompiled headers: two shared sets, each built once by a small owner
 # target and reused by every target of the same kind (compile options agree):
-#   orv_pch_core    - libraries on Qt Core only (std and Qt Core headers)
 #   orv_pch_widgets - libraries and programs on Qt Widgets
 #   orv_pch_tests   - GoogleTest executables (the widgets set and gtest, at
 #                     the test programs' optimisation level)
-# A target on no Qt gets none.
+# A target on Qt Core only, or on no Qt, gets none: loading a precompiled
+# header is paid in page faults on its 135-190 MB (each page the compiler
+# writes is copied), which on a virtual machine cost more processor time
+# than parsing the few std and Qt Core headers such a unit includes (a
+# rules unit: 14 s against 16.5 s; a source checked alone: 3.5 s against
+# 5.2 s), while a unit on the widgets still gains a little.
 #
 # Unity batches: the sources of each library and executable are compiled
 # in units of at most ORV_UNITY_MAX files, split evenly (31 files make
@@ -267,10 +271,8 @@ function(orv_speed_up_targets)
   if(NOT ORV_PCH)
     return()
   endif()
-  _orv_pch_owner(orv_pch_core STATIC Qt6::Core)
   _orv_pch_owner(orv_pch_widgets STATIC Qt6::Widgets)
   _orv_pch_owner(orv_pch_tests EXECUTABLE Qt6::Widgets GTest::gtest)
-  target_precompile_headers(orv_pch_core PRIVATE ${ORV_PCH_CORE_HEADERS})
   target_precompile_headers(orv_pch_widgets PRIVATE ${ORV_PCH_WIDGETS_HEADERS})
   target_precompile_headers(orv_pch_tests PRIVATE ${ORV_PCH_TESTS_HEADERS})
   # The test programs' optimisation (orv_add_test): a header precompiled
@@ -291,8 +293,6 @@ function(orv_speed_up_targets)
       continue()
     elseif("Qt6::Widgets" IN_LIST closure)
       set(owner orv_pch_widgets)
-    elseif("Qt6::Core" IN_LIST closure AND NOT type STREQUAL "EXECUTABLE")
-      set(owner orv_pch_core)
     else()
       continue()
     endif()

@@ -7,7 +7,7 @@ earlier file of its unit made the same include.
 Each check is the compile command of the file's unity unit (same compiler,
 flags, include folders and precompiled headers) with -fsyntax-only:
   - every source but the first of its unit (the build itself compiles the
-    first one alone);
+    first one alone; with --no-pch every source);
   - every header, through a one-line source including it, unless its own
     source includes it first (checked with that source).
 The checks are written as a Ninja file in the build folder (alone.ninja,
@@ -112,6 +112,9 @@ def main():
             if unit.startswith(ROOT + os.sep) and not unit.startswith(build + os.sep):
                 by_dir.setdefault(os.path.dirname(unit), (command, unit))
                 by_source.setdefault(unit, (command, unit))
+                if not pch and unit not in checked and checked_alone(unit):
+                    checked.add(unit)
+                    checks.append((unit, command, unit))
             continue
         with open(unit, encoding="utf-8") as f:
             sources = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
@@ -119,8 +122,10 @@ def main():
         for k, src in enumerate(sources):
             by_dir.setdefault(os.path.dirname(src), (command, unit))
             by_source.setdefault(src, (command, unit))
-            # A source shared by several programs is checked once.
-            if k > 0 and src not in checked and checked_alone(src):
+            # A source shared by several programs is checked once; the
+            # first of a unit is compiled alone by the build, but with the
+            # precompiled header.
+            if (k > 0 or not pch) and src not in checked and checked_alone(src):
                 checked.add(src)
                 checks.append((src, command, unit))
 
