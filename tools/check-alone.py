@@ -7,7 +7,8 @@ earlier file of its unit made the same include.
 Each check is the compile command of the file's unity unit (same compiler,
 flags, include folders and precompiled headers) with -fsyntax-only:
   - every source but the first of its unit (the build itself compiles the
-    first one alone; with --no-pch every source);
+    first one alone; with --no-pch the first too where the unit has a
+    precompiled header);
   - every header, through a one-line source including it, unless its own
     source includes it first (checked with that source).
 The checks are written as a Ninja file in the build folder (alone.ninja,
@@ -108,11 +109,12 @@ def main():
     for e in compile_commands(build):
         unit = e["file"]
         command = shlex.split(e["command"])
+        has_pch = any(a.endswith("cmake_pch.hxx") for a in command)
         if not UNITY.search(unit):
             if unit.startswith(ROOT + os.sep) and not unit.startswith(build + os.sep):
                 by_dir.setdefault(os.path.dirname(unit), (command, unit))
                 by_source.setdefault(unit, (command, unit))
-                if not pch and unit not in checked and checked_alone(unit):
+                if not pch and has_pch and unit not in checked and checked_alone(unit):
                     checked.add(unit)
                     checks.append((unit, command, unit))
             continue
@@ -123,9 +125,9 @@ def main():
             by_dir.setdefault(os.path.dirname(src), (command, unit))
             by_source.setdefault(src, (command, unit))
             # A source shared by several programs is checked once; the
-            # first of a unit is compiled alone by the build, but with the
-            # precompiled header.
-            if (k > 0 or not pch) and src not in checked and checked_alone(src):
+            # first of a unit is compiled alone by the build (with --no-pch,
+            # unless the unit has a precompiled header).
+            if (k > 0 or (not pch and has_pch)) and src not in checked and checked_alone(src):
                 checked.add(src)
                 checks.append((src, command, unit))
 
