@@ -2,13 +2,17 @@
 # one place. orv_speed_up_targets() runs at the end of the top CMakeLists and
 # walks every target, so a new source file or target needs nothing here.
 #
-# Precompiled headers: three shared sets, each built once by a small owner
+# Precompiled headers: two shared sets, each built once by a small owner
 # target and reused by every target of the same kind (compile options agree):
-#   orv_pch_core    - libraries on Qt Core only (std and Qt Core headers)
 #   orv_pch_widgets - libraries and programs on Qt Widgets
 #   orv_pch_tests   - GoogleTest executables (the widgets set and gtest, at
 #                     the test programs' optimisation level)
-# A target on no Qt gets none.
+# A target on Qt Core only, or on no Qt, gets none: loading a precompiled
+# header is paid in page faults on its 135-190 MB (each page the compiler
+# writes is copied), which on a virtual machine cost more processor time
+# than parsing the few std and Qt Core headers such a unit includes (a
+# rules unit: 14 s against 16.5 s; a source checked alone: 3.5 s against
+# 5.2 s), while a unit on the widgets still gains a little.
 #
 # Unity batches: the sources of each library and executable are compiled
 # in units of at most ORV_UNITY_MAX files, split evenly (31 files make
@@ -49,31 +53,67 @@ endif()
 # source folder are hashed relative to it and the working folder not at
 # all, so a clone in another folder (a CI checkout, a worktree) reuses what
 # any other clone compiled; a base folder set outside (CCACHE_BASEDIR) is
-# kept.
+# kept. The script wraps a launcher that is ccache alone (Toolchain.cmake,
+# or -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); any other launcher is left as
+# it was given.
 function(_orv_write_script path content)
   file(CONFIGURE OUTPUT ${path} CONTENT "${content}" @ONLY)
   file(CHMOD ${path} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endfunction()
-if(ORV_PCH AND CMAKE_CXX_COMPILER_LAUNCHER)
-  set(_orv_ccache ${CMAKE_BINARY_DIR}/tools/ccache-pch)
-  _orv_write_script(${_orv_ccache} [[#!/bin/sh
+# The launcher's path when it is ccache alone and found, else empty.
+function(_orv_ccache_launcher lang out)
+  set(launcher "${CMAKE_${lang}_COMPILER_LAUNCHER}")
+  set(path "")
+  list(LENGTH launcher n)
+  if(n EQUAL 1)
+    get_filename_component(name "${launcher}" NAME)
+    if(name STREQUAL "ccache")
+      find_program(_orv_found_launcher NAMES "${launcher}" NO_CACHE)
+      if(_orv_found_launcher)
+        set(path "${_orv_found_launcher}")
+      endif()
+    endif()
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+# A text between single quotes in sh.
+function(_orv_sh_quote text out)
+  string(REPLACE "'" "'\\''" text "${text}")
+  set(${out} "'${text}'" PARENT_SCOPE)
+endfunction()
+foreach(lang CXX C)
+  _orv_ccache_launcher(${lang} _orv_ccache_path)
+  if(NOT ORV_PCH OR NOT _orv_ccache_path)
+    continue()
+  endif()
+  if(lang STREQUAL "C" AND _orv_ccache_path STREQUAL _orv_ccache_path_CXX)
+    set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+    continue()
+  endif()
+  set(_orv_ccache_path_${lang} ${_orv_ccache_path})
+  _orv_sh_quote("${_orv_ccache_path}" _orv_ccache_q)
+  _orv_sh_quote("${CMAKE_SOURCE_DIR}" _orv_source_q)
+  set(_orv_script ${CMAKE_BINARY_DIR}/tools/ccache-pch)
+  if(lang STREQUAL "C")
+    set(_orv_script ${_orv_script}-c)
+  endif()
+  _orv_write_script(${_orv_script} [[#!/bin/sh
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_PCH_EXTSUM=1
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-@CMAKE_SOURCE_DIR@}" CCACHE_NOHASHDIR=1
+base=@_orv_source_q@
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$base}" CCACHE_NOHASHDIR=1
 out= prev=
 for a in "$@"; do [ "$prev" = -o ] && out=$a; prev=$a; done
 case $out in
 *.gch)
   rm -f "$out.sum"
-  '@CCACHE_PROGRAM@' "$@" || exit
+  @_orv_ccache_q@ "$@" || exit
   md5sum < "$out" > "$out.sum" ;;
-*) exec '@CCACHE_PROGRAM@' "$@" ;;
+*) exec @_orv_ccache_q@ "$@" ;;
 esac
 ]])
-  foreach(lang C CXX)
-    set(CMAKE_${lang}_COMPILER_LAUNCHER ${_orv_ccache})
-  endforeach()
-endif()
+  set(CMAKE_${lang}_COMPILER_LAUNCHER ${_orv_script})
+endforeach()
 
 set(ORV_PCH_STD_HEADERS
   <algorithm> <cstdint> <cstring> <cstdio> <cstdlib> <filesystem> <functional>
@@ -231,15 +271,13 @@ function(orv_speed_up_targets)
   if(NOT ORV_PCH)
     return()
   endif()
-  _orv_pch_owner(orv_pch_core STATIC Qt6::Core)
   _orv_pch_owner(orv_pch_widgets STATIC Qt6::Widgets)
   _orv_pch_owner(orv_pch_tests EXECUTABLE Qt6::Widgets GTest::gtest)
-  target_precompile_headers(orv_pch_core PRIVATE ${ORV_PCH_CORE_HEADERS})
   target_precompile_headers(orv_pch_widgets PRIVATE ${ORV_PCH_WIDGETS_HEADERS})
   target_precompile_headers(orv_pch_tests PRIVATE ${ORV_PCH_TESTS_HEADERS})
   # The test programs' optimisation (orv_add_test): a header precompiled
   # at another level is not used.
-  target_compile_options(orv_pch_tests PRIVATE ${ORV_TEST_OPT})
+  target_compile_options(orv_pch_tests PRIVATE ${ORV_TEST_OPTIONS})
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
@@ -255,8 +293,6 @@ function(orv_speed_up_targets)
       continue()
     elseif("Qt6::Widgets" IN_LIST closure)
       set(owner orv_pch_widgets)
-    elseif("Qt6::Core" IN_LIST closure AND NOT type STREQUAL "EXECUTABLE")
-      set(owner orv_pch_core)
     else()
       continue()
     endif()

@@ -12,12 +12,14 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 # ccache wraps every compile, unless the configure runs with CCACHE_DISABLE
-# set: then no launcher at all (one process fewer a unit).
+# set (then no launcher at all: one process fewer a unit) or a launcher is
+# given (-DCMAKE_CXX_COMPILER_LAUNCHER=...), which is kept.
 find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM AND NOT DEFINED ENV{CCACHE_DISABLE})
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-endif()
+foreach(lang C CXX)
+  if(CCACHE_PROGRAM AND NOT DEFINED ENV{CCACHE_DISABLE} AND NOT CMAKE_${lang}_COMPILER_LAUNCHER)
+    set(CMAKE_${lang}_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  endif()
+endforeach()
 
 # lld links the ~60 programs and libraries in a quarter of the time of the
 # default linker (tools/install-deps.sh installs it).
@@ -66,10 +68,14 @@ add_compile_definitions(
 #     --gtest_filter (README).
 # Test code is compiled without optimisation (ORV_TEST_OPT): the work it
 # drives runs in the program's libraries, which keep their flags, while
-# optimising the large test units took a third of a clean build.
+# optimising the large test units took a third of a clean build. Several
+# options are given as a list or as words: -DORV_TEST_OPT="-O1 -g"
+# (ORV_TEST_OPTIONS holds them one by one).
 include(GoogleTest)
 find_package(GTest REQUIRED)
-set(ORV_TEST_OPT -O0 CACHE STRING "Optimisation of the test programs' own code")
+set(ORV_TEST_OPT -O0 CACHE STRING "Options of the test programs' own code (optimisation)")
+string(REPLACE ";" " " ORV_TEST_OPTIONS "${ORV_TEST_OPT}")
+separate_arguments(ORV_TEST_OPTIONS UNIX_COMMAND "${ORV_TEST_OPTIONS}")
 set(ORV_TEST_TIMEOUT 1500 CACHE STRING "Seconds a part of a test program may take")
 function(orv_add_test name)
   cmake_parse_arguments(T "SERVER;SERVER_ROOT;C_LOCALE" "PARTS" "SOURCES;LIBS" ${ARGN})
@@ -91,7 +97,7 @@ function(orv_add_test name)
   if(NOT "GTest::gtest_main" IN_LIST T_LIBS AND NOT "orv_test_main" IN_LIST T_LIBS)
     target_link_libraries(${name} PRIVATE orv_test_main)
   endif()
-  target_compile_options(${name} PRIVATE ${ORV_TEST_OPT})
+  target_compile_options(${name} PRIVATE ${ORV_TEST_OPTIONS})
   if(T_SERVER)
     target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endif()

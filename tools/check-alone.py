@@ -7,23 +7,29 @@ earlier file of its unit made the same include.
 Each check is the compile command of the file's unity unit (same compiler,
 flags, include folders and precompiled headers) with -fsyntax-only:
   - every source but the first of its unit (the build itself compiles the
-    first one alone);
+    first one alone; with --no-pch the first too where the unit has a
+    precompiled header);
   - every header, through a one-line source including it, unless its own
     source includes it first (checked with that source).
 The checks are written as a Ninja file in the build folder (alone.ninja,
 its state in alone/): a second run redoes only the checks whose files
 changed, and ccache keeps their results across build folders.
 
-  tools/check-alone.py [--all] [build folder] [ninja options...]   default: build
+  tools/check-alone.py [--all] [--no-pch] [build folder] [ninja options...]
+                                                           default: build
 The sources of the test programs (under tests/) are checked only with
 --all: they are two thirds of the price (gtest and the test headers in
 each), and CI runs without it; their headers are checked all the same.
-The build folder must be configured and built (the precompiled headers).
+With --no-pch the checks leave the precompiled header out, so a file that
+leans on one of its headers (<QWidget>, <string>...) without including it
+fails (state in alone-nopch.ninja and alone-nopch/). The build folder must
+be configured and built (the precompiled headers).
 """
 import functools
 import json
 import os
 import re
+import shlex
 import subprocess
 import sys
 
@@ -37,10 +43,10 @@ def compile_commands(build):
     return [e for e in json.loads(out) if " -c " in e["command"] and e["file"].endswith((".cxx", ".cpp"))]
 
 
-def syntax_only(command, unit, source, stamp):
-    """The unit's command checking source alone: no object, a depfile for
-    the stamp."""
-    args = command.split(" ")
+def syntax_only(args, unit, source, stamp, pch):
+    """The unit's command (a list of arguments) checking source alone: no
+    object, a depfile for the stamp; without the precompiled header unless
+    pch."""
     out = []
     i = 0
     while i < len(args):
@@ -48,16 +54,20 @@ def syntax_only(command, unit, source, stamp):
         if a in ("-o", "-MT", "-MF"):
             i += 2
             continue
-        if a in ("-c", "-MD"):
-            i += 1
+        if not pch and a == "-include" and i + 1 < len(args) and args[i + 1].endswith("cmake_pch.hxx"):
+            i += 2
             continue
-        if a == unit:
+        if a in ("-c", "-MD") or a == unit or (not pch and a == "-Winvalid-pch"):
             i += 1
             continue
         out.append(a)
         i += 1
-    out += ["-fsyntax-only", "-MD", "-MT", stamp, "-MF", stamp + ".d", source]
-    return " ".join(out)
+    return out + ["-fsyntax-only", "-MD", "-MT", stamp, "-MF", stamp + ".d", source]
+
+
+def ninja_path(path):
+    """A path as a Ninja build line reads it."""
+    return path.replace("$", "$$").replace(" ", "$ ").replace(":", "$:")
 
 
 def first_include(path):
@@ -78,9 +88,13 @@ def includes(path, name):
 
 def main():
     args = sys.argv[1:]
-    every_source = bool(args) and args[0] == "--all"
-    if every_source:
+    every_source = False
+    pch = True
+    while args and args[0] in ("--all", "--no-pch"):
+        every_source = every_source or args[0] == "--all"
+        pch = pch and args[0] != "--no-pch"
         args = args[1:]
+    state = "alone" if pch else "alone-nopch"
     build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build"))
     ninja_args = args[1:]
     tests = os.path.join(ROOT, "tests") + os.sep
@@ -94,24 +108,32 @@ def main():
     checked = set()
     for e in compile_commands(build):
         unit = e["file"]
+        command = shlex.split(e["command"])
+        has_pch = any(a.endswith("cmake_pch.hxx") for a in command)
         if not UNITY.search(unit):
             if unit.startswith(ROOT + os.sep) and not unit.startswith(build + os.sep):
-                by_dir.setdefault(os.path.dirname(unit), (e["command"], unit))
-                by_source.setdefault(unit, (e["command"], unit))
+                by_dir.setdefault(os.path.dirname(unit), (command, unit))
+                by_source.setdefault(unit, (command, unit))
+                if not pch and has_pch and unit not in checked and checked_alone(unit):
+                    checked.add(unit)
+                    checks.append((unit, command, unit))
             continue
         with open(unit, encoding="utf-8") as f:
             sources = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
         sources = [s for s in sources if not s.startswith(build + os.sep)]
         for k, src in enumerate(sources):
-            by_dir.setdefault(os.path.dirname(src), (e["command"], unit))
-            by_source.setdefault(src, (e["command"], unit))
-            # A source shared by several programs is checked once.
-            if k > 0 and src not in checked and checked_alone(src):
+            by_dir.setdefault(os.path.dirname(src), (command, unit))
+            by_source.setdefault(src, (command, unit))
+            # A source shared by several programs is checked once; the
+            # first of a unit is compiled alone by the build (with --no-pch,
+            # unless the unit has a precompiled header).
+            if (k > 0 or (not pch and has_pch)) and src not in checked and checked_alone(src):
                 checked.add(src)
-                checks.append((src, e["command"], unit))
+                checks.append((src, command, unit))
 
-    headers = subprocess.run(["git", "-C", ROOT, "ls-files", "*.h"], check=True, capture_output=True,
-                             text=True).stdout.split()
+    headers = subprocess.run(["git", "-C", ROOT, "ls-files", "-z", "*.h"], check=True, capture_output=True,
+                             text=True).stdout.split("\0")
+    headers = [h for h in headers if h]
     stubs = os.path.join(build, "alone", "headers")
     os.makedirs(stubs, exist_ok=True)
     unowned = []
@@ -146,23 +168,24 @@ def main():
                 f.write(text)
         checks.append((stub, command, unit))
 
-    lines = ["# Written by tools/check-alone.py: every file compiled on its own.", "builddir = alone",
+    lines = ["# Written by tools/check-alone.py: every file compiled on its own.", "builddir = " + state,
              "rule alone", "  command = $cmd && touch $out", "  depfile = $out.d", "  deps = gcc",
              "  description = Alone $in", ""]
     for src, command, unit in checks:
-        stamp = os.path.join("alone", "stamps", os.path.relpath(src, ROOT).replace("/", "_").replace("..", "") + ".ok")
-        cmd = syntax_only(command, unit, src, stamp).replace("$", "$$")
-        lines.append("build %s: alone %s" % (stamp, src))
-        lines.append("  cmd = " + cmd)
-    os.makedirs(os.path.join(build, "alone", "stamps"), exist_ok=True)
-    ninja_file = os.path.join(build, "alone.ninja")
+        stamp = os.path.join(state, "stamps",
+                             os.path.relpath(src, ROOT).replace("/", "_").replace("..", "") + ".ok")
+        cmd = shlex.join(syntax_only(command, unit, src, stamp, pch))
+        lines.append("build %s: alone %s" % (ninja_path(stamp), ninja_path(src)))
+        lines.append("  cmd = " + cmd.replace("$", "$$"))
+    os.makedirs(os.path.join(build, state, "stamps"), exist_ok=True)
+    ninja_file = os.path.join(build, state + ".ninja")
     with open(ninja_file + ".new", "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     os.replace(ninja_file + ".new", ninja_file)
     for rel in unowned:
         print("not checked (no source of its folder is compiled): " + rel)
-    print("%d files compiled on their own" % len(checks))
-    sys.exit(subprocess.run(["ninja", "-C", build, "-f", "alone.ninja"] + ninja_args).returncode)
+    print("%d files compiled on their own%s" % (len(checks), "" if pch else " (no precompiled header)"))
+    sys.exit(subprocess.run(["ninja", "-C", build, "-f", state + ".ninja"] + ninja_args).returncode)
 
 
 if __name__ == "__main__":

@@ -12,8 +12,9 @@ bash tools/check-format.sh
 bash tools/check-include-paths.sh
 bash tools/build.sh
 # Every source of the program and every header compiled on its own, as a
-# build without unity units would (ccache keeps the results; the test
-# programs' own sources: tools/check-alone.py --all).
-python3 tools/check-alone.py build -k 0 -j "$(nproc)"
+# build without unity units would, and without the precompiled header
+# (stricter, and cheaper: loading the header cost more than parsing what a
+# file includes; the test programs' own sources: tools/check-alone.py --all).
+python3 tools/check-alone.py --no-pch build -k 0 -j "$(nproc)"
 cd build
 ctest --output-on-failure -j "$(nproc)"

@@ -1,6 +1,7 @@
 // List pages limited to one name, and the address edits of those pages.
 #include "ListaPerAnagrafica.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <cstring>

@@ -4,6 +4,7 @@
 // of labels, fields and buttons.
 #pragma once
 
+#include <QPushButton>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -14,7 +15,6 @@
 class CReportList;
 class QGridLayout;
 class QHBoxLayout;
-class QPushButton;
 
 namespace orv::ui {
 

@@ -4,12 +4,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QWidget>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-
-class QWidget;
 
 // Fixed file information, 52 bytes, as the version resource holds it.
 struct VS_FIXEDFILEINFO {
