@@ -37,8 +37,9 @@ int Riscrivi(tag_DFV* r) {
 template <typename R, typename Stesso>
 int Raccogli(int pb, orv::RecordKey k, int chiave, const char* where, Stesso stesso, std::vector<R>* out) {
   R r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, chiave, where, 1);
-  for (; st == 0 && stesso(r); st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, chiave, where, 1)) out->push_back(r);
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, chiave, where, BtSilenzio::Tace);
+  for (; st == 0 && stesso(r); st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, chiave, where, BtSilenzio::Tace))
+    out->push_back(r);
   if (st == 0 || st == B_END_OF_FILE) return 1;
   gBtFile.BtError(B_GET_GREATER, st, where);
   return 0;
