@@ -16,6 +16,7 @@
 #include "Cp1252.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
+#include "LetturaDocumenti.h"
 #include "ZEFBtFile.h"
 #include "RigheBolla.h"
 #include "ScadenzePresentate.h"
@@ -46,11 +47,11 @@ int Raccogli(int pb, orv::RecordKey k, int chiave, const char* where, Stesso ste
 }
 
 int Righe(const tag_FDV* t, std::vector<tag_DFV>* out) {
-  orv::RecordKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
-  return Raccogli<tag_DFV>(
-      PB_DFV, k, 0, "DetFDV (a-)", [&](const tag_DFV& r) { return r.Data() == t->Data() && r.Numero() == t->Numero(); },
-      out);
+  const int st =
+      LeggiRigheDocumento(PB_DFV, t->Data(), t->Numero(), out, "DetFDV (a-)", BtSilenzio::Tace, DallaRiga::Prima);
+  if (st == 0) return 1;
+  gBtFile.BtError(B_GET_GREATER, st, "DetFDV (a-)");
+  return 0;
 }
 
 int Pagamenti(const tag_FDV* t, std::vector<tag_PFV>* out) {
