@@ -27,18 +27,19 @@ tag_BTRVFilePrm* F(int n) { return &gPB[n]; }
 int Ok(int status) { return status == 0 ? 1 : 0; }
 
 // blocca: the record stays locked to the transaction (see GetEqualLockRec).
-int GetEq(int pb, void* rec, Key& k, int key, const char* where, int silent = 0, int blocca = 0) {
+int GetEq(int pb, void* rec, Key& k, int key, const char* where, BtSilenzio silent = BtSilenzio::Segnala,
+          int blocca = 0) {
   if (blocca) return gBtFile.GetEqualLockRec(F(pb), rec, nullptr, k.b, static_cast<int8_t>(key), where, silent);
   return gBtFile.GetEqualRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, silent);
 }
 int gUltimoStatoCheck = 0;
 int Chk(int pb, void* rec, Key& k, int key, const char* where) {
-  gUltimoStatoCheck = gBtFile.CheckExistRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, 0);
+  gUltimoStatoCheck = gBtFile.CheckExistRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, BtSilenzio::Segnala);
   return Ok(gUltimoStatoCheck);
 }
-int Ins(int pb, void* rec, const char* where) { return Ok(gBtFile.InsertRec(F(pb), rec, where, 0)); }
-int Upd(int pb, void* rec, const char* where) { return Ok(gBtFile.UpdateRec(F(pb), rec, where, 0)); }
-int DelCurrent(int pb, const char* where) { return Ok(gBtFile.DeleteRec(F(pb), where, 0)); }
+int Ins(int pb, void* rec, const char* where) { return Ok(gBtFile.InsertRec(F(pb), rec, where, BtSilenzio::Segnala)); }
+int Upd(int pb, void* rec, const char* where) { return Ok(gBtFile.UpdateRec(F(pb), rec, where, BtSilenzio::Segnala)); }
+int DelCurrent(int pb, const char* where) { return Ok(gBtFile.DeleteRec(F(pb), where, BtSilenzio::Segnala)); }
 
 // Put: insert without an old record; with one, read the old record by key
 // 0 (positioning the file on it) and rewrite it with the new content.
@@ -150,7 +151,7 @@ int CCommonRecord::GetRecordCausaleIVA(tag_CIV* rec, const char* codice) {
   const char* code = codice ? codice : rec->CodicePtr();
   Key k;
   k.Text(code, rec->kCodiceWidth);
-  int status = GetEq(PB_CIV, rec, k, 0, nullptr, 1);
+  int status = GetEq(PB_CIV, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (status != 0) {
     m_strMessage = Format("GetRecordCausaleIVA\nCodice:[%s]",
                           win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth).c_str());
@@ -208,7 +209,7 @@ template <typename R>
 int GetCausale(int pb, R* rec, const char* name, std::string& message) {
   Key k;
   k.Text(rec->CodicePtr(), rec->kCodiceWidth);
-  int status = GetEq(pb, rec, k, 0, nullptr, 1);
+  int status = GetEq(pb, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (status == B_KEY_VALUE_NOT_FOUND) {
     message = CausaleMancante(pb, win::TrimmedFieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth));
     gBtFile.Segnala({B_GET_EQUAL, status, name ? name : "", message});
@@ -289,7 +290,7 @@ int CCommonRecord::CheckRecordArticolo(RecArt_T* rec, int key) {
 int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key, int blocca) {
   Key k = ArticoloKey(rec, key);
   RecArt_T asked = *rec;
-  int status = GetEq(PB_MAG, rec, k, key, nullptr, 1, blocca);
+  int status = GetEq(PB_MAG, rec, k, key, nullptr, BtSilenzio::Tace, blocca);
   if (status != 0) {
     m_strMessage = "Articolo Non trovato.\n";
     if (key == 1)
@@ -319,18 +320,18 @@ int CCommonRecord::SearchRecordArticoloCliente(tag_ARC* rec, int32_t articolo, i
   int status;
   if (articolo != 0 && cliente != 0) {
     k.Value(articolo).Value(cliente);
-    status = gBtFile.GetEqualRec(F(PB_ARC), &scratch, k.b, 0, nullptr, 1);
+    status = gBtFile.GetEqualRec(F(PB_ARC), &scratch, k.b, 0, nullptr, BtSilenzio::Tace);
   } else if (articolo != 0) {
     k.Value(articolo).Value(int32_t{0});
-    status = gBtFile.GetGreaterEqualRec(F(PB_ARC), &scratch, k.b, 0, nullptr, 1);
+    status = gBtFile.GetGreaterEqualRec(F(PB_ARC), &scratch, k.b, 0, nullptr, BtSilenzio::Tace);
     if ((status == 0 || status == B_END_OF_FILE) && scratch.Articolo() != articolo) status = B_END_OF_FILE;
   } else if (cliente != 0) {
     k.Value(cliente).Value(int32_t{0});
-    status = gBtFile.GetGreaterEqualRec(F(PB_ARC), &scratch, k.b, 1, nullptr, 1);
+    status = gBtFile.GetGreaterEqualRec(F(PB_ARC), &scratch, k.b, 1, nullptr, BtSilenzio::Tace);
     if ((status == 0 || status == B_END_OF_FILE) && scratch.Cliente() != cliente) status = B_END_OF_FILE;
   } else if (rec) {
     k.Value(rec->Articolo()).Value(rec->Cliente());
-    status = gBtFile.GetEqualRec(F(PB_ARC), &scratch, k.b, 0, nullptr, 1);
+    status = gBtFile.GetEqualRec(F(PB_ARC), &scratch, k.b, 0, nullptr, BtSilenzio::Tace);
   } else {
     return 0;
   }
@@ -370,7 +371,7 @@ int CCommonRecord::SearchRecordCodificaArticoloCliente(tag_CAC* rec, int32_t art
   else
     return 0;
   tag_CAC scratch;
-  int status = gBtFile.GetEqualRec(F(PB_CAC), &scratch, k.b, 0, nullptr, 1);
+  int status = gBtFile.GetEqualRec(F(PB_CAC), &scratch, k.b, 0, nullptr, BtSilenzio::Tace);
   if (status != 0 && status != B_KEY_VALUE_NOT_FOUND) {
     m_strMessage = Format("Codifica Articolo Cliente PB_CAC (%d / %d)", articolo, cliente);
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
@@ -455,7 +456,7 @@ int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero,
   Key k = AnagraficaKey(rec, key, numero);
   tag_RecAna asked = *rec;
   int32_t n = numero != 0 ? numero : asked.Numero();
-  int status = GetEq(PB_PDC, rec, k, key, nullptr, 1, blocca);
+  int status = GetEq(PB_PDC, rec, k, key, nullptr, BtSilenzio::Tace, blocca);
   if (status != 0) {
     switch (key) {
       case 1:
@@ -494,11 +495,11 @@ int CCommonRecord::GetRecordAnaFat(tag_DFC* rec) {
   int32_t numero = rec->NumeroAnagrafica();
   Key k;
   k.Value(numero);
-  int status = GetEq(PB_DFC, rec, k, 0, nullptr, 1);
+  int status = GetEq(PB_DFC, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (status == B_KEY_VALUE_NOT_FOUND && numero != 0) {
     rec->Clear();
     rec->SetNumeroAnagrafica(numero);
-    status = gBtFile.InsertRec(F(PB_DFC), rec, "AnaFat", 0);
+    status = gBtFile.InsertRec(F(PB_DFC), rec, "AnaFat", BtSilenzio::Segnala);
   } else if (status != 0) {
     gBtFile.BtError(B_GET_EQUAL, status, "AnaFat");
   }
@@ -529,11 +530,11 @@ int CCommonRecord::GetRecordNoteAnagrafica(tag_NPC* rec) {
   int32_t numero = rec->NumeroAnagrafica();
   Key k;
   k.Value(numero);
-  int status = GetEq(PB_NPC, rec, k, 0, nullptr, 1);
+  int status = GetEq(PB_NPC, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (status == B_KEY_VALUE_NOT_FOUND) {
     rec->Clear();
     rec->SetNumeroAnagrafica(numero);
-    status = gBtFile.InsertRec(F(PB_NPC), rec, "Note Anagrafica (NewIns)", 0);
+    status = gBtFile.InsertRec(F(PB_NPC), rec, "Note Anagrafica (NewIns)", BtSilenzio::Segnala);
   } else if (status != 0) {
     gBtFile.BtError(B_GET_EQUAL, status, "Note Anagrafica");
   }
@@ -590,11 +591,11 @@ int CCommonRecord::GetRecordLifo(tag_LIF* rec, int32_t articolo) {
   int32_t numero = articolo != 0 ? articolo : rec->Articolo();
   Key k;
   k.Value(numero);
-  int status = GetEq(PB_LIF, rec, k, 0, nullptr, 1);
+  int status = GetEq(PB_LIF, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (status == B_KEY_VALUE_NOT_FOUND) {
     rec->Clear();
     rec->SetArticolo(numero);
-    status = gBtFile.InsertRec(F(PB_LIF), rec, "New Lifo", 0);
+    status = gBtFile.InsertRec(F(PB_LIF), rec, "New Lifo", BtSilenzio::Segnala);
     if (status == 0) {
       Key again;
       again.Value(numero);
@@ -712,7 +713,7 @@ int CCommonRecord::GetRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t 
   double d = data != 0 ? data : rec->Data();
   int32_t n = numero != 0 ? numero : rec->Numero();
   Key k = DocKey(rec, data, numero);
-  int status = GetEq(PB_FDV, rec, k, 0, nullptr, 1, blocca);
+  int status = GetEq(PB_FDV, rec, k, 0, nullptr, BtSilenzio::Tace, blocca);
   if (status != 0) {
     m_strMessage = Format("Fattura di Vendita Numero %d del %10.10s", n, gUtil.Format10D(d).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
@@ -778,7 +779,7 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
   if (!old) {
     int attempts = 0;
     do {
-      status = gBtFile.InsertRec(F(PB_PFV), rec, nullptr, 1);
+      status = gBtFile.InsertRec(F(PB_PFV), rec, nullptr, BtSilenzio::Tace);
       if (status == B_DUPLICATE_KEY_VALUE) rec->SetProgressivo(static_cast<int16_t>(rec->Progressivo() + 1));
     } while (status == B_DUPLICATE_KEY_VALUE && ++attempts < 1000);
     if (status != 0 && status != B_DUPLICATE_KEY_VALUE) gBtFile.BtError(B_INSERT, status, "PFV (Insert - Pagamento)");
@@ -787,7 +788,7 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
   if (!GetRecordPagamentoFattura(old)) return 0;
   int counter = rec->Progressivo();
   do {
-    status = gBtFile.UpdateRec(F(PB_PFV), rec, nullptr, 1);
+    status = gBtFile.UpdateRec(F(PB_PFV), rec, nullptr, BtSilenzio::Tace);
     if (status == B_DUPLICATE_KEY_VALUE) rec->SetProgressivo(static_cast<int16_t>(rec->Progressivo() + 1));
   } while (status == B_DUPLICATE_KEY_VALUE && ++counter < 1000);
   if (status != 0 && status != B_DUPLICATE_KEY_VALUE) gBtFile.BtError(B_UPDATE, status, "PFV (Update - Pagamento)");
@@ -893,7 +894,7 @@ int GetMovimento(int pb, R* rec, int key, int report, int32_t numero, int16_t ri
   int16_t r = riga != 0 ? riga : rec->Riga();
   Key k;
   k.Value(n).Value(r);
-  int status = GetEq(pb, rec, k, key, nullptr, 1);
+  int status = GetEq(pb, rec, k, key, nullptr, BtSilenzio::Tace);
   if (status != 0 && report == 1) {
     message = Format(text, n, r);
     gBtFile.BtError(B_GET_EQUAL, status, message.c_str());
@@ -946,7 +947,7 @@ int CCommonRecord::DelRecordMovimentoDiMagazzino(tag_MMA* rec) {
   int CCommonRecord::GetRecord##Name(T* rec, int key) {                                                  \
     T asked = *rec;                                                                                      \
     Key k = LineKey(rec);                                                                                \
-    int status = GetEq(PB, rec, k, key, nullptr, 1);                                                     \
+    int status = GetEq(PB, rec, k, key, nullptr, BtSilenzio::Tace);                                      \
     if (status != 0) {                                                                                   \
       m_strMessage = Format("\n" Where " Key %d)\nOrdine %d del %10.10s - Det. %d", key, asked.Numero(), \
                             gUtil.Format10D(asked.Data()).c_str(), asked.Riga());                        \

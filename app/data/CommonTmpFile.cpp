@@ -21,7 +21,7 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < PB_TMP_SIZE; }
 bool NameSlot(int slot, const std::string& name) {
   if (!ValidSlot(slot) || name.size() >= sizeof gPBTmp[slot].FileName) return false;
   // A file still open in the slot is closed first: its name is replaced.
-  gBtFile.CloseFile(&gPBTmp[slot], 1);
+  gBtFile.CloseFile(&gPBTmp[slot], BtSilenzio::Tace);
   std::memset(&gPBTmp[slot], 0, sizeof gPBTmp[slot]);
   std::memcpy(gPBTmp[slot].FileName, name.c_str(), name.size() + 1);
   return true;

@@ -162,7 +162,8 @@ void SetDataFolders(const DataSource& source) {
 
 int ApriFileTabelle() {
   std::string path = DataFilePath(gDirEsercizio, "Orv_Tab");
-  int status = SetFileName(&gPB[PB_TAB], path) ? gBtFile.OpenFile(&gPB[PB_TAB], 0, nullptr, 1) : B_INVALID_FILENAME;
+  int status = SetFileName(&gPB[PB_TAB], path) ? gBtFile.OpenFile(&gPB[PB_TAB], 0, nullptr, BtSilenzio::Tace)
+                                               : B_INVALID_FILENAME;
   if (status == B_INVALID_FILENAME) {
     ShowDataPlace(status, "Probabile errore nel percorso degli archivi", "Codice");
   } else if (status == B_FILE_NOT_FOUND) {
@@ -191,7 +192,7 @@ int OpenDataFile(const std::string& folder, const char* diskName, int number, co
     gBtFile.BtError(B_OPEN, B_INVALID_FILENAME, Format("%s\n> %s <", path.c_str(), description).c_str());
     return B_INVALID_FILENAME;
   }
-  int status = gBtFile.OpenFile(&gPB[number], 0, description, 0);
+  int status = gBtFile.OpenFile(&gPB[number], 0, description, BtSilenzio::Segnala);
   if (status != B_FILE_NOT_FOUND) return status;
   if (!createWithoutAsking &&
       !gBtFile.Segnala(
@@ -229,26 +230,27 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion) {
   return gCommonRecord.GetParametriFatturazione(&gParametriFatturazione) ? 1 : 0;
 }
 
-int ChiudiTuttiIFile() { return gBtFile.Reset(nullptr, 0); }
+int ChiudiTuttiIFile() { return gBtFile.Reset(nullptr, BtSilenzio::Segnala); }
 
 int StatoFileDati(const std::string& path) {
   tag_BTRVFilePrm prm{};
   if (!SetFileName(&prm, path)) return B_INVALID_FILENAME;
-  const int status = gBtFile.OpenFile(&prm, 0, nullptr, 1);
-  if (status == 0) gBtFile.CloseFile(&prm, 1);
+  const int status = gBtFile.OpenFile(&prm, 0, nullptr, BtSilenzio::Tace);
+  if (status == 0) gBtFile.CloseFile(&prm, BtSilenzio::Tace);
   return status;
 }
 
 std::string NomeAziendaDi(const std::string& yearFolder) {
   tag_BTRVFilePrm prm{};
   if (!SetFileName(&prm, DataFilePath(yearFolder, "Orv_Tab"))) return std::string();
-  if (gBtFile.OpenFile(&prm, 0, nullptr, 0) != 0) return std::string();
+  if (gBtFile.OpenFile(&prm, 0, nullptr, BtSilenzio::Segnala) != 0) return std::string();
   tag_TabD1 d1;
   uint32_t length = sizeof d1.bytes;
   char key[4] = {'D', ' ', ' ', '1'};
   std::string name;
-  if (gBtFile.GetEqualTabRec(&prm, d1.bytes, &length, key, 0, "Get PrmAZI", 0) == 0) name = d1.RagioneSociale();
-  gBtFile.CloseFile(&prm, 1);
+  if (gBtFile.GetEqualTabRec(&prm, d1.bytes, &length, key, 0, "Get PrmAZI", BtSilenzio::Segnala) == 0)
+    name = d1.RagioneSociale();
+  gBtFile.CloseFile(&prm, BtSilenzio::Tace);
   return name;
 }
 
@@ -332,7 +334,7 @@ int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company
     tag_TabD1 d1;
     ok = ok && gCommonRecord.GetParametriAzienda(&d1);
   }
-  for (int n : opened) gBtFile.CloseFile(&gPB[n], 1);
+  for (int n : opened) gBtFile.CloseFile(&gPB[n], BtSilenzio::Tace);
   std::memset(gPB, 0, sizeof gPB);
   if (!ok) {
     for (const auto& path : created) dataroot::Remove(path);

@@ -101,12 +101,12 @@ int CaricaPianoDeiContiEsempio(const std::string& path, PianoCaricato* caricato)
     const int32_t numero = r.Numero();
     orv::RecordKey key;
     key.I32(numero);
-    const bool numeroUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key.b, 0, nullptr, 1) == 0;
+    const bool numeroUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key.b, 0, nullptr, BtSilenzio::Tace) == 0;
     bool codiceUsato = false;
     if (!numeroUsato && !r.Codice().empty()) {
       key = orv::RecordKey();
       key.Add(r.CodicePtr(), tag_RecAna::kCodiceWidth);
-      codiceUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key.b, 1, nullptr, 1) == 0;
+      codiceUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key.b, 1, nullptr, BtSilenzio::Tace) == 0;
     }
     if (numeroUsato || codiceUsato) {
       gBtFile.Segnala({B_INSERT, B_DUPLICATE_KEY_VALUE, "PDC",

@@ -39,7 +39,7 @@ int LeggiContatoreTabelle(unsigned char* rec, uint32_t size, const char* codice,
   orv::RecordKey k;
   k.Add(codice, 4);
   uint32_t len = size;
-  int st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec, &len, k.b, 0, where, 2);
+  int st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec, &len, k.b, 0, where, BtSilenzio::TaceMancante);
   if (st == B_KEY_VALUE_NOT_FOUND) {
     std::memset(rec, 0, size);
     std::memcpy(rec, codice, 4);
@@ -49,7 +49,7 @@ int LeggiContatoreTabelle(unsigned char* rec, uint32_t size, const char* codice,
     // one is used.
     if (st == B_DUPLICATE_KEY_VALUE) {
       len = size;
-      st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec, &len, k.b, 0, where, 0);
+      st = gBtFile.GetEqualLockRec(FileOf(PB_TAB), rec, &len, k.b, 0, where, BtSilenzio::Segnala);
     }
   }
   return st;

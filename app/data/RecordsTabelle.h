@@ -271,6 +271,13 @@ struct tag_TabCIVA : orv::RecordBytes<100> {
   ORV_DBL_N(Credito, 4, 12, 8)
 };
 
+// Last e-invoice transmission progressive of the year "PFXM" (8 bytes); it
+// only grows.
+struct tag_TabPFXM : orv::RecordBytes<8> {
+  ORV_TAB_RECORD("PFXM")
+  ORV_I32(Progressivo, 4)
+};
+
 // Last document number: "NBDA", "NBDV", "NFDV", "FN" + series (8 bytes).
 struct tag_TabNum : orv::RecordBytes<8> {
   ORV_TEXT(CodiceTabella, 0, 4)

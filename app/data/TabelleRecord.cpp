@@ -31,7 +31,7 @@ int Ok(int status) { return status == 0 ? 1 : 0; }
 int Raw(uint16_t op, void* data, uint32_t size, const char* code, int key) {
   orv::RecordKey k = TabKey(code);
   uint32_t len = size;
-  return gBtFile.BtrCall(op, Pos(), data, &len, k.b, static_cast<int8_t>(key), nullptr, 1);
+  return gBtFile.BtrCall(op, Pos(), data, &len, k.b, static_cast<int8_t>(key), nullptr, BtSilenzio::Tace);
 }
 
 // Records that may have grown: a stored record longer than the caller's is
@@ -104,12 +104,12 @@ int RewriteB(R* rec, const char* code, const char* where, Reader read) {
 int ReadC(unsigned char* rec, uint32_t size, const char* code, const char* readWhere, const char* insertWhere) {
   orv::RecordKey k = TabKey(code);
   uint32_t len = size;
-  int status = gBtFile.CheckExistTabRec(&gPB[PB_TAB], rec, &len, k.b, 0, readWhere, 0);
+  int status = gBtFile.CheckExistTabRec(&gPB[PB_TAB], rec, &len, k.b, 0, readWhere, BtSilenzio::Segnala);
   if (status == B_KEY_VALUE_NOT_FOUND) {
     std::memset(rec, 0, size);
     std::memcpy(rec, code, 4);
     len = size;
-    status = gBtFile.InsertTabRec(&gPB[PB_TAB], rec, &len, insertWhere, 0);
+    status = gBtFile.InsertTabRec(&gPB[PB_TAB], rec, &len, insertWhere, BtSilenzio::Segnala);
   }
   return Ok(status);
 }
@@ -120,7 +120,7 @@ int RewriteC(R* rec, const char* code, const char* where, Reader read) {
   if (!read(&scratch)) return 0;
   std::memcpy(rec->bytes, code, 4);
   uint32_t len = R::kSize;
-  return Ok(gBtFile.UpdateTabRec(&gPB[PB_TAB], rec->bytes, &len, where, 0));
+  return Ok(gBtFile.UpdateTabRec(&gPB[PB_TAB], rec->bytes, &len, where, BtSilenzio::Segnala));
 }
 
 // The provinces in force, names in cp1252.

@@ -192,7 +192,8 @@ void CStampaOrdineCliente::CaricaOrdine() {
   m_Riepilogo = tag_RiepIVA();
   auto doc = ConAvvisi<CCommonDocumenti>();
   std::vector<tag_DOC> righe;
-  const int st = LeggiRigheDocumento(PB_DOC, m_Testata.Data(), m_Testata.Numero(), &righe, "GetDet Prn OCL", 0);
+  const int st =
+      LeggiRigheDocumento(PB_DOC, m_Testata.Data(), m_Testata.Numero(), &righe, "GetDet Prn OCL", BtSilenzio::Segnala);
   for (const tag_DOC& r : righe) {
     if (r.DescrizionePtr()[0] == '@' && r.Articolo() == 0) {
       CaricaTesto(r.DescrizionePtr() + 1);
@@ -254,7 +255,8 @@ void CStampaOrdineFornitore::CaricaOrdine() {
   m_nSlot = 0;
   m_nPagine = 0;
   std::vector<tag_DOF> righe;
-  const int st = LeggiRigheDocumento(PB_DOF, m_Testata.Data(), m_Testata.Numero(), &righe, "GetDet Prn DOF", 0);
+  const int st =
+      LeggiRigheDocumento(PB_DOF, m_Testata.Data(), m_Testata.Numero(), &righe, "GetDet Prn DOF", BtSilenzio::Segnala);
   for (const tag_DOF& r : righe) {
     Slot(r);
     if (IsBlankField(r.DesAggPtr(), r.kDesAggWidth)) continue;

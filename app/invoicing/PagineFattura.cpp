@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "AvvisiDocumentoUi.h"
+#include "Btrieve.h"
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -15,7 +16,8 @@
 #include "DaPagare.h"
 #include "DataFiles.h"
 #include "FieldText.h"
-#include "LetturaDocumenti.h"
+#include "LetturaFattura.h"
+#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 namespace orv::invoicing {
@@ -84,13 +86,8 @@ void PagineFattura::Testo(const char* codice, const tag_DFV& riga) {
   }
 }
 
-static std::vector<std::string> Spezza(const std::string& testo) {
-  std::vector<std::string> pezzi;
-  std::string copia = testo;
-  copia.resize(std::max<size_t>(copia.size(), 181), '\0');
-  gUtil.Sillaba(copia.data(), &pezzi, 40, 0, 0);
-  return pezzi;
-}
+// The print's rows of a line's texts.
+constexpr int kLarghezzaStampa = 40;
 
 bool PagineFattura::Carica(const RecordStampa& rec) {
   rec_ = &rec;
@@ -101,9 +98,8 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   const tag_FDV& t = rec.testata;
   tag_RiepIVA riep;
   auto doc = ConAvvisi<CCommonDocumenti>();
-  std::vector<tag_DFV> righe;
-  int status = LeggiRigheDocumento(PB_DFV, t.Data(), t.Numero(), &righe, "GetDet Prn DFV");
-  for (const tag_DFV& riga : righe) {
+  const FatturaLetta letta = LeggiFattura(t);
+  for (const tag_DFV& riga : letta.righe) {
     const std::string des = riga.Descrizione();
     if (!des.empty() && des[0] == '@' && riga.Articolo() == 0) {
       Testo(des.c_str() + 1, riga);
@@ -111,7 +107,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
       if (IsBlankField(riga.DescrizionePtr(), riga.kDescrizioneWidth)) {
         Slot(riga);
       } else {
-        const std::vector<std::string> pezzi = Spezza(des);
+        const std::vector<std::string> pezzi = SpezzaTesto(des, kLarghezzaStampa);
         tag_DFV prima = riga;
         prima.SetDescrizione(pezzi.empty() ? std::string() : pezzi[0]);
         Slot(prima);
@@ -124,11 +120,11 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
       if (!agg.empty() && agg[0] == '@')
         Testo(agg.c_str() + 1, riga);
       else
-        for (const std::string& p : Spezza(agg)) Continuazione(p);
+        for (const std::string& p : SpezzaTesto(agg, kLarghezzaStampa)) Continuazione(p);
     }
   }
-  if (status != 0) {
-    gBtFile.BtError(B_GET_GREATER, status, "GetDet Prn DFV");
+  if (letta.statoRighe != 0) {
+    gBtFile.BtError(B_GET_GREATER, letta.statoRighe, "GetDet Prn DFV");
     return false;
   }
   for (auto& g : riep.Gruppi) {
@@ -141,13 +137,11 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   tag_PagFDV& ultima = pages_->back();
   ultima.bUltima = 1;
   ultima.RiepIVA = riep;
-  std::vector<tag_SCL> scadenze;
-  status = LeggiScadenzeFattura(t.Data(), t.Numero(), &scadenze);
   int n = 0;
-  for (const tag_SCL& sca : scadenze)
+  for (const tag_SCL& sca : letta.scadenze)
     CCommonPrint().SetScadenza(&ultima, n++, sca.DataScadenza(), orv::scadenze::DaPagareScadenza(sca));
-  if (status != 0) {
-    gBtFile.BtError(B_GET_GREATER, status, "GetDet Sca");
+  if (letta.statoScadenze != 0) {
+    gBtFile.BtError(B_GET_GREATER, letta.statoScadenze, "GetDet Sca");
     return false;
   }
   return true;

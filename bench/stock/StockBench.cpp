@@ -56,7 +56,7 @@ void Prepare() {
     q.SetScarichi(n % 13);
     q.SetPrezzoVendita(n * 0.01);
     a.SetQta(q);
-    if (gBtFile.InsertRec(&gPB[PB_MAG], a.bytes, "bench", 0) != 0) Fail("article not written");
+    if (gBtFile.InsertRec(&gPB[PB_MAG], a.bytes, "bench", BtSilenzio::Segnala) != 0) Fail("article not written");
     if (n % 10000 == 0) {
       if (!gBtFile.EndTran() || gBtFile.InitTran() != 1) Fail("commit failed");
     }

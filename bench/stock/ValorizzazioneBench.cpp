@@ -61,13 +61,13 @@ void Prepare() {
     a.SetCodice("ART" + std::to_string(n));
     a.SetDescrizione("Articolo numero " + std::to_string(n));
     a.SetCategoria(static_cast<int16_t>(n % 20 + 1));
-    if (gBtFile.InsertRec(&gPB[PB_MAG], a.bytes, "bench", 0) != 0) Fail("article not written");
+    if (gBtFile.InsertRec(&gPB[PB_MAG], a.bytes, "bench", BtSilenzio::Segnala) != 0) Fail("article not written");
     const bool link = n % 100 == 0;
     if (link) {
       tag_ARC l;
       l.SetArticolo(n);
       l.SetCliente(7);
-      if (gBtFile.InsertRec(&gPB[PB_ARC], l.bytes, "bench", 0) != 0) Fail("link not written");
+      if (gBtFile.InsertRec(&gPB[PB_ARC], l.bytes, "bench", BtSilenzio::Segnala) != 0) Fail("link not written");
     }
     // Ten movements across 2024 and 2025: loads and unloads.
     for (int m = 0; m < 10; ++m) {
@@ -82,7 +82,7 @@ void Prepare() {
       mov.SetQuantita(1 + (n + m) % 9);
       mov.SetPrezzo(1.5 + m);
       if (link && m == 1) mov.SetClienteCollegato(7);
-      if (gBtFile.InsertRec(&gPB[PB_MMA], mov.bytes, "bench", 0) != 0) Fail("movement not written");
+      if (gBtFile.InsertRec(&gPB[PB_MMA], mov.bytes, "bench", BtSilenzio::Segnala) != 0) Fail("movement not written");
     }
     if (n % 5000 == 0 && (!gBtFile.EndTran() || gBtFile.InitTran() != 1)) Fail("commit failed");
   }

@@ -244,10 +244,13 @@ void Presa(int op, const tag_BTRVFilePrm* prm, const void* data, uint32_t length
   }
 }
 
+// Whether a failure goes unreported.
+bool Zitto(BtSilenzio silent) { return silent != BtSilenzio::Segnala; }
+
 // One record call on prm's position block: reported unless silent, 0, or
 // the status the member expects.
 int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen, void* key,
-               int8_t keyNumber, const char* where, int silent, int quietStatus) {
+               int8_t keyNumber, const char* where, bool silent, int quietStatus) {
   int status = Engine(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
   if (gInTransazione) {
     if (Scrittura(op)) gScrittoInTransazione = true;
@@ -329,7 +332,7 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
 
 // Key-only reads transfer no record: no data buffer and a zero length.
 int KeyCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
-            int silent, int quietStatus) {
+            bool silent, int quietStatus) {
   uint32_t noData = 0;
   return RecordCall(bt, op + B_GET_KEY, prm, nullptr, &noData, key, keyNumber, where, silent, quietStatus);
 }
@@ -370,30 +373,33 @@ bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
 // Reads ---------------------------------------------------------------------
 
 int CZEFBtFile::GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                            int silent) {
-  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, silent, kNoQuietStatus);
+                            BtSilenzio silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
+                    kNoQuietStatus);
 }
 
 int CZEFBtFile::GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                               const char* where, int silent) {
-  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, silent, kNoQuietStatus);
+                               const char* where, BtSilenzio silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, Zitto(silent), kNoQuietStatus);
 }
 
 int CZEFBtFile::CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                              int silent) {
-  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, silent,
+                              BtSilenzio silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
                     B_KEY_VALUE_NOT_FOUND);
 }
 
 int CZEFBtFile::CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                                 const char* where, int silent) {
-  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, silent, B_KEY_VALUE_NOT_FOUND);
+                                 const char* where, BtSilenzio silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, Zitto(silent),
+                    B_KEY_VALUE_NOT_FOUND);
 }
 
 int CZEFBtFile::GetEqualLockRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                                const char* where, int silent) {
+                                const char* where, BtSilenzio silent) {
   return RecordCall(*this, B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, prm, record, dataLen ? dataLen : &prm->DataLen, key,
-                    keyNumber, where, silent == 2 ? 0 : silent, silent == 2 ? B_KEY_VALUE_NOT_FOUND : kNoQuietStatus);
+                    keyNumber, where, Zitto(silent) && silent != BtSilenzio::TaceMancante,
+                    silent == BtSilenzio::TaceMancante ? B_KEY_VALUE_NOT_FOUND : kNoQuietStatus);
 }
 
 int CZEFBtFile::TurnoFile(tag_BTRVFilePrm* prm, const char* where) {
@@ -402,58 +408,66 @@ int CZEFBtFile::TurnoFile(tag_BTRVFilePrm* prm, const char* where) {
 }
 
 int CZEFBtFile::GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                              int silent) {
-  return RecordCall(*this, B_GET_GREATER, prm, record, &prm->DataLen, key, keyNumber, where, silent, B_END_OF_FILE);
+                              BtSilenzio silent) {
+  return RecordCall(*this, B_GET_GREATER, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
+                    B_END_OF_FILE);
 }
 
 int CZEFBtFile::GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                                   int silent) {
-  return RecordCall(*this, B_GET_GT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where, silent, B_END_OF_FILE);
+                                   BtSilenzio silent) {
+  return RecordCall(*this, B_GET_GT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
+                    B_END_OF_FILE);
 }
 
 int CZEFBtFile::GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                               int silent) {
-  return RecordCall(*this, B_GET_LESS_THAN, prm, record, &prm->DataLen, key, keyNumber, where, silent, B_END_OF_FILE);
+                               BtSilenzio silent) {
+  return RecordCall(*this, B_GET_LESS_THAN, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
+                    B_END_OF_FILE);
 }
 
 int CZEFBtFile::GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                                int silent) {
-  return RecordCall(*this, B_GET_LT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where, silent, B_END_OF_FILE);
+                                BtSilenzio silent) {
+  return RecordCall(*this, B_GET_LT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
+                    B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where, int silent) {
+int CZEFBtFile::GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where, BtSilenzio silent) {
   unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
-  return RecordCall(*this, B_GET_LAST, prm, record, &prm->DataLen, scratchKey, keyNumber, where, silent, B_END_OF_FILE);
+  return RecordCall(*this, B_GET_LAST, prm, record, &prm->DataLen, scratchKey, keyNumber, where, Zitto(silent),
+                    B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
-  return KeyCall(*this, B_GET_EQUAL, prm, key, keyNumber, where, silent, kNoQuietStatus);
+int CZEFBtFile::GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, BtSilenzio silent) {
+  return KeyCall(*this, B_GET_EQUAL, prm, key, keyNumber, where, Zitto(silent), kNoQuietStatus);
 }
 
-int CZEFBtFile::GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
-  return KeyCall(*this, B_GET_GREATER, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+int CZEFBtFile::GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, BtSilenzio silent) {
+  return KeyCall(*this, B_GET_GREATER, prm, key, keyNumber, where, Zitto(silent), B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetGreaterEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
-  return KeyCall(*this, B_GET_GT_OR_EQ, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+int CZEFBtFile::GetGreaterEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
+                                   BtSilenzio silent) {
+  return KeyCall(*this, B_GET_GT_OR_EQ, prm, key, keyNumber, where, Zitto(silent), B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
-  return KeyCall(*this, B_GET_LESS_THAN, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+int CZEFBtFile::GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
+                               BtSilenzio silent) {
+  return KeyCall(*this, B_GET_LESS_THAN, prm, key, keyNumber, where, Zitto(silent), B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
-  return KeyCall(*this, B_GET_LT_OR_EQ, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+int CZEFBtFile::GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
+                                BtSilenzio silent) {
+  return KeyCall(*this, B_GET_LT_OR_EQ, prm, key, keyNumber, where, Zitto(silent), B_END_OF_FILE);
 }
 
-int CZEFBtFile::GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, int silent) {
-  return KeyCall(*this, B_GET_LAST, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+int CZEFBtFile::GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, BtSilenzio silent) {
+  return KeyCall(*this, B_GET_LAST, prm, key, keyNumber, where, Zitto(silent), B_END_OF_FILE);
 }
 
 // Writes --------------------------------------------------------------------
 
-int CZEFBtFile::InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where, int silent) {
-  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, silent, kNoQuietStatus);
+int CZEFBtFile::InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where, BtSilenzio silent) {
+  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, Zitto(silent), kNoQuietStatus);
 }
 
 int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where, uint32_t* dataLen) {
@@ -464,12 +478,13 @@ int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const cha
   return status;
 }
 
-int CZEFBtFile::InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where, int silent) {
-  return RecordCall(*this, B_INSERT, prm, record, dataLen, nullptr, -1, where, silent, kNoQuietStatus);
+int CZEFBtFile::InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where,
+                             BtSilenzio silent) {
+  return RecordCall(*this, B_INSERT, prm, record, dataLen, nullptr, -1, where, Zitto(silent), kNoQuietStatus);
 }
 
 int CZEFBtFile::InsertRecs(tag_BTRVFilePrm* prm, const std::vector<const void*>& records, const char* where,
-                           int silent) {
+                           BtSilenzio silent) {
   // Count, then each record's length and bytes (at most 64 KB a call).
   const uint16_t size = uint16_t(prm->DataLen);
   const size_t most = (0xFFFF - 2) / (2 + size_t(size));
@@ -484,33 +499,34 @@ int CZEFBtFile::InsertRecs(tag_BTRVFilePrm* prm, const std::vector<const void*>&
       std::memcpy(at + 2, records[from + i], size);
     }
     uint32_t len = uint32_t(buffer.size());
-    const int status =
-        RecordCall(*this, B_INSERT_EXTENDED, prm, buffer.data(), &len, nullptr, -1, where, silent, kNoQuietStatus);
+    const int status = RecordCall(*this, B_INSERT_EXTENDED, prm, buffer.data(), &len, nullptr, -1, where, Zitto(silent),
+                                  kNoQuietStatus);
     if (status != 0) return status;
   }
   return 0;
 }
 
-int CZEFBtFile::UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where, int silent) {
-  return RecordCall(*this, B_UPDATE, prm, record, &prm->DataLen, nullptr, -1, where, silent, kNoQuietStatus);
+int CZEFBtFile::UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where, BtSilenzio silent) {
+  return RecordCall(*this, B_UPDATE, prm, record, &prm->DataLen, nullptr, -1, where, Zitto(silent), kNoQuietStatus);
 }
 
-int CZEFBtFile::UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where, int silent) {
-  return RecordCall(*this, B_UPDATE, prm, record, dataLen, nullptr, -1, where, silent, kNoQuietStatus);
+int CZEFBtFile::UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where,
+                             BtSilenzio silent) {
+  return RecordCall(*this, B_UPDATE, prm, record, dataLen, nullptr, -1, where, Zitto(silent), kNoQuietStatus);
 }
 
-int CZEFBtFile::DeleteRec(tag_BTRVFilePrm* prm, const char* where, int silent) {
+int CZEFBtFile::DeleteRec(tag_BTRVFilePrm* prm, const char* where, BtSilenzio silent) {
   uint32_t noData = 0;
-  return RecordCall(*this, B_DELETE, prm, nullptr, &noData, nullptr, -1, where, silent, kNoQuietStatus);
+  return RecordCall(*this, B_DELETE, prm, nullptr, &noData, nullptr, -1, where, Zitto(silent), kNoQuietStatus);
 }
 
 // Files ---------------------------------------------------------------------
 
-int CZEFBtFile::OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* where, int silent) {
+int CZEFBtFile::OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* where, BtSilenzio silent) {
   unsigned char ownerBuffer[1024] = {};  // no owner name
   uint32_t ownerLen = sizeof ownerBuffer;
   int status = Engine(B_OPEN, prm->PosBlock, ownerBuffer, &ownerLen, prm->FileName, KEY_BUFFER_SIZE, openMode);
-  if (status != 0 && silent) return status;
+  if (status != 0 && Zitto(silent)) return status;
   if (status == 0) {
     unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
     uint32_t statLen = BT_STATAREA_SIZE;
@@ -533,20 +549,20 @@ int CZEFBtFile::CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition
     BtError(B_CREATE, status, win::Format("File (%s)", prm->FileName).c_str());
     return status;
   }
-  return OpenFile(prm, openMode, prm->FileName, 0);
+  return OpenFile(prm, openMode, prm->FileName);
 }
 
-int CZEFBtFile::CloseFile(tag_BTRVFilePrm* prm, int silent) {
+int CZEFBtFile::CloseFile(tag_BTRVFilePrm* prm, BtSilenzio silent) {
   uint32_t noData = 0;
   int status = Engine(B_CLOSE, prm->PosBlock, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-  if (status != 0 && !silent) BtError(B_CLOSE, status, "Errore!");
+  if (status != 0 && !Zitto(silent)) BtError(B_CLOSE, status, "Errore!");
   return status;
 }
 
-int CZEFBtFile::Reset(const char* where, int silent) {
+int CZEFBtFile::Reset(const char* where, BtSilenzio silent) {
   uint32_t noData = 0;
   int status = Engine(B_RESET, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-  if (status != 0 && !silent) BtError(B_RESET, status, WhereOrError(where));
+  if (status != 0 && !Zitto(silent)) BtError(B_RESET, status, WhereOrError(where));
   return status;
 }
 
@@ -632,14 +648,14 @@ int CZEFBtFile::CloseTran(int abort) {
 // Raw call and messages -----------------------------------------------------
 
 int CZEFBtFile::BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key,
-                        int8_t keyNumber, const char* where, int silent) {
+                        int8_t keyNumber, const char* where, BtSilenzio silent) {
   int status = Engine(operation, posBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
-  if (status != 0 && !silent) BtError(operation, status, WhereOrError(where));
+  if (status != 0 && !Zitto(silent)) BtError(operation, status, WhereOrError(where));
   return status;
 }
 
-void CZEFBtFile::MessageBtError(BtOperation operation, int status, const char* where, int silent) {
-  if (!silent) BtError(operation, status, WhereOrError(where));
+void CZEFBtFile::MessageBtError(BtOperation operation, int status, const char* where, BtSilenzio silent) {
+  if (!Zitto(silent)) BtError(operation, status, WhereOrError(where));
 }
 
 void CZEFBtFile::SetNomeArchivio(std::string (*nome)(const tag_BTRVFilePrm*)) { gNomeArchivio = nome; }

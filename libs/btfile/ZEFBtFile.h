@@ -38,6 +38,12 @@ struct BtSegnalazione {
 // whatever thread made the engine call.
 using BtSegnalatore = std::function<bool(const BtSegnalazione&)>;
 
+// What a call says through the reporter when it fails: every failure but
+// the status it expects (Segnala), none (Tace), or, for GetEqualLockRec,
+// every failure but a missing record (TaceMancante; the other calls keep
+// quiet on every failure with it).
+enum class BtSilenzio { Segnala, Tace, TaceMancante };
+
 // Descriptor of one data file, owned by the caller.
 struct tag_BTRVFilePrm {
   char FileName[BT_FILENAME_SIZE];  // zero-terminated path
@@ -61,67 +67,78 @@ class CZEFBtFile {
   // of the record found. Get Equal reports every failure; the existence
   // tests keep quiet on 4 (missing) and the scans on 9 (end of file).
   int GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                  int silent = 0);
+                  BtSilenzio silent = BtSilenzio::Segnala);
   int GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                     const char* where = nullptr, int silent = 0);
+                     const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);
   int CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                    int silent = 0);
+                    BtSilenzio silent = BtSilenzio::Segnala);
   int CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                       const char* where = nullptr, int silent = 0);
+                       const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);
   int GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                    int silent = 0);
+                    BtSilenzio silent = BtSilenzio::Segnala);
   int GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                         int silent = 0);
+                         BtSilenzio silent = BtSilenzio::Segnala);
   int GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                     int silent = 0);
+                     BtSilenzio silent = BtSilenzio::Segnala);
   int GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                      int silent = 0);
-  int GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where = nullptr, int silent = 0);
+                      BtSilenzio silent = BtSilenzio::Segnala);
+  int GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where = nullptr,
+                 BtSilenzio silent = BtSilenzio::Segnala);
 
   // Get Equal that, inside a transaction on a server root, keeps the record
   // locked until the transaction ends (waiting for another that holds it):
-  // for the records every save updates (counters, totals). Quiet on 4 when
-  // silent is 2.
+  // for the records every save updates (counters, totals). Quiet on 4 with
+  // BtSilenzio::TaceMancante.
   int GetEqualLockRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                      const char* where = nullptr, int silent = 0);
+                      const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);
 
   // Inside a transaction on a server root, waits for the file's turn and
   // holds it until the transaction ends (B_FILE_TURN); elsewhere nothing.
   int TurnoFile(tag_BTRVFilePrm* prm, const char* where = nullptr);
 
   // Key-only reads: no record is transferred.
-  int GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
-  int GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
+  int GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr,
+                  BtSilenzio silent = BtSilenzio::Segnala);
+  int GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr,
+                   BtSilenzio silent = BtSilenzio::Segnala);
   int GetGreaterEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr,
-                         int silent = 0);
-  int GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
-  int GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
-  int GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr, int silent = 0);
+                         BtSilenzio silent = BtSilenzio::Segnala);
+  int GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr,
+                     BtSilenzio silent = BtSilenzio::Segnala);
+  int GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr,
+                      BtSilenzio silent = BtSilenzio::Segnala);
+  int GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr,
+                 BtSilenzio silent = BtSilenzio::Segnala);
 
   // Writes. Update and Delete act on the record of the last Get.
-  int InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
+  int InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr,
+                BtSilenzio silent = BtSilenzio::Segnala);
   // Insert of a record under a number the program chose itself: a duplicate
   // key (another workstation took the number meanwhile) is left to the
   // caller, which takes the next number; any other failure is reported.
   // A record of the tables file gives its length in dataLen.
   int InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, uint32_t* dataLen = nullptr);
-  int InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr, int silent = 0);
+  int InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr,
+                   BtSilenzio silent = BtSilenzio::Segnala);
   // Records of the file's length, stored in order in one call (on a server
   // inside a transaction, in one round trip); stops at the first failure,
   // reported as InsertRec reports it.
   int InsertRecs(tag_BTRVFilePrm* prm, const std::vector<const void*>& records, const char* where = nullptr,
-                 int silent = 0);
-  int UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
-  int UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr, int silent = 0);
-  int DeleteRec(tag_BTRVFilePrm* prm, const char* where = nullptr, int silent = 0);
+                 BtSilenzio silent = BtSilenzio::Segnala);
+  int UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr,
+                BtSilenzio silent = BtSilenzio::Segnala);
+  int UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr,
+                   BtSilenzio silent = BtSilenzio::Segnala);
+  int DeleteRec(tag_BTRVFilePrm* prm, const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);
 
   // Files. OpenFile fills the status area; CreateFileA leaves the new file
   // open. A mode below -3 creates only when no file exists and opens with
   // mode + 100.
-  int OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* where = nullptr, int silent = 0);
+  int OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* where = nullptr,
+               BtSilenzio silent = BtSilenzio::Segnala);
   int CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition, int8_t mode);
-  int CloseFile(tag_BTRVFilePrm* prm, int silent = 0);
-  int Reset(const char* where = nullptr, int silent = 0);
+  int CloseFile(tag_BTRVFilePrm* prm, BtSilenzio silent = BtSilenzio::Segnala);
+  int Reset(const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);
   // Stat into the status area: 1 = done, 0 = failed (always reported).
   int GetFileDefinition(tag_BTRVFilePrm* prm);
   // Records of the file (key -1) or distinct values of key k; -1 when the
@@ -140,11 +157,13 @@ class CZEFBtFile {
   // back; any other abort rolls back and answers it unchanged.
   int CloseTran(int abort);
 
-  // The raw engine call, reported unless the status is 0 or silent is set.
+  // The raw engine call, reported unless the status is 0 or silent says
+  // otherwise.
   int BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key, int8_t keyNumber,
-              const char* where = nullptr, int silent = 0);
+              const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);
   // The error message for callers that call the engine themselves.
-  void MessageBtError(BtOperation operation, int status, const char* where = nullptr, int silent = 0);
+  void MessageBtError(BtOperation operation, int status, const char* where = nullptr,
+                      BtSilenzio silent = BtSilenzio::Segnala);
   // Says "Operazione ... Error status ..." as a stop.
   void BtError(int operation, int status, const char* where);
   // Hands a message to the installed reporter (or the log); true when a

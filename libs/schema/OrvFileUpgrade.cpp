@@ -301,7 +301,7 @@ FileState Inspect(CZEFOrvFile& orv, const std::string& path, int fileNumber) {
     state.status = B_INVALID_FILENAME;
     return state;
   }
-  state.status = gBtFile.OpenFile(&prm, 0, nullptr, 1);
+  state.status = gBtFile.OpenFile(&prm, 0, nullptr, BtSilenzio::Tace);
   if (state.status != 0) {
     state.kind = FileState::Unreadable;
     return state;
@@ -310,7 +310,7 @@ FileState Inspect(CZEFOrvFile& orv, const std::string& path, int fileNumber) {
   std::memcpy(&records, prm.StatBuf + 6, 4);
   state.records = records;
   state.kind = MatchesDefinition(orv, prm, fileNumber) ? FileState::NewLayout : FileState::OldLayout;
-  gBtFile.CloseFile(&prm, 1);
+  gBtFile.CloseFile(&prm, BtSilenzio::Tace);
   return state;
 }
 
@@ -400,7 +400,7 @@ int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yea
 
   tag_BTRVFilePrm old{};
   SetFileName(&old, tmp);
-  status = gBtFile.OpenFile(&old, 0, nullptr, 0);
+  status = gBtFile.OpenFile(&old, 0, nullptr, BtSilenzio::Segnala);
   if (status != 0) return status;
   // The buffer follows the file's own record length, which a newer or
   // crafted file may make longer than the layout being converted.
@@ -416,7 +416,7 @@ int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yea
     if (status != 0) break;
     std::fill(oldRec.begin(), oldRec.end(), 0);
   }
-  gBtFile.CloseFile(&old, 1);
+  gBtFile.CloseFile(&old, BtSilenzio::Tace);
   return status == B_END_OF_FILE ? 0 : status;
 }
 
@@ -426,7 +426,7 @@ int CreateHistoryFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::strin
   std::string path = DataPath(yearFolder, "Sto_PDC", ".Btr");
   if (!SetFileName(element, path)) return B_INVALID_FILENAME;
   if (dataroot::Exists(path)) {
-    int status = gBtFile.OpenFile(element, 0, nullptr, 0);
+    int status = gBtFile.OpenFile(element, 0, nullptr, BtSilenzio::Segnala);
     if (status == 0) log.opened.push_back(element);
     return status;
   }
@@ -440,7 +440,7 @@ int ResetVatCausals(tag_BTRVFilePrm* table, const std::string& companyFolder, Up
   std::string path = DataPath(companyFolder, "CauIva", ".Btr");
   if (!dataroot::Exists(path)) return 0;  // created empty when first opened
   if (!SetFileName(element, path)) return B_INVALID_FILENAME;
-  int status = gBtFile.OpenFile(element, 0, nullptr, 0);
+  int status = gBtFile.OpenFile(element, 0, nullptr, BtSilenzio::Segnala);
   if (status != 0) return status;
   log.opened.push_back(element);
   unsigned char record[552];
@@ -488,15 +488,15 @@ void FinishUpgrade(CZEFOrvFile& orv, UpgradeLog& log, bool committed) {
     return;
   }
   for (auto it = log.moved.rbegin(); it != log.moved.rend(); ++it) {
-    gBtFile.CloseFile(it->prm, 1);
+    gBtFile.CloseFile(it->prm, BtSilenzio::Tace);
     if (dataroot::Result r = dataroot::Rename(it->tmp, it->btr, true); r != dataroot::Result::Ok)
       orv.MessageErrorSystem(ErrorOf(r));
   }
   for (const auto& c : log.created) {
-    gBtFile.CloseFile(c.prm, 1);
+    gBtFile.CloseFile(c.prm, BtSilenzio::Tace);
     RemoveFile(orv, c.path);
   }
-  for (tag_BTRVFilePrm* prm : log.opened) gBtFile.CloseFile(prm, 1);
+  for (tag_BTRVFilePrm* prm : log.opened) gBtFile.CloseFile(prm, BtSilenzio::Tace);
 }
 
 }  // namespace
@@ -511,7 +511,7 @@ int CZEFOrvFile::GetDBVersion(tag_BTRVFilePrm* prm, int* programVersion, int* da
   unsigned char record[TAB_VRSN_SIZE] = {};
   uint32_t length = TAB_VRSN_SIZE;
   char key[KEY_BUFFER_SIZE] = "VRSN";
-  int status = gBtFile.GetEqualTabRec(prm, record, &length, key, 0, nullptr, 1);
+  int status = gBtFile.GetEqualTabRec(prm, record, &length, key, 0, nullptr, BtSilenzio::Tace);
   if (status == 0) {
     int32_t p = 0, d = 0;
     std::memcpy(&p, record + 4, 4);

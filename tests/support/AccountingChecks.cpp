@@ -43,10 +43,10 @@ void ForEachFromKey(int pb, const unsigned char* lowest, size_t len, Fn fn) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, lowest, len);
   R rec;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     fn(rec);
-    status = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, BtSilenzio::Tace);
   }
 }
 
@@ -218,10 +218,10 @@ void LeggiAcquisti(tag_BTRVFilePrm* prm, bool precedente, std::map<ChiaveAcquist
   std::memcpy(key + 4, &r, 2);
   std::vector<tag_MCO> righe;
   tag_MCO m;
-  int status = gBtFile.GetGreaterEqualRec(prm, &m, key, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(prm, &m, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     righe.push_back(m);
-    status = gBtFile.GetGreaterRec(prm, &m, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(prm, &m, key, 0, nullptr, BtSilenzio::Tace);
   }
   std::map<int32_t, std::pair<int32_t, double>> saldi;  // movement -> (supplier, owed)
   for (const tag_MCO& x : righe)
@@ -265,7 +265,7 @@ void CheckScadenzeFornitori(Problems& out) {
         tag_BTRVFilePrm prm;
         if (checker::ApriFileDellAnno(gEsercizio - 1, "Mov_Con", &prm)) {
           LeggiAcquisti(&prm, true, precedenti);
-          gBtFile.CloseFile(&prm, 1);
+          gBtFile.CloseFile(&prm, BtSilenzio::Tace);
         }
       }
       auto p = precedenti.find(c);

@@ -59,10 +59,10 @@ std::vector<tag_MCO> Righe() {
   std::memcpy(key, &n, 4);
   std::memcpy(key + 4, &r, 2);
   tag_MCO m;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     out.push_back(m);
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace);
   }
   return out;
 }
@@ -119,8 +119,8 @@ void CheckResidui(Problems& out) {
       tag_PGM pgm;
       unsigned char key[KEY_BUFFER_SIZE] = {};
       std::memcpy(key, f.PagamentoPtr(), 16);
-      const bool riba =
-          gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, 1) == 0 && pgm.Tipo() == PGM_RICEVUTA_BANCARIA;
+      const bool riba = gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, BtSilenzio::Tace) == 0 &&
+                        pgm.Tipo() == PGM_RICEVUTA_BANCARIA;
       c.pagato += riba ? ricevute[{f.Data(), f.Numero()}] + pagamenti[{f.Data(), f.Numero()}] : f.Pagato();
       c.fatture.insert({f.Data(), f.Numero()});
     });

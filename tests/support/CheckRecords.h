@@ -31,10 +31,10 @@ template <typename R, typename Visit>
 void ForEach(int pb, Visit visit) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   R rec;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, BtSilenzio::Tace);
   while (st == 0) {
     visit(rec);
-    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, BtSilenzio::Tace);
   }
 }
 
@@ -49,7 +49,7 @@ inline bool ApriFileDellAnno(int anno, const char* nome, tag_BTRVFilePrm* prm) {
   if (path.size() >= BT_FILENAME_SIZE) return false;
   *prm = tag_BTRVFilePrm{};
   std::memcpy(prm->FileName, path.c_str(), path.size() + 1);
-  return gBtFile.OpenFile(prm, 0, nullptr, 1) == 0;
+  return gBtFile.OpenFile(prm, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 // The flags of a names record as stored (0 when missing).
@@ -57,7 +57,7 @@ inline int32_t FlagsNome(int32_t numero) {
   tag_RecAna a;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, &numero, 4);
-  return gBtFile.GetEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1) == 0 ? a.Flags() : 0;
+  return gBtFile.GetEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, BtSilenzio::Tace) == 0 ? a.Flags() : 0;
 }
 // The VAT of a sales invoice its customer does not pay to the firm: all of
 // it for a public-administration invoice or a P.A. or split-payment
@@ -73,7 +73,7 @@ inline bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, &numero, 4);
   std::memcpy(key + 4, &riga, 2);
-  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
+  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 // A document line's movement (numero, riga) carries the line's unit price.
@@ -132,7 +132,7 @@ bool Testata(int pb, double data, int32_t numero, H* h) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, &data, 8);
   std::memcpy(key + 8, &numero, 4);
-  return gBtFile.GetEqualRec(&gPB[pb], h, key, 0, nullptr, 1) == 0;
+  return gBtFile.GetEqualRec(&gPB[pb], h, key, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 // v to a multiple of the company's rounding step, halves away from zero.

@@ -33,13 +33,13 @@ std::map<int32_t, std::vector<tag_MCO>> MovimentiDiChiusura() {
   std::set<int32_t> altri;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   tag_MCO r;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &r, key, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &r, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     if (RigaDiChiusura(r))
       tutti[r.Numero()].push_back(r);
     else
       altri.insert(r.Numero());
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &r, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &r, key, 0, nullptr, BtSilenzio::Tace);
   }
   for (int32_t n : altri) tutti.erase(n);
   return tutti;
@@ -67,7 +67,7 @@ void CheckChiusura(Problems& out) {
 
   unsigned char key[KEY_BUFFER_SIZE] = {};
   tag_RecAna a;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     if (a.Tipo() != ANA_MASTRO && !contropartite.count(a.Numero())) {
       double saldo = 0;
@@ -75,14 +75,14 @@ void CheckChiusura(Problems& out) {
       if (std::fabs(saldo) > 0.005)
         out.push_back(Format("account %d: balance %.2f after the closing %d", a.Numero(), saldo, numero));
     }
-    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key, 0, nullptr, BtSilenzio::Tace);
   }
 
   // The closing file against the balance-sheet rows of the movement.
   tag_BTRVFilePrm f{};
   const std::string path = gDirEsercizio + "/CNT_CHCO";
   std::memcpy(f.FileName, path.c_str(), std::min(path.size() + 1, sizeof f.FileName));
-  if (gBtFile.OpenFile(&f, 0, nullptr, 1) != 0) {
+  if (gBtFile.OpenFile(&f, 0, nullptr, BtSilenzio::Tace) != 0) {
     out.push_back(Format("closing %d: no closing file", numero));
     return;
   }
@@ -92,7 +92,7 @@ void CheckChiusura(Problems& out) {
       attese[static_cast<int>(i + 1)] = righe[i].MovCon();
   std::memset(key, 0, sizeof key);
   tag_MovCon r;
-  status = gBtFile.GetGreaterEqualRec(&f, &r, key, 0, nullptr, 1);
+  status = gBtFile.GetGreaterEqualRec(&f, &r, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     auto it = attese.find(r.Riga());
     const int32_t conto = r.Conto() == -1 ? patrimoniale : r.Conto();
@@ -103,9 +103,9 @@ void CheckChiusura(Problems& out) {
       out.push_back(Format("closing file row %d: not the balance-sheet row of the closing %d", r.Riga(), numero));
     else
       attese.erase(it);
-    status = gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, BtSilenzio::Tace);
   }
-  gBtFile.CloseFile(&f, 1);
+  gBtFile.CloseFile(&f, BtSilenzio::Tace);
   for (const auto& [riga, m] : attese)
     out.push_back(Format("closing %d: row %d missing from the closing file", numero, riga));
 }

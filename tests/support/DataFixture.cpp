@@ -29,8 +29,9 @@ void Aggiungi(int pb, R rec) {
   const int32_t numero = rec.Numero();
   std::memcpy(key, &numero, sizeof numero);
   R letto;
-  if (gBtFile.GetEqualRec(&gPB[pb], &letto, key, 0, nullptr, 1) == 0) return;
-  EXPECT_EQ(gBtFile.InsertRec(&gPB[pb], &rec, nullptr, 1), 0) << "record " << numero << " of file " << pb;
+  if (gBtFile.GetEqualRec(&gPB[pb], &letto, key, 0, nullptr, BtSilenzio::Tace) == 0) return;
+  EXPECT_EQ(gBtFile.InsertRec(&gPB[pb], &rec, nullptr, BtSilenzio::Tace), 0)
+      << "record " << numero << " of file " << pb;
 }
 
 std::string TemplateRoot() {

@@ -54,7 +54,7 @@ bool Tabella(const std::string& codice, R* rec) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, codice.data(), 4);
   uint32_t len = R::kSize;
-  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key, 0, nullptr, 1) == 0;
+  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 // Paid amount of the payments, in their key order, under a payment kind.
@@ -79,7 +79,7 @@ bool ConRate(const tag_FDV& h) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, h.PagamentoPtr(), 16);
   if (std::string(h.PagamentoPtr(), 16).find_first_not_of(std::string(" \0", 2)) == std::string::npos ||
-      gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, 1) != 0)
+      gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, BtSilenzio::Tace) != 0)
     return false;
   for (int i = 0; i < 12; ++i)
     if (pgm.Giorni(i) != 0 || pgm.PercImponibile(i) != 0 || pgm.PercIVA(i) != 0) return true;
@@ -99,8 +99,8 @@ bool FatturaDellAnno(double data, int32_t numero, tag_FDV* f) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, &data, 8);
   std::memcpy(key + 8, &numero, 4);
-  const bool trovata = gBtFile.GetEqualRec(&prm, f, key, 0, nullptr, 1) == 0;
-  gBtFile.CloseFile(&prm, 1);
+  const bool trovata = gBtFile.GetEqualRec(&prm, f, key, 0, nullptr, BtSilenzio::Tace) == 0;
+  gBtFile.CloseFile(&prm, BtSilenzio::Tace);
   return trovata;
 }
 
@@ -163,7 +163,9 @@ void CheckFattureVendita(Problems& out) {
       std::memcpy(key, &data, 8);
       std::memcpy(key + 8, &numero, 4);
       std::memcpy(key + 12, &riga, 2);
-      if (gBtFile.GetEqualRec(&gPB[PB_DBV], &b, key, 0, nullptr, 1) != 0 || b.NumeroMMA() != r.NumeroMMA()) return;
+      if (gBtFile.GetEqualRec(&gPB[PB_DBV], &b, key, 0, nullptr, BtSilenzio::Tace) != 0 ||
+          b.NumeroMMA() != r.NumeroMMA())
+        return;
       if (b.NumeroMMA2() != r.NumeroMMA2() || b.RigaMMA2() != r.RigaMMA2()) {
         out.push_back(win::Format("%s: l'eccedenza %d/%d della bolla %d non è della riga", chi.c_str(), b.NumeroMMA2(),
                                   b.RigaMMA2(), r.NumeroBolla()));
@@ -233,7 +235,7 @@ void CheckFattureVendita(Problems& out) {
       pgm.SetCodice(h.Pagamento());
       unsigned char key[KEY_BUFFER_SIZE] = {};
       std::memcpy(key, h.PagamentoPtr(), 16);
-      if (gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, 1) == 0) {
+      if (gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, BtSilenzio::Tace) == 0) {
         const double atteso =
             invoice_checks::Pagato(pgm.Tipo(), invoice_checks::Chiesto(h), pagamenti[{h.Data(), h.Numero()}]);
         if (Diverso(h.Pagato(), atteso, 0.005))

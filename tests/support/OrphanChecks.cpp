@@ -111,7 +111,7 @@ void CheckOrphans(Problems& out) {
           len = sizeof f;
           status = BTRCALL(B_GET_NEXT, prm.PosBlock, &f, &len, key, KEY_BUFFER_SIZE, 0);
         }
-        gBtFile.CloseFile(&prm, 1);
+        gBtFile.CloseFile(&prm, BtSilenzio::Tace);
       }
     }
     if (!precedenti.count({p.DataFattura(), p.NumeroFattura()}))

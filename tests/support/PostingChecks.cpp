@@ -45,7 +45,7 @@ bool Parametri(tag_TabC1* par) {
   uint32_t len = static_cast<uint32_t>(buf.size());
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, tag_TabC1::kCodice, 4);
-  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], buf.data(), &len, key, 0, nullptr, 1) != 0) return false;
+  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], buf.data(), &len, key, 0, nullptr, BtSilenzio::Tace) != 0) return false;
   std::memcpy(par->bytes, buf.data(), len < tag_TabC1::kSize ? len : tag_TabC1::kSize);
   return true;
 }
@@ -70,10 +70,10 @@ void Scorri(int pb, const std::vector<std::pair<size_t, int>>& segmenti, Fn fn) 
     off += len;
   }
   R rec;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     fn(rec);
-    status = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, BtSilenzio::Tace);
   }
 }
 
@@ -86,10 +86,10 @@ bool LineaDaPostare(const tag_FDV& f) {
   std::memcpy(key + 8, &n, 4);
   std::memcpy(key + 12, &r, 2);
   tag_DFV l;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], &l, key, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], &l, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0 && l.Data() == d && l.Numero() == n) {
     if (l.Quantita() != 0.0 && l.Prezzo() != 0.0) return true;
-    status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &l, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &l, key, 0, nullptr, BtSilenzio::Tace);
   }
   return false;
 }

@@ -42,7 +42,8 @@ bool Trimestrale() {
   std::memcpy(key, "C1  ", 4);
   uint32_t len = tag_TabC1::kSize;
   if (gPB[PB_TAB].FileName[0] == '\0') return false;
-  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], &c1, &len, key, 0, nullptr, 1) == 0 && c1.IVATrimestrale() != 0;
+  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], &c1, &len, key, 0, nullptr, BtSilenzio::Tace) == 0 &&
+         c1.IVATrimestrale() != 0;
 }
 
 // To the nearest cent, halves away from zero (a product's last binary
@@ -103,7 +104,8 @@ std::set<int32_t> ContiIVA() {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, "C1  ", 4);
   uint32_t len = tag_TabC1::kSize;
-  if (gPB[PB_TAB].FileName[0] == '\0' || gBtFile.GetEqualTabRec(&gPB[PB_TAB], &c1, &len, key, 0, nullptr, 1) != 0)
+  if (gPB[PB_TAB].FileName[0] == '\0' ||
+      gBtFile.GetEqualTabRec(&gPB[PB_TAB], &c1, &len, key, 0, nullptr, BtSilenzio::Tace) != 0)
     return {};
   if (c1.ContoIVAVendite() == 0 || c1.ContoIVAAcquisti() == 0) return {};
   std::set<int32_t> conti{c1.ContoIVAVendite(), c1.ContoIVAAcquisti()};
@@ -120,10 +122,10 @@ void ForEachRigaMovimento(Visit visit) {
   std::memcpy(key, &n, 4);
   std::memcpy(key + 4, &r16, 2);
   tag_MCO m;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     visit(m);
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace);
   }
 }
 
@@ -184,10 +186,10 @@ void CheckVat(Problems& out) {
     std::memcpy(key + 2, &i16, 2);
     std::memcpy(key + 4, &d, 8);
     tag_PIV p;
-    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, key, 0, nullptr, 1);
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, key, 0, nullptr, BtSilenzio::Tace);
     while (status == 0) {
       progressivi[{p.TipoIVA(), p.Esenzione(), p.Aliquota()}] = p;
-      status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, 1);
+      status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, BtSilenzio::Tace);
     }
   }
   if (progressivi.empty()) return;

@@ -237,7 +237,7 @@ bool ElaboraSituazione(const SelezioneSituazione& sel, std::atomic<int>& running
     int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");
     while (st == 0 && running.load() == 1 && m.Conto() == a.Numero() && m.DataRegistrazione() <= sel.aData) {
       const tag_MovCon r = m.MovCon();
-      contabilita.AggProgressiviConto(&copia, nullptr, &r, 1);
+      contabilita.AggProgressiviConto(&copia, nullptr, &r, VersoProgressivi::Aggiungi);
       st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");
     }
     if (st != 0 && st != B_END_OF_FILE) {

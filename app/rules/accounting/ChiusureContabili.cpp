@@ -33,13 +33,13 @@ constexpr const char* kDesApertura = "Apertura";
 bool LeggiConto(int32_t numero, tag_RecAna* a) {
   orv::RecordKey key;
   key.I32(numero);
-  return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key.b, 0, nullptr, 1) == 0;
+  return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key.b, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 bool LeggiCausale(const char* codice, tag_CCO* c) {
   orv::RecordKey key;
   key.Add(codice, 12);
-  return gBtFile.GetEqualRec(&gPB[PB_CCO], c, key.b, 0, nullptr, 1) == 0;
+  return gBtFile.GetEqualRec(&gPB[PB_CCO], c, key.b, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 // The balance of an account over the twelve months of the year, each
@@ -96,7 +96,7 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
                         (ogniCausale || std::memcmp(rec.CausalePtr(), sel.causale, rec.kCausaleWidth) == 0);
     if (scelta) {
       const tag_MovCon riga = rec.MovCon();
-      if (!cc.CancellaMovimentoContabile(&riga, 0, 0)) {
+      if (!cc.CancellaMovimentoContabile(&riga, Transazione::DelChiamante, MarcaOrigine::Rilascia)) {
         status = 1;
         break;
       }
@@ -146,12 +146,12 @@ int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura) {
   modello.SetDescrizione(apertura ? chiusure_contabili::kDesApertura : chiusure_contabili::kDesChiusura);
   orv::RecordKey k;
   tag_MCO rec;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     if (std::memcmp(rec.DescrizionePtr(), modello.DescrizionePtr(), tag_MovCon::kDescrizioneWidth) == 0 &&
         std::memcmp(rec.CausalePtr(), causale.CodicePtr(), causale.kCodiceWidth) == 0)
       return rec.Numero();
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, BtSilenzio::Tace);
   }
   return 0;
 }
@@ -167,7 +167,7 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
   }
   tag_BTRVFilePrm* file = &gPBTmp[chiusure_contabili::kSlotChiusuraNuova];
   auto scarta = [&] {
-    gBtFile.CloseFile(file, 1);
+    gBtFile.CloseFile(file, BtSilenzio::Tace);
     dataroot::Remove(nuovo);
   };
   CTransazione tran;
@@ -230,7 +230,9 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
       if (status == 0) ++e.righePatrimoniali;
     }
     CCommonContabilita cc;
-    if (status == 0 && !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) status = -1;
+    if (status == 0 &&
+        !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante, NumeroMovimento::Nuovo))
+      status = -1;
     if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }
   if (status == 0 && !e.interrotta) {
@@ -239,7 +241,7 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
       e.status = -1;
       return e;
     }
-    gBtFile.CloseFile(file, 1);
+    gBtFile.CloseFile(file, BtSilenzio::Tace);
     e.righe = static_cast<int>(righe.size());
     // Committed: only now the new closing file takes the old one's place.
     if (dataroot::Rename(nuovo, finale, true) != dataroot::Result::Ok) e.status = 5;
@@ -269,13 +271,13 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   tag_BTRVFilePrm* file = &gPBTmp[chiusure_contabili::kSlotChiusuraPrec];
   tag_RecAna contro;
   if (!chiusure_contabili::LeggiConto(p.contoPatrimoniale, &contro)) {
-    gBtFile.CloseFile(file, 1);
+    gBtFile.CloseFile(file, BtSilenzio::Tace);
     e.status = 3;
     return e;
   }
   CTransazione tran;
   if (!tran.Inizia()) {
-    gBtFile.CloseFile(file, 1);
+    gBtFile.CloseFile(file, BtSilenzio::Tace);
     e.status = -2;
     return e;
   }
@@ -306,7 +308,9 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     e.interrotta = true;
   } else if (status == B_END_OF_FILE) {
     status = righe.empty() ? 2 : 0;
-    if (status == 0 && !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) status = -1;
+    if (status == 0 &&
+        !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante, NumeroMovimento::Nuovo))
+      status = -1;
     if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }
   if (status == 0 && !e.interrotta) {
@@ -314,7 +318,7 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   } else {
     tran.Annulla();
   }
-  gBtFile.CloseFile(file, 1);
+  gBtFile.CloseFile(file, BtSilenzio::Tace);
   if (status != 0 || e.interrotta) {
     e.movimento = 0;
     e.status = e.interrotta ? 0 : status;

@@ -158,7 +158,7 @@ int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
   int status = 0;
   for (int tentativo = 0; tentativo <= common_contabilita::kMaxTentativiMOC; ++tentativo) {
     k = orv::RecordKey();
-    status = gBtFile.GetLastKey(common_contabilita::MCO(), k.b, 0, "MOC", 1);
+    status = gBtFile.GetLastKey(common_contabilita::MCO(), k.b, 0, "MOC", BtSilenzio::Tace);
     if (status == 0 || status == B_END_OF_FILE) break;
   }
   if (status != 0 && status != B_END_OF_FILE) {
@@ -184,7 +184,9 @@ int32_t CCommonContabilita::GetNumMovCon(int ultimo) {
 
 // ---- Ledger totals ----
 
-void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mastro, const tag_MovCon* riga, int somma) {
+void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mastro, const tag_MovCon* riga,
+                                             VersoProgressivi verso) {
+  const bool somma = verso == VersoProgressivi::Aggiungi;
   const double data = riga->DataRegistrazione();
   const int mese = data == 0.0 ? 0 : gUtil.MonthFromDate(data);
   const int16_t tipo = riga->TipoMovimento();
@@ -228,9 +230,11 @@ void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mast
   }
 }
 
-int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, int transazione, int somma) {
+int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, Transazione transazione,
+                                                VersoProgressivi verso) {
+  const bool propria = transazione == Transazione::Propria;
   CTransazione tran;
-  if (transazione && !tran.Inizia()) return 0;
+  if (propria && !tran.Inizia()) return 0;
   int ok = 1;
   if (riga->Conto() != 0) {
     // A row whose account or ledger cannot be read fails: a movement is
@@ -248,12 +252,12 @@ int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, int tran
     if (ok) {
       tag_RecAna vecchioConto = conto;
       tag_RecAna vecchioMastro = mastro;
-      AggProgressiviConto(&conto, conMastro ? &mastro : nullptr, riga, somma);
+      AggProgressiviConto(&conto, conMastro ? &mastro : nullptr, riga, verso);
       ok = gCommonRecord.PutRecordAnagrafica(&conto, &vecchioConto);
       if (ok && conMastro) ok = gCommonRecord.PutRecordAnagrafica(&mastro, &vecchioMastro);
     }
   }
-  if (transazione) {
+  if (propria) {
     ok = tran.Chiudi(ok) ? 1 : 0;
   }
   return ok;
@@ -262,10 +266,12 @@ int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, int tran
 // ---- Movements ----
 
 int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento,
-                                              int transazioneChiamante, int mantieniNumero) {
+                                              Transazione transazione, NumeroMovimento numerazione) {
   if (righe.empty()) return 1;
+  const bool propria = transazione == Transazione::Propria;
+  const bool mantieniNumero = numerazione == NumeroMovimento::Mantieni;
   CTransazione tran;
-  if (!transazioneChiamante && !tran.Inizia()) return 0;
+  if (propria && !tran.Inizia()) return 0;
 
   tag_MovCon& prima = righe[0];
   const int16_t proposto = prima.Riferimento();
@@ -372,14 +378,14 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     }
     if (ok) {
       const tag_MovCon riga = rec.MovCon();
-      ok = AggProgressiviMovimento(&riga, 0, 1);
+      ok = AggProgressiviMovimento(&riga, Transazione::DelChiamante, VersoProgressivi::Aggiungi);
     }
     if (tipo == MCO_IVA_VENDITE) scrittaIvaVendite = true;
     if (tipo == MCO_IVA_ACQUISTI) scrittaIvaAcquisti = true;
   }
   if (ok && !resto.empty()) ok = gCommonRecord.PutRecordsMovimentoContabile(resto);
 
-  if (!transazioneChiamante) {
+  if (propria) {
     ok = tran.Chiudi(ok) ? 1 : 0;
     if (!ok) Messaggio(" Movimento annullato ");
   }
@@ -399,7 +405,7 @@ int RilasciaFattura(const tag_MovCon& riga, DestinoAvvisi& avvisi) {
   tag_FDV fdv;
   orv::RecordKey k;
   k.F64(riga.DataFattura()).I32(riga.NumeroFattura());
-  int status = gBtFile.GetEqualRec(&gPB[PB_FDV], &fdv, k.b, 0, nullptr, 1);
+  int status = gBtFile.GetEqualRec(&gPB[PB_FDV], &fdv, k.b, 0, nullptr, BtSilenzio::Tace);
   if (status == B_KEY_VALUE_NOT_FOUND) {
     avvisi.Attenzione(win::Format("Attenzione!\nLa fattura di vendita n. %d del %10.10s collegata al movimento "
                                   "non esiste.\nIl movimento viene cancellato.",
@@ -422,7 +428,7 @@ bool ParametriSilenziosi(tag_TabC1* par) {
   orv::RecordKey k;
   k.Add(tag_TabC1::kCodice, 4);
   if (gPB[PB_TAB].FileName[0] == '\0') return false;
-  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], buf.data(), &len, k.b, 0, nullptr, 1) != 0) return false;
+  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], buf.data(), &len, k.b, 0, nullptr, BtSilenzio::Tace) != 0) return false;
   std::memcpy(par->bytes, buf.data(), std::min<size_t>(len, tag_TabC1::kSize));
   return true;
 }
@@ -448,17 +454,19 @@ int RilasciaPagamento(const tag_MovCon& riga) {
 }  // namespace
 }  // namespace common_contabilita
 
-int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transazione, int saltaFattura) {
+int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, Transazione transazione, MarcaOrigine origine) {
+  const bool propria = transazione == Transazione::Propria;
+  const bool saltaFattura = origine == MarcaOrigine::Lascia;
   CTransazione tran;
-  if (transazione && !tran.Inizia()) return 0;
+  if (propria && !tran.Inizia()) return 0;
   const int32_t numero = riga->Numero();
   orv::RecordKey k;
   k.I32(numero).I16(0);
   // The VAT rows come first: the invoice link is looked for on every row
   // until the first one of an issued invoice that names its invoice.
-  bool fatturaFatta = saltaFattura != 0;
+  bool fatturaFatta = saltaFattura;
   tag_TabC1 parametri;
-  bool pagamentoFatto = saltaFattura != 0 || !common_contabilita::ParametriSilenziosi(&parametri);
+  bool pagamentoFatto = saltaFattura || !common_contabilita::ParametriSilenziosi(&parametri);
   int ok = 1;
   for (;;) {
     tag_MCO rec;
@@ -470,7 +478,7 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
     }
     if (rec.Numero() != numero) break;
     const tag_MovCon r = rec.MovCon();
-    ok = AggProgressiviMovimento(&r, 0, 0);
+    ok = AggProgressiviMovimento(&r, Transazione::DelChiamante, VersoProgressivi::Togli);
     if (ok && !fatturaFatta && r.TipoMovimento() == MCO_FATTURA_EMESSA && r.NumeroFattura() != 0) {
       fatturaFatta = true;
       ok = common_contabilita::RilasciaFattura(r, *this);
@@ -482,7 +490,7 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
     if (ok) ok = gCommonRecord.DelRecordMovimentoContabile(&rec);
     if (!ok) break;
   }
-  if (transazione) {
+  if (propria) {
     ok = tran.Chiudi(ok) ? 1 : 0;
   }
   return ok;

@@ -38,6 +38,18 @@ constexpr int RIF_NUOVO_SILENZIO = -1;  // new references, no report
 // GetNextRifRegistro: the register has used every reference an int16 holds.
 constexpr int RIF_ESAURITI = -1;
 
+// Whose transaction a movement call writes in: one of its own, or the one
+// its caller has already begun.
+enum class Transazione { Propria, DelChiamante };
+// The number a movement is stored under: a new one, or the one its first
+// row carries (a movement rewritten in place).
+enum class NumeroMovimento { Nuovo, Mantieni };
+// What a movement row does to its account's and ledger's totals.
+enum class VersoProgressivi { Togli, Aggiungi };
+// Whether deleting a movement clears the posted mark of the invoice or
+// payment it came from, or leaves it (a movement about to be rewritten).
+enum class MarcaOrigine { Rilascia, Lascia };
+
 // What the calls have to tell the user (Avvisi(), PrendiAvvisi()) is kept
 // in order for the caller to show.
 class CCommonContabilita : public DestinoAvvisi {
@@ -61,21 +73,21 @@ class CCommonContabilita : public DestinoAvvisi {
   // Ledger totals. AggProgressiviConto works in memory; the ledger may be
   // null. AggProgressiviMovimento reads, changes and rewrites the row's
   // account and its ledger, in its own transaction when asked.
-  void AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mastro, const tag_MovCon* riga, int somma);
-  int AggProgressiviMovimento(const tag_MovCon* riga, int transazione, int somma);
+  void AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mastro, const tag_MovCon* riga, VersoProgressivi verso);
+  int AggProgressiviMovimento(const tag_MovCon* riga, Transazione transazione, VersoProgressivi verso);
 
   // Movements: 1 on success. A failure of its own transaction and a new
   // register reference (unless RIF_NUOVO_SILENZIO) are left in Avvisi().
-  int PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento, int transazioneChiamante,
-                            int mantieniNumero);
+  int PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento, Transazione transazione,
+                            NumeroMovimento numerazione);
   // Clears the posted mark of the sales invoice (an issued-invoice movement)
   // or of the invoice payment (a movement of the payments or unpaid-receipts
-  // causal) it came from, unless saltaFattura (a movement rewritten); a
+  // causal) it came from, unless MarcaOrigine::Lascia (a movement rewritten); a
   // missing invoice is left in Avvisi() and does not stop the deletion.
   // The caller asks for the confirmation first.
-  int DelMovimentoContabile(const tag_MovCon* riga, int transazione, int saltaFattura);
-  int CancellaMovimentoContabile(const tag_MovCon* riga, int transazione, int saltaFattura) {
-    return DelMovimentoContabile(riga, transazione, saltaFattura);
+  int DelMovimentoContabile(const tag_MovCon* riga, Transazione transazione, MarcaOrigine origine);
+  int CancellaMovimentoContabile(const tag_MovCon* riga, Transazione transazione, MarcaOrigine origine) {
+    return DelMovimentoContabile(riga, transazione, origine);
   }
 
   // Row builders: they only fill the arrays. The caller of

@@ -24,6 +24,7 @@
 #include "DataGlobals.h"
 #include "ElementoIva.h"
 #include "Format.h"
+#include "LetturaFattura.h"
 #include "PlainText.h"
 #include "RecordKey.h"
 #include "RecordsAnagrafica.h"
@@ -135,13 +136,10 @@ std::string Importo(double v) {
 }
 
 // The invoice's contra lines: one per (sales account, VAT causal).
-int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee, std::vector<Avviso>& avvisi) {
+int LineeFattura(const FatturaLetta& letta, const tag_RecAna& cliente, CCParArray& linee, std::vector<Avviso>& avvisi) {
+  const tag_FDV& f = letta.testata;
   const bool pa = orv::scadenze::ScissionePagamenti(f, cliente.Flags());
-  orv::RecordKey k;
-  k.F64(f.Data()).I32(f.Numero()).I16(INT16_MIN);
-  tag_DFV d;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], &d, k.b, 0, "DFV");
-  while (status == 0 && d.Data() == f.Data() && d.Numero() == f.Numero()) {
+  for (const tag_DFV& d : letta.righe) {
     if (d.Quantita() != 0.0 && d.Prezzo() != 0.0) {
       if (d.ContoVendite() == 0) {
         avvisi.push_back(Avviso::Errore(Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
@@ -170,9 +168,8 @@ int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee,
         linee.push_back(l);
       }
     }
-    status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &d, k.b, 0, "DFV");
   }
-  return status == 0 || status == B_END_OF_FILE ? 0 : status;
+  return letta.statoRighe;
 }
 
 // "Manca il "Conto Spese Incasso"" for an invoice with collection fees.
@@ -193,11 +190,12 @@ struct CorsaFatture {
   // date (amount, effects account, customer), or whose due date is gone,
   // is replaced; the forced update replaces them all. A due date presented
   // to the bank keeps its movement: one that disagrees stops the run.
-  int ScriviRiBa(const tag_FDV& f, const tag_MovCon& modelloFattura) {
+  int ScriviRiBa(const FatturaLetta& letta, const tag_MovCon& modelloFattura) {
+    const tag_FDV& f = letta.testata;
     const int32_t contoRiBa = f.BancaEffetti() != 0 ? f.BancaEffetti() : ctx.parametri.ContoEffettiAttivi();
     std::vector<tag_SCL> scadenze;
     std::vector<bool> daPostare;
-    int status = ScadenzeFattura(f, scadenze, daPostare);
+    int status = ScadenzeFattura(letta, scadenze, daPostare);
     if (status != 0) return status;
     std::vector<bool> coperta(scadenze.size(), false);
     auto it = riba.lower_bound({f.Data(), f.Numero(), std::string()});
@@ -238,7 +236,7 @@ struct CorsaFatture {
       for (const MovimentoRiBa& m : movimenti) {
         tag_MovCon r;
         r.SetNumero(m.numero);
-        if (!cc.DelMovimentoContabile(&r, 0, 1)) return -1;
+        if (!cc.DelMovimentoContabile(&r, Transazione::DelChiamante, MarcaOrigine::Lascia)) return -1;
         ++(forzato ? esito.riBaSostituiti : esito.riBaCorretti);
       }
       it = riba.erase(it);
@@ -274,7 +272,9 @@ struct CorsaFatture {
         r.SetImportoDare(importo);
         r.SetImportoAvere(importo);
       }
-      if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) return -1;
+      if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+                                    NumeroMovimento::Nuovo))
+        return -1;
       riba[{f.Data(), f.Numero(), descrizione}].push_back({righe[0].Numero(), contoRiBa, f.Cliente(), importo});
       ++esito.movimentiRiBa;
     }
@@ -286,24 +286,21 @@ struct CorsaFatture {
   // The invoice's due dates, and which of them ask the bank to collect:
   // those of kind bank receipt with an amount above zero, of an invoice
   // whose payment type is a bank receipt.
-  static int ScadenzeFattura(const tag_FDV& f, std::vector<tag_SCL>& out, std::vector<bool>& daPostare) {
+  static int ScadenzeFattura(const FatturaLetta& letta, std::vector<tag_SCL>& out, std::vector<bool>& daPostare) {
+    const tag_FDV& f = letta.testata;
     bool riba = false;
     if (!CodiceVuoto(f.PagamentoPtr(), f.kPagamentoWidth)) {
       tag_PGM pgm;
       pgm.SetCodice(Campo(f.PagamentoPtr(), f.kPagamentoWidth));
       riba = gCommonRecord.CheckRecordTipoPagamento(&pgm) && pgm.Tipo() == PGM_RICEVUTA_BANCARIA;
     }
-    orv::RecordKey k;
-    k.F64(f.Data()).I32(f.Numero()).I32(f.Cliente()).F64(-DBL_MAX).I16(INT16_MIN);
-    tag_SCL s;
-    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_SCL], &s, k.b, 3, "SCA");
-    while (status == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero() &&
-           s.Cliente() == f.Cliente()) {
+    // The invoice's customer's own: the due dates of its key.
+    for (const tag_SCL& s : letta.scadenze) {
+      if (s.Cliente() != f.Cliente()) continue;
       out.push_back(s);
       daPostare.push_back(riba && s.TipoPagamento() == PGM_RICEVUTA_BANCARIA && orv::scadenze::DaPagareScadenza(s) > 0);
-      status = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "SCA");
     }
-    return status == 0 || status == B_END_OF_FILE ? 0 : status;
+    return letta.statoScadenze;
   }
 
   int Fattura(tag_FDV& f) {
@@ -322,8 +319,9 @@ struct CorsaFatture {
     }
     tag_RecAna cliente;
     if (!gCommonRecord.GetRecordAnagrafica(&cliente, 0, f.Cliente())) return -1;
+    const FatturaLetta letta = LeggiFattura(f, {"DFV", "SCA", BtSilenzio::Segnala});
     CCParArray linee;
-    int status = LineeFattura(f, cliente, linee, esito.avvisi);
+    int status = LineeFattura(letta, cliente, linee, esito.avvisi);
     if (status != 0) return status;
 
     tag_MovCon t;
@@ -370,11 +368,13 @@ struct CorsaFatture {
         cc.AggiungiSpeseIncasso(spese, ctx.parametri.ContoSpeseIncasso(), rif, linee, riepilogo, &totali);
       CMovConArray righe;
       cc.GeneraRigheFattura(&t, &ctx.parametri, linee, riepilogo, righe, &totali);
-      if (!cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 1, 0)) return -1;
+      if (!cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::DelChiamante,
+                                    NumeroMovimento::Nuovo))
+        return -1;
       t.SetRiferimento(righe[0].Riferimento());
       ++esito.contabilizzate;
     }
-    status = ScriviRiBa(f, t);
+    status = ScriviRiBa(letta, t);
     if (status != 0) return status;
     return forzato ? 0 : Segna(f, t.Riferimento());
   }
@@ -496,7 +496,7 @@ bool CercaPrimaFattura(ProssimeFatture& out) {
   orv::RecordKey k;
   k.F64(999999999999.0).I32(INT32_MAX);
   tag_FDV f;
-  int status = gBtFile.GetLessThanRec(&gPB[PB_FDV], &f, k.b, 0, "FDV", 1);
+  int status = gBtFile.GetLessThanRec(&gPB[PB_FDV], &f, k.b, 0, "FDV", BtSilenzio::Tace);
   if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return true;
   if (status != 0) {
     gBtFile.BtError(B_GET_LESS_THAN, status, "FDV");
@@ -512,7 +512,7 @@ bool CercaPrimaFattura(ProssimeFatture& out) {
       out.daData = f.Data();
       out.daNumero = f.Numero();
     }
-    status = gBtFile.GetLessThanRec(&gPB[PB_FDV], &f, k.b, 0, "FDV", 1);
+    status = gBtFile.GetLessThanRec(&gPB[PB_FDV], &f, k.b, 0, "FDV", BtSilenzio::Tace);
   }
   return status == 0 || status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND;
 }
@@ -709,7 +709,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
         riga.SetImportoDare(valore);
         riga.SetImportoAvere(valore);
       }
-      if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) {
+      if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+                                    NumeroMovimento::Nuovo)) {
         status = -1;
         break;
       }

@@ -87,8 +87,9 @@ CScorriMovimentiPerData::CScorriMovimentiPerData(double da, double fino) : fino_
 // The next row of the range into riga_: false at its end or on an error.
 bool CScorriMovimentiPerData::Leggi() {
   if (fine_) return false;
-  const int status = iniziato_ ? gBtFile.GetGreaterRec(&gPB[PB_MCO], &riga_, chiave_.b, 2, "MCO - GioCo (2)", 1)
-                               : gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &riga_, chiave_.b, 2, "MCO - GioCo (1)", 1);
+  const int status =
+      iniziato_ ? gBtFile.GetGreaterRec(&gPB[PB_MCO], &riga_, chiave_.b, 2, "MCO - GioCo (2)", BtSilenzio::Tace)
+                : gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &riga_, chiave_.b, 2, "MCO - GioCo (1)", BtSilenzio::Tace);
   iniziato_ = true;
   if (status != 0 || riga_.DataRegistrazione() > fino_) {
     if (status != 0 && status != B_END_OF_FILE) stato_ = status;

@@ -140,10 +140,11 @@ bool RiferimentoUsatoAltrove(const tag_MovCon& t) {
   k.I16(att);
   k.I16(rif);
   tag_MCO m;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, static_cast<int8_t>(chiave), nullptr, 1);
+  int status =
+      gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, static_cast<int8_t>(chiave), nullptr, BtSilenzio::Tace);
   while (status == 0 && m.Attivita() == att && m.GetI16(offRif) == rif) {
     if (m.Numero() != t.Numero()) return true;
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, static_cast<int8_t>(chiave), nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, static_cast<int8_t>(chiave), nullptr, BtSilenzio::Tace);
   }
   return false;
 }
@@ -158,12 +159,16 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
   if (t.dare == 0.0) return Esito::Vuoto;
   int ok;
   if (modo == kInserimento) {
-    ok = InTransazione([&] { return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0); });
+    ok = InTransazione([&] {
+      return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+                                      NumeroMovimento::Nuovo);
+    });
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {
-      return cc.DelMovimentoContabile(testata, 0, 1) &&
-             cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
+      return cc.DelMovimentoContabile(testata, Transazione::DelChiamante, MarcaOrigine::Lascia) &&
+             cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+                                      NumeroMovimento::Mantieni);
     });
   }
   return ok ? Esito::Ok : Esito::Errore;
@@ -239,11 +244,14 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
   }
   const int ok = InTransazione([&] {
     if (modo == kInserimento) {
-      if (!cc.PutMovimentoContabile(righe, registro, RIF_NUOVO, 1, 0)) return 0;
+      if (!cc.PutMovimentoContabile(righe, registro, RIF_NUOVO, Transazione::DelChiamante, NumeroMovimento::Nuovo))
+        return 0;
     } else {
       for (auto& r : righe) r.SetNumero(testata->Numero());
-      if (!cc.DelMovimentoContabile(testata, 0, 1)) return 0;
-      if (!cc.PutMovimentoContabile(righe, registro, RIF_MANTIENI, 1, 1)) return 0;
+      if (!cc.DelMovimentoContabile(testata, Transazione::DelChiamante, MarcaOrigine::Lascia)) return 0;
+      if (!cc.PutMovimentoContabile(righe, registro, RIF_MANTIENI, Transazione::DelChiamante,
+                                    NumeroMovimento::Mantieni))
+        return 0;
     }
     if (!scadenze) return 1;
     if (vecchio) {
@@ -277,12 +285,16 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
   if (righe.empty()) return Esito::Vuoto;
   int ok;
   if (modo == kInserimento) {
-    ok = InTransazione([&] { return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0); });
+    ok = InTransazione([&] {
+      return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+                                      NumeroMovimento::Nuovo);
+    });
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {
-      return cc.DelMovimentoContabile(testata, 0, 1) &&
-             cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
+      return cc.DelMovimentoContabile(testata, Transazione::DelChiamante, MarcaOrigine::Lascia) &&
+             cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+                                      NumeroMovimento::Mantieni);
     });
   }
   return ok ? Esito::Ok : Esito::Errore;
@@ -295,7 +307,7 @@ int CancellaMovimento(const tag_MovCon* testata, std::vector<Avviso>* avvisi) {
   CCommonContabilita cc;
   CCommonFDV fdv;
   const int ok = InTransazione([&] {
-    if (!cc.DelMovimentoContabile(testata, 0, 0)) return 0;
+    if (!cc.DelMovimentoContabile(testata, Transazione::DelChiamante, MarcaOrigine::Rilascia)) return 0;
     if (!fornitore) return 1;
     tag_FDV v = BloccoScadenze(fornitore->Conto(), fornitore->DataDocumento(), fornitore->Riferimento());
     return fdv.DelScadenzeFornitore(&v);
@@ -323,7 +335,9 @@ int ApplicaCausaleIVAMovimento(const std::vector<tag_MCO>& righe, const char* co
     const int16_t tipo = vecchia.TipoMovimento();
     if (tipo == MCO_IVA_VENDITE || tipo == MCO_IVA_ACQUISTI) {
       const tag_MovCon prima = vecchia.MovCon();
-      if (!cc.AggProgressiviMovimento(&prima, 0, 0) || !cc.AggProgressiviMovimento(&r, 0, 1)) return 0;
+      if (!cc.AggProgressiviMovimento(&prima, Transazione::DelChiamante, VersoProgressivi::Togli) ||
+          !cc.AggProgressiviMovimento(&r, Transazione::DelChiamante, VersoProgressivi::Aggiungi))
+        return 0;
     }
   }
   return 1;

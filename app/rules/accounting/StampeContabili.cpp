@@ -31,7 +31,7 @@ std::string NomeConto(int32_t numero) {
   orv::RecordKey k;
   k.I32(numero);
   tag_RecAna a;
-  if (gBtFile.GetEqualRec(&gPB[PB_PDC], &a, k.b, 0, nullptr, 1) != 0) return {};
+  if (gBtFile.GetEqualRec(&gPB[PB_PDC], &a, k.b, 0, nullptr, BtSilenzio::Tace) != 0) return {};
   return a.RagioneSociale();
 }
 
@@ -39,7 +39,7 @@ std::string DescrizioneCausale(const char* codice) {
   orv::RecordKey k;
   k.Add(codice, 12);
   tag_CCO c;
-  if (gBtFile.GetEqualRec(&gPB[PB_CCO], &c, k.b, 0, nullptr, 1) != 0) return {};
+  if (gBtFile.GetEqualRec(&gPB[PB_CCO], &c, k.b, 0, nullptr, BtSilenzio::Tace) != 0) return {};
   return c.Descrizione();
 }
 

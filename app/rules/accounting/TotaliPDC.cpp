@@ -62,7 +62,7 @@ int RiaggiornaImportiPDC(IAvanzamentoTotali& avanzamento) {
       status = 1;
     if (status == 0) {
       const tag_MovCon riga = rec.MovCon();
-      if (!contabilita.AggProgressiviMovimento(&riga, 1, 1)) status = 1;
+      if (!contabilita.AggProgressiviMovimento(&riga, Transazione::Propria, VersoProgressivi::Aggiungi)) status = 1;
     }
     continua = avanzamento.Continua();
   }

@@ -8,7 +8,7 @@
 int LeggiConOperazione(tag_BTRVFilePrm* file, int operazione, void* record, uint32_t lunghezza, unsigned char* chiave,
                        int8_t numeroChiave) {
   return gBtFile.BtrCall(static_cast<BtOperation>(operazione), file->PosBlock, record, &lunghezza, chiave, numeroChiave,
-                         "GetRecord", 1);
+                         "GetRecord", BtSilenzio::Tace);
 }
 
 bool LeggiRecordUguale(tag_BTRVFilePrm* file, void* record, unsigned char* chiave, int8_t numeroChiave,
@@ -31,17 +31,19 @@ bool CancellaRecord(tag_BTRVFilePrm* file, const char* where) { return gBtFile.D
 int StatisticheArchivio(tag_BTRVFilePrm* file) {
   unsigned char scratch[KEY_BUFFER_SIZE] = {};
   uint32_t len = BT_STATAREA_SIZE;
-  return gBtFile.BtrCall(B_STAT, file->PosBlock, file->StatBuf, &len, scratch, -1, nullptr, 1);
+  return gBtFile.BtrCall(B_STAT, file->PosBlock, file->StatBuf, &len, scratch, -1, nullptr, BtSilenzio::Tace);
 }
 
 int PercentualeChiave(tag_BTRVFilePrm* file, unsigned char* chiave, int8_t numeroChiave, int32_t* percentuale) {
   uint32_t len = sizeof *percentuale;
-  return gBtFile.BtrCall(B_FIND_PERCENTAGE, file->PosBlock, percentuale, &len, chiave, numeroChiave, nullptr, 1);
+  return gBtFile.BtrCall(B_FIND_PERCENTAGE, file->PosBlock, percentuale, &len, chiave, numeroChiave, nullptr,
+                         BtSilenzio::Tace);
 }
 
 int LeggiAPercentuale(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, unsigned char* chiave,
                       int8_t numeroChiave) {
-  return gBtFile.BtrCall(B_GET_BY_PERCENTAGE, file->PosBlock, record, &lunghezza, chiave, numeroChiave, nullptr, 1);
+  return gBtFile.BtrCall(B_GET_BY_PERCENTAGE, file->PosBlock, record, &lunghezza, chiave, numeroChiave, nullptr,
+                         BtSilenzio::Tace);
 }
 
 void ScorriArchivio(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where,

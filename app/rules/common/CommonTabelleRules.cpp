@@ -52,12 +52,13 @@ bool Nominato(int pb, Nomina nomina) {
   R rec;
   orv::RecordKey key;
   uint32_t len = R::kSize;
-  int st =
-      gBtFile.BtrCall(static_cast<BtOperation>(B_GET_FIRST), gPB[pb].PosBlock, rec.bytes, &len, key.b, 0, nullptr, 1);
+  int st = gBtFile.BtrCall(static_cast<BtOperation>(B_GET_FIRST), gPB[pb].PosBlock, rec.bytes, &len, key.b, 0, nullptr,
+                           BtSilenzio::Tace);
   while (st == 0) {
     if (nomina(rec)) return true;
     len = R::kSize;
-    st = gBtFile.BtrCall(static_cast<BtOperation>(B_GET_NEXT), gPB[pb].PosBlock, rec.bytes, &len, key.b, 0, nullptr, 1);
+    st = gBtFile.BtrCall(static_cast<BtOperation>(B_GET_NEXT), gPB[pb].PosBlock, rec.bytes, &len, key.b, 0, nullptr,
+                         BtSilenzio::Tace);
   }
   return st != B_END_OF_FILE;
 }
@@ -70,7 +71,7 @@ bool NominatoInTabelle(const char* codice, Nomina nomina) {
   orv::RecordKey key;
   key.Add(codice, 4);
   uint32_t len = R::kSize;
-  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec.bytes, &len, key.b, 0, nullptr, 1);
+  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec.bytes, &len, key.b, 0, nullptr, BtSilenzio::Tace);
   if (st == B_KEY_VALUE_NOT_FOUND) return false;
   return st != 0 || nomina(rec);
 }
@@ -82,7 +83,7 @@ bool CategoriaInUso(int numero) {
   orv::RecordKey k;
   k.I16(static_cast<int16_t>(numero)).I32(INT32_MIN);
   RecArt_T art;
-  const int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MAG], &art, k.b, 4, nullptr, 1);
+  const int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MAG], &art, k.b, 4, nullptr, BtSilenzio::Tace);
   if (st == B_END_OF_FILE) return false;
   return st != 0 || art.Categoria() == numero;
 }

@@ -12,13 +12,13 @@
 long ContaRecord(int pb, int chiave) { return gBtFile.GetRecordCount(FileOf(pb), chiave); }
 
 bool LeggiUltimoRecord(int pb, void* record, int8_t chiave) {
-  return gBtFile.GetLastRec(FileOf(pb), record, chiave, nullptr, 1) == 0;
+  return gBtFile.GetLastRec(FileOf(pb), record, chiave, nullptr, BtSilenzio::Tace) == 0;
 }
 
 bool LeggiRecordChiave(int pb, void* record, int8_t chiave, const void* valore, size_t lunghezza) {
   orv::RecordKey k;
   k.Add(valore, lunghezza);
-  return gBtFile.GetEqualRec(FileOf(pb), record, k.b, chiave, nullptr, 1) == 0;
+  return gBtFile.GetEqualRec(FileOf(pb), record, k.b, chiave, nullptr, BtSilenzio::Tace) == 0;
 }
 
 bool LeggiTabellaSeEsiste(const char* codice, void* record, size_t size, const char* where) {
@@ -36,7 +36,7 @@ int PrimoNumeroLibero(int pb, const void* prefisso, size_t lunghezza, int32_t da
     orv::RecordKey k;
     if (lunghezza != 0) k.Add(prefisso, lunghezza);
     k.I32(n);
-    const int st = gBtFile.GetEqualKey(FileOf(pb), k.b, 0, nullptr, 1);
+    const int st = gBtFile.GetEqualKey(FileOf(pb), k.b, 0, nullptr, BtSilenzio::Tace);
     if (st == B_NO_ERROR) continue;
     if (st != B_KEY_VALUE_NOT_FOUND) return st;
     *numero = n;

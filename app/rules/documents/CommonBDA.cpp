@@ -94,8 +94,8 @@ int CCommonBDA::SetNumBDA(int32_t numero) {
   orv::RecordKey k;
   k.F64(-1e300).I32(INT32_MIN);
   tag_BDA h;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", 1))
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", BtSilenzio::Tace);
+  for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", BtSilenzio::Tace))
     if (!DecodificaNumSerie(h.Numero())) usato = std::max(usato, h.Numero());
   if (numero < usato)
     Attenzione(FormatStr("Attenzione! Il numero %ld è inferiore all'ultimo già usato dalle bolle di acquisto (%ld).\n"
@@ -242,8 +242,9 @@ int CCommonBDA::SrcMMADetBDA(const tag_BDA* t, const tag_DBA* r, tag_MMA* mov, i
   const char* where = secondo ? "Src MMA from DetBDA (2)" : "Src MMA from DetBDA (1)";
   orv::RecordKey k;
   k.I32(r->Articolo()).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
-  int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1);
-  for (; st == 0 && mov->Articolo() == r->Articolo(); st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1))
+  int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, BtSilenzio::Tace);
+  for (; st == 0 && mov->Articolo() == r->Articolo();
+       st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, BtSilenzio::Tace))
     if (suo(mov)) return 1;
   if (st != 0 && st != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, st, where);
   return 0;

@@ -12,6 +12,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
+#include "LetturaDocumenti.h"
 #include "PlainText.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
@@ -192,12 +193,9 @@ int CCommonBDV::AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int mod
 }
 
 int32_t CCommonBDV::GetNumMovBDV(const tag_DBV* riga) {
-  orv::RecordKey k;
-  k.F64(riga->Data()).I32(riga->Numero()).I16(0);
-  tag_DBV r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBV), &r, k.b, 0, "GetNumMovBDV", 1);
-  for (; st == 0 && r.Data() == riga->Data() && r.Numero() == riga->Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "GetNumMovBDV", 1)) {
+  std::vector<tag_DBV> righe;
+  LeggiRigheDocumento(PB_DBV, riga->Data(), riga->Numero(), &righe, "GetNumMovBDV", BtSilenzio::Tace, DallaRiga::Zero);
+  for (const tag_DBV& r : righe) {
     if (r.NumeroMMA() != 0) return r.NumeroMMA();
     if (r.NumeroMMA2() != 0) return r.NumeroMMA2();
   }

@@ -130,9 +130,9 @@ int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* rig
     orv::RecordKey k;
     k.I32(e.articolo).I32(clienteDiBa).I32(0);
     tag_DIB dib;
-    int st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (InsMMA (a-)", 1);
+    int st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (InsMMA (a-)", BtSilenzio::Tace);
     for (; st == 0 && dib.Padre() == e.articolo && dib.Cliente() == clienteDiBa;
-         st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (InsMMA (a-)", 1)) {
+         st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (InsMMA (a-)", BtSilenzio::Tace)) {
       const double q = CalcQtaComponente(&dib, e.quantita);
       if (q == 0) continue;
       if (dib.Componente() == e.articolo ||

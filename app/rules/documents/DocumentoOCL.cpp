@@ -6,6 +6,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
+#include "LetturaDocumenti.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
@@ -19,12 +20,9 @@ const char* const kTransazione = "L'ordine non è stato registrato:\nè già ape
 // The delivery notes that delivered an order refer to it by its key: such
 // an order keeps its key and stays. 1 when no line was delivered.
 int NienteConsegnato(DestinoAvvisi& avvisi, const tag_OCL* t, const char* azione) {
-  orv::RecordKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(0);
-  tag_DOC r;
-  for (int st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (Consegnato)", 1);
-       st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (Consegnato)", 1)) {
+  std::vector<tag_DOC> righe;
+  LeggiRigheDocumento(PB_DOC, t->Data(), t->Numero(), &righe, "DOC (Consegnato)");
+  for (const tag_DOC& r : righe) {
     if (r.Consegnato() != 0) {
       avvisi.Errore(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
                               static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),

@@ -18,11 +18,11 @@ bool ScorriFattureDaStampare(const SelezioneStampaFatture& sel, const std::atomi
   orv::RecordKey k;
   k.F64(sel.daData).I32(0);
   tag_FDV t;
-  int status = gBtFile.GetGreaterRec(FileOf(PB_FDV), &t, k.b, 0, "GetFDV Prn FDV", 1);
+  int status = gBtFile.GetGreaterRec(FileOf(PB_FDV), &t, k.b, 0, "GetFDV Prn FDV", BtSilenzio::Tace);
   while (status == 0 && running.load() == 1) {
     if (letta) letta(t);
     if (FatturaDaStampare(t, sel) && !presa(t)) return false;
-    status = gBtFile.GetGreaterRec(FileOf(PB_FDV), &t, k.b, 0, "GetFDV Prn FDV", 1);
+    status = gBtFile.GetGreaterRec(FileOf(PB_FDV), &t, k.b, 0, "GetFDV Prn FDV", BtSilenzio::Tace);
   }
   if (status != 0 && status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "GetFDV Prn FDV");
   return status == B_END_OF_FILE;

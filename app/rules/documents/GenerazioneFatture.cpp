@@ -11,6 +11,7 @@
 #include "CommonTmpFile.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "LetturaDocumenti.h"
 #include "LongOperation.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
@@ -38,7 +39,7 @@ int32_t UltimoNumero(const char* codice) {
   orv::RecordKey key;
   key.Add(codice, 4);
   uint32_t len = tag_TabNum::kSize;
-  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], n.bytes, &len, key.b, 0, nullptr, 1) == 0 ? n.Numero() : 0;
+  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], n.bytes, &len, key.b, 0, nullptr, BtSilenzio::Tace) == 0 ? n.Numero() : 0;
 }
 
 orv::RecordKey Chiave1(const tag_GenFatDaBol& r) {
@@ -171,8 +172,8 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
   tag_RecAna ana;
   int32_t ultimoCliente = -1;
   long lette = 0;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_BDV], b.bytes, k.b, 2, "BDV - GFdB", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_BDV], b.bytes, k.b, 2, "BDV - GFdB", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_BDV], b.bytes, k.b, 2, "BDV - GFdB", BtSilenzio::Tace);
+  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_BDV], b.bytes, k.b, 2, "BDV - GFdB", BtSilenzio::Tace)) {
     if (b.DataFattura() != 0 || b.NumeroFattura() != 0 || b.Data() > sel.DataRiferimento) {
       st = B_END_OF_FILE;
       break;
@@ -238,7 +239,7 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
     r.SetTotale(b.Totale());
     r.SetPubblicaAmm((ana.Flags() & ANA_CLIENTE_PA) ? 1 : 0);
     generazione_fatture::Somma(totali, r, 1);
-    if (gBtFile.InsertRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", 0) != 0) return 0;
+    if (gBtFile.InsertRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", BtSilenzio::Segnala) != 0) return 0;
   }
   if (st != B_END_OF_FILE) {
     gBtFile.BtError(B_GET_GREATER, st, "BDV - GFdB");
@@ -251,15 +252,16 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
   orv::RecordKey z;
   tag_GenFatDaBol r, prec;
   bool primo = true;
-  st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Ragg.Tmp", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Ragg.Tmp", 1)) {
+  st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Ragg.Tmp", BtSilenzio::Tace);
+  for (; st == 0;
+       st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Ragg.Tmp", BtSilenzio::Tace)) {
     const bool nuova = primo || std::memcmp(prec.bytes, r.bytes, kChiaveGruppo) != 0 ||
                        prec.TipoRaggruppamento() == 0 || prec.PubblicaAmm() != r.PubblicaAmm();
     if (nuova) (r.PubblicaAmm() ? pa : piano)++;
     r.SetNumeroFattura(r.PubblicaAmm() ? pa : piano);
     r.SetDataFattura(sel.DataFatture);
     r.SetDisattivata(0);
-    if (gBtFile.UpdateRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", 0) != 0) return 0;
+    if (gBtFile.UpdateRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", BtSilenzio::Segnala) != 0) return 0;
     prec = r;
     primo = false;
   }
@@ -275,9 +277,9 @@ long CCommonGenFat::NumeroRighe() { return gBtFile.GetRecordCount(generazione_fa
 int CCommonGenFat::CambiaStatoRiga(tag_GenFatDaBol* riga, TotaliGenFat* totali) {
   orv::RecordKey k = generazione_fatture::Chiave1(*riga);
   tag_GenFatDaBol r;
-  if (gBtFile.GetEqualRec(generazione_fatture::Tmp(), r.bytes, k.b, 1, "RecTmp", 0) != 0) return 0;
+  if (gBtFile.GetEqualRec(generazione_fatture::Tmp(), r.bytes, k.b, 1, "RecTmp", BtSilenzio::Segnala) != 0) return 0;
   r.SetDisattivata(r.Disattivata() ? 0 : 1);
-  if (gBtFile.UpdateRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", 0) != 0) return 0;
+  if (gBtFile.UpdateRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", BtSilenzio::Segnala) != 0) return 0;
   generazione_fatture::Somma(totali, r, r.Disattivata() ? -1 : 1);
   *riga = r;
   return 1;
@@ -297,11 +299,12 @@ int CCommonGenFat::StatoTutte(int attiva, TotaliGenFat* totali) {
   const int16_t stato = attiva ? 0 : 1;
   orv::RecordKey z;
   tag_GenFatDaBol r;
-  int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", BtSilenzio::Tace);
+  for (; st == 0;
+       st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", BtSilenzio::Tace)) {
     if (r.Disattivata() == stato) continue;
     r.SetDisattivata(stato);
-    if (gBtFile.UpdateRec(generazione_fatture::Tmp(), r.bytes, "Upd Stat.Tmp", 0) != 0) return 0;
+    if (gBtFile.UpdateRec(generazione_fatture::Tmp(), r.bytes, "Upd Stat.Tmp", BtSilenzio::Segnala) != 0) return 0;
     generazione_fatture::Somma(totali, r, attiva ? 1 : -1);
   }
   if (st != B_END_OF_FILE) {
@@ -322,14 +325,9 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
   if (!report && (b.NumeroFattura() != 0 || b.DataFattura() != 0)) return 1;
   std::vector<tag_DBV>& righe = f->righeBolla;
   righe.clear();
-  orv::RecordKey k;
-  k.F64(b.Data()).I32(b.Numero()).I16(0);
-  tag_DBV l;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DBV], l.bytes, k.b, 0, "DBV (1)", 1);
-  for (; st == 0 && l.Data() == b.Data() && l.Numero() == b.Numero();
-       st = gBtFile.GetGreaterRec(&gPB[PB_DBV], l.bytes, k.b, 0, "DBV (1)", 1))
-    righe.push_back(l);
-  if (st != 0 && st != B_END_OF_FILE) {
+  const int st =
+      LeggiRigheDocumento(PB_DBV, b.Data(), b.Numero(), &righe, "DBV (1)", BtSilenzio::Tace, DallaRiga::Zero);
+  if (st != 0) {
     gBtFile.BtError(B_GET_GREATER, st, "DBV (1)");
     return 0;
   }
@@ -454,7 +452,7 @@ int CCommonGenFat::AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vect
   orv::RecordKey k;
   k.I32(riga->Articolo()).I32(cliente).I16(29999);
   tag_DisCONAI r;
-  int st = gBtFile.GetLessEqualRec(&gPB[PB_DisCONAI], r.bytes, k.b, 0, "DisCONAI", 1);
+  int st = gBtFile.GetLessEqualRec(&gPB[PB_DisCONAI], r.bytes, k.b, 0, "DisCONAI", BtSilenzio::Tace);
   if (st == B_END_OF_FILE || st == B_KEY_VALUE_NOT_FOUND) return 1;
   if (st != 0) {
     gBtFile.BtError(B_GET_LT_OR_EQ, st, "DisCONAI");
@@ -464,9 +462,9 @@ int CCommonGenFat::AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vect
   const int32_t scelto = r.Cliente() == cliente ? cliente : 0;
   orv::RecordKey k2;
   k2.I32(riga->Articolo()).I32(scelto).I16(INT16_MIN);
-  st = gBtFile.GetGreaterEqualRec(&gPB[PB_DisCONAI], r.bytes, k2.b, 0, "DisCONAI", 1);
+  st = gBtFile.GetGreaterEqualRec(&gPB[PB_DisCONAI], r.bytes, k2.b, 0, "DisCONAI", BtSilenzio::Tace);
   for (; st == 0 && r.Articolo() == riga->Articolo() && r.Cliente() == scelto;
-       st = gBtFile.GetGreaterRec(&gPB[PB_DisCONAI], r.bytes, k2.b, 0, "DisCONAI", 1)) {
+       st = gBtFile.GetGreaterRec(&gPB[PB_DisCONAI], r.bytes, k2.b, 0, "DisCONAI", BtSilenzio::Tace)) {
     const double unita = r.Unita() == 0 ? 1 : r.Unita();
     const double peso = gMath.Arrotondamento(r.Quantita() / unita, 0.001, 0);
     const double q = gMath.AdjustDouble(peso * riga->Quantita());
@@ -643,8 +641,9 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   };
   orv::RecordKey z;
   tag_GenFatDaBol r;
-  int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", 1);
-  for (; st == 0 && ok; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", BtSilenzio::Tace);
+  for (; st == 0 && ok;
+       st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", BtSilenzio::Tace)) {
     if (avanzamento) avanzamento(++fatte, totale);
     if (r.Disattivata()) continue;
     if (f.aperta && !StessaFattura(f.riga, r)) ok = chiudi();
@@ -695,8 +694,9 @@ int CCommonGenFat::CostruisciFatture(std::vector<FatturaGenerata>* fatture) {
   };
   orv::RecordKey z;
   tag_GenFatDaBol r;
-  int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", BtSilenzio::Tace);
+  for (; st == 0;
+       st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", BtSilenzio::Tace)) {
     if (r.Disattivata()) continue;
     if (f.aperta && !StessaFattura(f.riga, r) && !chiudi()) return 0;
     if (!f.aperta) {

@@ -4,16 +4,17 @@
 #include <limits>
 
 int UltimaTestataAnagrafica(int pb, unsigned char* chiave, void* testata, const char* where) {
-  return gBtFile.GetLessEqualRec(FileOf(pb), testata, chiave, 1, where, 1);
+  return gBtFile.GetLessEqualRec(FileOf(pb), testata, chiave, 1, where, BtSilenzio::Tace);
 }
 
-int LeggiScadenzeFattura(double data, int32_t numero, std::vector<tag_SCL>* scadenze) {
+int LeggiScadenzeFattura(double data, int32_t numero, std::vector<tag_SCL>* scadenze, const char* where,
+                         BtSilenzio silent) {
   orv::RecordKey k;
   k.F64(data).I32(numero).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_SCL s;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, "GetDet Sca", 1);
+  int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, where, silent);
   for (; st == 0 && s.DataFattura() == data && s.NumeroFattura() == numero;
-       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, "GetDet Sca", 1))
+       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, where, silent))
     scadenze->push_back(s);
   return st == B_END_OF_FILE ? 0 : st;
 }
@@ -23,7 +24,7 @@ namespace {
 template <typename Riga>
 std::vector<RigaOrdineScelta> RigheScelta(int pb, const char* where, double data, int32_t numero) {
   std::vector<Riga> righe;
-  LeggiRigheDocumento(pb, data, numero, &righe, where, 0);
+  LeggiRigheDocumento(pb, data, numero, &righe, where, BtSilenzio::Segnala);
   std::vector<RigaOrdineScelta> out;
   for (const Riga& r : righe) {
     RigaOrdineScelta s;

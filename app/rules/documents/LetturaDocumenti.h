@@ -4,6 +4,7 @@
 // pick-list from orders offers.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,23 +15,33 @@
 #include "ZEFBtFile.h"
 #include "RecordsDocumenti.h"
 
+// Where a read of a document's lines starts: after line 0, at line 0, or
+// at the lowest line number a key holds.
+enum class DallaRiga { Uno, Zero, Prima };
+
 // The lines of the document (data, numero) of pb in line order (key 0),
-// after line 0 (from line 0 with conRigaZero) into righe. The engine
-// reports a failed read with where unless silent is set; the answer is 0
-// when the lines were read to their end, else the status of the read that
-// failed (righe holding the lines read before it).
+// from the line da says into righe. The engine reports a failed read with
+// where unless silent is set; the answer is 0 when the lines were read to
+// their end, else the status of the read that failed (righe holding the
+// lines read before it).
 template <typename Riga>
 int LeggiRigheDocumento(int pb, double data, int32_t numero, std::vector<Riga>* righe, const char* where,
-                        int silent = 1, bool conRigaZero = false) {
+                        BtSilenzio silent, DallaRiga da) {
   orv::RecordKey k;
-  k.F64(data).I32(numero).I16(0);
+  k.F64(data).I32(numero).I16(da == DallaRiga::Prima ? INT16_MIN : 0);
   Riga r;
-  int st = conRigaZero ? gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, silent)
-                       : gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, silent);
+  int st = da == DallaRiga::Uno ? gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, silent)
+                                : gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, silent);
   for (; st == 0 && r.Data() == data && r.Numero() == numero;
        st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, silent))
     righe->push_back(r);
   return st == B_END_OF_FILE ? 0 : st;
+}
+// The same after line 0 (from line 0 with conRigaZero).
+template <typename Riga>
+int LeggiRigheDocumento(int pb, double data, int32_t numero, std::vector<Riga>* righe, const char* where,
+                        BtSilenzio silent = BtSilenzio::Tace, bool conRigaZero = false) {
+  return LeggiRigheDocumento(pb, data, numero, righe, where, silent, conRigaZero ? DallaRiga::Zero : DallaRiga::Uno);
 }
 
 // The header of pb on key 1 (counterpart, date, number) at or before the
@@ -39,8 +50,9 @@ int LeggiRigheDocumento(int pb, double data, int32_t numero, std::vector<Riga>* 
 int UltimaTestataAnagrafica(int pb, unsigned char* chiave, void* testata, const char* where = "");
 
 // The due dates of the sales invoice (data, numero) in key-3 order; 0 or
-// the status of the read that failed (silent).
-int LeggiScadenzeFattura(double data, int32_t numero, std::vector<tag_SCL>* scadenze);
+// the status of the read that failed (reported with where unless silent).
+int LeggiScadenzeFattura(double data, int32_t numero, std::vector<tag_SCL>* scadenze, const char* where = "GetDet Sca",
+                         BtSilenzio silent = BtSilenzio::Tace);
 
 // One line of an order as the pick-list from orders shows it.
 struct RigaOrdineScelta {

@@ -102,8 +102,8 @@ int CCommonFDV::GetMaxNumUsatoFDV(int32_t* numero, const char* serie) {
   if (!numeri_documenti::Codice("", serie).empty()) std::memcpy(cercata, serie, 2);
   orv::RecordKey key;
   tag_FDV f;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", BtSilenzio::Tace);
+  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", BtSilenzio::Tace)) {
     int32_t n = 0;
     char s[2];
     DecodificaNumSerie(f.Numero(), &n, s);
@@ -120,8 +120,8 @@ int CCommonFDV::CheckNumeroDataFDV(const tag_FDV* t, const tag_FDV* salvata, int
   if (massimo) *massimo = 0;
   orv::RecordKey key;
   tag_FDV f;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", BtSilenzio::Tace);
+  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key.b, 0, "FDV (numeri)", BtSilenzio::Tace)) {
     if (salvata && f.Data() == salvata->Data() && f.Numero() == salvata->Numero()) continue;
     int32_t n = 0;
     char s[2];

@@ -71,7 +71,7 @@ int RiparaIVA() {
   k.F64(-std::numeric_limits<double>::max()).I32(INT32_MIN).I16(INT16_MIN);
   int status = 0;
   for (;;) {
-    status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &riga, k.b, 0, "DFV (AggIVA DFV)", 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &riga, k.b, 0, "DFV (AggIVA DFV)", BtSilenzio::Tace);
     if (status != 0) {
       if (status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "DFV (AggIVA DFV)");
       break;

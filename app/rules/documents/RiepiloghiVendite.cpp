@@ -13,6 +13,7 @@
 #include "CommonTabelle.h"
 #include "DataFiles.h"
 #include "Format.h"
+#include "LetturaDocumenti.h"
 #include "RecordKey.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -102,7 +103,7 @@ void CopiaNome(tag_RiepVen* riga, int32_t conto) {
   tag_RecAna a;
   orv::RecordKey k;
   k.I32(conto);
-  if (gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, 1) != 0) return;
+  if (gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, BtSilenzio::Tace) != 0) return;
   CopiaRiepiloghi(riga->Codice, a.CodicePtr());
   CopiaRiepiloghi(riga->Descrizione, a.RagioneSocialePtr());
   CopiaRiepiloghi(riga->DesAgg, a.DesAggPtr());
@@ -117,7 +118,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
   orv::RecordKey k;
   k.F64(sel.daData).I32(0);
   tag_FDV h;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riepilogo Fatture", 1);
+  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riepilogo Fatture", BtSilenzio::Tace);
   bool errore = false;
   while (st == 0 && inCorso.load() == 1) {
     // Key order is date order: nothing after the to-date can be kept.
@@ -128,7 +129,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
     tag_RecAna cliente;
     orv::RecordKey kc;
     kc.I32(h.Cliente());
-    const int sc = gBtFile.GetEqualRec(FileOf(PB_PDC), cliente.bytes, kc.b, 0, nullptr, 1);
+    const int sc = gBtFile.GetEqualRec(FileOf(PB_PDC), cliente.bytes, kc.b, 0, nullptr, BtSilenzio::Tace);
     if (sc != 0) {
       esito.avvisi.push_back({"", B_GET_EQUAL, sc, win::Format("Anagrafica: Num. %d", h.Cliente())});
       cliente.Clear();
@@ -136,12 +137,9 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
     if (Selezionato(h, cliente, sel)) {
       tag_RiepIVA riep;
       bool senzaConto = false;
-      orv::RecordKey kr;
-      kr.F64(h.Data()).I32(h.Numero()).I16(0);
-      tag_DFV r;
-      int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Lettura Dettagli Fattura", 1);
-      for (; sr == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
-           sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Lettura Dettagli Fattura", 1)) {
+      std::vector<tag_DFV> dettagli;
+      const int sr = LeggiRigheDocumento(PB_DFV, h.Data(), h.Numero(), &dettagli, "Lettura Dettagli Fattura");
+      for (const tag_DFV& r : dettagli) {
         if (doc.AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(), nullptr, 1) !=
             0) {
           esito.avvisi.push_back({" Iva o esenzione NON assegnabile. Controllare!! ", 0, 0, ""});
@@ -162,7 +160,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
         }
         it->Importo = gMath.AdjustDouble(it->Importo + r.Importo());
       }
-      if (!errore && sr != 0 && sr != B_END_OF_FILE) {
+      if (!errore && sr != 0) {
         esito.avvisi.push_back({"", B_GET_GREATER, sr, "Lettura Dettagli Fattura"});
         errore = true;
       }
@@ -203,7 +201,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
       d.totale = esito.iva.totale;
       if (dopoDocumento) dopoDocumento(d);
     }
-    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riepilogo Fatture", 1);
+    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riepilogo Fatture", BtSilenzio::Tace);
   }
   if (!errore && st != 0 && st != B_END_OF_FILE) esito.avvisi.push_back({"", B_GET_GREATER, st, "Riepilogo Fatture"});
   esito.completo = !errore && st == B_END_OF_FILE;
@@ -235,7 +233,7 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
     tag_RecAna a;
     orv::RecordKey k;
     k.I32(numero);
-    const int st = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, 1);
+    const int st = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
     if (st != 0) {
       esito.avvisi.push_back({"", B_GET_EQUAL, st, win::Format("Anagrafica: Num. %d", numero)});
       return false;
@@ -246,18 +244,16 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
   orv::RecordKey k;
   k.F64(sel.daData).I32(sel.daNumero - 1);
   tag_FDV h;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, kDove, 1);
+  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, kDove, BtSilenzio::Tace);
   while (st == 0 && inCorso.load() == 1) {
     if (h.Data() > sel.aData || (h.Data() == sel.aData && sel.aNumero != 0 && h.Numero() > sel.aNumero)) {
       st = B_END_OF_FILE;
       break;
     }
-    orv::RecordKey kr;
-    kr.F64(h.Data()).I32(h.Numero()).I16(0);
-    tag_DFV r;
-    int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, kDove, 1);
-    for (; sr == 0 && r.Data() == h.Data() && r.Numero() == h.Numero() && inCorso.load() == 1;
-         sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, kDove, 1)) {
+    std::vector<tag_DFV> dettagli;
+    const int sr = LeggiRigheDocumento(PB_DFV, h.Data(), h.Numero(), &dettagli, kDove);
+    for (const tag_DFV& r : dettagli) {
+      if (inCorso.load() != 1) break;
       if (r.Agente() == 0 || (sel.agente != 0 && sel.agente != r.Agente())) continue;
       tag_RiepPro x;
       x.Agente = r.Agente();
@@ -272,12 +268,12 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
       esito.righe.push_back(x);
       if (!agenteLetto) return esito;
     }
-    if (sr != 0 && sr != B_END_OF_FILE) {
+    if (sr != 0) {
       esito.avvisi.push_back({"", B_GET_GREATER, sr, kDove});
       return esito;
     }
     if (inCorso.load() != 1) return esito;
-    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, kDove, 1);
+    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, kDove, BtSilenzio::Tace);
   }
   if (st != 0 && st != B_END_OF_FILE) esito.avvisi.push_back({"", B_GET_GREATER, st, kDove});
   esito.completo = st == B_END_OF_FILE;
@@ -389,18 +385,16 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const std::atom
     tag_CausaleTrasporto voce;
     const int causale = b.CausaleTrasporto();
     gCommonTabelle.CheckCausaleTrasporto(causale, voce.bytes, 0);  // a causal out of range has no name
-    orv::RecordKey kr;
-    kr.F64(b.Data()).I32(b.Numero()).I16(0);
-    tag_DBV r;
-    int sr = gBtFile.GetGreaterRec(FileOf(PB_DBV), r.bytes, kr.b, 0, "GP DBV");
-    for (; sr == 0 && r.Data() == b.Data() && r.Numero() == b.Numero() && inCorso.load() == 1;
-         sr = gBtFile.GetGreaterRec(FileOf(PB_DBV), r.bytes, kr.b, 0, "GP DBV")) {
+    std::vector<tag_DBV> dettagli;
+    const int sr = LeggiRigheDocumento(PB_DBV, b.Data(), b.Numero(), &dettagli, "GP DBV", BtSilenzio::Segnala);
+    for (const tag_DBV& r : dettagli) {
+      if (inCorso.load() != 1) break;
       RecArt_T art;
       if (ArticoloDellaRiga(r.Articolo(), sel.categoria, &art))
         AggiungiMerceConsegnata(righe, sel.cliente, causale, voce.DescrizionePtr(), art, r.Quantita(), r.Prezzo());
       pompa();
     }
-    if (sr != 0 && sr != B_END_OF_FILE) {
+    if (sr != 0) {
       normale = false;
       break;
     }
@@ -420,18 +414,16 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const std::atom
         break;
       }
       if ((f.Flags() & FDV_ACCOMPAGNATORIA) && !(f.Flags() & FDV_NOTA_CREDITO)) {
-        orv::RecordKey kr;
-        kr.F64(f.Data()).I32(f.Numero()).I16(0);
-        tag_DFV r;
-        int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "GP DFV");
-        for (; sr == 0 && r.Data() == f.Data() && r.Numero() == f.Numero() && inCorso.load() == 1;
-             sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "GP DFV")) {
+        std::vector<tag_DFV> dettagli;
+        const int sr = LeggiRigheDocumento(PB_DFV, f.Data(), f.Numero(), &dettagli, "GP DFV", BtSilenzio::Segnala);
+        for (const tag_DFV& r : dettagli) {
+          if (inCorso.load() != 1) break;
           RecArt_T art;
           if (ArticoloDellaRiga(r.Articolo(), sel.categoria, &art))
             AggiungiMerceConsegnata(righe, sel.cliente, -1, nullptr, art, r.Quantita(), r.Prezzo());
           pompa();
         }
-        if (sr != 0 && sr != B_END_OF_FILE) {
+        if (sr != 0) {
           normale = false;
           break;
         }

@@ -7,6 +7,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "DataFiles.h"
+#include "LetturaDocumenti.h"
 #include "RecordKey.h"
 #include "RecordsDocumenti.h"
 #include "RecordsMagazzino.h"
@@ -29,7 +30,7 @@ bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running
   char vuoto[12] = {};
   k.Add(vuoto, 12).I32(0);
   tag_BDA h;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_BDA), h.bytes, k.b, 2, "BDA(2)", 1);
+  int st = gBtFile.GetGreaterRec(FileOf(PB_BDA), h.bytes, k.b, 2, "BDA(2)", BtSilenzio::Tace);
   while (running.load() == 1 && !errore) {
     if (st != 0 || h.DataVsBolla() > a) {
       finito = st == 0 || st == B_END_OF_FILE;
@@ -40,12 +41,10 @@ bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running
     causale.SetCodice(h.EntryCausaleTrasporto().CausaleMagazzino());
     const bool reso = gCommonRecord.GetRecordCausaleMagazzino(&causale) && causale.SegnoCarichi() == '-';
     const int mese = gUtil.MonthFromDate(h.DataVsBolla()) - 1;
-    orv::RecordKey kr;
-    kr.F64(h.Data()).I32(h.Numero()).I16(0);
-    tag_DBA r;
-    int sr = gBtFile.GetGreaterRec(FileOf(PB_DBA), r.bytes, kr.b, 0, "DBA(0)", 1);
-    for (; sr == 0 && r.Data() == h.Data() && r.Numero() == h.Numero() && running.load() == 1;
-         sr = gBtFile.GetGreaterRec(FileOf(PB_DBA), r.bytes, kr.b, 0, "DBA(0)", 1)) {
+    std::vector<tag_DBA> dettagli;
+    const int sr = LeggiRigheDocumento(PB_DBA, h.Data(), h.Numero(), &dettagli, "DBA(0)");
+    for (const tag_DBA& r : dettagli) {
+      if (running.load() != 1) break;
       pompa();
       if (r.Articolo() <= 0) continue;
       const double q = reso ? -r.Quantita() : r.Quantita();
@@ -71,13 +70,13 @@ bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running
       for (double v : it->Mesi) it->Totale = gMath.AdjustDouble(it->Totale + v);
       totale.Mesi[mese] = gMath.AdjustDouble(totale.Mesi[mese] + q);
     }
-    if (sr != 0 && sr != B_END_OF_FILE && !errore) {
+    if (sr != 0 && !errore) {
       gBtFile.BtError(B_GET_GREATER, sr, "DBA(0)");
       errore = true;
     }
     pompa();
     if (running.load() != 1 || errore) break;
-    st = gBtFile.GetGreaterRec(FileOf(PB_BDA), h.bytes, k.b, 2, "BDA(2)", 1);
+    st = gBtFile.GetGreaterRec(FileOf(PB_BDA), h.bytes, k.b, 2, "BDA(2)", BtSilenzio::Tace);
   }
   if (finito) {
     totale.Totale = 0;

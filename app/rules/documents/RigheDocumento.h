@@ -22,6 +22,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
+#include "LetturaDocumenti.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "RanghiBlocchi.h"
@@ -36,7 +37,7 @@ int NextRigaDocumento(int pb, double data, int32_t numero, const char* where) {
   orv::RecordKey k;
   k.F64(data).I32(numero).I16(32767);
   Riga r;
-  const int st = gBtFile.GetLessEqualRec(FileOf(pb), &r, k.b, 0, where, 1);
+  const int st = gBtFile.GetLessEqualRec(FileOf(pb), &r, k.b, 0, where, BtSilenzio::Tace);
   if (st == B_END_OF_FILE || (st == 0 && (r.Data() != data || r.Numero() != numero))) return 1;
   if (st == 0) return r.Riga() + 1;
   gBtFile.BtError(B_GET_LT_OR_EQ, st, where);
@@ -49,7 +50,8 @@ int PresenzaRigheDocumento(int pb, double data, int32_t numero) {
   orv::RecordKey k;
   k.F64(data).I32(numero).I16(0);
   Riga r;
-  return gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, "", 1) == 0 && r.Data() == data && r.Numero() == numero;
+  return gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, "", BtSilenzio::Tace) == 0 && r.Data() == data &&
+         r.Numero() == numero;
 }
 
 // An order: its date and number.
@@ -70,7 +72,8 @@ inline int BloccaOrdini(int pb, std::vector<ChiaveOrdine> ordini) {
     unsigned char testata[tag_OCL::kSize];
     static_assert(tag_OCL::kSize == tag_OFO::kSize);
     uint32_t len = sizeof testata;
-    const int st = gBtFile.GetEqualLockRec(FileOf(pb), testata, &len, k.b, 0, "Ordine (Blocca)", 2);
+    const int st =
+        gBtFile.GetEqualLockRec(FileOf(pb), testata, &len, k.b, 0, "Ordine (Blocca)", BtSilenzio::TaceMancante);
     if (st != 0 && st != B_KEY_VALUE_NOT_FOUND) return 0;
   }
   return 1;
@@ -128,14 +131,8 @@ template <typename Riga>
 int BloccaArticoliDocumento(int pb, double data, int32_t numero, const char* where,
                             std::vector<ChiaveOrdine> altri = {}) {
   std::vector<Riga> righe;
-  orv::RecordKey k;
-  k.F64(data).I32(numero).I16(0);
-  Riga r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, 1);
-  for (; st == 0 && r.Data() == data && r.Numero() == numero;
-       st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, 1))
-    righe.push_back(r);
-  if (st != 0 && st != B_END_OF_FILE) {
+  const int st = LeggiRigheDocumento(pb, data, numero, &righe, where, BtSilenzio::Tace, DallaRiga::Zero);
+  if (st != 0) {
     gBtFile.BtError(B_GET_GREATER, st, where);
     return 0;
   }
@@ -181,10 +178,10 @@ int ScriviContatore(R* rec, const char* where) {
   k.Add(rec->bytes, 4);
   R pos;
   uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k.b, 0, where, 0);
+  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k.b, 0, where, BtSilenzio::Segnala);
   if (st == 0) {
     len = R::kSize;
-    st = gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+    st = gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, BtSilenzio::Segnala);
   }
   if (st != 0) ContatoreNonValido(rec);
   return st;
@@ -199,9 +196,9 @@ int PerRigheGruppo(int pb, int32_t articolo, double dataOrdine, int32_t numeroOr
   orv::RecordKey k;
   k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
   Riga r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 2, where, 1);
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 2, where, BtSilenzio::Tace);
   for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
-       st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 2, where, 1))
+       st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 2, where, BtSilenzio::Tace))
     visita(r);
   if (st == 0 || st == B_END_OF_FILE) return 1;
   gBtFile.BtError(B_GET_GREATER, st, where);
@@ -219,9 +216,9 @@ int SpargiSuOrdine(int pb, int32_t articolo, double dataOrdine, int32_t numeroOr
   orv::RecordKey k;
   k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).I16(INT16_MIN);
   RigaOrdine d;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &d, k.b, 1, where, 1);
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &d, k.b, 1, where, BtSilenzio::Tace);
   for (; st == 0 && d.Articolo() == articolo && d.Data() == dataOrdine && d.Numero() == numeroOrdine;
-       st = gBtFile.GetGreaterRec(FileOf(pb), &d, k.b, 1, where, 1)) {
+       st = gBtFile.GetGreaterRec(FileOf(pb), &d, k.b, 1, where, BtSilenzio::Tace)) {
     const double q = std::max(0.0, d.Quantita());
     const double dato = gMath.AdjustDouble(std::min(resto, q));
     const double residuo = gMath.AdjustDouble(d.Quantita() - dato);
@@ -337,9 +334,9 @@ int RiepilogoRighe(CCommonDocumenti& doc, int pb, double data, int32_t numero, c
   orv::RecordKey k;
   k.F64(data).I32(numero).I16(0);
   Riga r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, 1);
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, BtSilenzio::Tace);
   for (; st == 0 && r.Data() == data && r.Numero() == numero;
-       st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, 1)) {
+       st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, BtSilenzio::Tace)) {
     const double q = pulisci ? gMath.AdjustDouble(r.Quantita()) : r.Quantita();
     if (q != 0 && !IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
       tag_CIV civ;
@@ -404,7 +401,7 @@ int RigaOrdineDellaRiga(int pb, Riga* riga, const char* where) {
   orv::RecordKey k;
   k.I32(riga->Articolo()).F64(riga->DataOrdine()).I32(riga->NumeroOrdine()).I16(INT16_MIN);
   RigaOrdine d;
-  const int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &d, k.b, 1, where, 1);
+  const int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &d, k.b, 1, where, BtSilenzio::Tace);
   if (st != 0 || d.Articolo() != riga->Articolo() || d.Data() != riga->DataOrdine() ||
       d.Numero() != riga->NumeroOrdine())
     return 0;

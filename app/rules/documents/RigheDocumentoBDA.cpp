@@ -6,6 +6,7 @@
 
 #include "CommonBDA.h"
 #include "CommonRecord.h"
+#include "LetturaDocumenti.h"
 #include "RigheBolla.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -48,14 +49,8 @@ struct Lato {
 
 // The lines of a note, read before any of them is rewritten.
 int LeggiRighe(const tag_BDA* t, std::vector<tag_DBA>* righe, const char* where) {
-  orv::RecordKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
-  tag_DBA r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBA), &r, k.b, 0, where, 1);
-  for (; st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DBA), &r, k.b, 0, where, 1))
-    righe->push_back(r);
-  if (st == 0 || st == B_END_OF_FILE) return 1;
+  const int st = LeggiRigheDocumento(PB_DBA, t->Data(), t->Numero(), righe, where, BtSilenzio::Tace, DallaRiga::Prima);
+  if (st == 0) return 1;
   gBtFile.BtError(B_GET_GREATER, st, where);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "Cp1252.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
+#include "LetturaDocumenti.h"
 #include "ZEFBtFile.h"
 #include "RigheBolla.h"
 #include "ScadenzePresentate.h"
@@ -37,19 +38,20 @@ int Riscrivi(tag_DFV* r) {
 template <typename R, typename Stesso>
 int Raccogli(int pb, orv::RecordKey k, int chiave, const char* where, Stesso stesso, std::vector<R>* out) {
   R r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, chiave, where, 1);
-  for (; st == 0 && stesso(r); st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, chiave, where, 1)) out->push_back(r);
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, chiave, where, BtSilenzio::Tace);
+  for (; st == 0 && stesso(r); st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, chiave, where, BtSilenzio::Tace))
+    out->push_back(r);
   if (st == 0 || st == B_END_OF_FILE) return 1;
   gBtFile.BtError(B_GET_GREATER, st, where);
   return 0;
 }
 
 int Righe(const tag_FDV* t, std::vector<tag_DFV>* out) {
-  orv::RecordKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
-  return Raccogli<tag_DFV>(
-      PB_DFV, k, 0, "DetFDV (a-)", [&](const tag_DFV& r) { return r.Data() == t->Data() && r.Numero() == t->Numero(); },
-      out);
+  const int st =
+      LeggiRigheDocumento(PB_DFV, t->Data(), t->Numero(), out, "DetFDV (a-)", BtSilenzio::Tace, DallaRiga::Prima);
+  if (st == 0) return 1;
+  gBtFile.BtError(B_GET_GREATER, st, "DetFDV (a-)");
+  return 0;
 }
 
 int Pagamenti(const tag_FDV* t, std::vector<tag_PFV>* out) {

@@ -6,6 +6,7 @@
 #include "CommonBDA.h"
 #include "CommonOFO.h"
 #include "CommonRecord.h"
+#include "LetturaDocumenti.h"
 #include "RigheOrdine.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -22,14 +23,8 @@ const char* const kTransazioneOrdine = "L'ordine non è stato registrato:\nè gi
 
 // The lines of an order, read before any of them is rewritten.
 int LeggiRighe(const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where) {
-  orv::RecordKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
-  tag_DOF r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOF), &r, k.b, 0, where, 1);
-  for (; st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DOF), &r, k.b, 0, where, 1))
-    righe->push_back(r);
-  if (st == 0 || st == B_END_OF_FILE) return 1;
+  const int st = LeggiRigheDocumento(PB_DOF, t->Data(), t->Numero(), righe, where, BtSilenzio::Tace, DallaRiga::Prima);
+  if (st == 0) return 1;
   gBtFile.BtError(B_GET_GREATER, st, where);
   return 0;
 }

@@ -28,7 +28,7 @@ int NumeroOrdineNellAnno(int pb, int32_t* numero, Testata* t, const char* where)
   orv::RecordKey k;
   k.F64(gUtil.SecondsFromYMD(anno, 12, 31)).I32(INT32_MAX);
   Testata ultimo;
-  const int st = gBtFile.GetLessThanRec(FileOf(pb), &ultimo, k.b, 0, where, 1);
+  const int st = gBtFile.GetLessThanRec(FileOf(pb), &ultimo, k.b, 0, where, BtSilenzio::Tace);
   if (st == B_END_OF_FILE) {
     *numero = 1;
     return 1;
@@ -72,8 +72,9 @@ int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga
   if (r->NumeroMMA() > 0 && gCommonRecord.CheckRecordMovimentoDiMagazzino(mov) && check(t, r, mov)) return 1;
   orv::RecordKey k;
   k.I32(r->Articolo()).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
-  int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1);
-  for (; st == 0 && mov->Articolo() == r->Articolo(); st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1))
+  int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, BtSilenzio::Tace);
+  for (; st == 0 && mov->Articolo() == r->Articolo();
+       st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, BtSilenzio::Tace))
     if (check(t, r, mov)) return 1;
   if (st != 0 && st != B_END_OF_FILE) {
     gBtFile.BtError(B_GET_GREATER, st, where);

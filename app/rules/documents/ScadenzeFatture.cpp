@@ -66,7 +66,7 @@ int CCommonFDV::DelScadenze(int pb, const tag_FDV* t, const char* where) {
     tag_SCL sca;
     orv::RecordKey k;
     k.F64(t->Data()).I32(t->Numero()).I32(t->Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
-    int status = gBtFile.GetGreaterEqualRec(FileOf(pb), &sca, k.b, 3, where, 1);
+    int status = gBtFile.GetGreaterEqualRec(FileOf(pb), &sca, k.b, 3, where, BtSilenzio::Tace);
     while (status == 0 && sca.DataFattura() == t->Data() && sca.NumeroFattura() == t->Numero() &&
            sca.Cliente() == t->Cliente()) {
       if (!cancella && ScadenzaPresentata(sca)) {
@@ -74,7 +74,7 @@ int CCommonFDV::DelScadenze(int pb, const tag_FDV* t, const char* where) {
         return 0;
       }
       if (cancella && gBtFile.DeleteRec(FileOf(pb), where) != 0) return 0;
-      status = gBtFile.GetGreaterRec(FileOf(pb), &sca, k.b, 3, where, 1);
+      status = gBtFile.GetGreaterRec(FileOf(pb), &sca, k.b, 3, where, BtSilenzio::Tace);
     }
     if (status != 0 && status != B_END_OF_FILE) {
       gBtFile.BtError(B_GET_GREATER, status, where);
@@ -181,10 +181,10 @@ int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
   tag_PFV pfv;
   orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
-  int status = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &pfv, k.b, 0, "PFV Pagato", 1);
+  int status = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &pfv, k.b, 0, "PFV Pagato", BtSilenzio::Tace);
   while (status == 0 && pfv.DataFattura() == t->Data() && pfv.NumeroFattura() == t->Numero()) {
     importi.push_back(pfv.Importo());
-    status = gBtFile.GetGreaterRec(FileOf(PB_PFV), &pfv, k.b, 0, "PFV Pagato", 1);
+    status = gBtFile.GetGreaterRec(FileOf(PB_PFV), &pfv, k.b, 0, "PFV Pagato", BtSilenzio::Tace);
   }
   if (status != 0 && status != B_END_OF_FILE) {
     gBtFile.BtError(B_GET_GREATER, status, "PFV Pagato");

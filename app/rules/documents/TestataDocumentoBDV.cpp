@@ -4,6 +4,7 @@
 // a note, and the guard that keeps an invoiced note as the invoice saw it.
 // Each write operation runs in one transaction, rolled back on the first
 // failure.
+#include <algorithm>
 #include <cstring>
 
 #include "CommonBDV.h"
@@ -12,6 +13,7 @@
 #include "Cp1252.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
+#include "LetturaDocumenti.h"
 #include "ZEFBtFile.h"
 #include "RigheDocumento.h"
 #include "ZEFUtil.h"
@@ -56,9 +58,9 @@ int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* ve
   orv::RecordKey k;
   k.F64(vecchia->Data()).I32(vecchia->Numero()).I16(0);
   tag_DBV r;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DetBDV (a-)", 1);
+  int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DetBDV (a-)", BtSilenzio::Tace);
   for (; st == 0 && r.Data() == vecchia->Data() && r.Numero() == vecchia->Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DetBDV (a-)", 1)) {
+       st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DetBDV (a-)", BtSilenzio::Tace)) {
     const tag_DBV prima = r;
     tag_DBV dopo = r;
     dopo.SetData(nuova->Data());
@@ -127,10 +129,10 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
     orv::RecordKey k;
     k.F64(h.Data()).I32(h.Numero()).I16(0);
     tag_DBV r;
-    int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DBV(DelBol)", 1);
+    int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DBV(DelBol)", BtSilenzio::Tace);
     bool righe = true;
     for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
-         st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DBV(DelBol)", 1)) {
+         st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DBV(DelBol)", BtSilenzio::Tace)) {
       tag_DBV riga = r;
       if (!DelMMADetBDV(&riga)) {
         righe = false;
@@ -162,18 +164,17 @@ int CCommonBDV::CercaFatturaBDV(const tag_BDV* t, tag_FDV* fattura) {
   orv::RecordKey k;
   k.I32(t->Cliente()).F64(t->Data()).I32(INT32_MIN);
   tag_FDV f;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 1, "BolVen Src Fat", 1);
+  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 1, "BolVen Src Fat", BtSilenzio::Tace);
   for (; st == 0 && f.Cliente() == t->Cliente();
-       st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 1, "BolVen Src Fat", 1)) {
+       st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 1, "BolVen Src Fat", BtSilenzio::Tace)) {
     bool trovata = f.DataBolla() == t->Data() && f.NumeroBolla() == t->Numero();
     if (!trovata) {
-      orv::RecordKey kr;
-      kr.F64(f.Data()).I32(f.Numero()).I16(INT16_MIN);
-      tag_DFV d;
-      int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), &d, kr.b, 0, "DFV (AggImpRecFDV)", 1);
-      for (; sr == 0 && d.Data() == f.Data() && d.Numero() == f.Numero() && !trovata;
-           sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), &d, kr.b, 0, "DFV (AggImpRecFDV)", 1))
-        trovata = d.DataBolla() == t->Data() && d.NumeroBolla() == t->Numero();
+      std::vector<tag_DFV> righe;
+      LeggiRigheDocumento(PB_DFV, f.Data(), f.Numero(), &righe, "DFV (AggImpRecFDV)", BtSilenzio::Tace,
+                          DallaRiga::Prima);
+      trovata = std::any_of(righe.begin(), righe.end(), [&](const tag_DFV& d) {
+        return d.DataBolla() == t->Data() && d.NumeroBolla() == t->Numero();
+      });
     }
     if (trovata) {
       if (fattura) *fattura = f;

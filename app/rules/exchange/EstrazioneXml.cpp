@@ -24,13 +24,6 @@
 
 namespace {
 
-// Last transmission progressive of the year, tables-file record "PFXM"
-// (8 bytes); it only grows.
-struct tag_TabPFXM : orv::RecordBytes<8> {
-  ORV_TAB_RECORD("PFXM")
-  ORV_I32(Progressivo, 4)
-};
-
 // Reads the record through the counter routine (created when missing;
 // inside the transaction locked until it ends): 1 read, 0 on a failure
 // (reported).
@@ -45,7 +38,7 @@ bool SalvaProgressivo(int n) {
   if (!LeggiProgressivo(&rec)) return false;
   rec.SetProgressivo(n);
   uint32_t len = tag_TabPFXM::kSize;
-  return gBtFile.UpdateTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", 0) == 0;
+  return gBtFile.UpdateTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", BtSilenzio::Segnala) == 0;
 }
 
 std::string Base36(int v, int cifre) {

@@ -701,7 +701,8 @@ Contesto ContestoAzienda() {
   orv::RecordKey key;
   key.Add(tag_TabESE1::kCodice, 4);
   uint32_t len = tag_TabESE1::kSize;
-  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], c.esenzioni.bytes, &len, key.b, 0, nullptr, 1) != 0) c.esenzioni.Clear();
+  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], c.esenzioni.bytes, &len, key.b, 0, nullptr, BtSilenzio::Tace) != 0)
+    c.esenzioni.Clear();
   return c;
 }
 

@@ -50,9 +50,9 @@ bool Pagamenti(const tag_FDV& h, F f) {
   orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_PFV p;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", 1);
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", BtSilenzio::Tace);
   for (; st == 0 && p.DataFattura() == h.Data() && p.NumeroFattura() == h.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", 1))
+       st = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", BtSilenzio::Tace))
     f(p);
   return st == 0 || st == B_END_OF_FILE;
 }
@@ -68,9 +68,9 @@ bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out) {
   orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I32(h.Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_SCL s;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", 1);
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", BtSilenzio::Tace);
   for (; st == 0 && s.DataFattura() == h.Data() && s.NumeroFattura() == h.Numero() && s.Cliente() == h.Cliente();
-       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", 1))
+       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", BtSilenzio::Tace))
     out->push_back(s);
   if (st == 0 || st == B_END_OF_FILE) return true;
   gBtFile.BtError(B_GET_GREATER, st, "RecSca (a-)");

@@ -19,6 +19,7 @@
 #include "DataGlobals.h"
 #include "ImportDocumenti.h"
 #include "Importazioni.h"
+#include "LetturaDocumenti.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
@@ -62,14 +63,9 @@ std::string Maiuscolo(std::string s) {
 
 // The stored lines of a document, in order.
 bool RigheSalvate(const tag_FDV& h, std::vector<tag_DFV>* out) {
-  orv::RecordKey k;
-  k.F64(h.Data()).I32(h.Numero()).I16(INT16_MIN);
-  tag_DFV r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DFV), &r, k.b, 0, "DFV(DelFat)", 1);
-  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 0, "DFV(DelFat)", 1))
-    out->push_back(r);
-  if (st == 0 || st == B_END_OF_FILE) return true;
+  const int st =
+      LeggiRigheDocumento(PB_DFV, h.Data(), h.Numero(), out, "DFV(DelFat)", BtSilenzio::Tace, DallaRiga::Prima);
+  if (st == 0) return true;
   gBtFile.BtError(B_GET_GREATER, st, "DFV(DelFat)");
   return false;
 }
@@ -132,8 +128,8 @@ class Fatture : public Importazione {
     // The stored invoices by number: a number of a series is one invoice's.
     orv::RecordKey key;
     tag_FDV h;
-    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_FDV), &h, key.b, 0, "FDV (numeri)", 1);
-    for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &h, key.b, 0, "FDV (numeri)", 1))
+    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_FDV), &h, key.b, 0, "FDV (numeri)", BtSilenzio::Tace);
+    for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &h, key.b, 0, "FDV (numeri)", BtSilenzio::Tace))
       m_Salvate.emplace(h.Numero(), h);
     if (st != B_END_OF_FILE) {
       e.rifiuti.push_back("Lettura delle fatture non riuscita.");

@@ -31,9 +31,9 @@ bool PagamentiSalvati(const tag_FDV& h, std::vector<tag_PFV>* out) {
   orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I32(INT32_MIN).F64(-1e300).I16(INT16_MIN);
   tag_PFV p;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", 1);
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", BtSilenzio::Tace);
   for (; st == 0 && p.DataFattura() == h.Data() && p.NumeroFattura() == h.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", 1))
+       st = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", BtSilenzio::Tace))
     out->push_back(p);
   if (st == 0 || st == B_END_OF_FILE) return true;
   gBtFile.BtError(B_GET_GREATER, st, "RecPFV (a-)");

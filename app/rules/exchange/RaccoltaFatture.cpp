@@ -3,14 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstring>
-#include <limits>
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DaPagare.h"
 #include "Format.h"
+#include "LetturaFattura.h"
 #include "PlainText.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
@@ -36,7 +35,7 @@ void AddTesto(const tag_DFV& riga, const char* codiceConChiocciola, DatiFatturaX
   t.SetCodice(std::string_view(codice, std::strlen(codice)));
   orv::RecordKey k;
   k.Add(t.bytes, 16);
-  if (gBtFile.GetEqualRec(FileOf(PB_TXT), t.bytes, k.b, 0, nullptr, 1) != 0) return;
+  if (gBtFile.GetEqualRec(FileOf(PB_TXT), t.bytes, k.b, 0, nullptr, BtSilenzio::Tace) != 0) return;
   const int32_t flags = riga.FlagsBolla();
   const bool applica =
       ((t.Documenti() & 0x10) && (flags & 0x10)) || ((t.Documenti() & 0x08) && (flags & (0x01 | 0x10 | 0x20)) == 0);
@@ -47,15 +46,10 @@ void AddTesto(const tag_DFV& riga, const char* codiceConChiocciola, DatiFatturaX
   }
 }
 
-// Reads the lines of the invoice; false and the error set on a read error.
-bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
-  const tag_FDV& f = dati->fattura;
-  orv::RecordKey k;
-  k.F64(f.Data()).I32(f.Numero()).I16(0);
-  tag_DFV r;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, k.b, 0, "GetDet Prn DFV");
-  for (; st == 0 && r.Data() == f.Data() && r.Numero() == f.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, k.b, 0, "GetDet Prn DFV")) {
+// The lines of the invoice read, standard texts and additional descriptions
+// expanded.
+void AggiungiRighe(const std::vector<tag_DFV>& righe, bool noDesAgg, DatiFatturaXML* dati) {
+  for (const tag_DFV& r : righe) {
     if (r.DescrizionePtr()[0] == '@' && r.Articolo() == 0) {
       AddTesto(r, r.DescrizionePtr(), dati);
     } else {
@@ -65,7 +59,7 @@ bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
         rr.causale.SetCodice(r.CausaleIVA());
         orv::RecordKey kc;
         kc.Add(rr.causale.bytes, 12);
-        rr.haCausale = gBtFile.GetEqualRec(FileOf(PB_CIV), rr.causale.bytes, kc.b, 0, nullptr, 1) == 0;
+        rr.haCausale = gBtFile.GetEqualRec(FileOf(PB_CIV), rr.causale.bytes, kc.b, 0, nullptr, BtSilenzio::Tace) == 0;
         if (!rr.haCausale) rr.causale.Clear();
       }
       dati->righe.push_back(rr);
@@ -74,42 +68,36 @@ bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
       if (r.DesAggPtr()[0] == '@') {
         AddTesto(r, r.DesAggPtr(), dati);
       } else {
-        char testo[181] = {};
-        std::memcpy(testo, r.DesAggPtr(), r.kDesAggWidth);
-        std::vector<std::string> pezzi;
-        gUtil.Sillaba(testo, &pezzi, 180, 0, 0);
-        for (const std::string& p : pezzi) dati->righe.push_back(RigaTesto(p));
+        for (const std::string& p : SpezzaTesto(r.DesAgg(), kLarghezzaTestoRiga)) dati->righe.push_back(RigaTesto(p));
       }
     }
   }
-  if (st != 0 && st != B_END_OF_FILE) {
-    dati->errore = win::Format("errore %d nella lettura delle righe", st);
-    return false;
-  }
-  return true;
 }
 
-// Reads the due dates of the invoice, every one of them.
-bool LeggiScadenze(DatiFatturaXML* dati) {
-  const tag_FDV& f = dati->fattura;
-  const bool soloImponibile = orv::scadenze::ScissionePagamenti(f, dati->cliente.Flags());
-  orv::RecordKey k;
-  k.F64(f.Data()).I32(f.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
-  tag_SCL s;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, "GetDet Sca");
-  for (; st == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, "GetDet Sca")) {
+// The due dates of the invoice, every one of them.
+void AggiungiScadenze(const std::vector<tag_SCL>& scadenze, DatiFatturaXML* dati) {
+  const bool soloImponibile = orv::scadenze::ScissionePagamenti(dati->fattura, dati->cliente.Flags());
+  for (const tag_SCL& s : scadenze) {
     ScadenzaRaccolta sc;
     sc.data = s.DataScadenza();
     sc.tipo = s.TipoPagamento();
     sc.importo = (soloImponibile ? s.Imponibile() : s.Imponibile() + s.IVA()) + s.SpeseIncasso();
     dati->scadenze.push_back(sc);
   }
-  if (st != 0 && st != B_END_OF_FILE) {
-    dati->errore = win::Format("errore %d nella lettura delle scadenze", st);
-    return false;
+}
+
+// Reads the lines and the due dates of the invoice; on a read error the
+// error is set (and the engine has said it).
+void LeggiDettagli(bool noDesAgg, DatiFatturaXML* dati) {
+  const FatturaLetta letta = LeggiFattura(dati->fattura, {"GetDet Prn DFV", "GetDet Sca", BtSilenzio::Segnala});
+  AggiungiRighe(letta.righe, noDesAgg, dati);
+  if (letta.statoRighe != 0) {
+    dati->errore = win::Format("errore %d nella lettura delle righe", letta.statoRighe);
+    return;
   }
-  return true;
+  AggiungiScadenze(letta.scadenze, dati);
+  if (letta.statoScadenze != 0)
+    dati->errore = win::Format("errore %d nella lettura delle scadenze", letta.statoScadenze);
 }
 
 bool Selezionata(const tag_FDV& f, const FiltroFatture& flt) {
@@ -125,7 +113,7 @@ bool Selezionata(const tag_FDV& f, const FiltroFatture& flt) {
 template <typename R>
 void LeggiPerChiave(int pb, R* rec, const orv::RecordKey& key) {
   orv::RecordKey k = key;
-  if (gBtFile.GetEqualRec(FileOf(pb), rec->bytes, k.b, 0, nullptr, 1) != 0) rec->Clear();
+  if (gBtFile.GetEqualRec(FileOf(pb), rec->bytes, k.b, 0, nullptr, BtSilenzio::Tace) != 0) rec->Clear();
 }
 
 }  // namespace
@@ -165,7 +153,7 @@ EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const 
         orv::RecordKey ka;
         LeggiPerChiave(PB_PDC, &d.contoPagamento, ka.I32(f.BancaEffetti()));
       }
-      if (LeggiRighe(noDesAgg, &d)) LeggiScadenze(&d);
+      LeggiDettagli(noDesAgg, &d);
       esito.fatture.push_back(std::move(d));
     }
     if (avanti && !avanti()) {

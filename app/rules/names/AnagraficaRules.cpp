@@ -46,10 +46,10 @@ int Scan(int pb, int length, const orv::RecordKey& lowest, const char* where,
          const std::function<int(std::vector<unsigned char>&)>& fn) {
   orv::RecordKey k = lowest;
   std::vector<unsigned char> rec(static_cast<size_t>(length));
-  int status = gBtFile.GetGreaterEqualRec(&gPB[pb], rec.data(), k.b, 0, where, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[pb], rec.data(), k.b, 0, where, BtSilenzio::Tace);
   while (status == 0) {
     if (!fn(rec)) return 0;
-    status = gBtFile.GetGreaterRec(&gPB[pb], rec.data(), k.b, 0, where, 1);
+    status = gBtFile.GetGreaterRec(&gPB[pb], rec.data(), k.b, 0, where, BtSilenzio::Tace);
   }
   if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return 1;
   gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_NEXT), status, where);
@@ -117,7 +117,7 @@ int Rinumera(int pb, const orv::RecordKey& lowest, Campi<R> campi, int32_t nuovo
 bool Presente(int pb, int8_t key, int32_t numero, const char* where) {
   orv::RecordKey k;
   k.I32(numero);
-  const int status = gBtFile.GetGraterKey(&gPB[pb], k.b, key, where, 1);
+  const int status = gBtFile.GetGraterKey(&gPB[pb], k.b, key, where, BtSilenzio::Tace);
   if (status == B_END_OF_FILE) return false;
   if (status != 0) return true;
   return k.I32At(0) == numero;
@@ -224,7 +224,7 @@ int32_t ProponiNumero(int32_t n, int32_t da) {
   for (;;) {
     orv::RecordKey k;
     k.I32(n);
-    const int status = gBtFile.GetEqualKey(&gPB[PB_PDC], k.b, 0, nullptr, 1);
+    const int status = gBtFile.GetEqualKey(&gPB[PB_PDC], k.b, 0, nullptr, BtSilenzio::Tace);
     if (status == 0) {
       ++n;
       continue;
@@ -239,7 +239,7 @@ int32_t CercaMastro(int16_t tipoConto, int32_t limite, tag_RecAna* ledger) {
   orv::RecordKey k;
   for (;;) {
     tag_RecAna r;
-    const int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &r, k.b, 0, "Src Mas Cli", 1);
+    const int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &r, k.b, 0, "Src Mas Cli", BtSilenzio::Tace);
     if (status != 0) {
       if (status != B_END_OF_FILE)
         gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_GREATER), status, "Src Mas Cli");
@@ -317,7 +317,8 @@ int CheckDeleteMastro(int32_t numero) {
   orv::RecordKey k;
   k.I32(numero).I32(INT32_MIN);
   tag_RecAna r;
-  const int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &r, k.b, 6, "CEditMastro::CheckDeleteMastro", 1);
+  const int status =
+      gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &r, k.b, 6, "CEditMastro::CheckDeleteMastro", BtSilenzio::Tace);
   if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return 1;
   if (status != 0) {
     gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_GT_OR_EQ), status, "CEditMastro::CheckDeleteMastro");

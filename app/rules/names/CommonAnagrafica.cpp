@@ -238,7 +238,7 @@ int32_t CCommonAnagrafica::SearchNumAnagrafica(int32_t predefinito, int32_t iniz
   for (;;) {
     orv::RecordKey k;
     k.I32(numero);
-    int status = gBtFile.GetEqualKey(&gPB[PB_PDC], k.b, 0, nullptr, 1);
+    int status = gBtFile.GetEqualKey(&gPB[PB_PDC], k.b, 0, nullptr, BtSilenzio::Tace);
     if (status == 0) {
       ++numero;
       continue;

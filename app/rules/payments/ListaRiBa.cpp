@@ -108,14 +108,14 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
   orv::RecordKey k;
   k.F64(sel.daData).I32(0).I32(0).F64(0).I16(0);
   tag_SCL s;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, where, 1);
+  int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, where, BtSilenzio::Tace);
   while (st == 0 && inCorso.load() == 1) {
     if (ScadenzaDaPresentare(s, sel)) {
       tag_TmpRIBA r;
       tag_FDV f;
       orv::RecordKey kf;
       kf.F64(s.DataFattura()).I32(s.NumeroFattura());
-      const int sf = gBtFile.GetEqualRec(FileOf(PB_FDV), f.bytes, kf.b, 0, nullptr, 1);
+      const int sf = gBtFile.GetEqualRec(FileOf(PB_FDV), f.bytes, kf.b, 0, nullptr, BtSilenzio::Tace);
       if (sf == 0)
         r.SetFiliale(f.Filiale());
       else
@@ -137,7 +137,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
       tag_RecAna a;
       orv::RecordKey ka;
       ka.I32(s.Cliente());
-      const int sa = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, ka.b, 0, nullptr, 1);
+      const int sa = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, ka.b, 0, nullptr, BtSilenzio::Tace);
       if (sa == 0)
         CopiaClienteRiBa(&r, a);
       else
@@ -146,7 +146,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
         tag_BAN b;
         orv::RecordKey kb;
         kb.I32(s.Banca());
-        const int sb = gBtFile.GetEqualRec(FileOf(PB_BAN), b.bytes, kb.b, 0, nullptr, 1);
+        const int sb = gBtFile.GetEqualRec(FileOf(PB_BAN), b.bytes, kb.b, 0, nullptr, BtSilenzio::Tace);
         if (sb == 0)
           CopiaBancaRiBa(&r, b);
         else
@@ -156,7 +156,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
     } else {
       ContaEsclusa(s, sel, &esito);
     }
-    st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, where, 1);
+    st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, where, BtSilenzio::Tace);
   }
   if (st != 0 && st != B_END_OF_FILE) AvvisoLettura(&esito, B_GET_NEXT, st, where);
   esito.completo = st == B_END_OF_FILE;

@@ -59,10 +59,10 @@ bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* resi
   orv::RecordKey k;
   k.F64(f.Data()).I32(f.Numero()).I32(INT32_MIN).F64(-DBL_MAX).I16(INT16_MIN);
   tag_PFV p;
-  int status = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "PFV Residuo", 1);
+  int status = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "PFV Residuo", BtSilenzio::Tace);
   while (status == 0 && p.DataFattura() == f.Data() && p.NumeroFattura() == f.Numero()) {
     if (!escluso || !StessoPagamento(p, *escluso)) importi.push_back(p.Importo());
-    status = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "PFV Residuo", 1);
+    status = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "PFV Residuo", BtSilenzio::Tace);
   }
   if (status != 0 && status != B_END_OF_FILE) return false;
   *residuo = gMath.AdjustDouble(f.Totale() - CCommonFDV::PagatoDaImporti(f, importi));

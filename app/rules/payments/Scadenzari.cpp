@@ -49,7 +49,7 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
   orv::RecordKey k;
   k.F64(dal).I16(0).I32(0).F64(0).I32(0);
   tag_SCL s;
-  int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
+  int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, BtSilenzio::Tace);
   while (st == 0) {
     if (s.DataScadenza() > al) {
       st = B_END_OF_FILE;
@@ -77,7 +77,7 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
         tag_RecAna a;
         orv::RecordKey ka;
         ka.I32(s.Cliente());
-        const int sa = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, ka.b, 0, nullptr, 1);
+        const int sa = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, ka.b, 0, nullptr, BtSilenzio::Tace);
         if (sa == 0) {
           std::memcpy(n.Codice, a.CodicePtr(), a.kCodiceWidth);
           std::memcpy(n.Descrizione, a.RagioneSocialePtr(), a.kRagioneSocialeWidth);
@@ -90,7 +90,7 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
       scadenzari::Somma(r, s.TipoPagamento(), importo);
       scadenzari::Somma(&accumulo, s.TipoPagamento(), importo);
     }
-    st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
+    st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, BtSilenzio::Tace);
   }
   if (st != B_END_OF_FILE) {
     esito.avvisi.push_back({"", B_GET_NEXT, st, scadenzari::kWhere});
@@ -139,7 +139,7 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
     orv::RecordKey k;
     k.F64(dal).I16(0).I32(0).F64(0).I32(0);
     tag_SCL s;
-    int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
+    int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, BtSilenzio::Tace);
     while (st == 0) {
       if (s.DataScadenza() > al) return true;
       tag_TmpSCAD* r = nullptr;
@@ -154,7 +154,7 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
       }
       const double importo = orv::scadenze::DaPagareScadenza(s);
       scadenzari::Somma(r, s.TipoPagamento(), lato ? -importo : importo);
-      st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
+      st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, BtSilenzio::Tace);
     }
     if (st == B_END_OF_FILE) return true;
     esito.avvisi.push_back({"", B_GET_NEXT, st, scadenzari::kWhere});

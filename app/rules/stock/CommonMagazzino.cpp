@@ -108,8 +108,9 @@ int BloccaArticoli(std::vector<int32_t> articoli) {
     orv::RecordKey k;
     k.I32(articolo).I32(0).I32(0);  // the general bill, then the customers'
     tag_DIB dib;
-    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (Blocca)", 1);
-    for (; st == 0 && dib.Padre() == articolo; st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "", 1))
+    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (Blocca)", BtSilenzio::Tace);
+    for (; st == 0 && dib.Padre() == articolo;
+         st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "", BtSilenzio::Tace))
       articoli.push_back(dib.Componente());
     if (st != 0 && st != B_END_OF_FILE) {
       gBtFile.BtError(B_GET_GREATER, st, "DIB (Blocca)");
@@ -120,7 +121,7 @@ int BloccaArticoli(std::vector<int32_t> articoli) {
     orv::RecordKey k;
     k.I32(articolo);
     RecArt_T art;
-    const int st = gBtFile.GetEqualLockRec(FileOf(PB_MAG), &art, nullptr, k.b, 0, "Articolo", 2);
+    const int st = gBtFile.GetEqualLockRec(FileOf(PB_MAG), &art, nullptr, k.b, 0, "Articolo", BtSilenzio::TaceMancante);
     if (st != 0 && st != B_KEY_VALUE_NOT_FOUND) return 0;
   }
   return 1;
@@ -135,7 +136,7 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
     orv::RecordKey key;
     key.I32(mov->Articolo()).I32(mov->ClienteCollegato());
     tag_ARC link;
-    int st = gBtFile.GetEqualLockRec(FileOf(PB_ARC), &link, nullptr, key.b, 0, "ArtCli", 1);
+    int st = gBtFile.GetEqualLockRec(FileOf(PB_ARC), &link, nullptr, key.b, 0, "ArtCli", BtSilenzio::Tace);
     if (st == 0) {
       tag_QtaArt b = link.Qta();
       AggProgressiviArticolo(&b, mov, verso, 1);

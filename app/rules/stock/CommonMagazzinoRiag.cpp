@@ -109,7 +109,7 @@ int CCommonMagazzino::RiagArticolo(RecArt_T* articolo) {
         orv::RecordKey lk;
         lk.I32(m.Articolo()).I32(m.ClienteCollegato());
         tag_ARC link;
-        int st = gBtFile.GetEqualRec(FileOf(PB_ARC), &link, lk.b, 0, nullptr, 1);
+        int st = gBtFile.GetEqualRec(FileOf(PB_ARC), &link, lk.b, 0, nullptr, BtSilenzio::Tace);
         if (st == 0) {
           tag_QtaArt lb = link.Qta();
           AggProgressiviArticolo(&lb, &m, +1, 1);
@@ -169,7 +169,7 @@ int CCommonMagazzino::RiagArticoloAData(RecArt_T* articolo, double data, IWaitBa
   key.I32(articolo->Numero()).I32(0);
   tag_ARC link;
   int st;
-  while ((st = gBtFile.GetGreaterRec(FileOf(PB_ARC), &link, key.b, 0, nullptr, 1)) == 0 &&
+  while ((st = gBtFile.GetGreaterRec(FileOf(PB_ARC), &link, key.b, 0, nullptr, BtSilenzio::Tace)) == 0 &&
          link.Articolo() == articolo->Numero()) {
     tag_QtaArt lb = link.Qta();
     const double g = GetGiacenza(&lb);

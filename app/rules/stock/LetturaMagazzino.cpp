@@ -28,7 +28,8 @@ int ContaRigheMovimento(int32_t numero) {
   orv::RecordKey k;
   k.I32(numero).I16(INT16_MIN);
   int n = 0;
-  int st = gBtFile.GetGreaterEqualKey(FileOf(PB_MMA), k.b, 0, nullptr, 1);
-  for (; st == 0 && k.I32At(0) == numero; st = gBtFile.GetGraterKey(FileOf(PB_MMA), k.b, 0, nullptr, 1)) ++n;
+  int st = gBtFile.GetGreaterEqualKey(FileOf(PB_MMA), k.b, 0, nullptr, BtSilenzio::Tace);
+  for (; st == 0 && k.I32At(0) == numero; st = gBtFile.GetGraterKey(FileOf(PB_MMA), k.b, 0, nullptr, BtSilenzio::Tace))
+    ++n;
   return st == B_NO_ERROR || st == B_END_OF_FILE ? n : 0;
 }

@@ -267,13 +267,13 @@ int ApriArticoliEsercizioPrecedente() {
   std::memset(prm, 0, sizeof *prm);
   std::memcpy(prm->FileName, path.data(), path.size());
   // Silent: a missing file reads as empty; other failures are reported.
-  const int st = gBtFile.OpenFile(prm, 0, "Anagrafica articoli esercizio precedente", 1);
+  const int st = gBtFile.OpenFile(prm, 0, "Anagrafica articoli esercizio precedente", BtSilenzio::Tace);
   if (st != 0 && st != B_FILE_NOT_FOUND) gBtFile.BtError(B_OPEN, st, "Anagrafica articoli esercizio precedente");
   return st;
 }
 
 void ChiudiArticoliEsercizioPrecedente() {
-  gBtFile.CloseFile(&gPB[PB_MAG_PREC], 1);
+  gBtFile.CloseFile(&gPB[PB_MAG_PREC], BtSilenzio::Tace);
   std::memset(&gPB[PB_MAG_PREC], 0, sizeof gPB[PB_MAG_PREC]);
 }
 

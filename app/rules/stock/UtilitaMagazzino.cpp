@@ -326,7 +326,7 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
       orv::RecordKey kp;
       kp.I32(a.Numero());
       RecArt_T p;
-      const int sp = gBtFile.GetEqualRec(FileOf(PB_MAG_PREC), &p, kp.b, 0, nullptr, 1);
+      const int sp = gBtFile.GetEqualRec(FileOf(PB_MAG_PREC), &p, kp.b, 0, nullptr, BtSilenzio::Tace);
       const tag_QtaArt q = p.Qta();
       const double giacenza = gMath.AdjustDouble(mag.GetGiacenza(&q));
       if (sp == B_KEY_VALUE_NOT_FOUND) {

@@ -67,13 +67,13 @@ int ApriAnagraficaSuccessiva() {
   if (path.size() >= sizeof prm->FileName) return B_INVALID_FILENAME;
   std::memset(prm, 0, sizeof *prm);
   std::memcpy(prm->FileName, path.data(), path.size());
-  const int st = gBtFile.OpenFile(prm, 0, kDoveSuccessivo, 1);
+  const int st = gBtFile.OpenFile(prm, 0, kDoveSuccessivo, BtSilenzio::Tace);
   if (st != 0 && st != B_FILE_NOT_FOUND) gBtFile.BtError(B_OPEN, st, kDoveSuccessivo);
   return st;
 }
 
 void ChiudiAnagraficaSuccessiva() {
-  gBtFile.CloseFile(&gPB[PB_PDC_SUCC], 1);
+  gBtFile.CloseFile(&gPB[PB_PDC_SUCC], BtSilenzio::Tace);
   std::memset(&gPB[PB_PDC_SUCC], 0, sizeof gPB[PB_PDC_SUCC]);
 }
 

@@ -31,7 +31,7 @@ template <typename R>
 bool LeggiCausaleEstrazione(int file, const char* codice, R* rec) {
   orv::RecordKey key;
   key.Add(codice, 12);
-  return gBtFile.GetEqualRec(&gPB[file], rec, key.b, 0, nullptr, 1) == 0;
+  return gBtFile.GetEqualRec(&gPB[file], rec, key.b, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon& r) {

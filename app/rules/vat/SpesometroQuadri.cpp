@@ -37,7 +37,7 @@ constexpr double kMassimoNoveCifre = 999999999.0, kMassimoOttoCifre = 99999999.0
 bool NomeLetto(int32_t numero, tag_RecAna* a) {
   orv::RecordKey key;
   key.I32(numero);
-  return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key.b, 0, nullptr, 1) == 0;
+  return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key.b, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 RigaSpesometro Riga(const tag_MovCon& r, const tag_RecAna& a, bool letto) {

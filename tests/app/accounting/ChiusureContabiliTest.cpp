@@ -71,7 +71,9 @@ class ChiusureTest : public ContabilitaFixture {
     ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c), 1);
   }
   void Posta(CMovConArray righe, int registro = REG_NESSUNO) {
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, registro, RIF_NUOVO_SILENZIO, 0, 0), 1) << PrintToString(box_.Texts());
+    ASSERT_EQ(
+        cc.PutMovimentoContabile(righe, registro, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+        << PrintToString(box_.Texts());
   }
   CMovConArray Ordinario(double data, int32_t dare, int32_t avere, double importo, const char* causale = "") {
     tag_MovCon t = Modello(MCO_ORDINARIO, data);
@@ -142,10 +144,10 @@ class ChiusureTest : public ContabilitaFixture {
     std::vector<int32_t> out;
     unsigned char key[KEY_BUFFER_SIZE] = {};
     tag_MCO m;
-    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace);
     while (status == 0) {
       if (out.empty() || out.back() != m.Numero()) out.push_back(m.Numero());
-      status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+      status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace);
     }
     return out;
   }
@@ -155,15 +157,15 @@ class ChiusureTest : public ContabilitaFixture {
     tag_BTRVFilePrm f{};
     const std::string path = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(gDirAzienda, anno));
     std::memcpy(f.FileName, path.c_str(), path.size() + 1);
-    if (gBtFile.OpenFile(&f, 0, nullptr, 1) != 0) return out;
+    if (gBtFile.OpenFile(&f, 0, nullptr, BtSilenzio::Tace) != 0) return out;
     unsigned char key[KEY_BUFFER_SIZE] = {};
     tag_MovCon r;
-    int status = gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, 1);
+    int status = gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, BtSilenzio::Tace);
     while (status == 0) {
       out.push_back(r);
-      status = gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, 1);
+      status = gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, BtSilenzio::Tace);
     }
-    gBtFile.CloseFile(&f, 1);
+    gBtFile.CloseFile(&f, BtSilenzio::Tace);
     return out;
   }
   static orv::accounting::ParametriChiusura Parametri(bool apertura, double data) {
@@ -193,8 +195,8 @@ class ChiusureTest : public ContabilitaFixture {
     ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << PrintToString(box_.Texts());
     unsigned char key[KEY_BUFFER_SIZE] = {};
     tag_MCO m;
-    while (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1) == 0) {
-      ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, 1), 0);
+    while (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace) == 0) {
+      ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, BtSilenzio::Tace), 0);
       std::memset(key, 0, sizeof key);
     }
     struct Muto : IAvanzamento {
@@ -405,7 +407,7 @@ TEST_F(ChiusureTest, AClosingFailingAtAnyWriteLeavesEveryFileAndThePreviousClosi
       orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
   ASSERT_EQ(prima.status, 0);
   tag_MovCon riga = Righe(prima.movimento).front().MovCon();
-  ASSERT_EQ(cc.DelMovimentoContabile(&riga, 1, 0), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&riga, Transazione::Propria, MarcaOrigine::Rilascia), 1);
   const size_t righeFile = RigheChiusura("2024").size();
   ASSERT_GT(righeFile, 0u);
   Posta(Ordinario(Data(1, 12, 2024), kCassa, kRicavi22, 1));  // the new closing differs
@@ -556,13 +558,13 @@ TEST_F(ChiusureTest, TheCheckerSeesAStaleClosingAndAClosingFileThatDiffers) {
     tag_BTRVFilePrm f{};
     const std::string path = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
     std::memcpy(f.FileName, path.c_str(), path.size() + 1);
-    ASSERT_EQ(gBtFile.OpenFile(&f, 0, nullptr, 1), 0);
+    ASSERT_EQ(gBtFile.OpenFile(&f, 0, nullptr, BtSilenzio::Tace), 0);
     unsigned char key[KEY_BUFFER_SIZE] = {};
     tag_MovCon r;
-    ASSERT_EQ(gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, 1), 0);
+    ASSERT_EQ(gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, BtSilenzio::Tace), 0);
     r.SetImportoDare(r.ImportoDare() + 1);
-    ASSERT_EQ(gBtFile.UpdateRec(&f, &r, nullptr, 1), 0);
-    gBtFile.CloseFile(&f, 1);
+    ASSERT_EQ(gBtFile.UpdateRec(&f, &r, nullptr, BtSilenzio::Tace), 0);
+    gBtFile.CloseFile(&f, BtSilenzio::Tace);
     const auto problemi = CheckDataFiles();
     EXPECT_EQ(problemi,
               (Problems{win::Format("closing file row %d: not the balance-sheet row of the closing %d", r.Riga(),

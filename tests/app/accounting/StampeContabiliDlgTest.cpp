@@ -64,7 +64,8 @@ class StampeContabiliDlgTest : public ContabilitaFixture {
     p.SetImportoAvere(importo);
     CMovConArray righe;
     cc.GeneraRigheNormale(&t, {p}, righe);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1);
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::Propria, NumeroMovimento::Nuovo),
+              1);
   }
   static void Valore(win::CDialog* d, int id, double v) { CZEFInput::FromItem(d, id).SetEditValue(v); }
   static double Campo(win::CDialog* d, int id) { return CZEFInput::FromItem(d, id).GetEditValue(); }

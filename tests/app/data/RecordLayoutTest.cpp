@@ -445,6 +445,7 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
   RECORD(tag_TabTCL1, TXTN(Nome, 4, 20, 99, 20));
   RECORD(tag_TabVAES, TXTN(Valuta, 4, 16, 99, 27), TXTN(Sigla, 20, 3, 99, 27), DBLN(Cambio, 23, 99, 27));
   RECORD(tag_TabCIVA, DBLN(Credito, 4, 12, 8));
+  RECORD(tag_TabPFXM, TXT(CodiceTabella, 0, 4), I32(Progressivo, 4));
   RECORD(tag_MCon, I32(ContoDare, 0), TXT(CodiceDare, 4, 15), TXT(DescrizioneDare, 19, 40), I32(ContoAvere, 59),
          TXT(CodiceAvere, 63, 15), TXT(DescrizioneAvere, 78, 40), TXT(Documento, 118, 15), TXT(Descrizione, 133, 15),
          DBL(ImportoDare, 148), DBL(ImportoAvere, 156));
@@ -541,6 +542,7 @@ TEST(RecordLayout, RecordLengths) {
       {"ESE1", sizeof(tag_TabESE1), 2182},     {"TCL1", sizeof(tag_TabTCL1), 2182},
       {"VAES", sizeof(tag_TabVAES), 2677},     {"CIVA", sizeof(tag_TabCIVA), 100},
       {"Num", sizeof(tag_TabNum), 8},          {"Dat", sizeof(tag_TabDat), 12},
+      {"PFXM", sizeof(tag_TabPFXM), 8},
   };
   for (const auto& s : sizes) EXPECT_EQ(s.size, s.expected) << s.name;
 }

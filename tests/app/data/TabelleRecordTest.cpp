@@ -36,7 +36,8 @@ class TabelleRecordTest : public DataFixture {
     uint32_t len = static_cast<uint32_t>(buffer.size());
     char key[KEY_BUFFER_SIZE] = {};
     std::memcpy(key, code, 4);
-    if (gBtFile.BtrCall(B_GET_EQUAL, gPB[PB_TAB].PosBlock, buffer.data(), &len, key, 0, nullptr, 1) != 0) return {};
+    if (gBtFile.BtrCall(B_GET_EQUAL, gPB[PB_TAB].PosBlock, buffer.data(), &len, key, 0, nullptr, BtSilenzio::Tace) != 0)
+      return {};
     buffer.resize(len);
     return buffer;
   }

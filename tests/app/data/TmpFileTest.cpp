@@ -47,7 +47,7 @@ TEST_F(TmpFileTest, WorkingFileIsCreatedEmptyAndOpenInThePrivateFolder) {
   ASSERT_EQ(gBtFile.InsertRec(&gPBTmp[0], rec, "prova"), 0);
   EXPECT_EQ(gBtFile.GetRecordCount(&gPBTmp[0], -1), 2);
   // Both keys are unique: the same record twice is refused by key 0.
-  EXPECT_NE(gBtFile.InsertRec(&gPBTmp[0], rec, "prova", 1), 0);
+  EXPECT_NE(gBtFile.InsertRec(&gPBTmp[0], rec, "prova", BtSilenzio::Tace), 0);
   // Created again: empty, open.
   ASSERT_EQ(tmp.CreateGenFatDaBol(0), 1);
   EXPECT_EQ(gBtFile.GetRecordCount(&gPBTmp[0], -1), 0);

@@ -135,8 +135,8 @@ int ProgressivoSalvato() {
   key.Add("PFXM", 4);
   unsigned char rec[8] = {};
   uint32_t len = sizeof rec;
-  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec, &len, key.b, 0, nullptr, 1);
-  gBtFile.CloseFile(&gPB[PB_TAB], 1);
+  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec, &len, key.b, 0, nullptr, BtSilenzio::Tace);
+  gBtFile.CloseFile(&gPB[PB_TAB], BtSilenzio::Tace);
   if (st == B_KEY_VALUE_NOT_FOUND) return 0;
   int32_t n = -1;
   if (st == 0) std::memcpy(&n, rec + 4, 4);

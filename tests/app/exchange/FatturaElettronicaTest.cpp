@@ -427,9 +427,9 @@ TEST_F(FatturaElettronicaTest, CollectionReadsTextsAndLeavesTheDataFilesAlone) {
 
 TEST_F(FatturaElettronicaTest, ALineReadErrorRefusesOnlyThatInvoice) {
   Immediata();
-  ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_DFV], 1), 0);
+  ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_DFV], BtSilenzio::Tace), 0);
   EsitoRaccolta e = RaccogliFatture({}, false, [] { return true; });
-  ASSERT_EQ(gBtFile.OpenFile(&gPB[PB_DFV], 0, nullptr, 1), 0);
+  ASSERT_EQ(gBtFile.OpenFile(&gPB[PB_DFV], 0, nullptr, BtSilenzio::Tace), 0);
   ASSERT_EQ(e.fatture.size(), 1u);
   EXPECT_FALSE(e.fatture[0].errore.empty());
   orv::exchange::FatturaElettronica f;

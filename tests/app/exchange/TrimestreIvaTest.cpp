@@ -188,12 +188,12 @@ class TrimestreIvaTest : public FatturaElettronicaFixture {
     const int32_t n = INT32_MIN;
     std::memcpy(k, &n, 4);
     tag_MCO m;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
     while (st == 0) {
       if (m.DataFattura() == f.Data() && m.NumeroFattura() == f.Numero() && m.TipoMovimento() == MCO_FATTURA_EMESSA &&
           m.DareAvere() == 'D' && m.Conto() == f.Cliente())
         dare = gMath.AdjustDouble(dare + m.ImportoDare());
-      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
     }
     return dare;
   }

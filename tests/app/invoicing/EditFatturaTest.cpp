@@ -396,10 +396,10 @@ class ScenarioFatturaTest : public EditFatturaTest {
     orv::RecordKey k;
     k.F64(data).I32(numero).I32(0).F64(0).I16(0);
     tag_SCL s;
-    int st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "", 1);
+    int st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "", BtSilenzio::Tace);
     while (st == 0 && s.DataFattura() == data && s.NumeroFattura() == numero) {
       out.push_back(s);
-      st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "", 1);
+      st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "", BtSilenzio::Tace);
     }
     return out;
   }

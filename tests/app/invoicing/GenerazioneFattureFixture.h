@@ -154,8 +154,9 @@ class GenerazioneFixture : public StockFixture {
     std::vector<tag_GenFatDaBol> out;
     orv::RecordKey k;
     tag_GenFatDaBol r;
-    int st = gBtFile.GetGreaterEqualRec(&gPBTmp[0], r.bytes, k.b, 1, nullptr, 1);
-    for (; st == 0; st = gBtFile.GetGreaterRec(&gPBTmp[0], r.bytes, k.b, 1, nullptr, 1)) out.push_back(r);
+    int st = gBtFile.GetGreaterEqualRec(&gPBTmp[0], r.bytes, k.b, 1, nullptr, BtSilenzio::Tace);
+    for (; st == 0; st = gBtFile.GetGreaterRec(&gPBTmp[0], r.bytes, k.b, 1, nullptr, BtSilenzio::Tace))
+      out.push_back(r);
     return out;
   }
 
@@ -167,12 +168,12 @@ class GenerazioneFixture : public StockFixture {
     std::memcpy(key, codice, 4);
     tag_TabNum c;
     uint32_t len = tag_TabNum::kSize;
-    if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], c.bytes, &len, key, 0, nullptr, 1) == 0) {
+    if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], c.bytes, &len, key, 0, nullptr, BtSilenzio::Tace) == 0) {
       len = tag_TabNum::kSize;
-      ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], n.bytes, &len, "test", 0), 0);
+      ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], n.bytes, &len, "test", BtSilenzio::Segnala), 0);
     } else {
       len = tag_TabNum::kSize;
-      ASSERT_EQ(gBtFile.InsertTabRec(&gPB[PB_TAB], n.bytes, &len, "test", 0), 0);
+      ASSERT_EQ(gBtFile.InsertTabRec(&gPB[PB_TAB], n.bytes, &len, "test", BtSilenzio::Segnala), 0);
     }
   }
   static int32_t Numero(const char* codice) {
@@ -180,7 +181,8 @@ class GenerazioneFixture : public StockFixture {
     unsigned char key[KEY_BUFFER_SIZE] = {};
     std::memcpy(key, codice, 4);
     uint32_t len = tag_TabNum::kSize;
-    return gBtFile.GetEqualTabRec(&gPB[PB_TAB], n.bytes, &len, key, 0, nullptr, 1) == 0 ? n.Numero() : -1;
+    return gBtFile.GetEqualTabRec(&gPB[PB_TAB], n.bytes, &len, key, 0, nullptr, BtSilenzio::Tace) == 0 ? n.Numero()
+                                                                                                       : -1;
   }
 
   tag_FDV FatturaDi(const tag_BDV& b) {
@@ -194,9 +196,9 @@ class GenerazioneFixture : public StockFixture {
     orv::RecordKey k;
     k.F64(f.Data()).I32(f.Numero()).I16(0);
     tag_DFV d;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], d.bytes, k.b, 0, nullptr, 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], d.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
     for (; st == 0 && d.Data() == f.Data() && d.Numero() == f.Numero();
-         st = gBtFile.GetGreaterRec(&gPB[PB_DFV], d.bytes, k.b, 0, nullptr, 1))
+         st = gBtFile.GetGreaterRec(&gPB[PB_DFV], d.bytes, k.b, 0, nullptr, BtSilenzio::Tace))
       out.push_back(d);
     return out;
   }
@@ -222,10 +224,10 @@ class GenerazioneFixture : public StockFixture {
       orv::RecordKey k;
       k.F64(b.Data()).I32(b.Numero()).I16(0);
       tag_DBV l;
-      int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DBV], l.bytes, k.b, 0, nullptr, 1);
+      int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DBV], l.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
       int viste = 0;
       for (; st == 0 && l.Data() == b.Data() && l.Numero() == b.Numero();
-           st = gBtFile.GetGreaterRec(&gPB[PB_DBV], l.bytes, k.b, 0, nullptr, 1)) {
+           st = gBtFile.GetGreaterRec(&gPB[PB_DBV], l.bytes, k.b, 0, nullptr, BtSilenzio::Tace)) {
         ++viste;
         ASSERT_NE(l.NumeroMMA(), 0);
         tag_MMA m;

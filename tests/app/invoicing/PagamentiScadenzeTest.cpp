@@ -96,10 +96,10 @@ class PagamentiTest : public ContabilitaFixture {
     orv::RecordKey k;
     k.F64(fattura_.Data()).I32(fattura_.Numero()).I32(0).F64(0).I16(0);
     tag_PFV p;
-    int st = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 0, "", 1);
+    int st = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 0, "", BtSilenzio::Tace);
     while (st == 0 && p.NumeroFattura() == fattura_.Numero()) {
       out.push_back(p);
-      st = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 0, "", 1);
+      st = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 0, "", BtSilenzio::Tace);
     }
     return out;
   }

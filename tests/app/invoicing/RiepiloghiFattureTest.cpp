@@ -378,7 +378,7 @@ TEST_F(RiepilogoProvvigioniTest, AnAgentThatCannotBeReadLeavesThePreviousList) {
   tag_RecAna agente;
   orv::RecordKey k;
   k.I32(kAgente);
-  ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_PDC], agente.bytes, k.b, 0, nullptr, 1), 0);
+  ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_PDC], agente.bytes, k.b, 0, nullptr, BtSilenzio::Tace), 0);
   ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_PDC]), 0);
   Salva(&f, Riga(2, 20, 22, 0, kConto, 1, kAgente, 5));
   Elabora(d);

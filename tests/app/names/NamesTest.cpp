@@ -89,7 +89,7 @@ class Names : public DataFixture {
   bool Exists(int pb, const void* key, size_t size = 4, int8_t keyNumber = 0) {
     unsigned char k[KEY_BUFFER_SIZE] = {};
     std::memcpy(k, key, size);
-    return gBtFile.GetEqualKey(&gPB[pb], k, keyNumber, nullptr, 1) == 0;
+    return gBtFile.GetEqualKey(&gPB[pb], k, keyNumber, nullptr, BtSilenzio::Tace) == 0;
   }
   bool NameExists(int32_t n) { return Exists(PB_PDC, &n); }
   void Parametri(int32_t clientiDa) {
@@ -309,7 +309,9 @@ TEST_F(Names, CustomerDeleteIsRefusedWhileAnInvoiceHoldsItThenRemovesEverything)
   EXPECT_FALSE(Exists(PB_FIL, fil, sizeof fil));
   unsigned char sk[KEY_BUFFER_SIZE] = {};
   std::memcpy(sk, &n, 4);
-  EXPECT_NE(gBtFile.GetGreaterEqualKey(&gPB[PB_STO], sk, 0, nullptr, 1) == 0 && std::memcmp(sk, &n, 4) == 0, true);
+  EXPECT_NE(
+      gBtFile.GetGreaterEqualKey(&gPB[PB_STO], sk, 0, nullptr, BtSilenzio::Tace) == 0 && std::memcmp(sk, &n, 4) == 0,
+      true);
   EXPECT_DATA_SOUND();
 }
 

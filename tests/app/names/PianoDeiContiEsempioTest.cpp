@@ -31,10 +31,10 @@ std::map<int32_t, tag_RecAna> Nomi() {
   std::map<int32_t, tag_RecAna> out;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   tag_RecAna a;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1);
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, BtSilenzio::Tace);
   while (status == 0) {
     out[a.Numero()] = a;
-    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1);
+    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key, 0, nullptr, BtSilenzio::Tace);
   }
   return out;
 }

@@ -85,10 +85,10 @@ class AnnoDaPagareTest : public PagamentiContabiliTest {
     const int32_t n = INT32_MIN;
     std::memcpy(k, &n, 4);
     tag_MCO m;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
     while (st == 0) {
       if (m.Riga() == 1 && RigaRiBa(m.MovCon(), "EFF")) out[{m.NumeroFattura(), m.Descrizione()}] += m.ImportoDare();
-      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
     }
     return out;
   }

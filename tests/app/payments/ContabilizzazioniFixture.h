@@ -168,10 +168,10 @@ class ContabilizzazioniTest : public RiBaFixture {
     const int32_t n = INT32_MIN;
     std::memcpy(k, &n, 4);
     tag_MCO m;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
     while (st == 0) {
       if (m.Riga() == 1 && RigaRiBa(m.MovCon(), "EFF")) ++out[m.Descrizione()];
-      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
     }
     return out;
   }
@@ -181,12 +181,12 @@ class ContabilizzazioniTest : public RiBaFixture {
     const int32_t n = INT32_MIN;
     std::memcpy(k, &n, 4);
     tag_MCO m;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
     while (st == 0) {
       if (m.NumeroFattura() == f.Numero() && m.DataFattura() == f.Data() && m.TipoMovimento() == tipo &&
           (!causale || m.Causale() == causale))
         return m;
-      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
     }
     ADD_FAILURE() << "nessuna riga";
     return m;

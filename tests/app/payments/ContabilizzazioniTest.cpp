@@ -426,9 +426,9 @@ TEST_F(PagamentiContabiliTest, DeletingAPaymentMovementClearsItsMarkAndItCanBePo
   const int32_t n = INT32_MIN;
   std::memcpy(k, &n, 4);
   tag_MCO m;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
   while (st == 0 && !(m.Causale() == "PAG" && m.ProgressivoPagamento() == 1 && m.NumeroFattura() == f1.Numero()))
-    st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+    st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
   ASSERT_EQ(st, 0);
   const tag_MovCon riga = m.MovCon();
   ASSERT_EQ(orv::accounting::CancellaMovimento(&riga), 1);

@@ -115,8 +115,8 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
     k.F64(data).I32(INT32_MIN);
     Testata t;
     std::vector<int32_t> out;
-    for (int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &t, k.b, 0, nullptr, 1); st == 0 && t.Data() == data;
-         st = gBtFile.GetGreaterRec(&gPB[pb], &t, k.b, 0, nullptr, 1))
+    for (int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &t, k.b, 0, nullptr, BtSilenzio::Tace);
+         st == 0 && t.Data() == data; st = gBtFile.GetGreaterRec(&gPB[pb], &t, k.b, 0, nullptr, BtSilenzio::Tace))
       out.push_back(t.Numero());
     return out;
   }

@@ -93,10 +93,10 @@ class ResiduoPagamentiTest : public ContabilitaFixture {
     unsigned char k[KEY_BUFFER_SIZE] = {};
     unsigned char r[2048];
     int n = 0;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[pb], r, k, 0, nullptr, 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[pb], r, k, 0, nullptr, BtSilenzio::Tace);
     while (st == 0) {
       ++n;
-      st = gBtFile.GetGreaterRec(&gPB[pb], r, k, 0, nullptr, 1);
+      st = gBtFile.GetGreaterRec(&gPB[pb], r, k, 0, nullptr, BtSilenzio::Tace);
     }
     return n;
   }

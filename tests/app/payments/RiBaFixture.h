@@ -102,10 +102,10 @@ class RiBaFixture : public ContabilitaFixture {
     std::vector<tag_SCL> out;
     unsigned char key[KEY_BUFFER_SIZE] = {};
     tag_SCL s;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_SCL], &s, key, 0, nullptr, 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_SCL], &s, key, 0, nullptr, BtSilenzio::Tace);
     while (st == 0) {
       out.push_back(s);
-      st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, key, 0, nullptr, 1);
+      st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, key, 0, nullptr, BtSilenzio::Tace);
     }
     return out;
   }

@@ -32,7 +32,7 @@ std::map<std::string, int> Conta(int32_t articolo, bool tutti = false) {
     unsigned char key[KEY_BUFFER_SIZE] = {};
     unsigned char rec[2048];
     int count = 0;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[r.pb], rec, key, 0, nullptr, 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[r.pb], rec, key, 0, nullptr, BtSilenzio::Tace);
     while (st == 0) {
       bool names = false;
       for (size_t off : r.offsets) {
@@ -41,7 +41,7 @@ std::map<std::string, int> Conta(int32_t articolo, bool tutti = false) {
         names = names || v == articolo;
       }
       if (tutti || names) ++count;
-      st = gBtFile.GetGreaterRec(&gPB[r.pb], rec, key, 0, nullptr, 1);
+      st = gBtFile.GetGreaterRec(&gPB[r.pb], rec, key, 0, nullptr, BtSilenzio::Tace);
     }
     n[r.nome] = count;
   }
@@ -204,8 +204,8 @@ int RigheArticolo(int pb, int32_t articolo, void (*cambia)(R&)) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   R r;
   int n = 0;
-  for (int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &r, key, 0, nullptr, 1); st == 0;
-       st = gBtFile.GetGreaterRec(&gPB[pb], &r, key, 0, nullptr, 1)) {
+  for (int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &r, key, 0, nullptr, BtSilenzio::Tace); st == 0;
+       st = gBtFile.GetGreaterRec(&gPB[pb], &r, key, 0, nullptr, BtSilenzio::Tace)) {
     if (r.Numero() != articolo) continue;
     ++n;
     if (cambia) {

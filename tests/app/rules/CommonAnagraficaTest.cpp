@@ -116,7 +116,7 @@ TEST_F(CommonAnagraficaTest, NamesInUseCannotBeDeleted) {
   p.SetImportoAvere(10);
   tag_MovCon t = Modello(0, Data(1, 2, 2024), 0);
   cc.GeneraRigheNormale(&t, {p}, righe);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
   tag_BDA bolla;
   bolla.SetData(Data(1, 2, 2024));
   bolla.SetNumero(1);
@@ -201,10 +201,10 @@ TEST_F(CommonAnagraficaTest, CompleteDeletionLeavesNoRecordOfTheName) {
     unsigned char key[KEY_BUFFER_SIZE] = {};
     std::memcpy(key, &n, 4);
     int count = 0;
-    int status = gBtFile.GetGreaterEqualKey(&gPB[pb], key, 0, nullptr, 1);
+    int status = gBtFile.GetGreaterEqualKey(&gPB[pb], key, 0, nullptr, BtSilenzio::Tace);
     while (status == 0 && std::memcmp(key, &n, 4) == 0) {
       ++count;
-      status = gBtFile.GetGraterKey(&gPB[pb], key, 0, nullptr, 1);
+      status = gBtFile.GetGraterKey(&gPB[pb], key, 0, nullptr, BtSilenzio::Tace);
     }
     return count;
   };

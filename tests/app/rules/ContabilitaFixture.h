@@ -87,10 +87,10 @@ class ContabilitaFixture : public DataFixture {
     std::map<int32_t, tag_RecAna> out;
     unsigned char key[KEY_BUFFER_SIZE] = {};
     tag_RecAna a;
-    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1);
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, BtSilenzio::Tace);
     while (status == 0) {
       out[a.Numero()] = a;
-      status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1);
+      status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key, 0, nullptr, BtSilenzio::Tace);
     }
     return out;
   }
@@ -100,10 +100,10 @@ class ContabilitaFixture : public DataFixture {
     unsigned char key[KEY_BUFFER_SIZE] = {};
     std::memcpy(key, &numero, 4);
     tag_MCO m;
-    int status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+    int status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace);
     while (status == 0 && m.Numero() == numero) {
       out.push_back(m);
-      status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+      status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace);
     }
     return out;
   }
@@ -145,7 +145,7 @@ class ContabilitaFixture : public DataFixture {
     CMovConArray righe;
     EXPECT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
     EXPECT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI,
-                                       RIF_NUOVO_SILENZIO, 0, 0),
+                                       RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
               1)
         << ::testing::PrintToString(box_.Texts());
     return cc.GetLastNumMovCon();
@@ -194,10 +194,10 @@ class ContabilitaFixture : public DataFixture {
     std::vector<tag_SCL> out;
     unsigned char k[KEY_BUFFER_SIZE] = {};
     tag_SCL s;
-    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_SFO], &s, k, 2, nullptr, 1);
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_SFO], &s, k, 2, nullptr, BtSilenzio::Tace);
     while (status == 0) {
       out.push_back(s);
-      status = gBtFile.GetGreaterRec(&gPB[PB_SFO], &s, k, 2, nullptr, 1);
+      status = gBtFile.GetGreaterRec(&gPB[PB_SFO], &s, k, 2, nullptr, BtSilenzio::Tace);
     }
     return out;
   }

@@ -100,9 +100,9 @@ class FattureVenditaTest : public StockFixture {
     tag_SCL s;
     orv::RecordKey k;
     k.F64(f.Data()).I32(f.Numero()).I32(cliente ? cliente : f.Cliente()).F64(-1e300).I16(INT16_MIN);
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_SCL], &s, k.b, 3, "", 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_SCL], &s, k.b, 3, "", BtSilenzio::Tace);
     for (; st == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero();
-         st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "", 1))
+         st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "", BtSilenzio::Tace))
       if (s.Cliente() == (cliente ? cliente : f.Cliente())) out.push_back(s);
     return out;
   }

@@ -71,7 +71,7 @@ TEST_F(LetturaArchiviTest, LinesOfADocumentFromLineOneOrFromLineZero) {
   Ins(PB_DFV, RigaFattura(altra, 10, 1));
   auto righe = [&](double data, int32_t numero, bool conRigaZero) {
     std::vector<tag_DFV> out;
-    EXPECT_EQ(LeggiRigheDocumento(PB_DFV, data, numero, &out, "", 1, conRigaZero), 0);
+    EXPECT_EQ(LeggiRigheDocumento(PB_DFV, data, numero, &out, "", BtSilenzio::Tace, conRigaZero), 0);
     std::vector<int> n;
     for (const tag_DFV& r : out) n.push_back(r.Riga());
     return n;

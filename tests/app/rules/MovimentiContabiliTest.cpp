@@ -68,7 +68,8 @@ TEST_F(MovimentiContabiliTest, IssuedInvoicePostsTotalsVatCountersAndReferences)
   const double marzo = Data(15, 3, 2024);
   CMovConArray righe = FatturaEmessa(marzo, 7);
   ASSERT_EQ(righe.size(), 16u);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, 0, 0), 1) << PrintToString(box_.Texts());
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+      << PrintToString(box_.Texts());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_EQ(righe[0].Riferimento(), 1);
 
@@ -115,7 +116,7 @@ TEST_F(MovimentiContabiliTest, IssuedInvoicePostsTotalsVatCountersAndReferences)
   // code starts again at 1.
   CMovConArray seconda = FatturaEmessa(Data(20, 3, 2024), 8);
   EXPECT_EQ(seconda[0].Riferimento(), 2);
-  ASSERT_EQ(cc.PutMovimentoContabile(seconda, REG_VENDITE, RIF_NUOVO, 0, 0), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(seconda, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
   EXPECT_EQ(Righe(2).front().RiferimentoVendite(), 2);
   tag_MovCon altro = Modello(MCO_FATTURA_EMESSA, marzo, 2);
   EXPECT_EQ(cc.GetNextRiferimento(&altro), 1);
@@ -130,10 +131,11 @@ TEST_F(MovimentiContabiliTest, PostThenDeleteRestoresEveryNameAndReleasesTheInvo
   Fattura(data, 7);
   const auto nomi = TuttiINomi();
   CMovConArray righe = FatturaEmessa(data, 7);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, 0, 0), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
   EXPECT_DATA_SOUND();
   const tag_MovCon testa = Testa(1);
-  ASSERT_EQ(cc.DelMovimentoContabile(&testa, 1, 0), 1) << PrintToString(box_.Texts());
+  ASSERT_EQ(cc.DelMovimentoContabile(&testa, Transazione::Propria, MarcaOrigine::Rilascia), 1)
+      << PrintToString(box_.Texts());
   EXPECT_TRUE(Righe(1).empty());
   const auto dopo = TuttiINomi();
   ASSERT_EQ(dopo.size(), nomi.size());
@@ -147,10 +149,10 @@ TEST_F(MovimentiContabiliTest, PostThenDeleteRestoresEveryNameAndReleasesTheInvo
 TEST_F(MovimentiContabiliTest, DeletionWarnsAboutAMissingInvoiceAndGoesOn) {
   const double data = Data(15, 3, 2024);
   CMovConArray righe = FatturaEmessa(data, 9);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, 0, 0), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
   const tag_MovCon testa = Testa(1);
   cc.PrendiAvvisi();
-  ASSERT_EQ(cc.DelMovimentoContabile(&testa, 1, 0), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&testa, Transazione::Propria, MarcaOrigine::Rilascia), 1);
   ASSERT_EQ(cc.Avvisi().size(), 1u);
   EXPECT_EQ(cc.Avvisi()[0].tipo, Avviso::Tipo::Attenzione);
   EXPECT_EQ(Avvisi(), std::vector<std::string>{
@@ -169,7 +171,7 @@ TEST_F(MovimentiContabiliTest, PostingFailingAtEachWriteChangesNothing) {
       [&] {
         CMovConArray copia = righe;
         cc.PrendiAvvisi();
-        int ok = cc.PutMovimentoContabile(copia, REG_VENDITE, RIF_NUOVO, 0, 0);
+        int ok = cc.PutMovimentoContabile(copia, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo);
         if (!ok) {
           EXPECT_EQ(Avvisi().back(), " Movimento annullato ");
         }
@@ -183,9 +185,10 @@ TEST_F(MovimentiContabiliTest, DeletionAndModificationFailingAtEachWriteChangeNo
   const double data = Data(15, 3, 2024);
   Fattura(data, 7);
   CMovConArray righe = FatturaEmessa(data, 7);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, 0, 0), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
   const tag_MovCon testa = Testa(1);
-  OgniScritturaFallita([&] { return cc.DelMovimentoContabile(&testa, 1, 0); }, 17);
+  OgniScritturaFallita([&] { return cc.DelMovimentoContabile(&testa, Transazione::Propria, MarcaOrigine::Rilascia); },
+                       17);
 
   // Modification: delete and write again under the same number and
   // reference, in the caller's transaction.
@@ -197,9 +200,11 @@ TEST_F(MovimentiContabiliTest, DeletionAndModificationFailingAtEachWriteChangeNo
   auto modifica = [&] {
     CTransazione tran;
     if (!tran.Inizia()) return 0;
-    int ok = cc.DelMovimentoContabile(&testa, 0, 0);
+    int ok = cc.DelMovimentoContabile(&testa, Transazione::DelChiamante, MarcaOrigine::Rilascia);
     CMovConArray copia = nuove;
-    if (ok) ok = cc.PutMovimentoContabile(copia, REG_NESSUNO, RIF_MANTIENI, 1, 1);
+    if (ok)
+      ok = cc.PutMovimentoContabile(copia, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+                                    NumeroMovimento::Mantieni);
     return tran.Chiudi(ok) ? 1 : 0;
   };
   OgniScritturaFallita(modifica, 20);
@@ -230,9 +235,12 @@ TEST_F(MovimentiContabiliTest, ReceiptsAndOrdinaryEntriesWithARegisterCodeAreSto
   CMovConArray corrispettivi;
   cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, corrispettivi);
   ASSERT_EQ(corrispettivi.size(), 6u);
-  ASSERT_EQ(cc.PutMovimentoContabile(corrispettivi, REG_NESSUNO, RIF_NUOVO, 0, 0), 1) << PrintToString(box_.Texts());
+  ASSERT_EQ(
+      cc.PutMovimentoContabile(corrispettivi, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+      << PrintToString(box_.Texts());
   CMovConArray giro = Ordinario(aprile, kCosti, kCassa, 50.0);
-  ASSERT_EQ(cc.PutMovimentoContabile(giro, REG_NESSUNO, RIF_NUOVO, 0, 0), 1) << PrintToString(box_.Texts());
+  ASSERT_EQ(cc.PutMovimentoContabile(giro, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+      << PrintToString(box_.Texts());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_EQ(Righe(2).size(), 2u);
 
@@ -246,8 +254,8 @@ TEST_F(MovimentiContabiliTest, ReceiptsAndOrdinaryEntriesWithARegisterCodeAreSto
   EXPECT_DATA_SOUND();
 
   const tag_MovCon primo = Testa(1), secondo = Testa(2);
-  ASSERT_EQ(cc.DelMovimentoContabile(&primo, 1, 0), 1);
-  ASSERT_EQ(cc.DelMovimentoContabile(&secondo, 1, 0), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&primo, Transazione::Propria, MarcaOrigine::Rilascia), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&secondo, Transazione::Propria, MarcaOrigine::Rilascia), 1);
   for (int32_t n : {kCassa, kMastroCassa, kRicavi22, kIVAVendite, kCosti}) {
     EXPECT_DOUBLE_EQ(Dare(n, 4), 0.0) << n;
     EXPECT_DOUBLE_EQ(Avere(n, 4), 0.0) << n;
@@ -258,7 +266,7 @@ TEST_F(MovimentiContabiliTest, ReceiptsAndOrdinaryEntriesWithARegisterCodeAreSto
 TEST_F(MovimentiContabiliTest, ARowWithAMissingAccountFailsTheMovementAndChangesNothing) {
   const FileSnapshot prima = Fotografia();
   CMovConArray righe = Ordinario(Data(2, 4, 2024), kCosti, 999, 50.0);
-  EXPECT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 0);
+  EXPECT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 0);
   EXPECT_EQ(Avvisi(), std::vector<std::string>{" Movimento annullato "});
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
@@ -269,19 +277,20 @@ TEST_F(MovimentiContabiliTest, OneRowPostedInItsOwnTransactionIsAllOrNothing) {
   r.SetDareAvere('D');
   r.SetConto(kCosti);
   r.SetImportoDare(12.5);
-  OgniScritturaFallita([&] { return cc.AggProgressiviMovimento(&r, 1, 1); }, 2);
+  OgniScritturaFallita([&] { return cc.AggProgressiviMovimento(&r, Transazione::Propria, VersoProgressivi::Aggiungi); },
+                       2);
   EXPECT_DOUBLE_EQ(Dare(kCosti, 9), 0.0);  // the helper leaves the files as before
-  ASSERT_EQ(cc.AggProgressiviMovimento(&r, 1, 1), 1);
+  ASSERT_EQ(cc.AggProgressiviMovimento(&r, Transazione::Propria, VersoProgressivi::Aggiungi), 1);
   EXPECT_DOUBLE_EQ(Dare(kCosti, 9), 12.5);
   EXPECT_DOUBLE_EQ(Dare(kMastroCosti, 9), 12.5);
-  ASSERT_EQ(cc.AggProgressiviMovimento(&r, 1, 0), 1);
+  ASSERT_EQ(cc.AggProgressiviMovimento(&r, Transazione::Propria, VersoProgressivi::Togli), 1);
   EXPECT_DOUBLE_EQ(Dare(kMastroCosti, 9), 0.0);
 
   // A routine that runs its own transaction refuses to start inside another.
   ASSERT_EQ(gBtFile.InitTran(), 1);
-  EXPECT_EQ(cc.AggProgressiviMovimento(&r, 1, 1), 0);
+  EXPECT_EQ(cc.AggProgressiviMovimento(&r, Transazione::Propria, VersoProgressivi::Aggiungi), 0);
   CMovConArray righe = Ordinario(Data(9, 9, 2024), kCosti, kCassa, 1.0);
-  EXPECT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 0);
+  EXPECT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 0);
   ASSERT_EQ(box_.shown.size(), 2u);
   EXPECT_NE(box_.shown[0].text.find("Errore 37"), std::string::npos) << box_.shown[0].text;
   ASSERT_EQ(gBtFile.AbortTran(), 1);
@@ -291,7 +300,7 @@ TEST_F(MovimentiContabiliTest, OneRowPostedInItsOwnTransactionIsAllOrNothing) {
 
 TEST_F(MovimentiContabiliTest, AnAccountWithoutLedgerPostsToItselfAlone) {
   CMovConArray righe = Ordinario(Data(2, 5, 2024), kSenzaMastro, kCassa, 30.0, 0);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
   EXPECT_DOUBLE_EQ(Dare(kSenzaMastro, 5), 30.0);
   EXPECT_DOUBLE_EQ(Avere(kMastroCassa, 5), 30.0);
   EXPECT_DATA_SOUND();
@@ -323,7 +332,7 @@ TEST_F(MovimentiContabiliTest, ReferenceReassignmentIsReportedOnlyInModeZero) {
     CMovConArray righe = FatturaEmessa(data, 0);
     righe[0].SetRiferimento(c.proposed);
     ASSERT_TRUE(Avvisi().empty());
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, c.mode, 0, 0), 1);
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, c.mode, Transazione::Propria, NumeroMovimento::Nuovo), 1);
     ++movimento;
     EXPECT_EQ(righe[0].Riferimento(), c.expected) << c.mode << " " << c.proposed;
     EXPECT_EQ(Righe(movimento).front().RiferimentoVendite(), c.expected);
@@ -339,7 +348,7 @@ TEST_F(MovimentiContabiliTest, ReferenceReassignmentIsReportedOnlyInModeZero) {
 TEST_F(MovimentiContabiliTest, AReverseChargeInvoiceTakesAReferenceInBothRegisters) {
   const double data = Data(12, 4, 2024);
   CMovConArray emessa = FatturaEmessa(data, 0);
-  ASSERT_EQ(cc.PutMovimentoContabile(emessa, REG_VENDITE, RIF_NUOVO, 0, 0), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(emessa, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
 
   tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, data);
   cc.GetNextRiferimento(&t);
@@ -352,7 +361,8 @@ TEST_F(MovimentiContabiliTest, AReverseChargeInvoiceTakesAReferenceInBothRegiste
   cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_ACQUISTI, RIF_NUOVO, 0, 0), 1) << PrintToString(box_.Texts());
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_ACQUISTI, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+      << PrintToString(box_.Texts());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_TRUE(Avvisi().empty());
   const auto scritte = Righe(2);
@@ -382,14 +392,15 @@ TEST_F(MovimentiContabiliTest, AReverseChargeInvoiceTakesAReferenceInBothRegiste
 TEST_F(MovimentiContabiliTest, ARegisterAtReference32767RefusesTheNextOne) {
   CMovConArray righe = FatturaEmessa(Data(10, 6, 2024), 0);
   righe[0].SetRiferimento(32767);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_MANTIENI, 0, 0), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_MANTIENI, Transazione::Propria, NumeroMovimento::Nuovo),
+            1);
   const FileSnapshot prima = Fotografia();
   cc.PrendiAvvisi();
   const std::string pieno = "Attenzione!\nIl registro IVA 1 ha raggiunto il riferimento 32767.\n"
                             "Non è possibile assegnare altri riferimenti.";
   CMovConArray dopo = FatturaEmessa(Data(11, 6, 2024), 0);
   EXPECT_EQ(Avvisi(), std::vector<std::string>{pieno});  // the proposal of the entry page
-  EXPECT_EQ(cc.PutMovimentoContabile(dopo, REG_VENDITE, RIF_NUOVO, 0, 0), 0);
+  EXPECT_EQ(cc.PutMovimentoContabile(dopo, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 0);
   ASSERT_EQ(cc.Avvisi().size(), 2u);
   EXPECT_EQ(cc.Avvisi()[0].tipo, Avviso::Tipo::Attenzione);
   EXPECT_EQ(Avvisi(), (std::vector<std::string>{pieno, " Movimento annullato "}));
@@ -460,10 +471,10 @@ TEST_F(MovimentiContabiliTest, ARowMovesTheSlotOfItsMonthAndTheCountersOfItsYear
     if (c.counter) atteso.SetF64(c.counter, 200.0);
     if (c.ivaCounter) atteso.SetF64(c.ivaCounter, 44.0);
     if (c.numCounter) atteso.SetI16(c.numCounter, 1);
-    cc.AggProgressiviConto(&conto, &mastro, &r, 1);
+    cc.AggProgressiviConto(&conto, &mastro, &r, VersoProgressivi::Aggiungi);
     EXPECT_EQ(std::memcmp(conto.bytes, atteso.bytes, tag_RecAna::kSize), 0);
     EXPECT_EQ(std::memcmp(mastro.bytes, attesoMastro.bytes, tag_RecAna::kSize), 0);
-    cc.AggProgressiviConto(&conto, nullptr, &r, 0);
+    cc.AggProgressiviConto(&conto, nullptr, &r, VersoProgressivi::Togli);
     EXPECT_EQ(std::memcmp(conto.bytes, tag_RecAna().bytes, tag_RecAna::kSize), 0);
   }
 }

@@ -56,7 +56,7 @@ class OrdineBlocchiTest : public StockFixture {
     tag_RecAna a;
     orv::RecordKey k;
     k.I32(numero);
-    return gBtFile.GetEqualLockRec(&gPB[PB_PDC], &a, nullptr, k.b, 0, "Test", 2) == 0;
+    return gBtFile.GetEqualLockRec(&gPB[PB_PDC], &a, nullptr, k.b, 0, "Test", BtSilenzio::TaceMancante) == 0;
   }
 
   tag_OCL ordine;

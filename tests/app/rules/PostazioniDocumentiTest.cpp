@@ -105,8 +105,8 @@ class PostazioniDocumentiTest : public StockFixture {
     std::set<int32_t> numeri;
     orv::RecordKey k;
     Testata t;
-    for (int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &t, k.b, 0, nullptr, 1); st == 0;
-         st = gBtFile.GetGreaterRec(&gPB[pb], &t, k.b, 0, nullptr, 1))
+    for (int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &t, k.b, 0, nullptr, BtSilenzio::Tace); st == 0;
+         st = gBtFile.GetGreaterRec(&gPB[pb], &t, k.b, 0, nullptr, BtSilenzio::Tace))
       numeri.insert(t.Numero());
     return numeri;
   }

@@ -70,7 +70,8 @@ TEST_F(PostazioniContabilitaTest, TwoWorkstationsPostingInvoicesAtOnceEachGetNum
   ASSERT_GT(righePerFattura, 2u);
   const std::vector<int> esiti = TuttiInsieme({"", server_, "ALFA", anno_}, box_, [&](int p, int i) {
     CMovConArray righe = Fattura(marzo, p * 1000 + i);
-    return cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0) == 1;
+    return cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria,
+                                    NumeroMovimento::Nuovo) == 1;
   });
   EXPECT_EQ(esiti, std::vector<int>(kPostazioni, 0));
 
@@ -107,8 +108,8 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
   const std::string concorrente =
       "Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato annullato.\nSalvare di nuovo.";
   const DataSource source{"", server_, "ALFA", anno_};
-  for (int silenzioso : {0, 1}) {
-    SCOPED_TRACE(silenzioso);
+  for (BtSilenzio silenzioso : {BtSilenzio::Segnala, BtSilenzio::Tace}) {
+    SCOPED_TRACE(static_cast<int>(silenzioso));
     box_.Clear();
     ASSERT_EQ(gBtFile.InitTran(), 1);
     tag_RecAna mio;
@@ -119,7 +120,7 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
       tag_RecAna suo;
       if (gCommonRecord.GetRecordAnagrafica(&suo, 0, kCliente) != 1) _exit(2);
       suo.SetCitta("Forlì"_cp);
-      _exit(gBtFile.UpdateRec(&gPB[PB_PDC], &suo, "PDC", 1) == 0 ? 0 : 3);
+      _exit(gBtFile.UpdateRec(&gPB[PB_PDC], &suo, "PDC", BtSilenzio::Tace) == 0 ? 0 : 3);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -127,7 +128,7 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
     mio.SetCitta("Città"_cp);
     EXPECT_EQ(gBtFile.UpdateRec(&gPB[PB_PDC], &mio, "PDC", silenzioso), B_CONFLICT);
     EXPECT_EQ(gBtFile.EndTran(), 0);
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{silenzioso ? concorrente : cambiato});
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{silenzioso == BtSilenzio::Tace ? concorrente : cambiato});
     EXPECT_EQ(win::Cp1252ToUtf8(Leggi(kCliente).Citta()), "Forlì");
   }
   box_.Clear();
@@ -139,7 +140,9 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
 TEST_F(PostazioniContabilitaTest, AChangeMadeMeanwhileIsRefusedNamingTheRecord) {
   const double marzo = Data(15, 3, 2024), aprile = Data(3, 4, 2024);
   CMovConArray righe = Fattura(marzo, 7);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
+  ASSERT_EQ(
+      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+      1);
   const int32_t movimento = Righe(1).empty() ? 0 : 1;
   ASSERT_EQ(movimento, 1);
   tag_OCL ordine;
@@ -203,7 +206,7 @@ TEST_F(PostazioniContabilitaTest, AChangeMadeMeanwhileIsRefusedNamingTheRecord) 
       if (ApriTuttiIFile(source, 0) != 1) _exit(1);
       if (c.leggi() != 1) _exit(2);
       std::memcpy(letto.data() + c.campo, "Forl\xEC", 6);
-      _exit(gBtFile.UpdateRec(&gPB[c.pb], letto.data(), "", 1) == 0 ? 0 : 3);
+      _exit(gBtFile.UpdateRec(&gPB[c.pb], letto.data(), "", BtSilenzio::Tace) == 0 ? 0 : 3);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -253,8 +256,8 @@ TEST_F(PostazioniMagazzinoTest, TwoWorkstationsWritingStockMovementsAtOnceEachGe
   orv::RecordKey key;
   tag_MMA m;
   double quantita = 0;
-  for (int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], &m, key.b, 0, nullptr, 1); st == 0;
-       st = gBtFile.GetGreaterRec(&gPB[PB_MMA], &m, key.b, 0, nullptr, 1)) {
+  for (int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], &m, key.b, 0, nullptr, BtSilenzio::Tace); st == 0;
+       st = gBtFile.GetGreaterRec(&gPB[PB_MMA], &m, key.b, 0, nullptr, BtSilenzio::Tace)) {
     EXPECT_EQ(m.Riga(), 1);
     numeri.insert(m.Numero());
     quantita += m.Quantita();

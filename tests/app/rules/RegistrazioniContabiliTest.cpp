@@ -392,7 +392,7 @@ TEST_F(RegistrazioniContabiliTest, TheReaderKeepsEachMovementApart) {
   tag_MovCon solo = righe[0];
   solo.SetNumero(2);
   // Movement 2 loses its rows: nothing of 3 is taken for it.
-  ASSERT_EQ(cc.DelMovimentoContabile(&solo, 1, 0), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&solo, Transazione::Propria, MarcaOrigine::Rilascia), 1);
   std::vector<tag_MCO> lette;
   ASSERT_EQ(LeggiMovimento(2, lette), 1);
   EXPECT_TRUE(lette.empty());

@@ -54,7 +54,8 @@ class RegistroIvaTest : public ContabilitaFixture {
     cor.SetAliquota(aliquota);
     CMovConArray righe;
     cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, righe);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 1) << PrintToString(box_.Texts());
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+        << PrintToString(box_.Texts());
   }
 
   // The fixture year: January to April.
@@ -103,10 +104,10 @@ class RegistroIvaTest : public ContabilitaFixture {
     const int16_t k = -1;
     std::memcpy(key, &k, 2);
     tag_PIV p;
-    int status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, 1);
+    int status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, BtSilenzio::Tace);
     while (status == 0) {
       out.push_back(p);
-      status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, 1);
+      status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, BtSilenzio::Tace);
     }
     return out;
   }
@@ -552,7 +553,7 @@ TEST_F(RegistroIvaTest, ARecordGoesOnlyWhenEveryAmountIsZero) {
   // Once the March invoice is gone its record goes with the update.
   tag_MovCon marzo;
   marzo.SetNumero(3);
-  ASSERT_EQ(cc.DelMovimentoContabile(&marzo, 1, 1), 1);
+  ASSERT_EQ(cc.DelMovimentoContabile(&marzo, Transazione::Propria, MarcaOrigine::Lascia), 1);
   Aggiorna(REGIVA_VENDITE, 3, 3);
   p = Progressivi();
   ASSERT_EQ(p.size(), 1u);

@@ -161,10 +161,10 @@ class ScadenzeTest : public ContabilitaFixture {
     tag_SCL s;
     orv::RecordKey k;
     k.F64(f.Data()).I32(f.Numero()).I32(f.Cliente()).F64(0).I16(0);
-    int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &s, k.b, 3, "", 1);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &s, k.b, 3, "", BtSilenzio::Tace);
     while (st == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero() && s.Cliente() == f.Cliente()) {
       out.push_back(s);
-      st = gBtFile.GetGreaterRec(&gPB[pb], &s, k.b, 3, "", 1);
+      st = gBtFile.GetGreaterRec(&gPB[pb], &s, k.b, 3, "", BtSilenzio::Tace);
     }
     return out;
   }

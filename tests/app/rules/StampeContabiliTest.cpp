@@ -49,7 +49,10 @@ class StampeContabiliTest : public ContabilitaFixture {
       r.SetImportoAvere(importo);
     return r;
   }
-  void Memorizza(CMovConArray righe) { ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1); }
+  void Memorizza(CMovConArray righe) {
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::Propria, NumeroMovimento::Nuovo),
+              1);
+  }
   void Giroconto(double data, int32_t dare, int32_t avere, double importo) {
     tag_MovCon t = Modello(0, data);
     t.SetCausale("GIRO");

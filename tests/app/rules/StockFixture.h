@@ -59,7 +59,7 @@ class StockFixture : public DataFixture {
     m1.SetCausaleComponenti("CMP");
     m1.SetCausaleComponentiOrdini("CMO");
     uint32_t len = tag_TabM1::kSize;
-    ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], &m1, &len, "M1", 0), 0);
+    ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], &m1, &len, "M1", BtSilenzio::Segnala), 0);
   }
 
   static std::string Cp(const std::string& utf8) { return win::Utf8ToCp1252(utf8); }

@@ -188,10 +188,10 @@ std::vector<std::vector<unsigned char>> RecordDecl(int file, int length) {
   std::vector<std::vector<unsigned char>> out;
   std::vector<unsigned char> rec(static_cast<size_t>(length));
   unsigned char key[KEY_BUFFER_SIZE] = {};
-  int st = gBtFile.GetGreaterEqualRec(&gPB[file], rec.data(), key, 0, nullptr, 1);
+  int st = gBtFile.GetGreaterEqualRec(&gPB[file], rec.data(), key, 0, nullptr, BtSilenzio::Tace);
   while (st == 0) {
     out.push_back(rec);
-    st = gBtFile.GetGreaterRec(&gPB[file], rec.data(), key, 0, nullptr, 1);
+    st = gBtFile.GetGreaterRec(&gPB[file], rec.data(), key, 0, nullptr, BtSilenzio::Tace);
   }
   return out;
 }

@@ -123,7 +123,8 @@ class TableContract : public DataFixture, public ::testing::WithParamInterface<s
     unsigned char key[KEY_BUFFER_SIZE] = {};
     uint32_t len = n;
     int op = B_GET_FIRST;
-    while (gBtFile.BtrCall(static_cast<BtOperation>(op), File()->PosBlock, rec.data(), &len, key, 0, nullptr, 1) == 0) {
+    while (gBtFile.BtrCall(static_cast<BtOperation>(op), File()->PosBlock, rec.data(), &len, key, 0, nullptr,
+                           BtSilenzio::Tace) == 0) {
       out.push_back(rec);
       op = B_GET_NEXT;
       len = n;

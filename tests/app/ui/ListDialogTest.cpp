@@ -43,7 +43,7 @@ struct ProtocolFixture : ::testing::Test {
   std::string NameInFile(int32_t number) {
     unsigned char rec[kRecordLength] = {}, key[256] = {};
     std::memcpy(key, &number, 4);
-    if (gBtFile.GetEqualRec(&file->prm, rec, key, 0, "test", 1) != 0) return "<none>";
+    if (gBtFile.GetEqualRec(&file->prm, rec, key, 0, "test", BtSilenzio::Tace) != 0) return "<none>";
     return Nome(rec);
   }
   static CTestEditDlg& Edit(QDialog& d) { return static_cast<CTestEditDlg&>(d); }

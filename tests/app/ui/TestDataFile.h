@@ -61,7 +61,7 @@ class DataFile {
     seg(1, kNome, kNomeLen, 0x10, 0);
     seg(2, kNumero, 4, 0, 1);
     uint32_t len = sizeof def;
-    status = gBtFile.BtrCall(B_CREATE, prm.PosBlock, def, &len, prm.FileName, 0, "create", 0);
+    status = gBtFile.BtrCall(B_CREATE, prm.PosBlock, def, &len, prm.FileName, 0, "create", BtSilenzio::Segnala);
     if (status == 0) status = gBtFile.OpenFile(&prm, 0);
     if (status != 0) return;
     if (records > 0) gBtFile.InitTran();
@@ -77,7 +77,7 @@ class DataFile {
     if (records > 0) gBtFile.EndTran();
     status = gBtFile.GetFileDefinition(&prm) == 1 ? status : -1;
   }
-  ~DataFile() { gBtFile.CloseFile(&prm, 1); }
+  ~DataFile() { gBtFile.CloseFile(&prm, BtSilenzio::Tace); }
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 

@@ -109,8 +109,8 @@ class AllegatiTest : public ContabilitaFixture {
     std::memset(prm, 0, sizeof *prm);
     std::memcpy(prm->FileName, path.data(), path.size());
     ASSERT_EQ(gOrvFile.CreateDBOrvFile(prm, PB_PDC, -100), 0);
-    for (tag_RecAna r : nomi) ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PDC_SUCC], &r, nullptr, 1), 0);
-    gBtFile.CloseFile(&gPB[PB_PDC_SUCC], 1);
+    for (tag_RecAna r : nomi) ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PDC_SUCC], &r, nullptr, BtSilenzio::Tace), 0);
+    gBtFile.CloseFile(&gPB[PB_PDC_SUCC], BtSilenzio::Tace);
     std::memset(&gPB[PB_PDC_SUCC], 0, sizeof gPB[PB_PDC_SUCC]);
   }
   static tag_RecAna Successivo(int32_t n, int16_t tipo, const char* nome, const char* piva, const char* cf,

@@ -41,7 +41,7 @@ class BilanciContabiliTest : public ContabilitaFixture {
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
     ASSERT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI,
-                                       RIF_NUOVO_SILENZIO, 0, 0),
+                                       RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
               1)
         << PrintToString(box_.Texts());
   }
@@ -55,7 +55,10 @@ class BilanciContabiliTest : public ContabilitaFixture {
     p.SetImportoAvere(importo);
     CMovConArray righe;
     cc.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO_SILENZIO, 0, 0), 1) << PrintToString(box_.Texts());
+    ASSERT_EQ(
+        cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+        1)
+        << PrintToString(box_.Texts());
   }
   // A year of sales, purchases, a collection and a payment.
   void AnnoBilanciato() {

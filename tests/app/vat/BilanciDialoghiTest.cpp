@@ -97,7 +97,9 @@ class BilanciDialoghiTest : public ContabilitaFixture {
     righe.push_back(tag_MCon());
     CMovConArray mov;
     cc.GeneraRigheNormale(&t, righe, mov);
-    ASSERT_EQ(cc.PutMovimentoContabile(mov, REG_NESSUNO, RIF_NUOVO_SILENZIO, 0, 0), 1) << PrintToString(box_.Texts());
+    ASSERT_EQ(
+        cc.PutMovimentoContabile(mov, REG_NESSUNO, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+        << PrintToString(box_.Texts());
   }
   void Fattura(double data, double imp, double iva) {
     tag_MovCon t = Modello(MCO_FATTURA_EMESSA, data);
@@ -108,7 +110,10 @@ class BilanciDialoghiTest : public ContabilitaFixture {
     cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1) << PrintToString(box_.Texts());
+    ASSERT_EQ(
+        cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+        1)
+        << PrintToString(box_.Texts());
   }
   static void Valore(win::CDialog& d, int id, double v) { CZEFInput::FromItem(&d, id).SetEditValue(v); }
   static double Valore(const win::CDialog& d, int id) { return CZEFInput::FromItem(&d, id).GetEditValue(); }
@@ -329,7 +334,9 @@ TEST_F(BilanciDialoghiTest, SituationByKindWithSortPrintAndExport) {
   cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
+  ASSERT_EQ(
+      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+      1);
 
   CSituazioneCliFor d;
   d.show();

@@ -40,7 +40,8 @@ class ChiusuraIVAPeriodoTest : public ContabilitaFixture {
       cor.SetAliquota(aliquota);
       CMovConArray righe;
       cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, righe);
-      ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 1);
+      ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo),
+                1);
     } else {
       RegistraFattura(tipo == REGIVA_VENDITE ? MCO_FATTURA_EMESSA : MCO_FATTURA_RICEVUTA, data,
                       {Linea(tipo == REGIVA_VENDITE ? kRicavi22 : kCosti, causale, aliquota, iva * 5, iva)});

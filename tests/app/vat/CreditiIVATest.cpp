@@ -45,7 +45,7 @@ class CreditiIVATest : public ContabilitaFixture {
     std::memcpy(key, tag_TabCIVA::kCodice, 4);
     tag_TabCIVA r;
     uint32_t len = tag_TabCIVA::kSize;
-    return gBtFile.GetEqualTabRec(&gPB[PB_TAB], &r, &len, key, 0, nullptr, 1) == 0;
+    return gBtFile.GetEqualTabRec(&gPB[PB_TAB], &r, &len, key, 0, nullptr, BtSilenzio::Tace) == 0;
   }
   tag_TabCIVA Crediti() {
     tag_TabCIVA c;

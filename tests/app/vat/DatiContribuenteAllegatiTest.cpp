@@ -51,7 +51,7 @@ class DatiContribuenteTest : public ContabilitaFixture {
     std::memcpy(key, "DCIA", 4);
     tag_TabDCIA r;
     uint32_t len = tag_TabDCIA::kSize;
-    return gBtFile.GetEqualTabRec(&gPB[PB_TAB], &r, &len, key, 0, nullptr, 1) == 0;
+    return gBtFile.GetEqualTabRec(&gPB[PB_TAB], &r, &len, key, 0, nullptr, BtSilenzio::Tace) == 0;
   }
   static tag_TabDCIA Letto() {
     tag_TabDCIA r;

@@ -26,7 +26,9 @@ class ProgressiviIVATest : public ContabilitaFixture {
     cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
+    ASSERT_EQ(
+        cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+        1);
   }
   static void Aggiorna(int mese) {
     CRegistroIVA r;
@@ -40,7 +42,7 @@ TEST_F(ProgressiviIVATest, ListsPerMonthAndTotalsAndTheReport) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, "ESE1", 4);
   uint32_t len = tag_TabESE1::kSize;
-  const int status = gBtFile.CheckExistTabRec(&gPB[PB_TAB], &esenzioni, &len, key, 0, nullptr, 1);
+  const int status = gBtFile.CheckExistTabRec(&gPB[PB_TAB], &esenzioni, &len, key, 0, nullptr, BtSilenzio::Tace);
   esenzioni.SetCodiceTabella("ESE1");
   esenzioni.SetNome(7, win::Utf8ToCp1252("Art. 8 Città"));
   len = tag_TabESE1::kSize;

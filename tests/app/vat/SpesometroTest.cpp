@@ -492,7 +492,7 @@ TEST_F(SpesometroTest, NoExportWithRowsLackingTheirNamesNorAfterAStoppedRun) {
   m.SetDataDocumento(Data(1, 6, 2024));
   m.SetDocumento("X1");
   m.SetImponibile(10);
-  ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_MCO], &m, nullptr, 1), 0);
+  ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_MCO], &m, nullptr, BtSilenzio::Tace), 0);
   {
     CSpesometro d;
     d.show();
@@ -515,8 +515,8 @@ TEST_F(SpesometroTest, NoExportWithRowsLackingTheirNamesNorAfterAStoppedRun) {
   std::memcpy(key, &n, 4);
   const int16_t r = 1;
   std::memcpy(key + 4, &r, 2);
-  ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1), 0);
-  ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, 1), 0);
+  ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace), 0);
+  ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, BtSilenzio::Tace), 0);
 
   // The stop request comes as the worker starts.
   SpesometroFermato d;

@@ -46,7 +46,7 @@ class StampaRegistriIVATest : public ContabilitaFixture {
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
     ASSERT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI,
-                                       RIF_NUOVO_SILENZIO, 0, 0),
+                                       RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
               1)
         << PrintToString(box_.Texts());
   }
@@ -60,7 +60,7 @@ class StampaRegistriIVATest : public ContabilitaFixture {
     std::memcpy(key, &k, 2);
     tag_PIV p;
     int n = 0;
-    while (gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, 1) == 0) ++n;
+    while (gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, BtSilenzio::Tace) == 0) ++n;
     return n;
   }
 };
@@ -240,7 +240,9 @@ TEST_F(StampaRegistriIVATest, TheSummaryShowsEveryAmountAndAlwaysItsTotals) {
   totali.SetTotale(1234.5);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, {e}, righe, &totali), 1);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
+  ASSERT_EQ(
+      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+      1);
   StampanteDiProva stampante;
   CStampaRegistriIVA d;
   d.m_nTipoRegistro = REGIVA_VENDITE;
@@ -279,7 +281,9 @@ TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
   EXPECT_DOUBLE_EQ(totali.Totale(), 251.2);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
+  ASSERT_EQ(
+      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+      1);
   for (const tag_MovCon& r : righe)
     if (r.Conto() == kIVAVendite) {
       EXPECT_NE(r.ImportoAvere(), 0.0) << "riga " << r.Riga();

@@ -74,7 +74,7 @@ struct Rec {
 class BtFileTest : public ::testing::Test {
  protected:
   // Files still open are closed before the folder goes.
-  void TearDown() override { gBtFile.Reset(nullptr, 1); }
+  void TearDown() override { gBtFile.Reset(nullptr, BtSilenzio::Tace); }
   std::string Path(const char* name) { return (fs::path(dir_) / name).string(); }
   void Name(tag_BTRVFilePrm& prm, const std::string& path) {
     std::memset(&prm, 0, sizeof prm);
@@ -196,7 +196,7 @@ TEST(BtErrorText, RawCallAndMessageBtErrorShowErrorForMissingWhere) {
   ScopedScriptedMessageBox box;
   box.Answer(win::IDOK);
   gBtFile.MessageBtError(60, 9, nullptr);
-  gBtFile.MessageBtError(60, 9, nullptr, 1);  // silent
+  gBtFile.MessageBtError(60, 9, nullptr, BtSilenzio::Tace);  // silent
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text, "Operazione 10 - BtGetLessThan+BtGetKey \nErrore 9 - Fine del file\nErrore!");
 }
@@ -215,14 +215,14 @@ TEST_F(BtFileTest, QuietStatusesPerMember) {
   EXPECT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, nullptr), 4);
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text, "Operazione 5 - BtGetEqual\nErrore 4 - Il codice cercato non esiste\nErrore!");
-  EXPECT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, "Anagrafica", 1), 4);  // silent
+  EXPECT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, "Anagrafica", BtSilenzio::Tace), 4);  // silent
   EXPECT_EQ(gBtFile.GetEqualKey(&prm, key, 0, "K"), 4);
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_EQ(box.shown[1].text, "Operazione 5 - BtGetEqual+BtGetKey \nErrore 4 - Il codice cercato non esiste\nK");
 
   // A failed Get leaves no current record.
-  EXPECT_EQ(gBtFile.UpdateRec(&prm, rec, "Upd", 1), 8);
-  EXPECT_EQ(gBtFile.DeleteRec(&prm, "Del", 1), 8);
+  EXPECT_EQ(gBtFile.UpdateRec(&prm, rec, "Upd", BtSilenzio::Tace), 8);
+  EXPECT_EQ(gBtFile.DeleteRec(&prm, "Del", BtSilenzio::Tace), 8);
 
   // Scans past either end: 9 without a message.
   std::memset(key, 0, sizeof key);
@@ -322,7 +322,7 @@ TEST_F(BtFileTest, OpenFailureTexts) {
   std::string path = Path("Manca.Btr");
   Name(prm, path);
   ScopedScriptedMessageBox box;
-  EXPECT_EQ(gBtFile.OpenFile(&prm, 0, "Anagrafica", 1), 12);  // silent
+  EXPECT_EQ(gBtFile.OpenFile(&prm, 0, "Anagrafica", BtSilenzio::Tace), 12);  // silent
   EXPECT_TRUE(box.shown.empty());
   EXPECT_EQ(gBtFile.OpenFile(&prm, 0, "Anagrafica"), 12);
   EXPECT_EQ(gBtFile.OpenFile(&prm, 0, nullptr), 12);
@@ -527,7 +527,7 @@ TEST_F(BtFileTest, ACommitThatFailsIsReportedOnceAndLeavesNothing) {
     EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima + 1);
   }
   btr::SetIoFault(nullptr);
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
   for (const char* name : {"Città.Btr", "Però €.Btr"}) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(Path(name).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -559,7 +559,7 @@ TEST_F(BtFileTest, TablesVariantsUseTheCallersLengthWord) {
   char key[255] = "SMFT";
   // Stored record longer than the buffer: 22, shown unless silent, and the
   // file is positioned on it so the Delete works.
-  EXPECT_EQ(gBtFile.GetEqualTabRec(&prm, rec, &got, key, 0, "Tab", 1), 22);
+  EXPECT_EQ(gBtFile.GetEqualTabRec(&prm, rec, &got, key, 0, "Tab", BtSilenzio::Tace), 22);
   EXPECT_EQ(gBtFile.DeleteRec(&prm, "Del"), 0);
   char missing[255] = "SMFT";
   got = sizeof rec;
@@ -713,7 +713,7 @@ TEST_F(BtFileTest, LostServerIsSaidOnceAndChangesOnlyAfterAWrite) {
       "rete, rileggere i dati e ripetere l'operazione se serve.";
   const auto risponde = [&] {  // the server answers again
     unsigned char key[KEY_BUFFER_SIZE] = {};
-    gBtFile.GetGreaterEqualRec(&prm, r.b, key, 0, nullptr, 1);
+    gBtFile.GetGreaterEqualRec(&prm, r.b, key, 0, nullptr, BtSilenzio::Tace);
   };
   ScopedScriptedMessageBox box;
   for (int i = 0; i < 3; ++i) box.Answer(win::IDOK);

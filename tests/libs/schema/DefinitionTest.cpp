@@ -315,7 +315,7 @@ TEST(FileDefinitions, TablesFileIsVariableWithTheCodeAsKey) {
 class CreateTest : public ::testing::Test {
  protected:
   // Files still open are closed before the folder goes.
-  void TearDown() override { gBtFile.Reset(nullptr, 1); }
+  void TearDown() override { gBtFile.Reset(nullptr, BtSilenzio::Tace); }
   TempDir temp_{"orv-schema"};
   std::string dir_ = temp_.path.string();
 };

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   win::SetMessageBoxService(&box);
   std::vector<tag_BTRVFilePrm> pb(128, tag_BTRVFilePrm{});
   std::snprintf(pb[0].FileName, sizeof pb[0].FileName, "%s/Orv_Tab.Btr", year.c_str());
-  if (gBtFile.OpenFile(&pb[0], 0, nullptr, 1) != 0) return 3;
+  if (gBtFile.OpenFile(&pb[0], 0, nullptr, BtSilenzio::Tace) != 0) return 3;
   int ok = gOrvFile.CheckDB(&pb[0], year, company, 461, 114, 1);
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
   return ok ? 0 : 1;
 }

@@ -55,7 +55,7 @@ std::vector<Bytes> Records(const std::string& path, size_t length) {
   tag_BTRVFilePrm prm;
   Name(prm, path);
   std::vector<Bytes> out;
-  if (gBtFile.OpenFile(&prm, 0, nullptr, 1) != 0) return out;
+  if (gBtFile.OpenFile(&prm, 0, nullptr, BtSilenzio::Tace) != 0) return out;
   unsigned char key[255] = {};
   Bytes rec(length);
   int status = gBtFile.GetGreaterEqualRec(&prm, rec.data(), key, 0, "test");
@@ -63,7 +63,7 @@ std::vector<Bytes> Records(const std::string& path, size_t length) {
     out.push_back(rec);
     status = gBtFile.GetGreaterRec(&prm, rec.data(), key, 0, "test");
   }
-  gBtFile.CloseFile(&prm, 1);
+  gBtFile.CloseFile(&prm, BtSilenzio::Tace);
   return out;
 }
 
@@ -116,7 +116,7 @@ class UpgradeTest : public ::testing::Test {
     ASSERT_EQ(gOrvFile.CreateDBOrvFile(&pb_[0], 0, 0), 0);
   }
   // Files still open are closed before the folder goes.
-  void TearDown() override { gBtFile.Reset(nullptr, 1); }
+  void TearDown() override { gBtFile.Reset(nullptr, BtSilenzio::Tace); }
 
   std::string Year(const char* name) { return year_ + "/" + name; }
   std::string Company(const char* name) { return company_ + "/" + name; }
@@ -350,7 +350,7 @@ TEST_F(UpgradeTest, FullUpgradeFrom110) {
   EXPECT_EQ(gBtFile.GetRecordCount(&pb_[37], -1), 3);
   EXPECT_EQ(gBtFile.GetRecordCount(&pb_[7], -1), 4);
   EXPECT_EQ(pb_[37].RecordLength(), 2048);
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
   Name(pb_[0], year_ + "/Orv_Tab.Btr");
   ASSERT_EQ(gBtFile.OpenFile(&pb_[0], 0), 0);
 
@@ -382,7 +382,7 @@ TEST_F(UpgradeTest, MissingVersionRecordRunsEveryStep) {
   ASSERT_EQ(box.shown.size(), 3u);
   EXPECT_EQ(box.shown[0].text, AskUpgrade("0.00"));
   EXPECT_EQ(gBtFile.GetRecordCount(&pb_[55], -1), 0);  // left open
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
   ExpectNotesConverted();
   ExpectLinesConverted();
   ExpectCausalsReset();
@@ -399,7 +399,7 @@ TEST_F(UpgradeTest, From112OnlyTheInvoiceLinesAreConverted) {
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_EQ(box.shown[0].text, AskUpgrade("1.12"));
   EXPECT_EQ(box.shown[1].text, kAskConversion);
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
   ExpectLinesConverted();
   EXPECT_EQ(FileBytes(Year("Not_PDC.Btr")), original_.notesFile);
   EXPECT_EQ(Records(Company("CauIva.Btr"), 552), original_.causals);
@@ -438,7 +438,7 @@ TEST_F(UpgradeTest, FailedUpgradeLeavesEveryFileAsItWas) {
       fs::rename(Company("CauIva.Ok"), Company("CauIva.Btr"));
     }
     EXPECT_EQ(RecordedVersion(), std::make_pair(c.version ? 460 : 0, c.version));
-    gBtFile.Reset(nullptr, 1);
+    gBtFile.Reset(nullptr, BtSilenzio::Tace);
     ExpectUntouched();
   }
 }
@@ -453,7 +453,7 @@ TEST_F(UpgradeTest, BackupStaysUntilTheTransactionEnds) {
   EXPECT_EQ(FileBytes(Year("FDV_DET.Tmp")), original_.linesFile);
   EXPECT_EQ(gBtFile.EndTran(), 1);
   EXPECT_EQ(FileBytes(Year("FDV_DET.Tmp")), original_.linesFile);
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
   ExpectLinesConverted();
 }
 
@@ -473,7 +473,7 @@ TEST_F(UpgradeTest, InterruptedConversionIsRestoredAndRedone) {
   box.Answer(win::IDYES);
   ASSERT_EQ(Check(), 1);
   EXPECT_EQ(box.shown.size(), 2u);
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
   ExpectLinesConverted();
   ExpectNoBackups();
 }
@@ -485,7 +485,7 @@ TEST_F(UpgradeTest, SecondRunAfterLostVersionRecordChangesNothing) {
     for (int i = 0; i < 3; ++i) box.Answer(win::IDYES);
     ASSERT_EQ(Check(), 1);
   }
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
 
   // Data entered after the upgrade: e-invoice fields of a causal and a
   // names-history record.
@@ -524,7 +524,7 @@ TEST_F(UpgradeTest, SecondRunAfterLostVersionRecordChangesNothing) {
   ASSERT_EQ(box.shown.size(), 1u);  // no conversion prompt
   EXPECT_EQ(box.shown[0].text, AskUpgrade("0.00"));
   EXPECT_EQ(RecordedVersion(), std::make_pair(P, D));
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
   EXPECT_EQ(Records(Year("Not_PDC.Btr"), 2048), notes);
   EXPECT_EQ(Records(Year("FDV_DET.Btr"), 1024), lines);
   EXPECT_EQ(Records(Company("CauIva.Btr"), 552), causals);
@@ -555,7 +555,7 @@ TEST_F(UpgradeTest, KilledUpgradeIsCompletedByTheNextStart) {
     SetUp();
     MakeOldDatabase();
     WriteVersion(460, 110);
-    gBtFile.Reset(nullptr, 1);  // the child must be able to open every file
+    gBtFile.Reset(nullptr, BtSilenzio::Tace);  // the child must be able to open every file
   };
 
   prepare();
@@ -577,7 +577,7 @@ TEST_F(UpgradeTest, KilledUpgradeIsCompletedByTheNextStart) {
     for (int a = 0; a < 3; ++a) box.Answer(win::IDYES);
     ASSERT_EQ(Check(), 1);
     EXPECT_EQ(RecordedVersion(), std::make_pair(P, D));
-    gBtFile.Reset(nullptr, 1);
+    gBtFile.Reset(nullptr, BtSilenzio::Tace);
     ExpectNotesConverted();
     ExpectLinesConverted();
     ExpectCausalsReset();
@@ -608,7 +608,7 @@ TEST_F(UpgradeTest, UpperCaseFileWithLongerRecordsIsConverted) {
   ASSERT_EQ(Check(), 1);
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_EQ(box.shown[1].text, kAskConversion);
-  gBtFile.Reset(nullptr, 1);
+  gBtFile.Reset(nullptr, BtSilenzio::Tace);
 
   EXPECT_FALSE(fs::exists(Year("Not_PDC.Btr"))) << "the file keeps its own name";
   std::vector<Bytes> notes = Records(Year("NOT_PDC.BTR"), 2048);
