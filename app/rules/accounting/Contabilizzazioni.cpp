@@ -414,22 +414,6 @@ int InTransazione(CTransazione& tran, int& status) {
 }  // namespace
 }  // namespace contabilizzazioni
 
-bool RigaRiBa(const tag_MovCon& riga, const char* causaleEffetti) {
-  return (riga.DataFattura() != 0.0 || riga.NumeroFattura() != 0) &&
-         !contabilizzazioni::CodiceVuoto(causaleEffetti, 12) &&
-         contabilizzazioni::StessoCodice(riga.CausalePtr(), causaleEffetti) &&
-         std::strncmp(riga.DescrizionePtr(), "Scad.", 5) == 0;
-}
-
-bool RigaPagamento(const tag_MovCon& riga, const tag_TabC1& parametri) {
-  if (riga.DataFattura() == 0.0 && riga.NumeroFattura() == 0) return false;
-  for (const char* c : {parametri.CausalePagamentiClientiPtr(), parametri.CausaleInsolutiPtr()})
-    if (!contabilizzazioni::CodiceVuoto(c, parametri.kCausaleInsolutiWidth) &&
-        contabilizzazioni::StessoCodice(riga.CausalePtr(), c))
-      return true;
-  return false;
-}
-
 std::vector<std::string> PreparaFatture(ContestoFatture& ctx) {
   std::vector<std::string> out;
   if (!gCommonRecord.GetParametriContabilita(&ctx.parametri)) {
