@@ -16,6 +16,7 @@
 #include "MessageBox.h"
 #include "PlainText.h"
 #include "TastoF1.h"
+#include "UtilitaMagazzino.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"

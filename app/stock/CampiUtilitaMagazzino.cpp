@@ -14,6 +14,7 @@
 #include "MessaggiStandard.h"
 #include "PlainText.h"
 #include "TastoF1.h"
+#include "UtilitaMagazzino.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Dialog.h"
-#include "RecordsMagazzino.h"
+#include "RecordsContabilita.h"
 #include "ZEFInput.h"
 
 class QHBoxLayout;
