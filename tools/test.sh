@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/check-format.sh
 bash tools/check-include-paths.sh
+python3 tools/check-include-circles.py
 bash tools/build.sh
 # Every source of the program and every header compiled on its own, as a
 # build without unity units would, and without the precompiled header

@@ -4,14 +4,13 @@
 #include "CommonMessaggi.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
-#include "EditBolleAcquisto.h"
 #include "EditDettaglioBolleAcquisto.h"
 #include "MessaggiStandard.h"
 
 CDettagliBollaAcquisto::CDettagliBollaAcquisto(QWidget* parent) : CDettagliBollaDi(parent, "DBA", false, PB_DBA) {}
 
 QWidget* CDettagliBollaAcquisto::CampoTestata() const {
-  return m_pOwner ? m_pOwner->GetDlgItem(CEditBolleAcquisto::kFornitore) : nullptr;
+  return m_pOwner ? m_pOwner->GetDlgItem(LatoEditBolleAcquisto::kVoci.anagrafica) : nullptr;
 }
 
 void CDettagliBollaAcquisto::FormatRow(int row, const unsigned char* record) {

@@ -4,12 +4,10 @@
 // header edit and the note list show the new totals.
 #pragma once
 
-#include "DettagliBolla.h"
+#include "EditBolla.h"
 #include "RecordsDocumenti.h"
 
-class CEditBolleAcquisto;
-
-class CDettagliBollaAcquisto : public CDettagliBollaDi<tag_BDA, CEditBolleAcquisto> {
+class CDettagliBollaAcquisto : public CDettagliBollaDi<tag_BDA, CEditBolla<LatoEditBolleAcquisto>> {
   Q_OBJECT
  public:
   explicit CDettagliBollaAcquisto(QWidget* parent = nullptr);

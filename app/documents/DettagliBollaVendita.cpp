@@ -4,14 +4,13 @@
 #include "CommonMessaggi.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
-#include "EditBolleVendita.h"
 #include "EditDettaglioBolleVendita.h"
 #include "MessaggiStandard.h"
 
 CDettagliBollaVendita::CDettagliBollaVendita(QWidget* parent) : CDettagliBollaDi(parent, "DBV", true, PB_DBV) {}
 
 QWidget* CDettagliBollaVendita::CampoTestata() const {
-  return m_pOwner ? m_pOwner->GetDlgItem(CEditBolleVendita::kCliente) : nullptr;
+  return m_pOwner ? m_pOwner->GetDlgItem(LatoEditBolleVendita::kVoci.anagrafica) : nullptr;
 }
 
 void CDettagliBollaVendita::FormatRow(int row, const unsigned char* record) {

@@ -5,12 +5,10 @@
 // Column widths live in the profile, section "FAT".
 #pragma once
 
-#include "DettagliBolla.h"
+#include "EditBolla.h"
 #include "RecordsDocumenti.h"
 
-class CEditBolleVendita;
-
-class CDettagliBollaVendita : public CDettagliBollaDi<tag_BDV, CEditBolleVendita> {
+class CDettagliBollaVendita : public CDettagliBollaDi<tag_BDV, CEditBolla<LatoEditBolleVendita>> {
   Q_OBJECT
  public:
   explicit CDettagliBollaVendita(QWidget* parent = nullptr);

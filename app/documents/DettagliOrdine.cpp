@@ -15,8 +15,6 @@
 #include "DataGlobals.h"
 #include "EditDettaglioOrdineCliente.h"
 #include "EditDettaglioOrdineFornitore.h"
-#include "EditOrdineCliente.h"
-#include "EditOrdineFornitore.h"
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
 #include "MyListCtrl.h"
@@ -24,6 +22,7 @@
 #include "Settings.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
+#include "VociOrdine.h"
 #include "ZEFUtil.h"
 
 namespace dettagli_ordine {
@@ -54,7 +53,7 @@ template <>
 struct Lato<tag_DOC> {
   static constexpr std::span<const Colonna> kColonne{kColonneDettagliOCL};
   static constexpr int kFile = PB_DOC;
-  static constexpr int kCampoTestata = CEditOrdineCliente::kCliente;
+  static constexpr int kCampoTestata = VociOrdineCliente::kCliente;
   static constexpr bool kRigheIcona = true;  // the lines picture marks the additional text
   // Columns 8 on: delivery, price, discounts, increase, amount, commission.
   static void AltreColonne(CMyListCtrl* l, int row, const tag_DOC& r) {
@@ -71,7 +70,7 @@ template <>
 struct Lato<tag_DOF> {
   static constexpr std::span<const Colonna> kColonne{kColonneDettagliOFO};
   static constexpr int kFile = PB_DOF;
-  static constexpr int kCampoTestata = CEditOrdineFornitore::kFornitore;
+  static constexpr int kCampoTestata = VociOrdineFornitore::kFornitore;
   static constexpr bool kRigheIcona = false;
   static void AltreColonne(CMyListCtrl*, int, const tag_DOF&) {}
 };

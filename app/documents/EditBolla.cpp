@@ -17,10 +17,6 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
-#include "DettagliBollaAcquisto.h"
-#include "DettagliBollaVendita.h"
-#include "EditBolleAcquisto.h"
-#include "EditBolleVendita.h"
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
 #include "MyListCtrl.h"
@@ -162,7 +158,7 @@ bool CEditBolla<Lato>::FinisciInit() {
   m_pDettagli->m_pModo = &m_nModo;
   m_pDettagli->m_pTestata = &m_Testata;
   m_pDettagli->m_pTestataSalvata = &m_TestataSalvata;
-  m_pDettagli->m_pOwner = static_cast<typename Lato::Edit*>(this);
+  m_pDettagli->m_pOwner = this;
   m_pDettagli->OnInitDialog();
   m_pDettagli->RefreshDettagli();
   win::PostMessage(m_pDettagli->m_pList, WM_LIST_HOME, 0, 0);

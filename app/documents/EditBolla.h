@@ -2,13 +2,15 @@
 // share: the header fields (note, the side's own reference, order,
 // transport and warehouse causals, customer or supplier), the "Dettagli"
 // page, the totals, the check of a change against the header saved, the
-// saving of header changes and the lookups. A side (Lato) gives the header,
-// order and page types, its items and texts, and its own fields and pages.
+// saving of header changes and the lookups. A side (Lato, below) gives the
+// header and order types, its items, texts and rules; its edit adds its own
+// fields and pages.
 #pragma once
 
 #include <functional>
 
 #include "CommonRoutines.h"
+#include "DettagliBolla.h"
 #include "RecordEditDlg.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
@@ -60,7 +62,6 @@ class CEditBolla : public CChangeEditDlg {
  public:
   using Testata = typename Lato::Testata;
   using Ordine = typename Lato::Ordine;
-  using Dettagli = typename Lato::Dettagli;
 
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
@@ -89,7 +90,7 @@ class CEditBolla : public CChangeEditDlg {
   Ordine m_Ordine;
   tag_CausaleTrasporto m_Causale;
   tag_CMA m_CausaleMagazzino;
-  Dettagli* m_pDettagli = nullptr;
+  CDettagliBollaDi<Testata, CEditBolla>* m_pDettagli = nullptr;
   CXTabCtrl* m_pTab = nullptr;
 
   static constexpr int kNumero = 1577, kData = 1547;
@@ -139,4 +140,31 @@ class CEditBolla : public CChangeEditDlg {
   bool ReadFields() override;
   bool Differs() const override;
   void LasciaOrdine(bool numero);
+};
+
+// What the purchase side gives the shared edit.
+struct LatoEditBolleAcquisto {
+  using Testata = tag_BDA;
+  using Ordine = tag_OFO;
+  static constexpr VociEditBolla kVoci = {1593, 1597, 1590, 1572, 1392, 1625, 1622};
+  static constexpr TestiEditBolla kTesti = {"Scheda Bolla di Acquisto - ",
+                                            "Fornitore",
+                                            "Cerca un fornitore",
+                                            "Cerca un ordine fornitore",
+                                            "Vs. bolla",
+                                            "Cau.Mag",
+                                            nullptr};
+  static constexpr RegoleEditBolla kRegole = {50, 2, true, true, false};
+};
+
+// What the sales side gives the shared edit.
+struct LatoEditBolleVendita {
+  using Testata = tag_BDV;
+  using Ordine = tag_OCL;
+  static constexpr VociEditBolla kVoci = {1343, 1345, 1346, 1445, 1466, 1450, 1463};
+  static constexpr TestiEditBolla kTesti = {"Scheda Bolla di Vendita - ", "Cliente",    "Cerca un cliente",
+                                            "Cerca un ordine cliente",    "Vs. Ordine", "Cau.Mag.",
+                                            "Cancellazione della bolla"};
+  // The tail after the mail date is cleared on every change.
+  static constexpr RegoleEditBolla kRegole = {1, 3, false, false, true};
 };

@@ -8,26 +8,7 @@
 
 #include "EditBolla.h"
 
-class CDettagliBollaAcquisto;
 class CEditAnaDatiFatturazione;
-class CEditBolleAcquisto;
-
-// What the purchase side gives the shared edit.
-struct LatoEditBolleAcquisto {
-  using Testata = tag_BDA;
-  using Ordine = tag_OFO;
-  using Dettagli = CDettagliBollaAcquisto;
-  using Edit = CEditBolleAcquisto;
-  static constexpr VociEditBolla kVoci = {1593, 1597, 1590, 1572, 1392, 1625, 1622};
-  static constexpr TestiEditBolla kTesti = {"Scheda Bolla di Acquisto - ",
-                                            "Fornitore",
-                                            "Cerca un fornitore",
-                                            "Cerca un ordine fornitore",
-                                            "Vs. bolla",
-                                            "Cau.Mag",
-                                            nullptr};
-  static constexpr RegoleEditBolla kRegole = {50, 2, true, true, false};
-};
 
 class CEditBolleAcquisto : public CEditBolla<LatoEditBolleAcquisto> {
   Q_OBJECT

@@ -29,7 +29,7 @@
 #include "MessaggiStandard.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
-#include "EditFatturaDiVenditaPagine.h"
+#include "EditFatturaDiVenditaStorico.h"
 #include "StampaBollaDiVendita.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"

@@ -8,26 +8,10 @@
 
 #include "EditBolla.h"
 
-class CDettagliBollaVendita;
-class CEditBolleVendita;
 class CEditBolleDatiTrasporto;
 class CEditFatturaDiVenditaStorico;
 class CEditAnaDatiFatturazione;
 class QSpinBox;
-
-// What the sales side gives the shared edit.
-struct LatoEditBolleVendita {
-  using Testata = tag_BDV;
-  using Ordine = tag_OCL;
-  using Dettagli = CDettagliBollaVendita;
-  using Edit = CEditBolleVendita;
-  static constexpr VociEditBolla kVoci = {1343, 1345, 1346, 1445, 1466, 1450, 1463};
-  static constexpr TestiEditBolla kTesti = {"Scheda Bolla di Vendita - ", "Cliente",    "Cerca un cliente",
-                                            "Cerca un ordine cliente",    "Vs. Ordine", "Cau.Mag.",
-                                            "Cancellazione della bolla"};
-  // The tail after the mail date is cleared on every change.
-  static constexpr RegoleEditBolla kRegole = {1, 3, false, false, true};
-};
 
 class CEditBolleVendita : public CEditBolla<LatoEditBolleVendita> {
   Q_OBJECT

@@ -12,11 +12,11 @@
 #include "DataGlobals.h"
 #include "FieldPort.h"
 #include "ListMessages.h"
-#include "OrdiniClienti.h"
 #include "RecordExchange.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
+#include "TipoReale.h"
 #include "ZEFUtil.h"
 
 CEditDettaglioOrdineCliente::CEditDettaglioOrdineCliente(QWidget* parent) : CEditDettaglioOrdine(parent) {

@@ -11,7 +11,6 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "DataGlobals.h"
-#include "OrdiniClienti.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 

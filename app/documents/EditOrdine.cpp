@@ -23,19 +23,18 @@
 #include "DatiFatturazioneOrdine.h"
 #include "DettagliOrdineCliente.h"
 #include "DettagliOrdineFornitore.h"
-#include "EditOrdineCliente.h"
-#include "EditOrdineFornitore.h"
 #include "FieldPort.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
 #include "MyListCtrl.h"
-#include "OrdiniClienti.h"
 #include "StampaOrdine.h"
+#include "TipoReale.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
+#include "VociOrdine.h"
 #include "ZEFUtil.h"
 
 namespace edit_ordine {
@@ -60,11 +59,11 @@ template <>
 constexpr Dati kDati<tag_OCL>{"Scheda Ordine Cliente - ",
                               "Cliente",
                               "Cerca un cliente",
-                              CEditOrdineCliente::kCliente,
-                              CEditOrdineCliente::kCodiceCliente,
-                              CEditOrdineCliente::kNomeCliente,
-                              CEditOrdineCliente::kCercaCliente,
-                              CEditOrdineCliente::kFiliale,
+                              VociOrdineCliente::kCliente,
+                              VociOrdineCliente::kCodiceCliente,
+                              VociOrdineCliente::kNomeCliente,
+                              VociOrdineCliente::kCercaCliente,
+                              VociOrdineCliente::kFiliale,
                               kDatiFattOCL,
                               1,
                               false,
@@ -73,11 +72,11 @@ template <>
 constexpr Dati kDati<tag_OFO>{"Scheda Ordine Fornitore - ",
                               "Fornitore",
                               "Cerca un fornitore",
-                              CEditOrdineFornitore::kFornitore,
-                              CEditOrdineFornitore::kCodiceFornitore,
-                              CEditOrdineFornitore::kNomeFornitore,
-                              CEditOrdineFornitore::kCercaFornitore,
-                              CEditOrdineFornitore::kFiliale,
+                              VociOrdineFornitore::kFornitore,
+                              VociOrdineFornitore::kCodiceFornitore,
+                              VociOrdineFornitore::kNomeFornitore,
+                              VociOrdineFornitore::kCercaFornitore,
+                              VociOrdineFornitore::kFiliale,
                               kDatiFattOFO,
                               0,
                               true,

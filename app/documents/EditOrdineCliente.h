@@ -5,21 +5,16 @@
 #pragma once
 
 #include "EditOrdine.h"
+#include "VociOrdine.h"
 
 class CDettagliOrdineCliente;
 class QComboBox;
 class QPlainTextEdit;
 
-class CEditOrdineCliente : public CEditOrdine<tag_OCL, CDettagliOrdineCliente> {
+class CEditOrdineCliente : public CEditOrdine<tag_OCL, CDettagliOrdineCliente>, public VociOrdineCliente {
   Q_OBJECT
  public:
   explicit CEditOrdineCliente(QWidget* parent = nullptr);
-
-  // Item numbers.
-  static constexpr int kRif = 1450, kDataRif = 1463, kCausale = 1328, kDesCausale = 1603, kCercaCausale = 1575,
-                       kCliente = 1343, kCodiceCliente = 1345, kNomeCliente = 1346, kCercaCliente = 1445,
-                       kFiliale = 1466, kNoteCliente = 1460, kNote = 1521, kNotaTotale = 1522, kStampato = 1630,
-                       kPagamento = 1294, kDesPagamento = 1298;
 
   void OnLostFocusCliente(bool perCodice) { OnLostFocusAnagrafica(perCodice); }
 

@@ -3,16 +3,14 @@
 #pragma once
 
 #include "EditOrdine.h"
+#include "VociOrdine.h"
 
 class CDettagliOrdineFornitore;
 
-class CEditOrdineFornitore : public CEditOrdine<tag_OFO, CDettagliOrdineFornitore> {
+class CEditOrdineFornitore : public CEditOrdine<tag_OFO, CDettagliOrdineFornitore>, public VociOrdineFornitore {
   Q_OBJECT
  public:
   explicit CEditOrdineFornitore(QWidget* parent = nullptr);
-
-  static constexpr int kFornitore = 1593, kCodiceFornitore = 1597, kNomeFornitore = 1590, kCercaFornitore = 1572,
-                       kFiliale = 1392;
 
   void OnLostFocusFornitore(bool perCodice) { OnLostFocusAnagrafica(perCodice); }
 };

@@ -26,6 +26,7 @@
 #include "RecordsDocumenti.h"
 #include "SelectionDialogs.h"
 #include "StampaOrdine.h"
+#include "TipoReale.h"
 #include "WinTypes.h"
 #include "FieldPort.h"
 #include "ZEFInput.h"
@@ -180,8 +181,6 @@ void StampaOrdiniLista(QWidget* parent, const unsigned char* riga) {
 }
 
 }  // namespace
-
-std::string TipoReale(int decimali) { return FormatStr("Real %d", decimali); }
 
 COrdiniLista::COrdiniLista(orv::ui::ListDecl decl, bool clienti, QWidget* parent)
     : CTableListDlg(std::move(decl), parent), m_bClienti(clienti) {

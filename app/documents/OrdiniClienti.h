@@ -77,6 +77,3 @@ class COrdiniFornitori : public COrdiniLista {
   explicit COrdiniFornitori(QWidget* parent = nullptr);
   static constexpr int kRadioFornitore = 1554;
 };
-
-// The edit type of amounts with a number of decimals ("Real 2").
-std::string TipoReale(int decimali);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "EditFatturaDiVenditaPagine.h"
+#include "PaginaListaFattura.h"
 #include "RecordsTabelle.h"
 
 class CDettagliFatturaVendita : public CPaginaListaFattura {

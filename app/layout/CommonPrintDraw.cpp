@@ -11,25 +11,21 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "FieldText.h"
+#include "PlainText.h"
 #include "ZEFPrnPreViewDlg.h"
 #include "ZEFUtil.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
-}
 
 bool CopiaDaStampare(const CZEFPrnPreViewDlg* dlg, int copy) { return copy == 0 || copy == dlg->m_nCopy + 1; }
 
 // The point-text and cell primitives know left, centre and right only.
 int AllineamentoPunto(int align) { return align == 1 || align == 2 ? align : 0; }
 
-std::string Importo(double v) { return Trim(FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO)); }
-std::string Intero(double v, int width) { return Trim(FormatNumberStr(v, width, 0, FN_COMPATTO)); }
+std::string Importo(double v) {
+  return win::StrippedText(FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO), " \t");
+}
+std::string Intero(double v, int width) { return win::StrippedText(FormatNumberStr(v, width, 0, FN_COMPATTO), " \t"); }
 std::string Data(double v) { return v == 0 ? std::string() : gUtil.Format10D(v); }
 std::string DataOra(double v) { return v == 0 ? std::string() : gUtil.Format16D(v); }
 
@@ -46,12 +42,12 @@ std::string Citta(const std::string& cap, const std::string& citta, const std::s
 // The nation line of an address abroad; empty at home or without a nation.
 std::string Nazione(const std::string& codice) {
   if (IsBlankField(codice.c_str(), static_cast<int>(codice.size()))) return std::string();
-  if (Trim(codice) == Trim(gNazioneAzienda)) return std::string();
+  if (win::StrippedText(codice, " \t") == win::StrippedText(gNazioneAzienda, " \t")) return std::string();
   std::string nome;
   tag_TabNAZI nazioni;
   if (gCommonRecord.GetRecordNazioni(&nazioni))
     for (int i = 0; i < tag_TabNAZI::kEntries; ++i)
-      if (!nazioni.Sigla(i).empty() && Trim(nazioni.Sigla(i)) == Trim(codice)) {
+      if (!nazioni.Sigla(i).empty() && win::StrippedText(nazioni.Sigla(i), " \t") == win::StrippedText(codice, " \t")) {
         nome = nazioni.Nome(i);
         break;
       }
@@ -327,9 +323,9 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
       const bool nome = !IsNullField(note.NominativoPtr(0), tag_NPC::kNominativoWidth);
       const bool telefono = !IsNullField(note.TelefonoPtr(0), tag_NPC::kTelefonoWidth);
       const bool mail = !IsNullField(note.EmailPtr(0), tag_NPC::kEmailWidth);
-      std::string s = Trim(note.Nominativo(0));
-      if (telefono) s += std::string(nome ? " - " : "") + "Tel:" + Trim(note.Telefono(0));
-      if (mail) s += std::string(nome || telefono ? " - " : "") + "mail:" + Trim(note.Email(0));
+      std::string s = win::StrippedText(note.Nominativo(0), " \t");
+      if (telefono) s += std::string(nome ? " - " : "") + "Tel:" + win::StrippedText(note.Telefono(0), " \t");
+      if (mail) s += std::string(nome || telefono ? " - " : "") + "mail:" + win::StrippedText(note.Email(0), " \t");
       return s;
     }
     case DAT_TOTALE_IMPONIBILE:
@@ -353,7 +349,7 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
     case DAT_INIZIO_TRASPORTO:
       return DataOra(t.InizioTrasporto());
     case DAT_VOLUME_MC:
-      return Trim(FormatNumberStr(t.Volume(), 9, 4, FN_COMPATTO));
+      return win::StrippedText(FormatNumberStr(t.Volume(), 9, 4, FN_COMPATTO), " \t");
     case DAT_NOME_VETTORE1:
       return t.Vettore1(0);
     case DAT_INDIRIZZO_VETTORE1:
@@ -384,15 +380,21 @@ bool CCommonPrint::DatoDitta(int code) { return code >= DAT_RAGIONE_SOCIALE_DITT
 std::string CCommonPrint::TestoDitta(int code) {
   switch (code) {
     case DAT_RAGIONE_SOCIALE_DITTA:
-      return Trim(gRagioneSocialeAzienda);
+      return win::StrippedText(gRagioneSocialeAzienda, " \t");
     case DAT_INDIRIZZO_DITTA:
-      return Trim(gIndirizzoAzienda);
+      return win::StrippedText(gIndirizzoAzienda, " \t");
     case DAT_CITTA_DITTA:
-      return Trim(Citta(Trim(gCapAzienda), Trim(gComuneAzienda), Trim(gProvinciaAzienda)));
+      return win::StrippedText(Citta(win::StrippedText(gCapAzienda, " \t"), win::StrippedText(gComuneAzienda, " \t"),
+                                     win::StrippedText(gProvinciaAzienda, " \t")),
+                               " \t");
     case DAT_PARTITA_IVA_DITTA:
-      return Trim(gPartitaIVAAzienda).empty() ? std::string() : "Partita IVA " + Trim(gPartitaIVAAzienda);
+      return win::StrippedText(gPartitaIVAAzienda, " \t").empty()
+                 ? std::string()
+                 : "Partita IVA " + win::StrippedText(gPartitaIVAAzienda, " \t");
     case DAT_CODICE_FISCALE_DITTA:
-      return Trim(gCodiceFiscaleAzienda).empty() ? std::string() : "Codice fiscale " + Trim(gCodiceFiscaleAzienda);
+      return win::StrippedText(gCodiceFiscaleAzienda, " \t").empty()
+                 ? std::string()
+                 : "Codice fiscale " + win::StrippedText(gCodiceFiscaleAzienda, " \t");
     default:
       return std::string();
   }
@@ -511,9 +513,9 @@ std::string CCommonPrint::TestoColonna(const tag_LayRow& r, int code) {
     case DET_UNITA_DI_MISURA:
       return win::FieldText(r.szUM, sizeof r.szUM);
     case DET_QUANTITA:
-      return Trim(FormatNumberStr(r.dQuantita, 10, 2, FN_COMPATTO));
+      return win::StrippedText(FormatNumberStr(r.dQuantita, 10, 2, FN_COMPATTO), " \t");
     case DET_PREZZO_LORDO:
-      return Trim(FormatNumberStr(r.dPrezzo, 15, gDecimaliPrezziVen, FN_COMPATTO));
+      return win::StrippedText(FormatNumberStr(r.dPrezzo, 15, gDecimaliPrezziVen, FN_COMPATTO), " \t");
     case DET_SCONTI_RIGA:
       if (r.dSconto1 != 0 && r.dSconto2 != 0) return FormatStr("%.0lf+%.0lf", r.dSconto1, r.dSconto2);
       if (r.dSconto1 != 0) return FormatStr("%.0lf", r.dSconto1);

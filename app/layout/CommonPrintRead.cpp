@@ -16,6 +16,7 @@
 #include "DataRoot.h"
 #include "FieldText.h"
 #include "MessageBox.h"
+#include "PlainText.h"
 #include "ProgramFolder.h"
 
 namespace fs = std::filesystem;
@@ -34,13 +35,6 @@ bool IEquals(const std::string& a, const std::string& b) { return Upper(a) == Up
 
 bool IStartsWith(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && IEquals(text.substr(0, prefix.size()), prefix);
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
 }
 
 // The leading integer of a value; 0 when there is none.
@@ -70,7 +64,7 @@ bool SullaPagina(std::initializer_list<int32_t> values) {
 // Key and value of a line, split at its first "=".
 void KeyValue(const std::string& line, std::string* key, std::string* value) {
   size_t eq = line.find('=');
-  *key = Trim(line.substr(0, eq));
+  *key = win::StrippedText(line.substr(0, eq), " \t");
   *value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
@@ -411,14 +405,14 @@ int CCommonPrint::GetFontWeight(const std::string& text) {
   } kPesi[] = {{"FW_THIN", 100},   {"FW_EXTRALIGHT", 200}, {"FW_LIGHT", 300},
                {"FW_NORMAL", 400}, {"FW_MEDIUM", 500},     {"FW_SEMIBOLD", 600},
                {"FW_BOLD", 700},   {"FW_EXTRABOLD", 800},  {"FW_HEAVY", 900}};
-  const std::string t = common_print_read::Trim(text);
+  const std::string t = win::StrippedText(text, " \t");
   for (const auto& p : kPesi)
     if (common_print_read::IEquals(t, p.name)) return p.weight;
   return 0;
 }
 
 int CCommonPrint::GetAllineamento(const std::string& text) {
-  const std::string t = common_print_read::Trim(text);
+  const std::string t = win::StrippedText(text, " \t");
   if (common_print_read::IEquals(t, "DT_CENTER")) return 1;
   if (common_print_read::IEquals(t, "DT_RIGHT")) return 2;
   if (common_print_read::IEquals(t, "DT_WORDBREAK")) return 16;
@@ -439,7 +433,7 @@ void CCommonPrint::CopyQuoted(char* dest, const std::string& text, size_t width)
 void CCommonPrint::ParseParametri(const std::string& line, tag_LayPar* params) {
   std::string key, value;
   common_print_read::KeyValue(line, &key, &value);
-  const int32_t n = common_print_read::Numero(common_print_read::Trim(value));
+  const int32_t n = common_print_read::Numero(win::StrippedText(value, " \t"));
   if (common_print_read::IEquals(key, "NumeroDettagli"))
     params->NumeroDettagli = n;
   else if (common_print_read::IEquals(key, "OrigineX"))
@@ -488,7 +482,7 @@ void CCommonPrint::ParseTesto(const std::string& line, tag_LayPrn* out) {
   out->nAltezza = common_print_read::Numero(NextToken(value, &pos));
   out->nPeso = GetFontWeight(NextToken(value, &pos));
   out->nInclinazione = common_print_read::Numero(NextToken(value, &pos));
-  if (common_print_read::Trim(win::FieldText(out->szFont)).empty())
+  if (win::StrippedText(win::FieldText(out->szFont), " \t").empty())
     common_print_read::CopyText(out->szFont, sizeof out->szFont, "Arial Narrow");
   if (out->nPeso == 0) out->nPeso = 400;
 }
@@ -548,7 +542,7 @@ void CCommonPrint::ParseDettagli(const std::string& line, tag_LayPar* params, st
   std::string key, value;
   common_print_read::KeyValue(line, &key, &value);
   if (common_print_read::IEquals(key, "PosYInit")) {
-    const int32_t y = common_print_read::Numero(common_print_read::Trim(value));
+    const int32_t y = common_print_read::Numero(win::StrippedText(value, " \t"));
     if (common_print_read::SullaPagina({y})) params->Dettagli.nPosYInit = y;
     return;
   }
@@ -604,7 +598,7 @@ void CCommonPrint::ParseBlocco(const std::string& line, tag_LayPar* params, int 
     std::memcpy(b.szTesto, c.szTesto, sizeof b.szTesto);
     b.nAllineamento = c.nAllineamento;
   } else if (common_print_read::IEquals(key, "PosXInit") || common_print_read::IEquals(key, "PosYInit")) {
-    const int32_t n = common_print_read::Numero(common_print_read::Trim(value));
+    const int32_t n = common_print_read::Numero(win::StrippedText(value, " \t"));
     if (common_print_read::SullaPagina({n}))
       (common_print_read::IEquals(key, "PosXInit") ? b.nPosXInit : b.nPosYInit) = n;
   }

@@ -11,6 +11,7 @@
 #include "DataRoot.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "PlainText.h"
 #include "Settings.h"
 
 namespace orv::shell {
@@ -119,12 +120,6 @@ std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
   return s;
 }
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return std::string();
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
 bool IsSwitch(const std::string& arg, const char* name) {
   return arg.size() > 1 && (arg[0] == '/' || arg[0] == '-') && Upper(arg.substr(1)) == name;
 }
@@ -156,7 +151,7 @@ bool ApplyCommandLine(const std::vector<std::string>& args, CDataSource& ds) {
     size_t eq = arg.find('=');
     if (arg.size() > 1 && arg[0] == '/' && eq != std::string::npos) {
       name = arg.substr(1, eq - 1);
-      value = Trim(arg.substr(eq + 1));
+      value = win::StrippedText(arg.substr(eq + 1));
       if (!value.empty()) {
         if (name == "SERVER" && value.size() <= kMaxServer) {
           ds.m_szServer = value;

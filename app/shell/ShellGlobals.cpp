@@ -9,6 +9,7 @@
 
 #include "ArchivioArticoli.h"
 #include "BusyUi.h"
+#include "FieldText.h"
 #include "UiGlobals.h"
 
 std::string gNomiMesi[12];
@@ -42,9 +43,7 @@ bool InitProgramGlobals() {
 }
 
 std::string FieldText(const unsigned char* p, size_t width) {
-  size_t n = 0;
-  while (n < width && p[n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(p), n);
+  return win::FieldText(reinterpret_cast<const char*>(p), width);
 }
 
 void SetFieldText(unsigned char* p, size_t width, const std::string& text) {

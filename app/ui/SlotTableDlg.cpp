@@ -18,6 +18,7 @@
 #include "FieldText.h"
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
+#include "PlainText.h"
 #include "ReportList.h"
 #include "SelectionDialogs.h"
 #include "UiGlobals.h"
@@ -31,11 +32,6 @@ namespace {
 
 constexpr int kBtnNuova = 1118, kBtnModifica = 1066, kBtnElimina = 1075;
 constexpr int kListWidth = 460;
-
-std::string TrimRight(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  return s;
-}
 
 // The bytes of one entry field from its input field.
 std::vector<unsigned char> FieldBytes(const win::CDialog* dlg, const SlotField& f) {
@@ -52,7 +48,7 @@ std::vector<unsigned char> FieldBytes(const win::CDialog* dlg, const SlotField& 
       orv::ui::SetDouble(b.data(), 0, in.GetEditValue());
       break;
     default: {
-      const std::string text = TrimRight(in.GetEditText());
+      const std::string text = win::TrimmedText(in.GetEditText(), " \t");
       std::memcpy(b.data(), text.data(), std::min(text.size(), b.size()));
       break;
     }

@@ -14,6 +14,7 @@
 #include "FieldText.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "PlainText.h"
 #include "WinTypes.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr double kNoDate = 1.0;
 // 1 January 1970 as an automation DATE.
 constexpr double kDate1970 = 25569.0;
-
-std::string TrimRight(std::string s) {
-  size_t end = s.find_last_not_of(' ');
-  s.erase(end == std::string::npos ? 0 : end + 1);
-  return s;
-}
 
 // A whole number from the field, cut towards zero, within [low, high];
 // out of range it is refused on the field.
@@ -147,7 +142,7 @@ void CZEFInput::SetEditType(const std::string& editType) {
 void DDX_ZEFInputText(win::CDataExchange* pDX, int nIDC, std::string& value) {
   CZEFInput field = zef_input::Field(pDX, nIDC);
   if (pDX->m_bSaveAndValidate) {
-    value = zef_input::TrimRight(field.GetEditText());
+    value = win::TrimmedText(field.GetEditText());
   } else {
     field.SetEditText(value, static_cast<int16_t>(value.size()));
   }
@@ -157,7 +152,7 @@ void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int widt
   CZEFInput field = zef_input::Field(pDX, nIDC);
   if (width <= 0) return;
   if (pDX->m_bSaveAndValidate) {
-    const std::string bytes = zef_input::TrimRight(field.GetEditText());
+    const std::string bytes = win::TrimmedText(field.GetEditText());
     const size_t n = std::min(bytes.size(), static_cast<size_t>(width));
     std::memset(buffer, 0, static_cast<size_t>(width));
     std::memcpy(buffer, bytes.data(), n);

@@ -12,7 +12,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
-#include "Contabilizzazioni.h"
+#include "RigheContabilizzate.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"

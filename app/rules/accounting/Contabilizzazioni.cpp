@@ -42,21 +42,15 @@ namespace orv::accounting {
 namespace contabilizzazioni {
 namespace {
 
-std::string Campo(const char* p, size_t n) {
-  size_t len = 0;
-  while (len < n && p[len] != '\0') ++len;
-  return std::string(p, len);
-}
-std::string Rtrim(std::string_view s) { return win::TrimmedText(s); }
 bool StessoCodice(const char* a, const char* b) { return std::strncmp(a, b, 12) == 0; }
-bool CodiceVuoto(const char* p, size_t n) { return Rtrim(Campo(p, n)).empty(); }
+bool CodiceVuoto(const char* p, size_t n) { return win::TrimmedFieldText(p, n).empty(); }
 
 // "n/SS del dd/mm/yyyy" of an invoice.
 std::string NomeFattura(double data, int32_t codificato) {
   int32_t numero = 0;
   char serie[3] = {};
   CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
-  std::string s = Rtrim(serie);
+  std::string s = win::TrimmedText(serie);
   return Format("%d%s%s del %s", numero, s.empty() ? "" : "/", s.c_str(), gUtil.Format10D(data).c_str());
 }
 
@@ -86,7 +80,7 @@ void ContoRichiesto(std::vector<std::string>& out, int32_t numero, int16_t tipo,
 bool LeggiCausale(std::vector<std::string>& out, const char* codice, tag_CCO* causale, int tipo,
                   const std::string& mancante, const char* nome) {
   *causale = tag_CCO();
-  causale->SetCodice(Campo(codice, 12));
+  causale->SetCodice(win::FieldText(codice, 12));
   if (CodiceVuoto(codice, 12) || !gCommonRecord.CheckRecordCausaleContabile(causale)) {
     out.push_back(mancante);
     return false;
@@ -94,7 +88,8 @@ bool LeggiCausale(std::vector<std::string>& out, const char* codice, tag_CCO* ca
   CCommonContabilita cc;
   if (cc.GetTipoMovimento(causale) != tipo) {
     out.push_back(Format(
-        "La causale \"%s\" (%s) dei parametri operativi\n%s."_cp, Rtrim(Campo(codice, 12)).c_str(), nome,
+        "La causale \"%s\" (%s) dei parametri operativi\n%s."_cp, win::TrimmedText(win::FieldText(codice, 12)).c_str(),
+        nome,
         tipo == MCO_FATTURA_EMESSA ? "deve essere del registro IVA vendite" : "non deve essere di alcun registro IVA"));
     return false;
   }
@@ -121,7 +116,7 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
   while (status == 0) {
     const tag_MovCon r = m.MovCon();
     if (r.Riga() == 1 && RigaRiBa(r, causaleEffetti))
-      indice[{r.DataFattura(), r.NumeroFattura(), Campo(r.DescrizionePtr(), r.kDescrizioneWidth)}].push_back(
+      indice[{r.DataFattura(), r.NumeroFattura(), win::FieldText(r.DescrizionePtr(), r.kDescrizioneWidth)}].push_back(
           {r.Numero(), r.Conto(), r.Contropartita(), r.ImportoDare()});
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
   }
@@ -244,7 +239,7 @@ struct CorsaFatture {
     if (std::find(daPostare.begin(), daPostare.end(), true) == daPostare.end()) return 0;
     tag_MovCon t = modelloFattura;
     t.SetTipoMovimento(static_cast<int16_t>(cc.GetTipoMovimento(&ctx.causaleEffetti)));
-    t.SetCausale(Campo(ctx.causaleEffetti.CodicePtr(), ctx.causaleEffetti.kCodiceWidth));
+    t.SetCausale(win::FieldText(ctx.causaleEffetti.CodicePtr(), ctx.causaleEffetti.kCodiceWidth));
     std::memcpy(t.FlagsCausalePtr(), ctx.causaleEffetti.FlagsCausalePtr(), ctx.causaleEffetti.kFlagsCausaleWidth);
     t = orv::vat::SenzaDatiIVA(t);
     t.SetNumero(0);
@@ -291,7 +286,7 @@ struct CorsaFatture {
     bool riba = false;
     if (!CodiceVuoto(f.PagamentoPtr(), f.kPagamentoWidth)) {
       tag_PGM pgm;
-      pgm.SetCodice(Campo(f.PagamentoPtr(), f.kPagamentoWidth));
+      pgm.SetCodice(win::FieldText(f.PagamentoPtr(), f.kPagamentoWidth));
       riba = gCommonRecord.CheckRecordTipoPagamento(&pgm) && pgm.Tipo() == PGM_RICEVUTA_BANCARIA;
     }
     // The invoice's customer's own: the due dates of its key.
@@ -330,7 +325,7 @@ struct CorsaFatture {
     t.SetDataRegistrazione(f.Data());
     t.SetDataDocumento(f.Data());
     t.SetRiferimento(f.RiferimentoContabile());
-    t.SetCausale(Campo(ctx.causaleFatture.CodicePtr(), ctx.causaleFatture.kCodiceWidth));
+    t.SetCausale(win::FieldText(ctx.causaleFatture.CodicePtr(), ctx.causaleFatture.kCodiceWidth));
     std::memcpy(t.FlagsCausalePtr(), ctx.causaleFatture.FlagsCausalePtr(), ctx.causaleFatture.kFlagsCausaleWidth);
     char rif[32] = {};
     CCommonDocumenti().GetRifDocumento(f.Numero(), rif, sizeof rif);
@@ -413,22 +408,6 @@ int InTransazione(CTransazione& tran, int& status) {
 
 }  // namespace
 }  // namespace contabilizzazioni
-
-bool RigaRiBa(const tag_MovCon& riga, const char* causaleEffetti) {
-  return (riga.DataFattura() != 0.0 || riga.NumeroFattura() != 0) &&
-         !contabilizzazioni::CodiceVuoto(causaleEffetti, 12) &&
-         contabilizzazioni::StessoCodice(riga.CausalePtr(), causaleEffetti) &&
-         std::strncmp(riga.DescrizionePtr(), "Scad.", 5) == 0;
-}
-
-bool RigaPagamento(const tag_MovCon& riga, const tag_TabC1& parametri) {
-  if (riga.DataFattura() == 0.0 && riga.NumeroFattura() == 0) return false;
-  for (const char* c : {parametri.CausalePagamentiClientiPtr(), parametri.CausaleInsolutiPtr()})
-    if (!contabilizzazioni::CodiceVuoto(c, parametri.kCausaleInsolutiWidth) &&
-        contabilizzazioni::StessoCodice(riga.CausalePtr(), c))
-      return true;
-  return false;
-}
 
 std::vector<std::string> PreparaFatture(ContestoFatture& ctx) {
   std::vector<std::string> out;
@@ -665,7 +644,7 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
     } else {
       int16_t genere = PGM_RIMESSA_DIRETTA;  // a blank code: not a bank receipt
       if (!contabilizzazioni::CodiceVuoto(f.PagamentoPtr(), f.kPagamentoWidth)) {
-        pgm.SetCodice(contabilizzazioni::Campo(f.PagamentoPtr(), f.kPagamentoWidth));
+        pgm.SetCodice(win::FieldText(f.PagamentoPtr(), f.kPagamentoWidth));
         if (!gCommonRecord.GetRecordTipoPagamento(&pgm)) {
           status = 1;
           break;
@@ -686,8 +665,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       tag_MovCon t;
       t.SetDataRegistrazione(registrazione);
       t.SetDataDocumento(p.DataPagamento());
-      t.SetDescrizioneLunga(contabilizzazioni::Campo(p.DescrizionePtr(), p.kDescrizioneWidth));
-      t.SetCausale(contabilizzazioni::Campo(causale.CodicePtr(), causale.kCodiceWidth));
+      t.SetDescrizioneLunga(win::FieldText(p.DescrizionePtr(), p.kDescrizioneWidth));
+      t.SetCausale(win::FieldText(causale.CodicePtr(), causale.kCodiceWidth));
       std::memcpy(t.FlagsCausalePtr(), causale.FlagsCausalePtr(), causale.kFlagsCausaleWidth);
       char rif[32] = {};
       CCommonDocumenti().GetRifDocumento(p.NumeroFattura(), rif, sizeof rif);
@@ -794,7 +773,7 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
         r.numeroFattura = riga.NumeroFattura();
         if (r.numeroFattura == 0) {
           std::string cifre;
-          for (char c : contabilizzazioni::Campo(riga.DocumentoPtr(), riga.kDocumentoWidth))
+          for (char c : win::FieldText(riga.DocumentoPtr(), riga.kDocumentoWidth))
             if (std::isdigit(static_cast<unsigned char>(c))) cifre += c;
           r.numeroFattura = cifre.empty() ? 0 : static_cast<int32_t>(std::strtol(cifre.c_str(), nullptr, 10));
         }

@@ -15,6 +15,7 @@
 #include "CommonContabilita.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
+#include "RigheContabilizzate.h"
 #include "TotaliPDC.h"
 
 namespace orv::accounting {
@@ -79,10 +80,6 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
                                  IAvanzamentoTotali* avanzamento);
 std::string MessaggioFinale(const EsitoFatture& e, int forzato);
 
-// Bank-receipt movement rows: the causal of the parameters, the invoice
-// link and the due date as "Scad.dd/mm/yyyy" in the description.
-bool RigaRiBa(const tag_MovCon& riga, const char* causaleEffetti);
-
 // ---- Invoice payments ----
 
 struct ContestoPagamenti {
@@ -112,9 +109,6 @@ struct EsitoPagamenti {
 EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const IntervalloPagamenti& r,
                                      IAvanzamentoTotali* avanzamento);
 std::string MessaggioFinale(const EsitoPagamenti& e);
-
-// Movement rows written by the payment posting.
-bool RigaPagamento(const tag_MovCon& riga, const tag_TabC1& parametri);
 
 // ---- Check of posted payments ----
 

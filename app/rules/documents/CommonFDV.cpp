@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "CommonBDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DaPagare.h"
@@ -337,20 +336,6 @@ int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
   }
   common_fdv::AzzeraMovimenti(riga);
   return 1;
-}
-
-// ---- Delivered quantities ----
-
-int CCommonFDV::AggConsegnatoOCL(const tag_DFV* vecchia, tag_DFV* nuova, int modo, const tag_TabF1* f1) {
-  CCommonBDV bdv;
-  bdv.InoltraA(*this);
-  // A line made from a note is counted with the note, whose excess it is.
-  return AggConsegnatoRiga(
-      vecchia, nuova, modo,
-      [&](int32_t articolo, double data, int32_t numero, tag_DFV* r) {
-        return bdv.ConsegnatoGruppo(articolo, data, numero, nullptr, r, f1);
-      },
-      nuova->NumeroBolla() == 0);
 }
 
 // ---- Totals ----

@@ -36,13 +36,6 @@ namespace {
 const char* const kAlti[32] = {"EUR", "",  ",", "f",  "\"", "...", "+", "+", "^", "o/oo", "S", "<", "OE", "", "Z", "",
                                "",    "'", "'", "\"", "\"", "-",   "-", "-", "~", "TM",   "s", ">", "oe", "", "z", "Y"};
 
-std::string Trim(std::string s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  const auto e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
 std::string Pulisci(std::string_view cp, bool ascii) {
   std::string out;
   for (char ch : cp) {
@@ -65,7 +58,7 @@ std::string Pulisci(std::string_view cp, bool ascii) {
       win::AppendUtf8(out, c);
     }
   }
-  return Trim(out);
+  return win::StrippedText(out);
 }
 
 std::string Upper(std::string s) {
@@ -152,8 +145,8 @@ bool RiferimentoDdt(const std::string& descrizione, DdtTesto* out) {
   if (l.rfind("* doc.di tr.", 0) != 0) return false;
   const auto del = l.find(" del ", 12);
   if (del == std::string::npos) return true;
-  out->numero = Trim(descrizione.substr(12, del - 12));
-  out->data = Trim(descrizione.substr(del + 5, 8));
+  out->numero = win::StrippedText(descrizione.substr(12, del - 12));
+  out->data = win::StrippedText(descrizione.substr(del + 5, 8));
   return true;
 }
 double DataDaTesto8(const std::string& t) {
@@ -304,8 +297,8 @@ class Costruttore {
         for (long b = 0; b < n && k != std::string::npos; ++b) k = nome.find(' ', k + 1);
         if (k != std::string::npos) taglio = k;
       }
-      s.cognome = Trim(nome.substr(0, taglio));
-      s.nome = Trim(nome.substr(taglio + 1));
+      s.cognome = win::StrippedText(nome.substr(0, taglio));
+      s.nome = win::StrippedText(nome.substr(taglio + 1));
     } else {
       s.denominazione = nome;
     }

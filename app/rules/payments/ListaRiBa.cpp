@@ -15,6 +15,7 @@
 #include "FixedRecordWriter.h"
 #include "Format.h"
 #include "Identificativi.h"
+#include "PlainText.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
@@ -316,14 +317,7 @@ namespace {
 
 constexpr size_t kRecordCBI = 120;
 
-std::string Campo(const char* p, size_t n) {
-  size_t i = 0;
-  while (i < n && p[i] != '\0') ++i;
-  std::string s(p, i);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
+std::string Campo(const char* p, size_t n) { return win::StrippedText(win::FieldText(p, n)); }
 
 // A record of the flow: its code at 2-3, blank-filled.
 CFixedRecord RecordCBI(const char* codice) {

@@ -8,22 +8,11 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "ReadRecArt.h"
 #include "RecordsContabilita.h"
 #include "ValorizzazioniMagazzino.h"
 #include "ZEFMath.h"
-
-namespace listino_articoli {
-namespace {
-
-std::string Campo(const char* p, size_t width) {
-  size_t n = 0;
-  while (n < width && p[n] != '\0') ++n;
-  return std::string(p, n);
-}
-
-}  // namespace
-}  // namespace listino_articoli
 
 std::string ImmagineArticolo(const std::string& cartella, int32_t articolo) {
   std::string base = cartella;
@@ -55,25 +44,24 @@ bool ListinoArticoli(const tag_SelArt& selezione, bool soloCodificati, std::vect
     tag_TmpLIAR r;
     r.categoria = a.Categoria();
     r.articolo = a.Numero();
-    r.codice = listino_articoli::Campo(a.CodicePtr(), a.kCodiceWidth);
-    r.descrizione = listino_articoli::Campo(a.DescrizionePtr(), a.kDescrizioneWidth);
-    r.desAgg = listino_articoli::Campo(a.DesAggPtr(), a.kDesAggWidth);
-    r.barcode = listino_articoli::Campo(a.BarCodePtr(), a.kBarCodeWidth);
-    r.um = listino_articoli::Campo(a.UMPtr(), a.kUMWidth);
+    r.codice = win::FieldText(a.CodicePtr(), a.kCodiceWidth);
+    r.descrizione = win::FieldText(a.DescrizionePtr(), a.kDescrizioneWidth);
+    r.desAgg = win::FieldText(a.DesAggPtr(), a.kDesAggWidth);
+    r.barcode = win::FieldText(a.BarCodePtr(), a.kBarCodeWidth);
+    r.um = win::FieldText(a.UMPtr(), a.kUMWidth);
     r.prezzo = a.Qta().PrezzoVendita();
     if (codificato) {
       if (!IsBlankField(cac.CodicePtr(), cac.kCodiceWidth))
-        r.codice = listino_articoli::Campo(cac.CodicePtr(), cac.kCodiceWidth);
+        r.codice = win::FieldText(cac.CodicePtr(), cac.kCodiceWidth);
       if (!IsBlankField(cac.DescrizionePtr(), cac.kDescrizioneWidth))
-        r.descrizione = listino_articoli::Campo(cac.DescrizionePtr(), cac.kDescrizioneWidth);
+        r.descrizione = win::FieldText(cac.DescrizionePtr(), cac.kDescrizioneWidth);
       if (cac.Prezzo() != 0) r.prezzo = cac.Prezzo();
       if (!IsBlankField(cac.DesAggPtr(), cac.kDesAggWidth))
-        r.desAgg = listino_articoli::Campo(cac.DesAggPtr(), cac.kDesAggWidth);
+        r.desAgg = win::FieldText(cac.DesAggPtr(), cac.kDesAggWidth);
     }
     tag_CIV civ;
     if (!IsBlankField(a.CausaleIVAPtr(), a.kCausaleIVAWidth) &&
-        gCommonRecord.CheckRecordCausaleIVA(&civ,
-                                            listino_articoli::Campo(a.CausaleIVAPtr(), a.kCausaleIVAWidth).c_str()))
+        gCommonRecord.CheckRecordCausaleIVA(&civ, win::FieldText(a.CausaleIVAPtr(), a.kCausaleIVAWidth).c_str()))
       r.aliquota = civ.Aliquota();
     r.prezzoIva = PrezzoIvato(r.prezzo, r.aliquota, gArrotondamentoPrezziVen);
     righe.push_back(r);

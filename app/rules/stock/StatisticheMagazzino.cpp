@@ -10,6 +10,7 @@
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "RecordKey.h"
 #include "ReadRecArt.h"
@@ -21,15 +22,9 @@
 namespace statistiche_magazzino {
 namespace {
 
-std::string Campo(const char* p, size_t width) {
-  size_t n = 0;
-  while (n < width && p[n] != '\0') ++n;
-  return std::string(p, n);
-}
-
 std::string Categoria20(int32_t numero) {
   tag_CTG ctg;
-  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
+  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? win::FieldText(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
                                                           : std::string(20, '.');
 }
 
@@ -84,11 +79,11 @@ EsitoRotazione IndiceDiRotazione(const tag_SelArt& selezione, double oggi, std::
       tag_PrnIRot r;
       r.categoria = a.Categoria();
       r.articolo = a.Numero();
-      r.codice = statistiche_magazzino::Campo(a.CodicePtr(), a.kCodiceWidth);
-      r.barcode = statistiche_magazzino::Campo(a.BarCodePtr(), a.kBarCodeWidth);
-      r.um = statistiche_magazzino::Campo(a.UMPtr(), a.kUMWidth);
+      r.codice = win::FieldText(a.CodicePtr(), a.kCodiceWidth);
+      r.barcode = win::FieldText(a.BarCodePtr(), a.kBarCodeWidth);
+      r.um = win::FieldText(a.UMPtr(), a.kUMWidth);
       r.descrizione = cliente ? win::Format("Collegamento Cliente %5ld", static_cast<long>(cliente)).substr(0, 40)
-                              : statistiche_magazzino::Campo(a.DescrizionePtr(), a.kDescrizioneWidth);
+                              : win::FieldText(a.DescrizionePtr(), a.kDescrizioneWidth);
       r.cliente = cliente;
       r.esistenza = esistenza;
       r.scarichi = scarichi;
@@ -190,12 +185,12 @@ bool ArticoliPerCausali(const tag_SelArt& selezione, const FiltroMovimenti& f, c
     r.articolo = a.Numero();
     r.categoria = a.Categoria();
     r.cliente = c;
-    r.codice = statistiche_magazzino::Campo(a.CodicePtr(), a.kCodiceWidth);
-    r.descrizione = statistiche_magazzino::Campo(a.DescrizionePtr(), a.kDescrizioneWidth);
+    r.codice = win::FieldText(a.CodicePtr(), a.kCodiceWidth);
+    r.descrizione = win::FieldText(a.DescrizionePtr(), a.kDescrizioneWidth);
     if (c != 0) {
       tag_RecAna ana;
       if (gCommonRecord.CheckRecordAnagrafica(&ana, 0, c))
-        r.nomeCliente = statistiche_magazzino::Campo(ana.RagioneSocialePtr(), ana.kRagioneSocialeWidth);
+        r.nomeCliente = win::FieldText(ana.RagioneSocialePtr(), ana.kRagioneSocialeWidth);
     }
     for (const auto& k : causali) {
       ElementoCausale e;

@@ -9,6 +9,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ReadRecArt.h"
@@ -17,12 +18,6 @@
 
 namespace valorizzazioni_magazzino {
 namespace {
-
-std::string Campo(const char* p, size_t width) {
-  size_t n = 0;
-  while (n < width && p[n] != '\0') ++n;
-  return std::string(p, n);
-}
 
 double Prezzo(const tag_QtaArt& b, int32_t base) {
   switch (base) {
@@ -57,10 +52,10 @@ bool LeggiLinks(int32_t articolo, double data, double oggi, std::vector<tag_ARC>
 void RigaArticolo(tag_PrnValo& r, const RecArt_T& a) {
   r.categoria = a.Categoria();
   r.articolo = a.Numero();
-  r.codice = Campo(a.CodicePtr(), a.kCodiceWidth);
-  r.barcode = Campo(a.BarCodePtr(), a.kBarCodeWidth);
-  r.descrizione = Campo(a.DescrizionePtr(), a.kDescrizioneWidth);
-  r.um = Campo(a.UMPtr(), a.kUMWidth);
+  r.codice = win::FieldText(a.CodicePtr(), a.kCodiceWidth);
+  r.barcode = win::FieldText(a.BarCodePtr(), a.kBarCodeWidth);
+  r.descrizione = win::FieldText(a.DescrizionePtr(), a.kDescrizioneWidth);
+  r.um = win::FieldText(a.UMPtr(), a.kUMWidth);
 }
 
 // Category totals on the rows that end a category (by category only).
@@ -116,7 +111,7 @@ bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<ta
       categoriaLetta = a.Categoria();
       tag_CTG ctg;
       desCategoria = categoriaLetta > 0 && gCommonRecord.CheckRecordCategoria(&ctg, categoriaLetta)
-                         ? valorizzazioni_magazzino::Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
+                         ? win::FieldText(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
                          : std::string();
     }
     if (zero || propria + qLinks != 0) {
@@ -139,7 +134,7 @@ bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<ta
       r.barcode.clear();
       char des[48];
       std::snprintf(des, sizeof des, "Collegamento Cliente %5ld", static_cast<long>(l.Cliente()));
-      r.descrizione = valorizzazioni_magazzino::Campo(des, 40);
+      r.descrizione = win::FieldText(des, 40);
       r.cliente = l.Cliente();
       r.quantita = q;
       r.valoreUnitario = valorizzazioni_magazzino::Prezzo(lb, base);
@@ -237,7 +232,7 @@ bool ValorizzaCategorie(double data, double oggi, std::vector<tag_ArrayValo>& ri
       r.categoria = a.Categoria();
       tag_CTG ctg;
       r.descrizione = gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria())
-                          ? valorizzazioni_magazzino::Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
+                          ? win::FieldText(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
                           : std::string(20, '.');
       righe.push_back(r);
     }

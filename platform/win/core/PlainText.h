@@ -10,10 +10,18 @@
 
 namespace win {
 
-// The text without the blanks that pad it on the right.
-inline std::string TrimmedText(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
+// The text without the blanks that pad it on the right (blanks: the
+// characters taken as blanks).
+inline std::string TrimmedText(std::string_view text, std::string_view blanks = " ") {
+  const size_t end = text.find_last_not_of(blanks);
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+// The text without blanks on either side.
+inline std::string StrippedText(std::string_view text, std::string_view blanks = " ") {
+  const size_t begin = text.find_first_not_of(blanks);
+  if (begin == std::string_view::npos) return std::string();
+  return std::string(text.substr(begin, text.find_last_not_of(blanks) - begin + 1));
 }
 
 // The text of a field without the blanks that pad it.

@@ -24,7 +24,7 @@
 #include "EditBolleDatiTrasporto.h"
 #include "EditBolleVendita.h"
 #include "EditDettaglioBolleVendita.h"
-#include "EditFatturaDiVenditaPagine.h"
+#include "EditFatturaDiVenditaStorico.h"
 #include "HelpArtFromOrd.h"
 #include "ReportList.h"
 #include "ModalRunner.h"

@@ -19,6 +19,7 @@
 #include "RigheDocumento.h"
 #include "StockFixture.h"
 #include "ZEFBtFile.h"
+#include "ZEFUtil.h"
 
 namespace ordine_blocchi {
 namespace {

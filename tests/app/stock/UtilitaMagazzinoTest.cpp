@@ -29,7 +29,11 @@
 #include "RecordsDocumenti.h"
 #include "StockTestSupport.h"
 #include "UtilitaMagazzino.h"
-#include "UtilitaMagazzinoDlg.h"
+#include "AggiornamentoRimanenzeIniziali.h"
+#include "CambiaCausaleIVAArticoli.h"
+#include "CancellaGruppoMovMag.h"
+#include "RiaggiornaArticoli.h"
+#include "StampaIncongruenze.h"
 #include "ZEFUtil.h"
 
 using namespace stocktest;

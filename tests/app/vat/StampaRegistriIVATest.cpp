@@ -16,6 +16,7 @@
 #include "StampaRegistriIVA.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
 
 using namespace contabilita_test;
 using ::testing::PrintToString;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <string_view>
 
 #include "Cp1252.h"
 #include "FieldText.h"
@@ -70,6 +71,26 @@ TEST(Cp1252, TrimmedTextDropsOnlyTrailingBlanks) {
   EXPECT_EQ(TrimmedFieldText(field, sizeof field), "AB");
   const char full[4] = {'A', ' ', 'B', ' '};  // no terminator
   EXPECT_EQ(TrimmedFieldText(full, sizeof full), "A B");
+}
+
+// The blanks given go from the right only, or from both sides; a tab is
+// text unless named, and so is a zero byte.
+TEST(Cp1252, TrimmedAndStrippedTextByTheirBlanks) {
+  const struct {
+    std::string_view testo, blanks, destra, entrambi;
+  } cases[] = {
+      {"  Citt\xE0  ", " ", "  Citt\xE0", "Citt\xE0"},
+      {"\t Caff\xE8 \t", " ", "\t Caff\xE8 \t", "\t Caff\xE8 \t"},
+      {"\t Caff\xE8 \t", " \t", "\t Caff\xE8", "Caff\xE8"},
+      {std::string_view(" A\0 ", 4), " ", std::string_view(" A\0", 3), std::string_view("A\0", 2)},
+      {"   ", " ", "", ""},
+      {"", " \t", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TrimmedText(c.testo, c.blanks), c.destra) << c.testo;
+    EXPECT_EQ(StrippedText(c.testo, c.blanks), c.entrambi) << c.testo;
+  }
+  EXPECT_EQ(StrippedText("  1.234,56 "), "1.234,56");
 }
 
 // Accented letters fold to their plain letter; other bytes have none.
