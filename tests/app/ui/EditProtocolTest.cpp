@@ -179,7 +179,7 @@ class EditProtocol : public ::testing::TestWithParam<size_t> {
   std::string NomeNelFile(int32_t numero) {
     unsigned char rec[kRecordLength] = {}, key[256] = {};
     std::memcpy(key, &numero, 4);
-    if (gBtFile.GetEqualRec(&file_->prm, rec, key, 0, "test", 1) != 0) return kNessuno;
+    if (gBtFile.GetEqualRec(&file_->prm, rec, key, 0, "test", BtSilenzio::Tace) != 0) return kNessuno;
     return Nome(rec);
   }
 

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "BtrTestUtil.h"
+#include "BtrTesting.h"
 
 using namespace bt;
 
