@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/check-format.sh
 bash tools/check-include-paths.sh
+bash tools/check-message-box.sh
 bash tools/build.sh
 # Every source of the program and every header compiled on its own, as a
 # build without unity units would (ccache keeps the results; the test

@@ -130,7 +130,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
     kc.I32(h.Cliente());
     const int sc = gBtFile.GetEqualRec(FileOf(PB_PDC), cliente.bytes, kc.b, 0, nullptr, 1);
     if (sc != 0) {
-      esito.avvisi.push_back({"", B_GET_EQUAL, sc, win::Format("Anagrafica: Num. %d", h.Cliente())});
+      esito.avvisi.push_back(Avviso::Archivio(B_GET_EQUAL, sc, win::Format("Anagrafica: Num. %d", h.Cliente()), ""));
       cliente.Clear();
     }
     if (Selezionato(h, cliente, sel)) {
@@ -144,7 +144,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
            sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Lettura Dettagli Fattura", 1)) {
         if (doc.AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(), nullptr, 1) !=
             0) {
-          esito.avvisi.push_back({" Iva o esenzione NON assegnabile. Controllare!! ", 0, 0, ""});
+          esito.avvisi.push_back(Avviso::Errore(" Iva o esenzione NON assegnabile. Controllare!! "));
           errore = true;
           break;
         }
@@ -163,7 +163,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
         it->Importo = gMath.AdjustDouble(it->Importo + r.Importo());
       }
       if (!errore && sr != 0 && sr != B_END_OF_FILE) {
-        esito.avvisi.push_back({"", B_GET_GREATER, sr, "Lettura Dettagli Fattura"});
+        esito.avvisi.push_back(Avviso::Archivio(B_GET_GREATER, sr, "Lettura Dettagli Fattura", ""));
         errore = true;
       }
       if (errore) break;
@@ -205,7 +205,8 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
     }
     st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riepilogo Fatture", 1);
   }
-  if (!errore && st != 0 && st != B_END_OF_FILE) esito.avvisi.push_back({"", B_GET_GREATER, st, "Riepilogo Fatture"});
+  if (!errore && st != 0 && st != B_END_OF_FILE)
+    esito.avvisi.push_back(Avviso::Archivio(B_GET_GREATER, st, "Riepilogo Fatture", ""));
   esito.completo = !errore && st == B_END_OF_FILE;
   inCorso.store(0);
   std::stable_sort(esito.conti.begin(), esito.conti.end(),
@@ -237,7 +238,7 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
     k.I32(numero);
     const int st = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, 1);
     if (st != 0) {
-      esito.avvisi.push_back({"", B_GET_EQUAL, st, win::Format("Anagrafica: Num. %d", numero)});
+      esito.avvisi.push_back(Avviso::Archivio(B_GET_EQUAL, st, win::Format("Anagrafica: Num. %d", numero), ""));
       return false;
     }
     dati->Da(a);
@@ -273,13 +274,13 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
       if (!agenteLetto) return esito;
     }
     if (sr != 0 && sr != B_END_OF_FILE) {
-      esito.avvisi.push_back({"", B_GET_GREATER, sr, kDove});
+      esito.avvisi.push_back(Avviso::Archivio(B_GET_GREATER, sr, kDove, ""));
       return esito;
     }
     if (inCorso.load() != 1) return esito;
     st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, kDove, 1);
   }
-  if (st != 0 && st != B_END_OF_FILE) esito.avvisi.push_back({"", B_GET_GREATER, st, kDove});
+  if (st != 0 && st != B_END_OF_FILE) esito.avvisi.push_back(Avviso::Archivio(B_GET_GREATER, st, kDove, ""));
   esito.completo = st == B_END_OF_FILE;
   if (esito.completo) OrdinaRigheProvvigioni(&esito.righe);
   return esito;
