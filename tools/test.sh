@@ -11,6 +11,7 @@ bash tools/install-deps.sh
 bash tools/check-format.sh
 bash tools/check-include-paths.sh
 python3 tools/check-include-circles.py
+bash tools/check-message-box.sh
 bash tools/build.sh
 # Every source of the program and every header compiled on its own, as a
 # build without unity units would, and without the precompiled header

@@ -12,6 +12,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
+#include "MostraAvvisi.h"
 #include "Format.h"
 #include "ReportList.h"
 #include "StampeUi.h"
@@ -105,7 +106,7 @@ void CStampaGiornaleContabile::AzzeraTotali() {
 bool CStampaGiornaleContabile::PrimaDiElaborare() {
   m_Righe.clear();
   m_pLista->DeleteAllItems();
-  m_Errore = orv::accounting::ErroreLettura();
+  m_Errore.Clear();
   AzzeraTotali();
   ShowTotali();
   GetDlgItem(kAzzera)->setEnabled(false);
@@ -117,7 +118,7 @@ void CStampaGiornaleContabile::Avvia() {
   const double da = orv::ui::F(this, kDaData).GetEditDate(), a = orv::ui::F(this, kAData).GetEditDate();
   AvviaLavoro(
       [this, da, a](std::atomic<int>& running) {
-        orv::accounting::ErroreLettura errore;
+        Avviso errore;
         const bool completa = orv::accounting::ScansioneGiornale(
             da, a, running, [this](const RigaGiornale& r) { Consegna([this, r] { Aggiungi(r); }); }, &errore);
         Consegna([this, errore] { m_Errore = errore; });
@@ -136,7 +137,7 @@ void CStampaGiornaleContabile::Aggiungi(const RigaGiornale& r) {
 }
 
 void CStampaGiornaleContabile::FineElaborazione(bool completa) {
-  if (m_Errore.stato != 0) gBtFile.BtError(B_GET_GREATER, m_Errore.stato, m_Errore.where);
+  MostraAvviso(m_Errore);
   if (!completa || m_Righe.empty()) {
     OnAzzera();
     return;

@@ -54,7 +54,7 @@ class CStampaGiornaleContabile : public CReportFrame {
 
   std::vector<orv::accounting::RigaGiornale> m_Righe;
   Totali m_Totali;
-  orv::accounting::ErroreLettura m_Errore;
+  Avviso m_Errore;
   int m_nPagine = 0;
   CReportList* m_pLista = nullptr;
 };

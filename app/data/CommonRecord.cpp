@@ -212,7 +212,7 @@ int GetCausale(int pb, R* rec, const char* name, std::string& message) {
   int status = GetEq(pb, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (status == B_KEY_VALUE_NOT_FOUND) {
     message = CausaleMancante(pb, win::TrimmedFieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth));
-    gBtFile.Segnala({B_GET_EQUAL, status, name ? name : "", message});
+    gBtFile.Segnala(Avviso::Archivio(B_GET_EQUAL, status, name ? name : "", message));
   } else if (status != 0) {
     message =
         Format("%s\nCodice:[%s]", name, win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth).c_str());

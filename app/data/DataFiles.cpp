@@ -136,13 +136,18 @@ bool SetFileName(tag_BTRVFilePrm* prm, const std::string& path) {
 // A tables file that cannot be reached: the problem and the data the
 // files were looked for with.
 void ShowDataPlace(int status, const char* problem, const char* codeLabel) {
-  gBtFile.Segnala(
-      {B_OPEN, status, "Orv_Tab",
-       Format("%s.\nControllare i seguenti dati:\nPercorso (%s)\n%s (%-.*s)\nEsercizio (%-.*s)\n", problem,
-              gDirDati.c_str(), codeLabel, 51, gCodiceAzienda.c_str(), 5, dataroot::FileName(gDirEsercizio).c_str())});
+  gBtFile.Segnala(Avviso::Archivio(
+      B_OPEN, status, "Orv_Tab",
+      Format("%s.\nControllare i seguenti dati:\nPercorso (%s)\n%s (%-.*s)\nEsercizio (%-.*s)\n", problem,
+             gDirDati.c_str(), codeLabel, 51, gCodiceAzienda.c_str(), 5, dataroot::FileName(gDirEsercizio).c_str())));
 }
 
 }  // namespace
+
+bool SenzaDomande(const Avviso& avviso) {
+  if (!avviso.Chiede()) gBtFile.Segnala(avviso);
+  return false;
+}
 
 void SetDataFolders(const DataSource& source) {
   std::string server = Cut(source.server, 51);
@@ -170,10 +175,11 @@ int ApriFileTabelle() {
     ShowDataPlace(status, "File tabelle non trovato", "Codice ditta");
   } else if (status == B_FILE_LOCKED) {
     // Another program or workstation has the company open: said once, plainly.
-    gBtFile.Segnala({B_OPEN, status, path,
-                     Format("La ditta %s \xE8 in uso da un altro programma.\nChiuderla nell'altro programma o "
-                            "sull'altra postazione e riavviare.",
-                            gCodiceAzienda.c_str())});
+    gBtFile.Segnala(
+        Avviso::Archivio(B_OPEN, status, path,
+                         Format("La ditta %s \xE8 in uso da un altro programma.\nChiuderla nell'altro programma o "
+                                "sull'altra postazione e riavviare.",
+                                gCodiceAzienda.c_str())));
   } else if (status != 0) {
     gBtFile.BtError(B_OPEN, status, Format("%s\n> %s <", path.c_str(), "File Tabelle").c_str());
   }
@@ -185,7 +191,7 @@ int ApriFileTabelle() {
 int CreaDataFile(int number) { return gOrvFile.CreateDBOrvFile(&gPB[number], number, -100); }
 
 int OpenDataFile(const std::string& folder, const char* diskName, int number, const char* description,
-                 int createWithoutAsking) {
+                 int createWithoutAsking, DestinoAvvisi& avvisi) {
   if (number < 0 || number >= PB_SIZE) return B_INVALID_OPERATION;
   std::string path = DataFilePath(folder, diskName);
   if (!SetFileName(&gPB[number], path)) {
@@ -195,39 +201,43 @@ int OpenDataFile(const std::string& folder, const char* diskName, int number, co
   int status = gBtFile.OpenFile(&gPB[number], 0, description, BtSilenzio::Segnala);
   if (status != B_FILE_NOT_FOUND) return status;
   if (!createWithoutAsking &&
-      !gBtFile.Segnala(
-          {B_OPEN, status, path,
-           Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?"_cp, description, folder.c_str()),
-           BtTono::Domanda}))
+      !avvisi.Domanda(
+          Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?"_cp, description, folder.c_str())))
     return status;
   // A created file is left open with its status area filled.
   return CreaDataFile(number);
 }
 
-int OpenArticoliAnnoPrecedente() {
+int OpenArticoliAnnoPrecedente(DestinoAvvisi& avvisi) {
   return OpenDataFile(Format("%s/%d", gDirAzienda.c_str(), gEsercizio - 1), "Ana_Mag", PB_MAG_PREC,
-                      "Anagrafica Magazzino anno precedente", 0);
+                      "Anagrafica Magazzino anno precedente", 0, avvisi);
 }
 
-int OpenAnagraficaAnnoSuccessivo() {
+int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi) {
   return OpenDataFile(Format("%s/%d", gDirAzienda.c_str(), gEsercizio + 1), "Ana_PDC", PB_PDC_SUCC,
-                      "Anagrafica Contabile anno successivo", 0);
+                      "Anagrafica Contabile anno successivo", 0, avvisi);
 }
 
-int ApriTuttiIFile(const DataSource& source, int checkVersion) {
+int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& avvisi) {
   std::memset(gPB, 0, sizeof gPB);
   SetDataFolders(source);
   int status = ApriFileTabelle();
   // A tables file that did not open has been reported: its version is not read.
   if (status != 0) return 0;
   if (checkVersion &&
-      !gOrvFile.CheckDB(&gPB[PB_TAB], gDirEsercizio, gDirAzienda, gVersioneProgramma, gVersioneDatabase, 1)) {
+      !gOrvFile.CheckDB(&gPB[PB_TAB], gDirEsercizio, gDirAzienda, gVersioneProgramma, gVersioneDatabase, 1, avvisi)) {
     ChiudiTuttiIFile();
     return 0;
   }
   for (const auto& f : kDataFiles)
-    if (OpenDataFile(FolderOf(f.folder), f.diskName, f.number, f.description, 0) != 0) return 0;
+    if (OpenDataFile(FolderOf(f.folder), f.diskName, f.number, f.description, 0, avvisi) != 0) return 0;
   return gCommonRecord.GetParametriFatturazione(&gParametriFatturazione) ? 1 : 0;
+}
+
+int ApriTuttiIFile(const DataSource& source, int checkVersion) {
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(SenzaDomande);
+  return ApriTuttiIFile(source, checkVersion, avvisi);
 }
 
 int ChiudiTuttiIFile() { return gBtFile.Reset(nullptr, BtSilenzio::Segnala); }
@@ -268,7 +278,8 @@ void ControllaMemoria(int initial) {
   int now = gMem.GetNumOfCalls();
   if (now != initial)
     gBtFile.Segnala(
-        {0, 0, "", Format("Differenza tra blochi di memoria\nIniziali = %d\nFinali = %d", initial, now), BtTono::Nota});
+        Avviso::Archivio(0, 0, "", Format("Differenza tra blochi di memoria\nIniziali = %d\nFinali = %d", initial, now),
+                         Avviso::Tipo::Messaggio));
 }
 
 namespace {
@@ -283,24 +294,24 @@ bool IsPlainName(const std::string& name, size_t width) {
 
 int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company, const std::string& year) {
   if (!IsPlainName(company, 51)) {
-    gBtFile.Segnala({B_CREATE, 0, "", Format("Codice azienda non valido: %s", company.c_str())});
+    gBtFile.Segnala(Avviso::Archivio(B_CREATE, 0, "", Format("Codice azienda non valido: %s", company.c_str())));
     return 0;
   }
   if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos) {
-    gBtFile.Segnala({B_CREATE, 0, "", Format("Esercizio non valido: %s", year.c_str())});
+    gBtFile.Segnala(Avviso::Archivio(B_CREATE, 0, "", Format("Esercizio non valido: %s", year.c_str())));
     return 0;
   }
   DataSource source{"", dataRoot, company, year};
   SetDataFolders(source);
   if (dataroot::Exists(DataFilePath(gDirEsercizio, "Orv_Tab"))) {
-    gBtFile.Segnala(
-        {B_CREATE, 0, "", Format("L'esercizio %s dell'azienda %s esiste già."_cp, year.c_str(), company.c_str())});
+    gBtFile.Segnala(Avviso::Archivio(
+        B_CREATE, 0, "", Format("L'esercizio %s dell'azienda %s esiste già."_cp, year.c_str(), company.c_str())));
     return 0;
   }
   if (dataroot::Result made = dataroot::MakeFolder(gDirEsercizio); made != dataroot::Result::Ok) {
-    gBtFile.Segnala({B_CREATE, 0, "",
-                     Format("Impossibile creare la cartella %s:\n%s", gDirEsercizio.c_str(),
-                            dataroot::Describe(made, gDirEsercizio).c_str())});
+    gBtFile.Segnala(Avviso::Archivio(B_CREATE, 0, "",
+                                     Format("Impossibile creare la cartella %s:\n%s", gDirEsercizio.c_str(),
+                                            dataroot::Describe(made, gDirEsercizio).c_str())));
     return 0;
   }
 

@@ -96,19 +96,27 @@ void SetDataFolders(const DataSource& source);
 // Opens the tables file of the year silently into gPB[PB_TAB]; reports
 // status 11 and 12 in its own words. The engine status.
 int ApriFileTabelle();
-// Opens one data file into gPB[number]; on status 12 offers to create it
-// (or creates it without asking). The status of the last open or create.
+// Opens one data file into gPB[number]; on status 12 asks avvisi whether
+// to create it (or creates it without asking). The status of the last open
+// or create.
 int OpenDataFile(const std::string& folder, const char* diskName, int number, const char* description,
-                 int createWithoutAsking);
+                 int createWithoutAsking, DestinoAvvisi& avvisi);
 int CreaDataFile(int number);
 // The two files single commands open beside the others: the articles of
 // the previous year and the names of the next year.
-int OpenArticoliAnnoPrecedente();
-int OpenAnagraficaAnnoSuccessivo();
+int OpenArticoliAnnoPrecedente(DestinoAvvisi& avvisi);
+int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi);
 // Clears gPB, sets the folders, opens the tables file, checks the database
 // version when asked, opens every data file in order and reads the
-// invoicing parameters. 1 when all went well.
+// invoicing parameters. 1 when all went well. The version check's
+// refusals and questions and the offer to create a missing file are said
+// to avvisi as they arise.
+int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& avvisi);
+// For callers with nobody to answer (tools, benchmarks, tests of a whole
+// data root): every question is answered No, so no file is created and no
+// upgrade run, and the refusals go to the engine's reporter (SenzaDomande).
 int ApriTuttiIFile(const DataSource& source, int checkVersion);
+bool SenzaDomande(const Avviso& avviso);
 // Closes every file of the program and ends any open transaction.
 int ChiudiTuttiIFile();
 

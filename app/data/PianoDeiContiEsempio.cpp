@@ -88,10 +88,10 @@ bool LeggiPianoDeiContiEsempio(const std::string& path, std::vector<tag_RecAna>&
 int CaricaPianoDeiContiEsempio(const std::string& path, PianoCaricato* caricato) {
   std::vector<tag_RecAna> records;
   if (!LeggiPianoDeiContiEsempio(path, records)) {
-    gBtFile.Segnala(
-        {B_OPEN, 0, path,
-         win::Format("%s : Errore di apertura.", win::QStringToCp1252(QFile::decodeName(path.c_str())).c_str()),
-         BtTono::Nota});
+    gBtFile.Segnala(Avviso::Archivio(
+        B_OPEN, 0, path,
+        win::Format("%s : Errore di apertura.", win::QStringToCp1252(QFile::decodeName(path.c_str())).c_str()),
+        Avviso::Tipo::Messaggio));
     return 0;
   }
   // Nothing is written when the names file already holds a number or a
@@ -109,13 +109,13 @@ int CaricaPianoDeiContiEsempio(const std::string& path, PianoCaricato* caricato)
       codiceUsato = gBtFile.GetEqualRec(&gPB[PB_PDC], &prova, key.b, 1, nullptr, BtSilenzio::Tace) == 0;
     }
     if (numeroUsato || codiceUsato) {
-      gBtFile.Segnala({B_INSERT, B_DUPLICATE_KEY_VALUE, "PDC",
-                       win::Format("Il piano dei conti di esempio non è stato caricato:\n"
-                                   "%s %s è già presente nell'anagrafica (%d %s)."_cp,
-                                   numeroUsato ? "il numero" : "il codice",
-                                   numeroUsato ? std::to_string(numero).c_str() : r.Codice().c_str(), prova.Numero(),
-                                   prova.RagioneSociale().c_str()),
-                       BtTono::Avvertimento});
+      gBtFile.Segnala(Avviso::Archivio(B_INSERT, B_DUPLICATE_KEY_VALUE, "PDC",
+                                       win::Format("Il piano dei conti di esempio non è stato caricato:\n"
+                                                   "%s %s è già presente nell'anagrafica (%d %s)."_cp,
+                                                   numeroUsato ? "il numero" : "il codice",
+                                                   numeroUsato ? std::to_string(numero).c_str() : r.Codice().c_str(),
+                                                   prova.Numero(), prova.RagioneSociale().c_str()),
+                                       Avviso::Tipo::Attenzione));
       return 0;
     }
   }

@@ -310,14 +310,16 @@ int RewriteIfUnchanged(unsigned char* rec, const unsigned char* loaded, uint32_t
     return 0;
   }
   if (status == B_KEY_VALUE_NOT_FOUND || std::memcmp(stored.data(), loaded, size) != 0) {
-    gBtFile.Segnala({B_GET_EQUAL, status, where ? where : "", kMsgTabellaCambiata, BtTono::Avvertimento});
+    gBtFile.Segnala(
+        Avviso::Archivio(B_GET_EQUAL, status, where ? where : "", kMsgTabellaCambiata, Avviso::Tipo::Attenzione));
     return 0;
   }
   if (!prepare()) return 0;
   std::memcpy(rec, code, 4);
   status = Raw(B_UPDATE, rec, size, code, -1);
   if (status == B_CONFLICT) {
-    gBtFile.Segnala({B_UPDATE, status, where ? where : "", kMsgTabellaCambiata, BtTono::Avvertimento});
+    gBtFile.Segnala(
+        Avviso::Archivio(B_UPDATE, status, where ? where : "", kMsgTabellaCambiata, Avviso::Tipo::Attenzione));
     return 0;
   }
   if (status != 0) gBtFile.BtError(B_UPDATE, status, where);

@@ -1,4 +1,5 @@
 // The delivered-goods report.
+#include "MostraAvvisi.h"
 #include "ProspettoMerceConsegnata.h"
 
 #include <QCheckBox>
@@ -322,6 +323,6 @@ int CProspettoMerceConsegnata::ScriviFileXML(const std::string& path) {
   if (st == 0) st = x.EndTable();
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
-  if (st != 0 || chiusura != 0) x.ShowError();
+  if (st != 0 || chiusura != 0) MostraAvviso(x.AvvisoErrore());
   return st == 0 && chiusura == 0 ? 1 : 0;
 }

@@ -1,4 +1,5 @@
 // The invoicing summary dialog.
+#include "MostraAvvisi.h"
 #include "RiepilogoFatture.h"
 
 #include <QApplication>
@@ -409,7 +410,7 @@ int CRiepilogoFatture::ScriviFileXML(const std::string& path) {
   if (st == 0) st = x.EndTable();
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
-  if (st != 0 || chiusura != 0) x.ShowError();
+  if (st != 0 || chiusura != 0) MostraAvviso(x.AvvisoErrore());
   return st == 0 && chiusura == 0 ? 1 : 0;
 }
 

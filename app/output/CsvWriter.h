@@ -8,12 +8,12 @@
 // Numbers never depend on the process locale.
 //
 //   CExportSink sink;
-//   if (!sink.Open(path)) { sink.ShowError(); return; }
+//   if (!sink.Open(path)) { MostraAvviso(sink.AvvisoErrore()); return; }
 //   CCsvWriter csv(sink);
 //   csv.Field("Citt\xE0");  csv.Amount(-1234.5, 2);  csv.Integer(22);
 //   csv.EndLine();        // Citta;-1234,50;22 CR LF
 //   csv.EndLine(true);    // every field followed by ';' (also the last)
-//   if (!sink.Commit()) sink.ShowError();
+//   if (!sink.Commit()) MostraAvviso(sink.AvvisoErrore());
 #pragma once
 
 #include <string>

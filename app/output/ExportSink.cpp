@@ -18,7 +18,6 @@
 
 #include "Cp1252.h"
 #include "DataRoot.h"
-#include "MessageBox.h"
 #include "TxtReader.h"
 
 namespace export_sink {
@@ -256,9 +255,7 @@ std::string CExportSink::Error() const {
   return "Impossibile scrivere il file " + win::Utf8ToCp1252(m_strPath) + ":\n" + export_sink::Reason(m_nErrno);
 }
 
-void CExportSink::ShowError() const {
-  if (Failed()) win::AfxMessageBox(Error(), win::MB_OK | win::MB_ICONEXCLAMATION);
-}
+Avviso CExportSink::AvvisoErrore() const { return Failed() ? Avviso::Attenzione(Error()) : Avviso(); }
 
 std::string ExportDefaultFolder(const std::string& folder) {
   if (folder.empty() || dataroot::IsServerAddress(folder)) return QDir::homePath().toStdString();

@@ -9,9 +9,9 @@
 // file. The Italian error text names the path.
 //
 //   CExportSink sink;
-//   if (!sink.Open(path)) { sink.ShowError(); return; }
+//   if (!sink.Open(path)) { MostraAvviso(sink.AvvisoErrore()); return; }
 //   sink.Write(bytes);  ...                // stops writing after a failure
-//   if (!sink.Commit()) { sink.ShowError(); return; }
+//   if (!sink.Commit()) { MostraAvviso(sink.AvvisoErrore()); return; }
 //   // only now say "File estratto: %s"
 //
 // A sink destroyed before Commit (an interrupted export) removes its
@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "Avvisi.h"
 
 class CExportSink {
  public:
@@ -52,8 +54,8 @@ class CExportSink {
   int Cause() const;
   // "Impossibile scrivere il file <path>:\n<reason>" (cp1252), "" when none.
   std::string Error() const;
-  // Shows Error() with the exclamation icon.
-  void ShowError() const;
+  // Error() as a warning for the dialog to show; empty when none.
+  Avviso AvvisoErrore() const;
   const std::string& Path() const { return m_strPath; }
   const std::string& TempPath() const { return m_strTemp; }
 

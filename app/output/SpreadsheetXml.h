@@ -122,7 +122,7 @@ class CSpreadsheetXml {
   // The Italian text of a failure, with the path ("" when none), and the
   // message box that shows it.
   std::string ErrorText() const { return m_Sink.Error(); }
-  void ShowError() const { m_Sink.ShowError(); }
+  Avviso AvvisoErrore() const { return m_Sink.AvvisoErrore(); }
   // The number as a cell holds it: the shortest text that reads back to
   // the same double, "" for a non-finite one.
   static std::string NumberText(double value);

@@ -1,4 +1,5 @@
 // The bank-receipt list: collection, rows, list file, CBI flow and print.
+#include "MostraAvvisi.h"
 #include "StampaListaRiBa.h"
 
 #include <QGridLayout>
@@ -77,7 +78,7 @@ std::optional<win::SystemPath> ScegliFile(QWidget* owner, bool apri, const std::
 // Writes a whole file through the export sink; false after its message.
 bool Scrivi(const std::string& path, const std::string& dati, CExportSink* sink) {
   if (!sink->Open(path) || !sink->Write(dati)) {
-    sink->ShowError();
+    MostraAvviso(sink->AvvisoErrore());
     sink->Abandon();
     return false;
   }
@@ -506,7 +507,7 @@ void CStampaListaRiBa::OnSalva() {
   }
   m_bDaSalvare = false;
   if (!sink.Commit()) {
-    sink.ShowError();
+    MostraAvviso(sink.AvvisoErrore());
     ShowWarning("Le scadenze sono state marcate come presentate,\nma il file della lista non è stato scritto."_cp);
   }
 }
@@ -608,7 +609,7 @@ void CStampaListaRiBa::OnFileCBSTII() {
   if (!path) return;
   CExportSink sink;
   if (!sink.Open(path->Bytes())) {
-    sink.ShowError();
+    MostraAvviso(sink.AvvisoErrore());
     return;
   }
   if (!ScriviCBI(sink, flusso, &errore)) {
@@ -616,7 +617,7 @@ void CStampaListaRiBa::OnFileCBSTII() {
     win::AfxMessageBox(errore, win::MB_ICONERROR);
     return;
   }
-  if (!sink.Commit()) sink.ShowError();
+  if (!sink.Commit()) MostraAvviso(sink.AvvisoErrore());
 }
 
 // ---- print ----

@@ -8,6 +8,7 @@
 
 #include "Cp1252.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 
 #include "Btrieve.h"
 #include "CommonRecord.h"
@@ -18,6 +19,13 @@
 #include "ZEFMem.h"
 
 namespace {
+// What opening the files asks or refuses, shown as it arises.
+int ApriConAvvisi(const DataSource& source, int checkVersion) {
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
+  return ApriTuttiIFile(source, checkVersion, avvisi);
+}
+
 DataSource ToDataSource(const CDataSource& ds) {
   return DataSource{ds.m_szServer, ds.m_szPercorso, ds.m_szAzienda, ds.m_szEsercizio};
 }
@@ -25,7 +33,7 @@ DataSource ToDataSource(const CDataSource& ds) {
 class COrvDataServices : public IDataServices {
  public:
   int OpenAll(const CDataSource& ds, bool checkVersion) override {
-    return ApriTuttiIFile(ToDataSource(ds), checkVersion ? 1 : 0);
+    return ApriConAvvisi(ToDataSource(ds), checkVersion ? 1 : 0);
   }
   int CloseAll() override { return ChiudiTuttiIFile(); }
   bool ReadCompanyRecord(unsigned char* record) override {
@@ -47,7 +55,7 @@ class COrvDataServices : public IDataServices {
     if (!CreaAziendaEsercizio(root, code, year)) return false;
     // The new company's record gets its name, its fiscal year and the
     // conventions of a firm working in euro.
-    bool ok = ApriTuttiIFile(DataSource{"", root, code, year}, 1) != 0;
+    bool ok = ApriConAvvisi(DataSource{"", root, code, year}, 1) != 0;
     tag_TabD1 d1;
     if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
     if (ok) {
@@ -62,7 +70,7 @@ class COrvDataServices : public IDataServices {
   bool CreateDemoCompany(const std::string& root, const std::string& code, const std::string& name,
                          const std::string& year) override {
     if (!CreateCompany(root, code, name, year)) return false;
-    bool ok = ApriTuttiIFile(DataSource{"", root, code, year}, 1) != 0;
+    bool ok = ApriConAvvisi(DataSource{"", root, code, year}, 1) != 0;
     tag_TabD1 d1;
     if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
     if (ok) {

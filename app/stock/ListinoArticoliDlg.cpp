@@ -20,6 +20,7 @@
 #include "Format.h"
 #include "Magazzino.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "ReportList.h"
 #include "SelezioneArticoli.h"
 #include "SpreadsheetXml.h"
@@ -269,7 +270,7 @@ int CListinoArticoli::EsportaXml(const std::string& path) {
   if (st == 0) st = x.FreezePanes(1, 1, 0, 0, 2);
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
-  if (st != 0 || chiusura != 0) x.ShowError();
+  if (st != 0 || chiusura != 0) MostraAvviso(x.AvvisoErrore());
   return st == 0 && chiusura == 0 ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 // The warehouse statistics dialogs: rotation index, sales by category,
 // articles by causal, comparison with the previous year.
+#include "MostraAvvisi.h"
 #include "StatisticheMagazzinoDlg.h"
 
 #include <QGridLayout>
@@ -488,7 +489,7 @@ int CArticoliPerCausali::ScriviFile(const std::string& path, const std::vector<s
     if (st == 0) st = x.EndWorksheet();
   }
   const int chiusura = x.Close();
-  if (st != 0 || chiusura != 0) x.ShowError();
+  if (st != 0 || chiusura != 0) MostraAvviso(x.AvvisoErrore());
   return st == 0 && chiusura == 0 ? 1 : 0;
 }
 

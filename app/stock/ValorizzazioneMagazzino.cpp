@@ -1,4 +1,5 @@
 // The stock valuation dialogs: by article, by LIFO layers, by category.
+#include "MostraAvvisi.h"
 #include "ValorizzazioneMagazzino.h"
 
 #include <QButtonGroup>
@@ -352,7 +353,7 @@ int CValorizzazioneMagazzino::EstrazioneXML(const std::string& path) {
   if (st == 0) st = x.EndTable();
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
-  if (st != 0 || chiusura != 0) x.ShowError();
+  if (st != 0 || chiusura != 0) MostraAvviso(x.AvvisoErrore());
   return st == 0 && chiusura == 0 ? 1 : 0;
 }
 

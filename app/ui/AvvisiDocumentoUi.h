@@ -1,6 +1,5 @@
 // What the document rules have to say, shown by the dialogs: a rule object
-// whose notices are each shown at once (MostraAvviso), and the problems a
-// silent scan met, shown once it is over.
+// whose notices are each shown at once (MostraAvviso).
 #pragma once
 
 #include <vector>
@@ -16,7 +15,3 @@ Regole ConAvvisi() {
   r.SetInterlocutore(MostraAvviso);
   return r;
 }
-
-// Shows each problem in order: its text with the stop icon, or the
-// record-file message of its operation and status.
-void MostraAvvisi(const std::vector<AvvisoRiepilogo>& avvisi);

@@ -1,10 +1,12 @@
-// Rules' notices shown as message boxes.
+// Notices shown as message boxes.
 #include "MostraAvvisi.h"
 
 #include "MessageBox.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 
 namespace {
+// The box of each kind of notice: buttons, icon and default button.
 unsigned Box(Avviso::Tipo tipo) {
   using T = Avviso::Tipo;
   switch (tipo) {
@@ -20,12 +22,19 @@ unsigned Box(Avviso::Tipo tipo) {
       return win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON1;
     case T::DomandaNo:
       return win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2;
+    case T::Conferma:
+      return win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2;
   }
   return win::MB_OK;
 }
 }  // namespace
 
 bool MostraAvviso(const Avviso& avviso) {
+  if (avviso.Vuoto()) return false;
+  if (avviso.testo.empty()) {
+    gBtFile.BtError(avviso.operazione, avviso.stato, avviso.dove.c_str());
+    return false;
+  }
   const int risposta = win::AfxMessageBox(avviso.testo, Box(avviso.tipo));
   return avviso.Chiede() && risposta == win::IDYES;
 }

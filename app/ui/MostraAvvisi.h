@@ -1,14 +1,17 @@
-// What the rules have to say, shown by the dialogs: each notice as a
-// message box of its kind (refusals with the stop icon, warnings with the
+// What the engine, the data files and the rules have to say, shown by the
+// dialogs: each notice as the message box of its kind (one table, Box in
+// MostraAvvisi.cpp: refusals with the stop icon, warnings with the
 // exclamation, notes with the information icon, plain messages with none,
-// questions Yes/No with Yes or No the default button).
+// questions Yes/No).
 #pragma once
 
 #include <vector>
 
 #include "Avvisi.h"
 
-// Shows the notice; true when the clerk answered Yes.
+// Shows the notice; true when the clerk answered Yes. A notice of the
+// engine with no text of its own says the engine's message of its
+// operation and status; an empty notice shows nothing.
 bool MostraAvviso(const Avviso& avviso);
 
 // Shows each notice in order.

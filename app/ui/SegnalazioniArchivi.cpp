@@ -6,6 +6,7 @@
 
 #include "Cp1252.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "ZEFBtFile.h"
 
 namespace orv::ui {
@@ -14,18 +15,14 @@ namespace {
 std::atomic<int> gFuoriThread{0};
 }  // namespace
 
-bool MostraSegnalazioneArchivi(const BtSegnalazione& segnalazione) {
+bool MostraSegnalazioneArchivi(const Avviso& avviso) {
   // A worker's scan builds no box: the message layer would refuse it.
   if (!win::IsMessageBoxThread()) {
     ++gFuoriThread;
-    qWarning("engine message outside the GUI thread: %s", win::Cp1252ToUtf8(segnalazione.text).c_str());
+    qWarning("engine message outside the GUI thread: %s", win::Cp1252ToUtf8(avviso.testo).c_str());
     return false;
   }
-  unsigned type = win::MB_ICONSTOP | win::MB_OK;
-  if (segnalazione.tono == BtTono::Avvertimento) type = win::MB_ICONEXCLAMATION | win::MB_OK;
-  if (segnalazione.tono == BtTono::Nota) type = win::MB_OK;
-  if (segnalazione.tono == BtTono::Domanda) type = win::MB_YESNO | win::MB_ICONWARNING;
-  return win::AfxMessageBox(segnalazione.text, type) == win::IDYES;
+  return MostraAvviso(avviso);
 }
 
 void InstallaSegnalazioniArchivi() { gBtFile.SetSegnalatore(MostraSegnalazioneArchivi); }

@@ -14,6 +14,7 @@
 #include "FileChoosers.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "RegistroIva.h"
 #include "ReportList.h"
 #include "RigheRegistroIVA.h"
@@ -110,11 +111,11 @@ int CEstrazioneFatture::ScriviCSV(const std::string& path) {
   m_strFile = path;
   CExportSink sink;
   if (!sink.Open(path)) {
-    sink.ShowError();
+    MostraAvviso(sink.AvvisoErrore());
     return 0;
   }
   if (!orv::vat::ScriviCsvFatture(sink, m_nTipo, m_Esito.fatture) || !sink.Commit()) {
-    if (sink.Failed()) sink.ShowError();
+    if (sink.Failed()) MostraAvviso(sink.AvvisoErrore());
     sink.Abandon();
     return 0;
   }

@@ -19,6 +19,7 @@
 #include "Format.h"
 #include "LetturaAnagrafica.h"
 #include "LetturaArchivi.h"
+#include "MostraAvvisi.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
 #include "SpreadsheetXml.h"
@@ -78,7 +79,7 @@ struct Foglio {
     Fai([](CSpreadsheetXml& w) { return w.EndWorksheet(); });
     const int chiusura = x.Close();
     if (st != 0 || chiusura != 0) {
-      x.ShowError();
+      MostraAvviso(x.AvvisoErrore());
       return 0;
     }
     return 1;

@@ -1,4 +1,5 @@
 // The customer/supplier situation dialog.
+#include "MostraAvvisi.h"
 #include "SituazioneCliFor.h"
 
 #include <QApplication>
@@ -269,7 +270,7 @@ int CSituazioneCliFor::EsportaExcel(const std::string& path) {
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
   if (st != 0 || chiusura != 0) {
-    x.ShowError();
+    MostraAvviso(x.AvvisoErrore());
     return 0;
   }
   return 1;

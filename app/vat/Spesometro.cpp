@@ -1,4 +1,5 @@
 // The spesometro dialog and its exports.
+#include "MostraAvvisi.h"
 #include "Spesometro.h"
 
 #include <QCheckBox>
@@ -215,7 +216,7 @@ int CSpesometro::EsportaCSV(const std::string& path) {
     if (quante[q] == 0) continue;
     CExportSink sink;
     if (!sink.Open(nomi[static_cast<size_t>(q)]) || !orv::vat::ScriviQuadro(sink, q, m_Quadri) || !sink.Commit()) {
-      sink.ShowError();
+      MostraAvviso(sink.AvvisoErrore());
       return 0;
     }
     scritto = true;
@@ -266,7 +267,7 @@ int CSpesometro::EsportaExcel(const std::string& path) {
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
   if (st != 0 || chiusura != 0) {
-    x.ShowError();
+    MostraAvviso(x.AvvisoErrore());
     return 0;
   }
   return 1;
@@ -283,13 +284,13 @@ int CSpesometro::EsportaTelematico(const std::string& path) {
   }
   CExportSink sink;
   if (!sink.Open(path)) {
-    sink.ShowError();
+    MostraAvviso(sink.AvvisoErrore());
     return 0;
   }
   std::string errore;
   if (!orv::vat::ScriviTelematico(sink, dcia, gEsercizio, m_Righe, &errore) || !sink.Commit()) {
     if (sink.Failed())
-      sink.ShowError();
+      MostraAvviso(sink.AvvisoErrore());
     else
       win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONEXCLAMATION);
     sink.Abandon();

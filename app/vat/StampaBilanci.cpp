@@ -1,4 +1,5 @@
 // The ledger balances dialog.
+#include "MostraAvvisi.h"
 #include "StampaBilanci.h"
 
 #include <QCheckBox>
@@ -312,7 +313,7 @@ int CStampaBilanci::EsportaExcel(const std::string& path) {
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
   if (st != 0 || chiusura != 0) {
-    x.ShowError();
+    MostraAvviso(x.AvvisoErrore());
     return 0;
   }
   return 1;

@@ -1,4 +1,5 @@
 // The income statement and the assets and liabilities statement.
+#include "MostraAvvisi.h"
 #include "StampaRendiconti.h"
 
 #include <QCheckBox>
@@ -288,7 +289,7 @@ int CStampaRendiconto::EsportaExcel(const std::string& path) {
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
   if (st != 0 || chiusura != 0) {
-    x.ShowError();
+    MostraAvviso(x.AvvisoErrore());
     return 0;
   }
   return 1;

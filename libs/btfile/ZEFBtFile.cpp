@@ -47,7 +47,7 @@ std::unordered_map<const void*, std::string> gLetti;
 std::string (*gNomeArchivio)(const tag_BTRVFilePrm*) = nullptr;
 std::string (*gDescriviRecord)(const tag_BTRVFilePrm*, const void*, uint32_t) = nullptr;
 // Who tells the clerk (see SetSegnalatore).
-BtSegnalatore gSegnalatore;
+Interlocutore gSegnalatore;
 
 std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
   std::string nome = gNomeArchivio ? gNomeArchivio(prm) : std::string();
@@ -272,12 +272,13 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
         record = letto != gLetti.end() ? letto->second.data() : nullptr;
         length = letto != gLetti.end() ? uint32_t(letto->second.size()) : 0;
       }
-      bt.Segnala({op, status, WhereOrError(where),
-                  win::Format("Nel frattempo un'altra postazione ha modificato %s: %s.\nRileggere i dati e "
-                              "ripetere l'operazione."_cp,
-                              NomeRecord(prm, record, length).c_str(),
-                              op == B_UPDATE ? "la modifica non è stata salvata"_cp
-                                             : "la cancellazione non è stata eseguita"_cp)});
+      bt.Segnala(
+          Avviso::Archivio(op, status, WhereOrError(where),
+                           win::Format("Nel frattempo un'altra postazione ha modificato %s: %s.\nRileggere i dati e "
+                                       "ripetere l'operazione."_cp,
+                                       NomeRecord(prm, record, length).c_str(),
+                                       op == B_UPDATE ? "la modifica non è stata salvata"_cp
+                                                      : "la cancellazione non è stata eseguita"_cp)));
       gConcorrenzaDetta = gInTransazione;
     } else {
       bt.MessageSalvataggioConcorrente();
@@ -297,11 +298,12 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
       }
     const std::string cosa = op == B_FILE_TURN ? win::Format("l'archivio \"%s\"", NomeArchivio(prm).c_str())
                                                : NomeRecord(prm, record, length);
-    bt.Segnala({op, status, WhereOrError(where),
-                win::Format("Un'altra postazione sta usando %s: dopo alcuni secondi di attesa l'operazione è stata "
-                            "annullata.\nRiprovare tra poco."_cp,
-                            cosa.c_str()),
-                BtTono::Avvertimento});
+    bt.Segnala(Avviso::Archivio(
+        op, status, WhereOrError(where),
+        win::Format("Un'altra postazione sta usando %s: dopo alcuni secondi di attesa l'operazione è stata "
+                    "annullata.\nRiprovare tra poco."_cp,
+                    cosa.c_str()),
+        Avviso::Tipo::Attenzione));
     gConcorrenzaDetta = gInTransazione;
     return status;
   }
@@ -322,10 +324,11 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
     // The status text says nothing to a clerk: a write the system refuses
     // is also said in plain words.
     if (status == B_ACCESS_DENIED && (op == B_INSERT || op == B_UPDATE || op == B_DELETE))
-      bt.Segnala({op, status, WhereOrError(where),
-                  win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
-                              "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
-                              prm->FileName)});
+      bt.Segnala(
+          Avviso::Archivio(op, status, WhereOrError(where),
+                           win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
+                                       "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
+                                       prm->FileName)));
   }
   return status;
 }
@@ -345,12 +348,13 @@ void MessageServerPerso(int op, const std::string& testo) {
   if (gServerPersoDetto && (gInTransazione || std::chrono::steady_clock::now() - gServerPersoQuando < kEcoServerPerso))
     return;
   gServerPersoDetto = true;
-  gBtFile.Segnala({op, B_SERVER_UNREACHABLE, std::string(),
-                   !testo.empty() ? testo
-                   : gInTransazione && gScrittoInTransazione
-                       ? "Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
-                         "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve."
-                       : "Il server dei dati non risponde.\nControllare la rete e ripetere l'operazione."});
+  gBtFile.Segnala(
+      Avviso::Archivio(op, B_SERVER_UNREACHABLE, std::string(),
+                       !testo.empty() ? testo
+                       : gInTransazione && gScrittoInTransazione
+                           ? "Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
+                             "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve."
+                           : "Il server dei dati non risponde.\nControllare la rete e ripetere l'operazione."));
   gServerPersoQuando = std::chrono::steady_clock::now();
 }
 
@@ -360,7 +364,7 @@ bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
   uint32_t noData = 0;
   int status = Engine(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   if (refusal && status == B_TRANSACTION_ACTIVE)
-    bt.Segnala({op, status, std::string(), refusal});
+    bt.Segnala(Avviso::Archivio(op, status, std::string(), refusal));
   else if (Concorrenza(status))
     bt.MessageSalvataggioConcorrente();
   else if (status != 0)
@@ -667,10 +671,10 @@ void CZEFBtFile::SetDescriviRecord(std::string (*descrivi)(const tag_BTRVFilePrm
 void CZEFBtFile::MessageSalvataggioConcorrente() {
   if (gInTransazione && gConcorrenzaDetta) return;
   gConcorrenzaDetta = gInTransazione;
-  Segnala({0, 0, std::string(),
-           "Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato "
-           "annullato.\nSalvare di nuovo."_cp,
-           BtTono::Avvertimento});
+  Segnala(Avviso::Archivio(0, 0, std::string(),
+                           "Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato "
+                           "annullato.\nSalvare di nuovo."_cp,
+                           Avviso::Tipo::Attenzione));
 }
 
 void CZEFBtFile::BtError(int operation, int status, const char* where) {
@@ -681,10 +685,11 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
   if (status == B_RECORD_IN_USE) {
     if (gInTransazione && gConcorrenzaDetta) return;
     gConcorrenzaDetta = gInTransazione;
-    Segnala({operation, status, where ? where : "",
-             "Un'altra postazione sta usando gli stessi dati: dopo alcuni secondi di attesa l'operazione è stata "
-             "annullata.\nRiprovare tra poco."_cp,
-             BtTono::Avvertimento});
+    Segnala(Avviso::Archivio(
+        operation, status, where ? where : "",
+        "Un'altra postazione sta usando gli stessi dati: dopo alcuni secondi di attesa l'operazione è stata "
+        "annullata.\nRiprovare tra poco."_cp,
+        Avviso::Tipo::Attenzione));
     return;
   }
   if (operation > B_MULTIPLE_WAIT_LOCK && operation < B_MULTIPLE_WAIT_LOCK + 100) operation -= B_MULTIPLE_WAIT_LOCK;
@@ -695,13 +700,13 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
   }
   std::string text = win::Format("Operazione %d - %s%s\nErrore %d - %s\n%s", operation, OperationName(operation),
                                  keyOnly, status, StatusText(status), where ? where : "");
-  Segnala({operation, status, where ? where : "", text});
+  Segnala(Avviso::Archivio(operation, status, where ? where : "", text));
 }
 
-bool CZEFBtFile::Segnala(const BtSegnalazione& segnalazione) {
-  if (gSegnalatore) return gSegnalatore(segnalazione);
-  qWarning("%s", win::Cp1252ToUtf8(segnalazione.text).c_str());
+bool CZEFBtFile::Segnala(const Avviso& avviso) {
+  if (gSegnalatore) return gSegnalatore(avviso);
+  qWarning("%s", win::Cp1252ToUtf8(avviso.testo).c_str());
   return false;
 }
 
-void CZEFBtFile::SetSegnalatore(BtSegnalatore segnalatore) { gSegnalatore = std::move(segnalatore); }
+void CZEFBtFile::SetSegnalatore(Interlocutore segnalatore) { gSegnalatore = std::move(segnalatore); }

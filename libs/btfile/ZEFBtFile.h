@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
+
 using BtOperation = uint16_t;  // the engine's operation code
 using BtStatus = int16_t;      // the engine's status, 0 = success
 
@@ -18,25 +20,13 @@ constexpr int BT_STATAREA_SIZE = 2064;  // Stat / Create buffer
 
 struct tag_FileDefinition;  // the Create buffer, defined by the schema library
 
-// How a message of the data files is said: a stop, a warning, a plain note,
-// or a question answered Yes or No.
-enum class BtTono { Errore, Avvertimento, Nota, Domanda };
-
-// What the engine and the data files have to tell the clerk: the operation
-// and status of the call (0 for a message not tied to one), where it
-// failed, and the text as the clerk reads it (cp1252).
-struct BtSegnalazione {
-  int operation = 0;
-  int status = 0;
-  std::string where;
-  std::string text;
-  BtTono tono = BtTono::Errore;
-};
-// Who says it, answering true when a question was answered Yes: the
+// What the engine and the data files have to tell the clerk is a notice
+// (Avvisi.h): its operation and status (0 for a message not tied to one),
+// where it failed, and the text as the clerk reads it (cp1252). The
+// reporter that says it answers true when a question was answered Yes: the
 // application installs one that shows it; with none, the text goes to the
 // program's log (qWarning) and a question is answered No. Called on
 // whatever thread made the engine call.
-using BtSegnalatore = std::function<bool(const BtSegnalazione&)>;
 
 // What a call says through the reporter when it fails: every failure but
 // the status it expects (Segnala), none (Tace), or, for GetEqualLockRec,
@@ -168,10 +158,10 @@ class CZEFBtFile {
   void BtError(int operation, int status, const char* where);
   // Hands a message to the installed reporter (or the log); true when a
   // question was answered Yes.
-  bool Segnala(const BtSegnalazione& segnalazione);
+  bool Segnala(const Avviso& avviso);
   // Installs the reporter of every message above; an empty one restores
   // the log. Installed once at start, before any worker runs.
-  void SetSegnalatore(BtSegnalatore segnalatore);
+  void SetSegnalatore(Interlocutore segnalatore);
   // The one plain message of a save that collided with another
   // workstation's: said once per transaction.
   void MessageSalvataggioConcorrente();

@@ -3,15 +3,13 @@
 
 #include <cstdlib>
 
-#include "MessageBox.h"
-
 CZEFMem gMem;
 
 void* CZEFMem::MemAlloc(size_t size) {
   // A block of at least one byte, so that 0 is never mistaken for a failure.
   void* block = std::calloc(1, size ? size : 1);
   if (!block) {
-    win::AfxMessageBox("Problemi di allocazione di memoria (MemAlloc)", win::MB_OK | win::MB_ICONERROR);
+    m_Avvisi.Errore("Problemi di allocazione di memoria (MemAlloc)");
     return nullptr;
   }
   ++m_nCalls;
@@ -24,7 +22,7 @@ void* CZEFMem::MemReAlloc(void* block, size_t size) {
   // answer null, which callers take for a failure with the block still theirs.
   void* moved = std::realloc(block, size ? size : 1);
   if (!moved) {
-    win::AfxMessageBox("Problemi di allocazione di memoria (MemReAlloc)", win::MB_OK | win::MB_ICONERROR);
+    m_Avvisi.Errore("Problemi di allocazione di memoria (MemReAlloc)");
     if (!block) --m_nCalls;
     return nullptr;
   }

@@ -19,7 +19,6 @@
 #include "Cp1252.h"
 #include "DataRoot.h"
 #include "Format.h"
-#include "MessageBox.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
 
@@ -120,10 +119,10 @@ int ErrorOf(dataroot::Result r) {
 }
 
 // Removes a file; one already gone is no failure.
-bool RemoveFile(CZEFOrvFile& orv, const std::string& path) {
+bool RemoveFile(CZEFOrvFile& orv, DestinoAvvisi& avvisi, const std::string& path) {
   const dataroot::Result r = dataroot::Remove(path);
   if (r == dataroot::Result::Ok || r == dataroot::Result::NotFound) return true;
-  orv.MessageErrorSystem(ErrorOf(r));
+  orv.MessageErrorSystem(avvisi, ErrorOf(r));
   return false;
 }
 
@@ -348,7 +347,7 @@ const Conversion kInvoiceLines = {
 // An earlier upgrade that stopped (crash, failed rollback) between moving
 // X.Btr aside and committing leaves X.Tmp beside an empty or missing new
 // X.Btr: put the original back before anything else looks at the file.
-int RecoverConversion(CZEFOrvFile& orv, const std::string& yearFolder, const Conversion& c) {
+int RecoverConversion(CZEFOrvFile& orv, DestinoAvvisi& avvisi, const std::string& yearFolder, const Conversion& c) {
   std::string btr = DataPath(yearFolder, c.diskName, ".Btr");
   std::string tmp = DataPath(yearFolder, c.diskName, ".Tmp");
   if (!dataroot::Exists(tmp)) return 0;
@@ -356,7 +355,7 @@ int RecoverConversion(CZEFOrvFile& orv, const std::string& yearFolder, const Con
   bool interrupted = state.kind == FileState::Missing || (state.kind == FileState::NewLayout && state.records == 0);
   if (!interrupted) return 0;
   if (dataroot::Result r = dataroot::Rename(tmp, btr, true); r != dataroot::Result::Ok) {
-    orv.MessageErrorSystem(ErrorOf(r));
+    orv.MessageErrorSystem(avvisi, ErrorOf(r));
     return 1;
   }
   return 0;
@@ -365,8 +364,8 @@ int RecoverConversion(CZEFOrvFile& orv, const std::string& yearFolder, const Con
 // Converts X.Btr of the fiscal-year folder to its current layout: X.Btr is
 // moved to X.Tmp, created anew in the caller's element and filled from
 // X.Tmp. X.Tmp stays until the transaction has committed.
-int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yearFolder, const Conversion& c,
-                UpgradeLog& log) {
+int ConvertFile(CZEFOrvFile& orv, DestinoAvvisi& avvisi, tag_BTRVFilePrm* table, const std::string& yearFolder,
+                const Conversion& c, UpgradeLog& log) {
   std::string btr = DataPath(yearFolder, c.diskName, ".Btr");
   std::string tmp = DataPath(yearFolder, c.diskName, ".Tmp");
   FileState state = Inspect(orv, btr, c.fileNumber);
@@ -383,12 +382,12 @@ int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yea
       break;
   }
 
-  if (win::AfxMessageBox(kAskConversion, win::MB_YESNO | win::MB_ICONEXCLAMATION) != win::IDYES) return -1;
+  if (!avvisi.Domanda(kAskConversion)) return -1;
 
-  if (!RemoveFile(orv, tmp)) return 1;
+  if (!RemoveFile(orv, avvisi, tmp)) return 1;
   // X.Btr becomes X.Tmp; fails when X.Tmp exists.
   if (dataroot::Result r = dataroot::Rename(btr, tmp, false); r != dataroot::Result::Ok) {
-    orv.MessageErrorSystem(ErrorOf(r));
+    orv.MessageErrorSystem(avvisi, ErrorOf(r));
     return 1;
   }
 
@@ -456,15 +455,16 @@ int ResetVatCausals(tag_BTRVFilePrm* table, const std::string& companyFolder, Up
   return status == B_END_OF_FILE ? closed : status;
 }
 
-int RunUpgrade(CZEFOrvFile& orv, tag_BTRVFilePrm* table, int version, const std::string& yearFolder,
-               const std::string& companyFolder, UpgradeLog& log) {
+int RunUpgrade(CZEFOrvFile& orv, DestinoAvvisi& avvisi, tag_BTRVFilePrm* table, int version,
+               const std::string& yearFolder, const std::string& companyFolder, UpgradeLog& log) {
   int status = 0;
-  if (version < kVersionInvoiceLines && (status = RecoverConversion(orv, yearFolder, kInvoiceLines)) != 0)
+  if (version < kVersionInvoiceLines && (status = RecoverConversion(orv, avvisi, yearFolder, kInvoiceLines)) != 0)
     return status;
-  if (version < kVersionNotes && (status = RecoverConversion(orv, yearFolder, kNotes)) != 0) return status;
+  if (version < kVersionNotes && (status = RecoverConversion(orv, avvisi, yearFolder, kNotes)) != 0) return status;
 
   if (version < kVersionHistory && (status = CreateHistoryFile(orv, table, yearFolder, log)) != 0) return status;
-  if (version < kVersionNotes && (status = ConvertFile(orv, table, yearFolder, kNotes, log)) != 0) return status;
+  if (version < kVersionNotes && (status = ConvertFile(orv, avvisi, table, yearFolder, kNotes, log)) != 0)
+    return status;
   if (version < kVersionVatCausals) {
     // Invoice lines already in their current layout show that this database
     // went past this step once (its version record was lost since): the
@@ -474,27 +474,27 @@ int RunUpgrade(CZEFOrvFile& orv, tag_BTRVFilePrm* table, int version, const std:
         (status = ResetVatCausals(table, companyFolder, log)) != 0)
       return status;
   }
-  if (version < kVersionInvoiceLines && (status = ConvertFile(orv, table, yearFolder, kInvoiceLines, log)) != 0)
+  if (version < kVersionInvoiceLines && (status = ConvertFile(orv, avvisi, table, yearFolder, kInvoiceLines, log)) != 0)
     return status;
   return 0;
 }
 
 // Settles the file moves once the transaction has ended: after a commit the
 // backups go; after a rollback every file goes back to what it was.
-void FinishUpgrade(CZEFOrvFile& orv, UpgradeLog& log, bool committed) {
+void FinishUpgrade(CZEFOrvFile& orv, DestinoAvvisi& avvisi, UpgradeLog& log, bool committed) {
   if (committed) {
-    for (const auto& m : log.moved) RemoveFile(orv, m.tmp);
-    for (const auto& tmp : log.staleBackups) RemoveFile(orv, tmp);
+    for (const auto& m : log.moved) RemoveFile(orv, avvisi, m.tmp);
+    for (const auto& tmp : log.staleBackups) RemoveFile(orv, avvisi, tmp);
     return;
   }
   for (auto it = log.moved.rbegin(); it != log.moved.rend(); ++it) {
     gBtFile.CloseFile(it->prm, BtSilenzio::Tace);
     if (dataroot::Result r = dataroot::Rename(it->tmp, it->btr, true); r != dataroot::Result::Ok)
-      orv.MessageErrorSystem(ErrorOf(r));
+      orv.MessageErrorSystem(avvisi, ErrorOf(r));
   }
   for (const auto& c : log.created) {
     gBtFile.CloseFile(c.prm, BtSilenzio::Tace);
-    RemoveFile(orv, c.path);
+    RemoveFile(orv, avvisi, c.path);
   }
   for (tag_BTRVFilePrm* prm : log.opened) gBtFile.CloseFile(prm, BtSilenzio::Tace);
 }
@@ -551,7 +551,7 @@ int CZEFOrvFile::SetDBVersion(tag_BTRVFilePrm* prm, int programVersion, int data
 }
 
 int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder, const std::string& companyFolder,
-                         int programVersion, int databaseVersion, int upgradeAllowed) {
+                         int programVersion, int databaseVersion, int upgradeAllowed, DestinoAvvisi& avvisi) {
   int recordedProgram = 0, recordedDatabase = 0;
   if (GetDBVersion(prm, &recordedProgram, &recordedDatabase) != 0) return 0;
   const int P = programVersion, D = databaseVersion;
@@ -560,50 +560,45 @@ int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder, co
   if (RP < P && RD == D) return SetDBVersion(prm, P, D) == 0 ? 1 : 0;
   if (RP == P && RD == D) return 1;
   if (RP > P) {
-    win::AfxMessageBox(win::Format("Attenzione!.\nLa versione di programma installata è la %.02lf.\n"_cp
-                                   "Quella richiesta è la %.02lf.\n"_cp
-                                   "Provvedere all'installazione di una nuova versione.\n",
-                                   P / 100.0, RP / 100.0),
-                       win::MB_ICONSTOP | win::MB_OK);
+    avvisi.Errore(win::Format("Attenzione!.\nLa versione di programma installata è la %.02lf.\n"_cp
+                              "Quella richiesta è la %.02lf.\n"_cp
+                              "Provvedere all'installazione di una nuova versione.\n",
+                              P / 100.0, RP / 100.0));
     return 0;
   }
   if (D < RD) {
-    win::AfxMessageBox(win::Format("Attenzione!.\nIl programma richiede la versione di database "
-                                   "%.02lf.\nQuella rilevata è la %.02lf.\n"_cp
-                                   "Provvedere ad aggiornare il programma.",
-                                   D / 100.0, RD / 100.0),
-                       win::MB_ICONSTOP | win::MB_OK);
+    avvisi.Errore(win::Format("Attenzione!.\nIl programma richiede la versione di database "
+                              "%.02lf.\nQuella rilevata è la %.02lf.\n"_cp
+                              "Provvedere ad aggiornare il programma.",
+                              D / 100.0, RD / 100.0));
     return 0;
   }
   if (!upgradeAllowed) {
-    win::AfxMessageBox(win::Format("Attenzione.\nÈ necessario aggiornare il database alla "_cp
-                                   "versione %.02lf.\nRiavviare la procedura.",
-                                   D / 100.0),
-                       win::MB_ICONEXCLAMATION | win::MB_OK);
+    avvisi.Attenzione(win::Format("Attenzione.\nÈ necessario aggiornare il database alla "_cp
+                                  "versione %.02lf.\nRiavviare la procedura.",
+                                  D / 100.0));
     return 0;
   }
-  if (win::AfxMessageBox(win::Format(kAskUpgrade, RD / 100.0, D / 100.0),
-                         win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2) != win::IDYES)
-    return 0;
+  if (!avvisi.Conferma(win::Format(kAskUpgrade, RD / 100.0, D / 100.0))) return 0;
 
   WaitCursor wait;
   CTransazione tran;
   if (!tran.Inizia()) return 0;
   UpgradeLog log;
-  int result = RunUpgrade(*this, prm, RD, yearFolder, companyFolder, log);
+  int result = RunUpgrade(*this, avvisi, prm, RD, yearFolder, companyFolder, log);
   if (result == 0) result = SetDBVersion(prm, P, D);
   bool committed = tran.Chiudi(result == 0);
-  FinishUpgrade(*this, log, committed);
+  FinishUpgrade(*this, avvisi, log, committed);
   return committed ? 1 : 0;
 }
 
 int CZEFOrvFile::UpdateDatabase(tag_BTRVFilePrm* prm, int databaseVersion, const std::string& yearFolder,
-                                const std::string& companyFolder) {
+                                const std::string& companyFolder, DestinoAvvisi& avvisi) {
   UpgradeLog log;
-  return RunUpgrade(*this, prm, databaseVersion, yearFolder, companyFolder, log);
+  return RunUpgrade(*this, avvisi, prm, databaseVersion, yearFolder, companyFolder, log);
 }
 
-void CZEFOrvFile::MessageErrorSystem(unsigned long code) {
+void CZEFOrvFile::MessageErrorSystem(DestinoAvvisi& avvisi, unsigned long code) {
   if (code == 0) return;
-  win::AfxMessageBox(std::system_category().message(static_cast<int>(code)), win::MB_OK);
+  avvisi.Messaggio(std::system_category().message(static_cast<int>(code)));
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 struct tag_BTRVFilePrm;
+class DestinoAvvisi;
 
 // The Create buffer: 16-byte file descriptor, then up to 128 key-segment
 // descriptors of 16 bytes. Zero-filled before a builder runs.
@@ -101,18 +102,20 @@ class CZEFOrvFile {
   // prm is element 0 of the program's table of descriptors indexed by file
   // number; the upgrade uses the elements of the files it converts.
   // 1 = the database fits this program (upgraded when needed), 0 = not.
+  // Its refusals, the upgrade's questions (No stops it) and the system's
+  // errors of its file moves are said to avvisi as they arise.
   int CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder, const std::string& companyFolder, int programVersion,
-              int databaseVersion, int upgradeAllowed);
+              int databaseVersion, int upgradeAllowed, DestinoAvvisi& avvisi);
   // Brings a database of the given version up to date inside the caller's
   // transaction: 0 = converted, else the failing status, 1 or -1. The
   // .Tmp backups of converted files are kept: only the caller knows when
   // its transaction has committed. CheckDB removes them after the commit
   // and puts them back in place after a rollback.
   int UpdateDatabase(tag_BTRVFilePrm* prm, int databaseVersion, const std::string& yearFolder,
-                     const std::string& companyFolder);
+                     const std::string& companyFolder, DestinoAvvisi& avvisi);
 
-  // Shows the system's text of an error code (errno); nothing for 0.
-  void MessageErrorSystem(unsigned long code);
+  // Says the system's text of an error code (errno); nothing for 0.
+  void MessageErrorSystem(DestinoAvvisi& avvisi, unsigned long code);
 };
 
 extern CZEFOrvFile gOrvFile;

@@ -1,7 +1,7 @@
 // Entry point of every test executable: a headless QApplication, and a
 // check after each test that no prompt, modal dialog or file/folder
-// chooser went unanswered and no message box or record-engine message was
-// asked outside the GUI thread.
+// chooser went unanswered, no message box or record-engine message was
+// asked outside the GUI thread and no rule object dropped notices unread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,8 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "Avvisi.h"
 #include "Choosers.h"
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
 #include "OrdineBlocchi.h"
@@ -72,6 +75,7 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
     win::SetFolderChooserService(&folders_);
     win::TakeRefusedMessageBoxes();
     orv::ui::PrendiSegnalazioniFuoriThread();
+    PrendiAvvisiNonLetti();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (&win::MessageBoxService() == &fake_ && fake_.unexpected > 0) {
@@ -83,6 +87,11 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
       ADD_FAILURE() << refused << " message box(es) asked outside the GUI thread";
     if (const int fuori = orv::ui::PrendiSegnalazioniFuoriThread())
       ADD_FAILURE() << fuori << " record-engine message(s) raised outside the GUI thread";
+    if (const std::vector<std::string> persi = PrendiAvvisiNonLetti(); !persi.empty()) {
+      std::string texts;
+      for (const auto& t : persi) texts += "\n  " + win::Cp1252ToUtf8(t);
+      ADD_FAILURE() << "notice(s) kept by a rule object and dropped unread:" << texts;
+    }
     if (&win::ModalRunnerService() == &runner_ && runner_.unexpected > 0) {
       std::string names;
       for (const auto& r : runner_.runs) names += "\n  " + r.className + " \"" + r.caption + "\"";
@@ -181,6 +190,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   // The record engine's messages are shown as the application shows them.
   orv::ui::InstallaSegnalazioniArchivi();
+  // A rule object that ends with notices nobody looked at fails its test.
+  AttivaControlloAvvisiNonLetti(true);
   // A save that takes shared records out of their order fails its test: in
   // a process a test started (a second workstation), it ends the process.
   static const pid_t principale = getpid();

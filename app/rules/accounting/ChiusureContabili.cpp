@@ -104,7 +104,10 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
       passo(rec.Numero());
     }
   } while (status == 0 && running.load());
-  if (avvisi) *avvisi = cc.PrendiAvvisi();
+  // Taken whether or not the caller wants them: a caller without a list
+  // leaves them unsaid on purpose.
+  std::vector<Avviso> detti = cc.PrendiAvvisi();
+  if (avvisi) *avvisi = std::move(detti);
   if (status == 0 || status == B_END_OF_FILE) {
     if (!tran.Conferma()) return -1;
     *cancellati = fatti;

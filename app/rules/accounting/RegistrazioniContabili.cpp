@@ -264,7 +264,10 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
     n.SetAnaFat(dfc);
     return fdv.GeneraScadenzeFornitore(&n);
   });
-  if (avvisi) *avvisi = cc.PrendiAvvisi();
+  // Taken whether or not the caller wants them: a caller without a list
+  // leaves them unsaid on purpose.
+  std::vector<Avviso> detti = cc.PrendiAvvisi();
+  if (avvisi) *avvisi = std::move(detti);
   return ok ? Esito::Ok : Esito::Errore;
 }
 
@@ -312,7 +315,10 @@ int CancellaMovimento(const tag_MovCon* testata, std::vector<Avviso>* avvisi) {
     tag_FDV v = BloccoScadenze(fornitore->Conto(), fornitore->DataDocumento(), fornitore->Riferimento());
     return fdv.DelScadenzeFornitore(&v);
   });
-  if (avvisi) *avvisi = cc.PrendiAvvisi();
+  // Taken whether or not the caller wants them: a caller without a list
+  // leaves them unsaid on purpose.
+  std::vector<Avviso> detti = cc.PrendiAvvisi();
+  if (avvisi) *avvisi = std::move(detti);
   return ok;
 }
 

@@ -120,6 +120,9 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, std::vector<Avviso>* av
     }
     continua = avanzamento.Continua();
   }
-  if (avvisi) *avvisi = cc.PrendiAvvisi();
+  // Taken whether or not the caller wants them: a caller without a list
+  // leaves them unsaid on purpose.
+  std::vector<Avviso> detti = cc.PrendiAvvisi();
+  if (avvisi) *avvisi = std::move(detti);
   return status;
 }

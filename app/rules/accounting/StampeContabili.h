@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 
@@ -32,18 +33,12 @@ struct RigaGiornale {
   double avere = 0;                 // no Avere on a purchases VAT row
 };
 
-// A read error met by a silent scan, reported on the dialog's thread.
-struct ErroreLettura {
-  int stato = 0;
-  const char* where = "";
-};
-
 // The lines of the movements registered from `daData` to the end of the
 // day `aData`, in key order, each handed to `riga` when made. true at the
 // natural end; false when stopped (running cleared) or on a read error
-// (`errore` set).
+// (`errore` set to the engine's notice, for the dialog's thread to show).
 bool ScansioneGiornale(double daData, double aData, std::atomic<int>& running,
-                       const std::function<void(const RigaGiornale&)>& riga, ErroreLettura* errore);
+                       const std::function<void(const RigaGiornale&)>& riga, Avviso* errore);
 
 // Print order and row numbers from ultimaRiga + 1.
 void OrdinaGiornale(std::vector<RigaGiornale>& righe, int32_t ultimaRiga);

@@ -14,20 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 #include "RecordsMagazzino.h"
 #include "RecordsTabelle.h"
-
-// A problem met by a silent scan, to be shown on the UI thread (the
-// dialogs' MostraAvvisi): a text of its own, or else the record-file
-// message of an operation and status.
-struct AvvisoRiepilogo {
-  std::string testo;
-  int operazione = 0;
-  int stato = 0;
-  std::string where;
-};
 
 // ---- Invoicing summary ----
 
@@ -108,7 +99,7 @@ struct EsitoRiepilogoFatture {
   std::vector<tag_RiepFat> righe;
   std::vector<tag_RiepVen> conti;  // by account number
   RiepilogoIVAGenerale iva;
-  std::vector<AvvisoRiepilogo> avvisi;
+  std::vector<Avviso> avvisi;
 };
 
 // Scans the invoice headers of the selection while inCorso is 1 (a stop
@@ -158,7 +149,7 @@ struct SelezioneProvvigioni {
 struct EsitoRiepilogoProvvigioni {
   bool completo = false;  // the scan reached its end: the rows are sorted
   std::vector<tag_RiepPro> righe;
-  std::vector<AvvisoRiepilogo> avvisi;  // read errors, to show afterwards
+  std::vector<Avviso> avvisi;  // read errors, to show afterwards
 };
 
 // Reads the lines with an agent of the documents in the range while

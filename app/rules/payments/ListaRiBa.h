@@ -28,7 +28,7 @@ struct SelezioneRiBa {
 
 struct EsitoRaccoltaRiBa {
   bool completo = false;  // the scan reached the end of the file
-  std::vector<AvvisoRiepilogo> avvisi;
+  std::vector<Avviso> avvisi;
   // Bank-receipt due dates of the invoices chosen that stayed out: without
   // a presenting bank or with another one than the bank chosen, or
   // presented already.

@@ -30,7 +30,7 @@ struct tag_TmpSCCF {
 struct EsitoScadenzario {
   bool completo = false;
   int pagine = 0;
-  std::vector<AvvisoRiepilogo> avvisi;
+  std::vector<Avviso> avvisi;
 };
 
 // By customer (fornitore 0) or supplier (1), of one name or all (0).

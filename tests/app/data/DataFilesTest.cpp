@@ -11,6 +11,7 @@
 #include "CommonRoutines.h"
 #include "DataFixture.h"
 #include "DataGlobals.h"
+#include "MostraAvvisi.h"
 #include "NomiRecord.h"
 #include "RecordsDocumenti.h"
 #include "ZEFOrvFile.h"
@@ -140,12 +141,15 @@ TEST_F(OpenDataFilesTest, MissingTablesFileIsReportedAndNeverCreated) {
 TEST_F(OpenDataFilesTest, MissingDataFileIsOfferedForCreation) {
   ChiudiTuttiIFile();
   ASSERT_TRUE(fs::remove(Root() + "/Testi.Btr"));
+  // The offer is asked of the caller's listener: here the program's boxes.
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
   const std::string question = "Il file Archivio Testi per ordini/bolle/fatture non è stato trovato.\n"
                                "Lo vuoi creare nel percorso " +
                                Root() + " ?";
   box_.Answer(IDOK);  // the library's report of the missing file
   box_.Answer(IDNO);
-  EXPECT_EQ(ApriTuttiIFile(Source(), 1), 0);
+  EXPECT_EQ(ApriTuttiIFile(Source(), 1, avvisi), 0);
   ASSERT_EQ(box_.shown.size(), 2u);
   EXPECT_NE(box_.shown[0].text.find("Archivio Testi per ordini/bolle/fatture"), std::string::npos);
   EXPECT_EQ(box_.shown[1].text, question);
@@ -156,7 +160,7 @@ TEST_F(OpenDataFilesTest, MissingDataFileIsOfferedForCreation) {
   box_.Clear();
   box_.Answer(IDOK);
   box_.Answer(IDYES);
-  EXPECT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_EQ(ApriTuttiIFile(Source(), 1, avvisi), 1);
   EXPECT_EQ(box_.shown.size(), 2u);
   EXPECT_TRUE(fs::exists(Root() + "/Testi.Btr"));
   tag_TXT text;
@@ -165,9 +169,11 @@ TEST_F(OpenDataFilesTest, MissingDataFileIsOfferedForCreation) {
 }
 
 TEST_F(OpenDataFilesTest, PreviousAndNextYearFiles) {
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
   box_.Answer(IDOK);
   box_.Answer(IDNO);
-  EXPECT_EQ(OpenArticoliAnnoPrecedente(), 12);
+  EXPECT_EQ(OpenArticoliAnnoPrecedente(avvisi), 12);
   ASSERT_EQ(box_.shown.size(), 2u);
   EXPECT_EQ(box_.shown[1].text, "Il file Anagrafica Magazzino anno precedente non è stato trovato.\n"
                                 "Lo vuoi creare nel percorso " +
@@ -175,7 +181,7 @@ TEST_F(OpenDataFilesTest, PreviousAndNextYearFiles) {
   ChiudiTuttiIFile();
   ASSERT_EQ(CreaAziendaEsercizio(Root(), "ALFA", "2025"), 1);
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
-  EXPECT_EQ(OpenAnagraficaAnnoSuccessivo(), 0);
+  EXPECT_EQ(OpenAnagraficaAnnoSuccessivo(avvisi), 0);
   EXPECT_EQ(std::string(gPB[PB_PDC_SUCC].FileName), Root() + "/ALFA/2025/Ana_PDC.Btr");
 }
 

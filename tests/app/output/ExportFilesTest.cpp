@@ -26,6 +26,7 @@
 #include "FixedRecordWriter.h"
 #include "LibreOffice.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(ExportFilesTest, SinkFailingAtEachStepLeavesNoFileUnderTheName) {
     ok = sink.Write("EF") && ok;
     ok = sink.Commit() && ok;
     EXPECT_FALSE(ok);
-    sink.ShowError();
+    MostraAvviso(sink.AvvisoErrore());
     ASSERT_EQ(box_.Texts().size(), 1u);
     EXPECT_EQ(box_.Texts()[0], "Impossibile scrivere il file " + Path("Città.cbs") + ":\n" +
                                    (step == 7 ? "accesso negato." : "il disco è pieno."));

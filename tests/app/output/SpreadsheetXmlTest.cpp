@@ -16,6 +16,7 @@
 #include "ExportSink.h"
 #include "LibreOffice.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "SpreadsheetXml.h"
 
 namespace spreadsheet_xml {
@@ -296,7 +297,7 @@ TEST_F(SpreadsheetXmlTest, WritesThroughTheSinkAllOrNothing) {
   EXPECT_EQ(x.BeginTable(), 13);
   EXPECT_EQ(x.Close(), 13);
   CExportSink::FailStepForTesting(0, 0);
-  x.ShowError();
+  MostraAvviso(x.AvvisoErrore());
   EXPECT_EQ(box.Texts(), std::vector<std::string>{"Impossibile scrivere il file " + Path("vecchio.xml").toStdString() +
                                                   ":\nil disco è pieno."});
   EXPECT_EQ(ReadFile(Path("vecchio.xml")), "vecchio");

@@ -48,7 +48,6 @@
 namespace {
 
 using namespace dimostrativa;
-using orv::accounting::ErroreLettura;
 using orv::accounting::RigaGiornale;
 using orv::accounting::ScansioneGiornale;
 
@@ -294,7 +293,7 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   // 5. The journal of March: every movement, Dare equal to Avere.
   std::vector<RigaGiornale> giornale;
   std::atomic<int> running{1};
-  ErroreLettura errore;
+  Avviso errore;
   ASSERT_TRUE(ScansioneGiornale(
       D(1, 3), D(31, 3), running, [&](const RigaGiornale& r) { giornale.push_back(r); }, &errore));
   ASSERT_FALSE(giornale.empty());

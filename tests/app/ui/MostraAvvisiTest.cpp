@@ -34,13 +34,15 @@ TEST(MostraAvvisi, EachKindShowsItsBoxAndOnlyAQuestionAnswersYes) {
        MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, IDYES, true},
       {T::DomandaNo, "Totale € 1.234,50: procedo?"_cp, "Totale € 1.234,50: procedo?",
        MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, IDNO, false},
+      {T::Conferma, "Aggiorno il database alla versione 1.14?", "Aggiorno il database alla versione 1.14?",
+       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDYES, true},
   };
   ScopedScriptedMessageBox box;
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.letto);
     box.Clear();
     box.Answer(c.risposta);
-    EXPECT_EQ(MostraAvviso({c.tipo, c.testo}), c.si);
+    EXPECT_EQ(MostraAvviso(Avviso::Di(c.tipo, c.testo)), c.si);
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text, c.letto);
     EXPECT_EQ(box.shown[0].type, c.box);
@@ -54,4 +56,34 @@ TEST(MostraAvvisi, EachKindShowsItsBoxAndOnlyAQuestionAnswersYes) {
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_EQ(box.shown[0].type, MB_OK | MB_ICONEXCLAMATION);
   EXPECT_EQ(box.shown[1].type, MB_OK);
+}
+
+TEST(MostraAvvisi, AnEngineNoticeWithoutTextSaysTheEnginesMessageAndAnEmptyOneNothing) {
+  ScopedScriptedMessageBox box;
+  box.Answer(IDOK);
+  MostraAvvisi({Avviso(), Avviso::Archivio(5, 4, "Anagrafica: Num. 7", "")});
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text,
+            "Operazione 5 - BtGetEqual\nErrore 4 - Il codice cercato non esiste\nAnagrafica: Num. 7");
+  EXPECT_EQ(box.shown[0].type, MB_OK | MB_ICONSTOP);
+}
+
+// A destination that ends with notices nobody looked at is named to the
+// tests' guard; notices looked at, taken or handed to a listener are not.
+TEST(DestinoAvvisi, NoticesDroppedUnreadAreCounted) {
+  {
+    DestinoAvvisi letti, presi, ascoltati;
+    letti.Errore("visto");
+    EXPECT_EQ(letti.Avvisi().size(), 1u);
+    presi.Attenzione("preso");
+    EXPECT_EQ(presi.PrendiAvvisi().size(), 1u);
+    ascoltati.SetInterlocutore([](const Avviso&) { return false; });
+    ascoltati.Errore("ascoltato");
+    DestinoAvvisi persi;
+    persi.Nota("Città perduta"_cp);
+    DestinoAvvisi spostato = std::move(persi);   // moved: said once
+    EXPECT_FALSE(spostato.Domanda("Procedo?"));  // a question is never kept
+  }
+  EXPECT_EQ(PrendiAvvisiNonLetti(), (std::vector<std::string>{"Città perduta"_cp}));
+  EXPECT_TRUE(PrendiAvvisiNonLetti().empty());
 }

@@ -55,7 +55,7 @@ TEST(SegnalazioniArchivi, OnAWorkerAnEngineErrorIsLoggedAndNoBoxIsAsked) {
   bool si = true;
   std::thread worker([&] {
     gBtFile.BtError(B_GET_EQUAL, B_KEY_VALUE_NOT_FOUND, dove.c_str());
-    si = gBtFile.Segnala({B_OPEN, B_FILE_NOT_FOUND, "", "Lo vuoi creare ?", BtTono::Domanda});
+    si = gBtFile.Segnala(Avviso::Archivio(B_OPEN, B_FILE_NOT_FOUND, "", "Lo vuoi creare ?", Avviso::Tipo::Domanda));
   });
   worker.join();
   EXPECT_TRUE(box.shown.empty());
@@ -76,9 +76,11 @@ TEST(SegnalazioniArchivi, OnTheGuiThreadTheBoxIsTodaysAndWithNoReporterTheLogSay
   box.Answer(win::IDOK);
   gBtFile.BtError(B_GET_EQUAL, B_KEY_VALUE_NOT_FOUND, dove.c_str());
   box.Answer(win::IDOK);
-  gBtFile.Segnala({B_UPDATE, B_CONFLICT, dove, win::Utf8ToCp1252("Caffè già modificato."), BtTono::Avvertimento});
+  gBtFile.Segnala(Avviso::Archivio(B_UPDATE, B_CONFLICT, dove, win::Utf8ToCp1252("Caffè già modificato."),
+                                   Avviso::Tipo::Attenzione));
   box.Answer(win::IDYES);
-  EXPECT_TRUE(gBtFile.Segnala({B_OPEN, B_FILE_NOT_FOUND, "", "Lo vuoi creare ?", BtTono::Domanda}));
+  EXPECT_TRUE(
+      gBtFile.Segnala(Avviso::Archivio(B_OPEN, B_FILE_NOT_FOUND, "", "Lo vuoi creare ?", Avviso::Tipo::Domanda)));
   ASSERT_EQ(box.shown.size(), 3u);
   EXPECT_EQ(box.shown[0].text, kTesto);
   EXPECT_EQ(box.shown[0].type, win::MB_ICONSTOP | win::MB_OK);
@@ -91,7 +93,8 @@ TEST(SegnalazioniArchivi, OnTheGuiThreadTheBoxIsTodaysAndWithNoReporterTheLogSay
   {
     LogCatturato log;
     gBtFile.BtError(B_GET_EQUAL, B_KEY_VALUE_NOT_FOUND, dove.c_str());
-    EXPECT_FALSE(gBtFile.Segnala({B_OPEN, B_FILE_NOT_FOUND, "", "Lo vuoi creare ?", BtTono::Domanda}));
+    EXPECT_FALSE(
+        gBtFile.Segnala(Avviso::Archivio(B_OPEN, B_FILE_NOT_FOUND, "", "Lo vuoi creare ?", Avviso::Tipo::Domanda)));
     EXPECT_EQ(log.Righe(), (std::vector<std::string>{kTesto, "Lo vuoi creare ?"}));
   }
   orv::ui::InstallaSegnalazioniArchivi();

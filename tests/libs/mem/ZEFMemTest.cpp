@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "ZEFMem.h"
 
 namespace {
@@ -52,6 +53,7 @@ TEST(ZEFMem, FailuresShowTheMessageAndReturnNull) {
   box.Answer(win::IDOK);
   box.Answer(win::IDOK);
   CZEFMem mem;
+  mem.Avvisi().SetInterlocutore(MostraAvviso);  // as a caller shows them
   EXPECT_EQ(mem.MemAlloc(gHuge), nullptr);
   EXPECT_EQ(mem.GetNumOfCalls(), 0);
   EXPECT_EQ(mem.MemReAlloc(nullptr, gHuge), nullptr);

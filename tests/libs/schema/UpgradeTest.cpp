@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "TempDir.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
@@ -184,7 +185,12 @@ class UpgradeTest : public ::testing::Test {
     original_.linesFile = FileBytes(Year("FDV_DET.Btr"));
   }
 
-  int Check(int upgradeAllowed = 1) { return gOrvFile.CheckDB(&pb_[0], year_, company_, P, D, upgradeAllowed); }
+  // The check with its notices shown as the program shows them.
+  int Check(int upgradeAllowed = 1) {
+    DestinoAvvisi avvisi;
+    avvisi.SetInterlocutore(MostraAvviso);
+    return gOrvFile.CheckDB(&pb_[0], year_, company_, P, D, upgradeAllowed, avvisi);
+  }
 
   void ExpectNotesConverted() {
     std::vector<Bytes> notes = Records(Year("Not_PDC.Btr"), 2048);
@@ -448,7 +454,9 @@ TEST_F(UpgradeTest, BackupStaysUntilTheTransactionEnds) {
   ScopedScriptedMessageBox box;
   box.Answer(win::IDYES);
   ASSERT_EQ(gBtFile.InitTran(), 1);
-  ASSERT_EQ(gOrvFile.UpdateDatabase(&pb_.front(), 112, year_, company_), 0);
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
+  ASSERT_EQ(gOrvFile.UpdateDatabase(&pb_.front(), 112, year_, company_, avvisi), 0);
   // Filled but not committed: the original is still there as the backup.
   EXPECT_EQ(FileBytes(Year("FDV_DET.Tmp")), original_.linesFile);
   EXPECT_EQ(gBtFile.EndTran(), 1);

@@ -89,7 +89,7 @@ class StampeContabiliTest : public ContabilitaFixture {
   std::vector<RigaGiornale> Giornale(double da, double a, int32_t ultima = 0) {
     std::vector<RigaGiornale> righe;
     std::atomic<int> running{1};
-    ErroreLettura errore;
+    Avviso errore;
     EXPECT_TRUE(ScansioneGiornale(
         da, a, running, [&](const RigaGiornale& r) { righe.push_back(r); }, &errore));
     EXPECT_EQ(errore.stato, 0);

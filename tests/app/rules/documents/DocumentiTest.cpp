@@ -125,7 +125,7 @@ TEST_F(DocumentiTest, NoticesShowAsTheirKindOrStayWithTheRuleWithoutAListener) {
   for (const Caso& c : casi) {
     box_.Clear();
     box_.Answer(c.risposta);
-    EXPECT_EQ(MostraAvviso({c.tipo, "Città"_cp}), c.si);
+    EXPECT_EQ(MostraAvviso(Avviso::Di(c.tipo, "Città"_cp)), c.si);
     ASSERT_EQ(box_.shown.size(), 1u);
     EXPECT_EQ(box_.shown[0].text, "Città");
     EXPECT_EQ(box_.shown[0].type, c.box);

@@ -63,7 +63,7 @@ TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
     SCOPED_TRACE(c.value);
     char field[16] = {};
     std::memcpy(field, c.value, std::strlen(c.value));
-    Avviso avviso{Avviso::Tipo::Messaggio, "vecchio"};
+    Avviso avviso = Avviso::Messaggio("vecchio");
     EXPECT_EQ(c.fiscale ? ca.CheckCodiceFiscale(field, avviso) : ca.CheckPartitaIVA(field, avviso), c.result);
     EXPECT_EQ(Testi(avviso), c.texts);
     EXPECT_EQ(avviso.tipo, c.tipo);

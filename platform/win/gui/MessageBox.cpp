@@ -14,7 +14,7 @@ ScriptedMessageBox& DefaultFake() {
   static ScriptedMessageBox fake;
   return fake;
 }
-IMessageBox* gService = nullptr;
+IMessageBox* gMessageBoxService = nullptr;
 std::atomic<int> gRefused{0};
 std::string& CaptionStore() {
   static std::string caption = "OrviaBtrv";
@@ -45,8 +45,8 @@ int ShowOnGuiThread(const MessageBoxRequest& request) {
 }
 }  // namespace
 
-IMessageBox& MessageBoxService() { return gService ? *gService : DefaultFake(); }
-void SetMessageBoxService(IMessageBox* service) { gService = service; }
+IMessageBox& MessageBoxService() { return gMessageBoxService ? *gMessageBoxService : DefaultFake(); }
+void SetMessageBoxService(IMessageBox* service) { gMessageBoxService = service; }
 
 void SetMessageBoxCaption(CpText caption) { CaptionStore() = caption.Str(); }
 const std::string& MessageBoxCaption() { return CaptionStore(); }
