@@ -1,6 +1,8 @@
 // The article re-update.
 #include "RiaggiornaArticoli.h"
 
+#include <QLabel>
+
 #include "Btrieve.h"
 #include "CampiUtilitaMagazzino.h"
 #include "CommonRoutines.h"
