@@ -149,15 +149,15 @@ void CCancellaGruppoMovCon::Avvia() {
   m_pBarra->setRange(m_Sel.daNumero, std::max(m_Sel.daNumero, m_Sel.aNumero));
   m_pBarra->setValue(m_Sel.daNumero);
   EseguiQui([this](std::atomic<int>& running) {
-    std::vector<Avviso> avvisi;
+    DestinoAvvisi avvisi;
     m_nStatus = orv::accounting::CancellaGruppoMovCon(
         m_Sel, running,
         [this](int32_t numero) {
           if (numero >= m_pBarra->minimum() && numero <= m_pBarra->maximum()) m_pBarra->setValue(numero);
           PumpMessages();
         },
-        &m_nCancellati, &avvisi);
-    MostraAvvisi(avvisi);
+        &m_nCancellati, avvisi);
+    MostraAvvisi(avvisi.PrendiAvvisi());
     return m_nStatus == B_END_OF_FILE;
   });
 }

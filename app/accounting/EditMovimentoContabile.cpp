@@ -433,9 +433,9 @@ void CEditMovimentoContabile::OnOK() {
   normale_->SalvaLarghezzeColonne();
   righe_->SalvaLarghezzeColonne();
   if (m_nModo == kCancellazione && AskConfirmDelete() == win::IDYES) {
-    std::vector<Avviso> avvisi;
-    const int cancellato = CancellaMovimento(&m_Movimento, &avvisi);
-    MostraAvvisi(avvisi);
+    DestinoAvvisi avvisi;
+    const int cancellato = CancellaMovimento(&m_Movimento, avvisi);
+    MostraAvvisi(avvisi.PrendiAvvisi());
     if (!cancellato) AfxMessageBox("Il movimento non è stato cancellato."_cp, MB_OK | MB_ICONSTOP);
   }
   EndDialog(win::IDOK);

@@ -68,9 +68,9 @@ bool CRiallineaCauIVAInMovCon::OnInitDialog() {
 }
 
 void CRiallineaCauIVAInMovCon::Elabora() {
-  std::vector<Avviso> avvisi;
-  const int status = EseguiPasso([this, &avvisi] { return RiallineaCausaliIVAMovCon(*this, &avvisi); });
-  MostraAvvisi(avvisi);
+  DestinoAvvisi avvisi;
+  const int status = EseguiPasso([this, &avvisi] { return RiallineaCausaliIVAMovCon(*this, avvisi); });
+  MostraAvvisi(avvisi.PrendiAvvisi());
   if (status != B_END_OF_FILE)
     win::AfxMessageBox("L'elaborazione non è stata portata a termine correttamente."_cp, win::MB_ICONERROR);
 }

@@ -19,6 +19,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "RecordsMagazzino.h"
 #include "ReportList.h"
 #include "SystemPath.h"
@@ -84,9 +85,9 @@ std::string PercorsoDiSistema(const std::string& cp1252) { return win::PathFromC
 
 bool CAcquisizioneTXT::OnInitDialog() {
   win::CDialog::OnInitDialog();
-  std::string messaggio;
-  if (!m_pImp->Apri(&messaggio)) {
-    if (!messaggio.empty()) ShowError(messaggio);
+  DestinoAvvisi avvisi;
+  if (!m_pImp->Apri(avvisi)) {
+    MostraAvvisi(avvisi.PrendiAvvisi());
     EndDialog(win::IDCANCEL);
     return false;
   }

@@ -24,7 +24,12 @@ std::vector<cmd::MenuDialog> MenuDialogs() {
       Acquisizione(cmd::kAcquisizioneTipiPagamento, orv::exchange::ImportazioneTipiPagamento,
                    "Acquisizione Pagamenti da File TXT"),
       Acquisizione(
-          cmd::kAcquisizioneFatture, [] { return orv::exchange::ImportazioneFatture(MostraAvviso); },
+          cmd::kAcquisizioneFatture,
+          [] {
+            DestinoAvvisi avvisi;
+            avvisi.SetInterlocutore(MostraAvviso);
+            return orv::exchange::ImportazioneFatture(std::move(avvisi));
+          },
           "Acquisizione Fatture da File TXT"),
       Acquisizione(cmd::kAcquisizioneScadenze, orv::exchange::ImportazioneScadenze,
                    "Acquisizione Scadenze da File TXT"),

@@ -492,9 +492,11 @@ bool CEditDettaglioFatturaDiVendita::PreTranslateMessage(QWidget* target, QKeyEv
 // The line with its header, movement, order quantities and totals; 1 when
 // committed.
 int CEditDettaglioFatturaDiVendita::Memorizza() {
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
   if (m_nModo == EDIT_CANCELLAZIONE) {
     tag_DFV riga = m_DettaglioSalvato;
-    if (!orv::invoicing::CancellaRiga(m_pParametriFatturazione, m_pTestata, &riga, MostraAvviso)) return 0;
+    if (!orv::invoicing::CancellaRiga(m_pParametriFatturazione, m_pTestata, &riga, avvisi)) return 0;
     if (m_pRigaCorrente) *m_pRigaCorrente = riga.Riga();
     return 1;
   }
@@ -515,11 +517,10 @@ int CEditDettaglioFatturaDiVendita::Memorizza() {
         m_Dettaglio.SetNumeroBolla(m_pTestata->NumeroBolla());
       }
     }
-    if (!orv::invoicing::InserisciRiga(m_pParametriFatturazione, m_pTestata, &m_Dettaglio, MostraAvviso)) return 0;
+    if (!orv::invoicing::InserisciRiga(m_pParametriFatturazione, m_pTestata, &m_Dettaglio, avvisi)) return 0;
     if (m_pModoTestata) *m_pModoTestata = EDIT_MODIFICA;
   } else {
-    if (!orv::invoicing::ModificaRiga(m_pParametriFatturazione, m_pTestata, &m_DettaglioSalvato, &m_Dettaglio,
-                                      MostraAvviso))
+    if (!orv::invoicing::ModificaRiga(m_pParametriFatturazione, m_pTestata, &m_DettaglioSalvato, &m_Dettaglio, avvisi))
       return 0;
   }
   if (m_pTestataSalvata && m_pTestata) *m_pTestataSalvata = *m_pTestata;

@@ -572,7 +572,9 @@ int CEditFatturaDiVendita::MemorizzaTestata() {
     if (r == win::IDCANCEL) return 0;
     causale = r == win::IDYES ? 1 : 0;
   }
-  if (!orv::invoicing::MemorizzaTestata(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata, causale, MostraAvviso))
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
+  if (!orv::invoicing::MemorizzaTestata(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata, causale, avvisi))
     return 0;
   scadenze_->RefreshScadenze();
   pagamenti_->RefreshPagamenti();
@@ -606,7 +608,9 @@ bool CEditFatturaDiVendita::Check() {
 
 // A deletion that could not be committed leaves the dialog open.
 bool CEditFatturaDiVendita::Delete() {
-  return orv::invoicing::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata, MostraAvviso);
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
+  return orv::invoicing::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata, avvisi);
 }
 
 void CEditFatturaDiVendita::Finish() { Esci(win::IDOK); }

@@ -12,6 +12,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "FileChoosers.h"
+#include "MostraAvvisi.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
@@ -119,9 +120,9 @@ void CControlloPagamentiContabilizzati::FineElaborazione(bool) {
 int CControlloPagamentiContabilizzati::Estrai(const std::string& path) {
   if (!HaRighe()) return 0;
   m_strFile = path;
-  std::string errore;
-  const int ok = orv::accounting::EsportaControllo(m_Esito, path, &errore);
-  if (!errore.empty()) win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONEXCLAMATION);
+  DestinoAvvisi avvisi;
+  const int ok = orv::accounting::EsportaControllo(m_Esito, path, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   return ok;
 }
 

@@ -534,10 +534,10 @@ void CStampaListaRiBa::CaricaListaRiBa() {
   const std::string dati((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   TestataListaRiBa t;
   std::vector<tag_TmpRIBA> righe;
-  std::string errore;
-  if (!DecodificaListaRiBa(dati, &t, &righe, &errore)) {
+  DestinoAvvisi avvisi;
+  if (!DecodificaListaRiBa(dati, &t, &righe, avvisi)) {
     annulla();
-    ShowError(errore);
+    MostraAvvisi(avvisi.PrendiAvvisi());
     return;
   }
   F(this, kDaData).SetEditDate(t.daData);
@@ -590,7 +590,7 @@ void CStampaListaRiBa::OnFileCBSTII() {
   c.banca = banca;
   c.arrotondamento = gArrotondamentoTotaliVen;
   std::vector<CFixedRecord> flusso;
-  std::string errore;
+  DestinoAvvisi avvisi;
   const bool ok = ComponiCBI(
       m_arrRiBa, c,
       [](int32_t cliente) {
@@ -598,9 +598,9 @@ void CStampaListaRiBa::OnFileCBSTII() {
         if (cliente == 0 || !gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return std::string();
         return a.CodiceFiscale();
       },
-      &flusso, &errore);
+      &flusso, avvisi);
   if (!ok) {
-    win::AfxMessageBox(errore, win::MB_ICONERROR);
+    MostraAvvisi(avvisi.PrendiAvvisi());
     return;
   }
   if (!SalvaCodiceSIA(c.sia)) return;
@@ -612,9 +612,9 @@ void CStampaListaRiBa::OnFileCBSTII() {
     MostraAvviso(sink.AvvisoErrore());
     return;
   }
-  if (!ScriviCBI(sink, flusso, &errore)) {
+  if (!ScriviCBI(sink, flusso, avvisi)) {
     sink.Abandon();
-    win::AfxMessageBox(errore, win::MB_ICONERROR);
+    MostraAvvisi(avvisi.PrendiAvvisi());
     return;
   }
   if (!sink.Commit()) MostraAvviso(sink.AvvisoErrore());

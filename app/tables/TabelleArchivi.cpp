@@ -24,6 +24,7 @@
 #include "MessageBox.h"
 #include "EditListCtrl.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "MyListCtrl.h"
 #include "ReportList.h"
 #include "UiGlobals.h"
@@ -590,9 +591,9 @@ orv::ui::EditDecl EditCausaleIVA() {
   };
   d.validate = [](const unsigned char* r) {
     tag_CIV civ = orv::RecordFrom<tag_CIV>(r);
-    std::string errore;
-    if (CCommonContabilita().CheckCausaleIVA(&civ, &errore)) return true;
-    win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONERROR);
+    DestinoAvvisi avvisi;
+    if (CCommonContabilita().CheckCausaleIVA(&civ, avvisi)) return true;
+    MostraAvvisi(avvisi.PrendiAvvisi());
     return false;
   };
   d.ops = RecordOps(&CCommonRecord::GetRecordCausaleIVA, &CCommonRecord::PutRecordCausaleIVA,

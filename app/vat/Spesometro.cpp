@@ -287,12 +287,13 @@ int CSpesometro::EsportaTelematico(const std::string& path) {
     MostraAvviso(sink.AvvisoErrore());
     return 0;
   }
-  std::string errore;
-  if (!orv::vat::ScriviTelematico(sink, dcia, gEsercizio, m_Righe, &errore) || !sink.Commit()) {
+  DestinoAvvisi avvisi;
+  if (!orv::vat::ScriviTelematico(sink, dcia, gEsercizio, m_Righe, avvisi) || !sink.Commit()) {
+    std::vector<Avviso> rifiuti = avvisi.PrendiAvvisi();
     if (sink.Failed())
       MostraAvviso(sink.AvvisoErrore());
     else
-      win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONEXCLAMATION);
+      MostraAvvisi(rifiuti);
     sink.Abandon();
     return 0;
   }

@@ -26,6 +26,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "ReportList.h"
 #include "WaitBar.h"
 #include "ZEFMath.h"
@@ -363,27 +364,27 @@ void CStampaAllegatiCliFor::OnEstrazione() {
 bool CStampaAllegatiCliFor::Estrai(const std::string& path, TipoEstrazione tipo) {
   // Only the rows of a complete run are ever written.
   if (m_arrRighe.empty() || !Completa()) return false;
-  std::string errore;
+  DestinoAvvisi avvisi;
   bool ok = false;
   switch (tipo) {
     case kExcel:
-      ok = EsportaExcelAllegati(m_arrRighe, m_Azienda, path, &errore);
+      ok = EsportaExcelAllegati(m_arrRighe, m_Azienda, path, avvisi);
       break;
     case kTxt:
-      ok = EsportaTxtAllegati(m_arrRighe, path, &errore);
+      ok = EsportaTxtAllegati(m_arrRighe, path, avvisi);
       break;
     case kCsv:
-      ok = EsportaCsvAllegati(m_arrRighe, path, &errore);
+      ok = EsportaCsvAllegati(m_arrRighe, path, avvisi);
       break;
     case kTelematico: {
       tag_TabDCIA dcia;
       if (gCommonRecord.GetRecordDatiContribuente(&dcia) != 1) return false;
-      ok = EsportaTelematicoAllegati(m_arrRighe, dcia, gEsercizio, path, &errore);
+      ok = EsportaTelematicoAllegati(m_arrRighe, dcia, gEsercizio, path, avvisi);
       break;
     }
   }
   if (!ok) {
-    if (!errore.empty()) win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONEXCLAMATION);
+    MostraAvvisi(avvisi.PrendiAvvisi());
     return false;
   }
   win::AfxMessageBox(Format("File estratto: %s", win::Utf8ToCp1252(path).c_str()),

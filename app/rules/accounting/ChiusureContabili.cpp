@@ -70,12 +70,12 @@ void MettiCausale(tag_MovCon& r, const tag_CCO& c) {
 }  // namespace chiusure_contabili
 
 int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
-                         const std::function<void(int32_t numero)>& passo, int* cancellati,
-                         std::vector<Avviso>* avvisi) {
+                         const std::function<void(int32_t numero)>& passo, int* cancellati, DestinoAvvisi& avvisi) {
   *cancellati = 0;
   CTransazione tran;
   if (!tran.Inizia()) return -1;
   CCommonContabilita cc;
+  cc.InoltraA(avvisi);
   const bool ogniCausale = IsNullField(sel.causale, 12) != 0;
   orv::RecordKey k;
   k.I32(sel.daNumero).I16(0);
@@ -104,10 +104,6 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
       passo(rec.Numero());
     }
   } while (status == 0 && running.load());
-  // Taken whether or not the caller wants them: a caller without a list
-  // leaves them unsaid on purpose.
-  std::vector<Avviso> detti = cc.PrendiAvvisi();
-  if (avvisi) *avvisi = std::move(detti);
   if (status == 0 || status == B_END_OF_FILE) {
     if (!tran.Conferma()) return -1;
     *cancellati = fatti;

@@ -37,8 +37,7 @@ struct SelGruppoMovCon {
 // and counts the movements deleted (0 when rolled back). avvisi receives
 // the warnings of the sales invoices found missing.
 int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
-                         const std::function<void(int32_t numero)>& passo, int* cancellati,
-                         std::vector<Avviso>* avvisi = nullptr);
+                         const std::function<void(int32_t numero)>& passo, int* cancellati, DestinoAvvisi& avvisi);
 
 // ---- Closing and opening ----
 

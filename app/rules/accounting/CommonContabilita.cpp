@@ -82,15 +82,15 @@ std::string CCommonContabilita::GetDesTipoMovimento(int tipo, int lungo) {
   }
 }
 
-int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale, std::string* errore) {
+int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale, DestinoAvvisi& avvisi) {
   const bool aliquota = causale->Aliquota() != 0.0;
   const bool esenzione = causale->Esenzione() != 0;
   if (!aliquota && !esenzione) {
-    *errore = "Manca l'aliquota o l'esenzione";
+    avvisi.Errore("Manca l'aliquota o l'esenzione");
     return 0;
   }
   if (aliquota && esenzione) {
-    *errore = "Sono state inserite sia l'aliquota che l'esenzione.";
+    avvisi.Errore("Sono state inserite sia l'aliquota che l'esenzione.");
     return 0;
   }
   // The e-invoice's RiferimentoData: a real date, as AAAA-MM-GG.
@@ -104,9 +104,9 @@ int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale, std::string* err
       valida = a >= 1900 && m >= 1 && m <= 12 && g >= 1 && g <= gUtil.MaxDayOfMonthYear(m, a);
     }
     if (!valida) {
-      *errore = win::Format("La data degli Altri Dati Gestionali (%s) non è una data valida:\n"
-                            "scriverla come AAAA-MM-GG."_cp,
-                            data.c_str());
+      avvisi.Errore(win::Format("La data degli Altri Dati Gestionali (%s) non è una data valida:\n"
+                                "scriverla come AAAA-MM-GG."_cp,
+                                data.c_str()));
       return 0;
     }
   }

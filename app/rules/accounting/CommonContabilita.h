@@ -57,8 +57,8 @@ class CCommonContabilita : public DestinoAvvisi {
   // Movement types and causals.
   int GetTipoMovimento(const tag_CCO* causale);
   std::string GetDesTipoMovimento(int tipo, int lungo);
-  // 0 with the refusal text in *errore (an error box's).
-  int CheckCausaleIVA(const tag_CIV* causale, std::string* errore);
+  // 0 with the refusal said to avvisi.
+  int CheckCausaleIVA(const tag_CIV* causale, DestinoAvvisi& avvisi);
 
   // Register references and movement numbers.
   int GetNextRiferimento(tag_MovCon* riga, int unused = 0);

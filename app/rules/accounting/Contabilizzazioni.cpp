@@ -854,7 +854,7 @@ int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamen
   return segnati;
 }
 
-int EsportaControllo(const EsitoControllo& e, const std::string& path, std::string* errore) {
+int EsportaControllo(const EsitoControllo& e, const std::string& path, DestinoAvvisi& avvisi) {
   CSpreadsheetXml x;
   int st = x.Open(path);
   if (st == 0) st = x.BeginStyles();
@@ -891,7 +891,7 @@ int EsportaControllo(const EsitoControllo& e, const std::string& path, std::stri
   if (st == 0) st = x.EndTable();
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
-  if (st != 0 || chiusura != 0) *errore = x.ErrorText();
+  if ((st != 0 || chiusura != 0) && !x.ErrorText().empty()) avvisi.Attenzione(x.ErrorText());
   return st == 0 && chiusura == 0 ? 1 : 0;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "CommonContabilita.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
@@ -142,7 +143,7 @@ constexpr const char* kMovimentoSenzaPagamento = "movimento senza pagamento in f
 // record. The number of payments marked.
 int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamentoTotali* avanzamento);
 // The list as an XML spreadsheet. 1 on success; on a failure of the file,
-// 0 with the writer's text in *errore (empty when it has none).
-int EsportaControllo(const EsitoControllo& e, const std::string& path, std::string* errore);
+// 0 with the writer's text said to avvisi as a warning (when it has one).
+int EsportaControllo(const EsitoControllo& e, const std::string& path, DestinoAvvisi& avvisi);
 
 }  // namespace orv::accounting

@@ -303,11 +303,12 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
   return ok ? Esito::Ok : Esito::Errore;
 }
 
-int CancellaMovimento(const tag_MovCon* testata, std::vector<Avviso>* avvisi) {
+int CancellaMovimento(const tag_MovCon* testata, DestinoAvvisi& avvisi) {
   std::vector<tag_MCO> righe;
   if (!LeggiMovimento(testata->Numero(), righe)) return 0;
   const tag_MCO* fornitore = RigaFornitore(righe);
   CCommonContabilita cc;
+  cc.InoltraA(avvisi);
   CCommonFDV fdv;
   const int ok = InTransazione([&] {
     if (!cc.DelMovimentoContabile(testata, Transazione::DelChiamante, MarcaOrigine::Rilascia)) return 0;
@@ -315,10 +316,6 @@ int CancellaMovimento(const tag_MovCon* testata, std::vector<Avviso>* avvisi) {
     tag_FDV v = BloccoScadenze(fornitore->Conto(), fornitore->DataDocumento(), fornitore->Riferimento());
     return fdv.DelScadenzeFornitore(&v);
   });
-  // Taken whether or not the caller wants them: a caller without a list
-  // leaves them unsaid on purpose.
-  std::vector<Avviso> detti = cc.PrendiAvvisi();
-  if (avvisi) *avvisi = std::move(detti);
   return ok;
 }
 

@@ -86,7 +86,7 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
 // dates of a purchase invoice), clearing the posted mark of the sales
 // invoice or of the invoice payment it came from; one transaction. 1 on
 // success. avvisi receives the warning of a missing sales invoice.
-int CancellaMovimento(const tag_MovCon* testata, std::vector<Avviso>* avvisi = nullptr);
+int CancellaMovimento(const tag_MovCon* testata, DestinoAvvisi& avvisi);
 
 // The register reference of a movement header is used by another
 // movement of the same register (sales for type 1, purchases for type 2).

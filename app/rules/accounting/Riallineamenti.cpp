@@ -70,8 +70,9 @@ bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto, CCommonContabilita& cc)
 
 }  // namespace
 
-int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, std::vector<Avviso>* avvisi) {
+int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, DestinoAvvisi& avvisi) {
   CCommonContabilita cc;
+  cc.InoltraA(avvisi);
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_MCO], 0));
   orv::RecordKey key;
   long letti = 0;
@@ -120,9 +121,5 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, std::vector<Avviso>* av
     }
     continua = avanzamento.Continua();
   }
-  // Taken whether or not the caller wants them: a caller without a list
-  // leaves them unsaid on purpose.
-  std::vector<Avviso> detti = cc.PrendiAvvisi();
-  if (avvisi) *avvisi = std::move(detti);
   return status;
 }

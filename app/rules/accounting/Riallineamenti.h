@@ -21,4 +21,4 @@ int RiallineaPagamentiFDV(IAvanzamento& avanzamento);
 // reverse-charge flags. The line is the count. 9 at the
 // end of the file, 0 when stopped, -1 when a causal is missing or a row
 // cannot be rewritten; avvisi receives the warning of a full register.
-int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, std::vector<Avviso>* avvisi = nullptr);
+int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, DestinoAvvisi& avvisi);

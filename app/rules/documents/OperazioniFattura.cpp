@@ -30,35 +30,34 @@ bool ConfermaContabilizzata(CCommonFDV& c, const tag_FDV* t, bool cancella) {
 
 }  // namespace
 
-int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, const Interlocutore& avvisi) {
+int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, DestinoAvvisi& avvisi) {
   CCommonFDV c;
-  c.SetInterlocutore(avvisi);
+  c.InoltraA(avvisi);
   if (!ConfermaContabilizzata(c, testata, false)) return 0;
   return c.InsRigaFDV(f1, testata, riga);
 }
-int ModificaRiga(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova,
-                 const Interlocutore& avvisi) {
+int ModificaRiga(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova, DestinoAvvisi& avvisi) {
   CCommonFDV c;
-  c.SetInterlocutore(avvisi);
+  c.InoltraA(avvisi);
   if (!ConfermaContabilizzata(c, testata, false)) return 0;
   return c.UpdRigaFDV(f1, testata, vecchia, nuova);
 }
-int CancellaRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, const Interlocutore& avvisi) {
+int CancellaRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, DestinoAvvisi& avvisi) {
   CCommonFDV c;
-  c.SetInterlocutore(avvisi);
+  c.InoltraA(avvisi);
   if (!ConfermaContabilizzata(c, testata, false)) return 0;
   return c.DelRigaFDV(f1, testata, riga);
 }
 int MemorizzaTestata(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA,
-                     const Interlocutore& avvisi) {
+                     DestinoAvvisi& avvisi) {
   CCommonFDV c;
-  c.SetInterlocutore(avvisi);
+  c.InoltraA(avvisi);
   if (!ConfermaContabilizzata(c, salvata, false)) return 0;
   return c.MemorizzaTestataFDV(f1, salvata, testata, causaleIVA);
 }
-int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata, const Interlocutore& avvisi) {
+int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata, DestinoAvvisi& avvisi) {
   CCommonFDV c;
-  c.SetInterlocutore(avvisi);
+  c.InoltraA(avvisi);
   if (!ConfermaContabilizzata(c, testata, true)) return 0;
   return c.CancellaFDV(f1, testata);
 }

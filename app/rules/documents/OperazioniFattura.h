@@ -18,17 +18,16 @@ namespace orv::invoicing {
 // 1 when committed; on a failure nothing is written and the header and
 // line are as they were. What an operation has to say, and its questions,
 // go to avvisi as they arise.
-int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, const Interlocutore& avvisi);
-int ModificaRiga(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova,
-                 const Interlocutore& avvisi);
-int CancellaRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, const Interlocutore& avvisi);
+int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, DestinoAvvisi& avvisi);
+int ModificaRiga(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova, DestinoAvvisi& avvisi);
+int CancellaRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga, DestinoAvvisi& avvisi);
 // Stores a changed header under its (possibly new) key; causaleIVA 1
 // carries the header's VAT causal into the lines.
 int MemorizzaTestata(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA,
-                     const Interlocutore& avvisi);
+                     DestinoAvvisi& avvisi);
 // Deletes the document and steps its series counter back when it was the
 // last number given.
-int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata, const Interlocutore& avvisi);
+int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata, DestinoAvvisi& avvisi);
 
 // A posted invoice ("Contabilizzata") is changed, renumbered or deleted
 // only after the user agrees (asked with No as the default) to delete its

@@ -98,7 +98,10 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
     r.numero = doc.GetNumSerie(d.fattura.Numero());
     orv::exchange::FatturaElettronica f;
     ctx.progressivo = "00000";
-    if (!orv::exchange::CostruisciFattura(d, ctx, &f, &r.motivo)) {
+    DestinoAvvisi rifiuto;
+    if (!orv::exchange::CostruisciFattura(d, ctx, &f, rifiuto)) {
+      // The refusal is listed with the invoice it names.
+      for (const Avviso& a : rifiuto.PrendiAvvisi()) r.motivo += a.testo;
       esito.rifiutate.push_back(r);
       continue;
     }

@@ -175,7 +175,7 @@ class Costruttore {
  public:
   Costruttore(const DatiFatturaXML& d, const Contesto& c, FatturaElettronica* f) : d_(d), c_(c), f_(*f) {}
 
-  bool Esegui(std::string* motivo) {
+  bool Esegui(DestinoAvvisi& avvisi) {
     try {
       Testata();
       Cedente();
@@ -186,7 +186,7 @@ class Costruttore {
       Pagamenti();
       return true;
     } catch (const RifiutoFattura& r) {
-      *motivo = r.what();
+      avvisi.Errore(r.what());
       return false;
     }
   }
@@ -699,13 +699,14 @@ Contesto ContestoAzienda() {
   return c;
 }
 
-bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out, std::string* motivo) {
+bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out,
+                       DestinoAvvisi& avvisi) {
   *out = FatturaElettronica();
   if (!dati.errore.empty()) {
-    *motivo = dati.errore;
+    avvisi.Errore(dati.errore);
     return false;
   }
-  return Costruttore(dati, ctx, out).Esegui(motivo);
+  return Costruttore(dati, ctx, out).Esegui(avvisi);
 }
 
 }  // namespace orv::exchange

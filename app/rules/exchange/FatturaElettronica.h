@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RaccoltaFatture.h"
 #include "RecordsTabelle.h"
 
@@ -121,8 +122,8 @@ class RifiutoFattura : public std::runtime_error {
 };
 
 // Builds and checks the e-invoice of a collected invoice: true and the
-// invoice filled, or false and the reason in Italian.
-bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out, std::string* motivo);
+// invoice filled, or false and the reason said to avvisi as a refusal.
+bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out, DestinoAvvisi& avvisi);
 
 // ---- Helpers shared with the writer and the tests ----
 

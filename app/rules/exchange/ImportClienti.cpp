@@ -66,18 +66,18 @@ class Clienti : public Importazione {
   void ControllaRiga(const Riga& r, Esame& e) const override {
     if (r.T(RAGIONESOCIALE).empty()) e.Rifiuta(r.linea, "RAGIONESOCIALE vuoto.");
   }
-  bool Apri(std::string* messaggio) override {
+  bool Apri(DestinoAvvisi& avvisi) override {
     if (!gCommonRecord.GetParametriContabilita(&m_C1)) return false;
     m_nMastro = CCommonAnagrafica().SrcMastroClienti(m_C1.MastriA(), nullptr);
-    if (m_nMastro == 0) *messaggio = "Numero del Mastro Clienti non trovato.\nControllare!";
+    if (m_nMastro == 0) avvisi.Errore("Numero del Mastro Clienti non trovato.\nControllare!");
     return m_nMastro > 0;
   }
   bool Prepara(Esame& e) override {
     m_nUltimo = 0;
     m_PartiteIVA.clear();
-    std::string messaggio;
-    if (!Apri(&messaggio)) {
-      if (!messaggio.empty()) e.rifiuti.push_back(messaggio);
+    DestinoAvvisi avvisi;
+    if (!Apri(avvisi)) {
+      for (const Avviso& a : avvisi.PrendiAvvisi()) e.rifiuti.push_back(a.testo);
       return false;
     }
     return true;

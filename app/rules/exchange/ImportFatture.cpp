@@ -85,7 +85,7 @@ bool MovimentoCoerente(const tag_DFV& r) {
 
 class Fatture : public Importazione {
  public:
-  explicit Fatture(Interlocutore avvisi) : m_Avvisi(std::move(avvisi)) {}
+  explicit Fatture(DestinoAvvisi avvisi) : m_Avvisi(std::move(avvisi)) {}
 
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
@@ -204,7 +204,7 @@ class Fatture : public Importazione {
     Documento d;
     if (!Costruisci(u, righe, e, &d)) return false;
     CCommonFDV fdv;
-    fdv.SetInterlocutore(m_Avvisi);
+    fdv.InoltraA(m_Avvisi);
     tag_FDV h = d.testata;
     if (u.azione == kModifica) {
       if (!gCommonRecord.GetRecordFatturaDiVendita(&h, d.testata.Data(), d.testata.Numero())) return false;
@@ -240,7 +240,7 @@ class Fatture : public Importazione {
       if (n > m.first) m = {n, v.first};
     }
     CCommonFDV fdv;
-    fdv.SetInterlocutore(m_Avvisi);
+    fdv.InoltraA(m_Avvisi);
     for (const auto& [serie, m] : massimi) {
       const char* s = serie.empty() ? nullptr : serie.c_str();
       int32_t ultimo = 0;
@@ -368,12 +368,12 @@ class Fatture : public Importazione {
   // (series, coded number) -> date and first line
   std::map<std::pair<std::string, int32_t>, std::pair<double, int>> m_Numeri;
   std::multimap<int32_t, tag_FDV> m_Salvate;  // stored invoices by coded number
-  Interlocutore m_Avvisi;
+  DestinoAvvisi m_Avvisi;
 };
 
 }  // namespace
 
-std::unique_ptr<Importazione> ImportazioneFatture(Interlocutore avvisi) {
+std::unique_ptr<Importazione> ImportazioneFatture(DestinoAvvisi avvisi) {
   return std::make_unique<Fatture>(std::move(avvisi));
 }
 

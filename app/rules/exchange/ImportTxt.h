@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "Avvisi.h"
+
 namespace orv::exchange {
 
 enum class Tipo { Testo, Intero, Importo, Data, Flag };
@@ -103,8 +105,9 @@ struct Esame {
 class Importazione {
  public:
   virtual ~Importazione() = default;
-  // When the dialog opens: false closes it (with the message, when given).
-  virtual bool Apri(std::string* /*messaggio*/) { return true; }
+  // When the dialog opens: false closes it (with the refusal said to
+  // avvisi, when there is one).
+  virtual bool Apri(DestinoAvvisi& /*avvisi*/) { return true; }
   // One layout, or several told apart by the header's column count.
   virtual std::vector<Tracciato> Tracciati() const = 0;
   // Lines that do not concern the import (skipped, not counted).

@@ -18,8 +18,9 @@ std::unique_ptr<Importazione> ImportazioneClienti();
 std::unique_ptr<Importazione> ImportazioneTipiPagamento();
 // Sales documents with their lines: new ones written, changed ones
 // replaced unless posted, paid or with due dates presented or paid. What
-// the invoice rules have to say while writing goes to avvisi.
-std::unique_ptr<Importazione> ImportazioneFatture(Interlocutore avvisi = nullptr);
+// the invoice rules have to say while writing goes to avvisi (its listener
+// says it as it arises).
+std::unique_ptr<Importazione> ImportazioneFatture(DestinoAvvisi avvisi = {});
 // Customer due dates: those of each document named replaced by the file's.
 std::unique_ptr<Importazione> ImportazioneScadenze();
 // Payments of sales documents: those of each document named replaced by

@@ -205,11 +205,11 @@ bool FlagListaValido(int16_t v) { return v == 0 || v == 1; }
 }  // namespace
 
 bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vector<tag_TmpRIBA>* righe,
-                         std::string* errore) {
+                         DestinoAvvisi& avvisi) {
   int32_t n = -1;
   if (dati.size() >= kTestataLRB) std::memcpy(&n, dati.data() + 36, 4);
   if (dati.size() < kTestataLRB || n < 0 || dati.size() != kTestataLRB + kRigaLRB * static_cast<uint64_t>(n)) {
-    *errore = "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe."_cp;
+    avvisi.Errore("Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe."_cp);
     return false;
   }
   // Every field is checked before anything is handed back.
@@ -222,7 +222,7 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
   std::memcpy(&letta.banca, dati.data() + 32, 4);
   if (!DataListaValida(letta.daData) || !DataListaValida(letta.aData) || !DataListaValida(letta.dataPresentazione) ||
       letta.daNumero < 0 || letta.aNumero < 0 || letta.banca < 0) {
-    *errore = "Il file non è una lista Ri.Ba. valida:\nla testata ha una data o un numero fuori dai limiti."_cp;
+    avvisi.Errore("Il file non è una lista Ri.Ba. valida:\nla testata ha una data o un numero fuori dai limiti."_cp);
     return false;
   }
   std::vector<tag_TmpRIBA> lette;
@@ -233,8 +233,8 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
     if (!DataListaValida(r.DataFattura()) || !DataListaValida(r.DataScadenza()) || !ImportoListaValido(r.Importo()) ||
         !ImportoListaValido(r.TotaleFattura()) || !FlagListaValido(r.Manuale()) || !FlagListaValido(r.Disabilitata()) ||
         r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 || r.BancaCliente() < 0) {
-      *errore = std::string("Il file non è una lista Ri.Ba. valida:\nla riga "_cp) + std::to_string(i + 1) +
-                " ha una data, un importo o un numero fuori dai limiti.";
+      avvisi.Errore(std::string("Il file non è una lista Ri.Ba. valida:\nla riga "_cp) + std::to_string(i + 1) +
+                    " ha una data, un importo o un numero fuori dai limiti.");
       return false;
     }
     lette.push_back(r);
@@ -325,46 +325,46 @@ CFixedRecord RecordCBI(const char* codice) {
 }  // namespace
 
 bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, const CodiceDebitore& codiceDebitore,
-                std::vector<CFixedRecord>* flusso, std::string* errore) {
+                std::vector<CFixedRecord>* flusso, DestinoAvvisi& avvisi) {
   flusso->clear();
   // The firm's data, then every row, checked before a record is composed.
   const std::string sia = NormalizzaCodice(c.sia);
   if (sia.empty()) {
-    *errore = "Manca il codice SIA dell'azienda.";
+    avvisi.Errore("Manca il codice SIA dell'azienda.");
     return false;
   }
   if (!SIAValido(sia)) {
-    *errore = win::Format("Il codice SIA dell'azienda (%s) non è valido:\nservono 5 lettere o cifre, non 00000."_cp,
-                          sia.c_str());
+    avvisi.Errore(win::Format("Il codice SIA dell'azienda (%s) non è valido:\nservono 5 lettere o cifre, non 00000."_cp,
+                              sia.c_str()));
     return false;
   }
   std::string abiC, cabC, contoC;
   if (NormalizzaCodice(c.iban).empty()) {
-    *errore = "Manca l'IBAN della banca di presentazione\n(servono ABI, CAB e conto del creditore).";
+    avvisi.Errore("Manca l'IBAN della banca di presentazione\n(servono ABI, CAB e conto del creditore).");
     return false;
   }
   if (!CoordinateIBAN(c.iban, &abiC, &cabC, &contoC) || !CodiceBancaValido(abiC) || !CodiceBancaValido(cabC)) {
-    *errore = win::Format("L'IBAN della banca di presentazione (%s) non è valido:\n"
-                          "controllare le cifre di controllo, il CIN, ABI e CAB."_cp,
-                          NormalizzaCodice(c.iban).c_str());
+    avvisi.Errore(win::Format("L'IBAN della banca di presentazione (%s) non è valido:\n"
+                              "controllare le cifre di controllo, il CIN, ABI e CAB."_cp,
+                              NormalizzaCodice(c.iban).c_str()));
     return false;
   }
   if (Campo(c.ragioneSociale.c_str(), c.ragioneSociale.size()).empty()) {
-    *errore = "Manca la ragione sociale dell'azienda.";
+    avvisi.Errore("Manca la ragione sociale dell'azienda.");
     return false;
   }
   const std::string pivaC = NormalizzaPartitaIVA(c.partitaIVA);
   const std::string cfC = NormalizzaCodice(c.codiceFiscale);
   if (pivaC.empty() && cfC.empty()) {
-    *errore = "Mancano la partita IVA e il codice fiscale dell'azienda.";
+    avvisi.Errore("Mancano la partita IVA e il codice fiscale dell'azienda.");
     return false;
   }
   if (!pivaC.empty() && !PartitaIVAValida(pivaC)) {
-    *errore = win::Format("La partita IVA dell'azienda (%s) è errata."_cp, pivaC.c_str());
+    avvisi.Errore(win::Format("La partita IVA dell'azienda (%s) è errata."_cp, pivaC.c_str()));
     return false;
   }
   if (!cfC.empty() && !CodiceFiscaleValido(cfC)) {
-    *errore = win::Format("Il codice fiscale dell'azienda (%s) è errato."_cp, cfC.c_str());
+    avvisi.Errore(win::Format("Il codice fiscale dell'azienda (%s) è errato."_cp, cfC.c_str()));
     return false;
   }
   const std::string codiceCreditore = !pivaC.empty() ? pivaC : cfC;
@@ -382,7 +382,7 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     const std::string riga = win::Format("Riga %d (%s): ", static_cast<int>(i + 1),
                                          Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str());
     auto rifiuta = [&](const std::string& campo) {
-      *errore = riga + campo;
+      avvisi.Errore(riga + campo);
       return false;
     };
     double importo = r.Importo();
@@ -483,18 +483,18 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
   out.push_back(ef);
   for (const CFixedRecord& x : out)
     if (!x.Ok()) {
-      *errore = "Il file CBI non è stato composto:\n"_cp + x.Error();
+      avvisi.Errore("Il file CBI non è stato composto:\n"_cp + x.Error());
       return false;
     }
   *flusso = std::move(out);
   return true;
 }
 
-bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, std::string* errore) {
+bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, DestinoAvvisi& avvisi) {
   CFixedRecordWriter out(sink, kRecordCBI, "");
   for (const CFixedRecord& r : flusso)
     if (!out.Write(r)) {
-      *errore = out.Error().empty() ? sink.Error() : out.Error();
+      avvisi.Errore(out.Error().empty() ? sink.Error() : out.Error());
       return false;
     }
   return true;

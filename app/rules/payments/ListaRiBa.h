@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "FixedRecordWriter.h"
 #include "RecordsDocumenti.h"
 #include "RecordsContabilita.h"
@@ -67,11 +68,11 @@ constexpr size_t kTestataLRB = 40;
 constexpr size_t kRigaLRB = 466;
 
 std::string CodificaListaRiBa(const TestataListaRiBa& t, const std::vector<tag_TmpRIBA>& righe);
-// Reads a list file's bytes; false (with the reason in Italian, t and
-// righe untouched) when its size does not match its header's row count or
+// Reads a list file's bytes; false (the reason said to avvisi as a refusal,
+// t and righe untouched) when its size does not match its header's row count or
 // any date, amount or number is not finite or out of range.
 bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vector<tag_TmpRIBA>* righe,
-                         std::string* errore);
+                         DestinoAvvisi& avvisi);
 
 // Marks the due dates of the collected rows presented (and suspended when
 // the clerk disabled the row) in one transaction of its own, each with the
@@ -106,13 +107,13 @@ using CodiceDebitore = std::function<std::string(int32_t cliente)>;
 // Composes the flow of the rows not disabled, every datum the bank checks
 // checked first (the firm's SIA code, IBAN, name and codes; each row's
 // amount, bank codes, name, address, postal code, town, VAT number and
-// fiscal code). On a refusal returns false, no record composed, with the
-// Italian message naming the row (1-based in list order) and the field.
+// fiscal code). On a refusal returns false, no record composed, the refusal
+// said to avvisi naming the row (1-based in list order) and the field.
 bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, const CodiceDebitore& codiceDebitore,
-                std::vector<CFixedRecord>* flusso, std::string* errore);
+                std::vector<CFixedRecord>* flusso, DestinoAvvisi& avvisi);
 // Writes a composed flow through the fixed-record writer (120-byte records,
-// no separator); false with the reason when the sink failed.
-bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, std::string* errore);
+// no separator); false, the reason said to avvisi, when the sink failed.
+bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, DestinoAvvisi& avvisi);
 
 // ABI, CAB and account of an Italian IBAN (blanks and case ignored); false
 // when it is not one or fails its check digits or CIN.

@@ -185,10 +185,10 @@ std::string CampoTxt(std::string s) {
 }  // namespace
 }  // namespace allegati_cli_for
 
-bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, std::string* errore) {
+bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, DestinoAvvisi& avvisi) {
   CExportSink sink;
   if (!sink.Open(path)) {
-    *errore = sink.Error();
+    avvisi.Attenzione(sink.Error());
     return false;
   }
   sink.Write(
@@ -211,16 +211,16 @@ bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::strin
     sink.Write(l);
   }
   if (!sink.Commit()) {
-    *errore = sink.Error();
+    avvisi.Attenzione(sink.Error());
     return false;
   }
   return true;
 }
 
-bool EsportaCsvAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, std::string* errore) {
+bool EsportaCsvAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, DestinoAvvisi& avvisi) {
   CExportSink sink;
   if (!sink.Open(path)) {
-    *errore = sink.Error();
+    avvisi.Attenzione(sink.Error());
     return false;
   }
   CCsvWriter csv(sink);
@@ -239,7 +239,7 @@ bool EsportaCsvAllegati(const std::vector<RigaAllegati>& righe, const std::strin
     csv.EndLine(true);
   }
   if (!sink.Commit()) {
-    *errore = sink.Error();
+    avvisi.Attenzione(sink.Error());
     return false;
   }
   return true;
@@ -324,7 +324,7 @@ std::string TestoCella(const std::string& s) { return s.empty() ? " " : s; }
 }  // namespace allegati_cli_for
 
 bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD1& azienda, const std::string& path,
-                          std::string* errore) {
+                          DestinoAvvisi& avvisi) {
   CSpreadsheetXml x;
   int st = x.Open(path);
   if (st == 0) st = x.BeginStyles();
@@ -412,7 +412,7 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
   if (st != 0 || chiusura != 0) {
-    *errore = x.ErrorText();
+    avvisi.Attenzione(x.ErrorText());
     return false;
   }
   return true;
@@ -453,7 +453,7 @@ struct Elemento {
 std::string ValoreAllegati(double v) { return Format("%16.0f", v); }
 
 // The detail records of one stream: 70 elements to a record.
-bool ScriviDettagli(CFixedRecordWriter& out, char tipo, const std::vector<Elemento>& el, std::string* errore) {
+bool ScriviDettagli(CFixedRecordWriter& out, char tipo, const std::vector<Elemento>& el) {
   for (size_t i = 0; i < el.size(); i += 70) {
     CFixedRecord r(kDatiTelematico);
     r.Code(1, std::string(1, tipo));
@@ -461,10 +461,7 @@ bool ScriviDettagli(CFixedRecordWriter& out, char tipo, const std::vector<Elemen
       r.Code(2 + 24 * k, el[i + k].codice);
       r.Text(10 + 24 * k, 16, el[i + k].valore, true);
     }
-    if (!out.Write(r)) {
-      *errore = out.Error();
-      return false;
-    }
+    if (!out.Write(r)) return false;
   }
   return true;
 }
@@ -473,7 +470,7 @@ bool ScriviDettagli(CFixedRecordWriter& out, char tipo, const std::vector<Elemen
 }  // namespace allegati_cli_for
 
 bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag_TabDCIA& dcia, int esercizio,
-                               const std::string& path, std::string* errore) {
+                               const std::string& path, DestinoAvvisi& avvisi) {
   std::vector<std::string> problemi;
   for (const auto& p : ControllaDatiContribuente(dcia)) problemi.push_back("Dati del contribuente: " + p.testo);
 
@@ -543,25 +540,24 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
     const size_t mostrati = std::min<size_t>(problemi.size(), 20);
     for (size_t i = 0; i < mostrati; ++i) t += "\n- " + problemi[i];
     if (problemi.size() > mostrati) t += Format("\n... e altre %zu segnalazioni.", problemi.size() - mostrati);
-    *errore = t;
+    avvisi.Attenzione(t);
     return false;
   }
 
   CExportSink sink;
   if (!sink.Open(path)) {
-    *errore = sink.Error();
+    avvisi.Attenzione(sink.Error());
     return false;
   }
   CFixedRecordWriter out(sink, allegati_cli_for::kDatiTelematico, "A\r\n");
   auto scrivi = [&](const CFixedRecord& r) {
     if (out.Write(r)) return true;
-    *errore = out.Error().empty() ? sink.Error() : out.Error();
+    avvisi.Attenzione(out.Error().empty() ? sink.Error() : out.Error());
     return false;
   };
   if (!scrivi(allegati_cli_for::TestaCoda('0', dcia, esercizio))) return false;
-  if (!allegati_cli_for::ScriviDettagli(out, '1', clienti, errore) ||
-      !allegati_cli_for::ScriviDettagli(out, '2', fornitori, errore)) {
-    if (errore->empty()) *errore = sink.Error();
+  if (!allegati_cli_for::ScriviDettagli(out, '1', clienti) || !allegati_cli_for::ScriviDettagli(out, '2', fornitori)) {
+    avvisi.Attenzione(out.Error().empty() ? sink.Error() : out.Error());
     return false;
   }
   CFixedRecord tot(allegati_cli_for::kDatiTelematico);
@@ -572,7 +568,7 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
   for (int i = 0; i < 7; ++i) tot.Number(318 + 20 * i, 20, 0);
   if (!scrivi(tot) || !scrivi(allegati_cli_for::TestaCoda('9', dcia, esercizio))) return false;
   if (!sink.Commit()) {
-    *errore = sink.Error();
+    avvisi.Attenzione(sink.Error());
     return false;
   }
   return true;

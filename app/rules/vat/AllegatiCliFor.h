@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RecordsAnagrafica.h"
 
 struct tag_TabDCIA;
@@ -51,13 +52,13 @@ bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& r
                       const std::function<void()>& dopoRecord);
 
 // The exports of the rows; each writes through an export sink and returns
-// true when the file is in place. On failure *errore holds the reason
-// (cp1252).
-bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, std::string* errore);
-bool EsportaCsvAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, std::string* errore);
+// true when the file is in place. On failure the reason is said to avvisi
+// as a warning.
+bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, DestinoAvvisi& avvisi);
+bool EsportaCsvAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, DestinoAvvisi& avvisi);
 bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD1& azienda, const std::string& path,
-                          std::string* errore);
+                          DestinoAvvisi& avvisi);
 // The telematic file for the fiscal year. Nothing is created when the
-// taxpayer data or a row is refused (*errore lists why).
+// taxpayer data or a row is refused (the warning said to avvisi lists why).
 bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag_TabDCIA& dcia, int esercizio,
-                               const std::string& path, std::string* errore);
+                               const std::string& path, DestinoAvvisi& avvisi);

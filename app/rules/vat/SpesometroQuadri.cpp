@@ -303,11 +303,11 @@ std::vector<std::string> ControllaTelematico(const tag_TabDCIA& d, const std::ve
 }
 
 bool ScriviTelematico(CExportSink& sink, const tag_TabDCIA& dcia, int anno, const std::vector<RigaSpesometro>& righe,
-                      std::string* errore) {
+                      DestinoAvvisi& avvisi) {
   CFixedRecordWriter out(sink, kLunghezzaSpesometro, "A\r\n");
   auto scrivi = [&](const CFixedRecord& r) {
     if (out.Write(r)) return true;
-    if (errore) *errore = out.Error();
+    avvisi.Attenzione(out.Error());
     return false;
   };
   if (!scrivi(Testa('0', dcia, anno))) return false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RecordsTabelle.h"
 
 class CExportSink;
@@ -88,10 +89,10 @@ bool ScriviQuadro(CExportSink& sink, int quadro, const Quadri& q);
 // that fail the taxpayer-data checks, then the rows that cannot be
 // written; empty when it may be written.
 std::vector<std::string> ControllaTelematico(const tag_TabDCIA& dcia, const std::vector<RigaSpesometro>& righe);
-// The records into an open sink; false when a record was refused or the
-// sink failed (the caller abandons the sink). Only after an empty
-// ControllaTelematico.
+// The records into an open sink; false when a record was refused (said
+// to avvisi as a warning) or the sink failed (the caller shows the sink's
+// notice and abandons it). Only after an empty ControllaTelematico.
 bool ScriviTelematico(CExportSink& sink, const tag_TabDCIA& dcia, int anno, const std::vector<RigaSpesometro>& righe,
-                      std::string* errore);
+                      DestinoAvvisi& avvisi);
 
 }  // namespace orv::vat

@@ -247,9 +247,10 @@ TEST_F(ChiusureTest, GroupDeleteWithNoLastNumberOrAStopKeepsWhatItShould) {
   sel.aRegistrazione = sel.aDocumento = Data(31, 12, 2024);
   std::atomic<int> running{1};
   int cancellati = -1;
+  DestinoAvvisi avvisi;
   // "Al" 0, the default, deletes nothing.
   EXPECT_EQ(orv::accounting::CancellaGruppoMovCon(
-                sel, running, [](int32_t) {}, &cancellati),
+                sel, running, [](int32_t) {}, &cancellati, avvisi),
             B_END_OF_FILE);
   EXPECT_EQ(cancellati, 0);
   EXPECT_EQ(Movimenti().size(), 3u);
@@ -261,9 +262,10 @@ TEST_F(ChiusureTest, GroupDeleteWithNoLastNumberOrAStopKeepsWhatItShould) {
                 [&](int32_t) {
                   if (++chiamate == 2) running = 0;
                 },
-                &cancellati),
+                &cancellati, avvisi),
             0);
   EXPECT_EQ(cancellati, 1);
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
   EXPECT_EQ(Movimenti(), (std::vector<int32_t>{2, 3}));
   EXPECT_DATA_SOUND();
 }
@@ -279,8 +281,10 @@ TEST_F(ChiusureTest, GroupDeleteFailingAtAnyWriteLeavesEveryFile) {
       [&] {
         std::atomic<int> running{1};
         int n = 0;
+        DestinoAvvisi avvisi;  // a failed write's notices are the engine's, not looked at here
         const int st = orv::accounting::CancellaGruppoMovCon(
-            sel, running, [](int32_t) {}, &n);
+            sel, running, [](int32_t) {}, &n, avvisi);
+        avvisi.PrendiAvvisi();
         return st == B_END_OF_FILE && n == 3 ? 1 : 0;
       },
       6);

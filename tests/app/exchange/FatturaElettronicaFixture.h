@@ -25,6 +25,7 @@
 #include "RaccoltaFatture.h"
 #include "StockFixture.h"
 #include "ZEFUtil.h"
+#include "TestoAvvisi.h"
 
 namespace fe_test {
 
@@ -203,9 +204,9 @@ class FatturaElettronicaFixture : public StockFixture {
     orv::exchange::Contesto ctx = orv::exchange::ContestoAzienda();
     ctx.progressivo = progressivo;
     orv::exchange::FatturaElettronica f;
-    std::string motivo;
-    if (!orv::exchange::CostruisciFattura(d, ctx, &f, &motivo)) {
-      ADD_FAILURE() << "rifiutata: " << motivo;
+    DestinoAvvisi avvisi;
+    if (!orv::exchange::CostruisciFattura(d, ctx, &f, avvisi)) {
+      ADD_FAILURE() << "rifiutata: " << TestoAvvisi(avvisi);
       return "";
     }
     // The file's summaries are the stored invoice's: its taxable (and the

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "FatturaElettronicaFixture.h"
+#include "TestoAvvisi.h"
 
 using namespace fe_test;
 
@@ -257,9 +258,9 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
     ctx.progressivo = "00001";
     c.cambia(d, ctx);
     orv::exchange::FatturaElettronica f;
-    std::string motivo;
-    EXPECT_FALSE(orv::exchange::CostruisciFattura(d, ctx, &f, &motivo)) << c.nome;
-    EXPECT_EQ(motivo, c.motivo) << c.nome;
+    DestinoAvvisi avvisi;
+    EXPECT_FALSE(orv::exchange::CostruisciFattura(d, ctx, &f, avvisi)) << c.nome;
+    EXPECT_EQ(TestoAvvisi(avvisi), c.motivo) << c.nome;
   }
   // The untouched invoice is written.
   EXPECT_FALSE(Scrivi(base).empty());
@@ -433,8 +434,9 @@ TEST_F(FatturaElettronicaTest, ALineReadErrorRefusesOnlyThatInvoice) {
   ASSERT_EQ(e.fatture.size(), 1u);
   EXPECT_FALSE(e.fatture[0].errore.empty());
   orv::exchange::FatturaElettronica f;
-  std::string motivo;
-  EXPECT_FALSE(orv::exchange::CostruisciFattura(e.fatture[0], orv::exchange::ContestoAzienda(), &f, &motivo));
+  DestinoAvvisi avvisi;
+  EXPECT_FALSE(orv::exchange::CostruisciFattura(e.fatture[0], orv::exchange::ContestoAzienda(), &f, avvisi));
+  const std::string motivo = TestoAvvisi(avvisi);
   EXPECT_NE(motivo.find("lettura delle righe"), std::string::npos) << motivo;
   box_.Clear();
 }

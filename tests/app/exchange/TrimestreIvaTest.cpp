@@ -18,6 +18,7 @@
 #include "RegistrazioniContabili.h"
 #include "RegistroIva.h"
 #include "ZEFMath.h"
+#include "TestoAvvisi.h"
 
 using namespace fe_test;
 
@@ -298,8 +299,8 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
       orv::exchange::Contesto c = orv::exchange::ContestoAzienda();
       c.progressivo = "00001";
       orv::exchange::FatturaElettronica x;
-      std::string motivo;
-      ASSERT_TRUE(orv::exchange::CostruisciFattura(d, c, &x, &motivo)) << motivo;
+      DestinoAvvisi avvisi;
+      ASSERT_TRUE(orv::exchange::CostruisciFattura(d, c, &x, avvisi)) << TestoAvvisi(avvisi);
       // Every summary row, the collection fees' (N1, rate 0) among them,
       // and the total: the e-invoice, the register and the customer's
       // charge in the posting.

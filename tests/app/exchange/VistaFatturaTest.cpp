@@ -7,6 +7,7 @@
 #include "FatturaElettronicaFixture.h"
 #include "LetturaFattura.h"
 #include "PagineFattura.h"
+#include "TestoAvvisi.h"
 
 namespace fe_test {
 namespace {
@@ -48,8 +49,9 @@ TEST_F(VistaFatturaTest, ThePrintAndTheEInvoiceOfASplitPaymentInvoiceAgree) {
   EXPECT_NE(xml.find("12,50 EUR al chilo"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<EsigibilitaIVA>S</EsigibilitaIVA>"), std::string::npos) << xml;
   orv::exchange::FatturaElettronica fe;
-  std::string motivo;
-  ASSERT_TRUE(orv::exchange::CostruisciFattura(d, orv::exchange::ContestoAzienda(), &fe, &motivo)) << motivo;
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(orv::exchange::CostruisciFattura(d, orv::exchange::ContestoAzienda(), &fe, avvisi))
+      << TestoAvvisi(avvisi);
 
   // The print's pages of the same invoice.
   tag_FDV letta;

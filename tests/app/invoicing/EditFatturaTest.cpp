@@ -541,7 +541,9 @@ TEST_F(ScenarioFatturaTest, ALineStoreFailingAtAnyWriteLeavesEveryFile) {
         riga.SetAliquotaIVA(10);
         for (int i = 0; i < 4; ++i) box_.Answer(win::IDOK);
         (void)s;
-        return orv::invoicing::InserisciRiga(&f1_, &t, &riga, MostraAvviso);
+        DestinoAvvisi avvisi;
+        avvisi.SetInterlocutore(MostraAvviso);
+        return orv::invoicing::InserisciRiga(&f1_, &t, &riga, avvisi);
       },
       3);
   EXPECT_DATA_SOUND();

@@ -141,8 +141,9 @@ TEST_F(ListaRiBaTest, ListFileReadsBackAndRefusesAWrongSize) {
   EXPECT_EQ(n, 4);
   TestataListaRiBa l;
   std::vector<tag_TmpRIBA> lette;
-  std::string errore;
-  ASSERT_TRUE(DecodificaListaRiBa(dati, &l, &lette, &errore));
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(DecodificaListaRiBa(dati, &l, &lette, avvisi));
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
   EXPECT_EQ(CodificaListaRiBa(l, lette), dati);
   EXPECT_EQ(lette[1].Disabilitata(), 1);
 
@@ -150,11 +151,12 @@ TEST_F(ListaRiBaTest, ListFileReadsBackAndRefusesAWrongSize) {
   const int32_t meno = -1;
   std::memcpy(&negativo[36], &meno, 4);
   for (const std::string& cattivo : {dati.substr(0, dati.size() - 1), dati + "x", dati.substr(0, 30), negativo}) {
-    EXPECT_FALSE(DecodificaListaRiBa(cattivo, &l, &lette, &errore)) << cattivo.size();
-    EXPECT_EQ(errore,
+    EXPECT_FALSE(DecodificaListaRiBa(cattivo, &l, &lette, avvisi)) << cattivo.size();
+    EXPECT_EQ(TestoAvvisi(avvisi),
               "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe."_cp);
   }
-  EXPECT_TRUE(DecodificaListaRiBa(dati.substr(0, 36) + std::string(4, '\0'), &l, &lette, &errore));
+  EXPECT_TRUE(DecodificaListaRiBa(dati.substr(0, 36) + std::string(4, '\0'), &l, &lette, avvisi));
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
   EXPECT_TRUE(lette.empty());
 }
 
@@ -196,18 +198,19 @@ TEST_F(ListaRiBaTest, ListFileWithAFieldOutOfRangeIsRefused) {
   for (const auto& c : casi) {
     TestataListaRiBa l{1, 2, 3, 4, 5, 6};
     std::vector<tag_TmpRIBA> lette(1);
-    std::string errore;
-    EXPECT_FALSE(DecodificaListaRiBa(c.dati, &l, &lette, &errore)) << c.errore;
-    EXPECT_EQ(errore, c.errore);
+    DestinoAvvisi avvisi;
+    EXPECT_FALSE(DecodificaListaRiBa(c.dati, &l, &lette, avvisi)) << c.errore;
+    EXPECT_EQ(TestoAvvisi(avvisi), c.errore);
     EXPECT_EQ(l.daData, 1) << "the header stays as it was";
     EXPECT_EQ(lette.size(), 1u) << "the rows stay as they were";
   }
   // Limits themselves and a row without dates still load.
   TestataListaRiBa l;
   std::vector<tag_TmpRIBA> lette;
-  std::string errore;
-  EXPECT_TRUE(DecodificaListaRiBa(dbl(r2 + 42, -99999999999.99), &l, &lette, &errore)) << errore;
-  EXPECT_TRUE(DecodificaListaRiBa(dbl(r2 + 24, 0), &l, &lette, &errore)) << errore;
+  DestinoAvvisi avvisi;
+  EXPECT_TRUE(DecodificaListaRiBa(dbl(r2 + 42, -99999999999.99), &l, &lette, avvisi));
+  EXPECT_TRUE(DecodificaListaRiBa(dbl(r2 + 24, 0), &l, &lette, avvisi));
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
 }
 
 TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
@@ -449,24 +452,25 @@ TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
     DatiCreditoreCBI cred = Creditore();
     c.guasta(righe, cred);
     std::vector<CFixedRecord> flusso;
-    std::string errore;
-    EXPECT_FALSE(ComponiCBI(righe, cred, Fiscale, &flusso, &errore));
-    EXPECT_EQ(errore, c.messaggio);
+    DestinoAvvisi avvisi;
+    EXPECT_FALSE(ComponiCBI(righe, cred, Fiscale, &flusso, avvisi));
+    EXPECT_EQ(TestoAvvisi(avvisi), c.messaggio);
     EXPECT_TRUE(flusso.empty());
   }
   // The debtor's fiscal code: checked after upper-casing, written upper-cased.
   auto righe = base;
   std::vector<CFixedRecord> flusso;
   std::string errore;
+  DestinoAvvisi avvisi;
   auto codice = [](const char* cf) { return [cf](int32_t) { return std::string(cf); }; };
-  EXPECT_FALSE(ComponiCBI(righe, Creditore(), codice("RSSMRA80A01H501A"), &flusso, &errore));
-  EXPECT_EQ(errore, societa + "codice fiscale del cliente (RSSMRA80A01H501A) errato.");
+  EXPECT_FALSE(ComponiCBI(righe, Creditore(), codice("RSSMRA80A01H501A"), &flusso, avvisi));
+  EXPECT_EQ(TestoAvvisi(avvisi), societa + "codice fiscale del cliente (RSSMRA80A01H501A) errato.");
   EXPECT_FALSE(ComponiCBI(righe, Creditore(),
                           codice("RSSMR\xC8"
                                  "80A01H501U"),
-                          &flusso, &errore));
-  EXPECT_EQ(errore, societa + "codice fiscale del cliente (RSSMR\xC8"
-                              "80A01H501U) errato.");
+                          &flusso, avvisi));
+  EXPECT_EQ(TestoAvvisi(avvisi), societa + "codice fiscale del cliente (RSSMR\xC8"
+                                           "80A01H501U) errato.");
   const std::string minuscolo = Flusso(righe, Creditore(), &errore, codice("rssmra80a01h501u"));
   ASSERT_EQ(errore, "");
   FlussoCBI f;

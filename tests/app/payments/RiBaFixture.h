@@ -130,16 +130,20 @@ class RiBaFixture : public ContabilitaFixture {
     return c;
   }
   // The flow composed and written through the export sink, read back; ""
-  // with the refusal in errore.
+  // with the refusal's text in errore.
   std::string Flusso(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, std::string* errore,
                      const CodiceDebitore& debitore = Fiscale) {
     std::vector<CFixedRecord> record;
-    errore->clear();
-    if (!ComponiCBI(righe, c, debitore, &record, errore)) return "";
+    DestinoAvvisi avvisi;
+    const bool composto = ComponiCBI(righe, c, debitore, &record, avvisi);
+    *errore = TestoAvvisi(avvisi);
+    if (!composto) return "";
     const std::string path = dir_.path().toStdString() + "/flusso.CBS";
     CExportSink sink;
     EXPECT_TRUE(sink.Open(path));
-    EXPECT_TRUE(ScriviCBI(sink, record, errore)) << *errore;
+    EXPECT_TRUE(ScriviCBI(sink, record, avvisi));
+    *errore = TestoAvvisi(avvisi);
+    EXPECT_EQ(*errore, "");
     EXPECT_TRUE(sink.Commit());
     return Leggi(path);
   }

@@ -17,6 +17,7 @@
 #include "DataFixture.h"
 #include "DataGlobals.h"
 #include "FileSnapshot.h"
+#include "TestoAvvisi.h"
 #include "ZEFBtFile.h"
 #include "BtrTesting.h"
 #include "Cp1252.h"

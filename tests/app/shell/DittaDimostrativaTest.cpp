@@ -44,6 +44,7 @@
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
+#include "TestoAvvisi.h"
 
 namespace {
 
@@ -364,8 +365,9 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   orv::exchange::Contesto contesto = orv::exchange::ContestoAzienda();
   contesto.progressivo = "00001";
   orv::exchange::FatturaElettronica elettronica;
-  std::string motivo;
-  ASSERT_TRUE(orv::exchange::CostruisciFattura(raccolta.fatture[0], contesto, &elettronica, &motivo)) << motivo;
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(orv::exchange::CostruisciFattura(raccolta.fatture[0], contesto, &elettronica, avvisi))
+      << TestoAvvisi(avvisi);
   const std::string xml = orv::exchange::ScriviFatturaXml(elettronica);
   const std::string path = tmp_.path().toStdString() + "/IT04152300408_00001.xml";
   std::ofstream(path, std::ios::binary) << xml;

@@ -198,7 +198,8 @@ TEST_F(AllegatiTest, CollectsNamesWithTotalsMergesTheNextYearAndSortsByName) {
 TEST_F(AllegatiTest, TextAndCsvExports) {
   const std::vector<RigaAllegati> r = Raccogli();
   std::string errore;
-  ASSERT_TRUE(EsportaTxtAllegati(r, Percorso("elenco.txt"), &errore)) << errore;
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(EsportaTxtAllegati(r, Percorso("elenco.txt"), avvisi)) << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
   const std::string txt = LeggiFile(Percorso("elenco.txt"));
   std::istringstream in(txt);
   std::vector<std::string> linee;
@@ -217,7 +218,8 @@ TEST_F(AllegatiTest, TextAndCsvExports) {
   std::vector<RigaAllegati> spezzate = r;
   spezzate[3].ana.SetRagioneSociale(win::Utf8ToCp1252("Caffè\r\nCittà\tS.r.l."));
   spezzate[3].ana.SetCodice("N\n2001");
-  ASSERT_TRUE(EsportaTxtAllegati(spezzate, Percorso("spezzato.txt"), &errore)) << errore;
+  ASSERT_TRUE(EsportaTxtAllegati(spezzate, Percorso("spezzato.txt"), avvisi))
+      << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
   std::istringstream spezzato(LeggiFile(Percorso("spezzato.txt")));
   std::vector<std::string> righeTxt;
   for (std::string l; std::getline(spezzato, l);) righeTxt.push_back(l);
@@ -225,7 +227,7 @@ TEST_F(AllegatiTest, TextAndCsvExports) {
   EXPECT_EQ(righeTxt[4].substr(0, 34), "C\t2001\tN 2001\t" + win::Utf8ToCp1252("Caffè  Città S.r.l.") + "\t");
   EXPECT_EQ(std::count(righeTxt[4].begin(), righeTxt[4].end(), '\t'), 15);
 
-  ASSERT_TRUE(EsportaCsvAllegati(r, Percorso("elenco.csv"), &errore)) << errore;
+  ASSERT_TRUE(EsportaCsvAllegati(r, Percorso("elenco.csv"), avvisi)) << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
   const auto righe = ReadCsv(LeggiFile(Percorso("elenco.csv")), ';', &errore);
   ASSERT_EQ(errore, "");
   ASSERT_EQ(righe.size(), 4u);
@@ -239,8 +241,9 @@ TEST_F(AllegatiTest, TextAndCsvExports) {
                                                 "501", "110", "611", "0", "0", "0", "0", "0", "0", "0", "0", "0", ""}));
 
   // A file that cannot be created: reported, nothing left.
-  EXPECT_FALSE(EsportaCsvAllegati(r, Percorso("manca/elenco.csv"), &errore));
-  EXPECT_NE(errore.find("Impossibile scrivere il file"), std::string::npos) << errore;
+  EXPECT_FALSE(EsportaCsvAllegati(r, Percorso("manca/elenco.csv"), avvisi));
+  const std::string testo = TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
+  EXPECT_NE(testo.find("Impossibile scrivere il file"), std::string::npos);
   EXPECT_DATA_SOUND();
 }
 
@@ -248,8 +251,9 @@ TEST_F(AllegatiTest, TelematicFileReadBackByTheLayoutChecker) {
   // The next year's file gives one name a previous-year block.
   AnnoSuccessivo({Successivo(2002, ANA_CLIENTE, "Caffè Città", "01234567897", "", {2, 40.5, 8.8, 1, 1, 2})});
   const std::vector<RigaAllegati> r = Raccogli({3, false});
-  std::string errore;
-  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), &errore)) << errore;
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), avvisi))
+      << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
   const std::string bytes = LeggiFile(Percorso("ecf"));
   FileECF f;
   ASSERT_EQ(ControllaECF(bytes, &f), "");
@@ -288,7 +292,8 @@ TEST_F(AllegatiTest, TelematicFileReadBackByTheLayoutChecker) {
   p.SetCodiceFiscaleIntermediario("RSSMRA80A01H501U");
   p.SetDataImpegno("15012025");
   p.SetNumeroAlboCAF("123");
-  ASSERT_TRUE(EsportaTelematicoAllegati(r, p, 2024, Percorso("ecf2"), &errore)) << errore;
+  ASSERT_TRUE(EsportaTelematicoAllegati(r, p, 2024, Percorso("ecf2"), avvisi))
+      << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
   ASSERT_EQ(ControllaECF(LeggiFile(Percorso("ecf2")), &f), "");
   EXPECT_EQ(f.testa.substr(35, 40), "ROSSI                     NICCOLO'      ");
   EXPECT_EQ(f.testa.substr(86, 9), "F01011980");
@@ -297,7 +302,7 @@ TEST_F(AllegatiTest, TelematicFileReadBackByTheLayoutChecker) {
   EXPECT_EQ(f.testa.substr(293, 14), "00123215012025");
 
   // Customers only: no supplier record, supplier totals zero.
-  ASSERT_TRUE(EsportaTelematicoAllegati(Raccogli({1, false}), Contribuente(), 2024, Percorso("ecf3"), &errore));
+  ASSERT_TRUE(EsportaTelematicoAllegati(Raccogli({1, false}), Contribuente(), 2024, Percorso("ecf3"), avvisi));
   ASSERT_EQ(ControllaECF(LeggiFile(Percorso("ecf3")), &f), "");
   EXPECT_EQ(f.tipiRecord, (std::vector<std::string>{"0", "1", "3", "9"}));
   EXPECT_EQ(f.totali.substr(9, 8), "00000000");
@@ -320,8 +325,9 @@ TEST_F(AllegatiTest, TwentyThreeCustomersFillThreeRecordsOfElements) {
   zero.ana.SetTipo(ANA_CLIENTE);
   zero.ana.SetPartitaIVA("12345678903");
   Blocchi(zero.ana, {1, 0.4, 0.2, 0, 0, 0}, {});
-  std::string errore;
-  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), &errore)) << errore;
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), avvisi))
+      << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
   FileECF f;
   const std::string bytes = LeggiFile(Percorso("ecf"));
   ASSERT_EQ(ControllaECF(bytes, &f), "");
@@ -331,7 +337,8 @@ TEST_F(AllegatiTest, TwentyThreeCustomersFillThreeRecordsOfElements) {
   EXPECT_EQ(f.totali.substr(17, 20), "00000000000000000230");
 
   r.push_back(zero);
-  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), &errore)) << errore;
+  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), avvisi))
+      << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
   ASSERT_EQ(ControllaECF(LeggiFile(Percorso("ecf")), &f), "");
   ASSERT_EQ(f.nomi.size(), 24u);
   EXPECT_TRUE(f.nomi.back().importi.empty());
@@ -384,17 +391,19 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
     std::vector<RigaAllegati> r = buone;
     tag_TabDCIA d = Contribuente();
     casi[i].cambia(r, d);
-    std::string errore;
-    EXPECT_FALSE(EsportaTelematicoAllegati(r, d, 2024, Percorso("rifiutato"), &errore)) << i;
-    EXPECT_EQ(win::Cp1252ToUtf8(errore), "Il file telematico non è stato creato:\n" + casi[i].righe) << i;
+    DestinoAvvisi avvisi;
+    EXPECT_FALSE(EsportaTelematicoAllegati(r, d, 2024, Percorso("rifiutato"), avvisi)) << i;
+    const std::string testo = TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
+    EXPECT_EQ(win::Cp1252ToUtf8(testo), "Il file telematico non è stato creato:\n" + casi[i].righe) << i;
     EXPECT_FALSE(std::filesystem::exists(Percorso("rifiutato"))) << i;
   }
   // A fiscal code typed in small letters goes in capitals.
   {
     std::vector<RigaAllegati> r = buone;
     r[2].ana.SetCodiceFiscale("rssmra80a01h501u");
-    std::string errore;
-    ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("minuscolo"), &errore)) << errore;
+    DestinoAvvisi avvisi;
+    ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("minuscolo"), avvisi))
+        << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
     const std::string file = LeggiFile(Percorso("minuscolo"));
     EXPECT_NE(file.find("CL002001RSSMRA80A01H501U"), std::string::npos);
     EXPECT_EQ(file.find("rssmra"), std::string::npos);
@@ -406,9 +415,10 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
     x.ana.SetImponibile(9.9e15);
     grandi.push_back(x);
   }
-  std::string errore;
-  EXPECT_FALSE(EsportaTelematicoAllegati(grandi, Contribuente(), 2024, Percorso("rifiutato"), &errore));
-  EXPECT_NE(win::Cp1252ToUtf8(errore).find("Un totale dei clienti è troppo grande per il campo."), std::string::npos);
+  DestinoAvvisi avvisi;
+  EXPECT_FALSE(EsportaTelematicoAllegati(grandi, Contribuente(), 2024, Percorso("rifiutato"), avvisi));
+  const std::string testo = TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
+  EXPECT_NE(win::Cp1252ToUtf8(testo).find("Un totale dei clienti è troppo grande per il campo."), std::string::npos);
 
   // A failing step of the write (open, each write, sync, close, rename)
   // keeps the previous file; the folder's sync after the rename, the last
@@ -418,9 +428,10 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
   for (;; ++passo) {
     { std::ofstream(Percorso("ecf"), std::ios::binary) << "prima"; }
     CExportSink::FailStepForTesting(passo, ENOSPC);
-    const bool ok = EsportaTelematicoAllegati(buone, Contribuente(), 2024, Percorso("ecf"), &errore);
+    const bool ok = EsportaTelematicoAllegati(buone, Contribuente(), 2024, Percorso("ecf"), avvisi);
     if (ok) break;
-    EXPECT_NE(errore.find("Impossibile scrivere il file"), std::string::npos) << errore;
+    const std::string testo = TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
+    EXPECT_NE(testo.find("Impossibile scrivere il file"), std::string::npos);
     rimasti.push_back(std::filesystem::exists(Percorso("ecf")) ? LeggiFile(Percorso("ecf")) : "<nessuno>");
     ASSERT_LT(passo, 20);
   }
@@ -568,7 +579,9 @@ TEST_F(AllegatiTest, SpreadsheetOpensInLibreOffice) {
   azienda.SetPartitaIVA("01234567897");
   azienda.SetText(326, 16, "01234567897");
   std::string errore;
-  ASSERT_TRUE(EsportaExcelAllegati(Raccogli(), azienda, Percorso("elenco.xml"), &errore)) << errore;
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(EsportaExcelAllegati(Raccogli(), azienda, Percorso("elenco.xml"), avvisi))
+      << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
   const std::string xml = LeggiFile(Percorso("elenco.xml"));
   EXPECT_NE(xml.find("Elenco Clienti e Fornitori"), std::string::npos);
   QProcess lint;

@@ -465,8 +465,9 @@ TEST_F(SpesometroTest, TelematicFileChecksCodesAndCarriesCreditNotes) {
   prefisso.iva = -25.06;
   CExportSink sink;
   ASSERT_TRUE(sink.Open(path));
-  std::string errore;
-  ASSERT_TRUE(orv::vat::ScriviTelematico(sink, buono, 2024, {*nota, minuscolo, prefisso}, &errore)) << errore;
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(orv::vat::ScriviTelematico(sink, buono, 2024, {*nota, minuscolo, prefisso}, avvisi));
+  EXPECT_TRUE(avvisi.Avvisi().empty());
   ASSERT_TRUE(sink.Commit());
   const FixedFile f = CheckFixedFile(LeggiSpesometro(path), LayoutSpesometro());
   EXPECT_TRUE(f.problems.empty()) << f.Problems();

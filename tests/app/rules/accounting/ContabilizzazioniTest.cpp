@@ -65,7 +65,11 @@ TEST_F(ContabilizzazioniTest, AMonthIsPostedOnceWithItsVatSplitPaymentAndBankRec
   // The invoice movement deleted clears the mark; posted again, its
   // receipts are not doubled.
   const tag_MovCon riga = RigaDi(f1, MCO_IVA_VENDITE).MovCon();
-  ASSERT_EQ(orv::accounting::CancellaMovimento(&riga), 1);
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(orv::accounting::CancellaMovimento(&riga, avvisi), 1);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+  }
   EXPECT_FALSE(Rileggi(f1).Flags() & FDV_CONTABILIZZATA);
   const EsitoFatture dinuovo = Posta();
   EXPECT_EQ(dinuovo.contabilizzate, 1);
@@ -203,7 +207,11 @@ TEST_F(ContabilizzazioniTest, AnInvoiceChangedAfterPostingHasItsStaleReceiptsRep
   Mese();
   ASSERT_EQ(Posta().status, 9);
   const tag_MovCon riga = RigaDi(f1, MCO_IVA_VENDITE).MovCon();
-  ASSERT_EQ(orv::accounting::CancellaMovimento(&riga), 1);
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(orv::accounting::CancellaMovimento(&riga, avvisi), 1);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+  }
   tag_DFV d;
   d.SetData(f1.Data());
   d.SetNumero(f1.Numero());
@@ -431,7 +439,11 @@ TEST_F(PagamentiContabiliTest, DeletingAPaymentMovementClearsItsMarkAndItCanBePo
     st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
   ASSERT_EQ(st, 0);
   const tag_MovCon riga = m.MovCon();
-  ASSERT_EQ(orv::accounting::CancellaMovimento(&riga), 1);
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(orv::accounting::CancellaMovimento(&riga, avvisi), 1);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+  }
   EXPECT_FALSE(Segnato(pOrdinario));
   EXPECT_TRUE(Segnato(pInsoluto));
   EXPECT_DATA_SOUND();

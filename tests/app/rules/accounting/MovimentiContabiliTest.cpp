@@ -519,9 +519,9 @@ TEST_F(MovimentiContabiliTest, TypesAndVatCausals) {
     civ.SetAliquota(c.aliquota);
     civ.SetEsenzione(c.esenzione);
     civ.SetXmlData(c.data);
-    std::string errore;
-    EXPECT_EQ(cc.CheckCausaleIVA(&civ, &errore), c.result);
-    EXPECT_EQ(Cp1252ToUtf8(errore), c.message ? c.message : "");
+    DestinoAvvisi avvisi;
+    EXPECT_EQ(cc.CheckCausaleIVA(&civ, avvisi), c.result);
+    EXPECT_EQ(Cp1252ToUtf8(TestoAvvisi(avvisi)), c.message ? c.message : "");
   }
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
 }

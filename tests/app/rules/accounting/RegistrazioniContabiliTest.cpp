@@ -106,7 +106,11 @@ TEST_F(RegistrazioniContabiliTest, OrdinaryMovementSavedReopenedChangedAndDelete
   EXPECT_TRUE(Righe(2).empty());
   EXPECT_DATA_SOUND();
 
-  ASSERT_EQ(CancellaMovimento(&testa), 1);
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(CancellaMovimento(&testa, avvisi), 1);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+  }
   EXPECT_EQ(DiffNomi(vuoto, TuttiINomi()), "");
   EXPECT_TRUE(Righe(1).empty());
   EXPECT_DATA_SOUND();
@@ -199,7 +203,11 @@ TEST_F(RegistrazioniContabiliTest, IssuedInvoiceWithSplitPaymentThenPrivateCusto
   }
   EXPECT_DATA_SOUND();
 
-  ASSERT_EQ(CancellaMovimento(&testa), 1);
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(CancellaMovimento(&testa, avvisi), 1);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+  }
   EXPECT_EQ(DiffNomi(vuoto, TuttiINomi()), "");
   EXPECT_DATA_SOUND();
 }
@@ -280,7 +288,11 @@ TEST_F(RegistrazioniContabiliTest, PurchaseInvoiceDueDatesFollowTheDocumentDate)
   EXPECT_DATA_SOUND();
 
   tag_MovCon nuova = Righe(1)[0].MovCon();
-  ASSERT_EQ(CancellaMovimento(&nuova), 1);
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(CancellaMovimento(&nuova, avvisi), 1);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+  }
   EXPECT_TRUE(ScadenzeFornitore().empty());
   EXPECT_DATA_SOUND();
 }
@@ -344,7 +356,11 @@ TEST_F(RegistrazioniContabiliTest, ReceiptsAt22AndExempt) {
   EXPECT_DOUBLE_EQ(Avere(kIVAVendite, 7), 23.8);
   EXPECT_DATA_SOUND();
   tag_MovCon testa = Righe(1)[0].MovCon();
-  ASSERT_EQ(CancellaMovimento(&testa), 1);
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(CancellaMovimento(&testa, avvisi), 1);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+  }
   EXPECT_DOUBLE_EQ(Dare(kCassa, 7), 0.0);
   EXPECT_DATA_SOUND();
 }
@@ -368,7 +384,14 @@ TEST_F(RegistrazioniContabiliTest, EverySaveAndDeleteFailingAtEachWriteChangesNo
   tag_MovCon cambiata = memorizzata;
   cambiata.SetDataDocumento(Data(9, 5, 2024));
   OgniScritturaFallita([&] { return acquisto(kModifica, cambiata, &memorizzata); }, 16);
-  OgniScritturaFallita([&] { return CancellaMovimento(&memorizzata); }, 8);
+  OgniScritturaFallita(
+      [&] {
+        DestinoAvvisi avvisi;  // a failed write's notices are the engine's, not looked at here
+        const int ok = CancellaMovimento(&memorizzata, avvisi);
+        avvisi.PrendiAvvisi();
+        return ok;
+      },
+      8);
 
   tag_MovCon o = Testata(0, Data(10, 3, 2024));
   const CMConArray coppie = {Coppia(kCassa, 100, kRicavi22, 100), Coppia(0, 0, kRicavi10, 12),

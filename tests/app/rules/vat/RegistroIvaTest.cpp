@@ -253,7 +253,9 @@ TEST_F(RegistroIvaTest, SavingAReceivedInvoiceAgainKeepsEachElementInTheSalesReg
   };
   causale("22", 1);
   causale("RC22", 0);
-  EXPECT_EQ(RiallineaCausaliIVAMovCon(muto), B_END_OF_FILE) << PrintToString(box_.Texts());
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(RiallineaCausaliIVAMovCon(muto, avvisi), B_END_OF_FILE) << PrintToString(box_.Texts());
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
   const CRegistroIVA dopo = vendite();
   ASSERT_EQ(dopo.righe.size(), 2u);
   EXPECT_DOUBLE_EQ(dopo.totali.iva, 88.0 + 88.0);
@@ -405,7 +407,11 @@ TEST_F(RegistroIvaTest, AStoredProgressiveWithoutItsRowsIsNamed) {
   for (int32_t n : {dieci, giugnoSolo}) {
     tag_MovCon r;
     r.SetNumero(n);
-    ASSERT_EQ(orv::accounting::CancellaMovimento(&r), 1);
+    {
+      DestinoAvvisi avvisi;
+      ASSERT_EQ(orv::accounting::CancellaMovimento(&r, avvisi), 1);
+      EXPECT_EQ(TestoAvvisi(avvisi), "");
+    }
   }
   EXPECT_DOUBLE_EQ(Registro(REGIVA_VENDITE, 5, 5).totali.ivaLiquidazione, 22.0);
   EXPECT_EQ(ProgressiviNonAggiornati(MesiPeriodoIVA(5, false)), std::vector<std::string>{maggio});
