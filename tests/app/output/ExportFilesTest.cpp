@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -209,7 +210,12 @@ TEST_F(ExportFilesTest, ADurableRunLetsAPreloadedInjectorFailTheSync) {
     return;
   }
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LD_PRELOAD", ORV_SYNC_FAULT_LIB);
+  // The loader splits LD_PRELOAD at spaces: the injector goes by its name,
+  // found through the library path, so a build folder with a space works.
+  const QFileInfo injector(QStringLiteral(ORV_SYNC_FAULT_LIB));
+  const QString libs = env.value("LD_LIBRARY_PATH");
+  env.insert("LD_LIBRARY_PATH", injector.absolutePath() + (libs.isEmpty() ? QString() : ":" + libs));
+  env.insert("LD_PRELOAD", injector.fileName());
   env.insert("ORV_TEST_DURABLE", "1");
   env.insert("ORV_SYNC_FAULT_CHILD", "1");
   env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
