@@ -25,6 +25,7 @@
 #include "DataGlobals.h"
 #include "FieldText.h"
 #include "LetturaDocumenti.h"
+#include "LetturaFattura.h"
 #include "MessageBox.h"
 #include "ReportFrame.h"
 #include "SystemPath.h"
@@ -302,11 +303,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
       if (r.DesAggPtr()[0] == '@') {
         CaricaTesto(r.DesAggPtr() + 1);
       } else {
-        char testo[1024] = {};
-        std::memcpy(testo, r.DesAggPtr(), r.kDesAggWidth);
-        std::vector<std::string> righe;
-        gUtil.Sillaba(testo, &righe, 40, 0, 0);
-        for (const std::string& t : righe) AggiungiTesto(t);
+        for (const std::string& t : SpezzaTesto(std::string_view(r.DesAggPtr(), r.kDesAggWidth), 40)) AggiungiTesto(t);
       }
     }
   }
@@ -333,11 +330,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
                          art.Descrizione().c_str());
     }
     testo += " di Vostra proprietà"_cp;
-    std::vector<char> buf(testo.begin(), testo.end());
-    buf.push_back('\0');
-    std::vector<std::string> righe;
-    gUtil.Sillaba(buf.data(), &righe, 40, 0, 0);
-    for (const std::string& t : righe) AggiungiTesto(t);
+    for (const std::string& t : SpezzaTesto(testo, 40)) AggiungiTesto(t);
   }
   m_nPagine = static_cast<int>(m_Pagine.size());
   for (int i = 0; i < m_nPagine; ++i) {

@@ -20,6 +20,7 @@
 #include "DataGlobals.h"
 #include "FieldText.h"
 #include "LetturaDocumenti.h"
+#include "LetturaFattura.h"
 #include "ReportFrame.h"
 #include "WinTypes.h"
 #include "ZEFUtil.h"
@@ -32,11 +33,7 @@ constexpr int kCompatto = 4;  // FormatNumberStr: no leading blanks, zero gives 
 
 // The additional description cut into 40-character pieces.
 std::vector<std::string> Spezza(const char* desAgg) {
-  char testo[tag_DOC::kDesAggWidth + 1] = {};
-  std::memcpy(testo, desAgg, tag_DOC::kDesAggWidth);
-  std::vector<std::string> righe;
-  gUtil.Sillaba(testo, &righe, 40, 0, 0);
-  return righe;
+  return SpezzaTesto(std::string_view(desAgg, tag_DOC::kDesAggWidth), 40);
 }
 
 // The 15 characters after the at sign, upper-cased.
