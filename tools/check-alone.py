@@ -15,8 +15,8 @@ The checks are written as a Ninja file in the build folder (alone.ninja,
 its state in alone/): a second run redoes only the checks whose files
 changed, and ccache keeps their results across build folders.
 
-  tools/check-alone.py [--all] [--no-pch] [build folder] [ninja options...]
-                                                           default: build
+  tools/check-alone.py [--all] [--no-pch] [--record | --since-record]
+                       [build folder] [ninja options...]    default: build
 The sources of the test programs (under tests/) are checked only with
 --all: they are two thirds of the price (gtest and the test headers in
 each), and CI runs without it; their headers are checked all the same.
@@ -24,6 +24,15 @@ With --no-pch the checks leave the precompiled header out, so a file that
 leans on one of its headers (<QWidget>, <string>...) without including it
 fails (state in alone-nopch.ninja and alone-nopch/). The build folder must
 be configured and built (the precompiled headers).
+
+With --record, a whole check that passes on a tree with no change to a
+tracked file writes the commit into tools/check-alone.passed. With
+--since-record only the checks that the changes since that commit can
+touch run: a file changed, or one of the project's files it includes,
+directly or not (matched by name, so a name shared by two files counts
+for both); a change to a CMakeLists.txt, to cmake/ or to this script, a
+record of the other mode, or a commit the clone lacks checks everything.
+CI runs it so: the whole check of a cold build costs as much as the build.
 """
 import functools
 import json
@@ -36,6 +45,9 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 UNITY = re.compile(r"/Unity/unity_\d+_cxx\.cxx$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]', re.M)
+RECORD = os.path.join(ROOT, "tools", "check-alone.passed")
+# A change here may change every check's command.
+EVERYTHING = re.compile(r"(^|/)CMakeLists\.txt$|^cmake/|^tools/check-alone\.py$")
 
 
 def compile_commands(build):
@@ -86,14 +98,69 @@ def includes(path, name):
     return name in included_names(path)
 
 
+def git(*args):
+    return subprocess.run(["git", "-C", ROOT] + list(args), check=True, capture_output=True, text=True).stdout
+
+
+def recorded(state, every_source):
+    """The commit of the record of this mode, or None (a record without
+    the test programs' sources does not serve a check with them)."""
+    try:
+        with open(RECORD, encoding="utf-8") as f:
+            fields = [line.split() for line in f if line.strip() and not line.startswith("#")]
+    except FileNotFoundError:
+        return None
+    if len(fields) != 1 or len(fields[0]) != 2 or fields[0][1] not in (state + "+all", "" if every_source else state):
+        return None
+    commit = fields[0][0]
+    known = subprocess.run(["git", "-C", ROOT, "cat-file", "-e", commit + "^{commit}"], capture_output=True)
+    return commit if known.returncode == 0 else None
+
+
+def changed_since(commit):
+    """Paths (from the root) changed since commit, committed or not, and
+    the new files; None when a change may touch every check."""
+    paths = set(git("diff", "--name-only", "-z", commit).split("\0"))
+    paths |= set(git("ls-files", "-z", "--others", "--exclude-standard").split("\0"))
+    paths.discard("")
+    paths.discard(os.path.relpath(RECORD, ROOT))
+    if any(EVERYTHING.search(p) for p in paths):
+        return None
+    return {os.path.join(ROOT, p) for p in paths}
+
+
+def touched_by(changed):
+    """The files changed and every project file that includes one of them,
+    directly or not (an include matched by name)."""
+    files = [os.path.join(ROOT, rel) for rel in git("ls-files", "-z", "*.h", "*.cpp").split("\0") if rel]
+    files += [p for p in changed if p.endswith((".h", ".cpp")) and os.path.exists(p)]
+    users = {}  # name -> the files including it
+    for path in set(files):
+        for name in included_names(path):
+            users.setdefault(name, set()).add(path)
+    touched = set(changed)
+    todo = list(changed)
+    while todo:
+        for user in users.get(os.path.basename(todo.pop()), ()):
+            if user not in touched:
+                touched.add(user)
+                todo.append(user)
+    return touched
+
+
 def main():
     args = sys.argv[1:]
     every_source = False
     pch = True
-    while args and args[0] in ("--all", "--no-pch"):
+    record = since_record = False
+    while args and args[0] in ("--all", "--no-pch", "--record", "--since-record"):
         every_source = every_source or args[0] == "--all"
         pch = pch and args[0] != "--no-pch"
+        record = record or args[0] == "--record"
+        since_record = since_record or args[0] == "--since-record"
         args = args[1:]
+    if record and since_record:
+        sys.exit("check-alone: --record needs the whole check, not --since-record")
     state = "alone" if pch else "alone-nopch"
     build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build"))
     ninja_args = args[1:]
@@ -102,7 +169,7 @@ def main():
     def checked_alone(source):
         return every_source or not source.startswith(tests)
 
-    checks = []  # (source, command)
+    checks = []  # (source, command, its unit, the file it proves)
     by_dir = {}  # folder of sources -> a command compiling them
     by_source = {}  # source -> the command compiling it
     checked = set()
@@ -116,7 +183,7 @@ def main():
                 by_source.setdefault(unit, (command, unit))
                 if not pch and has_pch and unit not in checked and checked_alone(unit):
                     checked.add(unit)
-                    checks.append((unit, command, unit))
+                    checks.append((unit, command, unit, unit))
             continue
         with open(unit, encoding="utf-8") as f:
             sources = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
@@ -129,7 +196,7 @@ def main():
             # unless the unit has a precompiled header).
             if (k > 0 or (not pch and has_pch)) and src not in checked and checked_alone(src):
                 checked.add(src)
-                checks.append((src, command, unit))
+                checks.append((src, command, unit, src))
 
     headers = subprocess.run(["git", "-C", ROOT, "ls-files", "-z", "*.h"], check=True, capture_output=True,
                              text=True).stdout.split("\0")
@@ -166,14 +233,16 @@ def main():
         if not os.path.exists(stub) or open(stub, encoding="utf-8").read() != text:
             with open(stub, "w", encoding="utf-8") as f:
                 f.write(text)
-        checks.append((stub, command, unit))
+        checks.append((stub, command, unit, path))
 
     lines = ["# Written by tools/check-alone.py: every file compiled on its own.", "builddir = " + state,
              "rule alone", "  command = $cmd && touch $out", "  depfile = $out.d", "  deps = gcc",
              "  description = Alone $in", ""]
-    for src, command, unit in checks:
+    stamps = []  # (stamp, the file it proves)
+    for src, command, unit, proves in checks:
         stamp = os.path.join(state, "stamps",
                              os.path.relpath(src, ROOT).replace("/", "_").replace("..", "") + ".ok")
+        stamps.append((stamp, proves))
         cmd = shlex.join(syntax_only(command, unit, src, stamp, pch))
         lines.append("build %s: alone %s" % (ninja_path(stamp), ninja_path(src)))
         lines.append("  cmd = " + cmd.replace("$", "$$"))
@@ -184,8 +253,37 @@ def main():
     os.replace(ninja_file + ".new", ninja_file)
     for rel in unowned:
         print("not checked (no source of its folder is compiled): " + rel)
-    print("%d files compiled on their own%s" % (len(checks), "" if pch else " (no precompiled header)"))
-    sys.exit(subprocess.run(["ninja", "-C", build, "-f", state + ".ninja"] + ninja_args).returncode)
+    mode = "" if pch else " (no precompiled header)"
+    targets = []
+    commit = recorded(state, every_source) if since_record else None
+    changed = changed_since(commit) if commit else None
+    if changed is not None:
+        touched = touched_by(changed)
+        targets = [stamp for stamp, proves in stamps if proves in touched]
+        print("%d files compiled on their own%s; %d unchanged since %s, which passed them all" %
+              (len(targets), mode, len(stamps) - len(targets), commit[:12]))
+        if not targets:
+            sys.exit(0)
+    else:
+        if since_record:
+            print("no usable record of a whole check (tools/check-alone.passed): every file is checked")
+        print("%d files compiled on their own%s" % (len(checks), mode))
+    status = subprocess.run(["ninja", "-C", build, "-f", state + ".ninja"] + ninja_args + targets).returncode
+    if record and status == 0:
+        write_record(state + ("+all" if every_source else ""))
+    sys.exit(status)
+
+
+def write_record(state):
+    if git("status", "--porcelain", "--untracked-files=no").strip():
+        print("not recorded: the tracked files have changes; commit them and run again")
+        return
+    commit = git("rev-parse", "HEAD").strip()
+    with open(RECORD, "w", encoding="utf-8") as f:
+        f.write("# The last commit whose files all compiled on their own (tools/check-alone.py\n"
+                "# --record); CI checks only what changed since (--since-record).\n")
+        f.write("%s %s\n" % (commit, state))
+    print("recorded: %s passed the whole check (%s)" % (commit[:12], os.path.relpath(RECORD, ROOT)))
 
 
 if __name__ == "__main__":

@@ -14,9 +14,9 @@ python3 tools/check-include-circles.py
 bash tools/check-message-box.sh
 bash tools/build.sh
 # Every source of the program and every header compiled on its own, as a
-# build without unity units would, and without the precompiled header
-# (stricter, and cheaper: loading the header cost more than parsing what a
-# file includes; the test programs' own sources: tools/check-alone.py --all).
-python3 tools/check-alone.py --no-pch build -k 0 -j "$(nproc)"
+# build without unity units would, and without the precompiled header: the
+# files the changes since the last whole check can touch
+# (tools/check-alone.passed; the whole check: --record, or no record).
+python3 tools/check-alone.py --no-pch --since-record build -k 0 -j "$(nproc)"
 cd build
 ctest --output-on-failure -j "$(nproc)"
