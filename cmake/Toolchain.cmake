@@ -66,14 +66,15 @@ add_compile_definitions(
 #     its share in order, so a process start and a company template are paid
 #     once per part, not once per case. One case by hand: the program with
 #     --gtest_filter (README).
-# Test code is compiled without optimisation (ORV_TEST_OPT): the work it
-# drives runs in the program's libraries, which keep their flags, while
-# optimising the large test units took a third of a clean build. Several
-# options are given as a list or as words: -DORV_TEST_OPT="-O1 -g"
-# (ORV_TEST_OPTIONS holds them one by one).
+# Test code is compiled without optimisation and without debug information
+# (ORV_TEST_OPT): the work it drives runs in the program's libraries, which
+# keep their flags, while optimising the large test units took a third of a
+# clean build and their line tables a sixth of what is left. Several
+# options are given as a list or as words: -DORV_TEST_OPT="-O0 -g"
+# (ORV_TEST_OPTIONS holds them one by one) to step through a test.
 include(GoogleTest)
 find_package(GTest REQUIRED)
-set(ORV_TEST_OPT -O0 CACHE STRING "Options of the test programs' own code (optimisation)")
+set(ORV_TEST_OPT -O0 -g0 CACHE STRING "Options of the test programs' own code (optimisation)")
 string(REPLACE ";" " " ORV_TEST_OPTIONS "${ORV_TEST_OPT}")
 separate_arguments(ORV_TEST_OPTIONS UNIX_COMMAND "${ORV_TEST_OPTIONS}")
 set(ORV_TEST_TIMEOUT 1500 CACHE STRING "Seconds a part of a test program may take")
