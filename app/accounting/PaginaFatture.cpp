@@ -420,10 +420,10 @@ void CEditMovimentoContabileFatture::OnMemorizza() {
   if (AskConfirmOperation() != win::IDYES) return;
   frame_->CopiaDocumentoDescrizione();
   frame_->ControllaTestata();
-  std::vector<Avviso> avvisi;
+  DestinoAvvisi avvisi;
   const Esito e = SalvaFattura(frame_->Modo(), &frame_->Movimento(), tipo_, frame_->Parametri(), linee_,
-                               &frame_->Memorizzato(), righe_, &totali_, corretto_ ? &riepilogo_ : nullptr, &avvisi);
-  MostraAvvisi(avvisi);
+                               &frame_->Memorizzato(), righe_, &totali_, avvisi, corretto_ ? &riepilogo_ : nullptr);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   if (e != Esito::Ok) {
     MostraEsito(e);
     return;

@@ -297,7 +297,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
     AggiungiRiga(r, true);
     if (r.Articolo() > 0 && m_ParametriFatturazione.RigheComponentiBolle() != 'N') {
       diba.ReadMatPriArt(r.Articolo(), h.Cliente(), r.Quantita(), componenti);
-      if (const Avviso& a = diba.UltimoAvviso(); !a.Vuoto()) MostraAvviso(a);
+      MostraAvvisi(diba.PrendiAvvisi());
     }
     if (m_ParametriFatturazione.NoDescrizioneAgg() == 0 && !IsBlankField(r.DesAggPtr(), r.kDesAggWidth)) {
       if (r.DesAggPtr()[0] == '@') {

@@ -261,9 +261,7 @@ void CDistintaBase::CaricaArticolo(bool nuovo) {
   const int32_t articolo = m_Articolo.Numero(), cliente = Cliente();
   CCommonDiBa diba;
   // Each read says what stopped it.
-  const auto avvisa = [&diba] {
-    if (const Avviso& a = diba.UltimoAvviso(); !a.Vuoto()) MostraAvviso(a);
-  };
+  const auto avvisa = [&diba] { MostraAvvisi(diba.PrendiAvvisi()); };
   CDiBaTree tree(m_pTree);
   diba.LoadTreeDiBa(articolo, cliente, &tree);
   avvisa();

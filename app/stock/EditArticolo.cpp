@@ -102,7 +102,7 @@ void CaricaDistinta(QTreeWidget* albero, int32_t articolo, int32_t cliente) {
   CDiBaTree tree(albero);
   CCommonDiBa diba;
   diba.LoadTreeDiBa(articolo, cliente, &tree);
-  if (const Avviso& a = diba.UltimoAvviso(); !a.Vuoto()) MostraAvviso(a);
+  MostraAvvisi(diba.PrendiAvvisi());
 }
 
 }  // namespace

@@ -454,9 +454,9 @@ bool CEditMovimentoDiMagazzino::Inserisci() {
     ordini = win::AfxMessageBox("Scarico gli ordini dei componenti ?", win::MB_YESNO | win::MB_ICONEXCLAMATION) ==
              win::IDYES;
   }
-  Avviso rifiuto;
+  DestinoAvvisi rifiuto;
   if (!InserisciMovimentoMagazzino(&m, componenti, ordini, rifiuto)) {
-    if (!rifiuto.Vuoto()) MostraAvviso(rifiuto);
+    MostraAvvisi(rifiuto.PrendiAvvisi());
     return false;
   }
   std::memcpy(m_Record.data(), m.bytes, tag_MMA::kSize);
@@ -494,8 +494,9 @@ bool CEditMovimentoDiMagazzino::ConfirmDelete() {
 bool CEditMovimentoDiMagazzino::Delete() {
   tag_MMA m;
   std::memcpy(m.bytes, m_Loaded.data(), tag_MMA::kSize);
-  Avviso rifiuto;
-  if (!CancellaMovimentoMagazzino(&m, m_bTutte, rifiuto) && !rifiuto.Vuoto()) MostraAvviso(rifiuto);
+  DestinoAvvisi rifiuto;
+  CancellaMovimentoMagazzino(&m, m_bTutte, rifiuto);
+  MostraAvvisi(rifiuto.PrendiAvvisi());
   return true;
 }
 

@@ -70,12 +70,14 @@ using Interlocutore = std::function<bool(const Avviso&)>;
 class DestinoAvvisi {
  public:
   DestinoAvvisi() = default;
-  DestinoAvvisi(const DestinoAvvisi&) = default;
+  // No copies: a copy and its original would both report the same unread
+  // notices. Moving hands the notices and the duty to read them over.
+  DestinoAvvisi(const DestinoAvvisi&) = delete;
   DestinoAvvisi(DestinoAvvisi&& altro) noexcept
       : m_Interlocutore(std::move(altro.m_Interlocutore)),
         m_Avvisi(std::exchange(altro.m_Avvisi, {})),
         m_NonLetti(std::exchange(altro.m_NonLetti, 0)) {}
-  DestinoAvvisi& operator=(const DestinoAvvisi&) = default;
+  DestinoAvvisi& operator=(const DestinoAvvisi&) = delete;
   DestinoAvvisi& operator=(DestinoAvvisi&& altro) noexcept {
     m_Interlocutore = std::move(altro.m_Interlocutore);
     m_Avvisi = std::exchange(altro.m_Avvisi, {});

@@ -50,8 +50,9 @@ enum class VersoProgressivi { Togli, Aggiungi };
 // payment it came from, or leaves it (a movement about to be rewritten).
 enum class MarcaOrigine { Rilascia, Lascia };
 
-// What the calls have to tell the user (Avvisi(), PrendiAvvisi()) is kept
-// in order for the caller to show.
+// The object is where its routines say their notices: the caller sets its
+// listener on it (InoltraA, SetInterlocutore) or reads what it kept, in
+// order (Avvisi(), PrendiAvvisi()), to show it.
 class CCommonContabilita : public DestinoAvvisi {
  public:
   // Movement types and causals.

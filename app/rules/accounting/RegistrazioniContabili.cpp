@@ -175,10 +175,11 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
 }
 
 Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& parametri, const CCParArray& linee,
-                   const tag_MovCon* memorizzata, CMovConArray& righe, tag_TotFat* totali,
-                   const CTipIVAArray* riepilogoCorretto, std::vector<Avviso>* avvisi) {
+                   const tag_MovCon* memorizzata, CMovConArray& righe, tag_TotFat* totali, DestinoAvvisi& avvisi,
+                   const CTipIVAArray* riepilogoCorretto) {
   if (!DataNellEsercizio(testata->DataRegistrazione())) return Esito::DataFuoriEsercizio;
   CCommonContabilita cc;
+  cc.InoltraA(avvisi);
   testata->SetTipoMovimento(static_cast<int16_t>(tipo));
   CTipIVAArray riepilogo;
   cc.CalcRiepilogoFattura(tipo == MCO_FATTURA_EMESSA, linee, riepilogo, totali);
@@ -264,10 +265,6 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
     n.SetAnaFat(dfc);
     return fdv.GeneraScadenzeFornitore(&n);
   });
-  // Taken whether or not the caller wants them: a caller without a list
-  // leaves them unsaid on purpose.
-  std::vector<Avviso> detti = cc.PrendiAvvisi();
-  if (avvisi) *avvisi = std::move(detti);
   return ok ? Esito::Ok : Esito::Errore;
 }
 

@@ -75,8 +75,8 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
 // stored row as loaded (modify only). avvisi receives what the writing has
 // to tell the user (a new register reference, a full register).
 Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& parametri, const CCParArray& linee,
-                   const tag_MovCon* memorizzata, CMovConArray& righe, tag_TotFat* totali,
-                   const CTipIVAArray* riepilogoCorretto = nullptr, std::vector<Avviso>* avvisi = nullptr);
+                   const tag_MovCon* memorizzata, CMovConArray& righe, tag_TotFat* totali, DestinoAvvisi& avvisi,
+                   const CTipIVAArray* riepilogoCorretto = nullptr);
 
 // Receipts movement: rows built from the header and the receipts rows.
 Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& parametri, const CMCorArray& corrispettivi,

@@ -16,13 +16,11 @@
 // letter x 100,000; the number itself stays within 1 .. kMaxNumSerie.
 constexpr int32_t kMaxNumSerie = 99999;
 
-// What the routines have to say goes to the listener of DestinoAvvisi.
-class CCommonDocumenti : public CCommonMagazzino, public DestinoAvvisi {
+// The object is where its routines say their notices, the stock writes' own
+// refusals too (its DestinoAvvisi comes with CCommonMagazzino): the caller
+// sets its listener on it, or reads what it kept.
+class CCommonDocumenti : public CCommonMagazzino {
  public:
-  // The stock movement writes, their refusal said to the listener.
-  int InsMMA(tag_MMA* mov, int modo) { return Detto(CCommonMagazzino::InsMMA(mov, modo)); }
-  int InsMMADiBa(tag_MMA* produzione, int ordini) { return Detto(CCommonMagazzino::InsMMADiBa(produzione, ordini)); }
-
   // Percentage cascade over six percentages (0 = not used), rounded once.
   double CalcAumenti(double importo, double p1, double p2, double p3, double p4, double p5, double p6);
   double CalcSconti(double importo, double p1, double p2, double p3, double p4, double p5, double p6);
@@ -68,10 +66,4 @@ class CCommonDocumenti : public CCommonMagazzino, public DestinoAvvisi {
   void EqualizzaDetFDV(tag_DFV* editato, const tag_DFV* salvato, double tolleranza);
   void EqualizzaRecFDV(tag_FDV* editato, const tag_FDV* salvato, double tolleranza);
   void EqualizzaRecPFV(tag_PFV* editato, const tag_PFV* salvato, double tolleranza);
-
- private:
-  int Detto(int esito) {
-    if (!esito && !UltimoAvviso().Vuoto()) Errore(UltimoAvviso().testo);
-    return esito;
-  }
 };

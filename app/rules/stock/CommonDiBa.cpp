@@ -1,13 +1,14 @@
 // Bills of materials: the tree and the exploded array of an article's bill,
 // the raw-material explosion, component quantities and the loop check.
 // Each reader keeps the articles of the branch it is in and stops at a
-// component that is already one of them or too deep, leaving the message.
+// component that is already one of them or too deep, and says the first.
 #include "CommonDiBa.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_set>
+#include <utility>
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -42,19 +43,23 @@ Avviso TroppiLivelli(int32_t articolo) {
 // What a recursive read knows of the branch it is in.
 struct Branch {
   std::vector<int32_t> path;  // the articles from the top to here
-  Avviso& avviso;             // one message per read
+  DestinoAvvisi& avvisi;
+  bool detto = false;  // one message per read
   bool Contains(int32_t a) const { return std::find(path.begin(), path.end(), a) != path.end(); }
   // True when the component may be read below the current article.
   bool MayDescend(int32_t componente) {
     if (Contains(componente)) {
-      if (avviso.Vuoto()) avviso = Avviso::Errore(TestoLoopDatiDiBa(componente));
+      Di(Avviso::Errore(TestoLoopDatiDiBa(componente)));
       return false;
     }
     if (static_cast<int>(path.size()) >= kMaxLivelliDiBa) {
-      if (avviso.Vuoto()) avviso = TroppiLivelli(path.front());
+      Di(TroppiLivelli(path.front()));
       return false;
     }
     return true;
+  }
+  void Di(Avviso a) {
+    if (!std::exchange(detto, true)) avvisi.Di(std::move(a));
   }
 };
 
@@ -130,8 +135,7 @@ int CCommonDiBa::LoadTreeDiBa(int32_t articolo, int32_t cliente, IDiBaTree* tree
 }
 
 void CCommonDiBa::ReadTreeDiBa(int32_t articolo, int32_t cliente, IDiBaTree* tree) {
-  m_Avviso.Clear();
-  Branch branch{{}, m_Avviso};
+  Branch branch{{}, *this};
   TreeLevel(articolo, cliente, tree, nullptr, branch);
 }
 
@@ -156,8 +160,7 @@ void CCommonDiBa::ReadArrayDiBa(int32_t articolo, int32_t cliente, std::vector<t
   CopyField(own.BarCode, art, 24, 20);
   CopyField(own.Descrizione, art, 39, 40);
   rows.push_back(own);
-  m_Avviso.Clear();
-  Branch branch{{}, m_Avviso};
+  Branch branch{{}, *this};
   ArrayLevel(articolo, cliente, rows, branch);
 }
 
@@ -178,7 +181,6 @@ int CCommonDiBa::GetMatPriArt(int32_t articolo, int32_t cliente, double quantita
 }
 
 int CCommonDiBa::ReadMatPriArt(int32_t articolo, int32_t cliente, double quantita, std::vector<tag_ArtDib>& out) {
-  m_Avviso.Clear();
   // The queue keeps every element it has held, so an element can walk up
   // to the elements that brought it in.
   struct Node {
@@ -221,11 +223,11 @@ int CCommonDiBa::ReadMatPriArt(int32_t articolo, int32_t cliente, double quantit
       double q = CalcQtaComponente(&r, f.e.Quantita);
       if (!(q > 0)) continue;
       if (inAncestry(static_cast<int>(head), r.Componente())) {
-        m_Avviso = Avviso::Errore(TestoLoopDatiDiBa(r.Componente()));
+        Errore(TestoLoopDatiDiBa(r.Componente()));
         return 0;
       }
       if (f.level + 1 > kMaxLivelliDiBa) {
-        m_Avviso = TroppiLivelli(articolo);
+        Di(TroppiLivelli(articolo));
         return 0;
       }
       queue.push_back({tag_LwOCL{r.Componente(), q, r.GetI32(40)}, static_cast<int>(head), f.level + 1});

@@ -2,8 +2,8 @@
 // exploded array for the article pages and the bill print, explodes it to
 // raw materials for the customer orders, computes component quantities and
 // refuses a component that would make a bill contain itself. Every reader
-// stops at a loop or beyond kMaxLivelliDiBa levels, leaving the message in
-// UltimoAvviso() for the dialog to show.
+// stops at a loop or beyond kMaxLivelliDiBa levels and says why, once per
+// read, to the object's DestinoAvvisi for the dialog to show.
 #pragma once
 
 #include <cstdint>
@@ -66,7 +66,9 @@ class IDiBaTree {
   ~IDiBaTree() = default;
 };
 
-class CCommonDiBa {
+// The routines say their refusals to the object itself: its caller reads
+// them (Avvisi(), PrendiAvvisi()) or sets the listener they go to.
+class CCommonDiBa : public DestinoAvvisi {
  public:
   // The tree of the bill of article for customer, fully expanded; 1.
   int LoadTreeDiBa(int32_t articolo, int32_t cliente, IDiBaTree* tree);
@@ -90,14 +92,6 @@ class CCommonDiBa {
   int CheckLoopDiBa(int32_t componente, int32_t nonUsato, int32_t articolo);
   static std::string TestoLoopDiBa();
   void EspandiTreeDiBa(IDiBaTree* tree, IDiBaTree::Item item);
-
-  // What the last read of a bill (or the last stock write of a derived
-  // rule) had to say, for the dialog; empty when nothing. Each read and
-  // write clears it when it begins.
-  const Avviso& UltimoAvviso() const { return m_Avviso; }
-
- protected:
-  Avviso m_Avviso;
 };
 
 // The text of a bill that contains itself in the data (an error box).

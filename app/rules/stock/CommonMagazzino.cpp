@@ -158,7 +158,6 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
 }
 
 int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
-  m_Avviso.Clear();
   // The article before the movement's number (RanghiBlocchi.h): held
   // already after BloccaArticoli, taken here by a caller that has not.
   RecArt_T art;
@@ -182,8 +181,7 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
     int st = gBtFile.GetLessEqualKey(FileOf(PB_MMA), key.b, 0, "MMA");
     if (st == 0 && key.I32At(0) == mov->Numero()) {
       if (key.I16At(4) >= kUltimaRiga) {
-        m_Avviso = Avviso::Errore(
-            FormatStr("Movimento di magazzino N. %d: raggiunto il numero massimo di righe.", mov->Numero()));
+        Errore(FormatStr("Movimento di magazzino N. %d: raggiunto il numero massimo di righe.", mov->Numero()));
         return 0;
       }
       mov->SetRiga(static_cast<int16_t>(key.I16At(4) + 1));
@@ -242,7 +240,6 @@ int CCommonMagazzino::DelMMA(tag_MMA* mov, int tutteLeRighe) {
 }
 
 int CCommonMagazzino::InsMMADiBa(tag_MMA* p, int ordini) {
-  m_Avviso.Clear();
   tag_TabM1 m1;
   if (!gCommonRecord.GetParametriMagazzino(&m1)) return 0;
   tag_CMA causale;

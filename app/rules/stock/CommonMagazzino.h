@@ -75,8 +75,8 @@ class CCommonMagazzino : public CCommonDiBa {
   // inside the caller's transaction and leave the roll-back to it.
   void SetCausaleMMA(const tag_CMA* causale, tag_MMA* mov);
   // Mode 1 new movement, 0 next row of the record's number, other values
-  // keep number and row. A number at its last row is refused with the
-  // message in UltimoAvviso() (also through InsMMADiBa).
+  // keep number and row. A number at its last row is refused, the refusal
+  // said to the object (also through InsMMADiBa).
   int InsMMA(tag_MMA* mov, int modo);
   int UpdMMA(tag_MMA* vecchio, tag_MMA* nuovo);
   int DelMMA(tag_MMA* mov, int tutteLeRighe);

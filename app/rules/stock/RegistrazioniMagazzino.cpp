@@ -57,7 +57,7 @@ bool SganciaRiga(const tag_MMA& m, double data, int32_t numero, int16_t numRiga,
 // Clears the movement reference of the document lines of one row; false
 // when a line names another movement or article (with the warning), or
 // cannot be written.
-bool SganciaDocumenti(const tag_MMA& m, Avviso& avviso) {
+bool SganciaDocumenti(const tag_MMA& m, DestinoAvvisi& avvisi) {
   if (m.Cliente() == 0) return true;
   tag_RecAna cf;
   if (!gCommonRecord.GetRecordAnagrafica(&cf, 0, m.Cliente())) return false;
@@ -102,7 +102,7 @@ bool SganciaDocumenti(const tag_MMA& m, Avviso& avviso) {
           [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgRigaMMAErrataBDA(a, b); },
           [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgNumMMAErratoBDA(a, b); });
   }
-  if (!msg.Text().empty()) avviso = Avviso::Attenzione(msg.Text());
+  if (!msg.Text().empty()) avvisi.Attenzione(msg.Text());
   return ok;
 }
 
@@ -116,14 +116,13 @@ bool CancellaDistintaBase(tag_DIB* riga) {
   return InTransazione([&] { return gCommonRecord.DelRecordDistintaBase(riga); });
 }
 
-bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, Avviso& avviso) {
-  avviso.Clear();
+bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, DestinoAvvisi& avvisi) {
   return InTransazione([&] {
     CCommonMagazzino mag;
+    mag.InoltraA(avvisi);
     int ok = BloccaArticoli({m->Articolo()});
     if (ok) ok = mag.InsMMA(m, 1);
     if (ok && componenti) ok = mag.InsMMADiBa(m, ordini ? 1 : 0);
-    avviso = mag.UltimoAvviso();
     return ok;
   });
 }
@@ -195,8 +194,7 @@ bool MemorizzaBloccoArticolo(int32_t articolo, int32_t cliente, const unsigned c
   return tran.Chiudi(ok);
 }
 
-bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, Avviso& avviso) {
-  avviso.Clear();
+bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, DestinoAvvisi& avvisi) {
   CTransazione tran;
   if (!tran.Inizia()) return false;
   // Every row to be deleted lets go of its document lines first.
@@ -217,7 +215,7 @@ bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, Avviso& avviso) {
   std::vector<int32_t> articoli;
   for (const tag_MMA& r : righe) articoli.push_back(r.Articolo());
   ok = ok && BloccaArticoli(std::move(articoli));
-  for (const tag_MMA& r : righe) ok = ok && SganciaDocumenti(r, avviso);
+  for (const tag_MMA& r : righe) ok = ok && SganciaDocumenti(r, avvisi);
   if (ok) ok = CCommonMagazzino().DelMMA(m, tutte ? 1 : 0) != 0;
   return tran.Chiudi(ok);
 }

@@ -16,13 +16,14 @@
 bool MemorizzaDistintaBase(tag_DIB* riga, tag_DIB* vecchio);
 bool CancellaDistintaBase(tag_DIB* riga);
 // m receives the movement as written (its number and rows); a movement
-// number at its last row is refused with avviso.
-bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, Avviso& avviso);
+// number at its last row is refused, the refusal said to avvisi.
+bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, DestinoAvvisi& avvisi);
 bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo);
 // The movement's row m (every row when tutte) deleted, each row first
 // clearing the movement reference of the document lines it names; refused
-// with avviso when a line names another movement or article.
-bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, Avviso& avviso);
+// with a warning said to avvisi when a line names another movement or
+// article.
+bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, DestinoAvvisi& avvisi);
 
 // The article edit's OK: the article when articoloVariato, its link with
 // the shown customer and its LIFO layers when they differ from the copies

@@ -14,6 +14,7 @@
 #include "ModalRunner.h"
 #include "PaginaFatture.h"
 #include "RegistrazioniContabili.h"
+#include "TestoAvvisi.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -157,10 +158,12 @@ TEST_F(FatturaContabilizzataDlgTest, EveryKindOfInvoiceSavedUnchangedKeepsEveryR
     tag_TotFat totali;
     totali.SetCliFor(kFornitore);
     CMovConArray righe;
+    DestinoAvvisi detti;
     ASSERT_EQ(orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri, linee,
-                                            nullptr, righe, &totali),
+                                            nullptr, righe, &totali, detti),
               orv::accounting::Esito::Ok)
         << nome;
+    EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), "");
     movimenti.push_back({nome, cc.GetLastNumMovCon()});
   };
   auto linea = [](const char* codice, double imp) {

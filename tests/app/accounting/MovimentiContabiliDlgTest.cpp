@@ -582,9 +582,12 @@ TEST_F(MovimentiContabiliDlgTest, PurchaseInvoiceReopenedWithANewDocumentDateMov
   tag_TotFat totali;
   totali.SetCliFor(kFornitore);
   CMovConArray righe;
-  ASSERT_EQ(orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_RICEVUTA, c1,
-                                          {Linea(kCosti, "22", 22, 1000, 220), tag_CPar()}, nullptr, righe, &totali),
-            orv::accounting::Esito::Ok);
+  DestinoAvvisi detti;
+  ASSERT_EQ(
+      orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_RICEVUTA, c1,
+                                    {Linea(kCosti, "22", 22, 1000, 220), tag_CPar()}, nullptr, righe, &totali, detti),
+      orv::accounting::Esito::Ok);
+  EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), " Riferimento riassegnato: 1");
   ASSERT_EQ(ScadenzeFornitore().size(), 3u);
   {
     Frame f;

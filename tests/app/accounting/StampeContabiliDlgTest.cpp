@@ -361,10 +361,12 @@ TEST_F(StampeContabiliDlgTest, InvoiceCheckPrintsFiveInvoicesAPageAndMarksAMissi
     tag_TotFat totali;
     totali.SetCliFor(kCliente);
     CMovConArray righe;
+    DestinoAvvisi detti;
     ASSERT_EQ(orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_EMESSA, c1,
                                             {Linea(kRicavi22, i == 5 ? "XX" : "22", 22, 100, 22), tag_CPar()}, nullptr,
-                                            righe, &totali),
+                                            righe, &totali, detti),
               orv::accounting::Esito::Ok);
+    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
   }
   StampanteDiProva stampante;
   using C = CStampaControlloFatture;

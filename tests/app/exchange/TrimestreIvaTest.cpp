@@ -148,10 +148,12 @@ class TrimestreIvaTest : public FatturaElettronicaFixture {
     totali.SetCliFor(kFornitore);
     CMovConArray righe;
     const int modo = movimento ? orv::accounting::kModifica : orv::accounting::kInserimento;
+    DestinoAvvisi detti;
     EXPECT_EQ(orv::accounting::SalvaFattura(modo, &t, MCO_FATTURA_RICEVUTA, parametri, linee,
-                                            movimento ? &memorizzata : nullptr, righe, &totali),
+                                            movimento ? &memorizzata : nullptr, righe, &totali, detti),
               orv::accounting::Esito::Ok)
         << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), "");
     return movimento ? movimento : CCommonContabilita().GetLastNumMovCon();
   }
   void Corrispettivo(double data, double imponibile, double iva) {

@@ -11,6 +11,7 @@
 #include "CbiChecker.h"
 #include "DaPagare.h"
 #include "DataRoot.h"
+#include "TestoAvvisi.h"
 #include "TotaliPDC.h"
 
 namespace contabilizza_test {
@@ -64,7 +65,10 @@ class AnnoDaPagareTest : public PagamentiContabiliTest {
     tag_TotFat totali;
     totali.SetCliFor(kFornitore);
     CMovConArray righe;
-    ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, p, linee, nullptr, righe, &totali), Esito::Ok);
+    DestinoAvvisi detti;
+    ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, p, linee, nullptr, righe, &totali, detti),
+              Esito::Ok);
+    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
   }
   static tag_CPar Riga(const char* causale, double imponibile, char tipo) {
     tag_CPar l = Linea(kCosti, causale, 22, imponibile, gMath.AdjustDouble(imponibile * 0.22));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "MessageBox.h"
@@ -70,6 +71,8 @@ TEST(MostraAvvisi, AnEngineNoticeWithoutTextSaysTheEnginesMessageAndAnEmptyOneNo
 
 // A destination that ends with notices nobody looked at is named to the
 // tests' guard; notices looked at, taken or handed to a listener are not.
+// A copy would name its original's notices a second time: there is none.
+static_assert(!std::is_copy_constructible_v<DestinoAvvisi> && !std::is_copy_assignable_v<DestinoAvvisi>);
 TEST(DestinoAvvisi, NoticesDroppedUnreadAreCounted) {
   {
     DestinoAvvisi letti, presi, ascoltati;
@@ -83,6 +86,8 @@ TEST(DestinoAvvisi, NoticesDroppedUnreadAreCounted) {
     persi.Nota("Città perduta"_cp);
     DestinoAvvisi spostato = std::move(persi);   // moved: said once
     EXPECT_FALSE(spostato.Domanda("Procedo?"));  // a question is never kept
+    DestinoAvvisi assegnato;
+    assegnato = std::move(spostato);  // moved again: still once
   }
   EXPECT_EQ(PrendiAvvisiNonLetti(), (std::vector<std::string>{"Città perduta"_cp}));
   EXPECT_TRUE(PrendiAvvisiNonLetti().empty());

@@ -181,8 +181,11 @@ TEST_F(RegistrazioniContabiliTest, IssuedInvoiceWithSplitPaymentThenPrivateCusto
   tag_TotFat totali;
   totali.SetCliFor(kCliente);
   CMovConArray righe;
-  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali), Esito::Ok)
+  DestinoAvvisi detti;
+  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali, detti),
+            Esito::Ok)
       << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), " Riferimento riassegnato: 1");
   EXPECT_DOUBLE_EQ(totali.Totale(), 2070.0);
   EXPECT_DOUBLE_EQ(Dare(kIVAVenditePA, 6), 270.0);  // 220 + 50 + 0
   EXPECT_EQ(Righe(1)[0].Riferimento(), 1);
@@ -195,7 +198,9 @@ TEST_F(RegistrazioniContabiliTest, IssuedInvoiceWithSplitPaymentThenPrivateCusto
   ASSERT_EQ(LeggiMovimento(1, lette), 1);
   tag_MovCon testa = lette[0].MovCon();
   for (auto& l : linee) l.SetSplitPayment(0);
-  ASSERT_EQ(SalvaFattura(kModifica, &testa, MCO_FATTURA_EMESSA, parametri, linee, &testa, righe, &totali), Esito::Ok);
+  ASSERT_EQ(SalvaFattura(kModifica, &testa, MCO_FATTURA_EMESSA, parametri, linee, &testa, righe, &totali, detti),
+            Esito::Ok);
+  EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), "");
   EXPECT_DOUBLE_EQ(Dare(kIVAVenditePA, 6), 0.0);
   for (const auto& r : Righe(1)) {
     EXPECT_EQ(r.Riferimento(), 1);
@@ -217,37 +222,42 @@ TEST_F(RegistrazioniContabiliTest, InvoiceRefusals) {
   tag_TotFat totali;
   totali.SetCliFor(kCliente);
   CMovConArray righe;
+  DestinoAvvisi detti;
   const CCParArray linee = {LineaCausale(kRicavi22, "22", 22, 0, 100), tag_CPar()};
-  EXPECT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri, {tag_CPar()}, nullptr, righe, &totali),
+  EXPECT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri, {tag_CPar()}, nullptr, righe, &totali, detti),
             Esito::Vuoto);
   EXPECT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri,
-                         {LineaCausale(kRicavi22, "22", 22, 0, 0), tag_CPar()}, nullptr, righe, &totali),
+                         {LineaCausale(kRicavi22, "22", 22, 0, 0), tag_CPar()}, nullptr, righe, &totali, detti),
             Esito::Vuoto);
   tag_TabC1 senzaIVA = parametri;
   senzaIVA.SetContoIVAVendite(0);
-  EXPECT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, senzaIVA, linee, nullptr, righe, &totali),
+  EXPECT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, senzaIVA, linee, nullptr, righe, &totali, detti),
             Esito::ContoIVAMancante);
   CCParArray pa = linee;
   pa[0].SetSplitPayment(1);
   senzaIVA = parametri;
   senzaIVA.SetContoIVAVenditePA(0);
-  EXPECT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, senzaIVA, pa, nullptr, righe, &totali),
+  EXPECT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, senzaIVA, pa, nullptr, righe, &totali, detti),
             Esito::ContoIVAMancante);
   EXPECT_TRUE(Righe(1).empty());
+  EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), "");
 
   // A reference typed on modify that another movement of the register holds.
-  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali), Esito::Ok);
+  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali, detti),
+            Esito::Ok);
   tag_MovCon t2 = Testata(MCO_FATTURA_EMESSA, Data(6, 6, 2024));
-  ASSERT_EQ(SalvaFattura(kInserimento, &t2, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali), Esito::Ok);
+  ASSERT_EQ(SalvaFattura(kInserimento, &t2, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali, detti),
+            Esito::Ok);
   tag_MovCon secondo = Righe(2)[0].MovCon();
   EXPECT_EQ(secondo.Riferimento(), 2);
   secondo.SetRiferimento(1);
-  EXPECT_EQ(SalvaFattura(kModifica, &secondo, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali),
+  EXPECT_EQ(SalvaFattura(kModifica, &secondo, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali, detti),
             Esito::RiferimentoUsato);
   secondo.SetRiferimento(5);
-  EXPECT_EQ(SalvaFattura(kModifica, &secondo, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali),
+  EXPECT_EQ(SalvaFattura(kModifica, &secondo, MCO_FATTURA_EMESSA, parametri, linee, nullptr, righe, &totali, detti),
             Esito::Ok);
   EXPECT_EQ(Righe(2)[0].Riferimento(), 5);
+  EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), " Riferimento riassegnato: 1| Riferimento riassegnato: 2");
   EXPECT_DATA_SOUND();
 }
 
@@ -260,7 +270,9 @@ TEST_F(RegistrazioniContabiliTest, PurchaseInvoiceDueDatesFollowTheDocumentDate)
   tag_TotFat totali;
   totali.SetCliFor(kFornitore);
   CMovConArray righe;
-  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri, linee, nullptr, righe, &totali), Esito::Ok);
+  DestinoAvvisi detti;
+  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri, linee, nullptr, righe, &totali, detti),
+            Esito::Ok);
   auto scadenze = ScadenzeFornitore();
   ASSERT_EQ(scadenze.size(), 3u);
   for (const auto& s : scadenze) {
@@ -275,8 +287,9 @@ TEST_F(RegistrazioniContabiliTest, PurchaseInvoiceDueDatesFollowTheDocumentDate)
   tag_MovCon testa = memorizzata;
   testa.SetDataDocumento(Data(9, 5, 2024));
   linee[0] = LineaCausale(kCosti, "22", 22, 0, 2000);
-  ASSERT_EQ(SalvaFattura(kModifica, &testa, MCO_FATTURA_RICEVUTA, parametri, linee, &memorizzata, righe, &totali),
-            Esito::Ok);
+  ASSERT_EQ(
+      SalvaFattura(kModifica, &testa, MCO_FATTURA_RICEVUTA, parametri, linee, &memorizzata, righe, &totali, detti),
+      Esito::Ok);
   scadenze = ScadenzeFornitore();
   ASSERT_EQ(scadenze.size(), 3u);  // the old ones are gone
   double imponibile = 0;
@@ -285,6 +298,7 @@ TEST_F(RegistrazioniContabiliTest, PurchaseInvoiceDueDatesFollowTheDocumentDate)
     imponibile += s.Imponibile();
   }
   EXPECT_DOUBLE_EQ(imponibile, 2000.0);
+  EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), " Riferimento riassegnato: 1");
   EXPECT_DATA_SOUND();
 
   tag_MovCon nuova = Righe(1)[0].MovCon();
@@ -311,7 +325,9 @@ TEST_F(RegistrazioniContabiliTest, SupplierDueDatesLeaveOutTheSelfAssessedVAT) {
   tag_TotFat totali;
   totali.SetCliFor(kFornitore);
   CMovConArray righe;
-  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri, linee, nullptr, righe, &totali), Esito::Ok);
+  DestinoAvvisi detti;
+  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri, linee, nullptr, righe, &totali, detti),
+            Esito::Ok);
   const auto scadenze = ScadenzeFornitore();
   ASSERT_EQ(scadenze.size(), 3u);
   double chiesto = 0, iva = 0;
@@ -323,6 +339,7 @@ TEST_F(RegistrazioniContabiliTest, SupplierDueDatesLeaveOutTheSelfAssessedVAT) {
   }
   EXPECT_NEAR(chiesto, 922, 1e-9);
   EXPECT_NEAR(iva, 22, 1e-9);
+  EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), " Riferimento riassegnato: 1");
   // The supplier's account says the same.
   EXPECT_DOUBLE_EQ(Avere(kFornitore, 5) - Dare(kFornitore, 5), 922);
   EXPECT_DATA_SOUND();
@@ -373,9 +390,11 @@ TEST_F(RegistrazioniContabiliTest, EverySaveAndDeleteFailingAtEachWriteChangesNo
   CMovConArray righe;
   const CCParArray linee = {LineaCausale(kCosti, "22", 22, 0, 1000), tag_CPar()};
   auto acquisto = [&](int modo, tag_MovCon testa, const tag_MovCon* memorizzata) {
-    return SalvaFattura(modo, &testa, MCO_FATTURA_RICEVUTA, parametri, linee, memorizzata, righe, &totali) == Esito::Ok
-               ? 1
-               : 0;
+    DestinoAvvisi detti;
+    const Esito e =
+        SalvaFattura(modo, &testa, MCO_FATTURA_RICEVUTA, parametri, linee, memorizzata, righe, &totali, detti);
+    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
+    return e == Esito::Ok ? 1 : 0;
   };
   tag_MovCon t = Testata(MCO_FATTURA_RICEVUTA, Data(10, 5, 2024));
   OgniScritturaFallita([&] { return acquisto(kInserimento, t, nullptr); }, 8);
@@ -442,9 +461,11 @@ TEST_F(RegistrazioniContabiliTest, ACreditNoteIsPostedWithTheAmountsOfItsLines) 
   tag_TotFat totali;
   totali.SetCliFor(kCliente);
   CMovConArray righe;
+  DestinoAvvisi detti;
   ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri,
-                         {LineaCausale(kRicavi22, "22", 22, 0, -100), tag_CPar()}, nullptr, righe, &totali),
+                         {LineaCausale(kRicavi22, "22", 22, 0, -100), tag_CPar()}, nullptr, righe, &totali, detti),
             Esito::Ok);
+  EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), " Riferimento riassegnato: 1");
   EXPECT_DOUBLE_EQ(totali.Totale(), -122.0);
   // Negative amounts on the sides of an invoice: the customer's Dare, the
   // revenue's and the VAT account's Avere.
@@ -469,11 +490,13 @@ TEST_F(RegistrazioniContabiliTest, RepairGivesSalesMovementsOnTheTwoAccountsThei
     tag_TotFat totali;
     totali.SetCliFor(clifor);
     CMovConArray righe;
+    DestinoAvvisi detti;
     ASSERT_EQ(
         SalvaFattura(kInserimento, &t, tipo, parametri,
                      {LineaCausale(kRicavi22, "22", 22, 0, 50), LineaCausale(conto, "22", 22, 0, 100), tag_CPar()},
-                     nullptr, righe, &totali),
+                     nullptr, righe, &totali, detti),
         Esito::Ok);
+    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
   };
   salva(MCO_FATTURA_EMESSA, kCliente, 7104);
   salva(MCO_FATTURA_EMESSA, kCliente, 7105);

@@ -71,9 +71,11 @@ class StampeContabiliTest : public ContabilitaFixture {
     tag_TotFat totali;
     totali.SetCliFor(kFornitore);
     CMovConArray righe;
+    DestinoAvvisi detti;
     ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri,
-                           {Linea(kCosti, "22", 22, 100, 22), tag_CPar()}, nullptr, righe, &totali),
+                           {Linea(kCosti, "22", 22, 100, 22), tag_CPar()}, nullptr, righe, &totali, detti),
               Esito::Ok);
+    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
   }
   // Movements 1 (three rows, the first with the contra account
   // kSenzaMastro), 2 (one pair) and 3 (a purchase invoice, reference 1)
@@ -372,10 +374,12 @@ TEST_F(StampeContabiliTest, InvoiceCheckRowsAndPagesBreakingBetweenBlocks) {
   tag_TotFat totali;
   totali.SetCliFor(kCliente);
   CMovConArray righe;
+  DestinoAvvisi detti;
   ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri,
                          {Linea(kRicavi22, "22", 22, 100, 22), Linea(kRicavi10, "XX", 10, 50, 5), tag_CPar()}, nullptr,
-                         righe, &totali),
+                         righe, &totali, detti),
             Esito::Ok);
+  detti.PrendiAvvisi();  // the reference the save gave: not looked at here
   tag_CIV iva;
   iva.SetCodice("22");
   iva.SetDescrizione("Aliquota 22");

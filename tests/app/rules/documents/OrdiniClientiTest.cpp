@@ -10,6 +10,8 @@
 #include "StockFixture.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "RegistrazioniMagazzino.h"
+#include "TestoAvvisi.h"
 #include "ZEFUtil.h"
 
 namespace ordini_clienti {
@@ -245,6 +247,32 @@ TEST_F(OrdiniClientiTest, AMovementRemovedByHandAsksBeforeTheLineGoes) {
   box_.Answer(win::IDYES);
   EXPECT_EQ(ocl.DelRigaOCL(&f1, &t, &a), 1);
   EXPECT_FALSE(ocl.CheckPresenzaDettagliInRecOCL(&t));
+  EXPECT_DATA_SOUND();
+}
+
+// The movement edit deletes a row whose order line names another row: the
+// deletion is refused, the warning said once to the caller, nothing written.
+TEST_F(OrdiniClientiTest, AMovementRowItsOrderLineDoesNotNameIsNotDeleted) {
+  tag_OCL t = Testata(D(10, 3, 2024));
+  tag_DOC a = Riga(4, 3, 1, 22);
+  ASSERT_EQ(ocl.InsRigaOCL(&f1, &t, &a), 1);
+  tag_MMA m;
+  ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 0, a.NumeroMMA(), a.RigaMMA()), 1);
+  tag_DOC altra = LeggiRiga(a);
+  altra.SetRigaMMA(static_cast<int16_t>(m.Riga() + 1));
+  ASSERT_EQ(gCommonRecord.UpdateRecordDettaglioOrdineCliente(&altra), 1);
+  DestinoAvvisi avvisi;
+  EXPECT_FALSE(CancellaMovimentoMagazzino(&m, false, avvisi));
+  EXPECT_EQ(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione),
+            win::Format("Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Cliente, è "
+                        "diverso da quello trovato.\nOrdine 1 del 10/03/2024, riga di dettaglio 1.\n"
+                        "Richiesto: %d/%d\nTrovato  : %d/%d\n"_cp,
+                        m.Numero(), m.Riga(), m.Numero(), m.Riga() + 1));
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(gCommonRecord.CheckRecordMovimentoDiMagazzino(&m), 1);
+  EXPECT_EQ(LeggiRiga(a).RigaMMA(), m.Riga() + 1);
+  altra.SetRigaMMA(m.Riga());
+  ASSERT_EQ(gCommonRecord.UpdateRecordDettaglioOrdineCliente(&altra), 1);
   EXPECT_DATA_SOUND();
 }
 

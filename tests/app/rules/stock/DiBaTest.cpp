@@ -6,6 +6,7 @@
 
 #include "FixtureRecords.h"
 #include "StockFixture.h"
+#include "TestoAvvisi.h"
 
 namespace {
 
@@ -188,10 +189,9 @@ TEST_F(DiBaTest, LoopCheckOfTheBillEdit) {
 TEST_F(DiBaTest, LoopPlantedInTheFileStopsEveryReaderWithAMessage) {
   Distinta(6, 1, 1);  // X -> A: A contains itself through B, D and C
   const std::string loop = "Attenzione!\nLa distinta base dell'articolo N.1 contiene se stessa.\nLettura interrotta.";
-  // Each reader leaves the error for its dialog and shows nothing itself.
+  // Each reader says the error once, for its dialog, and shows nothing itself.
   auto detto = [&] {
-    EXPECT_EQ(mag.UltimoAvviso().testo, loop);
-    EXPECT_EQ(mag.UltimoAvviso().tipo, Avviso::Tipo::Errore);
+    EXPECT_EQ(TestoAvvisi(mag), loop);
     EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   };
   FakeTree tree;
@@ -204,9 +204,9 @@ TEST_F(DiBaTest, LoopPlantedInTheFileStopsEveryReaderWithAMessage) {
   std::vector<tag_ArtDib> raw;
   EXPECT_EQ(mag.GetMatPriArt(1, 0, 1, raw), 0);
   detto();
-  // A read without a loop clears it.
+  // A read without a loop says nothing.
   EXPECT_EQ(mag.GetMatPriArt(5, 0, 1, raw), 1);
-  EXPECT_TRUE(mag.UltimoAvviso().Vuoto());
+  EXPECT_EQ(TestoAvvisi(mag), "");
   // The loop check stops too, also from an article outside the loop.
   Articolo(7);
   Distinta(7, 2, 1);

@@ -4,9 +4,11 @@
 // with the stock invariant, each multi-file routine fails write by write.
 #include <cmath>
 
+#include "CommonDocumenti.h"
 #include "FixtureRecords.h"
 #include "LongOperation.h"
 #include "StockFixture.h"
+#include "TestoAvvisi.h"
 
 namespace {
 
@@ -129,6 +131,7 @@ TEST_F(MovimentiTest, LastRowOfANumberIsRefused) {
   m.SetNumero(3);
   m.SetRiga(32767);
   Ins(m, 2);
+  const std::string rifiuto = "Movimento di magazzino N. 3: raggiunto il numero massimo di righe.";
   tag_MMA next = Mov(1, "CAR", 1, 1);
   next.SetNumero(3);
   ASSERT_EQ(gBtFile.InitTran(), 1);
@@ -136,8 +139,20 @@ TEST_F(MovimentiTest, LastRowOfANumberIsRefused) {
   gBtFile.AbortTran();
   // Said by the dialog that asked: the rule shows nothing.
   EXPECT_TRUE(box_.shown.empty());
-  EXPECT_EQ(mag.UltimoAvviso().testo, "Movimento di magazzino N. 3: raggiunto il numero massimo di righe.");
-  EXPECT_EQ(mag.UltimoAvviso().tipo, Avviso::Tipo::Errore);
+  EXPECT_EQ(TestoAvvisi(mag), rifiuto);
+  // A document's stock write says it once, to the document's listener.
+  CCommonDocumenti doc;
+  std::vector<Avviso> detti;
+  doc.SetInterlocutore([&](const Avviso& a) {
+    detti.push_back(a);
+    return false;
+  });
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  EXPECT_EQ(doc.InsMMA(&next, 0), 0);
+  gBtFile.AbortTran();
+  ASSERT_EQ(detti.size(), 1u);
+  EXPECT_EQ(detti[0].testo, rifiuto);
+  EXPECT_EQ(detti[0].tipo, Avviso::Tipo::Errore);
   EXPECT_DATA_SOUND();
 }
 

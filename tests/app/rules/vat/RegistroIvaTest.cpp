@@ -205,10 +205,12 @@ TEST_F(RegistroIvaTest, SavingAReceivedInvoiceAgainKeepsEachElementInTheSalesReg
     tag_TotFat totali;
     totali.SetCliFor(kFornitore);
     const tag_MovCon memorizzata = testa;
+    DestinoAvvisi detti;
     EXPECT_EQ(SalvaFattura(modo, &testa, MCO_FATTURA_RICEVUTA, parametri, linee,
-                           modo == kInserimento ? nullptr : &memorizzata, righe, &totali),
+                           modo == kInserimento ? nullptr : &memorizzata, righe, &totali, detti),
               Esito::Ok)
         << PrintToString(box_.Texts());
+    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
   };
   auto vendite = [&] { return Registro(REGIVA_VENDITE, 2, 2); };
   // The ordinary element is the first stored row: the header of the page.
