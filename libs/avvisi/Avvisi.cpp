@@ -11,7 +11,9 @@ std::mutex gMutex;
 std::vector<std::string> gNonLetti;
 }  // namespace
 
-DestinoAvvisi::~DestinoAvvisi() {
+DestinoAvvisi::~DestinoAvvisi() { ContaNonLetti(); }
+
+void DestinoAvvisi::ContaNonLetti() noexcept {
   if (m_NonLetti == 0 || !gControllo.load()) return;
   std::lock_guard<std::mutex> lock(gMutex);
   for (size_t i = m_Avvisi.size() - std::min(m_NonLetti, m_Avvisi.size()); i < m_Avvisi.size(); ++i)

@@ -78,7 +78,10 @@ class DestinoAvvisi {
         m_Avvisi(std::exchange(altro.m_Avvisi, {})),
         m_NonLetti(std::exchange(altro.m_NonLetti, 0)) {}
   DestinoAvvisi& operator=(const DestinoAvvisi&) = delete;
+  // The notices it kept unread are counted as dropped, as at its end.
   DestinoAvvisi& operator=(DestinoAvvisi&& altro) noexcept {
+    if (this == &altro) return *this;
+    ContaNonLetti();
     m_Interlocutore = std::move(altro.m_Interlocutore);
     m_Avvisi = std::exchange(altro.m_Avvisi, {});
     m_NonLetti = std::exchange(altro.m_NonLetti, 0);
@@ -123,6 +126,8 @@ class DestinoAvvisi {
   }
 
  private:
+  void ContaNonLetti() noexcept;
+
   Interlocutore m_Interlocutore;
   std::vector<Avviso> m_Avvisi;
   mutable size_t m_NonLetti = 0;  // kept since the caller last looked

@@ -87,8 +87,9 @@ TEST(DestinoAvvisi, NoticesDroppedUnreadAreCounted) {
     DestinoAvvisi spostato = std::move(persi);   // moved: said once
     EXPECT_FALSE(spostato.Domanda("Procedo?"));  // a question is never kept
     DestinoAvvisi assegnato;
-    assegnato = std::move(spostato);  // moved again: still once
+    assegnato.Attenzione("coperto");
+    assegnato = std::move(spostato);  // moved again: still once; its own dropped
   }
-  EXPECT_EQ(PrendiAvvisiNonLetti(), (std::vector<std::string>{"Città perduta"_cp}));
+  EXPECT_EQ(PrendiAvvisiNonLetti(), (std::vector<std::string>{"coperto", "Città perduta"_cp}));
   EXPECT_TRUE(PrendiAvvisiNonLetti().empty());
 }
