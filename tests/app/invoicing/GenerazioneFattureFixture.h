@@ -244,7 +244,7 @@ class GenerazioneFixture : public StockFixture {
 
   FileSnapshot Fotografia() {
     ChiudiTuttiIFile();
-    FileSnapshot s = FileSnapshot::Of(Root());
+    FileSnapshot s = FileSnapshot::Saved(Root());
     EXPECT_EQ(ApriTuttiIFile(Source(), 1), 1);
     return s;
   }

@@ -8,6 +8,7 @@
 #include "FatturaElettronicaFixture.h"
 #include "TestoAvvisi.h"
 
+namespace fattura_elettronica {
 using namespace fe_test;
 
 namespace {
@@ -482,3 +483,4 @@ TEST(FatturaElettronicaHelpers, IbanNaturaNazioniAndDecimals) {
 }
 
 }  // namespace
+}  // namespace fattura_elettronica

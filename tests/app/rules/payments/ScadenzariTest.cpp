@@ -8,6 +8,7 @@
 #include "RiBaFixture.h"
 #include "Scadenzari.h"
 
+namespace scadenzari {
 using namespace riba_test;
 
 namespace {
@@ -124,3 +125,4 @@ TEST_F(ScadenzariTest, EverySchedulePutsTheFeeInTheAmountTheDueDateAsks) {
 }
 
 }  // namespace
+}  // namespace scadenzari

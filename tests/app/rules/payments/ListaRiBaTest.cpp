@@ -12,6 +12,7 @@
 #include "RiBaFixture.h"
 #include "ScadenzePresentate.h"
 
+namespace lista_riba {
 using namespace riba_test;
 
 namespace {
@@ -544,3 +545,4 @@ TEST_F(ListaRiBaTest, TextsBecomePrintableAsciiByTheOneRule) {
 }
 
 }  // namespace
+}  // namespace lista_riba

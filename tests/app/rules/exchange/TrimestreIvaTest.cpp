@@ -20,6 +20,7 @@
 #include "ZEFMath.h"
 #include "TestoAvvisi.h"
 
+namespace trimestre_iva {
 using namespace fe_test;
 
 namespace {
@@ -341,3 +342,4 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
 }
 
 }  // namespace
+}  // namespace trimestre_iva
