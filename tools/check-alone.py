@@ -110,7 +110,8 @@ def recorded(state, every_source):
             fields = [line.split() for line in f if line.strip() and not line.startswith("#")]
     except FileNotFoundError:
         return None
-    if len(fields) != 1 or len(fields[0]) != 2 or fields[0][1] not in (state + "+all", "" if every_source else state):
+    serves = {state + "+all"} if every_source else {state, state + "+all"}
+    if len(fields) != 1 or len(fields[0]) != 2 or fields[0][1] not in serves:
         return None
     commit = fields[0][0]
     known = subprocess.run(["git", "-C", ROOT, "cat-file", "-e", commit + "^{commit}"], capture_output=True)
@@ -159,8 +160,8 @@ def main():
         record = record or args[0] == "--record"
         since_record = since_record or args[0] == "--since-record"
         args = args[1:]
-    if record and since_record:
-        sys.exit("check-alone: --record needs the whole check, not --since-record")
+    if record and (since_record or "-n" in args[1:]):
+        sys.exit("check-alone: --record needs the whole check run, not --since-record or -n")
     state = "alone" if pch else "alone-nopch"
     build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build"))
     ninja_args = args[1:]
