@@ -115,10 +115,9 @@ std::vector<std::string> CAggiornaFattureInContabilita::Controlli() {
 }
 
 std::string CAggiornaFattureInContabilita::Esegui(bool* riuscita) {
-  const orv::accounting::EsitoFatture e =
-      orv::accounting::ContabilizzaFatture(m_Contesto, Intervallo(), m_bForzato, this);
+  orv::accounting::EsitoFatture e = orv::accounting::ContabilizzaFatture(m_Contesto, Intervallo(), m_bForzato, this);
   *riuscita = e.status == B_END_OF_FILE;
-  MostraAvvisi(e.avvisi);
+  MostraAvvisi(e.avvisi.PrendiAvvisi());
   return orv::accounting::MessaggioFinale(e, m_bForzato);
 }
 

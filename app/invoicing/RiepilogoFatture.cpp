@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "AvvisiDocumentoUi.h"
 #include "Beep.h"
@@ -234,7 +235,9 @@ void CRiepilogoFatture::Avvia() {
     EsitoRiepilogoFatture esito = ElaboraRiepilogoFatture(
         sel, running, [this](const DocumentoRiepilogo& d) { Consegna([this, d] { AggiungiDocumento(d); }); });
     const bool completo = esito.completo;
-    Consegna([this, esito = std::move(esito)] { m_Esito = esito; });
+    // The queue takes copyable calls: the result, move-only, goes through a shared pointer.
+    auto consegnato = std::make_shared<EsitoRiepilogoFatture>(std::move(esito));
+    Consegna([this, consegnato] { m_Esito = std::move(*consegnato); });
     return completo;
   });
 }
@@ -267,7 +270,7 @@ void CRiepilogoFatture::AggiungiDocumento(const DocumentoRiepilogo& d) {
 }
 
 void CRiepilogoFatture::FineElaborazione(bool completa) {
-  const EsitoRiepilogoFatture& esito = m_Esito;
+  EsitoRiepilogoFatture& esito = m_Esito;
   if (completa) {
     m_IVA = esito.iva;
     m_Conti = esito.conti;
@@ -311,7 +314,7 @@ void CRiepilogoFatture::FineElaborazione(bool completa) {
   }
   GetDlgItem(kElabora)->setEnabled(true);
   GetDlgItem(kAzzera)->setEnabled(true);
-  MostraAvvisi(esito.avvisi);
+  MostraAvvisi(esito.avvisi.PrendiAvvisi());
 }
 
 void CRiepilogoFatture::OnAzzera() {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonDocumenti.h"
@@ -144,7 +145,9 @@ void CRiepilogoProvvigioni::Avvia() {
   AvviaLavoro([this, sel](std::atomic<int>& running) {
     EsitoRiepilogoProvvigioni esito = ElaboraRiepilogoProvvigioni(sel, running);
     const bool completo = esito.completo;
-    Consegna([this, esito = std::move(esito)] { m_Esito = esito; });
+    // The queue takes copyable calls: the result, move-only, goes through a shared pointer.
+    auto consegnato = std::make_shared<EsitoRiepilogoProvvigioni>(std::move(esito));
+    Consegna([this, consegnato] { m_Esito = std::move(*consegnato); });
     return completo;
   });
 }
@@ -156,7 +159,7 @@ void CRiepilogoProvvigioni::FineElaborazione(bool completa) {
     m_Righe = std::move(m_Esito.righe);
     RiempiLista();
   }
-  MostraAvvisi(m_Esito.avvisi);
+  MostraAvvisi(m_Esito.avvisi.PrendiAvvisi());
   m_Esito = EsitoRiepilogoProvvigioni();
 }
 

@@ -226,7 +226,7 @@ void CScadenzarioClientiFornitori::Avvia() {
 
 void CScadenzarioClientiFornitori::FineElaborazione(bool) {
   const EsitoScadenzario& e = m_Esito;
-  MostraAvvisi(e.avvisi);
+  MostraAvvisi(m_Esito.avvisi.PrendiAvvisi());
   m_nPagine = e.pagine;
   int row = 0;
   for (const auto& r : m_Righe) {
@@ -388,7 +388,7 @@ void CStampaScadenzario::Avvia() {
 
 void CStampaScadenzario::FineElaborazione(bool) {
   const EsitoScadenzario& e = m_Esito;
-  MostraAvvisi(e.avvisi);
+  MostraAvvisi(m_Esito.avvisi.PrendiAvvisi());
   const bool righe = e.completo && !m_arrScadenze.empty();
   if (righe) {
     m_nPagine = e.pagine;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "AvvisiDocumentoUi.h"
@@ -367,7 +368,9 @@ void CStampaListaRiBa::Avvia() {
     EsitoRaccoltaRiBa esito =
         RaccogliRiBa(sel, running, [this](const tag_TmpRIBA& r) { Consegna([this, r] { AggiungiRiga(r); }); });
     const bool completo = esito.completo;
-    Consegna([this, esito = std::move(esito)] { m_Esito = esito; });
+    // The queue takes copyable calls: the result, move-only, goes through a shared pointer.
+    auto consegnato = std::make_shared<EsitoRaccoltaRiBa>(std::move(esito));
+    Consegna([this, consegnato] { m_Esito = std::move(*consegnato); });
     return completo;
   });
 }
@@ -380,7 +383,7 @@ void CStampaListaRiBa::AggiungiRiga(const tag_TmpRIBA& r) {
 
 void CStampaListaRiBa::FineElaborazione(bool) {
   AbilitaRighe(true);
-  MostraAvvisi(m_Esito.avvisi);
+  MostraAvvisi(m_Esito.avvisi.PrendiAvvisi());
   if (m_Esito.completo && !m_arrRiBa.empty()) {
     m_bDaSalvare = true;
     AbilitaFile(true);

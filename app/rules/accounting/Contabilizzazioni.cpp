@@ -131,14 +131,14 @@ std::string Importo(double v) {
 }
 
 // The invoice's contra lines: one per (sales account, VAT causal).
-int LineeFattura(const FatturaLetta& letta, const tag_RecAna& cliente, CCParArray& linee, std::vector<Avviso>& avvisi) {
+int LineeFattura(const FatturaLetta& letta, const tag_RecAna& cliente, CCParArray& linee, DestinoAvvisi& avvisi) {
   const tag_FDV& f = letta.testata;
   const bool pa = orv::scadenze::ScissionePagamenti(f, cliente.Flags());
   for (const tag_DFV& d : letta.righe) {
     if (d.Quantita() != 0.0 && d.Prezzo() != 0.0) {
       if (d.ContoVendite() == 0) {
-        avvisi.push_back(Avviso::Errore(Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
-                                               static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str())));
+        avvisi.Errore(Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
+                             static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str()));
         return -2;
       }
       tag_CIV civ;
@@ -217,9 +217,9 @@ struct CorsaFatture {
           motivo = Format("Il suo movimento Ri.Ba. va dal cliente %d al conto %d, la scadenza dal cliente %d al "
                           "conto %d",
                           m.cliente, m.conto, f.Cliente(), contoRiBa);
-        esito.avvisi.push_back(Avviso::Errore(
+        esito.avvisi.Errore(
             Format("Fattura %s:\n%s\n%s:\nsistemare la scadenza o il movimento prima di contabilizzare.",
-                   NomeFattura(f.Data(), f.Numero()).c_str(), PresentazioneScadenza(*s).c_str(), motivo.c_str())));
+                   NomeFattura(f.Data(), f.Numero()).c_str(), PresentazioneScadenza(*s).c_str(), motivo.c_str()));
         return -2;
       }
       if (giusto && (presentata || !forzato)) {
@@ -340,10 +340,9 @@ struct CorsaFatture {
     if (!forzato) {
       const bool pa = std::any_of(linee.begin(), linee.end(), [](const tag_CPar& l) { return l.SplitPayment() != 0; });
       if (pa && ctx.parametri.ContoIVAVenditePA() == 0) {
-        esito.avvisi.push_back(
-            Avviso::Errore(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA "
-                                  "Vendite P.A.\" nei parametri operativi."_cp,
-                                  NomeFattura(f.Data(), f.Numero()).c_str())));
+        esito.avvisi.Errore(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA "
+                                   "Vendite P.A.\" nei parametri operativi."_cp,
+                                   NomeFattura(f.Data(), f.Numero()).c_str()));
         return -2;
       }
       for (auto& l : linee) {
@@ -352,7 +351,7 @@ struct CorsaFatture {
       }
       const double spese = orv::vat::SpeseIncassoFattura(f);
       if (spese != 0.0 && ctx.parametri.ContoSpeseIncasso() == 0) {
-        esito.avvisi.push_back(Avviso::Errore(SenzaContoSpese(f)));
+        esito.avvisi.Errore(SenzaContoSpese(f));
         return -2;
       }
       tag_TotFat totali;
@@ -532,11 +531,13 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
     });
   const int finale = contabilizzazioni::InTransazione(tran, status);
   // The run stops at its first message: the order needs no merging.
-  std::vector<Avviso> avvisi = std::move(esito.avvisi);
-  for (Avviso& a : corsa.cc.PrendiAvvisi()) avvisi.push_back(std::move(a));
-  if (finale != B_END_OF_FILE) esito = EsitoFatture();
+  for (Avviso& a : corsa.cc.PrendiAvvisi()) esito.avvisi.Di(std::move(a));
+  if (finale != B_END_OF_FILE) {
+    DestinoAvvisi avvisi = std::move(esito.avvisi);
+    esito = EsitoFatture();
+    esito.avvisi = std::move(avvisi);
+  }
   esito.status = finale;
-  esito.avvisi = std::move(avvisi);
   return esito;
 }
 

@@ -68,7 +68,7 @@ struct EsitoFatture {
   int giaContabilizzate = 0;     // found posted by another workstation's run meanwhile
   // What stopped the run (an invoice it cannot post), for the run window to
   // show before its closing message.
-  std::vector<Avviso> avvisi;
+  DestinoAvvisi avvisi;
 };
 
 // The run: normal (forzato 0) posts every unposted invoice of the range

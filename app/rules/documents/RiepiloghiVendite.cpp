@@ -131,7 +131,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
     kc.I32(h.Cliente());
     const int sc = gBtFile.GetEqualRec(FileOf(PB_PDC), cliente.bytes, kc.b, 0, nullptr, BtSilenzio::Tace);
     if (sc != 0) {
-      esito.avvisi.push_back(Avviso::Archivio(B_GET_EQUAL, sc, win::Format("Anagrafica: Num. %d", h.Cliente()), ""));
+      esito.avvisi.Di(Avviso::Archivio(B_GET_EQUAL, sc, win::Format("Anagrafica: Num. %d", h.Cliente()), ""));
       cliente.Clear();
     }
     if (Selezionato(h, cliente, sel)) {
@@ -142,7 +142,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
       for (const tag_DFV& r : dettagli) {
         if (doc.AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(), nullptr, 1) !=
             0) {
-          esito.avvisi.push_back(Avviso::Errore(" Iva o esenzione NON assegnabile. Controllare!! "));
+          esito.avvisi.Errore(" Iva o esenzione NON assegnabile. Controllare!! ");
           errore = true;
           break;
         }
@@ -161,7 +161,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
         it->Importo = gMath.AdjustDouble(it->Importo + r.Importo());
       }
       if (!errore && sr != 0 && sr != B_END_OF_FILE) {
-        esito.avvisi.push_back(Avviso::Archivio(B_GET_GREATER, sr, "Lettura Dettagli Fattura", ""));
+        esito.avvisi.Di(Avviso::Archivio(B_GET_GREATER, sr, "Lettura Dettagli Fattura", ""));
         errore = true;
       }
       if (errore) break;
@@ -204,7 +204,7 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
     st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riepilogo Fatture", BtSilenzio::Tace);
   }
   if (!errore && st != 0 && st != B_END_OF_FILE)
-    esito.avvisi.push_back(Avviso::Archivio(B_GET_GREATER, st, "Riepilogo Fatture", ""));
+    esito.avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, "Riepilogo Fatture", ""));
   esito.completo = !errore && st == B_END_OF_FILE;
   inCorso.store(0);
   std::stable_sort(esito.conti.begin(), esito.conti.end(),
@@ -236,7 +236,7 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
     k.I32(numero);
     const int st = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
     if (st != 0) {
-      esito.avvisi.push_back(Avviso::Archivio(B_GET_EQUAL, st, win::Format("Anagrafica: Num. %d", numero), ""));
+      esito.avvisi.Di(Avviso::Archivio(B_GET_EQUAL, st, win::Format("Anagrafica: Num. %d", numero), ""));
       return false;
     }
     dati->Da(a);
@@ -270,13 +270,13 @@ EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni
       if (!agenteLetto) return esito;
     }
     if (sr != 0 && sr != B_END_OF_FILE) {
-      esito.avvisi.push_back(Avviso::Archivio(B_GET_GREATER, sr, kDove, ""));
+      esito.avvisi.Di(Avviso::Archivio(B_GET_GREATER, sr, kDove, ""));
       return esito;
     }
     if (inCorso.load() != 1) return esito;
     st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, kDove, BtSilenzio::Tace);
   }
-  if (st != 0 && st != B_END_OF_FILE) esito.avvisi.push_back(Avviso::Archivio(B_GET_GREATER, st, kDove, ""));
+  if (st != 0 && st != B_END_OF_FILE) esito.avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, kDove, ""));
   esito.completo = st == B_END_OF_FILE;
   if (esito.completo) OrdinaRigheProvvigioni(&esito.righe);
   return esito;

@@ -99,7 +99,7 @@ struct EsitoRiepilogoFatture {
   std::vector<tag_RiepFat> righe;
   std::vector<tag_RiepVen> conti;  // by account number
   RiepilogoIVAGenerale iva;
-  std::vector<Avviso> avvisi;
+  DestinoAvvisi avvisi;
 };
 
 // Scans the invoice headers of the selection while inCorso is 1 (a stop
@@ -149,7 +149,7 @@ struct SelezioneProvvigioni {
 struct EsitoRiepilogoProvvigioni {
   bool completo = false;  // the scan reached its end: the rows are sorted
   std::vector<tag_RiepPro> righe;
-  std::vector<Avviso> avvisi;  // read errors, to show afterwards
+  DestinoAvvisi avvisi;  // read errors, to show afterwards
 };
 
 // Reads the lines with an agent of the documents in the range while

@@ -30,7 +30,7 @@ namespace {
 constexpr int kBloccate = SCAD_PAGATA | SCAD_SOSPESA;
 
 void AvvisoLettura(EsitoRaccoltaRiBa* e, int op, int st, const char* where) {
-  e->avvisi.push_back(Avviso::Archivio(op, st, where, ""));
+  e->avvisi.Di(Avviso::Archivio(op, st, where, ""));
 }
 
 // A bank-receipt due date of the invoices chosen that stayed out, by why.

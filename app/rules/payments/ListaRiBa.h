@@ -29,7 +29,7 @@ struct SelezioneRiBa {
 
 struct EsitoRaccoltaRiBa {
   bool completo = false;  // the scan reached the end of the file
-  std::vector<Avviso> avvisi;
+  DestinoAvvisi avvisi;
   // Bank-receipt due dates of the invoices chosen that stayed out: without
   // a presenting bank or with another one than the bank chosen, or
   // presented already.

@@ -82,7 +82,7 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
           std::memcpy(n.Codice, a.CodicePtr(), a.kCodiceWidth);
           std::memcpy(n.Descrizione, a.RagioneSocialePtr(), a.kRagioneSocialeWidth);
         } else {
-          esito.avvisi.push_back(Avviso::Archivio(B_GET_EQUAL, sa, "Anagrafica", ""));
+          esito.avvisi.Di(Avviso::Archivio(B_GET_EQUAL, sa, "Anagrafica", ""));
         }
         righe->push_back(n);
         r = &righe->back();
@@ -93,7 +93,7 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
     st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, BtSilenzio::Tace);
   }
   if (st != B_END_OF_FILE) {
-    esito.avvisi.push_back(Avviso::Archivio(B_GET_NEXT, st, scadenzari::kWhere, ""));
+    esito.avvisi.Di(Avviso::Archivio(B_GET_NEXT, st, scadenzari::kWhere, ""));
     righe->clear();
     return esito;
   }
@@ -157,7 +157,7 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
       st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, BtSilenzio::Tace);
     }
     if (st == B_END_OF_FILE) return true;
-    esito.avvisi.push_back(Avviso::Archivio(B_GET_NEXT, st, scadenzari::kWhere, ""));
+    esito.avvisi.Di(Avviso::Archivio(B_GET_NEXT, st, scadenzari::kWhere, ""));
     return false;
   };
   if ((clienti && !scansione(PB_SCL, 0)) || (fornitori && !scansione(PB_SFO, 1))) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RiepiloghiVendite.h"
 
 constexpr int kTipiScadenza = 10;
@@ -30,7 +31,7 @@ struct tag_TmpSCCF {
 struct EsitoScadenzario {
   bool completo = false;
   int pagine = 0;
-  std::vector<Avviso> avvisi;
+  DestinoAvvisi avvisi;
 };
 
 // By customer (fornitore 0) or supplier (1), of one name or all (0).

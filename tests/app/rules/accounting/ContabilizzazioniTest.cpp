@@ -167,7 +167,7 @@ TEST_F(ContabilizzazioniTest, ARunWithoutAnAccountItNeedsPostsNothingToAccountZe
     box_.Clear();
     const EsitoFatture e = Posta();
     EXPECT_NE(e.status, 9);
-    EXPECT_EQ(TestiAvvisi(e.avvisi), std::vector<std::string>{caso.messaggio});
+    EXPECT_EQ(TestiAvvisi(e.avvisi.Avvisi()), std::vector<std::string>{caso.messaggio});
     EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
     ChiudiTuttiIFile();
     EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
@@ -182,10 +182,10 @@ TEST_F(ContabilizzazioniTest, AnErrorInTheLastInvoiceUndoesTheRun) {
   box_.Clear();
   const EsitoFatture e = Posta();
   EXPECT_NE(e.status, 9);
-  EXPECT_EQ(TestiAvvisi(e.avvisi),
+  EXPECT_EQ(TestiAvvisi(e.avvisi.Avvisi()),
             (std::vector<std::string>{"Nella fattura 5 del 28/03/2024, manca il conto vendite in un dettaglio!"}));
-  ASSERT_EQ(e.avvisi.size(), 1u);
-  EXPECT_EQ(e.avvisi[0].tipo, Avviso::Tipo::Errore);
+  ASSERT_EQ(e.avvisi.Avvisi().size(), 1u);
+  EXPECT_EQ(e.avvisi.Avvisi()[0].tipo, Avviso::Tipo::Errore);
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
@@ -238,7 +238,7 @@ TEST_F(ContabilizzazioniTest, AnInvoiceChangedAfterPostingHasItsStaleReceiptsRep
   const ContestoFatture c = Contesto();
   OgniScritturaFallita([&] { return ContabilizzaFatture(c, Marzo(), 0, nullptr).status == 9 ? 1 : 0; }, 6);
   const EsitoFatture e = Posta();
-  ASSERT_EQ(e.status, 9) << ::testing::PrintToString(TestiAvvisi(e.avvisi));
+  ASSERT_EQ(e.status, 9) << ::testing::PrintToString(TestiAvvisi(e.avvisi.Avvisi()));
   EXPECT_EQ(e.contabilizzate, 1);
   EXPECT_EQ(e.movimentiRiBa, 2);
   EXPECT_EQ(e.riBaCorretti, 2);
@@ -281,7 +281,7 @@ TEST_F(ContabilizzazioniTest, AReceiptPresentedToTheBankIsKeptAndADisagreementSt
   const FileSnapshot prima = Fotografia();
   const EsitoFatture r = Posta(1);
   EXPECT_NE(r.status, 9);
-  EXPECT_EQ(TestiAvvisi(r.avvisi),
+  EXPECT_EQ(TestiAvvisi(r.avvisi.Avvisi()),
             std::vector<std::string>{
                 "Fattura 1 del 05/03/2024:\nLa scadenza del 04/04/2024 della fattura 1 del 05/03/2024 è stata "
                 "presentata alla banca\nnella lista Ri.Ba. LRB20240402_00000 (flusso CBI CBSTII2024040200000).\nIl "

@@ -145,7 +145,7 @@ TEST_F(AnnoDaPagareTest, WhatEachDueDateAsksIsWhatTheBankTheMovementsAndTheAccou
   // The posting: each receipt moves what its due date asks; the body's
   // account ends at 0.
   EsitoFatture e = Posta();
-  ASSERT_EQ(e.status, 9) << ::testing::PrintToString(e.avvisi.size());
+  ASSERT_EQ(e.status, 9) << ::testing::PrintToString(e.avvisi.Avvisi().size());
   const auto movimenti = MovimentiRiBa();
   ASSERT_EQ(movimenti.size(), chiesti.size());
   for (const auto& [k, v] : chiesti) EXPECT_EQ(movimenti.at(k), v) << k.first << " " << k.second;
