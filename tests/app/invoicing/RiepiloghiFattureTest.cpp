@@ -1,9 +1,10 @@
 // The invoicing summary and the commission summary on real files: document
 // rows per VAT group with the missing-account mark, credit notes and
 // vouchers, the VAT table over more than ten rates, the sales accounts, the
-// identifier rules, a stopped run, the worker joined on close, the prints
-// with their page breaks and the export read back by LibreOffice; the
-// commission rows, their order, the pages agent by agent and the print.
+// identifier rules, a customer that cannot be read, a stopped run, the
+// worker joined on close, the prints with their page breaks and the export
+// read back by LibreOffice; the commission rows, their order, the pages
+// agent by agent and the print.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -211,6 +212,32 @@ TEST_F(RiepiloghiFattureTest, AStoppedRunKeepsItsRowsWithoutTablesAndCloseJoinsT
     d.reject();
     EXPECT_FALSE(d.InElaborazione());
   }
+  EXPECT_DATA_SOUND();
+}
+
+// A customer that cannot be read: the run goes on to its end and the
+// error reaches the dialog's thread from the worker, shown once.
+TEST_F(RiepiloghiFattureTest, ACustomerThatCannotBeReadIsShownAfterTheRun) {
+  Documenti();
+  tag_RecAna cliente;
+  orv::RecordKey k;
+  k.I32(kClienteCF);
+  ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_PDC], cliente.bytes, k.b, 0, nullptr, BtSilenzio::Tace), 0);
+  ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_PDC]), 0);
+  CRiepilogoFatture d;
+  d.show();
+  Periodo(d, D(1, 1, 2024), D(31, 1, 2024));
+  box_.Clear();
+  Elabora(d);
+  EXPECT_TRUE(d.Completa());
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione 5 - BtGetEqual\nErrore 4 - Il codice cercato non "
+                                                   "esiste\nAnagrafica: Num. 102"});
+  box_.Clear();
+  d.OnAzzera();
+  Elabora(d);  // the notices of a run are shown by that run alone
+  EXPECT_EQ(box_.Texts().size(), 1u);
+  box_.Clear();
+  ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PDC], cliente.bytes), 0);
   EXPECT_DATA_SOUND();
 }
 
