@@ -40,6 +40,7 @@
 #include "SelectionDialogs.h"
 #include "Storico.h"
 #include "Tabelle.h"
+#include "TestoAvvisi.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFBtFile.h"
@@ -639,14 +640,14 @@ TEST_F(Conti, ASubAccountMovedToAnotherLedgerTakesItsTotalsAlong) {
 }
 
 TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
-  Avviso rifiuto;
+  DestinoAvvisi rifiuto;
   EXPECT_EQ(orv::names::CheckCancellaSottoconto(500, rifiuto), 0);
   EXPECT_TRUE(box_.shown.empty());
-  EXPECT_EQ(win::Cp1252ToUtf8(rifiuto.testo),
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(rifiuto, Avviso::Tipo::Messaggio)),
             "Sottoconto non cancellabile in quanto presente in\nArchivio Movimenti Contabili\nArchivio Categorie\n"
             "Archivio Articoli\nArchivio Dati Fatturazione\nParametri Contabilità\nParametri Fatturazione\n");
   EXPECT_EQ(orv::names::CheckCancellaSottoconto(77777, rifiuto), 1);
-  EXPECT_TRUE(rifiuto.Vuoto());
+  EXPECT_EQ(TestoAvvisi(rifiuto), "");
   // A ledger with accounts, also one numbered 1, cannot go; an empty one can.
   EXPECT_EQ(orv::names::CheckDeleteMastro(10), 0);
   Put(Ana(20, ANA_MASTRO, 0, "M20", "Vuoto", ANA_CONTO));
@@ -679,9 +680,9 @@ TEST_F(Conti, EveryAccountOfTheAccountingParametersFollowsRenumberingAndBlocksDe
     ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
     (c1.*c.scrivi)(numero);
     ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
-    Avviso rifiuto;
+    DestinoAvvisi rifiuto;
     EXPECT_EQ(orv::names::CheckCancellaSottoconto(numero, rifiuto), 0);
-    EXPECT_EQ(win::Cp1252ToUtf8(rifiuto.testo),
+    EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(rifiuto, Avviso::Tipo::Messaggio)),
               "Sottoconto non cancellabile in quanto presente in\nParametri Contabilità\n");
     tag_RecAna old;
     ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&old, 0, numero), 1);
