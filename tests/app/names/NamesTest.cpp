@@ -863,6 +863,50 @@ void TypeAndLeave(win::CDialog& d, int id, const char* keys) {
   QMetaObject::invokeMethod(w, "LostFocus");
 }
 
+// The VAT number and the fiscal code are checked as the field is left: one
+// box of the check's kind, none for a valid one.
+TEST_F(Names, VatNumberAndFiscalCodeAreCheckedWhenLeft) {
+  Parametri(100);
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti Italia", ANA_CLIENTE));
+  const std::string kPIVA = "Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n";
+  CEditCliente dlg;
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  runner.Expect([&](QDialog& q) -> int {
+    auto& d = static_cast<CEditCliFor&>(q);
+    struct Case {
+      int id;
+      const char* keys;
+      std::string message;  // "" for none
+      unsigned icon;
+    };
+    for (const Case& c : {
+             Case{CEditCliFor::kPartitaIVA, "00743110157", "", 0},
+             Case{CEditCliFor::kPartitaIVA, "00743110158", kPIVA, win::MB_ICONEXCLAMATION},
+             Case{CEditCliFor::kCodiceFiscale, "RSSMRA85T10A562S", "", 0},
+             Case{CEditCliFor::kCodiceFiscale, "RSSMRA85T10A562X",
+                  "Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n", win::MB_ICONEXCLAMATION},
+             Case{CEditCliFor::kCodiceFiscale, "00743110157", "Il codice fiscale inserito è una Partita IVA",
+                  win::MB_ICONINFORMATION},
+             Case{CEditCliFor::kCodiceFiscale, "00743110158", kPIVA, win::MB_ICONEXCLAMATION},
+         }) {
+      SCOPED_TRACE(c.keys);
+      box_.Clear();
+      if (!c.message.empty()) box_.Answer(IDOK);
+      TypeAndLeave(d, c.id, c.keys);
+      if (c.message.empty()) {
+        EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+        continue;
+      }
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.message});
+      if (box_.shown.size() != 1) continue;
+      EXPECT_EQ(box_.shown[0].type & win::MB_ICONMASK, c.icon);
+    }
+    return IDCANCEL;
+  });
+  dlg.DoModal();
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+}
+
 TEST_F(Names, TypedLedgerAndVatCausalShowTheirDescriptionOrSayTheyDoNotExist) {
   Parametri(100);
   Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti Italia", ANA_CLIENTE));
