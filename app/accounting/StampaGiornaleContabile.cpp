@@ -106,7 +106,6 @@ void CStampaGiornaleContabile::AzzeraTotali() {
 bool CStampaGiornaleContabile::PrimaDiElaborare() {
   m_Righe.clear();
   m_pLista->DeleteAllItems();
-  m_Errore.Clear();
   AzzeraTotali();
   ShowTotali();
   GetDlgItem(kAzzera)->setEnabled(false);
@@ -118,10 +117,13 @@ void CStampaGiornaleContabile::Avvia() {
   const double da = orv::ui::F(this, kDaData).GetEditDate(), a = orv::ui::F(this, kAData).GetEditDate();
   AvviaLavoro(
       [this, da, a](std::atomic<int>& running) {
-        Avviso errore;
+        DestinoAvvisi avvisi;
         const bool completa = orv::accounting::ScansioneGiornale(
-            da, a, running, [this](const RigaGiornale& r) { Consegna([this, r] { Aggiungi(r); }); }, &errore);
-        Consegna([this, errore] { m_Errore = errore; });
+            da, a, running, [this](const RigaGiornale& r) { Consegna([this, r] { Aggiungi(r); }); }, avvisi);
+        // Kept for the end of the run, on the dialog's thread.
+        Consegna([this, detti = avvisi.PrendiAvvisi()] {
+          for (const Avviso& d : detti) m_Avvisi.Di(d);
+        });
         return completa;
       },
       true);
@@ -137,7 +139,7 @@ void CStampaGiornaleContabile::Aggiungi(const RigaGiornale& r) {
 }
 
 void CStampaGiornaleContabile::FineElaborazione(bool completa) {
-  MostraAvviso(m_Errore);
+  MostraAvvisi(m_Avvisi.PrendiAvvisi());
   if (!completa || m_Righe.empty()) {
     OnAzzera();
     return;

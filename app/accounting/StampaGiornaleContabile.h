@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "Avvisi.h"
 #include "RecordsTabelle.h"
 #include "ReportFrame.h"
 #include "StampeContabili.h"
@@ -54,7 +55,7 @@ class CStampaGiornaleContabile : public CReportFrame {
 
   std::vector<orv::accounting::RigaGiornale> m_Righe;
   Totali m_Totali;
-  Avviso m_Errore;
+  DestinoAvvisi m_Avvisi;  // the scan's notices, shown at the end of the run
   int m_nPagine = 0;
   CReportList* m_pLista = nullptr;
 };

@@ -83,9 +83,9 @@ orv::ui::EditDecl EditCliFor(bool cliente) {
 namespace {
 // The rule's answer, its refusal shown: true when the name may be deleted.
 bool CliForCancellabile(bool cliente, int32_t numero) {
-  Avviso rifiuto;
+  DestinoAvvisi rifiuto;
   const int ok = cliente ? CheckCancellaCliente(numero, rifiuto) : CheckCancellaFornitore(numero, rifiuto);
-  if (!rifiuto.Vuoto()) MostraAvviso(rifiuto);
+  MostraAvvisi(rifiuto.PrendiAvvisi());
   return ok != 0;
 }
 }  // namespace
@@ -375,9 +375,9 @@ void CEditCliFor::CheckPartitaIVA() {
   UpdateData(true);
   char piva[12] = {};
   std::memcpy(piva, Ana()->PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
-  Avviso avviso;
-  CCommonAnagrafica().CheckPartitaIVA(piva, avviso);
-  if (!avviso.Vuoto()) MostraAvviso(avviso);
+  DestinoAvvisi avvisi;
+  CCommonAnagrafica().CheckPartitaIVA(piva, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   const tag_RecAna loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   tag_RecAna found;
   found.SetTipo(Kind());
@@ -397,9 +397,9 @@ void CEditCliFor::CheckCodiceFiscale() {
   UpdateData(true);
   char cf[17] = {};
   std::memcpy(cf, Ana()->CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth);
-  Avviso avviso;
-  CCommonAnagrafica().CheckCodiceFiscale(cf, avviso);
-  if (!avviso.Vuoto()) MostraAvviso(avviso);
+  DestinoAvvisi avvisi;
+  CCommonAnagrafica().CheckCodiceFiscale(cf, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
 }
 
 void CEditCliFor::CheckMastroNumero() {

@@ -90,10 +90,10 @@ bool CEditSottoconto::OnInitDialog() {
 }
 
 bool CEditSottoconto::CanDelete() {
-  Avviso rifiuto;
-  if (orv::names::CheckCancellaSottoconto(Ana()->Numero(), rifiuto)) return true;
-  MostraAvviso(rifiuto);
-  return false;
+  DestinoAvvisi rifiuto;
+  const bool cancellabile = orv::names::CheckCancellaSottoconto(Ana()->Numero(), rifiuto) != 0;
+  MostraAvvisi(rifiuto.PrendiAvvisi());
+  return cancellabile;
 }
 
 bool CEditSottoconto::IsKeyValid() const {
@@ -124,8 +124,9 @@ void CEditSottoconto::CheckIBAN() {
   char iban[tag_RecAna::kIBANWidth + 1] = {};
   const std::string testo = orv::ui::F(this, kIBAN).GetEditText();
   std::memcpy(iban, testo.data(), std::min(testo.size(), tag_RecAna::kIBANWidth));
-  Avviso avviso;
-  if (!CCommonAnagrafica().CheckIBAN(iban, avviso)) MostraAvviso(avviso);
+  DestinoAvvisi avvisi;
+  CCommonAnagrafica().CheckIBAN(iban, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
 }
 
 bool CEditSottoconto::AcceptMastro(const tag_RecAna& r) {

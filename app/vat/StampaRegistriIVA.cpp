@@ -216,11 +216,11 @@ void CStampaRegistriIVA::OnAggiorna() {
     return;
   }
   if (AfxMessageBox("Confermi l'aggiornamento dei progressivi IVA ?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  Avviso avviso;
-  if (AggiornaProgressiviIVA(m_Registro, &avviso))
+  DestinoAvvisi avvisi;
+  if (AggiornaProgressiviIVA(m_Registro, avvisi))
     AfxMessageBox("Progressivi IVA aggiornati.", MB_OK | MB_ICONINFORMATION);
-  else if (!avviso.Vuoto())
-    MostraAvviso(avviso);
+  else
+    MostraAvvisi(avvisi.PrendiAvvisi());
 }
 
 std::string CStampaRegistriIVA::Titolo(int pagina) const {

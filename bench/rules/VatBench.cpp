@@ -78,7 +78,8 @@ void BM_RegistroVenditeAnnoMesePerMese(benchmark::State& state) {
     for (int m = 1; m <= 12; ++m) {
       CRegistroIVA r;
       if (r.Raccogli(REGIVA_VENDITE, m, m, false) != CRegistroIVA::COMPLETO) Fail("collection");
-      if (AggiornaProgressiviIVA(r) != 1) Fail("update");
+      DestinoAvvisi avvisi;  // a failure stops the run
+      if (AggiornaProgressiviIVA(r, avvisi) != 1) Fail("update");
       righe += r.righe.size();
     }
     if (righe != 2u * kFatture) Fail("rows");

@@ -71,7 +71,7 @@ RigaGiornale Linea(const tag_MCO& primo, int32_t contoSecondo) {
 }  // namespace
 
 bool ScansioneGiornale(double daData, double aData, std::atomic<int>& running,
-                       const std::function<void(const RigaGiornale&)>& riga, Avviso* errore) {
+                       const std::function<void(const RigaGiornale&)>& riga, DestinoAvvisi& avvisi) {
   CScorriMovimentiPerData scorri(daData, aData + 86400 - 1);
   std::vector<tag_MCO> righe;
   while (running.load() && scorri.Avanti(righe)) {
@@ -79,7 +79,7 @@ bool ScansioneGiornale(double daData, double aData, std::atomic<int>& running,
     for (size_t i = 0; i < righe.size(); i += 2) riga(Linea(righe[i], i + 1 < righe.size() ? righe[i + 1].Conto() : 0));
   }
   if (scorri.Stato() != 0) {
-    if (errore) *errore = Avviso::Archivio(B_GET_GREATER, scorri.Stato(), "MCO - GioCo (1)", "");
+    avvisi.Di(Avviso::Archivio(B_GET_GREATER, scorri.Stato(), "MCO - GioCo (1)", ""));
     return false;
   }
   return running.load() != 0;

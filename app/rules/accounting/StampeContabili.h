@@ -36,9 +36,9 @@ struct RigaGiornale {
 // The lines of the movements registered from `daData` to the end of the
 // day `aData`, in key order, each handed to `riga` when made. true at the
 // natural end; false when stopped (running cleared) or on a read error
-// (`errore` set to the engine's notice, for the dialog's thread to show).
+// (the engine's notice said to avvisi, for the dialog's thread to show).
 bool ScansioneGiornale(double daData, double aData, std::atomic<int>& running,
-                       const std::function<void(const RigaGiornale&)>& riga, Avviso* errore);
+                       const std::function<void(const RigaGiornale&)>& riga, DestinoAvvisi& avvisi);
 
 // Print order and row numbers from ultimaRiga + 1.
 void OrdinaGiornale(std::vector<RigaGiornale>& righe, int32_t ultimaRiga);

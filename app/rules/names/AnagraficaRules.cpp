@@ -187,8 +187,7 @@ int CancellaCliFor(tag_RecAna* rec) {
 }
 
 namespace {
-int CheckCancella(int32_t numero, bool cliente, Avviso& avviso) {
-  avviso.Clear();
+int CheckCancella(int32_t numero, bool cliente, DestinoAvvisi& avvisi) {
   CCommonAnagrafica ana;
   // The archives of the rule first, in its order; its message is built
   // here so that one message lists everything.
@@ -211,13 +210,14 @@ int CheckCancella(int32_t numero, bool cliente, Avviso& avviso) {
   }
   if (InMovimentiMagazzino(numero)) archivi += "Archivio Movimenti di Magazzino\n";
   if (archivi.empty()) return 1;
-  avviso.testo = std::string(cliente ? "Cliente" : "Fornitore") + " non cancellabile in quanto presente in\n" + archivi;
+  avvisi.Messaggio(std::string(cliente ? "Cliente" : "Fornitore") + " non cancellabile in quanto presente in\n" +
+                   archivi);
   return 0;
 }
 }  // namespace
 
-int CheckCancellaCliente(int32_t numero, Avviso& avviso) { return CheckCancella(numero, true, avviso); }
-int CheckCancellaFornitore(int32_t numero, Avviso& avviso) { return CheckCancella(numero, false, avviso); }
+int CheckCancellaCliente(int32_t numero, DestinoAvvisi& avvisi) { return CheckCancella(numero, true, avvisi); }
+int CheckCancellaFornitore(int32_t numero, DestinoAvvisi& avvisi) { return CheckCancella(numero, false, avvisi); }
 
 int32_t ProponiNumero(int32_t n, int32_t da) {
   if (n < 1) n = da > 0 ? da : 1;  // number 0 is no name
@@ -410,8 +410,7 @@ int CancellaSottoconto(tag_RecAna* rec) {
   return InTransaction([&] { return gCommonRecord.DelRecordAnagrafica(rec); });
 }
 
-int CheckCancellaSottoconto(int32_t numero, Avviso& avviso) {
-  avviso.Clear();
+int CheckCancellaSottoconto(int32_t numero, DestinoAvvisi& avvisi) {
   std::string archivi;
   if (Riferito(PB_MCO, LowestMCO(), kContiMCO, numero)) archivi += "Archivio Movimenti Contabili\n";
   if (Riferito(PB_CTG, Lowest16(), kContiCTG, numero)) archivi += "Archivio Categorie\n";
@@ -422,7 +421,7 @@ int CheckCancellaSottoconto(int32_t numero, Avviso& avviso) {
   if (c1) archivi += "Parametri Contabilità\n"_cp;
   if (f1) archivi += "Parametri Fatturazione\n";
   if (archivi.empty()) return 1;
-  avviso.testo = "Sottoconto non cancellabile in quanto presente in\n" + archivi;
+  avvisi.Messaggio("Sottoconto non cancellabile in quanto presente in\n" + archivi);
   return 0;
 }
 

@@ -28,11 +28,11 @@ int SalvaCliFor(tag_RecAna* rec, const tag_RecAna* old, tag_DFC* dfc, const tag_
 // The name with its notes, invoicing data, history and branches.
 int CancellaCliFor(tag_RecAna* rec);
 // Whether the name may be deleted: 1 when it may, otherwise 0 with the
-// refusal ("Cliente non cancellabile ...") listing the archives of
+// refusal ("Cliente non cancellabile ...") said to avvisi, listing the archives of
 // documents, movements, due dates, payments and stock movements that still
 // hold it.
-int CheckCancellaCliente(int32_t numero, Avviso& avviso);
-int CheckCancellaFornitore(int32_t numero, Avviso& avviso);
+int CheckCancellaCliente(int32_t numero, DestinoAvvisi& avvisi);
+int CheckCancellaFornitore(int32_t numero, DestinoAvvisi& avvisi);
 
 // First free number from n (or `da` when n < 1); -1 on a read error.
 int32_t ProponiNumero(int32_t n, int32_t da);
@@ -57,8 +57,8 @@ int CheckDeleteMastro(int32_t numero);
 int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old);
 int CancellaSottoconto(tag_RecAna* rec);
 // 1 when nothing refers to the sub-account; otherwise 0 with the refusal
-// listing the archives.
-int CheckCancellaSottoconto(int32_t numero, Avviso& avviso);
+// listing the archives said to avvisi.
+int CheckCancellaSottoconto(int32_t numero, DestinoAvvisi& avvisi);
 // The renumbering alone, in the caller's transaction.
 int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio);
 

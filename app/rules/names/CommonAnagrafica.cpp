@@ -46,7 +46,7 @@ std::string Citta(const char* cap, const char* citta, const char* provincia) {
 }
 
 // The nation line: empty for a blank code or the company's own nation.
-std::string Nazione(const char* sigla, Avviso* avviso) {
+std::string Nazione(const char* sigla, DestinoAvvisi* avvisi) {
   if (IsBlankField(sigla, tag_RecAna::kNazioneWidth)) return std::string();
   std::string codice = win::FieldText(sigla, tag_RecAna::kNazioneWidth);
   if (codice == gNazioneAzienda.substr(0, 3)) return std::string();
@@ -59,9 +59,9 @@ std::string Nazione(const char* sigla, Avviso* avviso) {
       nome = tab.Nome(i);
       trovata = true;
     }
-    if (!trovata && avviso)
-      *avviso = Avviso::Attenzione(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
-                                          win::FieldText(sigla, tag_RecAna::kNazioneWidth).c_str()));
+    if (!trovata && avvisi)
+      avvisi->Attenzione(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
+                                win::FieldText(sigla, tag_RecAna::kNazioneWidth).c_str()));
   }
   return Format("%-.*s - %-.*s", 3, sigla, 25, nome.c_str());
 }
@@ -70,26 +70,23 @@ std::string Nazione(const char* sigla, Avviso* avviso) {
 
 // ---- Field checks ----
 
-int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA, Avviso& avviso) {
-  avviso.Clear();
+int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA, DestinoAvvisi& avvisi) {
   char buf[12] = {};
   std::memcpy(buf, partitaIVA, strnlen(partitaIVA, tag_RecAna::kPartitaIVAWidth));
   if (IsNullField(buf, 11)) return 1;
   if (PartitaIVAValida(NormalizzaPartitaIVA(buf))) return 1;
-  avviso = Avviso::Attenzione("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp);
+  avvisi.Attenzione("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp);
   return 0;
 }
 
-int CCommonAnagrafica::CheckIBAN(const char* iban, Avviso& avviso) {
-  avviso.Clear();
+int CCommonAnagrafica::CheckIBAN(const char* iban, DestinoAvvisi& avvisi) {
   const std::string s = NormalizzaCodice(win::FieldText(iban, tag_RecAna::kIBANWidth));
   if (s.empty() || IBANValido(s)) return 1;
-  avviso = Avviso::Attenzione("Attenzione!\nIl codice IBAN inserito non è corretto\nControllare.\n"_cp);
+  avvisi.Attenzione("Attenzione!\nIl codice IBAN inserito non è corretto\nControllare.\n"_cp);
   return 0;
 }
 
-int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale, Avviso& avviso) {
-  avviso.Clear();
+int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale, DestinoAvvisi& avvisi) {
   char buf[17] = {};
   std::memcpy(buf, codiceFiscale, strnlen(codiceFiscale, tag_RecAna::kCodiceFiscaleWidth));
   if (IsNullField(buf, 16)) return 1;
@@ -99,12 +96,12 @@ int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale, Avviso& avv
   // (beginning with 8 or 9).
   if (!undiciCifre || cf[0] == '8' || cf[0] == '9') {
     if (CodiceFiscaleValido(cf)) return 1;
-    avviso = Avviso::Attenzione("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp);
+    avvisi.Attenzione("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp);
     return 0;
   }
   // Eleven characters of VAT-number form: a firm's fiscal code (a wrong
   // one gets the VAT number's warning).
-  if (CheckPartitaIVA(buf, avviso)) avviso = Avviso::Nota("Il codice fiscale inserito è una Partita IVA"_cp);
+  if (CheckPartitaIVA(buf, avvisi)) avvisi.Nota("Il codice fiscale inserito è una Partita IVA"_cp);
   return 1;
 }
 
@@ -117,8 +114,7 @@ int CCommonAnagrafica::CheckBDVPerCliente(int32_t n) { return Presente(PB_BDV, n
 int CCommonAnagrafica::CheckFDVPerCliente(int32_t n) { return Presente(PB_FDV, n, "CheckFDVPerCliente"); }
 int CCommonAnagrafica::CheckMCOPerConto(int32_t n) { return Presente(PB_MCO, n, "CheckMCOPerConto"); }
 
-int CCommonAnagrafica::CheckCancellaCliente(int32_t numero, Avviso& avviso) {
-  avviso.Clear();
+int CCommonAnagrafica::CheckCancellaCliente(int32_t numero, DestinoAvvisi& avvisi) {
   std::string archivi;
   if (CheckOCLPerCliente(numero)) archivi += "Archivio Ordini Clienti\n";
   if (CheckBDVPerCliente(numero)) archivi += "Archivio Bolle di Vendita\n";
@@ -127,12 +123,11 @@ int CCommonAnagrafica::CheckCancellaCliente(int32_t numero, Avviso& avviso) {
   // Due dates (key 2 begins with the name) would be left without their name.
   if (Presente(PB_SCL, numero, "CheckSCLPerCliente", 2)) archivi += "Archivio Scadenze Clienti\n";
   if (archivi.empty()) return 1;
-  avviso.testo = "Cliente non cancellabile in quanto presente in\n" + archivi;
+  avvisi.Messaggio("Cliente non cancellabile in quanto presente in\n" + archivi);
   return 0;
 }
 
-int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero, Avviso& avviso) {
-  avviso.Clear();
+int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero, DestinoAvvisi& avvisi) {
   std::string archivi;
   if (CheckOFOPerFornitore(numero)) archivi += "Archivio Ordini Fornitori\n";
   if (CheckBDAPerFornitore(numero)) archivi += "Archivio Bolle di Acquisto\n";
@@ -140,7 +135,7 @@ int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero, Avviso& avviso) {
   if (CheckMCOPerConto(numero)) archivi += "Archivio Movimenti Contabili\n";
   if (Presente(PB_SFO, numero, "CheckSFOPerFornitore", 2)) archivi += "Archivio Scadenze Fornitori\n";
   if (archivi.empty()) return 1;
-  avviso.testo = "Fornitore non cancellabile in quanto presente in\n" + archivi;
+  avvisi.Messaggio("Fornitore non cancellabile in quanto presente in\n" + archivi);
   return 0;
 }
 
@@ -206,13 +201,11 @@ void CCommonAnagrafica::GetCittaRiBa(std::string& out, const tag_TmpRIBA* r) {
 void CCommonAnagrafica::GetNazioneAnagrafica(std::string& out, const tag_RecAna* r) {
   out = Nazione(r->NazionePtr(), nullptr);
 }
-void CCommonAnagrafica::GetNazioneFiliale(std::string& out, const tag_FIL* r, Avviso& avviso) {
-  avviso.Clear();
-  out = Nazione(r->NazionePtr(), &avviso);
+void CCommonAnagrafica::GetNazioneFiliale(std::string& out, const tag_FIL* r, DestinoAvvisi& avvisi) {
+  out = Nazione(r->NazionePtr(), &avvisi);
 }
-void CCommonAnagrafica::GetNazioneRiBa(std::string& out, const tag_TmpRIBA* r, Avviso& avviso) {
-  avviso.Clear();
-  out = Nazione(r->NazionePtr(), &avviso);
+void CCommonAnagrafica::GetNazioneRiBa(std::string& out, const tag_TmpRIBA* r, DestinoAvvisi& avvisi) {
+  out = Nazione(r->NazionePtr(), &avvisi);
 }
 
 // ---- Totals, numbers, ledger ----

@@ -14,13 +14,13 @@
 
 class CCommonAnagrafica {
  public:
-  // Field checks: 1 when empty or valid, otherwise 0 with the warning for
-  // the dialog to show. A fiscal code of VAT-number form answers 1 with a
-  // note (or the VAT number's warning when it is not one).
-  int CheckPartitaIVA(const char* partitaIVA, Avviso& avviso);
-  int CheckCodiceFiscale(const char* codiceFiscale, Avviso& avviso);
+  // Field checks: 1 when empty or valid, otherwise 0 with the warning said
+  // to avvisi. A fiscal code of VAT-number form answers 1 with a note (or
+  // the VAT number's warning when it is not one).
+  int CheckPartitaIVA(const char* partitaIVA, DestinoAvvisi& avvisi);
+  int CheckCodiceFiscale(const char* codiceFiscale, DestinoAvvisi& avvisi);
   // The 32-character IBAN field of a bank sub-account; blanks ignored.
-  int CheckIBAN(const char* iban, Avviso& avviso);
+  int CheckIBAN(const char* iban, DestinoAvvisi& avvisi);
 
   // Presence of a number in an archive by key 1. A read error counts as
   // present, so that nothing is deleted on a doubt.
@@ -32,9 +32,9 @@ class CCommonAnagrafica {
   int CheckMCOPerConto(int32_t numero);
 
   // 1 when the name may be deleted; otherwise 0 with the refusal listing
-  // the archives that use it.
-  int CheckCancellaCliente(int32_t numero, Avviso& avviso);
-  int CheckCancellaFornitore(int32_t numero, Avviso& avviso);
+  // the archives that use it said to avvisi.
+  int CheckCancellaCliente(int32_t numero, DestinoAvvisi& avvisi);
+  int CheckCancellaFornitore(int32_t numero, DestinoAvvisi& avvisi);
 
   // Deletion of a name with its notes, invoicing data, history and
   // branches; in the caller's transaction. 1 on success.
@@ -46,9 +46,9 @@ class CCommonAnagrafica {
   void GetCittaFiliale(std::string& out, const tag_FIL* rec);
   void GetCittaRiBa(std::string& out, const tag_TmpRIBA* rec);
   void GetNazioneAnagrafica(std::string& out, const tag_RecAna* rec);
-  // A nation missing from the table leaves a warning (not for a name).
-  void GetNazioneFiliale(std::string& out, const tag_FIL* rec, Avviso& avviso);
-  void GetNazioneRiBa(std::string& out, const tag_TmpRIBA* rec, Avviso& avviso);
+  // A nation missing from the table says a warning (not for a name).
+  void GetNazioneFiliale(std::string& out, const tag_FIL* rec, DestinoAvvisi& avvisi);
+  void GetNazioneRiBa(std::string& out, const tag_TmpRIBA* rec, DestinoAvvisi& avvisi);
 
   // Clears the monthly slots 1..12 and the VAT counters in memory.
   void AzzeraProgressiviAnagrafica(tag_RecAna* rec);

@@ -267,8 +267,7 @@ CRegistroIVA::Esito CRegistroIVA::Raccogli(int tipoRegistro, int primo, int ulti
   return esito;
 }
 
-int AggiornaProgressiviIVA(const CRegistroIVA& registro, Avviso* avviso) {
-  if (avviso) avviso->Clear();
+int AggiornaProgressiviIVA(const CRegistroIVA& registro, DestinoAvvisi& avvisi) {
   const int mese = MeseProgressivi(registro.a, registro.trimestrale);
   if (registro.esito != CRegistroIVA::COMPLETO || !registro.percentualiErrate.empty() || registro.da < 1 ||
       MeseProgressivi(registro.da, registro.trimestrale) != mese)
@@ -316,7 +315,6 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro, Avviso* avviso) {
     ok = gBtFile.InsertRec(&gPB[PB_PIV], &n, "ProIVA(1)") == 0;
   }
   ok = tran.Chiudi(ok);
-  if (!ok && avviso)
-    *avviso = Avviso::Errore("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."_cp);
+  if (!ok) avvisi.Errore("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."_cp);
   return ok ? 1 : 0;
 }

@@ -120,5 +120,5 @@ class CRegistroIVA {
 // Refused (0, nothing written) for a register that is not complete, spans
 // several slots or holds rows with an unknown non-deductible percentage.
 // 1 when committed; any error rolls the whole slot back and gives 0 with
-// the message that nothing was stored (in avviso, for the dialog).
-int AggiornaProgressiviIVA(const CRegistroIVA& registro, Avviso* avviso = nullptr);
+// the refusal that nothing was stored said to avvisi.
+int AggiornaProgressiviIVA(const CRegistroIVA& registro, DestinoAvvisi& avvisi);

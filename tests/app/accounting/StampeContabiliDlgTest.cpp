@@ -181,6 +181,35 @@ TEST_F(StampeContabiliDlgTest, JournalStoppedOrEmptyListsNothing) {
   EXPECT_FALSE(d.isVisible());
 }
 
+// A read error on the worker reaches the clerk once, at the end of the run,
+// and the run lists nothing.
+TEST_F(StampeContabiliDlgTest, JournalReadErrorIsShownOnceAtTheEnd) {
+  Giroconto(Data(5, 3, 2024), kCassa, kRicavi22, 10);
+  CStampaGiornaleContabile d;
+  d.show();
+  Pump();
+  using G = CStampaGiornaleContabile;
+  CZEFInput::FromItem(&d, G::kDaData).SetEditDate(Data(1, 3, 2024));
+  CZEFInput::FromItem(&d, G::kAData).SetEditDate(Data(31, 3, 2024));
+  ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_MCO]), 0);
+  box_.Clear();
+  d.OnElabora();
+  d.AttendiFine();
+  Pump();
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Operazione 8 - BtGetGreater\nErrore 3 - Il file non è aperto\nMCO - GioCo (1)"});
+  EXPECT_TRUE(d.Righe().empty());
+  EXPECT_FALSE(Attivo(&d, ID_FILE_PRINT));
+  // The next run, with the file back, says nothing more.
+  box_.Clear();
+  ASSERT_EQ(gBtFile.OpenFile(&gPB[PB_MCO], 0), 0);
+  d.OnElabora();
+  d.AttendiFine();
+  Pump();
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(d.Righe().size(), 1u);
+}
+
 TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndPrints) {
   Giroconto(Data(5, 3, 2024), kCassa, kRicavi22, 100);
   Giroconto(Data(6, 3, 2024), kCassa, kRicavi10, 10);

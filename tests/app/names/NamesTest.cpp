@@ -40,6 +40,7 @@
 #include "SelectionDialogs.h"
 #include "Storico.h"
 #include "Tabelle.h"
+#include "TestoAvvisi.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFBtFile.h"
@@ -639,14 +640,14 @@ TEST_F(Conti, ASubAccountMovedToAnotherLedgerTakesItsTotalsAlong) {
 }
 
 TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
-  Avviso rifiuto;
+  DestinoAvvisi rifiuto;
   EXPECT_EQ(orv::names::CheckCancellaSottoconto(500, rifiuto), 0);
   EXPECT_TRUE(box_.shown.empty());
-  EXPECT_EQ(win::Cp1252ToUtf8(rifiuto.testo),
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(rifiuto, Avviso::Tipo::Messaggio)),
             "Sottoconto non cancellabile in quanto presente in\nArchivio Movimenti Contabili\nArchivio Categorie\n"
             "Archivio Articoli\nArchivio Dati Fatturazione\nParametri Contabilità\nParametri Fatturazione\n");
   EXPECT_EQ(orv::names::CheckCancellaSottoconto(77777, rifiuto), 1);
-  EXPECT_TRUE(rifiuto.Vuoto());
+  EXPECT_EQ(TestoAvvisi(rifiuto), "");
   // A ledger with accounts, also one numbered 1, cannot go; an empty one can.
   EXPECT_EQ(orv::names::CheckDeleteMastro(10), 0);
   Put(Ana(20, ANA_MASTRO, 0, "M20", "Vuoto", ANA_CONTO));
@@ -679,9 +680,9 @@ TEST_F(Conti, EveryAccountOfTheAccountingParametersFollowsRenumberingAndBlocksDe
     ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
     (c1.*c.scrivi)(numero);
     ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
-    Avviso rifiuto;
+    DestinoAvvisi rifiuto;
     EXPECT_EQ(orv::names::CheckCancellaSottoconto(numero, rifiuto), 0);
-    EXPECT_EQ(win::Cp1252ToUtf8(rifiuto.testo),
+    EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(rifiuto, Avviso::Tipo::Messaggio)),
               "Sottoconto non cancellabile in quanto presente in\nParametri Contabilità\n");
     tag_RecAna old;
     ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&old, 0, numero), 1);
@@ -860,6 +861,50 @@ void TypeAndLeave(win::CDialog& d, int id, const char* keys) {
   QTest::keyClick(w, Qt::Key_Delete);
   QTest::keyClicks(w, keys);
   QMetaObject::invokeMethod(w, "LostFocus");
+}
+
+// The VAT number and the fiscal code are checked as the field is left: one
+// box of the check's kind, none for a valid one.
+TEST_F(Names, VatNumberAndFiscalCodeAreCheckedWhenLeft) {
+  Parametri(100);
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti Italia", ANA_CLIENTE));
+  const std::string kPIVA = "Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n";
+  CEditCliente dlg;
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  runner.Expect([&](QDialog& q) -> int {
+    auto& d = static_cast<CEditCliFor&>(q);
+    struct Case {
+      int id;
+      const char* keys;
+      std::string message;  // "" for none
+      unsigned icon;
+    };
+    for (const Case& c : {
+             Case{CEditCliFor::kPartitaIVA, "00743110157", "", 0},
+             Case{CEditCliFor::kPartitaIVA, "00743110158", kPIVA, win::MB_ICONEXCLAMATION},
+             Case{CEditCliFor::kCodiceFiscale, "RSSMRA85T10A562S", "", 0},
+             Case{CEditCliFor::kCodiceFiscale, "RSSMRA85T10A562X",
+                  "Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n", win::MB_ICONEXCLAMATION},
+             Case{CEditCliFor::kCodiceFiscale, "00743110157", "Il codice fiscale inserito è una Partita IVA",
+                  win::MB_ICONINFORMATION},
+             Case{CEditCliFor::kCodiceFiscale, "00743110158", kPIVA, win::MB_ICONEXCLAMATION},
+         }) {
+      SCOPED_TRACE(c.keys);
+      box_.Clear();
+      if (!c.message.empty()) box_.Answer(IDOK);
+      TypeAndLeave(d, c.id, c.keys);
+      if (c.message.empty()) {
+        EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+        continue;
+      }
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.message});
+      if (box_.shown.size() != 1) continue;
+      EXPECT_EQ(box_.shown[0].type & win::MB_ICONMASK, c.icon);
+    }
+    return IDCANCEL;
+  });
+  dlg.DoModal();
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
 }
 
 TEST_F(Names, TypedLedgerAndVatCausalShowTheirDescriptionOrSayTheyDoNotExist) {

@@ -294,9 +294,10 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   // 5. The journal of March: every movement, Dare equal to Avere.
   std::vector<RigaGiornale> giornale;
   std::atomic<int> running{1};
-  Avviso errore;
+  DestinoAvvisi avvisiGiornale;
   ASSERT_TRUE(ScansioneGiornale(
-      D(1, 3), D(31, 3), running, [&](const RigaGiornale& r) { giornale.push_back(r); }, &errore));
+      D(1, 3), D(31, 3), running, [&](const RigaGiornale& r) { giornale.push_back(r); }, avvisiGiornale));
+  EXPECT_EQ(TestoAvvisi(avvisiGiornale), "");
   ASSERT_FALSE(giornale.empty());
   double dare = 0, avere = 0;
   bool conCliente = false;

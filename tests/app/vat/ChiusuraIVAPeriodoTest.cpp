@@ -14,6 +14,7 @@
 #include "PrinterSystem.h"
 #include "RegistroIva.h"
 #include "ZEFInput.h"
+#include "TestoAvvisi.h"
 
 using namespace contabilita_test;
 using ::testing::PrintToString;
@@ -48,7 +49,8 @@ class ChiusuraIVAPeriodoTest : public ContabilitaFixture {
     }
     CRegistroIVA r;
     ASSERT_EQ(r.Raccogli(tipo, mese, mese, false), CRegistroIVA::COMPLETO);
-    ASSERT_EQ(AggiornaProgressiviIVA(r), 1);
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(AggiornaProgressiviIVA(r, avvisi), 1) << TestoAvvisi(avvisi);
   }
   void Crediti(int mese, double credito) {
     tag_TabCIVA c;
@@ -168,7 +170,8 @@ TEST_F(ChiusuraIVAPeriodoTest, AMonthWithRowsNotInTheProgressivesIsRefusedNaming
 
   CRegistroIVA marzo;
   ASSERT_EQ(marzo.Raccogli(REGIVA_VENDITE, 3, 3, false), CRegistroIVA::COMPLETO);
-  ASSERT_EQ(AggiornaProgressiviIVA(marzo), 1);
+  DestinoAvvisi avvisi;
+  ASSERT_EQ(AggiornaProgressiviIVA(marzo, avvisi), 1) << TestoAvvisi(avvisi);
   box_.Clear();
   ASSERT_TRUE(d.CalcolaPeriodo());
   EXPECT_DOUBLE_EQ(F(d, CChiusuraIVAPeriodo::kVendite).GetEditValue(), 220);

@@ -9,6 +9,7 @@
 #include "RegistroIva.h"
 #include "ReportList.h"
 #include "XmlDocument.h"
+#include "TestoAvvisi.h"
 
 using namespace contabilita_test;
 using ::testing::PrintToString;
@@ -33,7 +34,8 @@ class ProgressiviIVATest : public ContabilitaFixture {
   static void Aggiorna(int mese) {
     CRegistroIVA r;
     ASSERT_EQ(r.Raccogli(REGIVA_VENDITE, mese, mese, false), CRegistroIVA::COMPLETO);
-    ASSERT_EQ(AggiornaProgressiviIVA(r), 1);
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(AggiornaProgressiviIVA(r, avvisi), 1) << TestoAvvisi(avvisi);
   }
 };
 

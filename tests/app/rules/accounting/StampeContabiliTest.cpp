@@ -91,10 +91,10 @@ class StampeContabiliTest : public ContabilitaFixture {
   std::vector<RigaGiornale> Giornale(double da, double a, int32_t ultima = 0) {
     std::vector<RigaGiornale> righe;
     std::atomic<int> running{1};
-    Avviso errore;
+    DestinoAvvisi avvisi;
     EXPECT_TRUE(ScansioneGiornale(
-        da, a, running, [&](const RigaGiornale& r) { righe.push_back(r); }, &errore));
-    EXPECT_EQ(errore.stato, 0);
+        da, a, running, [&](const RigaGiornale& r) { righe.push_back(r); }, avvisi));
+    EXPECT_TRUE(avvisi.Avvisi().empty());
     OrdinaGiornale(righe, ultima);
     return righe;
   }
@@ -136,8 +136,10 @@ TEST_F(StampeContabiliTest, JournalPairsRowsWithinOneMovementAndKeepsAnOddRow) {
   EXPECT_TRUE(Giornale(Data(7, 3, 2024), Data(31, 3, 2024)).empty());
   // A stopped scan is not complete.
   std::atomic<int> fermo{0};
+  DestinoAvvisi avvisi;
   EXPECT_FALSE(ScansioneGiornale(
-      Data(1, 3, 2024), Data(31, 3, 2024), fermo, [](const RigaGiornale&) {}, nullptr));
+      Data(1, 3, 2024), Data(31, 3, 2024), fermo, [](const RigaGiornale&) {}, avvisi));
+  EXPECT_TRUE(avvisi.Avvisi().empty());  // stopping is no error
   EXPECT_DATA_SOUND();
 }
 

@@ -281,7 +281,9 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
     CRegistroIVA reg[3];
     for (int tipo = 0; tipo < 3; ++tipo) {
       ASSERT_EQ(reg[tipo].Raccogli(tipo, m, m, false), CRegistroIVA::COMPLETO);
-      ASSERT_EQ(AggiornaProgressiviIVA(reg[tipo]), 1) << ::testing::PrintToString(box_.Texts());
+      DestinoAvvisi avvisi;
+      ASSERT_EQ(AggiornaProgressiviIVA(reg[tipo], avvisi), 1)
+          << ::testing::PrintToString(box_.Texts()) << TestoAvvisi(avvisi);
     }
     const LiquidazioneIVA l = CalcolaLiquidazioneIVA(MesiPeriodoIVA(m, false), crediti);
     EXPECT_DOUBLE_EQ(l.vendite, reg[0].totali.ivaLiquidazione);

@@ -18,9 +18,13 @@ class CommonAnagraficaTest : public ContabilitaFixture {
   CCommonAnagrafica ca;
 };
 
-// What a rule had to say, as the user reads it (UTF-8), none or one text.
-std::vector<std::string> Testi(const Avviso& a) {
-  return a.Vuoto() ? std::vector<std::string>{} : std::vector<std::string>{Cp1252ToUtf8(a.testo)};
+// What a rule said, taken, as the user reads it (UTF-8); a notice of
+// another kind than expected is marked so that it shows.
+std::vector<std::string> Testi(DestinoAvvisi& avvisi, Avviso::Tipo tipo) {
+  std::vector<std::string> testi;
+  for (const Avviso& a : avvisi.PrendiAvvisi())
+    testi.push_back((a.tipo == tipo ? "" : "(other kind) ") + Cp1252ToUtf8(a.testo));
+  return testi;
 }
 // The kind of a warning, and of no notice (a plain message box's).
 constexpr Avviso::Tipo kAttenzione = Avviso::Tipo::Attenzione;
@@ -63,10 +67,9 @@ TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
     SCOPED_TRACE(c.value);
     char field[16] = {};
     std::memcpy(field, c.value, std::strlen(c.value));
-    Avviso avviso = Avviso::Messaggio("vecchio");
-    EXPECT_EQ(c.fiscale ? ca.CheckCodiceFiscale(field, avviso) : ca.CheckPartitaIVA(field, avviso), c.result);
-    EXPECT_EQ(Testi(avviso), c.texts);
-    EXPECT_EQ(avviso.tipo, c.tipo);
+    DestinoAvvisi avvisi;
+    EXPECT_EQ(c.fiscale ? ca.CheckCodiceFiscale(field, avvisi) : ca.CheckPartitaIVA(field, avvisi), c.result);
+    EXPECT_EQ(Testi(avvisi, c.tipo), c.texts);
   }
   EXPECT_TRUE(box_.shown.empty());  // said by the dialog, never by the rule
 }
@@ -95,10 +98,9 @@ TEST_F(CommonAnagraficaTest, IbanCheckWarnsAsTheVatNumberDoes) {
     SCOPED_TRACE(c.value);
     char field[tag_RecAna::kIBANWidth] = {};
     std::memcpy(field, c.value, std::strlen(c.value));
-    Avviso avviso;
-    EXPECT_EQ(ca.CheckIBAN(field, avviso), c.result);
-    EXPECT_EQ(Testi(avviso), c.result ? std::vector<std::string>{} : std::vector<std::string>{kIBAN});
-    EXPECT_EQ(avviso.tipo, c.result ? kNiente : kAttenzione);
+    DestinoAvvisi avvisi;
+    EXPECT_EQ(ca.CheckIBAN(field, avvisi), c.result);
+    EXPECT_EQ(Testi(avvisi, kAttenzione), c.result ? std::vector<std::string>{} : std::vector<std::string>{kIBAN});
   }
 }
 
@@ -135,23 +137,24 @@ TEST_F(CommonAnagraficaTest, NamesInUseCannotBeDeleted) {
   scadenza.SetCliente(kSoloScadenze);
   ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&scadenza), 1);
 
-  Avviso rifiuto;
+  using Lista = std::vector<std::string>;
+  constexpr Avviso::Tipo kMessaggio = Avviso::Tipo::Messaggio;
+  DestinoAvvisi rifiuto;
   EXPECT_EQ(ca.CheckCancellaCliente(kCliente, rifiuto), 0);
-  EXPECT_EQ(rifiuto.testo, "Cliente non cancellabile in quanto presente in\n"
-                           "Archivio Ordini Clienti\nArchivio Movimenti Contabili\n");
-  EXPECT_EQ(rifiuto.tipo, Avviso::Tipo::Messaggio);
+  EXPECT_EQ(Testi(rifiuto, kMessaggio), Lista{"Cliente non cancellabile in quanto presente in\n"
+                                              "Archivio Ordini Clienti\nArchivio Movimenti Contabili\n"});
   EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore, rifiuto), 0);
-  EXPECT_EQ(rifiuto.testo, "Fornitore non cancellabile in quanto presente in\n"
-                           "Archivio Bolle di Acquisto\nArchivio D.D.T. \n"
-                           "Archivio Scadenze Fornitori\n");
+  EXPECT_EQ(Testi(rifiuto, kMessaggio), Lista{"Fornitore non cancellabile in quanto presente in\n"
+                                              "Archivio Bolle di Acquisto\nArchivio D.D.T. \n"
+                                              "Archivio Scadenze Fornitori\n"});
   EXPECT_EQ(ca.CheckCancellaCliente(kSoloScadenze, rifiuto), 0);
-  EXPECT_EQ(rifiuto.testo, "Cliente non cancellabile in quanto presente in\n"
-                           "Archivio Scadenze Clienti\n");
+  EXPECT_EQ(Testi(rifiuto, kMessaggio), Lista{"Cliente non cancellabile in quanto presente in\n"
+                                              "Archivio Scadenze Clienti\n"});
   EXPECT_EQ(ca.CheckCancellaFornitore(kSoloScadenze, rifiuto), 1);
-  EXPECT_TRUE(rifiuto.Vuoto());
   // Numbers next to those in use are free.
   EXPECT_EQ(ca.CheckCancellaCliente(kCliente + 1000, rifiuto), 1);
   EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore - 1, rifiuto), 1);
+  EXPECT_TRUE(rifiuto.Avvisi().empty());  // the free ones say nothing
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_EQ(ca.CheckFDVPerCliente(kCliente), 0);
 
@@ -264,13 +267,13 @@ TEST_F(CommonAnagraficaTest, TownAndNationLines) {
     const std::vector<std::string> attesi =
         c.line == "XX - " ? std::vector<std::string>{"La nazione con sigla \"XX\" non è presente nella tabella."}
                           : std::vector<std::string>{};
-    Avviso avviso;
-    ca.GetNazioneFiliale(out, &fil, avviso);
+    DestinoAvvisi avvisi;
+    ca.GetNazioneFiliale(out, &fil, avvisi);
     EXPECT_EQ(out, c.line);
-    EXPECT_EQ(Testi(avviso), attesi);
-    ca.GetNazioneRiBa(out, &riba, avviso);
+    EXPECT_EQ(Testi(avvisi, kAttenzione), attesi);
+    ca.GetNazioneRiBa(out, &riba, avvisi);
     EXPECT_EQ(out, c.line);
-    EXPECT_EQ(Testi(avviso), attesi);
+    EXPECT_EQ(Testi(avvisi, kAttenzione), attesi);
     EXPECT_TRUE(box_.shown.empty());
   }
   gNazioneAzienda.clear();

@@ -11,6 +11,7 @@
 #include "RegistrazioniContabili.h"
 #include "RegistroIva.h"
 #include "Riallineamenti.h"
+#include "TestoAvvisi.h"
 
 using namespace contabilita_test;
 using ::testing::PrintToString;
@@ -82,7 +83,9 @@ class RegistroIvaTest : public ContabilitaFixture {
     return r;
   }
   void Aggiorna(int tipo, int da, int a, bool trimestrale = false) {
-    ASSERT_EQ(AggiornaProgressiviIVA(Registro(tipo, da, a, trimestrale)), 1) << PrintToString(box_.Texts());
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(AggiornaProgressiviIVA(Registro(tipo, da, a, trimestrale), avvisi), 1)
+        << PrintToString(box_.Texts()) << TestoAvvisi(avvisi);
   }
   void AggiornaAnno(bool trimestrale) {
     for (int tipo = 0; tipo < 3; ++tipo)
@@ -338,7 +341,9 @@ TEST_F(RegistroIvaTest, AnUnknownPercentageIsListedAndRefusesTheUpdate) {
   ASSERT_EQ(r.percentualiErrate.size(), 1u);
   EXPECT_DOUBLE_EQ(r.percentualiErrate[0].Riga().Indetraibile(), 40.0);
   EXPECT_DOUBLE_EQ(r.totali.iva, 22.0);
-  EXPECT_EQ(AggiornaProgressiviIVA(r), 0);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(AggiornaProgressiviIVA(r, avvisi), 0);
+  EXPECT_EQ(TestoAvvisi(avvisi), "");  // the dialog lists the rows itself
   EXPECT_TRUE(Progressivi().empty());
 }
 
@@ -532,18 +537,26 @@ TEST_F(RegistroIvaTest, AFailedWriteLeavesTheProgressivesAsTheyWereAndARerunChan
   Aggiorna(REGIVA_ACQUISTI, 3, 3);
   // February replaces a stale record and inserts new ones.
   const CRegistroIVA feb = Registro(REGIVA_ACQUISTI, 2, 2);
-  OgniScritturaFallita([&] { return AggiornaProgressiviIVA(feb); }, 2);
+  const std::string annullato =
+      win::Utf8ToCp1252("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla.");
+  OgniScritturaFallita(
+      [&] {
+        DestinoAvvisi avvisi;
+        const int esito = AggiornaProgressiviIVA(feb, avvisi);
+        EXPECT_EQ(TestoAvvisi(avvisi), esito ? "" : annullato);
+        return esito;
+      },
+      2);
   btr::FailWriteAt(1, B_IO_ERROR);
-  Avviso avviso;
-  EXPECT_EQ(AggiornaProgressiviIVA(feb, &avviso), 0);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(AggiornaProgressiviIVA(feb, avvisi), 0);
   btr::CountWrites();
-  EXPECT_EQ(avviso.testo,
-            win::Utf8ToCp1252("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."));
-  EXPECT_EQ(avviso.tipo, Avviso::Tipo::Errore);
+  EXPECT_EQ(TestoAvvisi(avvisi), annullato);
   box_.Clear();
-  ASSERT_EQ(AggiornaProgressiviIVA(feb), 1);
+  ASSERT_EQ(AggiornaProgressiviIVA(feb, avvisi), 1);
   const FileSnapshot una = Fotografia();
-  ASSERT_EQ(AggiornaProgressiviIVA(Registro(REGIVA_ACQUISTI, 2, 2)), 1);
+  ASSERT_EQ(AggiornaProgressiviIVA(Registro(REGIVA_ACQUISTI, 2, 2), avvisi), 1);
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
   EXPECT_EQ(una.Diff(Fotografia()), "");
   EXPECT_DATA_SOUND();
 }
@@ -572,11 +585,13 @@ TEST_F(RegistroIvaTest, ARecordGoesOnlyWhenEveryAmountIsZero) {
 TEST_F(RegistroIvaTest, OnlyAOneSlotCompleteRegisterIsStored) {
   Anno();
   CRegistroIVA anno = Registro(REGIVA_VENDITE, 1, 12);
-  EXPECT_EQ(AggiornaProgressiviIVA(anno), 0);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(AggiornaProgressiviIVA(anno, avvisi), 0);
   CRegistroIVA fermo;
   EXPECT_EQ(fermo.Raccogli(REGIVA_VENDITE, 1, 1, false, [](const tag_MovCon&) { return false; }),
             CRegistroIVA::INTERROTTO);
-  EXPECT_EQ(AggiornaProgressiviIVA(fermo), 0);
+  EXPECT_EQ(AggiornaProgressiviIVA(fermo, avvisi), 0);
+  EXPECT_EQ(TestoAvvisi(avvisi), "");  // refused silently: the dialog never offers it
   EXPECT_TRUE(Progressivi().empty());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
 }
