@@ -1,6 +1,8 @@
 // The due-date import: the due dates of the documents named replaced,
 // amounts split in proportion with the rest on the last, the document's
-// customer and payment kind, refusals, all or nothing.
+// customer and payment kind; files held to what the invoice asks, fee
+// shares as the generation puts them, credit notes never bank receipts;
+// refusals, all or nothing.
 #include <gtest/gtest.h>
 
 #include "CommonFDV.h"
