@@ -9,9 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "CommonDocumenti.h"
+#include "RecordsDocumenti.h"
 #include "RecordsTabelle.h"
 
 class CCommonFDV : public CCommonDocumenti {
@@ -106,13 +108,27 @@ class CCommonFDV : public CCommonDocumenti {
   int DelScadenzeCliente(const tag_FDV* testata);
   int DelScadenzeFornitore(const tag_FDV* testata);
   // Writes the due dates of the document; the header receives its
-  // collection charges (the supplier twin also adds them to its total).
-  // Instalments falling on one day make one record with the summed shares.
-  // The due dates hold what the document asks (DaPagare.h): a customer's
-  // split-payment VAT stays out of them; the supplier twin's header holds
-  // what the supplier asks, the self-assessed VAT already out.
+  // collection charges. Instalments falling on one day make one record with
+  // the summed shares. The due dates hold what the document asks
+  // (DaPagare.h): a customer's split-payment VAT stays out of them; the
+  // supplier twin's header holds what the supplier asks, the self-assessed
+  // VAT already out, and the firm's fee table adds nothing to it (the
+  // supplier's invoice holds what it charges).
   int GeneraScadenzeCliente(tag_FDV* testata);
   int GeneraScadenzeFornitore(tag_FDV* testata);
+  // The due dates the generation writes for the document, in instalment
+  // order, not written; *spese (when given) receives the collection
+  // charges. 0 when the payment type is missing or the fee table unread.
+  int ComponiScadenze(const tag_FDV& testata, int fornitore, std::vector<tag_SCL>* out, double* spese = nullptr);
+  // The customer due dates of the invoice that ask the amounts given (due
+  // date, amount; in date order, adding up to what the invoice asks), as
+  // the generation stores them: the fee shares on the due dates the
+  // generation puts them on, in order, the rest of each amount split between
+  // taxable and the VAT the customer pays in proportion, the rests on the
+  // last; a credit note's never a bank receipt. A missing payment type
+  // gives kind 0. 0 when the fee table could not be read.
+  int ScadenzeDaImporti(const tag_FDV& testata, const std::vector<std::pair<double, double>>& importi,
+                        std::vector<tag_SCL>* out);
   // Recomputes, stores and copies into the header the paid amount.
   int AggPagatoFDV(tag_FDV* testata);
   // The paid amount of the stored invoice f with the payments importi, by

@@ -6,12 +6,14 @@
 //
 // A due date holds in its VAT share only the VAT the debtor pays, and its
 // invoice fields (taxable, VAT, fees, total) are those of what the invoice
-// asks: the due-date generation stores them so, and what one due date asks
-// is the plain sum of what it holds. Every view of what a due date or an
-// invoice asks reads these functions: the due-date records, the bank-
-// receipt list and its CBI flow, the receipt movements of the posting, the
-// paid amount of an invoice, the printed invoice, the due-date list and
-// editor, the schedules, the payment summary and the residuals by zone.
+// asks: the due-date generation and the due-date import store them so
+// (CCommonFDV::ComponiScadenze, CCommonFDV::ScadenzeDaImporti), and what
+// one due date asks is the plain sum of what it holds. Every view of what
+// a due date or an invoice asks reads these functions: the due-date
+// records, the bank-receipt list and its CBI flow, the receipt movements of
+// the posting, the paid amount of an invoice, the printed invoice, the
+// due-date list and editor, the schedules, the payment summary and the
+// residuals by zone.
 #pragma once
 
 #include <cstdint>
