@@ -221,8 +221,8 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   manuale.SetManuale(1);
   manuale.SetCliente(kPrivato);
   righe.push_back(manuale);
-  OgniScritturaFallita([&] { return MarcaRiBaPresentate(righe, Data(2, 4, 2024)); }, 4);
-  ASSERT_EQ(MarcaRiBaPresentate(righe, Data(2, 4, 2024)), 1);
+  OgniScritturaFallita([&] { return MarcaPresentate(righe, Data(2, 4, 2024)); }, 4);
+  ASSERT_EQ(MarcaPresentate(righe, Data(2, 4, 2024)), 1);
   int presentate = 0, sospese = 0;
   for (const tag_SCL& s : Scadenze()) {
     presentate += (s.FlagScadenza() & SCAD_PRESENTATA) != 0;
@@ -237,7 +237,7 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 1);
   box_.Answer(win::IDOK);
   const FileSnapshot prima = Fotografia();
-  EXPECT_EQ(MarcaRiBaPresentate(orfana, Data(2, 4, 2024)), 0);
+  EXPECT_EQ(MarcaPresentate(orfana, Data(2, 4, 2024)), 0);
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
@@ -249,7 +249,7 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
 // list and flow; nothing then deletes, regenerates or re-keys the due dates
 // of its invoice (the bank holds the receipt), and the refusal says where.
 TEST_F(ListaRiBaTest, PresentedDueDatesNameTheirListAndFlowAndStayPut) {
-  ASSERT_EQ(MarcaRiBaPresentate(Raccogli({}), Data(2, 4, 2024)), 1);
+  ASSERT_EQ(MarcaPresentate(Raccogli({}), Data(2, 4, 2024)), 1);
   const tag_SCL s = Scadenze()[0];
   EXPECT_EQ(s.DataPresentazione(), Data(2, 4, 2024));
   EXPECT_EQ(s.BancaPresentazione(), kBancaAzienda);
@@ -348,7 +348,7 @@ TEST_F(ListaRiBaTest, MarkingLeavesDueDatesListedBecausePaidOrSuspended) {
   auto righe = Raccogli({});
   ASSERT_EQ(righe.size(), 4u);
   righe[3].SetDisabilitata(1);  // excluded by the clerk
-  ASSERT_EQ(MarcaRiBaPresentate(righe, Data(2, 4, 2024)), 1);
+  ASSERT_EQ(MarcaPresentate(righe, Data(2, 4, 2024)), 1);
   const auto dopo = Scadenze();
   EXPECT_EQ(dopo[0].FlagScadenza(), SCAD_PRESENTATA);
   EXPECT_EQ(dopo[1].FlagScadenza(), SCAD_PAGATA) << "paid: not presented";
