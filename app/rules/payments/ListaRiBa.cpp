@@ -352,7 +352,9 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
     tag_SCL s = ScadenzaDellaRiga(v[i]);
     orv::RecordKey k = ChiaveScadenza(s);
     if (gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, k.b, 0, where) != 0) return tran.Chiudi(false);
-    if (ScadenzaPresentata(s) && !PresentataNellaLista(s, nome)) {
+    // A new list holds no due date yet: one presented under its name is
+    // another workstation's list that took the name meanwhile.
+    if (ScadenzaPresentata(s) && (nuova || !PresentataNellaLista(s, nome))) {
       persa[i] = true;
       perse.push_back(GiaPresentata(s, v[i]));
     }

@@ -16,6 +16,7 @@
 #include "PdfCheck.h"
 #include "ReportList.h"
 #include "RiBaFixture.h"
+#include "RiBaChecker.h"
 #include "ScadenzePresentate.h"
 #include "StampaListaRiBa.h"
 #include "ZEFInput.h"
@@ -170,7 +171,8 @@ TEST_F(StampaListaRiBaTest, AMonthAtTheBank) {
 // its file, its flow and its due dates; the first stays as it was, and
 // each loaded again writes its own flow.
 TEST_F(StampaListaRiBaTest, ASecondListOfTheDayTakesTheNextName) {
-  const std::string cartella = Root() + "/";
+  const std::string cartella = dir_.path().toStdString() + "/";
+  const std::string proposta = ExportDefaultFolder(gDirEsercizio) + "/";
   struct Lista {
     int32_t fattura;
     std::string lrb, cbs, nomeFlusso;
@@ -191,10 +193,10 @@ TEST_F(StampaListaRiBaTest, ASecondListOfTheDayTakesTheNextName) {
     ASSERT_EQ(d.m_arrRiBa.size(), 2u);
     files_.Answer(cartella + l.lrb + ".LRB");
     d.OnSalva();
-    EXPECT_EQ(files_.asked.back().fileName, cartella + l.lrb);
+    EXPECT_EQ(files_.asked.back().fileName, proposta + l.lrb);
     files_.Answer(cartella + l.cbs + ".CBS");
     d.OnFileCBSTII();
-    EXPECT_EQ(files_.asked.back().fileName, cartella + l.cbs);
+    EXPECT_EQ(files_.asked.back().fileName, proposta + l.cbs);
     flussi.push_back(Leggi(cartella + l.cbs + ".CBS"));
     FlussoCBI f;
     EXPECT_EQ(ControllaCBI(flussi.back(), &f), "");
@@ -225,6 +227,7 @@ TEST_F(StampaListaRiBaTest, ASecondListOfTheDayTakesTheNextName) {
     EXPECT_EQ(Leggi(Percorso("ancora.CBS")), flussi[i]) << liste[i].lrb;
   }
   EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_EQ(::testing::PrintToString(CheckListeRiBa({cartella})), "{}");
   EXPECT_DATA_SOUND();
 }
 
