@@ -3,6 +3,7 @@
 // the CBI flow read back by the independent checker, with its refusals.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -377,6 +378,49 @@ TEST_F(ListaRiBaTest, AListNeverTakesANameOrADueDateAnotherListHas) {
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   EXPECT_DATA_SOUND();
+}
+
+// The list file is prepared inside the marking and put in place after it:
+// a step of the file failing before that marks nothing; after it (the
+// rename, the folder's sync) the due dates stay marked and the file is
+// missing, as the dialog then says.
+TEST_F(ListaRiBaTest, AListFileFailingAtEachStepMarksNothingBeforeItIsPrepared) {
+  const std::vector<tag_TmpRIBA> tutte = Raccogli({});
+  const std::string lrb = dir_.path().toStdString() + "/lista.LRB";
+  const FileSnapshot prima = Fotografia();
+  int dopo = 0;
+  for (int n = 1; n < 20; ++n) {
+    SCOPED_TRACE(n);
+    CExportSink::FailStepForTesting(n, ENOSPC);
+    CExportSink sink;
+    DestinoAvvisi avvisi;
+    std::vector<tag_TmpRIBA> righe = tutte;
+    const int fatto = SalvaListaRiBa(
+        &righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true,
+        [&](const std::vector<tag_TmpRIBA>& tenute) {
+          return sink.Open(lrb) && sink.Write(CodificaListaRiBa({}, tenute)) && sink.Prepare();
+        },
+        avvisi);
+    const bool inPosto = fatto && sink.Commit();
+    CExportSink::FailStepForTesting(0, 0);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    if (inPosto) {
+      EXPECT_EQ(dopo, 2) << "the rename and the folder's sync come after the marking";
+      EXPECT_GE(n, 5);
+      EXPECT_DATA_SOUND();
+      return;
+    }
+    EXPECT_FALSE(std::filesystem::exists(lrb));
+    if (fatto) {
+      ++dopo;
+      Ripristina(prima);
+      continue;
+    }
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  ADD_FAILURE() << "the file never went into place";
 }
 
 // What two lists sharing one name used to leave: the second list's file
