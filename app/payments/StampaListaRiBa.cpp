@@ -498,9 +498,8 @@ bool CStampaListaRiBa::FlussoPossibile() const {
   bool raccolte = false;
   for (const auto& r : m_arrRiBa) raccolte = raccolte || r.Manuale() != 1;
   if (!raccolte) return true;
-  bool nuova = true;
-  NomeDellaLista(&nuova);
-  return !nuova && !m_bDaSalvare;
+  return m_bNominata && !m_bDaSalvare && m_Nome.data == F(this, kDataPresentazione).GetEditDate() &&
+         m_Nome.banca == static_cast<int32_t>(F(this, kBanca).GetEditValue());
 }
 
 // ---- list file ----
