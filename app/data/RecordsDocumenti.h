@@ -349,6 +349,8 @@ struct tag_SCL : orv::RecordBytes<256> {
   // Customers: written when a saved bank-receipt list marks it presented.
   ORV_DBL(DataPresentazione, 96)
   ORV_I32(BancaPresentazione, 104)  // the presenting bank sub-account
+  // Which of the lists of that day and bank: 0 the first, 1 the second ...
+  ORV_I16(ProgressivoPresentazione, 108)
 };
 using tag_SFO = tag_SCL;
 constexpr int32_t SCAD_PAGATA = 0x01;
