@@ -5,7 +5,10 @@
 // published schema and the content rules.
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <string>
 
 #include "ContabilizzazioniFixture.h"
 #include "DaPagare.h"
