@@ -10,8 +10,12 @@ namespace orv::scadenze {
 
 double DaPagareScadenza(const tag_SCL& s) { return gMath.AdjustDouble(s.Imponibile() + s.IVA() + s.SpeseIncasso()); }
 
+bool PubblicaAmministrazione(const tag_FDV& f, int32_t flagsCliente) {
+  return (f.Flags() & FDV_PA) != 0 || (flagsCliente & ANA_CLIENTE_PA) != 0;
+}
+
 bool ScissionePagamenti(const tag_FDV& f, int32_t flagsCliente) {
-  return (f.Flags() & FDV_PA) != 0 || (flagsCliente & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0;
+  return PubblicaAmministrazione(f, flagsCliente) || (flagsCliente & ANA_SPLIT_PAYMENT) != 0;
 }
 
 double IvaNonDovuta(const tag_FDV& f, int32_t flagsCliente) {

@@ -28,9 +28,13 @@ namespace orv::scadenze {
 // collection fees, rounded.
 double DaPagareScadenza(const tag_SCL& s);
 
-// The sales invoice's VAT is not paid to the firm: an invoice marked for a
-// public administration, or a customer flagged P.A. or split payment (the
-// posting moves that VAT to the P.A. VAT account).
+// The sales invoice goes to a public administration: marked so, or its
+// customer flagged P.A. The e-invoice is then of the P.A. format, with the
+// office's six-character code.
+bool PubblicaAmministrazione(const tag_FDV& f, int32_t flagsCliente);
+// The sales invoice's VAT is not paid to the firm: an invoice to a public
+// administration, or a customer flagged split payment (the posting moves
+// that VAT to the P.A. VAT account; the e-invoice marks it "S").
 bool ScissionePagamenti(const tag_FDV& f, int32_t flagsCliente);
 // The VAT of the invoice that the customer does not pay to the firm: all
 // of it under split payment, else none.
