@@ -281,10 +281,11 @@ TEST_F(StampaRegistriIVATest, TheSummaryShowsEveryAmountAndAlwaysItsTotals) {
 }
 
 // Collection fees are excluded from the VAT base: the register prints them
-// in the exempt column by their name, its "Imponibile" and the customer's
-// taxable leave them out, the exempt amounts and every total keep them;
-// the customer situation and the spesometro read the same figures, and no
-// row is posted on the VAT account for them.
+// by their name, its "Imponibile" and the customer's taxable leave them
+// out, the register's exempt amounts and every total keep them; the
+// customer's counters keep them outside the VAT scope, the customer
+// situation shows them apart, the spesometro leaves them out, and no row is
+// posted on the VAT account for them.
 TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
   tag_MovCon t = Modello(MCO_FATTURA_EMESSA, Data(3, 5, 2024));
   cc.GetNextRiferimento(&t);
@@ -335,7 +336,8 @@ TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
   ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&cliente, 0, kCliente), 1);
   EXPECT_DOUBLE_EQ(cliente.Imponibile(), 201.8);
   EXPECT_DOUBLE_EQ(cliente.ImportoIVA(), 44.4);
-  EXPECT_DOUBLE_EQ(cliente.Esente(), 5.0);
+  EXPECT_DOUBLE_EQ(cliente.Esente(), 0.0) << "no exempt operation";
+  EXPECT_DOUBLE_EQ(cliente.FuoriCampoIVA(), 5.0);
   std::atomic<int> running{1};
   std::vector<tag_SitClFo> situazione;
   ASSERT_TRUE(ElaboraSituazione(
