@@ -395,7 +395,10 @@ struct tag_TmpRIBA : orv::RecordBytes<466> {
 
 // The VAT summary of a document (in memory only): ten groups, each with a
 // rate or an exemption, and the totals. The document rules fill it line by
-// line; the prints add the exemption names.
+// line; the prints add the exemption names. A print may add, after the
+// lines, a group with neither rate nor exemption: an amount excluded from
+// the VAT base (the invoice's collection fees), named by its description,
+// in the exempt amount and the total but not in the taxable.
 constexpr int kGruppiIVA = 10;
 struct tag_RiepIVA {
   struct Gruppo {
@@ -414,3 +417,7 @@ struct tag_RiepIVA {
   double dTotale = 0;  // taxable + VAT + the two further amounts
   double dUlteriori[2] = {};
 };
+// True for a group of an amount excluded from the VAT base.
+inline bool GruppoEscluso(const tag_RiepIVA::Gruppo& g) {
+  return g.dAliquota == 0 && g.nEsenzione == 0 && g.dImponibile != 0;
+}
