@@ -96,7 +96,8 @@ class CCommonFDV : public CCommonDocumenti {
   int MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA);
   // Deletes the invoice with its lines, their movements, its due dates and
   // payments, and frees its delivery notes; the series' counter steps back
-  // when it was the last number given.
+  // when it was the last number given. Both hold the stored header first,
+  // as the line operations do.
   int CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata);
 
   // Due date of an instalment of giorni days after data; with fineMese

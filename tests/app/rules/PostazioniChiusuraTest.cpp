@@ -117,7 +117,7 @@ TEST_F(PostazioniChiusuraTest, TheClosingCountsEveryEntryNumberedBeforeIt) {
         Segna(segni + "chiusa");
         return e.status == 0 && !e.interrotta ? 0 : 20;
       }
-      for (int n = 1; n <= 1000; ++n) {
+      for (int n = 1; n <= 5000; ++n) {
         if (!Giroconto(10 * p + n % 7)) return 30;
         if (n == 1) Segna(segni + std::to_string(p));
         if (Esiste(segni + "chiusa") && n >= 3) return 0;

@@ -62,8 +62,10 @@ class PostazioniFattureContabilizzateTest : public ContabilizzazioniTest {
     ContabilizzazioniTest::TearDown();
   }
 
-  // The posting clerk: each invoice in a run of its own.
-  int Posta() {
+  // The posting clerk: each invoice in a run of its own, or all in one.
+  int Posta(bool unaCorsa = false) {
+    if (unaCorsa)
+      return ContabilizzaFatture(Contesto(), {D(1), D(kFatture), INT32_MAX}, 0, nullptr).status != B_END_OF_FILE;
     for (int i = 1; i <= kFatture; ++i) {
       const EsitoFatture e = ContabilizzaFatture(Contesto(), {D(i), D(i), Numero(i)}, 0, nullptr);
       if (e.status != B_END_OF_FILE) return i;
@@ -160,6 +162,32 @@ class PostazioniFattureContabilizzateTest : public ContabilizzazioniTest {
     return conRiga;
   }
 
+  void Insieme(bool unaCorsa) {
+    const std::vector<int> esiti = postazioni_test::TuttiInsieme(
+        Source(), box_, 2, [&](int p) { return p == 0 ? Posta(unaCorsa) : AggiungiRighe(); });
+    EXPECT_EQ(esiti, std::vector<int>(2, 0));
+    const std::vector<Esito> righe = Esiti();
+    ASSERT_EQ(righe.size(), size_t(kFatture));
+    int fatte = 0;
+    for (const Esito& e : righe) {
+      if (e.fatto) {
+        ++fatte;
+        EXPECT_EQ(e.domande, "");
+        EXPECT_EQ(e.altri, "");
+      } else if (e.domande != "") {
+        EXPECT_EQ(e.domande, Testi({kDomanda}));
+        EXPECT_EQ(e.altri, "");
+      } else {
+        EXPECT_NE(e.altri.find("è stata contabilizzata nel frattempo con il movimento contabile n. "),
+                  std::string::npos)
+            << e.altri;
+      }
+    }
+    EXPECT_EQ(Controlla(), fatte);
+    EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+    EXPECT_DATA_SOUND();
+  }
+
   std::string esiti_;
   std::vector<tag_FDV> finestre_;
   tag_TabF1 parametri_;
@@ -186,29 +214,14 @@ TEST_F(PostazioniFattureContabilizzateTest, ALineOnAnInvoicePostedMeanwhileAsksA
 // Posting and lines at once: a line stored before the posting is in its
 // movement; one that meets the invoice posted is asked about or refused
 // naming the movement; no invoice changes behind its movement.
-TEST_F(PostazioniFattureContabilizzateTest, LinesAddedWhileTheInvoicesArePostedNeverChangeAPostedInvoice) {
-  const std::vector<int> esiti =
-      postazioni_test::TuttiInsieme(Source(), box_, 2, [&](int p) { return p == 0 ? Posta() : AggiungiRighe(); });
-  EXPECT_EQ(esiti, std::vector<int>(2, 0));
-  const std::vector<Esito> righe = Esiti();
-  ASSERT_EQ(righe.size(), size_t(kFatture));
-  int fatte = 0;
-  for (const Esito& e : righe) {
-    if (e.fatto) {
-      ++fatte;
-      EXPECT_EQ(e.domande, "");
-      EXPECT_EQ(e.altri, "");
-    } else if (e.domande != "") {
-      EXPECT_EQ(e.domande, Testi({kDomanda}));
-      EXPECT_EQ(e.altri, "");
-    } else {
-      EXPECT_NE(e.altri.find("è stata contabilizzata nel frattempo con il movimento contabile n. "), std::string::npos)
-          << e.altri;
-    }
-  }
-  EXPECT_EQ(Controlla(), fatte);
-  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
-  EXPECT_DATA_SOUND();
+TEST_F(PostazioniFattureContabilizzateTest, LinesAddedWhileEachInvoiceIsPostedNeverChangeAPostedInvoice) {
+  Insieme(false);
+}
+
+// The same beside one run that posts the whole month, reading the lines of
+// each invoice as the line saved before it left them.
+TEST_F(PostazioniFattureContabilizzateTest, LinesAddedWhileOneRunPostsTheMonthNeverChangeAPostedInvoice) {
+  Insieme(true);
 }
 
 }  // namespace
