@@ -8,12 +8,15 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ContabilizzazioniFixture.h"
 #include "DaPagare.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
+#include "LetturaDocumenti.h"
+#include "FileSnapshot.h"
 #include "OperazioniFattura.h"
 #include "PostazioniServer.h"
 #include "RecordKey.h"
@@ -222,6 +225,80 @@ TEST_F(PostazioniFattureContabilizzateTest, LinesAddedWhileEachInvoiceIsPostedNe
 // each invoice as the line saved before it left them.
 TEST_F(PostazioniFattureContabilizzateTest, LinesAddedWhileOneRunPostsTheMonthNeverChangeAPostedInvoice) {
   Insieme(true);
+}
+
+// The rule below the dialog, on one workstation: every change of an invoice
+// stored as posted, made through a copy read before the posting and with
+// no answer given, is refused naming the movement and writes nothing (the
+// dialog's Yes lets it through: the invoice dialog's tests).
+class FatturaContabilizzataTest : public ContabilizzazioniTest {};
+
+TEST_F(FatturaContabilizzataTest, AChangeOfAnInvoicePostedMeanwhileIsRefusedNamingItsMovement) {
+  const tag_FDV finestra = Documento(701, D(3), kSocieta, 0, "RB 30 60", {{100, "22", 22, kRicavi22}});
+  ASSERT_EQ(ContabilizzaFatture(Contesto(), {D(3), D(3), finestra.Numero()}, 0, nullptr).status, B_END_OF_FILE);
+  const int32_t movimento = RigaDi(finestra, MCO_FATTURA_EMESSA).Numero();
+  ASSERT_GT(movimento, 0);
+  const std::string rifiuto = "La fattura 701 del 03/06/2024 è stata contabilizzata nel frattempo con il movimento "
+                              "contabile n. " +
+                              std::to_string(movimento) + ":\nla variazione non è stata registrata.";
+  std::vector<tag_DFV> righe;
+  ASSERT_EQ(LeggiRigheDocumento(PB_DFV, finestra.Data(), finestra.Numero(), &righe, "DFV", BtSilenzio::Tace,
+                                DallaRiga::Prima),
+            0);
+  ASSERT_EQ(righe.size(), 1u);
+  tag_TabF1 f1;
+  const auto nuova = [] {
+    tag_DFV r;
+    r.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
+    r.SetQuantita(1);
+    r.SetPrezzo(10);
+    r.SetImporto(10);
+    r.SetCausaleIVA("22");
+    r.SetAliquotaIVA(22);
+    r.SetContoVendite(kRicavi22);
+    return r;
+  };
+  const std::vector<std::pair<const char*, std::function<int(CCommonFDV&)>>> operazioni = {
+      {"riga nuova",
+       [&](CCommonFDV& c) {
+         tag_FDV t = finestra;
+         tag_DFV r = nuova();
+         return c.InsRigaFDV(&f1, &t, &r);
+       }},
+      {"riga cambiata",
+       [&](CCommonFDV& c) {
+         tag_FDV t = finestra;
+         tag_DFV r = righe[0];
+         r.SetPrezzo(200);
+         r.SetImporto(200);
+         return c.UpdRigaFDV(&f1, &t, &righe[0], &r);
+       }},
+      {"riga cancellata",
+       [&](CCommonFDV& c) {
+         tag_FDV t = finestra;
+         tag_DFV r = righe[0];
+         return c.DelRigaFDV(&f1, &t, &r);
+       }},
+      {"testata",
+       [&](CCommonFDV& c) {
+         tag_FDV t = finestra;
+         t.SetBanca(kBancaPrivato);
+         return c.MemorizzaTestataFDV(&f1, &finestra, &t, 0);
+       }},
+      {"fattura cancellata", [&](CCommonFDV& c) { return c.CancellaFDV(&f1, &finestra); }},
+  };
+  const FileSnapshot prima = Fotografia();
+  for (const auto& [nome, op] : operazioni) {
+    SCOPED_TRACE(nome);
+    CCommonFDV c;
+    EXPECT_EQ(op(c), 0);
+    EXPECT_EQ(TestiAvvisi(c.PrendiAvvisi()), std::vector<std::string>{rifiuto});
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
+  }
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
