@@ -139,7 +139,9 @@ class CCommonFDV : public CCommonDocumenti {
   int RinumeraFDV(const tag_FDV* salvata, const tag_FDV* testata, int32_t massimo);
   // Locks the stored header of the invoice (none stored yet: 1); 0 after
   // the refusal of one posted that the caller did not agree to change.
-  int BloccaTestataFDV(const tag_FDV* testata);
+  // nuova: for a new line, which numbers anew a header stored under the
+  // key for another customer (then not this invoice).
+  int BloccaTestataFDV(const tag_FDV* testata, bool nuova = false);
   int DelScadenze(int pb, const tag_FDV* testata, const char* where);
   int GeneraScadenze(tag_FDV* testata, int fornitore);
 

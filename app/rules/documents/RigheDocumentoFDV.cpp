@@ -128,15 +128,15 @@ int32_t MovimentoFattura(const tag_FDV& h) {
 }  // namespace
 }  // namespace righe_documento_fdv
 
-int CCommonFDV::BloccaTestataFDV(const tag_FDV* t) {
+int CCommonFDV::BloccaTestataFDV(const tag_FDV* t, bool nuova) {
   tag_FDV h;
   orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero());
   const int st = gBtFile.GetEqualLockRec(FileOf(PB_FDV), &h, nullptr, k.b, 0, "FDV (blocco)", BtSilenzio::TaceMancante);
   if (st == B_KEY_VALUE_NOT_FOUND) return 1;
   if (st != 0) return 0;
-  // Another customer's under this key: the line takes a new number.
-  if (h.Cliente() != t->Cliente() || !(h.Flags() & FDV_CONTABILIZZATA) || m_bAmmettiContabilizzata) return 1;
+  // Another customer's under this key: a new line takes a new number.
+  if ((nuova && h.Cliente() != t->Cliente()) || !(h.Flags() & FDV_CONTABILIZZATA) || m_bAmmettiContabilizzata) return 1;
   const int32_t movimento = righe_documento_fdv::MovimentoFattura(h);
   const std::string quale =
       movimento != 0 ? FormatStr(" con il movimento contabile n. %ld", static_cast<long>(movimento)) : std::string();
@@ -160,7 +160,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   CalcImportoRigaFDV(t, r);
   CausaleIVARiga(r);
   if (ControllaIVA(r) && RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-        if (!BloccaTestataFDV(t)) return false;
+        if (!BloccaTestataFDV(t, true)) return false;
         const int n = GetNextRigaFDV(t, 1);
         if (n < 0) return false;
         if (!BloccaRighe<tag_DFV>({r})) return false;
