@@ -580,6 +580,15 @@ void Look(Conn& c) {
 // Pages of the file read before are stale (a write here failed, or found
 // what they did not show).
 void Changed(File& f) { ++f.changes; }
+// A record's lock or a file's turn granted inside a transaction: what the
+// holder committed meanwhile (and what others did since the transaction
+// began) reaches no page of the connection's files, read before and told
+// of no write inside a transaction; what the lock guards may lie in any of
+// them (an invoice's lines under its header), so none answers again.
+void Granted(const Conn& c) {
+  for (auto& f : E().files)
+    if (f->conn == &c) Changed(*f);
+}
 void Apply(File& f, int64_t gone, const Row* row);
 bool RecordKey(const File& f, int k, std::string_view rec, std::string& out);
 // Encodes every key of rec into f.enc; a null entry where it is left out.
@@ -1819,6 +1828,7 @@ int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int
     h->cur = 0;
     return r ? B_KEY_VALUE_NOT_FOUND : status;
   }
+  Granted(*f.conn);
   Row row = RowOf(f, r.get(), 0);
   f.locked.emplace(row.id, Int64(r.get(), 0, 1));
   f.lockedKeys[{int(keyNumber), key}] = row.id;
@@ -1850,6 +1860,7 @@ int16_t FileTurn(void* pb) {
               status);
   if (!r) return status;
   f.turn = true;
+  Granted(*f.conn);
   return B_NO_ERROR;
 }
 

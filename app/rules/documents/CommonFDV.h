@@ -80,10 +80,16 @@ class CCommonFDV : public CCommonDocumenti {
   // Line operations, each in a transaction of its own that is rolled back
   // on the first failure. A new line of a header not yet stored stores it
   // with the next number of its series. A line with an amount needs a VAT
-  // rate or exemption.
+  // rate or exemption. Each first holds the invoice's header as stored (a
+  // posting waits for it, or it for the posting); one stored as posted is
+  // changed only after AmmettiContabilizzata, else refused naming its
+  // movement.
   int InsRigaFDV(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga);
   int UpdRigaFDV(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova);
   int DelRigaFDV(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga);
+  // The caller's answer to the question on a posted invoice: Yes lets the
+  // operations above change it.
+  void AmmettiContabilizzata(bool si) { m_bAmmettiContabilizzata = si; }
   // Stores a changed header (salvata = as stored, testata = as edited): a
   // new date or number moves the lines, their movements, the payments, the
   // due dates and the links of the delivery notes to the new key; with
@@ -92,7 +98,8 @@ class CCommonFDV : public CCommonDocumenti {
   int MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA);
   // Deletes the invoice with its lines, their movements, its due dates and
   // payments, and frees its delivery notes; the series' counter steps back
-  // when it was the last number given.
+  // when it was the last number given. Both hold the stored header first,
+  // as the line operations do.
   int CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata);
 
   // Due date of an instalment of giorni days after data; with fineMese
@@ -146,6 +153,13 @@ class CCommonFDV : public CCommonDocumenti {
   // 0, after the message, for a line with an amount but no rate or exemption.
   int ControllaIVA(const tag_DFV* riga);
   int RinumeraFDV(const tag_FDV* salvata, const tag_FDV* testata, int32_t massimo);
+  // Locks the stored header of the invoice (none stored yet: 1); 0 after
+  // the refusal of one posted that the caller did not agree to change.
+  // nuova: for a new line, which numbers anew a header stored under the
+  // key for another customer (then not this invoice).
+  int BloccaTestataFDV(const tag_FDV* testata, bool nuova = false);
   int DelScadenze(int pb, const tag_FDV* testata, const char* where);
   int GeneraScadenze(tag_FDV* testata, int fornitore);
+
+  bool m_bAmmettiContabilizzata = false;
 };
