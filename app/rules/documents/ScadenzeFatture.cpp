@@ -146,7 +146,7 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
     // A credit note, or an instalment that asks nothing, is never a bank
     // receipt: the bank would be asked to collect a credit of the customer.
     if (!fornitore && s.TipoPagamento() == PGM_RICEVUTA_BANCARIA &&
-        ((t->Flags() & FDV_NOTA_CREDITO) || orv::scadenze::DaPagareScadenza(s) <= 0))
+        !orv::scadenze::RicevutaBancariaPossibile(*t, orv::scadenze::DaPagareScadenza(s)))
       s.SetTipoPagamento(PGM_RIMESSA_DIRETTA);
     const int ok =
         fornitore ? gCommonRecord.PutRecordScadenzaFornitore(&s) : gCommonRecord.PutRecordScadenzaCliente(&s);
@@ -165,12 +165,17 @@ double CCommonFDV::PagatoDaImporti(const tag_FDV& f, const std::vector<double>& 
     return p;
   }
   // A blank payment type is no bank receipt: the payments are summed. A
-  // bank receipt is paid with what the invoice asks.
+  // bank receipt is paid with what the invoice asks; a credit note, or an
+  // invoice asking nothing, has no bank receipt (its due dates are direct
+  // remittances) and is paid only by its payments.
   tag_PGM pgm;
   const char* codice = f.PagamentoPtr();
   int tipo = 0;
   if (!IsBlankField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice)) tipo = pgm.Tipo();
-  return CalcPagato(tipo, orv::scadenze::DaPagareFattura(f), importi.data(), importi.size());
+  const double daPagare = orv::scadenze::DaPagareFattura(f);
+  if (tipo == PGM_RICEVUTA_BANCARIA && !orv::scadenze::RicevutaBancariaPossibile(f, daPagare))
+    tipo = PGM_RIMESSA_DIRETTA;
+  return CalcPagato(tipo, daPagare, importi.data(), importi.size());
 }
 
 int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
