@@ -30,7 +30,7 @@ int32_t FlagsCliente(const tag_FDV& f) {
 
 double IvaNonDovuta(const tag_FDV& f) { return IvaNonDovuta(f, FlagsCliente(f)); }
 
-double DaPagareFattura(const tag_FDV& f) { return gMath.AdjustDouble(f.Totale() - IvaNonDovuta(f)); }
+double DaPagareFattura(const tag_FDV& f) { return DaPagareFattura(f, FlagsCliente(f)); }
 
 double AncoraDovuto(const tag_FDV& f, int32_t flagsCliente, double pagato) {
   return gMath.AdjustDouble(DaPagareFattura(f, flagsCliente) - gMath.AdjustDouble(pagato));

@@ -108,7 +108,7 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
   if (!esito) return 0;
   t->SetSpeseIncasso(spese);
   if (fornitore) t->SetTotale(gMath.AdjustDouble(t->Totale() + spese));
-  const double totale = gMath.AdjustDouble(t->Totale() - nonDovuta);
+  const double totale = fornitore ? gMath.AdjustDouble(t->Totale()) : orv::scadenze::DaPagareFattura(*t);
 
   // One record per due date: instalments of one day are summed.
   std::vector<tag_SCL> scadenze;
