@@ -3,11 +3,13 @@
 // partly paid and a credit note typed with a bank-receipt payment, posted
 // with their payments. The payment edit's proposal and its question, the
 // residual, the history page, the invoice list and the payment summary
-// (scanned and refreshed after an edit) all give the one figure.
+// (scanned and refreshed after an edit) all give the one figure; the
+// credit note stays open, also in the next year, until a payment settles
+// it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
+#include <charconv>
 
 #include "ChiusureContabili.h"
 #include "CommonRoutines.h"
@@ -55,6 +57,8 @@ class AncoraDovutoTest : public PagamentiContabiliTest {
     Campo(d, id).SetEditValue(v);
     Campo(d, id).Control()->Change();
   }
+  // An amount as a list shows it ("1.000,00", blank for none), read
+  // whatever the process locale.
   static double Cifra(const std::string& testo) {
     std::string t;
     for (char c : testo)
@@ -62,7 +66,9 @@ class AncoraDovutoTest : public PagamentiContabiliTest {
         t += '.';
       else if (c != '.' && c != ' ')
         t += c;
-    return t.empty() ? 0 : std::stod(t);
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
   }
   // What the one function says of the invoice as stored.
   double Dovuto(const tag_FDV& f) { return orv::scadenze::AncoraDovuto(Rileggi(f)); }
