@@ -14,6 +14,12 @@
 // the posting, the paid amount of an invoice, the printed invoice, the
 // due-date list and editor, the schedules, the payment summary and the
 // residuals by zone.
+//
+// What an invoice still asks once paid (AncoraDovuto) is read by every
+// window and list that shows or proposes it: the payment edit's proposal
+// and its question on a payment above it, the invoice list's "Da Pagare"
+// column, the invoice's history page, the payment summary (its scan and
+// the row refreshed after an edit) and the residuals by zone.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +45,10 @@ bool ScissionePagamenti(const tag_FDV& f, int32_t flagsCliente);
 // The VAT of the invoice that the customer does not pay to the firm: all
 // of it under split payment, else none.
 double IvaNonDovuta(const tag_FDV& f, int32_t flagsCliente);
-// The same, with the flags of the invoice's customer as stored (none when
-// the customer is missing).
+// The flags of the invoice's customer as stored (none when the customer is
+// missing).
+int32_t FlagsCliente(const tag_FDV& f);
+// The same, with the flags of the invoice's customer as stored.
 double IvaNonDovuta(const tag_FDV& f);
 // What the whole sales invoice asks the customer: its total with the fees,
 // less the VAT it does not pay to the firm. The due dates of the invoice
@@ -48,6 +56,20 @@ double IvaNonDovuta(const tag_FDV& f);
 double DaPagareFattura(const tag_FDV& f, int32_t flagsCliente);
 // The same, with the flags of the invoice's customer as stored.
 double DaPagareFattura(const tag_FDV& f);
+
+// What the sales invoice still asks once pagato is paid: what it asks less
+// pagato, rounded; negative when overpaid, and for a credit note the
+// credit not yet settled.
+double AncoraDovuto(const tag_FDV& f, int32_t flagsCliente, double pagato);
+// The same with the invoice's paid amount.
+double AncoraDovuto(const tag_FDV& f, int32_t flagsCliente);
+// The same with the flags of the invoice's customer as stored.
+double AncoraDovuto(const tag_FDV& f);
+
+// A bank receipt collects only what is owed: a credit note, or an
+// invoice or due date asking nothing (daPagare), is settled otherwise and
+// counts as paid only by its payments.
+bool RicevutaBancariaPossibile(const tag_FDV& f, double daPagare);
 
 // The VAT the firm self-assesses on a purchase: that of the VAT elements
 // entered in the sales register too (intra-EU goods and services, reverse

@@ -112,7 +112,7 @@ tag_SCL NuovaScadenza(const tag_FDV& t, double data, int16_t tipo, double iva, d
 // receipt: the bank would be asked to collect a credit of the customer.
 void NessunaRiBaACredito(const tag_FDV& t, tag_SCL* s) {
   if (s->TipoPagamento() == PGM_RICEVUTA_BANCARIA &&
-      ((t.Flags() & FDV_NOTA_CREDITO) || orv::scadenze::DaPagareScadenza(*s) <= 0))
+      !orv::scadenze::RicevutaBancariaPossibile(t, orv::scadenze::DaPagareScadenza(*s)))
     s->SetTipoPagamento(PGM_RIMESSA_DIRETTA);
 }
 
@@ -128,7 +128,8 @@ int CCommonFDV::ComponiScadenze(const tag_FDV& t, int fornitore, std::vector<tag
   // The due dates hold only the VAT the debtor pays: a supplier's block
   // comes without the self-assessed VAT, a customer's split-payment VAT
   // stays out here.
-  const double nonDovuta = fornitore ? 0.0 : orv::scadenze::IvaNonDovuta(t);
+  const int32_t flags = fornitore ? 0 : orv::scadenze::FlagsCliente(t);
+  const double nonDovuta = fornitore ? 0.0 : orv::scadenze::IvaNonDovuta(t, flags);
   const double iva = gMath.AdjustDouble(t.IVA() - nonDovuta);
   double quoteImp[12], quoteIva[12];
   RipartisciRate(&pgm, t.Imponibile(), iva, quoteImp, quoteIva, fornitore ? 0 : 1);
@@ -143,7 +144,7 @@ int CCommonFDV::ComponiScadenze(const tag_FDV& t, int fornitore, std::vector<tag
     if (!esito) return 0;
   }
   if (spese) *spese = totaleSpese;
-  const double totale = gMath.AdjustDouble(t.Totale() - nonDovuta);
+  const double totale = fornitore ? gMath.AdjustDouble(t.Totale()) : orv::scadenze::DaPagareFattura(t, flags);
 
   // One record per due date: instalments of one day are summed.
   for (int i = 0; i < 12; ++i) {
@@ -189,9 +190,9 @@ int CCommonFDV::ScadenzeDaImporti(const tag_FDV& t, const std::vector<std::pair<
                                   std::vector<tag_SCL>* out) {
   out->clear();
   if (importi.empty()) return 1;
-  const double nonDovuta = orv::scadenze::IvaNonDovuta(t);
-  const double iva = gMath.AdjustDouble(t.IVA() - nonDovuta);
-  const double totale = gMath.AdjustDouble(t.Totale() - nonDovuta);
+  const int32_t flags = orv::scadenze::FlagsCliente(t);
+  const double iva = gMath.AdjustDouble(t.IVA() - orv::scadenze::IvaNonDovuta(t, flags));
+  const double totale = orv::scadenze::DaPagareFattura(t, flags);
   // The fees the invoice's total holds (none when the invoicing rules
   // leave its due dates alone).
   const double spese = (t.Flags() & FDV_NO_SCADENZE) ? 0.0 : gMath.AdjustDouble(t.SpeseIncasso());
@@ -259,12 +260,17 @@ double CCommonFDV::PagatoDaImporti(const tag_FDV& f, const std::vector<double>& 
     return p;
   }
   // A blank payment type is no bank receipt: the payments are summed. A
-  // bank receipt is paid with what the invoice asks.
+  // bank receipt is paid with what the invoice asks; a credit note, or an
+  // invoice asking nothing, has no bank receipt (its due dates are direct
+  // remittances) and is paid only by its payments.
   tag_PGM pgm;
   const char* codice = f.PagamentoPtr();
   int tipo = 0;
   if (!IsBlankField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice)) tipo = pgm.Tipo();
-  return CalcPagato(tipo, orv::scadenze::DaPagareFattura(f), importi.data(), importi.size());
+  const double daPagare = orv::scadenze::DaPagareFattura(f);
+  if (tipo == PGM_RICEVUTA_BANCARIA && !orv::scadenze::RicevutaBancariaPossibile(f, daPagare))
+    tipo = PGM_RIMESSA_DIRETTA;
+  return CalcPagato(tipo, daPagare, importi.data(), importi.size());
 }
 
 int CCommonFDV::AggPagatoFDV(tag_FDV* t) {

@@ -209,10 +209,11 @@ TEST_F(StampaListaRiBaTest, ASecondListOfTheDayTakesTheNextName) {
   EXPECT_EQ(Leggi(cartella + liste[0].cbs + ".CBS"), flussi[0]);
   for (const tag_SCL& s : Scadenze()) {
     EXPECT_EQ(s.ProgressivoPresentazione(), s.NumeroFattura() == 12345 ? 0 : 1);
-    if (s.NumeroFattura() == 12349)
+    if (s.NumeroFattura() == 12349) {
       EXPECT_NE(win::Cp1252ToUtf8(PresentazioneScadenza(s))
                     .find("nella lista Ri.Ba. LRB20240401_00801_2 (flusso CBI CBSTII20240401008012)."),
                 std::string::npos);
+    }
   }
   for (size_t i = 0; i < 2; ++i) {
     CStampaListaRiBa l;

@@ -15,6 +15,7 @@ using namespace contabilita_test;
 
 namespace scadenze {
 namespace {
+using contabilita_test::kCliente;
 
 double D(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
 
