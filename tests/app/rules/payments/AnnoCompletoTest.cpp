@@ -140,6 +140,7 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     prima.SetTotale(-1);  // the amounts changed: fees and due dates made again
     CCommonFDV fdv;
     EXPECT_EQ(fdv.AggImpRecFDV(&f, &prima), 1) << ::testing::PrintToString(TestiAvvisi(fdv.PrendiAvvisi()));
+    EXPECT_DATA_SOUND();
     return Rileggi(f);
   }
 
@@ -153,6 +154,7 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     orv::exchange::CImportTxt t(*imp);
     ASSERT_TRUE(t.Leggi(path) && t.Controlla()) << ::testing::PrintToString(t.Rifiuti());
     ASSERT_EQ(t.Acquisisci(), orv::exchange::CImportTxt::Esito::Completa) << t.Messaggio();
+    EXPECT_DATA_SOUND();
   }
 
   // A purchase of March entered with its supplier due dates.
@@ -378,8 +380,9 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
 };
 
 TEST_F(AnnoCompletoTest, WhatEachDebtorOwesAgreesEverywhereThroughTheYear) {
-  // (a) The office's invoice marked P.A. and the council's: 200,00 + 44,00
-  // VAT the bodies pay to the Treasury, by bank transfer.
+  // (a) The office's invoice marked P.A. and the council's, by bank
+  // transfer: each asks its taxable only, the bodies pay the VAT to the
+  // Treasury.
   tag_FDV ufficio = Vendita(1, 4, kUfficio, FDV_PA, "BB 30", {{200, "22", 22, kRicaviPA}});
   tag_FDV comune = Vendita(2, 5, kComune, 0, "BB 30", {{300, "22", 22, kRicaviPA}});
   // (b) The bar's invoice charged the fee of its two bank receipts.
@@ -468,6 +471,7 @@ TEST_F(AnnoCompletoTest, WhatEachDebtorOwesAgreesEverywhereThroughTheYear) {
   ASSERT_EQ(pagamenti.status, 9) << ::testing::PrintToString(pagamenti.scartati);
   EXPECT_EQ(pagamenti.contabilizzati, 3);
   OgniFiguraConcorda(attese, "payments posted", false, true);
+  // The bar's invoices went to the bank: its account holds the credit left.
   const std::map<int32_t, double> aperti = {{kUfficio, 0}, {kComune, 179.5}, {kBar, -28.8}};
   for (const auto& [cliente, resta] : aperti) EXPECT_DOUBLE_EQ(Saldo(cliente), resta) << cliente;
 
