@@ -652,14 +652,12 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
         }
         genere = pgm.Tipo();
       }
-      if (genere == PGM_RICEVUTA_BANCARIA && importo < 0) {
-        if (f.Totale() > 0)
-          tipo = 1;
-        else
-          scarta("insoluto su una fattura di totale non positivo");
-      } else {
-        tipo = 0;
-      }
+      // A negative payment of an invoice paid by bank receipts is a receipt
+      // the bank gave back; a credit note (or an invoice asking nothing) has
+      // no receipt, and its negative payment settles its credit.
+      const bool insoluto = genere == PGM_RICEVUTA_BANCARIA && importo < 0 &&
+                            orv::scadenze::RicevutaBancariaPossibile(f, orv::scadenze::DaPagareFattura(f));
+      tipo = insoluto ? 1 : 0;
     }
     if (tipo >= 0) {
       const tag_CCO& causale = tipo == 1 ? ctx.causaleInsoluti : ctx.causalePagamenti;
