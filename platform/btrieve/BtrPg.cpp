@@ -24,16 +24,19 @@
 // every file (they may hold rolled-back writes). The server delivers no
 // notice while a transaction is open, so what a page shows inside one is
 // what the file held when the page was read; every write is still checked
-// by the server (versions, unique keys, locks) as before. An update that
-// keeps the keys of a record the transaction already wrote (locked by it,
-// its version known) cannot fail: it is kept back, the last one only,
-// shown in what is read of that record, and written before the record is
-// deleted or changed otherwise, and at the latest before the commit.
+// by the server (versions, unique keys, locks) as before; and a lock the
+// transaction is granted drops every page read before it (see Granted).
+// An update that keeps the keys of a record the transaction already wrote
+// (locked by it, its version known) cannot fail: it is kept back, the last
+// one only, shown in what is read of that record, and written before the
+// record is deleted or changed otherwise, and at the latest before the
+// commit.
 #include "BtrPg.h"
 
 #include <poll.h>
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -121,6 +124,7 @@ struct Page {
   uint64_t loPre = 0, hiPre = UINT64_MAX;  // Prefix of each bound's key (0 and all ones: open)
   std::vector<Row> rows;                   // ascending along the key
   Res read;                                // the answer they were read from
+  uint64_t grants = 0;                     // locks granted in the process before it was read
 };
 
 // The first 8 bytes of an encoded key as a number (zeros past its end):
@@ -142,6 +146,7 @@ bool Near(const Page& pg, uint64_t x) { return pg.loPre <= x && x <= pg.hiPre; }
 // own writes applied); looked up at once, however many.
 struct Alone {
   uint64_t stamp = UINT64_MAX;
+  uint64_t grants = 0;  // locks granted in the process before the first was read
   std::unordered_map<std::string, Row> byKey;
   std::unordered_map<int64_t, std::string> keyOf;  // of each record found
   std::deque<std::string> order;                   // the oldest first
@@ -200,6 +205,8 @@ struct Engine {
   int16_t doomed = B_NO_ERROR;  // the status that rolled the transaction back
   long long sent = 0;           // statements sent, for the benchmarks
   uint64_t pagesMade = 0;
+  uint64_t grants = 0;   // locks granted so far
+  uint64_t guarded = 0;  // grants when the open transaction was last granted one (0: none yet)
 };
 
 Engine& E() {
@@ -231,6 +238,23 @@ void DropPages(const Conn& c) {
       f->turn = false;
     }
 }
+
+// A lock just granted to the transaction (a file's turn, a locked record):
+// a read made after it sees every commit made before it. Each statement of
+// a transaction sees what was committed before the statement began (read
+// committed, named in its BEGIN), but a page read before the grant may
+// predate such a commit, and the server delivers no notice of it inside a
+// transaction: every page of the connection's files is dropped here, and
+// (debug builds) Served checks that none read before answers after it.
+void Granted(const Conn& c) {
+  Engine& e = E();
+  e.guarded = ++e.grants;
+  for (auto& f : e.files)
+    if (f->conn == &c) ++f->changes;
+}
+
+// A read answered from what was read while grants locks had been granted.
+void Served([[maybe_unused]] uint64_t grants) { assert(!E().tx || grants >= E().guarded); }
 
 // Rolls the server transaction back after status; the engine's
 // transaction stays open, doomed, until End or Abort.
@@ -338,6 +362,10 @@ int16_t Enter(Conn& c, bool probe = true) {
   return B_NO_ERROR;
 }
 
+// Every statement of the transaction sees what was committed before it
+// began (Granted relies on it), whatever the server's default.
+constexpr const char* kBegin = "BEGIN ISOLATION LEVEL READ COMMITTED";
+
 // A statement on the connection: send sends it, its answer is waited for
 // (within the answer limit). A BEGIN kept back goes in front of it, both
 // in one round trip; when the BEGIN fails its answer is the one returned.
@@ -357,7 +385,7 @@ Res Talk(Conn& c, Send send) {
   };
   Res begin, r;
   if (PQenterPipelineMode(pc)) {
-    if (PQsendQueryParams(pc, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) && send(pc) && PQpipelineSync(pc)) {
+    if (PQsendQueryParams(pc, kBegin, 0, nullptr, nullptr, nullptr, nullptr, 0) && send(pc) && PQpipelineSync(pc)) {
       begin = next();
       r = next();
       Res sync = dataroot::pg::Next(pc);
@@ -493,7 +521,7 @@ void Release(File* f) {
   // (the id is a number, the table a name made of it).
   Conn& c = *f->conn;
   if (Enter(c) == B_NO_ERROR) {
-    std::string sql = c.unsent ? "BEGIN; " : "";
+    std::string sql = c.unsent ? std::string(kBegin) + "; " : "";
     c.unsent = false;
     sql += "SELECT pg_advisory_unlock_shared(" + std::to_string(f->id) + ")";
     if (f->listening) sql += "; UNLISTEN " + f->table;
@@ -1124,6 +1152,7 @@ Alone& AloneOf(File& f, int k) {
     a.keyOf.clear();
     a.order.clear();
     a.stamp = f.changes;
+    a.grants = E().grants;
   }
   return a;
 }
@@ -1159,6 +1188,7 @@ bool Beside(Handle& h, bool next, bool keyOnly, void* data, uint32_t* len, void*
   const Page& pg = v[spot.at];
   if (pg.serial != spot.page || pg.stamp != f.changes || spot.row >= pg.rows.size() || pg.rows[spot.row].id != h.cur)
     return false;
+  Served(pg.grants);
   ++h.run;
   if (next ? spot.row + 1 < pg.rows.size() : spot.row > 0) {
     const size_t i = next ? spot.row + 1 : spot.row - 1;
@@ -1272,6 +1302,7 @@ int16_t PlanRead(Handle& h, Read& r) {
 // Hands over row i of page pg (kNone: none such), the page's place among
 // those of its key at.
 int16_t Answer(Handle& h, const Read& r, const Page& pg, long i, size_t at) {
+  Served(pg.grants);
   if (i == kNone) {
     h.cur = 0;
     return r.notFound;
@@ -1290,6 +1321,7 @@ bool FromAlone(Handle& h, const Read& r, int16_t& status) {
   const Alone& a = f.alone[k];
   auto it = a.byKey.find(r.key);
   if (it == a.byKey.end()) return false;
+  Served(a.grants);
   if (it->second.id != 0) {
     status = Deliver(h, r.k, it->second, r.keyOnly, r.data, r.len, r.keyBuffer);
     return true;
@@ -1416,6 +1448,7 @@ int16_t TakePage(Handle& h, Read& r, Res res, uint64_t stamp) {
   const int n = PQntuples(res.get());
   Page& pg = NewPage(f, k);
   pg.stamp = stamp;
+  pg.grants = E().grants;
   pg.rows.resize(size_t(n));
   f.pageRows[size_t(k)] += size_t(n);
   for (int i = 0; i < n; ++i) {
@@ -1819,12 +1852,11 @@ int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int
     h->cur = 0;
     return r ? B_KEY_VALUE_NOT_FOUND : status;
   }
+  Granted(*f.conn);
   Row row = RowOf(f, r.get(), 0);
   f.locked.emplace(row.id, Int64(r.get(), 0, 1));
   f.lockedKeys[{int(keyNumber), key}] = row.id;
-  // The pages show it as read now (another workstation may have changed it
-  // since they were read), and its key finds it again without a read.
-  Apply(f, row.id, &row);
+  // Its key finds it again without a read (the pages were dropped).
   row.key = key;
   row.keyed = true;
   KeepAlone(f, keyNumber, f.changes, key, row);
@@ -1850,12 +1882,14 @@ int16_t FileTurn(void* pb) {
               status);
   if (!r) return status;
   f.turn = true;
+  Granted(*f.conn);
   return B_NO_ERROR;
 }
 
 void Begin() {
   E().tx = true;
   E().doomed = B_NO_ERROR;
+  E().guarded = 0;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "ContabilitaFixture.h"
@@ -17,7 +18,9 @@
 #include "ZEFBtFile.h"
 #include "PgTestServer.h"
 #include "PostazioniServer.h"
+#include "RegistrazioniContabili.h"
 #include "StockFixture.h"
+#include "TestoAvvisi.h"
 
 using namespace contabilita_test;
 using postazioni_test::SulServer;
@@ -93,6 +96,71 @@ TEST_F(PostazioniContabilitaTest, TwoWorkstationsPostingInvoicesAtOnceEachGetNum
   EXPECT_DOUBLE_EQ(Dare(kCliente, 3), 1770.0 * kPostazioni * kSalvataggi);
   EXPECT_DOUBLE_EQ(Avere(kMastroRicavi, 3), 1500.0 * kPostazioni * kSalvataggi);
   EXPECT_DOUBLE_EQ(Avere(kIVAVendite, 3), 270.0 * kPostazioni * kSalvataggi);
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// Clerks entering issued invoices by hand as the entry page does: the
+// register reference proposed when the page opens, then the save. Several
+// at once and one after the other, each in a process of its own: every
+// reference is given once; the one stored is the one read at the save, and
+// a save that stores another than it proposed says so.
+TEST_F(PostazioniContabilitaTest, ManualInvoicesProposedThenSavedNeverShareARegisterReference) {
+  constexpr int kFatture = 8;  // each clerk enters
+  const double marzo = Data(15, 3, 2024);
+  // 0 when entered with a reference of its own as said; otherwise what failed.
+  const auto registra = [&](int numero) {
+    tag_MovCon t = Modello(MCO_FATTURA_EMESSA, marzo);
+    t.SetCausale("CAU");
+    t.SetDataFattura(marzo);
+    t.SetNumeroFattura(numero);
+    CCommonContabilita pagina;
+    if (pagina.GetNextRiferimento(&t) != 1) return 1;
+    const int16_t proposto = t.Riferimento();
+    CCParArray linee = {Linea(kRicavi22, "22", 22, 100, 22), Linea(kRicavi10, "10", 10, 50, 5), tag_CPar()};
+    tag_TotFat totali;
+    totali.SetCliFor(kCliente);
+    CMovConArray righe;
+    DestinoAvvisi detti;
+    if (orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_EMESSA, parametri, linee, nullptr,
+                                      righe, &totali, detti) != orv::accounting::Esito::Ok)
+      return 2;
+    const int16_t dato = righe.empty() ? 0 : righe[0].Riferimento();
+    const std::string atteso = dato == proposto ? "" : win::Format(" Riferimento riassegnato: %d", dato);
+    return TestoAvvisi(detti, Avviso::Tipo::Messaggio) == atteso ? 0 : 3;
+  };
+  const DataSource source{"", server_, "ALFA", anno_};
+  int32_t movimenti = 0;
+  for (const int postazioni : {2, 3, 5})
+    for (const bool insieme : {true, false}) {
+      SCOPED_TRACE(PrintToString(postazioni) + (insieme ? " insieme" : " una dopo l'altra"));
+      const auto lavora = [&](int p) {
+        for (int i = 1; i <= kFatture; ++i)
+          if (const int esito = registra(movimenti * 10 + p * 1000 + i); esito != 0) return esito * 10 + i;
+        return 0;
+      };
+      std::vector<int> esiti;
+      if (insieme) {
+        esiti = postazioni_test::TuttiInsieme(source, box_, postazioni, lavora);
+      } else {
+        for (int p = 0; p < postazioni; ++p)
+          for (int e : postazioni_test::TuttiInsieme(source, box_, 1, [&](int) { return lavora(p); }))
+            esiti.push_back(e);
+      }
+      EXPECT_EQ(esiti, std::vector<int>(size_t(postazioni), 0));
+      movimenti += postazioni * kFatture;
+      // References 1 .. movimenti, one to each movement.
+      std::map<int16_t, int32_t> riferimenti;
+      std::vector<std::string> doppi;
+      for (int32_t n = 1; n <= movimenti; ++n) {
+        const auto righe = Righe(n);
+        ASSERT_FALSE(righe.empty()) << "movimento " << n;
+        const auto [dove, nuovo] = riferimenti.emplace(righe.front().Riferimento(), n);
+        if (!nuovo) doppi.push_back(win::Format("%d: %d e %d", dove->first, dove->second, n));
+      }
+      ASSERT_EQ(doppi, std::vector<std::string>{});
+      EXPECT_EQ(riferimenti.rbegin()->first, movimenti);
+    }
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }

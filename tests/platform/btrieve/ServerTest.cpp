@@ -781,6 +781,42 @@ TEST_F(ServerTest, LockedReadsAndTheFileTurnWaitForTheTransactionHoldingThem) {
   }
 }
 
+// A read made after a lock is granted sees every commit made before it:
+// a page read before (here the last number of another file, as a window
+// proposes it) answers no read after the file's turn or a locked read,
+// although the other workstation's commit came while this transaction was
+// open and no notice of it arrives until it ends.
+TEST_F(ServerTest, APageReadBeforeALockAnswersNoReadAfterIt) {
+  File conti(dir / "Conti.Btr"), numeri(dir / "Numeri.Btr");
+  Make(conti, 2);
+  Make(numeri, 5);
+  std::vector<uint8_t> rec;
+  const std::string name = numeri.name;
+  for (const bool turn : {true, false}) {
+    SCOPED_TRACE(turn ? "turn" : "record");
+    ASSERT_EQ(numeri.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
+    const int32_t last = Get32(rec.data());
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    ASSERT_EQ(conti.Insert(Account(100 + last, 1)), B_NO_ERROR);  // the server's transaction is open
+    ASSERT_TRUE(Succeeded(Spawn([&] {
+      File g(name);
+      if (g.Open() != B_NO_ERROR || g.Insert(Account(last + 1, 7)) != B_NO_ERROR) return 1;
+      return g.Close() == B_NO_ERROR ? 0 : 2;
+    })));
+    int32_t no = 1;
+    conti.SetKey(&no, 4);
+    if (turn)
+      ASSERT_EQ(conti.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
+    else
+      ASSERT_EQ(conti.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    ASSERT_EQ(numeri.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
+    EXPECT_EQ(Get32(rec.data()), last + 1);
+    EXPECT_EQ(numeri.Insert(Account(last + 2, 1)), B_NO_ERROR);
+    ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+  }
+  EXPECT_EQ(Walk(numeri, B_GET_GT_OR_EQ, 5, B_GET_NEXT, 5), "5:100 6:7 7:1 8:7 9:1 st9");
+}
+
 // A record the transaction holds is read again, locked, without asking the
 // server, as the transaction changed it; the next transaction, after a
 // rollback or a commit, locks it on the server anew.
