@@ -703,7 +703,7 @@ int16_t FlushKept(Conn& c) {
   if (!PQenterPipelineMode(pc)) return Doom(c, B_SERVER_UNREACHABLE);
   ++E().sent;
   bool sent = true;
-  std::vector<std::string> prepared;  // names prepared in this round trip
+  std::vector<std::string> prepared;  // names prepared in this round trip, in order
   std::vector<int> answers;           // per statement: 0 prepare, 1 update
   for (File* f : files) {
     const std::string name = f->table + "_updv";
@@ -726,9 +726,16 @@ int16_t FlushKept(Conn& c) {
   sent = sent && PQpipelineSync(pc);
   int16_t status = sent ? B_NO_ERROR : B_SERVER_UNREACHABLE;
   if (sent) {
+    size_t made = 0;
     for (int kind : answers) {
       Res r = dataroot::pg::Next(pc);
       while (Res more = dataroot::pg::Next(pc)) {
+      }
+      // A statement prepared stays so on the session whatever fails after
+      // it (a rollback does not undo it): made again, the server refuses.
+      if (kind == 0 && made < prepared.size()) {
+        if (dataroot::pg::Ok(r.get())) c.prepared.insert(prepared[made]);
+        ++made;
       }
       if (status != B_NO_ERROR) continue;
       if (!dataroot::pg::Ok(r.get()))
@@ -743,7 +750,6 @@ int16_t FlushKept(Conn& c) {
     for (File* f : files) Changed(*f);
     return Doom(c, status);
   }
-  for (const std::string& name : prepared) c.prepared.insert(name);
   for (File* f : files) {
     for (const auto& [id, kept] : f->later) f->locked[id] = kept.second;
     f->later.clear();
