@@ -611,9 +611,14 @@ class Loader {
   }
 
   Result Commit(const std::string& to, std::string& error) {
+    committing_ = true;
     pg::Res r = pg::Query(c_, "COMMIT", LoadAnswerMs());
     return pg::Ok(r.get()) ? Result::Ok : Fail(r.get(), to, error);
   }
+  // The COMMIT was sent: before it, whatever failed, the server holds
+  // nothing of the copy (its transaction is rolled back at the latest when
+  // the session ends).
+  bool Committing() const { return committing_; }
 
   // The path below the server root of a name below the copy's folder.
   std::string Path(const std::string& rel) const { return rel_.empty() ? rel : rel_ + "/" + rel; }
@@ -637,6 +642,7 @@ class Loader {
   std::string root_, rel_;
   pg::Conn conn_;
   PGconn* c_ = nullptr;
+  bool committing_ = false;
 };
 
 Result LoadTree(Loader& load, const std::string& from, const std::string& rel, const std::string& to,
@@ -704,12 +710,17 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
   const bool made = !IsFolder(to);
   Result r = Result::Ok;
   std::string root, rel;
+  // What a failed copy may have left: into a server root nothing before
+  // its commit, and after a commit whose answer was lost perhaps all.
+  bool sent = true, known = true;
   if (pg::Split(to, root, rel)) {
     // Checked, then committed: whole or absent on the server.
     Loader load(root, rel);
     r = load.Begin(to, error);
     if (r == Result::Ok) r = LoadTree(load, from, "", to, error);
     if (r == Result::Ok) r = load.Commit(to, error);
+    sent = load.Committing();
+    known = r == Result::Ok || !sent;
   } else {
     if ((r = MakeFolder(to)) != Result::Ok) {
       error = Describe(r, to);
@@ -726,6 +737,7 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
   StraightSession() = Straight{};
   if (r == Result::Ok) return r;
   if (error.empty()) error = Describe(r, to);
+  if (!sent) return r;
   // Nothing of a copy that failed stays: the target as it was found.
   bool cleared = true;
   if (made) {
@@ -737,8 +749,10 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
     for (const auto& e : written) cleared = RemoveAll(Join(to, e.name)) == Result::Ok && cleared;
   }
   if (!cleared)
-    error += "\nLa copia incompleta \xE8 rimasta in " + to +
-             ": la prossima copia in quella destinazione la potr\xE0 eliminare.";
+    error += !known ? "\nNon \xE8 noto se la copia sia rimasta in " + to +
+                          ": se c'\xE8, la prossima copia in quella destinazione la potr\xE0 eliminare."
+                    : "\nLa copia incompleta \xE8 rimasta in " + to +
+                          ": la prossima copia in quella destinazione la potr\xE0 eliminare.";
   return r;
 }
 

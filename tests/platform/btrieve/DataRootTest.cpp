@@ -313,6 +313,11 @@ TEST(CopyDataRootTest, FailuresAreSaidInPlainWords) {
   btr::CountWrites();
   EXPECT_EQ(error,
             "Il server dei dati non risponde: la copia si \xE8 interrotta (" + server / "persa/Ana_Mag.Btr" + ").");
+  // A server that does not answer at all: nothing of the copy is there,
+  // and nothing is said to be.
+  const std::string nowhere = "postgresql://orv@%2Fnonexistent-orv-socket:1/orvtest/copia";
+  EXPECT_EQ(dataroot::CopyDataRoot(good, nowhere, error), Result::Unreachable);
+  EXPECT_EQ(error, dataroot::Describe(Result::Unreachable, nowhere));
 
   // What a cut copy left (its marker) in either kind of root.
   for (const std::string& to : {server / "interrotta", local / "interrotta"}) {
