@@ -56,6 +56,13 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
     std::string why;
     server_ = postazioni_test::SulServer(Root(), "2024", why);
     if (server_.empty()) PGTEST_SKIP(why);
+    registro_ = postazioni_test::InizioRegistroServer();
+  }
+  void TearDown() override {
+    if (!server_.empty()) {
+      EXPECT_EQ(postazioni_test::GiaEsistenti(registro_, server_), std::vector<std::string>{});
+    }
+    ContabilizzazioniTest::TearDown();
   }
 
   void CausaleMagazzino(const std::string& codice, const char* segni) {
@@ -122,6 +129,7 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
   }
 
   tag_TabF1 f1;
+  postazioni_test::RegistroServer registro_;
 };
 
 TEST_F(PostazioniInsiemeTest, OrdersNotesAndPostingsOfNineClerksAtOnceAreAllStored) {

@@ -95,11 +95,12 @@ inline RegistroServer InizioRegistroServer() {
   return r;
 }
 
-// The deadlocks the server broke since the log stood at r, among the
-// tables (and the files' turns) of the folder root of the test server:
-// each as the log tells it. Other test programs share the server; theirs
-// are left out.
-inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const std::string& root) {
+// The server's messages holding testo since the log stood at r, about the
+// tables (their statements, and the files' turns) of the folder root of
+// the test server: each as the log tells it. Other test programs share the
+// server; theirs are left out.
+inline std::vector<std::string> MessaggiServer(const RegistroServer& r, const std::string& root,
+                                               const std::string& testo) {
   std::vector<std::string> trovati;
   if (r.file.empty()) return trovati;
   // The folder's record tables: orv_r<id>, and <id> in an advisory lock.
@@ -115,6 +116,7 @@ inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const 
     const std::string id = PQgetvalue(ids.get(), i, 0);
     segni.push_back("orv_r" + id + "\"");
     segni.push_back("orv_r" + id + " ");
+    segni.push_back("\"orv_r" + id + "_");  // a statement prepared for it
     segni.push_back("," + id + ",2]");
   }
   std::ifstream in(r.file);
@@ -122,7 +124,7 @@ inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const 
   std::vector<std::string> righe;
   for (std::string riga; std::getline(in, riga);) righe.push_back(riga);
   for (size_t i = 0; i < righe.size(); ++i) {
-    if (righe[i].find("deadlock detected") == std::string::npos) continue;
+    if (righe[i].find(testo) == std::string::npos) continue;
     // The message and what follows it (DETAIL, CONTEXT, STATEMENT).
     std::string testo;
     for (size_t j = i; j < righe.size() && j < i + 12; ++j) testo += righe[j] + "\n";
@@ -133,6 +135,17 @@ inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const 
       }
   }
   return trovati;
+}
+
+// The deadlocks the server broke (see MessaggiServer).
+inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const std::string& root) {
+  return MessaggiServer(r, root, "deadlock detected");
+}
+
+// Statements prepared twice on a session, and anything else the server
+// found already there (see MessaggiServer).
+inline std::vector<std::string> GiaEsistenti(const RegistroServer& r, const std::string& root) {
+  return MessaggiServer(r, root, "already exists");
 }
 
 }  // namespace postazioni_test

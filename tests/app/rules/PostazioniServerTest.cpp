@@ -50,6 +50,13 @@ class PostazioniContabilitaTest : public ContabilitaFixture {
     std::string why;
     server_ = SulServer(Root(), anno_, why);
     if (server_.empty()) PGTEST_SKIP(why);
+    registro_ = postazioni_test::InizioRegistroServer();
+  }
+  void TearDown() override {
+    if (!server_.empty()) {
+      EXPECT_EQ(postazioni_test::GiaEsistenti(registro_, server_), std::vector<std::string>{});
+    }
+    ContabilitaFixture::TearDown();
   }
   CMovConArray Fattura(double data, int32_t numero) {
     tag_MovCon t = Modello(MCO_FATTURA_EMESSA, data);
@@ -65,6 +72,7 @@ class PostazioniContabilitaTest : public ContabilitaFixture {
     return righe;
   }
   std::string server_;
+  postazioni_test::RegistroServer registro_;
 };
 
 TEST_F(PostazioniContabilitaTest, TwoWorkstationsPostingInvoicesAtOnceEachGetNumberAndReference) {
