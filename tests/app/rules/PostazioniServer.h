@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,17 @@ std::vector<int> TuttiInsieme(const DataSource& source, win::ScopedScriptedMessa
     esiti.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 300);
   }
   return esiti;
+}
+
+// Locks the server sessions pids (a list "1,2,...") wait for, seen from a
+// session of its own; -1 when the server cannot tell.
+inline int InAttesa(const std::string& pids) {
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+  if (!c) return -1;
+  const std::string sql = "SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN (" + pids + ")";
+  dataroot::pg::Res r(PQexec(c.get(), sql.c_str()));
+  return dataroot::pg::Ok(r.get()) ? std::atoi(PQgetvalue(r.get(), 0, 0)) : -1;
 }
 
 // Where the test server's log stood when a test began ("" file: no log
