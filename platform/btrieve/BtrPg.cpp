@@ -87,6 +87,7 @@ struct Conn {
   std::string name;                                // scratch: the name of the statement being run
   std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
   long long heard = -1;                            // statements sent when its notices were last counted
+  uint64_t guarded = 0;  // the engine's grants when the open transaction was last granted a lock here (0: none)
 };
 
 constexpr uint32_t kFirstPage = 20;   // records of a page read by a positioning Get
@@ -205,8 +206,7 @@ struct Engine {
   int16_t doomed = B_NO_ERROR;  // the status that rolled the transaction back
   long long sent = 0;           // statements sent, for the benchmarks
   uint64_t pagesMade = 0;
-  uint64_t grants = 0;   // locks granted so far
-  uint64_t guarded = 0;  // grants when the open transaction was last granted one (0: none yet)
+  uint64_t grants = 0;  // locks granted so far
 };
 
 Engine& E() {
@@ -246,15 +246,18 @@ void DropPages(const Conn& c) {
 // predate such a commit, and the server delivers no notice of it inside a
 // transaction: every page of the connection's files is dropped here, and
 // (debug builds) Served checks that none read before answers after it.
-void Granted(const Conn& c) {
+void Granted(Conn& c) {
   Engine& e = E();
-  e.guarded = ++e.grants;
+  c.guarded = ++e.grants;
   for (auto& f : e.files)
     if (f->conn == &c) ++f->changes;
 }
 
-// A read answered from what was read while grants locks had been granted.
-void Served([[maybe_unused]] uint64_t grants) { assert(!E().tx || grants >= E().guarded); }
+// A read of c's files answered from what was read while grants locks had
+// been granted.
+void Served([[maybe_unused]] const Conn& c, [[maybe_unused]] uint64_t grants) {
+  assert(!E().tx || grants >= c.guarded);
+}
 
 // Rolls the server transaction back after status; the engine's
 // transaction stays open, doomed, until End or Abort.
@@ -1194,7 +1197,7 @@ bool Beside(Handle& h, bool next, bool keyOnly, void* data, uint32_t* len, void*
   const Page& pg = v[spot.at];
   if (pg.serial != spot.page || pg.stamp != f.changes || spot.row >= pg.rows.size() || pg.rows[spot.row].id != h.cur)
     return false;
-  Served(pg.grants);
+  Served(*f.conn, pg.grants);
   ++h.run;
   if (next ? spot.row + 1 < pg.rows.size() : spot.row > 0) {
     const size_t i = next ? spot.row + 1 : spot.row - 1;
@@ -1308,7 +1311,7 @@ int16_t PlanRead(Handle& h, Read& r) {
 // Hands over row i of page pg (kNone: none such), the page's place among
 // those of its key at.
 int16_t Answer(Handle& h, const Read& r, const Page& pg, long i, size_t at) {
-  Served(pg.grants);
+  Served(*h.f->conn, pg.grants);
   if (i == kNone) {
     h.cur = 0;
     return r.notFound;
@@ -1327,7 +1330,7 @@ bool FromAlone(Handle& h, const Read& r, int16_t& status) {
   const Alone& a = f.alone[k];
   auto it = a.byKey.find(r.key);
   if (it == a.byKey.end()) return false;
-  Served(a.grants);
+  Served(*f.conn, a.grants);
   if (it->second.id != 0) {
     status = Deliver(h, r.k, it->second, r.keyOnly, r.data, r.len, r.keyBuffer);
     return true;
@@ -1895,7 +1898,7 @@ int16_t FileTurn(void* pb) {
 void Begin() {
   E().tx = true;
   E().doomed = B_NO_ERROR;
-  E().guarded = 0;
+  for (auto& [root, c] : E().conns) c->guarded = 0;
 }
 
 namespace {
