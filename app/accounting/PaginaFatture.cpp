@@ -17,6 +17,7 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "ElementoIva.h"
 #include "FieldText.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
@@ -343,16 +344,23 @@ void CEditMovimentoContabileFatture::AggiornaTotali(bool ricalcola) {
     corretto_ = false;
   }
   riepilogoLista_->DeleteAllItems();
+  // The collection fees of an issued invoice are excluded from the base:
+  // by their name and in the total only, out of the taxable total.
+  double escluse = 0;
   for (size_t i = 0; i < riepilogo_.size(); ++i) {
     const tag_TipIVA_T& e = riepilogo_[i];
     const int r = static_cast<int>(i);
-    riepilogoLista_->InsertItem(r, e.CausaleIVA());
-    riepilogoLista_->SetItemText(r, 1, pagina_fatture::Importo(e.Imponibile(), FN_COMPATTO));
-    riepilogoLista_->SetItemText(r, 2, pagina_fatture::Importo(e.ImportoIVA(), FN_COMPATTO));
+    const bool spese = tipo_ == MCO_FATTURA_EMESSA && orv::vat::SpeseIncasso(e);
+    if (spese) escluse = gMath.AdjustDouble(escluse + e.Imponibile());
+    riepilogoLista_->InsertItem(r, spese ? orv::vat::kDescrizioneSpeseIncasso : e.CausaleIVA());
+    if (!spese) {
+      riepilogoLista_->SetItemText(r, 1, pagina_fatture::Importo(e.Imponibile(), FN_COMPATTO));
+      riepilogoLista_->SetItemText(r, 2, pagina_fatture::Importo(e.ImportoIVA(), FN_COMPATTO));
+    }
     riepilogoLista_->SetItemText(
         r, 3, pagina_fatture::Importo(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
   }
-  orv::ui::F(this, kTotImponibile).SetEditValue(totali_.Imponibile());
+  orv::ui::F(this, kTotImponibile).SetEditValue(gMath.AdjustDouble(totali_.Imponibile() - escluse));
   orv::ui::F(this, kTotIVA).SetEditValue(totali_.ImportoIVA());
   orv::ui::F(this, kTotTotale).SetEditValue(totali_.Totale());
   AggiornaRighe();
@@ -367,6 +375,8 @@ void CEditMovimentoContabileFatture::AggiornaRighe() {
 
 void CEditMovimentoContabileFatture::CorreggiIVA(int n, double iva) {
   if (n < 0 || n >= static_cast<int>(riepilogo_.size())) return;
+  // The collection fees carry no VAT.
+  if (tipo_ == MCO_FATTURA_EMESSA && orv::vat::SpeseIncasso(riepilogo_[n])) return;
   riepilogo_[n].SetImportoIVA(gMath.AdjustDouble(iva));
   SommaRiepilogo();
   corretto_ = true;

@@ -102,9 +102,15 @@ std::string NormalizzaIdIVAEstero(std::string_view cp1252, std::string_view paes
   std::string s;
   for (char c : NormalizzaCodice(cp1252))
     if (c != '.' && c != '-') s += c;
-  const std::string prefisso = paese == "GR" ? "EL" : std::string(paese);
+  // Greece's VAT ids carry "EL"; its ISO code "GR" is typed for it too
+  // (the ids are all digits, so neither is part of one).
+  auto togli = [&s](std::string_view prefisso) {
+    if (prefisso.empty() || s.rfind(prefisso, 0) != 0) return false;
+    s.erase(0, prefisso.size());
+    return true;
+  };
   const bool uidSvizzero = paese == "CH" && s.rfind("CHE", 0) == 0;
-  if (!prefisso.empty() && !uidSvizzero && s.rfind(prefisso, 0) == 0) s.erase(0, prefisso.size());
+  if (!uidSvizzero && !(paese == "GR" && togli("EL"))) togli(paese);
   return s;
 }
 

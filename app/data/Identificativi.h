@@ -22,8 +22,8 @@ std::string NormalizzaPartitaIVA(std::string_view cp1252);
 
 // A foreign VAT id as the e-invoice writes it: NormalizzaCodice, dots and
 // dashes removed too, and the prefix of the country's VAT ids taken off
-// ("EL" for Greece, the ISO code elsewhere); a Swiss UID keeps its "CHE".
-// paese is the ISO 3166 code.
+// (the ISO code, and "EL" as well for Greece); a Swiss UID keeps its
+// "CHE". paese is the ISO 3166 code.
 std::string NormalizzaIdIVAEstero(std::string_view cp1252, std::string_view paese);
 
 // ---- Taxpayer codes (taken as they are: normalise first) ----

@@ -18,6 +18,8 @@
 //   5 Conti          the accounts' turn and their totals
 //   6 MovContabili   the number of a new accounting movement
 //   7 ProgressiviIVA the VAT progressives' turn
+//   8 Scadenze       the customer due dates' turn a saved bank-receipt
+//                    list takes, then its due dates (locked read)
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,7 @@ enum RangoBlocco : int {
   RANGO_CONTI = 5,
   RANGO_MOV_CONTABILI = 6,
   RANGO_PROGRESSIVI_IVA = 7,
+  RANGO_SCADENZE = 8,
 };
 
 // The rank of a file of gPB for a way of taking its records, and the bytes

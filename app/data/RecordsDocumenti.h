@@ -349,6 +349,8 @@ struct tag_SCL : orv::RecordBytes<256> {
   // Customers: written when a saved bank-receipt list marks it presented.
   ORV_DBL(DataPresentazione, 96)
   ORV_I32(BancaPresentazione, 104)  // the presenting bank sub-account
+  // Which of the lists of that day and bank: 0 the first, 1 the second ...
+  ORV_I16(ProgressivoPresentazione, 108)
 };
 using tag_SFO = tag_SCL;
 constexpr int32_t SCAD_PAGATA = 0x01;
@@ -393,7 +395,10 @@ struct tag_TmpRIBA : orv::RecordBytes<466> {
 
 // The VAT summary of a document (in memory only): ten groups, each with a
 // rate or an exemption, and the totals. The document rules fill it line by
-// line; the prints add the exemption names.
+// line; the prints add the exemption names. A print may add, after the
+// lines, a group with neither rate nor exemption: an amount excluded from
+// the VAT base (the invoice's collection fees), named by its description,
+// in the exempt amount and the total but not in the taxable.
 constexpr int kGruppiIVA = 10;
 struct tag_RiepIVA {
   struct Gruppo {
@@ -412,3 +417,7 @@ struct tag_RiepIVA {
   double dTotale = 0;  // taxable + VAT + the two further amounts
   double dUlteriori[2] = {};
 };
+// True for a group of an amount excluded from the VAT base.
+inline bool GruppoEscluso(const tag_RiepIVA::Gruppo& g) {
+  return g.dAliquota == 0 && g.nEsenzione == 0 && g.dImponibile != 0;
+}

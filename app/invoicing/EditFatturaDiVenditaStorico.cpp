@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Btrieve.h"
+#include "DaPagare.h"
 #include "DataFiles.h"
 #include "DocumentiVendita.h"
 #include "RecordKey.h"
@@ -48,5 +49,5 @@ void CEditFatturaDiVenditaStorico::Riga(int row, const unsigned char* record) {
   m_pList->SetItemText(n, 1, orv::invoicing::NumeroConSerie(t.Numero()));
   m_pList->SetItemText(n, 2, Importo(t.Totale()));
   m_pList->SetItemText(n, 3, Importo(t.Pagato()));
-  m_pList->SetItemText(n, 4, Importo(gMath.AdjustDouble(t.Totale() - t.Pagato())));
+  m_pList->SetItemText(n, 4, Importo(orv::scadenze::AncoraDovuto(t)));
 }

@@ -23,6 +23,7 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
+#include "DaPagare.h"
 #include "DataFiles.h"
 #include "EditFatturaDiVendita.h"
 #include "LetturaDocumenti.h"
@@ -340,7 +341,7 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
   tag_FDV t;
   std::memcpy(t.bytes, record, sizeof t.bytes);
   tag_RecAna cli;
-  if (t.Cliente() != 0) gCommonRecord.GetRecordAnagrafica(&cli, 0, t.Cliente());
+  const bool conCliente = t.Cliente() != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, t.Cliente());
   const int tipo = orv::invoicing::TipoDaFlags(t.Flags());
   const int n = m_pList->InsertItemWithImage(row, "", fatture_vendita::kIcoFattura + tipo);
   QTableWidget& list = m_pList->List();
@@ -359,7 +360,7 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
   m_pList->SetItemText(n, 7, FormatStr("%-.*s", 15, cli.CodicePtr()));
   m_pList->SetItemText(n, 8, FormatStr("%-.*s", 40, cli.RagioneSocialePtr()));
   m_pList->SetItemText(n, 9, fatture_vendita::Importo(t.Totale()));
-  const double daPagare = gMath.AdjustDouble(t.Totale() - t.Pagato());
+  const double daPagare = orv::scadenze::AncoraDovuto(t, conCliente ? cli.Flags() : 0);
   m_pList->SetItemText(n, 10, daPagare != 0 ? fatture_vendita::Importo(daPagare) : "");
   m_pList->SetItemText(n, 11, fatture_vendita::Importo(t.Imponibile()));
   m_pList->SetItemText(n, 12, fatture_vendita::Importo(t.IVA()));

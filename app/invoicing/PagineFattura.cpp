@@ -15,9 +15,11 @@
 #include "CommonTabelle.h"
 #include "DaPagare.h"
 #include "DataFiles.h"
+#include "ElementoIva.h"
 #include "FieldText.h"
 #include "LetturaFattura.h"
 #include "ZEFBtFile.h"
+#include "ZEFMath.h"
 #include "ZEFUtil.h"
 
 namespace orv::invoicing {
@@ -89,6 +91,26 @@ void PagineFattura::Testo(const char* codice, const tag_DFV& riga) {
 // The print's rows of a line's texts.
 constexpr int kLarghezzaStampa = 40;
 
+namespace {
+
+// An amount excluded from the VAT base (the collection fees): its own
+// group after the lines' ones, among the exempt amounts and in the total,
+// out of the taxable, so that the printed summary adds up to the document.
+void Escluse(tag_RiepIVA* riep, double importo, const char* descrizione) {
+  if (importo == 0) return;
+  for (auto& g : riep->Gruppi) {
+    if (g.dAliquota != 0 || g.nEsenzione != 0 || g.dImponibile != 0) continue;
+    g.dImponibile = importo;
+    std::memcpy(g.szDescrizione, descrizione, std::min(std::strlen(descrizione), sizeof g.szDescrizione));
+    break;
+  }
+  riep->dEsente = gMath.AdjustDouble(riep->dEsente + importo);
+  riep->dUlteriori[0] = gMath.AdjustDouble(riep->dUlteriori[0] + importo);
+  riep->dTotale = gMath.AdjustDouble(riep->dImponibile + riep->dIVA + riep->dUlteriori[0] + riep->dUlteriori[1]);
+}
+
+}  // namespace
+
 bool PagineFattura::Carica(const RecordStampa& rec) {
   rec_ = &rec;
   slot_ = 0;
@@ -132,6 +154,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
     char nome[21] = {};
     if (gCommonTabelle.CheckEsenzione(g.nEsenzione, nome, 0)) std::memcpy(g.szDescrizione, nome, 20);
   }
+  Escluse(&riep, orv::vat::SpeseIncassoFattura(t), orv::vat::kDescrizioneSpeseIncasso);
   NuovaPagina();
   pages_->pop_back();  // the spare page NuovaPagina appended
   tag_PagFDV& ultima = pages_->back();

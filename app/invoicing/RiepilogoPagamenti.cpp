@@ -16,6 +16,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
+#include "DaPagare.h"
 #include "DataGlobals.h"
 #include "DocumentiVendita.h"
 #include "EditFatturaDiVendita.h"
@@ -262,7 +263,7 @@ void CRiepilogoPagamenti::ModificaFattura() {
     m_nPagine = orv::payments::ImpaginaRiepilogoPagamenti(&m_Righe);
     if (m_Righe.empty()) AbilitaStampe(false);
   } else {
-    orv::payments::ImportiRiepilogoPagamento(&r, salvata.Totale(), salvata.Pagato());
+    orv::payments::ImportiRiepilogoPagamento(&r, salvata, orv::scadenze::FlagsCliente(salvata));
     m_Totali[0] = gMath.AdjustDouble(m_Totali[0] + r.totale);
     m_Totali[1] = gMath.AdjustDouble(m_Totali[1] + r.pagato);
     m_Totali[2] = gMath.AdjustDouble(m_Totali[2] + r.daPagare);

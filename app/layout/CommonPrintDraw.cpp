@@ -81,7 +81,8 @@ void Gruppi(const tag_RiepIVA& riep, tag_LayDoc* doc) {
       doc->dIVA[rated] = g.dIVA;
       ++rated;
     }
-    if (g.nEsenzione != 0 && exempt < kGruppiIVA) {
+    // The exempt groups, then an amount excluded from the base by its name.
+    if ((g.nEsenzione != 0 || GruppoEscluso(g)) && exempt < kGruppiIVA) {
       doc->dEsente[exempt] = g.dImponibile;
       std::memcpy(doc->szEsente[exempt], g.szDescrizione, sizeof doc->szEsente[exempt]);
       ++exempt;
@@ -448,7 +449,7 @@ void CCommonPrint::PrintDatiFDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_La
   std::memcpy(doc->dScadenze, p.dScadenze, sizeof doc->dScadenze);
   std::memcpy(doc->dImpScadenze, p.dImpScadenze, sizeof doc->dImpScadenze);
   Gruppi(p.RiepIVA, doc.get());
-  // The invoice's own total: its VAT summary holds no collection fees.
+  // The invoice's own total, collection fees included.
   doc->dTotaleDocumento = h.Totale();
   PrintDati(dlg, fields, *doc);
 }

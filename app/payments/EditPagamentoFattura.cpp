@@ -14,6 +14,7 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
+#include "DaPagare.h"
 #include "DataGlobals.h"
 #include "FormatiImporti.h"
 #include "ListMessages.h"
@@ -84,7 +85,11 @@ bool CEditPagamentoFattura::OnInitDialog() {
       m_pRecordLavoro->SetNumeroFattura(m_pTestataFattura->Numero());
       m_pRecordLavoro->SetChiave(m_pTestataFattura->Cliente());
       Campo(kData).SetEditDate(gUtil.DatNow());
-      Campo(kImporto).SetEditValue(m_pTestataFattura->Totale() - m_pTestataFattura->Pagato());
+      // What the invoice still asks, its payments as stored.
+      double residuo = 0;
+      if (!ResiduoFattura(*m_pTestataFattura, nullptr, &residuo))
+        residuo = orv::scadenze::AncoraDovuto(*m_pTestataFattura);
+      Campo(kImporto).SetEditValue(residuo);
     }
   } else {
     if (m_pRecord) *m_pRecordLavoro = *m_pRecord;

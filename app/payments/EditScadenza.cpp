@@ -226,6 +226,7 @@ bool CEditScadenza::ReadFields() {
   if (!(flags & SCAD_PRESENTATA)) {
     r.SetDataPresentazione(0);
     r.SetBancaPresentazione(0);
+    r.SetProgressivoPresentazione(0);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -76,15 +77,10 @@ std::optional<win::SystemPath> ScegliFile(QWidget* owner, bool apri, const std::
   return scelto;
 }
 
-// Writes a whole file through the export sink; false after its message.
-bool Scrivi(const std::string& path, const std::string& dati, CExportSink* sink) {
-  if (!sink->Open(path) || !sink->Write(dati)) {
-    MostraAvviso(sink->AvvisoErrore());
-    sink->Abandon();
-    return false;
-  }
-  return true;
-}
+constexpr const char* kSalvarePrima =
+    "Salvare prima la lista con \"Salva\":\nil file CBI contiene solo le scadenze che la lista ha presentato.";
+constexpr const char* kNomiFiniti = "Per la data di presentazione e la banca scelte non ci sono altri nomi di lista:\n"
+                                    "scegliere un'altra data di presentazione.";
 
 }  // namespace
 }  // namespace stampa_lista_ri_ba
@@ -400,6 +396,7 @@ void CStampaListaRiBa::FineElaborazione(bool) {
 void CStampaListaRiBa::OnAzzera() {
   if (InElaborazione()) return;
   m_bDaSalvare = false;
+  m_bNominata = false;
   m_arrRiBa.clear();
   m_pLista->DeleteAllItems();
   m_dTotale = 0;
@@ -478,37 +475,86 @@ bool CStampaListaRiBa::ControllaBanca() {
   return true;
 }
 
-std::string CStampaListaRiBa::FileProposto(const char* prefisso) const {
-  const double data = F(this, kDataPresentazione).GetEditDate();
-  const int32_t banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
+NomeRiBa CStampaListaRiBa::NomeDellaLista(bool* nuova) const {
+  NomeRiBa nome;
+  nome.data = F(this, kDataPresentazione).GetEditDate();
+  nome.banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
+  *nuova = !(m_bNominata && m_Nome.data == nome.data && m_Nome.banca == nome.banca);
+  if (!*nuova) return m_Nome;
+  // A file of that name in the folder proposed is a list saved already.
   const std::string cartella = ExportDefaultFolder(gDirEsercizio);
-  return std::string(prefisso) == "LRB" ? NomeFileListaRiBa(cartella, data, banca) : NomeFileCBI(cartella, data, banca);
+  auto esiste = [&](int p) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string lrb = NomeFileListaRiBa(cartella, nome.data, nome.banca, p);
+    const std::string cbs = NomeFileCBI(cartella, nome.data, nome.banca, p);
+    return fs::exists(lrb, ec) || fs::exists(lrb + ".LRB", ec) || fs::exists(cbs, ec) || fs::exists(cbs + ".CBS", ec);
+  };
+  nome.progressivo = ProgressivoNuovaListaRiBa(nome.data, nome.banca, esiste);
+  return nome;
+}
+
+bool CStampaListaRiBa::FlussoPossibile() const {
+  bool raccolte = false;
+  for (const auto& r : m_arrRiBa) raccolte = raccolte || r.Manuale() != 1;
+  if (!raccolte) return true;
+  return m_bNominata && !m_bDaSalvare && m_Nome.data == F(this, kDataPresentazione).GetEditDate() &&
+         m_Nome.banca == static_cast<int32_t>(F(this, kBanca).GetEditValue());
 }
 
 // ---- list file ----
 
 void CStampaListaRiBa::OnSalva() {
   if (InElaborazione() || !ControllaBanca()) return;
-  const auto path =
-      stampa_lista_ri_ba::ScegliFile(this, false, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+  bool nuova = true;
+  const NomeRiBa nome = NomeDellaLista(&nuova);
+  if (nome.progressivo < 0) {
+    ShowError(stampa_lista_ri_ba::kNomiFiniti);
+    return;
+  }
+  const auto path = stampa_lista_ri_ba::ScegliFile(
+      this, false, NomeFileListaRiBa(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
+      "Lista RiBa (*.LRB)|*.LRB||", "LRB");
   if (!path) return;
   TestataListaRiBa t;
   t.daData = F(this, kDaData).GetEditDate();
   t.aData = F(this, kAData).GetEditDate();
-  t.dataPresentazione = F(this, kDataPresentazione).GetEditDate();
+  t.dataPresentazione = nome.data;
   t.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
   t.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
-  t.banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
-  // The file goes into place only once its due dates are marked: a failed
-  // marking leaves no list of due dates still to present.
+  t.banca = nome.banca;
+  // The file is prepared inside the marking and goes into place only once
+  // the due dates are marked: a failed marking leaves no list of due dates
+  // still to present.
   CExportSink sink;
-  if (!stampa_lista_ri_ba::Scrivi(path->Bytes(), CodificaListaRiBa(t, m_arrRiBa), &sink)) return;
-  if (!MarcaRiBaPresentate(m_arrRiBa, t.dataPresentazione)) {
+  DestinoAvvisi avvisi;
+  std::vector<tag_TmpRIBA> righe = m_arrRiBa;
+  const int fatto = SalvaListaRiBa(
+      &righe, nome, nuova,
+      [&](const std::vector<tag_TmpRIBA>& tenute) {
+        return sink.Open(path->Bytes()) && sink.Write(CodificaListaRiBa(t, tenute)) && sink.Prepare();
+      },
+      avvisi);
+  // Rows whose due dates another list presented are out of this one.
+  if (righe.size() != m_arrRiBa.size()) {
+    m_arrRiBa = std::move(righe);
+    m_pLista->DeleteAllItems();
+    for (size_t i = 0; i < m_arrRiBa.size(); ++i) MostraRiga(static_cast<int>(i), m_arrRiBa[i], true);
+    CalcolaTotale();
+  }
+  std::vector<Avviso> detti = avvisi.PrendiAvvisi();
+  if (!fatto) {
     sink.Abandon();
-    ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
+    if (sink.Failed()) MostraAvviso(sink.AvvisoErrore());
+    if (detti.empty())
+      ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
+    MostraAvvisi(detti);
     return;
   }
+  m_Nome = nome;
+  m_bNominata = true;
   m_bDaSalvare = false;
+  MostraAvvisi(detti);
   if (!sink.Commit()) {
     MostraAvviso(sink.AvvisoErrore());
     ShowWarning("Le scadenze sono state marcate come presentate,\nma il file della lista non è stato scritto."_cp);
@@ -517,8 +563,11 @@ void CStampaListaRiBa::OnSalva() {
 
 void CStampaListaRiBa::CaricaListaRiBa() {
   GetDlgItem(kElabora)->setEnabled(false);
-  const auto path =
-      stampa_lista_ri_ba::ScegliFile(this, true, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+  const auto path = stampa_lista_ri_ba::ScegliFile(
+      this, true,
+      NomeFileListaRiBa(ExportDefaultFolder(gDirEsercizio), F(this, kDataPresentazione).GetEditDate(),
+                        static_cast<int32_t>(F(this, kBanca).GetEditValue())),
+      "Lista RiBa (*.LRB)|*.LRB||", "LRB");
   auto annulla = [this] {
     GetDlgItem(kElabora)->setEnabled(true);
     BloccaSelezione(false);
@@ -552,6 +601,8 @@ void CStampaListaRiBa::CaricaListaRiBa() {
   RileggiBanca(t.banca);
   m_arrRiBa = righe;
   m_bDaSalvare = false;
+  m_Nome = {t.dataPresentazione, t.banca, ProgressivoListaCaricata(righe, t.dataPresentazione, t.banca)};
+  m_bNominata = m_Nome.progressivo >= 0;
   m_pLista->DeleteAllItems();
   for (size_t i = 0; i < m_arrRiBa.size(); ++i) MostraRiga(static_cast<int>(i), m_arrRiBa[i], true);
   CalcolaTotale();
@@ -579,6 +630,21 @@ bool CStampaListaRiBa::SalvaCodiceSIA(const std::string& sia) {
 
 void CStampaListaRiBa::OnFileCBSTII() {
   if (InElaborazione() || !ControllaBanca()) return;
+  // The flow carries only what a saved list presented: two lists never
+  // ask the same receipt of the bank.
+  if (!FlussoPossibile()) {
+    ShowError(stampa_lista_ri_ba::kSalvarePrima);
+    return;
+  }
+  bool nuova = true;
+  const NomeRiBa nome = NomeDellaLista(&nuova);
+  if (nome.progressivo < 0) {
+    ShowError(stampa_lista_ri_ba::kNomiFiniti);
+    return;
+  }
+  DestinoAvvisi fuori;
+  const std::vector<tag_TmpRIBA> righe = nuova ? m_arrRiBa : RigheFlussoRiBa(m_arrRiBa, nome, fuori);
+  MostraAvvisi(fuori.PrendiAvvisi());
   const int32_t banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
   if (m_pBanca.Numero() != banca) RileggiBanca(banca);
   DatiCreditoreCBI c;
@@ -591,11 +657,12 @@ void CStampaListaRiBa::OnFileCBSTII() {
   c.codiceFiscale = gCodiceFiscaleAzienda;
   c.dataPresentazione = F(this, kDataPresentazione).GetEditDate();
   c.banca = banca;
+  c.progressivo = nome.progressivo;
   c.arrotondamento = gArrotondamentoTotaliVen;
   std::vector<CFixedRecord> flusso;
   DestinoAvvisi avvisi;
   const bool ok = ComponiCBI(
-      m_arrRiBa, c,
+      righe, c,
       [](int32_t cliente) {
         tag_RecAna a;
         if (cliente == 0 || !gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return std::string();
@@ -607,8 +674,9 @@ void CStampaListaRiBa::OnFileCBSTII() {
     return;
   }
   if (!SalvaCodiceSIA(c.sia)) return;
-  const auto path = stampa_lista_ri_ba::ScegliFile(this, false, FileProposto("CBSTII"),
-                                                   "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
+  const auto path = stampa_lista_ri_ba::ScegliFile(
+      this, false, NomeFileCBI(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
+      "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
   if (!path) return;
   CExportSink sink;
   if (!sink.Open(path->Bytes())) {

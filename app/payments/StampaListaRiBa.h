@@ -75,7 +75,13 @@ class CStampaListaRiBa : public CReportFrame {
   bool ControllaBanca();
   bool SalvaCodiceSIA(const std::string& sia);
   int RigaSelezionata() const;
-  std::string FileProposto(const char* prefisso) const;
+  // The list's own name when it was saved or loaded with these date and
+  // bank; otherwise the next free one (nuova set; progressive -1 when the
+  // day has no name left).
+  NomeRiBa NomeDellaLista(bool* nuova) const;
+  // Whether the CBI flow may be written: a list with collected rows is
+  // saved first, unchanged since.
+  bool FlussoPossibile() const;
   // Collected rows changed since the last "Salva" (or never saved).
   bool DaSalvare() const;
 
@@ -83,4 +89,6 @@ class CStampaListaRiBa : public CReportFrame {
   CReportList* m_pLista = nullptr;
   std::string m_strSIALetto;  // the SIA code as read when the dialog opened
   bool m_bDaSalvare = false;  // rows collected or changed, not yet saved
+  NomeRiBa m_Nome;            // of the list saved or loaded
+  bool m_bNominata = false;   // m_Nome holds the list's name
 };

@@ -309,13 +309,16 @@ void CStampaRegistriIVA::StampaRighe(int pagina) {
     testo(460, 695, r.Documento(), sx);
     testo(710, 1195, reg.RagioneSociale(), sx);
     testo(1210, 1455, orv::vat::Identificativo(reg), sx);
-    testo(1470, 1635, stampa_registri_iva::Importo(r.Imponibile()), dx);
+    // The excluded collection fees: by their name, in the total only, as
+    // the carried totals count them.
     if (orv::vat::Classe(r) == orv::vat::ClasseImporto::Escluso) {
       testo(1650, 1825, orv::vat::kDescrizioneSpeseIncasso, sx);
     } else if (r.Esenzione() == 0) {
+      testo(1470, 1635, stampa_registri_iva::Importo(r.Imponibile()), dx);
       testo(1650, 1880, Format("%2.0lf", m_Registro.Aliquota(r)), sx);
       testo(1690, 1825, stampa_registri_iva::Importo(r.ImportoIVA(), 13), dx);
     } else {
+      testo(1470, 1635, stampa_registri_iva::Importo(r.Imponibile()), dx);
       testo(1650, 1825, NomeEsenzione(m_Esenzioni, r.Esenzione()), sx);
     }
     testo(1840, 2025, stampa_registri_iva::Importo(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())), dx);

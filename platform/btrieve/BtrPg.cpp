@@ -244,8 +244,10 @@ void DropPages(const Conn& c) {
 // a transaction sees what was committed before the statement began (read
 // committed, named in its BEGIN), but a page read before the grant may
 // predate such a commit, and the server delivers no notice of it inside a
-// transaction: every page of the connection's files is dropped here, and
-// (debug builds) Served checks that none read before answers after it.
+// transaction. What the lock guards may lie in any file (an invoice's
+// lines under its header, a register's references under the accounts'
+// turn): every page of the connection's files is dropped here, and (debug
+// builds) Served checks that none read before answers after it.
 void Granted(Conn& c) {
   Engine& e = E();
   c.guarded = ++e.grants;

@@ -151,7 +151,8 @@ void CheckProgressivi(Problems& out) {
     const bool corrente = gUtil.YearFromDate(m.DataDocumento()) == gEsercizio;
     if (tipo == MCO_IVA_VENDITE || tipo == MCO_IVA_ACQUISTI) {
       // The collection fees (rate 0, no exemption, no VAT causal on an
-      // issued invoice) are excluded from the base: with the exempt ones.
+      // issued invoice) are excluded from the base, no exempt operation:
+      // with the amounts outside the VAT scope.
       const bool spese = tipo == MCO_IVA_VENDITE && m.AliquotaIVA() == 0.0 && m.ImportoIVA() == 0.0 &&
                          m.Esenzione() == 0 &&
                          std::all_of(m.CausaleIVAPtr(), m.CausaleIVAPtr() + tag_MovCon::kCausaleIVAWidth,
@@ -161,7 +162,7 @@ void CheckProgressivi(Problems& out) {
         a.iva[corrente ? 493 : 527] += m.ImportoIVA();
       } else if (m.NonImponibile() && !spese) {
         a.iva[corrente ? 576 : 592] += m.Imponibile();
-      } else if (m.FuoriCampoIVA() && !spese) {
+      } else if (m.FuoriCampoIVA() || spese) {
         a.iva[corrente ? 584 : 600] += m.Imponibile();
       } else {
         a.iva[corrente ? 501 : 535] += m.Imponibile();

@@ -119,8 +119,10 @@ void CheckResidui(Problems& out) {
       tag_PGM pgm;
       unsigned char key[KEY_BUFFER_SIZE] = {};
       std::memcpy(key, f.PagamentoPtr(), 16);
+      // A credit note's instalments are no bank receipts: what it counts as
+      // paid must be what was paid.
       const bool riba = gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, BtSilenzio::Tace) == 0 &&
-                        pgm.Tipo() == PGM_RICEVUTA_BANCARIA;
+                        pgm.Tipo() == PGM_RICEVUTA_BANCARIA && !(f.Flags() & FDV_NOTA_CREDITO) && chiesto > 0.005;
       c.pagato += riba ? ricevute[{f.Data(), f.Numero()}] + pagamenti[{f.Data(), f.Numero()}] : f.Pagato();
       c.fatture.insert({f.Data(), f.Numero()});
     });

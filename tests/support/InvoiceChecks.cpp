@@ -10,7 +10,9 @@
 // invoice asks, and belong to a stored invoice of their customer (the
 // due dates carried into a new year to the invoice of the year they came
 // from), and an invoice with lines whose payment type has instalments
-// with its due dates (unless it keeps none); the paid amount of invoices with lines as their payments give;
+// with its due dates (unless it keeps none); the paid amount of invoices
+// with lines as their payments give (a bank receipt paid in full unless taken
+// back, a credit note by its payments alone);
 // series counters never behind a number already given; delivery notes
 // invoiced only by stored invoices, and a note an invoice line was made
 // from linked to that invoice.
@@ -236,8 +238,12 @@ void CheckFattureVendita(Problems& out) {
       unsigned char key[KEY_BUFFER_SIZE] = {};
       std::memcpy(key, h.PagamentoPtr(), 16);
       if (gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, BtSilenzio::Tace) == 0) {
-        const double atteso =
-            invoice_checks::Pagato(pgm.Tipo(), invoice_checks::Chiesto(h), pagamenti[{h.Data(), h.Numero()}]);
+        // A credit note, or an invoice asking nothing, has no bank receipt:
+        // only its payments pay it.
+        const bool riba = pgm.Tipo() == PGM_RICEVUTA_BANCARIA && !(h.Flags() & FDV_NOTA_CREDITO) &&
+                          invoice_checks::Chiesto(h) > 0.005;
+        const double atteso = invoice_checks::Pagato(riba ? PGM_RICEVUTA_BANCARIA : PGM_RIMESSA_DIRETTA,
+                                                     invoice_checks::Chiesto(h), pagamenti[{h.Data(), h.Numero()}]);
         if (Diverso(h.Pagato(), atteso, 0.005))
           out.push_back(win::Format("%s: pagato %.2f, i pagamenti danno %.2f", chi.c_str(), h.Pagato(), atteso));
       }

@@ -10,6 +10,7 @@
 #include "CommonContabilita.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
+#include "ElementoIva.h"
 #include "RecordKey.h"
 #include "RecordsContabilita.h"
 #include "ZEFBtFile.h"
@@ -235,9 +236,14 @@ bool ElaboraSituazione(const SelezioneSituazione& sel, std::atomic<int>& running
     orv::RecordKey k = orv::RecordKey().I32(a.Numero()).F64(sel.daData);
     tag_MCO m;
     int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");
+    // The collection fees, excluded from the base, show with the amounts
+    // apart from the taxable (the counters keep them outside the scope).
+    double escluse = 0;
     while (st == 0 && running.load() == 1 && m.Conto() == a.Numero() && m.DataRegistrazione() <= sel.aData) {
       const tag_MovCon r = m.MovCon();
       contabilita.AggProgressiviConto(&copia, nullptr, &r, VersoProgressivi::Aggiungi);
+      if (orv::vat::Classe(r) == orv::vat::ClasseImporto::Escluso)
+        escluse = gMath.AdjustDouble(escluse + r.Imponibile());
       st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");
     }
     if (st != 0 && st != B_END_OF_FILE) {
@@ -248,7 +254,7 @@ bool ElaboraSituazione(const SelezioneSituazione& sel, std::atomic<int>& running
     s.Imponibile = gMath.AdjustDouble(copia.Imponibile() + copia.ImponibilePrec());
     s.IVA = gMath.AdjustDouble(copia.ImportoIVA() + copia.ImportoIVAPrec());
     s.Esente = gMath.AdjustDouble(copia.NonImponibile() + copia.Esente() + copia.EsenteArt8() +
-                                  copia.NonImponibilePrec() + copia.EsentePrec() + copia.EsenteArt8Prec());
+                                  copia.NonImponibilePrec() + copia.EsentePrec() + copia.EsenteArt8Prec() + escluse);
     if (s.Imponibile == 0 && s.IVA == 0 && s.Esente == 0) return true;
     s.Numero = a.Numero();
     Copia(s.Codice, a.CodicePtr());

@@ -175,6 +175,15 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
     e.status = -2;
     return e;
   }
+  // The accounts' turn before the balances are read, as a posting takes it
+  // before its totals: an entry being saved ends first and is counted, one
+  // saved later waits for the closing and is numbered after it.
+  if (gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") != 0) {
+    tran.Annulla();
+    scarta();
+    e.status = -1;
+    return e;
+  }
   CMovConArray righe;
   orv::RecordKey key;
   int status = 0;

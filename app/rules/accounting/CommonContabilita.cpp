@@ -213,11 +213,12 @@ void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mast
       conto->SetF64(offImp, common_contabilita::Add(conto->GetF64(offImp), riga->Imponibile(), somma));
       conto->SetF64(offIva, common_contabilita::Add(conto->GetF64(offIva), riga->ImportoIVA(), somma));
     } else {
-      // The excluded collection fees count with the exempt amounts.
+      // The excluded collection fees are no exempt operation: they go with
+      // the amounts outside the VAT scope, which the lists do not declare.
       size_t off;
       if (classe == ClasseImporto::NonImponibile)
         off = corrente ? 576 : 592;
-      else if (classe == ClasseImporto::FuoriCampo)
+      else if (classe == ClasseImporto::FuoriCampo || classe == ClasseImporto::Escluso)
         off = corrente ? 584 : 600;
       else
         off = corrente ? 501 : 535;

@@ -75,8 +75,13 @@ bool ScansioneGiornale(double daData, double aData, std::atomic<int>& running,
   CScorriMovimentiPerData scorri(daData, aData + 86400 - 1);
   std::vector<tag_MCO> righe;
   while (running.load() && scorri.Avanti(righe)) {
-    // Pairs within the movement; an odd last row stands alone.
-    for (size_t i = 0; i < righe.size(); i += 2) riga(Linea(righe[i], i + 1 < righe.size() ? righe[i + 1].Conto() : 0));
+    // Pairs within the movement; an odd last row stands alone. A pair that
+    // counts no amount (the VAT row of the collection fees or of an exempt
+    // sale, which carries no VAT) makes no line.
+    for (size_t i = 0; i < righe.size(); i += 2) {
+      const RigaGiornale l = Linea(righe[i], i + 1 < righe.size() ? righe[i + 1].Conto() : 0);
+      if (l.dare != 0 || l.avere != 0) riga(l);
+    }
   }
   if (scorri.Stato() != 0) {
     avvisi.Di(Avviso::Archivio(B_GET_GREATER, scorri.Stato(), "MCO - GioCo (1)", ""));

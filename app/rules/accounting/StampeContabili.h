@@ -34,7 +34,8 @@ struct RigaGiornale {
 };
 
 // The lines of the movements registered from `daData` to the end of the
-// day `aData`, in key order, each handed to `riga` when made. true at the
+// day `aData`, in key order, each handed to `riga` when made; a line that
+// counts neither Dare nor Avere is left out. true at the
 // natural end; false when stopped (running cleared) or on a read error
 // (the engine's notice said to avvisi, for the dialog's thread to show).
 bool ScansioneGiornale(double daData, double aData, std::atomic<int>& running,

@@ -9,9 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "CommonDocumenti.h"
+#include "RecordsDocumenti.h"
 #include "RecordsTabelle.h"
 
 class CCommonFDV : public CCommonDocumenti {
@@ -78,10 +80,16 @@ class CCommonFDV : public CCommonDocumenti {
   // Line operations, each in a transaction of its own that is rolled back
   // on the first failure. A new line of a header not yet stored stores it
   // with the next number of its series. A line with an amount needs a VAT
-  // rate or exemption.
+  // rate or exemption. Each first holds the invoice's header as stored (a
+  // posting waits for it, or it for the posting); one stored as posted is
+  // changed only after AmmettiContabilizzata, else refused naming its
+  // movement.
   int InsRigaFDV(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga);
   int UpdRigaFDV(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova);
   int DelRigaFDV(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga);
+  // The caller's answer to the question on a posted invoice: Yes lets the
+  // operations above change it.
+  void AmmettiContabilizzata(bool si) { m_bAmmettiContabilizzata = si; }
   // Stores a changed header (salvata = as stored, testata = as edited): a
   // new date or number moves the lines, their movements, the payments, the
   // due dates and the links of the delivery notes to the new key; with
@@ -90,7 +98,8 @@ class CCommonFDV : public CCommonDocumenti {
   int MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA);
   // Deletes the invoice with its lines, their movements, its due dates and
   // payments, and frees its delivery notes; the series' counter steps back
-  // when it was the last number given.
+  // when it was the last number given. Both hold the stored header first,
+  // as the line operations do.
   int CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata);
 
   // Due date of an instalment of giorni days after data; with fineMese
@@ -106,13 +115,27 @@ class CCommonFDV : public CCommonDocumenti {
   int DelScadenzeCliente(const tag_FDV* testata);
   int DelScadenzeFornitore(const tag_FDV* testata);
   // Writes the due dates of the document; the header receives its
-  // collection charges (the supplier twin also adds them to its total).
-  // Instalments falling on one day make one record with the summed shares.
-  // The due dates hold what the document asks (DaPagare.h): a customer's
-  // split-payment VAT stays out of them; the supplier twin's header holds
-  // what the supplier asks, the self-assessed VAT already out.
+  // collection charges. Instalments falling on one day make one record with
+  // the summed shares. The due dates hold what the document asks
+  // (DaPagare.h): a customer's split-payment VAT stays out of them; the
+  // supplier twin's header holds what the supplier asks, the self-assessed
+  // VAT already out, and the firm's fee table adds nothing to it (the
+  // supplier's invoice holds what it charges).
   int GeneraScadenzeCliente(tag_FDV* testata);
   int GeneraScadenzeFornitore(tag_FDV* testata);
+  // The due dates the generation writes for the document, in instalment
+  // order, not written; *spese (when given) receives the collection
+  // charges. 0 when the payment type is missing or the fee table unread.
+  int ComponiScadenze(const tag_FDV& testata, int fornitore, std::vector<tag_SCL>* out, double* spese = nullptr);
+  // The customer due dates of the invoice that ask the amounts given (due
+  // date, amount; in date order, adding up to what the invoice asks), as
+  // the generation stores them: the fee shares on the due dates the
+  // generation puts them on, in order, the rest of each amount split between
+  // taxable and the VAT the customer pays in proportion, the rests on the
+  // last; a credit note's never a bank receipt. A missing payment type
+  // gives kind 0. 0 when the fee table could not be read.
+  int ScadenzeDaImporti(const tag_FDV& testata, const std::vector<std::pair<double, double>>& importi,
+                        std::vector<tag_SCL>* out);
   // Recomputes, stores and copies into the header the paid amount.
   int AggPagatoFDV(tag_FDV* testata);
   // The paid amount of the stored invoice f with the payments importi, by
@@ -130,6 +153,13 @@ class CCommonFDV : public CCommonDocumenti {
   // 0, after the message, for a line with an amount but no rate or exemption.
   int ControllaIVA(const tag_DFV* riga);
   int RinumeraFDV(const tag_FDV* salvata, const tag_FDV* testata, int32_t massimo);
+  // Locks the stored header of the invoice (none stored yet: 1); 0 after
+  // the refusal of one posted that the caller did not agree to change.
+  // nuova: for a new line, which numbers anew a header stored under the
+  // key for another customer (then not this invoice).
+  int BloccaTestataFDV(const tag_FDV* testata, bool nuova = false);
   int DelScadenze(int pb, const tag_FDV* testata, const char* where);
   int GeneraScadenze(tag_FDV* testata, int fornitore);
+
+  bool m_bAmmettiContabilizzata = false;
 };

@@ -6,12 +6,20 @@
 //
 // A due date holds in its VAT share only the VAT the debtor pays, and its
 // invoice fields (taxable, VAT, fees, total) are those of what the invoice
-// asks: the due-date generation stores them so, and what one due date asks
-// is the plain sum of what it holds. Every view of what a due date or an
-// invoice asks reads these functions: the due-date records, the bank-
-// receipt list and its CBI flow, the receipt movements of the posting, the
-// paid amount of an invoice, the printed invoice, the due-date list and
-// editor, the schedules, the payment summary and the residuals by zone.
+// asks: the due-date generation and the due-date import store them so
+// (CCommonFDV::ComponiScadenze, CCommonFDV::ScadenzeDaImporti), and what
+// one due date asks is the plain sum of what it holds. Every view of what
+// a due date or an invoice asks reads these functions: the due-date
+// records, the bank-receipt list and its CBI flow, the receipt movements of
+// the posting, the paid amount of an invoice, the printed invoice, the
+// due-date list and editor, the schedules, the payment summary and the
+// residuals by zone.
+//
+// What an invoice still asks once paid (AncoraDovuto) is read by every
+// window and list that shows or proposes it: the payment edit's proposal
+// and its question on a payment above it, the invoice list's "Da Pagare"
+// column, the invoice's history page, the payment summary (its scan and
+// the row refreshed after an edit) and the residuals by zone.
 #pragma once
 
 #include <cstdint>
@@ -26,15 +34,21 @@ namespace orv::scadenze {
 // collection fees, rounded.
 double DaPagareScadenza(const tag_SCL& s);
 
-// The sales invoice's VAT is not paid to the firm: an invoice marked for a
-// public administration, or a customer flagged P.A. or split payment (the
-// posting moves that VAT to the P.A. VAT account).
+// The sales invoice goes to a public administration: marked so, or its
+// customer flagged P.A. The e-invoice is then of the P.A. format, with the
+// office's six-character code.
+bool PubblicaAmministrazione(const tag_FDV& f, int32_t flagsCliente);
+// The sales invoice's VAT is not paid to the firm: an invoice to a public
+// administration, or a customer flagged split payment (the posting moves
+// that VAT to the P.A. VAT account; the e-invoice marks it "S").
 bool ScissionePagamenti(const tag_FDV& f, int32_t flagsCliente);
 // The VAT of the invoice that the customer does not pay to the firm: all
 // of it under split payment, else none.
 double IvaNonDovuta(const tag_FDV& f, int32_t flagsCliente);
-// The same, with the flags of the invoice's customer as stored (none when
-// the customer is missing).
+// The flags of the invoice's customer as stored (none when the customer is
+// missing).
+int32_t FlagsCliente(const tag_FDV& f);
+// The same, with the flags of the invoice's customer as stored.
 double IvaNonDovuta(const tag_FDV& f);
 // What the whole sales invoice asks the customer: its total with the fees,
 // less the VAT it does not pay to the firm. The due dates of the invoice
@@ -42,6 +56,20 @@ double IvaNonDovuta(const tag_FDV& f);
 double DaPagareFattura(const tag_FDV& f, int32_t flagsCliente);
 // The same, with the flags of the invoice's customer as stored.
 double DaPagareFattura(const tag_FDV& f);
+
+// What the sales invoice still asks once pagato is paid: what it asks less
+// pagato, rounded; negative when overpaid, and for a credit note the
+// credit not yet settled.
+double AncoraDovuto(const tag_FDV& f, int32_t flagsCliente, double pagato);
+// The same with the invoice's paid amount.
+double AncoraDovuto(const tag_FDV& f, int32_t flagsCliente);
+// The same with the flags of the invoice's customer as stored.
+double AncoraDovuto(const tag_FDV& f);
+
+// A bank receipt collects only what is owed: a credit note, or an
+// invoice or due date asking nothing (daPagare), is settled otherwise and
+// counts as paid only by its payments.
+bool RicevutaBancariaPossibile(const tag_FDV& f, double daPagare);
 
 // The VAT the firm self-assesses on a purchase: that of the VAT elements
 // entered in the sales register too (intra-EU goods and services, reverse

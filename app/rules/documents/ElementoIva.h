@@ -63,7 +63,10 @@ bool RigaSpeseIncasso(const tag_MovCon& r);
 // registers, the customers' and suppliers' counters, their lists and
 // situation, the spesometro): taxable, exempt, not taxable, outside the
 // VAT scope, or excluded from the base (the collection fees). An excluded
-// amount counts with the exempt ones and stays in every document total.
+// amount is no exempt operation: it stays in every document total, the
+// registers show it by its name, the customers' counters keep it with the
+// amounts outside the VAT scope and the lists and the spesometro declare
+// none of it.
 enum class ClasseImporto { Imponibile, Esente, NonImponibile, FuoriCampo, Escluso };
 ClasseImporto Classe(const tag_MovCon& r);
 

@@ -19,13 +19,25 @@ namespace {
 
 // A posted invoice is changed only when the user agrees, told that its
 // accounting movement must be deleted (and, after a change, posted again).
+// Asked on the invoice as stored now (the window's copy when not stored);
+// the operation checks it again under its lock and refuses one posted in
+// between.
 bool ConfermaContabilizzata(CCommonFDV& c, const tag_FDV* t, bool cancella) {
-  if (!t || !(t->Flags() & FDV_CONTABILIZZATA)) return true;
+  if (!t) return true;
+  bool contabilizzata = (t->Flags() & FDV_CONTABILIZZATA) != 0;
+  tag_FDV ora;
+  orv::RecordKey k;
+  k.F64(t->Data()).I32(t->Numero());
+  if (gBtFile.GetEqualRec(&gPB[PB_FDV], &ora, k.b, 0, nullptr, BtSilenzio::Tace) == 0 && ora.Cliente() == t->Cliente())
+    contabilizzata = contabilizzata || (ora.Flags() & FDV_CONTABILIZZATA) != 0;
+  if (!contabilizzata) return true;
   const char* testo = cancella ? "La fattura è contabilizzata: il suo movimento contabile va cancellato.\nConfermi "
                                  "la cancellazione?"_cp
                                : "La fattura è contabilizzata: il suo movimento contabile va cancellato e la fattura "
                                  "contabilizzata di nuovo.\nConfermi la variazione?"_cp;
-  return c.DomandaNo(testo);
+  if (!c.DomandaNo(testo)) return false;
+  c.AmmettiContabilizzata(true);
+  return true;
 }
 
 }  // namespace

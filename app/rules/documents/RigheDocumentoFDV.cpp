@@ -15,6 +15,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "RecordKey.h"
+#include "RecordsContabilita.h"
 #include "DataFiles.h"
 #include "LetturaDocumenti.h"
 #include "ZEFBtFile.h"
@@ -111,8 +112,39 @@ int CollegaBolla(DestinoAvvisi& avvisi, const tag_FDV* t, double data, int32_t n
   return gCommonRecord.PutRecordBollaDiVendita(&b, &prima);
 }
 
+// The number of the sales movement that posted the invoice (0: none found).
+int32_t MovimentoFattura(const tag_FDV& h) {
+  orv::RecordKey k;
+  k.F64(h.Data());
+  tag_MCO m;
+  for (int st = gBtFile.GetGreaterEqualRec(FileOf(PB_MCO), &m, k.b, 2, "MCO (fattura)", BtSilenzio::Tace);
+       st == 0 && m.DataRegistrazione() == h.Data();
+       st = gBtFile.GetGreaterRec(FileOf(PB_MCO), &m, k.b, 2, "MCO (fattura)", BtSilenzio::Tace))
+    if (m.TipoMovimento() == MCO_FATTURA_EMESSA && m.DataFattura() == h.Data() && m.NumeroFattura() == h.Numero())
+      return m.Numero();
+  return 0;
+}
+
 }  // namespace
 }  // namespace righe_documento_fdv
+
+int CCommonFDV::BloccaTestataFDV(const tag_FDV* t, bool nuova) {
+  tag_FDV h;
+  orv::RecordKey k;
+  k.F64(t->Data()).I32(t->Numero());
+  const int st = gBtFile.GetEqualLockRec(FileOf(PB_FDV), &h, nullptr, k.b, 0, "FDV (blocco)", BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND) return 1;
+  if (st != 0) return 0;
+  // Another customer's under this key: a new line takes a new number.
+  if ((nuova && h.Cliente() != t->Cliente()) || !(h.Flags() & FDV_CONTABILIZZATA) || m_bAmmettiContabilizzata) return 1;
+  const int32_t movimento = righe_documento_fdv::MovimentoFattura(h);
+  const std::string quale =
+      movimento != 0 ? FormatStr(" con il movimento contabile n. %ld", static_cast<long>(movimento)) : std::string();
+  Errore(FormatStr("La fattura %s del %10.10s è stata contabilizzata nel frattempo%s:\nla variazione non è stata "
+                   "registrata."_cp,
+                   GetNumSerie(h.Numero()).c_str(), gUtil.Format10D(h.Data()).c_str(), quale.c_str()));
+  return 0;
+}
 
 // The line's VAT rate and exemption from its causal when it has neither.
 static void CausaleIVARiga(tag_DFV* r) {
@@ -128,6 +160,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   CalcImportoRigaFDV(t, r);
   CausaleIVARiga(r);
   if (ControllaIVA(r) && RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
+        if (!BloccaTestataFDV(t, true)) return false;
         const int n = GetNextRigaFDV(t, 1);
         if (n < 0) return false;
         if (!BloccaRighe<tag_DFV>({r})) return false;
@@ -163,7 +196,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
   CalcImportoRigaFDV(t, nuova);
   CausaleIVARiga(nuova);
   if (ControllaIVA(nuova) && RigaInTransazione(righe_documento_fdv::kTransazione, t, nuova, [&] {
-        if (!BloccaRighe<tag_DFV>({vecchia, nuova})) return false;
+        if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>({vecchia, nuova})) return false;
         nuova->SetNumeroMMA(vecchia->NumeroMMA());
         nuova->SetRigaMMA(vecchia->RigaMMA());
         nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
@@ -189,7 +222,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-    if (!BloccaRighe<tag_DFV>({r}) || !DelMMADetFDV(r)) return false;
+    if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>({r}) || !DelMMADetFDV(r)) return false;
     tag_DFV cancella = *r;
     return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
            righe_documento_fdv::CollegaBolla(*this, t, r->DataBolla(), r->NumeroBolla(), false) &&
@@ -226,6 +259,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
   const bool altraChiave = t->Data() != salvata->Data() || t->Numero() != salvata->Numero();
   int ok = 0;
   do {
+    if (!BloccaTestataFDV(salvata)) break;
     int32_t massimo = 0;
     if (altraChiave && !CheckNumeroDataFDV(t, salvata, &massimo)) break;
     tag_FDV vecchia = *salvata;
@@ -321,6 +355,7 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
   int ok = 0;
   do {
     tag_FDV h;
+    if (!BloccaTestataFDV(testata)) break;
     if (!gCommonRecord.GetRecordFatturaDiVendita(&h, testata->Data(), testata->Numero())) break;
     // The counter of its series first (it may give its last number back),
     // then the orders and articles of its lines.

@@ -1,5 +1,6 @@
 // Due dates of invoices for customers and suppliers and the paid amount of
 // a sales invoice.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -87,37 +88,71 @@ int CCommonFDV::DelScadenze(int pb, const tag_FDV* t, const char* where) {
 int CCommonFDV::DelScadenzeCliente(const tag_FDV* t) { return DelScadenze(PB_SCL, t, "SCL Canc.Sca."); }
 int CCommonFDV::DelScadenzeFornitore(const tag_FDV* t) { return DelScadenze(PB_SFO, t, "SFO Canc.Sca."); }
 
-int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
-  const char* codice = t->PagamentoPtr();
-  if (IsBlankField(codice, 16) || IsNullField(codice, 16)) return fornitore ? 1 : 0;
+namespace {
+
+// A due date of the document with no shares yet: the invoice fields are
+// those of what the document asks.
+tag_SCL NuovaScadenza(const tag_FDV& t, double data, int16_t tipo, double iva, double spese, double totale) {
+  tag_SCL n;
+  n.SetDataScadenza(data);
+  n.SetTipoPagamento(tipo);
+  n.SetCliente(t.Cliente());
+  n.SetDataFattura(t.Data());
+  n.SetNumeroFattura(t.Numero());
+  n.SetImponibileFattura(t.Imponibile());
+  n.SetIVAFattura(iva);
+  n.SetBanca(t.Banca());
+  n.SetBancaEffetti(t.BancaEffetti());
+  n.SetSpeseIncassoFattura(spese);
+  n.SetTotaleFattura(totale);
+  return n;
+}
+
+// A credit note, or a customer due date that asks nothing, is never a bank
+// receipt: the bank would be asked to collect a credit of the customer.
+void NessunaRiBaACredito(const tag_FDV& t, tag_SCL* s) {
+  if (s->TipoPagamento() == PGM_RICEVUTA_BANCARIA &&
+      !orv::scadenze::RicevutaBancariaPossibile(t, orv::scadenze::DaPagareScadenza(*s)))
+    s->SetTipoPagamento(PGM_RIMESSA_DIRETTA);
+}
+
+}  // namespace
+
+int CCommonFDV::ComponiScadenze(const tag_FDV& t, int fornitore, std::vector<tag_SCL>* out, double* spese) {
+  out->clear();
+  if (spese) *spese = 0;
+  const char* codice = t.PagamentoPtr();
   tag_PGM pgm;
   if (!gCommonRecord.GetRecordTipoPagamento(&pgm, codice)) return 0;
 
   // The due dates hold only the VAT the debtor pays: a supplier's block
   // comes without the self-assessed VAT, a customer's split-payment VAT
   // stays out here.
-  const double nonDovuta = fornitore ? 0.0 : orv::scadenze::IvaNonDovuta(*t);
-  const double iva = gMath.AdjustDouble(t->IVA() - nonDovuta);
+  const int32_t flags = fornitore ? 0 : orv::scadenze::FlagsCliente(t);
+  const double nonDovuta = fornitore ? 0.0 : orv::scadenze::IvaNonDovuta(t, flags);
+  const double iva = gMath.AdjustDouble(t.IVA() - nonDovuta);
   double quoteImp[12], quoteIva[12];
-  RipartisciRate(&pgm, t->Imponibile(), iva, quoteImp, quoteIva, fornitore ? 0 : 1);
-  int esito = 1;
+  RipartisciRate(&pgm, t.Imponibile(), iva, quoteImp, quoteIva, fornitore ? 0 : 1);
   // Each instalment collects its own fee: the due dates add up to what the
-  // invoice asks.
-  double speseRate[12];
-  const double spese = CalcSpeseIncasso(t->Imponibile(), iva, speseRate, codice, t->FlagsAnaFat() & 1, &esito);
-  if (!esito) return 0;
-  t->SetSpeseIncasso(spese);
-  if (fornitore) t->SetTotale(gMath.AdjustDouble(t->Totale() + spese));
-  const double totale = gMath.AdjustDouble(t->Totale() - nonDovuta);
+  // invoice asks. The firm's fee table is for its customers: a supplier's
+  // invoice already holds what the supplier charges.
+  double speseRate[12] = {};
+  double totaleSpese = 0;
+  if (!fornitore) {
+    int esito = 1;
+    totaleSpese = CalcSpeseIncasso(t.Imponibile(), iva, speseRate, codice, t.FlagsAnaFat() & 1, &esito);
+    if (!esito) return 0;
+  }
+  if (spese) *spese = totaleSpese;
+  const double totale = fornitore ? gMath.AdjustDouble(t.Totale()) : orv::scadenze::DaPagareFattura(t, flags);
 
   // One record per due date: instalments of one day are summed.
-  std::vector<tag_SCL> scadenze;
   for (int i = 0; i < 12; ++i) {
     if (pgm.Giorni(i) == 0 && pgm.PercImponibile(i) == 0 && pgm.PercIVA(i) == 0) continue;
-    if (quoteImp[i] + quoteIva[i] + t->Totale() + t->SpeseIncasso() == 0) continue;
-    const double data = DataScadenza(t->Data(), pgm.Giorni(i), pgm.Flags() & 1, fornitore);
+    if (quoteImp[i] + quoteIva[i] + t.Totale() + totaleSpese == 0) continue;
+    const double data = DataScadenza(t.Data(), pgm.Giorni(i), pgm.Flags() & 1, fornitore);
     tag_SCL* s = nullptr;
-    for (auto& e : scadenze)
+    for (auto& e : *out)
       if (e.DataScadenza() == data) s = &e;
     if (s) {
       s->SetImponibile(gMath.AdjustDouble(s->Imponibile() + quoteImp[i]));
@@ -125,32 +160,92 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
       s->SetSpeseIncasso(gMath.AdjustDouble(s->SpeseIncasso() + speseRate[i]));
       continue;
     }
-    tag_SCL n;
-    n.SetDataScadenza(data);
-    n.SetTipoPagamento(pgm.Tipo());
-    n.SetCliente(t->Cliente());
-    n.SetDataFattura(t->Data());
-    n.SetNumeroFattura(t->Numero());
+    tag_SCL n = NuovaScadenza(t, data, pgm.Tipo(), iva, totaleSpese, totale);
     n.SetImponibile(quoteImp[i]);
     n.SetIVA(quoteIva[i]);
-    n.SetImponibileFattura(t->Imponibile());
-    n.SetIVAFattura(iva);
-    n.SetBanca(t->Banca());
-    n.SetBancaEffetti(t->BancaEffetti());
     n.SetSpeseIncasso(speseRate[i]);
-    n.SetSpeseIncassoFattura(t->SpeseIncasso());
-    n.SetTotaleFattura(totale);
-    scadenze.push_back(n);
+    out->push_back(n);
   }
+  if (!fornitore)
+    for (auto& s : *out) NessunaRiBaACredito(t, &s);
+  return 1;
+}
+
+int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
+  const char* codice = t->PagamentoPtr();
+  if (IsBlankField(codice, 16) || IsNullField(codice, 16)) return fornitore ? 1 : 0;
+  std::vector<tag_SCL> scadenze;
+  double spese = 0;
+  if (!ComponiScadenze(*t, fornitore, &scadenze, &spese)) return 0;
+  t->SetSpeseIncasso(spese);
   for (auto& s : scadenze) {
-    // A credit note, or an instalment that asks nothing, is never a bank
-    // receipt: the bank would be asked to collect a credit of the customer.
-    if (!fornitore && s.TipoPagamento() == PGM_RICEVUTA_BANCARIA &&
-        ((t->Flags() & FDV_NOTA_CREDITO) || orv::scadenze::DaPagareScadenza(s) <= 0))
-      s.SetTipoPagamento(PGM_RIMESSA_DIRETTA);
     const int ok =
         fornitore ? gCommonRecord.PutRecordScadenzaFornitore(&s) : gCommonRecord.PutRecordScadenzaCliente(&s);
     if (!ok) return 0;
+  }
+  return 1;
+}
+
+int CCommonFDV::ScadenzeDaImporti(const tag_FDV& t, const std::vector<std::pair<double, double>>& importi,
+                                  std::vector<tag_SCL>* out) {
+  out->clear();
+  if (importi.empty()) return 1;
+  const int32_t flags = orv::scadenze::FlagsCliente(t);
+  const double iva = gMath.AdjustDouble(t.IVA() - orv::scadenze::IvaNonDovuta(t, flags));
+  const double totale = orv::scadenze::DaPagareFattura(t, flags);
+  // The fees the invoice's total holds (none when the invoicing rules
+  // leave its due dates alone).
+  const double spese = (t.Flags() & FDV_NO_SCADENZE) ? 0.0 : gMath.AdjustDouble(t.SpeseIncasso());
+  const char* codice = t.PagamentoPtr();
+  tag_PGM pgm;
+  const bool conTipo =
+      !IsBlankField(codice, 16) && !IsNullField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice);
+  const int16_t tipo = conTipo ? pgm.Tipo() : 0;
+
+  // The fees go where the generation puts them: the k-th due date takes the
+  // fee of the k-th generated one (those beyond the last, the last); what
+  // the invoice holds besides goes to the last due date with a fee.
+  std::vector<double> quoteSpese(importi.size(), 0.0);
+  if (spese != 0) {
+    std::vector<tag_SCL> generate;
+    if (conTipo && !ComponiScadenze(t, 0, &generate, nullptr)) return 0;
+    std::sort(generate.begin(), generate.end(),
+              [](const tag_SCL& a, const tag_SCL& b) { return a.DataScadenza() < b.DataScadenza(); });
+    for (size_t k = 0; k < generate.size(); ++k) {
+      double& q = quoteSpese[std::min(k, importi.size() - 1)];
+      q = gMath.AdjustDouble(q + generate[k].SpeseIncasso());
+    }
+    double date = 0;
+    size_t ultima = importi.size() - 1;
+    for (size_t i = 0; i < quoteSpese.size(); ++i) {
+      date = gMath.AdjustDouble(date + quoteSpese[i]);
+      if (quoteSpese[i] != 0) ultima = i;
+    }
+    quoteSpese[ultima] = gMath.AdjustDouble(quoteSpese[ultima] + spese - date);
+  }
+
+  // The rest of each amount is split between taxable and VAT in proportion
+  // to the invoice's; the last takes what is left of both.
+  const double base = gMath.AdjustDouble(t.Imponibile() + iva);
+  double imponibile = 0, imposta = 0;
+  for (size_t i = 0; i < importi.size(); ++i) {
+    const double resto = gMath.AdjustDouble(importi[i].second - quoteSpese[i]);
+    double quotaImp, quotaIva;
+    if (i + 1 == importi.size()) {
+      quotaImp = gMath.AdjustDouble(t.Imponibile() - imponibile);
+      quotaIva = gMath.AdjustDouble(iva - imposta);
+    } else {
+      quotaImp = base != 0 ? gMath.AdjustDouble(std::round(resto * t.Imponibile() / base * 100) / 100) : resto;
+      quotaIva = gMath.AdjustDouble(resto - quotaImp);
+    }
+    imponibile = gMath.AdjustDouble(imponibile + quotaImp);
+    imposta = gMath.AdjustDouble(imposta + quotaIva);
+    tag_SCL s = NuovaScadenza(t, importi[i].first, tipo, iva, spese, totale);
+    s.SetImponibile(quotaImp);
+    s.SetIVA(quotaIva);
+    s.SetSpeseIncasso(quoteSpese[i]);
+    NessunaRiBaACredito(t, &s);
+    out->push_back(s);
   }
   return 1;
 }
@@ -165,12 +260,17 @@ double CCommonFDV::PagatoDaImporti(const tag_FDV& f, const std::vector<double>& 
     return p;
   }
   // A blank payment type is no bank receipt: the payments are summed. A
-  // bank receipt is paid with what the invoice asks.
+  // bank receipt is paid with what the invoice asks; a credit note, or an
+  // invoice asking nothing, has no bank receipt (its due dates are direct
+  // remittances) and is paid only by its payments.
   tag_PGM pgm;
   const char* codice = f.PagamentoPtr();
   int tipo = 0;
   if (!IsBlankField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice)) tipo = pgm.Tipo();
-  return CalcPagato(tipo, orv::scadenze::DaPagareFattura(f), importi.data(), importi.size());
+  const double daPagare = orv::scadenze::DaPagareFattura(f);
+  if (tipo == PGM_RICEVUTA_BANCARIA && !orv::scadenze::RicevutaBancariaPossibile(f, daPagare))
+    tipo = PGM_RIMESSA_DIRETTA;
+  return CalcPagato(tipo, daPagare, importi.data(), importi.size());
 }
 
 int CCommonFDV::AggPagatoFDV(tag_FDV* t) {

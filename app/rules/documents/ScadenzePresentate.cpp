@@ -9,12 +9,27 @@
 #include "Format.h"
 #include "ZEFUtil.h"
 
-std::string NomeListaRiBa(double dataPresentazione, int32_t banca) {
-  return win::Format("LRB%8.8s_%05ld", gUtil.FormatYYYYMMDD(dataPresentazione).c_str(), static_cast<long>(banca));
+namespace {
+std::string SegnoProgressivo(int progressivo) {
+  static const char kSegni[] = "23456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  if (progressivo <= 0 || progressivo > kUltimoProgressivoRiBa) return "";
+  return std::string(1, kSegni[progressivo - 1]);
+}
+}  // namespace
+
+std::string SuffissoListaRiBa(int progressivo) {
+  const std::string segno = SegnoProgressivo(progressivo);
+  return segno.empty() ? "" : "_" + segno;
 }
 
-std::string NomeFlussoCBI(double dataPresentazione, int32_t banca) {
-  return win::Format("CBSTII%8.8s%05ld", gUtil.FormatYYYYMMDD(dataPresentazione).c_str(), static_cast<long>(banca));
+std::string NomeListaRiBa(double dataPresentazione, int32_t banca, int progressivo) {
+  return win::Format("LRB%8.8s_%05ld", gUtil.FormatYYYYMMDD(dataPresentazione).c_str(), static_cast<long>(banca)) +
+         SuffissoListaRiBa(progressivo);
+}
+
+std::string NomeFlussoCBI(double dataPresentazione, int32_t banca, int progressivo) {
+  return win::Format("CBSTII%8.8s%05ld", gUtil.FormatYYYYMMDD(dataPresentazione).c_str(), static_cast<long>(banca)) +
+         SegnoProgressivo(progressivo);
 }
 
 bool ScadenzaPresentata(const tag_SCL& s) { return (s.FlagScadenza() & SCAD_PRESENTATA) != 0; }
@@ -27,9 +42,10 @@ std::string PresentazioneScadenza(const tag_SCL& s) {
                   gUtil.Format10D(s.DataFattura()).c_str());
   // Marked before the presentation was recorded, or ticked by hand.
   if (s.DataPresentazione() == 0) return t + "in una lista Ri.Ba. (flusso CBI) di cui non è registrata la data."_cp;
-  return t + win::Format("nella lista Ri.Ba. %s (flusso CBI %s).",
-                         NomeListaRiBa(s.DataPresentazione(), s.BancaPresentazione()).c_str(),
-                         NomeFlussoCBI(s.DataPresentazione(), s.BancaPresentazione()).c_str());
+  return t + win::Format(
+                 "nella lista Ri.Ba. %s (flusso CBI %s).",
+                 NomeListaRiBa(s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()).c_str(),
+                 NomeFlussoCBI(s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()).c_str());
 }
 
 namespace {

@@ -11,10 +11,19 @@
 
 #include "RecordsDocumenti.h"
 
-// "LRB20240402_00602": the list of a presentation date and bank.
-std::string NomeListaRiBa(double dataPresentazione, int32_t banca);
-// "CBSTII2024040200602": the CBI flow of the same presentation.
-std::string NomeFlussoCBI(double dataPresentazione, int32_t banca);
+// The lists of one presentation date and bank are told apart by a
+// progressive: 0 the first (no mark), then one character each, "2" to "9"
+// and "A" to "Z".
+constexpr int kUltimoProgressivoRiBa = 34;
+// "LRB20240402_00602", the second "LRB20240402_00602_2": the list of a
+// presentation date and bank.
+std::string NomeListaRiBa(double dataPresentazione, int32_t banca, int progressivo = 0);
+// "CBSTII2024040200602", the second "CBSTII20240402006022" (20 characters,
+// the length of the flow's name in its records): the CBI flow of the same
+// presentation.
+std::string NomeFlussoCBI(double dataPresentazione, int32_t banca, int progressivo = 0);
+// "" for the first, else "_" and the progressive's character.
+std::string SuffissoListaRiBa(int progressivo);
 
 // Whether the due date went to the bank in a presented list.
 bool ScadenzaPresentata(const tag_SCL& s);

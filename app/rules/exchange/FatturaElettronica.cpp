@@ -15,6 +15,7 @@
 #include "CommonDocumenti.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
+#include "DaPagare.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "ElementoIva.h"
@@ -304,7 +305,9 @@ class Costruttore {
     }
     Sede(&s, a.Indirizzo(), a.CAP(), a.Citta(), a.Provincia(), paese, "del cliente");
 
-    const bool pa = (a.Flags() & ANA_CLIENTE_PA) != 0;
+    // The P.A. format and its office code as the posting decides split
+    // payment: the invoice's mark or the customer's flag.
+    const bool pa = orv::scadenze::PubblicaAmministrazione(d_.fattura, a.Flags());
     f_.formato = pa ? "FPA12" : "FPR12";
     const std::string codice = Upper(SenzaBlank(Pulisci(d_.note.CodiceDestinatario(), true)));
     const std::string pec = Pulisci(d_.note.PECDestinatario(), true);
@@ -348,8 +351,7 @@ class Costruttore {
       if (s.percentuale >= 1000) Rifiuta("sconto o maggiorazione di testata oltre il 999,99%");
     f_.totale = Centesimi(std::fabs(h.Totale()));
 
-    const bool pa = (d_.cliente.Flags() & ANA_CLIENTE_PA) || (flags & FDV_PA);
-    if (pa) {
+    if (orv::scadenze::PubblicaAmministrazione(h, d_.cliente.Flags())) {
       f_.idDocumento = Pulisci(h.IDDocumento(), true);
       f_.commessa = Pulisci(h.CodiceCommessa(), false);
       f_.cup = Upper(Pulisci(h.CodiceCUP(), true));
@@ -556,7 +558,7 @@ class Costruttore {
     }
     if (f_.riepiloghi.size() > static_cast<size_t>(kGruppiIVA))
       Rifiuta(win::Format("più di %d gruppi IVA"_cp, kGruppiIVA));
-    const bool split = (d_.cliente.Flags() & ANA_SPLIT_PAYMENT) != 0;
+    const bool split = orv::scadenze::ScissionePagamenti(d_.fattura, d_.cliente.Flags());
     for (Riepilogo& r : f_.riepiloghi) {
       // The VAT of the group as the invoice's summary computes it.
       r.imposta = orv::vat::IvaDi(r.imponibile, r.aliquota);
@@ -600,7 +602,7 @@ class Costruttore {
       Pagamento p;
       p.modalita = modalita(d_.haTipoPagamento ? d_.tipoPagamento.Tipo() : PGM_RIMESSA_DIRETTA);
       p.scadenza = f_.data;
-      p.importo = f_.totale;
+      p.importo = Centesimi(std::fabs(orv::scadenze::DaPagareFattura(d_.fattura, d_.cliente.Flags())));
       p.istituto = banca;
       p.iban = iban;
       f_.pagamenti.push_back(p);

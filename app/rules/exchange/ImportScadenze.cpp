@@ -1,16 +1,17 @@
 // The due-date import: the due dates of each document the file names are
-// replaced by the file's, each amount split between taxable and VAT in
-// proportion to the document's totals (the rest on the last), for the
-// document's customer and payment kind. A document whose due dates were
-// presented or paid is refused, and so is a file whose amounts do not add
-// up to the document's total.
-#include <cmath>
+// replaced by the file's, stored as the generation stores them (fee shares
+// where it puts them, the rest of each amount split between taxable and the
+// VAT the customer pays), for the document's customer and payment kind. A
+// document whose due dates were presented or paid is refused, and so is a
+// file whose amounts do not add up to what the document asks (a split-
+// payment body's: without the VAT it pays to the Treasury).
 #include <cstring>
 #include <map>
 
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "DaPagare.h"
 #include "ImportDocumenti.h"
 #include "Importazioni.h"
 #include "RecordKey.h"
@@ -24,8 +25,6 @@ namespace orv::exchange {
 namespace {
 
 enum { DOCUMENTO, NUMERO, DATA, CODICECLIENTE, TOTALE, DATASCADENZA, IMPORTO, NRATA };
-
-double Cent(double v) { return gMath.AdjustDouble(std::round(v * 100) / 100); }
 
 class Scadenze : public Importazione {
  public:
@@ -114,9 +113,6 @@ class Scadenze : public Importazione {
     if (gCommonRecord.CheckRecordAnagrafica(&c, 0, h.Cliente()) && c.Codice() != "C " + r0.T(CODICECLIENTE))
       e.Avvisa(r0.linea, "CODICECLIENTE " + r0.T(CODICECLIENTE) + " non \xE8 il cliente del documento (" + c.Codice() +
                              "): vale quello del documento.");
-    tag_PGM pgm;
-    const int16_t tipo =
-        !h.Pagamento().empty() && gCommonRecord.CheckRecordTipoPagamento(&pgm, h.PagamentoPtr()) ? pgm.Tipo() : 0;
     std::map<double, size_t> date;  // due date -> line
     double somma = 0;
     for (size_t i : u.righe) {
@@ -129,36 +125,17 @@ class Scadenze : public Importazione {
       }
       somma = gMath.AdjustDouble(somma + Segno(t, r.N(IMPORTO)));
     }
-    if (gMath.AdjustDouble(somma - h.Totale()) != 0) {
-      e.Rifiuta(r0.linea, FormatStr("le scadenze di %s sommano %.2f, il documento %.2f.", NomeDocumento(h).c_str(),
-                                    somma, h.Totale()));
+    const double chiesto = orv::scadenze::DaPagareFattura(h);
+    if (gMath.AdjustDouble(somma - chiesto) != 0) {
+      e.Rifiuta(r0.linea, FormatStr("le scadenze di %s sommano %.2f, il documento chiede %.2f.",
+                                    NomeDocumento(h).c_str(), somma, chiesto));
       return false;
     }
-    out->clear();
-    double imponibile = 0, iva = 0;
-    for (const auto& [data, i] : date) {
-      const double importo = Segno(t, righe[i].N(IMPORTO));
-      tag_SCL s;
-      s.SetDataScadenza(data);
-      s.SetTipoPagamento(tipo);
-      s.SetCliente(h.Cliente());
-      s.SetDataFattura(h.Data());
-      s.SetNumeroFattura(h.Numero());
-      double quota = h.Totale() != 0 ? Cent(importo * h.Imponibile() / h.Totale()) : importo;
-      if (out->size() + 1 == date.size()) quota = gMath.AdjustDouble(h.Imponibile() - imponibile);
-      const double quotaIva =
-          out->size() + 1 == date.size() ? gMath.AdjustDouble(h.IVA() - iva) : gMath.AdjustDouble(importo - quota);
-      imponibile = gMath.AdjustDouble(imponibile + quota);
-      iva = gMath.AdjustDouble(iva + quotaIva);
-      s.SetImponibile(quota);
-      s.SetIVA(quotaIva);
-      s.SetImponibileFattura(h.Imponibile());
-      s.SetIVAFattura(h.IVA());
-      s.SetBanca(h.Banca());
-      s.SetBancaEffetti(h.BancaEffetti());
-      s.SetSpeseIncassoFattura(h.SpeseIncasso());
-      s.SetTotaleFattura(h.Totale());
-      out->push_back(s);
+    std::vector<std::pair<double, double>> importi;
+    for (const auto& [data, i] : date) importi.emplace_back(data, Segno(t, righe[i].N(IMPORTO)));
+    if (!CCommonFDV().ScadenzeDaImporti(h, importi, out)) {
+      e.Rifiuta(r0.linea, "lettura della tabella spese d'incasso non riuscita.");
+      return false;
     }
     return true;
   }

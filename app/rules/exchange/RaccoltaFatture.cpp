@@ -74,14 +74,14 @@ void AggiungiRighe(const std::vector<tag_DFV>& righe, bool noDesAgg, DatiFattura
   }
 }
 
-// The due dates of the invoice, every one of them.
+// The due dates of the invoice, every one of them, with what each asks
+// the customer (split-payment VAT left out).
 void AggiungiScadenze(const std::vector<tag_SCL>& scadenze, DatiFatturaXML* dati) {
-  const bool soloImponibile = orv::scadenze::ScissionePagamenti(dati->fattura, dati->cliente.Flags());
   for (const tag_SCL& s : scadenze) {
     ScadenzaRaccolta sc;
     sc.data = s.DataScadenza();
     sc.tipo = s.TipoPagamento();
-    sc.importo = (soloImponibile ? s.Imponibile() : s.Imponibile() + s.IVA()) + s.SpeseIncasso();
+    sc.importo = orv::scadenze::DaPagareScadenza(s);
     dati->scadenze.push_back(sc);
   }
 }

@@ -27,8 +27,8 @@ struct RigaRaccolta {
 
 struct ScadenzaRaccolta {
   double data = 0;
-  int16_t tipo = 0;  // the due-date kind, PGM_*
-  double importo = 0;
+  int16_t tipo = 0;    // the due-date kind, PGM_*
+  double importo = 0;  // what the due date asks the customer
 };
 
 // One collected invoice.

@@ -4,8 +4,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <tuple>
 
 #include "CommonDocumenti.h"
 #include "Cp1252.h"
@@ -28,6 +30,8 @@
 namespace {
 
 constexpr int kBloccate = SCAD_PAGATA | SCAD_SOSPESA;
+
+std::string Campo(const char* p, size_t n) { return win::StrippedText(win::FieldText(p, n)); }
 
 void AvvisoLettura(EsitoRaccoltaRiBa* e, int op, int st, const char* where) {
   e->avvisi.Di(Avviso::Archivio(op, st, where, ""));
@@ -244,21 +248,151 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
   return true;
 }
 
-int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe, double dataPresentazione) {
+namespace {
+
+// The key-0 fields of a collected row's due date.
+tag_SCL ScadenzaDellaRiga(const tag_TmpRIBA& r) {
+  tag_SCL s;
+  s.SetDataScadenza(r.DataScadenza());
+  s.SetTipoPagamento(r.TipoPagamento());
+  s.SetCliente(r.Cliente());
+  s.SetDataFattura(r.DataFattura());
+  s.SetNumeroFattura(r.NumeroFattura());
+  return s;
+}
+
+orv::RecordKey ChiaveScadenza(const tag_SCL& s) {
+  orv::RecordKey k;
+  k.Add(s.bytes, tag_SCL::kKeySize);
+  return k;
+}
+
+// Each presented due date's list by its name, from the start of the file.
+template <typename F>
+int PerOgniPresentata(F f) {
+  orv::RecordKey k;
+  k.F64(-1e300).I16(INT16_MIN).I32(INT32_MIN).F64(-1e300).I32(INT32_MIN);
+  tag_SCL s;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+  for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace))
+    if (ScadenzaPresentata(s) && s.DataPresentazione() != 0) f(s);
+  return st == B_END_OF_FILE ? 0 : st;
+}
+
+bool NomeInUso(const NomeRiBa& nome) {
+  bool usato = false;
+  PerOgniPresentata([&](const tag_SCL& s) { usato = usato || PresentataNellaLista(s, nome); });
+  return usato;
+}
+
+// "La scadenza del ... della fattura ... del ... (cliente) è già presentata
+// nella lista Ri.Ba. ... (flusso CBI ...)".
+std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
+  std::string t = win::Format(
+      "La scadenza del %s della fattura %s del %s (%s) è già presentata "_cp, gUtil.Format10D(s.DataScadenza()).c_str(),
+      CCommonDocumenti().GetNumSerie(s.NumeroFattura()).c_str(), gUtil.Format10D(s.DataFattura()).c_str(),
+      Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str());
+  if (s.DataPresentazione() == 0) return t + "in una lista Ri.Ba. di cui non è registrata la data."_cp;
+  return t + win::Format(
+                 "nella lista Ri.Ba. %s (flusso CBI %s).",
+                 NomeListaRiBa(s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()).c_str(),
+                 NomeFlussoCBI(s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()).c_str());
+}
+
+}  // namespace
+
+bool PresentataNellaLista(const tag_SCL& s, const NomeRiBa& nome) {
+  return ScadenzaPresentata(s) && s.DataPresentazione() != 0 && s.DataPresentazione() == nome.data &&
+         s.BancaPresentazione() == nome.banca && s.ProgressivoPresentazione() == nome.progressivo;
+}
+
+int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bool(int)>& esiste) {
+  int prossimo = 0;
+  PerOgniPresentata([&](const tag_SCL& s) {
+    if (s.DataPresentazione() == data && s.BancaPresentazione() == banca)
+      prossimo = std::max(prossimo, s.ProgressivoPresentazione() + 1);
+  });
+  while (prossimo <= kUltimoProgressivoRiBa && esiste && esiste(prossimo)) ++prossimo;
+  return prossimo <= kUltimoProgressivoRiBa ? prossimo : -1;
+}
+
+int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca) {
+  for (const auto& r : righe) {
+    if (r.Manuale() == 1) continue;
+    tag_SCL s = ScadenzaDellaRiga(r);
+    orv::RecordKey k = ChiaveScadenza(s);
+    if (gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace) != 0) continue;
+    if (ScadenzaPresentata(s) && s.DataPresentazione() == data && s.BancaPresentazione() == banca)
+      return s.ProgressivoPresentazione();
+  }
+  return -1;
+}
+
+int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
+                   const std::function<bool(const std::vector<tag_TmpRIBA>&)>& scrivi, DestinoAvvisi& avvisi) {
+  const char* where = "Scadenza Cliente";
   CTransazione tran;
   if (!tran.Inizia("Una transazione è già aperta: scadenze non marcate."_cp)) return 0;
-  int ok = 1;
-  for (const auto& r : righe) {
-    if (!ok) break;
-    if (r.Manuale() == 1) continue;
-    tag_SCL s;
-    s.SetDataScadenza(r.DataScadenza());
-    s.SetTipoPagamento(r.TipoPagamento());
-    s.SetCliente(r.Cliente());
-    s.SetDataFattura(r.DataFattura());
-    s.SetNumeroFattura(r.NumeroFattura());
-    if (gCommonRecord.GetRecordScadenzaCliente(&s) != 1) {
-      ok = 0;
+  // One list at a time takes its name and its due dates.
+  if (gBtFile.TurnoFile(FileOf(PB_SCL), where) != 0) return tran.Chiudi(false);
+  const std::vector<tag_TmpRIBA>& v = *righe;
+  // The collected rows in the key order of their due dates.
+  std::vector<size_t> ordine;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].Manuale() != 1) ordine.push_back(i);
+  auto chiave = [&v](size_t i) {
+    const tag_TmpRIBA& r = v[i];
+    return std::make_tuple(r.DataScadenza(), r.TipoPagamento(), r.Cliente(), r.DataFattura(), r.NumeroFattura());
+  };
+  std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return chiave(a) < chiave(b); });
+  // Each due date as stored, under its lock until the end.
+  std::vector<bool> persa(v.size(), false);
+  std::vector<std::string> perse;
+  for (size_t i : ordine) {
+    tag_SCL s = ScadenzaDellaRiga(v[i]);
+    orv::RecordKey k = ChiaveScadenza(s);
+    if (gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, k.b, 0, where) != 0) return tran.Chiudi(false);
+    // A new list holds no due date yet: one presented under its name is
+    // another workstation's list that took the name meanwhile.
+    if (ScadenzaPresentata(s) && (nuova || !PresentataNellaLista(s, nome))) {
+      persa[i] = true;
+      perse.push_back(GiaPresentata(s, v[i]));
+    }
+  }
+  std::vector<tag_TmpRIBA> tenute;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (!persa[i]) tenute.push_back(v[i]);
+  auto diPerse = [&] {
+    if (perse.empty()) return;
+    std::string t = perse.size() == 1 ? "Questa scadenza è stata tolta dalla lista:\n"
+                                      : "Queste scadenze sono state tolte dalla lista:\n";
+    for (const std::string& p : perse) t += "\n" + p;
+    avvisi.Attenzione(t);
+  };
+  if (!ordine.empty() && perse.size() == ordine.size()) {
+    // Every due date went to the bank in other lists: nothing to save.
+    tran.Chiudi(false);
+    std::string t = "La lista non è stata salvata: le sue scadenze sono già presentate.\n"_cp;
+    for (const std::string& p : perse) t += "\n" + p;
+    avvisi.Errore(t);
+    *righe = std::move(tenute);
+    return 0;
+  }
+  if (nuova && NomeInUso(nome)) {
+    tran.Chiudi(false);
+    avvisi.Errore(win::Format("Il nome %s è stato appena dato a una lista di un'altra postazione:\n"
+                              "la lista non è stata salvata, salvarla di nuovo."_cp,
+                              NomeListaRiBa(nome.data, nome.banca, nome.progressivo).c_str()));
+    return 0;
+  }
+  bool ok = true;
+  for (size_t i : ordine) {
+    if (persa[i]) continue;
+    const tag_TmpRIBA& r = v[i];
+    tag_SCL s = ScadenzaDellaRiga(r);
+    orv::RecordKey k = ChiaveScadenza(s);
+    if (gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, k.b, 0, where) != 0) {
+      ok = false;
       break;
     }
     // Listed disabled because paid or suspended: not the clerk's exclusion.
@@ -266,20 +400,56 @@ int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe, double dataPresen
     int32_t flag = s.FlagScadenza() | SCAD_PRESENTATA;
     if (r.Disabilitata() == 1) flag |= SCAD_SOSPESA;
     s.SetFlagScadenza(flag);
-    s.SetDataPresentazione(dataPresentazione);
-    s.SetBancaPresentazione(r.ContoBanca());
-    if (gCommonRecord.UpdateRecordScadenzaCliente(&s) != 1) ok = 0;
+    s.SetDataPresentazione(nome.data);
+    s.SetBancaPresentazione(nome.banca);
+    s.SetProgressivoPresentazione(static_cast<int16_t>(nome.progressivo));
+    if (gCommonRecord.UpdateRecordScadenzaCliente(&s) != 1) {
+      ok = false;
+      break;
+    }
   }
-  return tran.Chiudi(ok);
+  if (ok && scrivi && !scrivi(tenute)) ok = false;
+  if (!tran.Chiudi(ok)) return 0;
+  diPerse();
+  *righe = std::move(tenute);
+  return 1;
 }
 
-std::string NomeFileListaRiBa(const std::string& cartella, double data, int32_t banca) {
-  return cartella + "/" + NomeListaRiBa(data, banca);
+std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome,
+                                         DestinoAvvisi& avvisi) {
+  std::vector<tag_TmpRIBA> out = righe;
+  std::vector<std::string> fuori;
+  for (tag_TmpRIBA& r : out) {
+    if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
+    tag_SCL s = ScadenzaDellaRiga(r);
+    orv::RecordKey k = ChiaveScadenza(s);
+    const int st = gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+    if (st == 0 && PresentataNellaLista(s, nome)) continue;
+    r.SetDisabilitata(1);
+    if (st == 0 && ScadenzaPresentata(s))
+      fuori.push_back(GiaPresentata(s, r));
+    else
+      fuori.push_back(win::Format(
+          "La scadenza del %s della fattura %s del %s (%s) non è presentata in questa lista."_cp,
+          gUtil.Format10D(r.DataScadenza()).c_str(), CCommonDocumenti().GetNumSerie(r.NumeroFattura()).c_str(),
+          gUtil.Format10D(r.DataFattura()).c_str(), Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str()));
+  }
+  if (!fuori.empty()) {
+    std::string t = "Il file CBI non contiene queste scadenze:\n"_cp;
+    for (const std::string& f : fuori) t += "\n" + f;
+    avvisi.Attenzione(t);
+  }
+  return out;
 }
 
-std::string NomeFileCBI(const std::string& cartella, double data, int32_t banca) {
+std::string NomeFileListaRiBa(const std::string& cartella, double data, int32_t banca, int progressivo) {
+  return cartella + "/" + NomeListaRiBa(data, banca, progressivo);
+}
+
+std::string NomeFileCBI(const std::string& cartella, double data, int32_t banca, int progressivo) {
   return win::Format("%s/CBSTII%8.8s_%05ld", cartella.c_str(), gUtil.FormatYYYYMMDD(data).c_str(),
-                     static_cast<long>(banca));
+                     static_cast<long>(banca)) +
+         SuffissoListaRiBa(progressivo);
 }
 
 // ---- CBI ----
@@ -312,8 +482,6 @@ std::vector<int64_t> NumeriRicevuta(const std::vector<tag_TmpRIBA>& righe) {
 namespace {
 
 constexpr size_t kRecordCBI = 120;
-
-std::string Campo(const char* p, size_t n) { return win::StrippedText(win::FieldText(p, n)); }
 
 // A record of the flow: its code at 2-3, blank-filled.
 CFixedRecord RecordCBI(const char* codice) {
@@ -415,7 +583,7 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
   }
 
   const std::string data = gUtil.Format6D(c.dataPresentazione);
-  const std::string nome = NomeFlussoCBI(c.dataPresentazione, c.banca).substr(0, 20);
+  const std::string nome = NomeFlussoCBI(c.dataPresentazione, c.banca, c.progressivo).substr(0, 20);
   auto testa = [&](const char* tipo) {
     CFixedRecord x = RecordCBI(tipo);
     x.Text(4, 5, sia).Digits(9, 5, abiC).Digits(14, 6, data).Text(20, 20, nome).Code(114, "E");

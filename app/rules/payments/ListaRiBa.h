@@ -74,17 +74,56 @@ std::string CodificaListaRiBa(const TestataListaRiBa& t, const std::vector<tag_T
 bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vector<tag_TmpRIBA>* righe,
                          DestinoAvvisi& avvisi);
 
-// Marks the due dates of the collected rows presented (and suspended when
-// the clerk disabled the row) in one transaction of its own, each with the
-// presentation date and the row's bank that name its list and flow: 1 when
-// committed, 0 when nothing was marked (the record layer has told why). A
-// disabled row whose due date is paid or suspended never went to the bank:
-// its due date is left as it is.
-int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe, double dataPresentazione);
+// The name of a saved list and of its CBI flow: the presentation date, the
+// bank and which of that day's lists for the bank (NomeListaRiBa).
+struct NomeRiBa {
+  double data = 0;
+  int32_t banca = 0;
+  int progressivo = 0;
+};
 
-// "%s/LRB%8.8s_%05ld" and "%s/CBSTII%8.8s_%05ld" of the year folder.
-std::string NomeFileListaRiBa(const std::string& cartella, double dataPresentazione, int32_t banca);
-std::string NomeFileCBI(const std::string& cartella, double dataPresentazione, int32_t banca);
+// Whether the due date is presented in the list so named.
+bool PresentataNellaLista(const tag_SCL& s, const NomeRiBa& nome);
+
+// The progressive of a new list of the date and bank: the one after the
+// last that a presented due date names, passing over those for which
+// esiste answers true (a list or flow file of that name already there);
+// -1 when none is left. Reads silently.
+int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bool(int)>& esiste);
+
+// The progressive of a list read from its file: the one its collected due
+// dates name under the header's date and bank; -1 when none does.
+int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca);
+
+// Saves a list in one transaction of its own, one list at a time (a
+// second workstation waits for the first). Each collected row's due date
+// is read as stored under its lock, in key order; one presented in another
+// list stays out, said to avvisi naming that list, and the list no longer
+// holds its row. The others are marked presented (and suspended when the
+// clerk disabled the row) with the list's name; a disabled row whose due
+// date is paid or suspended never went to the bank and is left as it is.
+// nuova: the name must be one no presented due date has, else nothing is
+// saved and the clerk is told to save again. scrivi gets the rows the list
+// holds before the transaction ends (the list file, prepared and not yet
+// in place); false rolls back. Answers 1 when committed, with righe left
+// to what the list holds; 0 when nothing was marked (the record layer or
+// avvisi has said why), righe untouched unless every collected row was
+// presented elsewhere (then they are taken out).
+int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
+                   const std::function<bool(const std::vector<tag_TmpRIBA>&)>& scrivi, DestinoAvvisi& avvisi);
+
+// The rows of a saved list for its CBI flow: those whose due date the
+// list presented, the rows added by hand, the disabled ones left disabled;
+// a collected row whose due date this list does not present is disabled,
+// said to avvisi (naming the list that holds it).
+std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome,
+                                         DestinoAvvisi& avvisi);
+
+// "%s/LRB%8.8s_%05ld" and "%s/CBSTII%8.8s_%05ld" of the year folder, with
+// the progressive's mark for a list after the day's first.
+std::string NomeFileListaRiBa(const std::string& cartella, double dataPresentazione, int32_t banca,
+                              int progressivo = 0);
+std::string NomeFileCBI(const std::string& cartella, double dataPresentazione, int32_t banca, int progressivo = 0);
 
 // ---- CBI presentation file ----
 
@@ -98,6 +137,7 @@ struct DatiCreditoreCBI {
   std::string codiceFiscale;
   double dataPresentazione = 0;
   int32_t banca = 0;          // the bank account's number, in the flow name
+  int progressivo = 0;        // of the list, in the flow name
   double arrotondamento = 0;  // rounding step of the sales totals
 };
 

@@ -11,6 +11,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
+#include "DaPagare.h"
 #include "DataFiles.h"
 #include "Format.h"
 #include "RecordKey.h"
@@ -65,7 +66,7 @@ bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* resi
     status = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "PFV Residuo", BtSilenzio::Tace);
   }
   if (status != 0 && status != B_END_OF_FILE) return false;
-  *residuo = gMath.AdjustDouble(f.Totale() - CCommonFDV::PagatoDaImporti(f, importi));
+  *residuo = orv::scadenze::AncoraDovuto(f, orv::scadenze::FlagsCliente(f), CCommonFDV::PagatoDaImporti(f, importi));
   return true;
 }
 

@@ -118,8 +118,8 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
       status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 1, nullptr);
       if (dopoRecord) dopoRecord();
       if (status != 0 || t.Cliente() != c.numero || t.Data() > fine) break;
-      const double totale = orv::scadenze::DaPagareFattura(t, c.flags), pagato = gMath.AdjustDouble(t.Pagato());
-      if (!(totale > pagato + 0.0001)) continue;
+      const double totale = orv::scadenze::DaPagareFattura(t, c.flags);
+      if (!(orv::scadenze::AncoraDovuto(t, c.flags) > 0.0001)) continue;
       RigaResiduo r;
       r.zona = c.zona;
       r.nomeZona = c.nomeZona;
@@ -287,10 +287,17 @@ int ScriviElencoPagamentiXml(const std::vector<RigaPagamento>& righe, bool parzi
   return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
 }
 
-void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, double totale, double pagato) {
-  r->totale = gMath.AdjustDouble(totale);
-  r->pagato = gMath.AdjustDouble(pagato);
-  r->daPagare = gMath.AdjustDouble(totale - pagato);
+void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, const tag_FDV& t, int32_t flagsCliente) {
+  r->totale = orv::scadenze::DaPagareFattura(t, flagsCliente);
+  r->pagato = gMath.AdjustDouble(t.Pagato());
+  r->daPagare = orv::scadenze::AncoraDovuto(t, flagsCliente);
+}
+
+bool StatoScelto(int stato, const RigaRiepilogoPagamento& r) {
+  // A credit note stays open while its credit is not settled.
+  const bool aperta = r.totale < 0 ? r.daPagare < 0 : r.daPagare > 0;
+  const bool saldata = r.totale < 0 ? r.daPagare >= -0.00001 : r.daPagare <= 0.00001;
+  return !((stato == STATO_DA_PAGARE && !aperta) || (stato == STATO_PAGATE && !saldata));
 }
 
 bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::atomic<int>& running,
@@ -299,11 +306,9 @@ bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::at
     // What the invoice asks the customer: a split-payment body's VAT is not owed to the firm.
     tag_RecAna a;
     const bool anagrafica = gCommonRecord.GetRecordAnagrafica(&a, 0, t.Cliente());
-    const double totale = orv::scadenze::DaPagareFattura(t, anagrafica ? a.Flags() : 0);
-    const double residuo = gMath.AdjustDouble(totale - t.Pagato());
-    if ((sel.stato == STATO_DA_PAGARE && residuo <= 0) || (sel.stato == STATO_PAGATE && residuo > 0.00001)) return true;
     RigaRiepilogoPagamento r;
-    ImportiRiepilogoPagamento(&r, totale, t.Pagato());
+    ImportiRiepilogoPagamento(&r, t, anagrafica ? a.Flags() : 0);
+    if (!StatoScelto(sel.stato, r)) return true;
     r.dataFattura = t.Data();
     r.numeroFattura = t.Numero();
     r.cliente = t.Cliente();

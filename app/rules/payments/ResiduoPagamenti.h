@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+struct tag_FDV;
 struct tag_TabZONE;
 
 namespace orv::payments {
@@ -110,8 +111,13 @@ constexpr int kRigheRiepilogoPagamenti = 70;
 // natural end. The rows are not paged.
 bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::atomic<int>& running,
                                  std::vector<RigaRiepilogoPagamento>* righe, const std::function<void()>& dopoRecord);
-// The amounts of an invoice from its stored total and paid amount.
-void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, double totale, double pagato);
+// The amounts of an invoice: what it asks, its paid amount and what it
+// still asks (DaPagare.h), with the flags of its customer.
+void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, const tag_FDV& t, int32_t flagsCliente);
+// The row belongs to the state chosen: "Da Pagare" while something is still
+// asked, "Pagate" once nothing is (an overpaid invoice counts as paid); a
+// credit note is open while its credit is not settled.
+bool StatoScelto(int stato, const RigaRiepilogoPagamento& r);
 // The bar icon of a row, 0 (paid) to 9: one step per ninth of the total
 // still unpaid; 9 when the paid amount is negative.
 int IconaDaPagare(double totale, double pagato);

@@ -1,7 +1,8 @@
 // Invoices reopened in the invoice page of the accounting-movement edit and
 // saved there unchanged: a sales invoice posted with its collection fees
-// keeps the fee in the page's summary and totals, and every kind of
-// invoice, posted or entered in the page, keeps every stored row.
+// keeps the fee in the page's summary and total (out of the taxable
+// total), and every kind of invoice, posted or entered in the page, keeps
+// every stored row.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include "LetturaMovimenti.h"
 #include "ModalRunner.h"
 #include "PaginaFatture.h"
+#include "ReportList.h"
 #include "RegistrazioniContabili.h"
 #include "TestoAvvisi.h"
 #include "ZEFInput.h"
@@ -84,8 +86,18 @@ TEST_F(FatturaContabilizzataDlgTest, AnInvoiceWithCollectionFeesReopenedAndSaved
     EXPECT_EQ(p->Riepilogo()[2].Aliquota(), 0.0);
     EXPECT_EQ(p->Riepilogo()[2].Imponibile(), 2.5);
     EXPECT_EQ(p->Riepilogo()[2].ImportoIVA(), 0.0);
-    EXPECT_EQ(Campo(p, Fatture::kTotImponibile), 152.5);
+    // The fee is excluded from the base: named in the summary, counted in
+    // the total only, out of the taxable total; it takes no VAT.
+    EXPECT_EQ(Campo(p, Fatture::kTotImponibile), 150.0);
     EXPECT_EQ(Campo(p, Fatture::kTotIVA), 27.0);
+    EXPECT_EQ(Campo(p, Fatture::kTotTotale), f1.Totale());
+    auto* riepilogo = p->Item<CReportList>(Fatture::kRiepilogo);
+    ASSERT_TRUE(riepilogo);
+    EXPECT_EQ(riepilogo->GetItemText(2, 0), "Escluse art. 15");
+    EXPECT_EQ(riepilogo->GetItemText(2, 1), "");
+    EXPECT_EQ(riepilogo->GetItemText(2, 3), " 2,50");
+    p->CorreggiIVA(2, 0.55);
+    EXPECT_EQ(p->Riepilogo()[2].ImportoIVA(), 0.0);
     EXPECT_EQ(Campo(p, Fatture::kTotTotale), f1.Totale());
   }
   SalvaInvariato(numero);

@@ -38,8 +38,8 @@ TEST(Identificativi, PartitaIVA) {
 }
 
 // Foreign VAT ids: blanks, dots and dashes go, letters are upper-cased,
-// and the country's VAT prefix is taken off (EL for Greece); the "CHE" of a
-// Swiss UID is the id's own.
+// and the country's VAT prefix is taken off (EL or GR for Greece); the
+// "CHE" of a Swiss UID is the id's own.
 TEST(Identificativi, IdIVAEstero) {
   struct Estero {
     const char *testo, *paese, *normale;
@@ -51,7 +51,10 @@ TEST(Identificativi, IdIVAEstero) {
       {"12-3456789", "US", "123456789", true},
       {"US12-3456789", "US", "123456789", true},
       {"EL123456789", "GR", "123456789", true},
-      {"GR123456789", "GR", "GR123456789", true},  // not Greece's VAT prefix
+      {"GR123456789", "GR", "123456789", true},  // Greece's ISO code typed for "EL"
+      {"gr 094.259.216", "GR", "094259216", true},
+      {"EL-094259216", "GR", "094259216", true},
+      {"EL123456789", "CY", "EL123456789", true},  // "EL" is Greece's only
       {"DE 123 456 789", "DE", "123456789", true},
       {"ATU12345678", "AT", "U12345678", true},
       {"FR", "FR", "", false},

@@ -360,7 +360,8 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
   RECORD(tag_SCL, DBL(DataScadenza, 0), I16(TipoPagamento, 8), I32(Cliente, 10), DBL(DataFattura, 14),
          I32(NumeroFattura, 22), DBL(Imponibile, 26), DBL(IVA, 34), DBL(ImponibileFattura, 42), DBL(IVAFattura, 50),
          I32(Banca, 58), I32(BancaEffetti, 68), DBL(SpeseIncasso, 72), DBL(SpeseIncassoFattura, 80),
-         DBL(TotaleFattura, 88), DBL(DataPresentazione, 96), I32(BancaPresentazione, 104));
+         DBL(TotaleFattura, 88), DBL(DataPresentazione, 96), I32(BancaPresentazione, 104),
+         I16(ProgressivoPresentazione, 108));
   RECORD(tag_MCO, I32(Numero, 0), I16(Riga, 4), CHR(DareAvere, 6), I32(Conto, 7), I16(TipoMovimento, 11),
          DBL(DataRegistrazione, 13), DBL(DataDocumento, 21), I16(Attivita, 29), I16(Riferimento, 31),
          I16(RiferimentoVendite, 33), I16(RiferimentoAcquisti, 35), TXT(Documento, 37, 15), TXT(Descrizione, 52, 15),

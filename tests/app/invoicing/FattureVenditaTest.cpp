@@ -337,6 +337,51 @@ TEST_F(FattureTest, ThePrintedDueDatesAndTotalKeepTheCollectionFees) {
   dlg.OnCancel();
 }
 
+// The collection fee is excluded from the VAT base: the printed summary
+// shows it as its own exempt-column row by name, out of the taxable, and
+// every printed column and total adds up to the document total.
+TEST_F(FattureTest, ThePrintedSummaryShowsTheCollectionFeeAndAddsUpToTheTotal) {
+  tag_FDV t = Documento(Data(15, 3, 2024), 14, kCliente, 0,
+                        {{"Caffè in grani", 10, 150, 22, 0}, {"Tazzine Città", 3, 139, 22, 0}});
+  ASSERT_DOUBLE_EQ(t.Imponibile(), 1917.00);
+  ASSERT_DOUBLE_EQ(t.IVA(), 421.74);
+  std::vector<tag_SCL> scadenze;
+  ASSERT_EQ(LeggiScadenzeFattura(t.Data(), t.Numero(), &scadenze), 0);
+  for (tag_SCL& s : scadenze) {
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetSpeseIncasso(4);
+    s.SetSpeseIncassoFattura(8);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  }
+  t.SetSpeseIncasso(8);
+  t.SetTotale(2346.74);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&t), 1);
+
+  CStampaFattureDiVendita dlg;
+  dlg.m_Testata = t;
+  dlg.show();
+  dlg.OnDirectPrint();
+  const std::string pdf = UltimoPdf();
+  ASSERT_EQ(pdfcheck::Pages(pdf), 1);
+  const std::string testo = pdfcheck::Text(pdf, 1);
+  EXPECT_NE(testo.find("Escluse art. 15"), std::string::npos) << testo;
+  const std::vector<pdfcheck::Word> parole = pdfcheck::Words(pdf, 1);
+  // The totals block, then the summary's columns and the due dates.
+  auto somma = [&](double x1, double y1, double x2, double y2) { return pdfcheck::SumAmounts(parole, x1, y1, x2, y2); };
+  const double imponibile = somma(1300, 2220, 2000, 2290), iva = somma(1300, 2290, 2000, 2360),
+               esente = somma(1300, 2360, 2000, 2430), totale = somma(1300, 2430, 2000, 2530);
+  EXPECT_DOUBLE_EQ(imponibile, 1917.00) << testo;
+  EXPECT_DOUBLE_EQ(iva, 421.74);
+  EXPECT_DOUBLE_EQ(esente, 8.00);
+  EXPECT_DOUBLE_EQ(totale, 2346.74);
+  EXPECT_DOUBLE_EQ(gMath.AdjustDouble(imponibile + iva + esente), totale);
+  EXPECT_DOUBLE_EQ(somma(100, 2250, 350, 2480), imponibile) << "the fee is no taxable";
+  EXPECT_DOUBLE_EQ(somma(450, 2250, 700, 2480), iva);
+  EXPECT_DOUBLE_EQ(somma(700, 2250, 950, 2480), esente);
+  EXPECT_DOUBLE_EQ(somma(100, 2520, 1250, 2740), totale) << "the due dates ask the total";
+  dlg.OnCancel();
+}
+
 TEST_F(FattureTest, PreviewStampsNothingAndACreditNoteTakesItsLayoutAndNegativeTitle) {
   const tag_FDV t = Documento(Data(15, 3, 2024), CCommonDocumenti().CodificaNumSerie(3, "NC"), kCliente,
                               FDV_FLAG_NOTA_ACCREDITO, {{"Reso caffè", -2, 12.5, 22, 0}});

@@ -15,6 +15,7 @@
 #include "ContabilitaFixture.h"
 #include "ExportSink.h"
 #include "ListaRiBa.h"
+#include "TestoAvvisi.h"
 #include "ZEFMath.h"
 
 namespace riba_test {
@@ -114,6 +115,15 @@ class RiBaFixture : public ContabilitaFixture {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   using ContabilitaFixture::Leggi;
+  // The rows saved as a list presented on data to the bank of its first
+  // row (the day's first list unless told), no file: 1 when committed.
+  static int MarcaPresentate(std::vector<tag_TmpRIBA> righe, double data, int progressivo = 0) {
+    DestinoAvvisi avvisi;
+    const NomeRiBa nome{data, righe.empty() ? 0 : righe[0].ContoBanca(), progressivo};
+    const int fatto = SalvaListaRiBa(&righe, nome, false, nullptr, avvisi);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    return fatto;
+  }
   // The firm as the creditor of a CBI flow presented on the given date.
   DatiCreditoreCBI Creditore(double dataPresentazione = Data(1, 4, 2024)) {
     DatiCreditoreCBI c;

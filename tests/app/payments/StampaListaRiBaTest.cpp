@@ -16,6 +16,8 @@
 #include "PdfCheck.h"
 #include "ReportList.h"
 #include "RiBaFixture.h"
+#include "RiBaChecker.h"
+#include "ScadenzePresentate.h"
 #include "StampaListaRiBa.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -23,6 +25,9 @@
 using namespace riba_test;
 
 namespace {
+
+constexpr const char* kSalvarePrima =
+    "Salvare prima la lista con \"Salva\":\nil file CBI contiene solo le scadenze che la lista ha presentato.";
 
 class StampaListaRiBaTest : public RiBaFixture {
  protected:
@@ -162,6 +167,71 @@ TEST_F(StampaListaRiBaTest, AMonthAtTheBank) {
   EXPECT_DATA_SOUND();
 }
 
+// Two lists of one day for one bank: the second takes the next name for
+// its file, its flow and its due dates; the first stays as it was, and
+// each loaded again writes its own flow.
+TEST_F(StampaListaRiBaTest, ASecondListOfTheDayTakesTheNextName) {
+  const std::string cartella = dir_.path().toStdString() + "/";
+  const std::string proposta = ExportDefaultFolder(gDirEsercizio) + "/";
+  struct Lista {
+    int32_t fattura;
+    std::string lrb, cbs, nomeFlusso;
+  } liste[] = {
+      {12345, "LRB20240401_00801", "CBSTII20240401_00801", "CBSTII2024040100801 "},
+      {12349, "LRB20240401_00801_2", "CBSTII20240401_00801_2", "CBSTII20240401008012"},
+  };
+  std::vector<std::string> flussi;
+  std::string primaLista;
+  for (const Lista& l : liste) {
+    SCOPED_TRACE(l.lrb);
+    CStampaListaRiBa d;
+    d.show();
+    Seleziona(d);
+    F(&d, CStampaListaRiBa::kDaNumero).SetEditValueLong(l.fattura);
+    F(&d, CStampaListaRiBa::kANumero).SetEditValueLong(l.fattura);
+    Raccogli(d);
+    ASSERT_EQ(d.m_arrRiBa.size(), 2u);
+    files_.Answer(cartella + l.lrb + ".LRB");
+    d.OnSalva();
+    EXPECT_EQ(files_.asked.back().fileName, proposta + l.lrb);
+    files_.Answer(cartella + l.cbs + ".CBS");
+    d.OnFileCBSTII();
+    EXPECT_EQ(files_.asked.back().fileName, proposta + l.cbs);
+    flussi.push_back(Leggi(cartella + l.cbs + ".CBS"));
+    FlussoCBI f;
+    EXPECT_EQ(ControllaCBI(flussi.back(), &f), "");
+    EXPECT_EQ(f.ricevute.size(), 2u);
+    EXPECT_EQ(flussi.back().substr(19, 20), l.nomeFlusso);
+    if (primaLista.empty()) primaLista = Leggi(cartella + liste[0].lrb + ".LRB");
+  }
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(Leggi(cartella + liste[0].lrb + ".LRB"), primaLista);
+  EXPECT_EQ(Leggi(cartella + liste[0].cbs + ".CBS"), flussi[0]);
+  for (const tag_SCL& s : Scadenze()) {
+    EXPECT_EQ(s.ProgressivoPresentazione(), s.NumeroFattura() == 12345 ? 0 : 1);
+    if (s.NumeroFattura() == 12349) {
+      EXPECT_NE(win::Cp1252ToUtf8(PresentazioneScadenza(s))
+                    .find("nella lista Ri.Ba. LRB20240401_00801_2 (flusso CBI CBSTII20240401008012)."),
+                std::string::npos);
+    }
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    CStampaListaRiBa l;
+    l.show();
+    l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
+    l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
+    l.OnSelezione();
+    files_.Answer(cartella + liste[i].lrb + ".LRB");
+    l.OnElabora();
+    files_.Answer(Percorso("ancora.CBS"));
+    l.OnFileCBSTII();
+    EXPECT_EQ(Leggi(Percorso("ancora.CBS")), flussi[i]) << liste[i].lrb;
+  }
+  EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_EQ(::testing::PrintToString(CheckListeRiBa({cartella})), "{}");
+  EXPECT_DATA_SOUND();
+}
+
 // Due dates without the presenting bank chosen: the clerk is told why the
 // list stays empty; the SIA code shows whole.
 TEST_F(StampaListaRiBaTest, ACollectionThatFindsNothingSaysWhyAndTheSIAShowsWhole) {
@@ -186,16 +256,24 @@ TEST_F(StampaListaRiBaTest, ACollectionThatFindsNothingSaysWhyAndTheSIAShowsWhol
   EXPECT_TRUE(d.GetDlgItem(CStampaListaRiBa::kElabora)->isEnabled());
 }
 
-// A datum the bank would refuse: the flow is refused before the file is
-// chosen, naming the row and the field; corrected, the flow is written.
+// A list not saved yet, or a datum the bank would refuse: the flow is
+// refused before the file is chosen, naming the row and the field;
+// corrected, the flow is written.
 TEST_F(StampaListaRiBaTest, CbiFlowRefusedBeforeAnyFile) {
   CStampaListaRiBa d;
   d.show();
   Seleziona(d);
   Raccogli(d);
   ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  const std::string cbs = Percorso("flusso.CBS"), lrb = Percorso("lista.LRB");
+  // Not saved yet: the flow would ask the bank for receipts no list holds.
+  box_.Answer(win::IDOK);
+  d.OnFileCBSTII();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{kSalvarePrima});
+  box_.Clear();
+  files_.Answer(lrb);
+  d.OnSalva();
   d.m_arrRiBa[2].SetCAP("00000");
-  const std::string cbs = Percorso("flusso.CBS");
   box_.Answer(win::IDOK);
   d.OnFileCBSTII();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Riga 3 (Mario Rossi): CAP del cliente (00000) mancante o errato."});
@@ -212,7 +290,7 @@ TEST_F(StampaListaRiBaTest, CbiFlowRefusedBeforeAnyFile) {
   EXPECT_DATA_SOUND();
 }
 
-// The CBI file marks nothing: closing a collected list that "Salva" has
+// The CBI file marks nothing and waits for "Salva": closing a collected list that "Salva" has
 // not saved asks first; once saved, or loaded from its file, it closes.
 TEST_F(StampaListaRiBaTest, ClosingAListNotSavedSaysItsDueDatesAreNotPresented) {
   const std::string kDomanda =
@@ -229,9 +307,11 @@ TEST_F(StampaListaRiBaTest, ClosingAListNotSavedSaysItsDueDatesAreNotPresented) 
   Seleziona(d);
   Raccogli(d);
   ASSERT_EQ(d.m_arrRiBa.size(), 4u);
-  files_.Answer(cbs);
+  box_.Clear();
+  box_.Answer(win::IDOK);
   d.OnFileCBSTII();
-  ASSERT_TRUE(std::filesystem::exists(cbs));
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{kSalvarePrima});
+  EXPECT_FALSE(std::filesystem::exists(cbs));
   EXPECT_EQ(presentate(), 0);
   box_.Clear();
   box_.Answer(win::IDNO);

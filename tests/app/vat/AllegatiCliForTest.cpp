@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "AllegatiCliFor.h"
+#include "BilanciContabili.h"
 #include "Beep.h"
 #include "Btrieve.h"
 #include "Choosers.h"
@@ -343,6 +344,66 @@ TEST_F(AllegatiTest, TwentyThreeCustomersFillThreeRecordsOfElements) {
   ASSERT_EQ(f.nomi.size(), 24u);
   EXPECT_TRUE(f.nomi.back().importi.empty());
   EXPECT_EQ(f.totali.substr(1, 8), "00000024");
+}
+
+// A collection fee is excluded from the VAT base, no exempt operation: the
+// posted invoice's customer is declared with its taxable and VAT only, in
+// every export, while the customer situation shows the fee apart.
+TEST_F(AllegatiTest, ACollectionFeeIsNotDeclaredAsExempt) {
+  tag_RecAna c;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&c, 0, kCliente), 1);
+  tag_RecAna prima = c;
+  c.SetPartitaIVA("07654321004");
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&c, &prima), 1);
+  tag_MovCon t = Modello(MCO_FATTURA_EMESSA, Data(3, 5, 2024));
+  cc.GetNextRiferimento(&t);
+  CCParArray linee = {Linea(kRicavi22, "22", 22, 1917, 421.74), tag_CPar()};
+  CTipIVAArray riepilogo;
+  tag_TotFat totali;
+  totali.SetCliFor(kCliente);
+  cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+  cc.AggiungiSpeseIncasso(8, kRicavi10, "1", linee, riepilogo, &totali);
+  CMovConArray righe;
+  ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
+  ASSERT_EQ(
+      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+      1);
+
+  const std::vector<RigaAllegati> r = Raccogli({1, false});
+  const auto cliente =
+      std::find_if(r.begin(), r.end(), [](const RigaAllegati& x) { return x.ana.Numero() == kCliente; });
+  ASSERT_NE(cliente, r.end());
+  const TotaliRigaAllegati tot = TotaliAllegati(cliente->ana);
+  EXPECT_DOUBLE_EQ(tot.imponibile, 1917);
+  EXPECT_DOUBLE_EQ(tot.iva, 421.74);
+  EXPECT_DOUBLE_EQ(tot.esente, 0);
+  EXPECT_DOUBLE_EQ(tot.nonImponibile, 0);
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), avvisi))
+      << TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
+  FileECF f;
+  ASSERT_EQ(ControllaECF(LeggiFile(Percorso("ecf")), &f), "");
+  const auto nome =
+      std::find_if(f.nomi.begin(), f.nomi.end(), [](const NomeECF& n) { return n.partitaIVA == "07654321004"; });
+  ASSERT_NE(nome, f.nomi.end());
+  EXPECT_EQ(nome->importi, (std::map<std::string, int64_t>{{"CL004001", 1917}, {"CL004002", 422}}));
+  ASSERT_TRUE(EsportaTxtAllegati(r, Percorso("elenco.txt"), avvisi));
+  EXPECT_NE(LeggiFile(Percorso("elenco.txt")).find("\t1\t 1917,00\t 421,74\t \t \t"), std::string::npos)
+      << LeggiFile(Percorso("elenco.txt"));
+
+  std::atomic<int> running{1};
+  std::vector<tag_SitClFo> situazione;
+  ASSERT_TRUE(ElaboraSituazione(
+      {0, Data(1, 1, 2024), Data(31, 12, 2024)}, running,
+      [&](const tag_SitClFo& x) {
+        if (x.Numero == kCliente) situazione.push_back(x);
+      },
+      [] {}));
+  ASSERT_EQ(situazione.size(), 1u);
+  EXPECT_DOUBLE_EQ(situazione[0].Imponibile, 1917);
+  EXPECT_DOUBLE_EQ(situazione[0].Esente, 8);
+  EXPECT_DOUBLE_EQ(situazione[0].Totale, 2346.74);
+  EXPECT_DATA_SOUND();
 }
 
 // Every refusal lists its rows and leaves no file; a failing write at any

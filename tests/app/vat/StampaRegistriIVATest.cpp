@@ -51,6 +51,21 @@ class StampaRegistriIVATest : public ContabilitaFixture {
               1)
         << PrintToString(box_.Texts());
   }
+  // An issued invoice at 22 % with its collection fee.
+  void FatturaConSpese(double data, double imp, double iva, double spese) {
+    tag_MovCon t = Modello(MCO_FATTURA_EMESSA, data);
+    CCParArray linee = {Linea(kRicavi22, "22", 22, imp, iva), tag_CPar()};
+    CTipIVAArray riepilogo;
+    tag_TotFat totali;
+    totali.SetCliFor(kCliente);
+    cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+    cc.AggiungiSpeseIncasso(spese, kRicavi10, "1", linee, riepilogo, &totali);
+    CMovConArray righe;
+    ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
+    ASSERT_EQ(
+        cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+        1);
+  }
   static void Periodo(CStampaRegistriIVA& d, int p) {
     CZEFInput::FromItem(&d, CStampaRegistriIVA::kPeriodo).SetEditValueLong(p);
   }
@@ -266,10 +281,11 @@ TEST_F(StampaRegistriIVATest, TheSummaryShowsEveryAmountAndAlwaysItsTotals) {
 }
 
 // Collection fees are excluded from the VAT base: the register prints them
-// in the exempt column by their name, its "Imponibile" and the customer's
-// taxable leave them out, the exempt amounts and every total keep them;
-// the customer situation and the spesometro read the same figures, and no
-// row is posted on the VAT account for them.
+// by their name, its "Imponibile" and the customer's taxable leave them
+// out, the register's exempt amounts and every total keep them; the
+// customer's counters keep them outside the VAT scope, the customer
+// situation shows them apart, the spesometro leaves them out, and no row is
+// posted on the VAT account for them.
 TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
   tag_MovCon t = Modello(MCO_FATTURA_EMESSA, Data(3, 5, 2024));
   cc.GetNextRiferimento(&t);
@@ -320,7 +336,8 @@ TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
   ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&cliente, 0, kCliente), 1);
   EXPECT_DOUBLE_EQ(cliente.Imponibile(), 201.8);
   EXPECT_DOUBLE_EQ(cliente.ImportoIVA(), 44.4);
-  EXPECT_DOUBLE_EQ(cliente.Esente(), 5.0);
+  EXPECT_DOUBLE_EQ(cliente.Esente(), 0.0) << "no exempt operation";
+  EXPECT_DOUBLE_EQ(cliente.FuoriCampoIVA(), 5.0);
   std::atomic<int> running{1};
   std::vector<tag_SitClFo> situazione;
   ASSERT_TRUE(ElaboraSituazione(
@@ -338,6 +355,41 @@ TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
   ASSERT_EQ(spesometro.size(), 1u);
   EXPECT_DOUBLE_EQ(spesometro[0].imponibile, 201.8);
   EXPECT_DOUBLE_EQ(spesometro[0].iva, 44.4);
+  EXPECT_DATA_SOUND();
+}
+
+// Each printed column of the register's rows adds up to the register
+// total printed under it: the excluded collection fee is named and counted
+// in the total column only, as the total counts it.
+TEST_F(StampaRegistriIVATest, EveryPrintedColumnAddsUpToTheRegisterTotal) {
+  FatturaConSpese(Data(3, 5, 2024), 1917, 421.74, 8);
+  Fattura(MCO_FATTURA_EMESSA, Data(10, 5, 2024), 1000, 220, 22);
+  StampanteDiProva stampante;
+  CStampaRegistriIVA d;
+  d.m_nTipoRegistro = REGIVA_VENDITE;
+  d.show();
+  Periodo(d, 5);
+  d.OnElabora();
+  ASSERT_EQ(d.Registro().righe.size(), 3u);
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string pdf = stampante.printers.jobFiles[0];
+  EXPECT_NE(pdfcheck::Text(pdf, 1).find("Escluse art. 15"), std::string::npos);
+  const auto totale = pdfcheck::WordBox(pdf, 1, "registro:");
+  ASSERT_TRUE(totale.found);
+  const std::vector<pdfcheck::Word> parole = pdfcheck::Words(pdf, 1);
+  struct Colonna {
+    const char* nome;
+    double x1, x2, atteso;
+  };
+  for (const Colonna& c : {Colonna{"Imponibile", 1460, 1640, 2917}, Colonna{"Imposta", 1640, 1830, 641.74},
+                           Colonna{"Totale", 1830, 2030, 3566.74}}) {
+    std::vector<double> righe;
+    const double somma = pdfcheck::SumAmounts(parole, c.x1, 200, c.x2, totale.yMin - 5, &righe);
+    const double stampato = pdfcheck::SumAmounts(parole, c.x1, totale.yMin - 5, c.x2, totale.yMax + 5);
+    EXPECT_DOUBLE_EQ(stampato, c.atteso) << c.nome;
+    EXPECT_DOUBLE_EQ(somma, stampato) << c.nome << ": " << PrintToString(righe);
+  }
   EXPECT_DATA_SOUND();
 }
 

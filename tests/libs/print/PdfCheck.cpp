@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 
 namespace pdfcheck {
 
@@ -50,6 +51,44 @@ WordBox_ WordBox(const std::string& pdf, int page, const std::string& word) {
   box.xMax = m.captured(3).toDouble() * k;
   box.yMax = m.captured(4).toDouble() * k;
   return box;
+}
+
+std::vector<Word> Words(const std::string& pdf, int page) {
+  std::vector<Word> words;
+  const QString xml = Run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page),
+                                        QString::fromStdString(pdf), "-"});
+  static const QRegularExpression re(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  const double k = 254.0 / 72.0;
+  for (auto it = re.globalMatch(xml); it.hasNext();) {
+    const auto m = it.next();
+    QString text = m.captured(5);
+    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
+    words.push_back({text.toStdString(), m.captured(1).toDouble() * k, m.captured(2).toDouble() * k,
+                     m.captured(3).toDouble() * k, m.captured(4).toDouble() * k});
+  }
+  return words;
+}
+
+bool Amount(const std::string& word, double* value) {
+  static const QRegularExpression re("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$");
+  QString w = QString::fromStdString(word);
+  if (!re.match(w).hasMatch()) return false;
+  w.remove('.').replace(',', '.');
+  *value = w.toDouble();
+  return true;
+}
+
+double SumAmounts(const std::vector<Word>& words, double x1, double y1, double x2, double y2,
+                  std::vector<double>* found) {
+  double sum = 0;
+  for (const Word& w : words) {
+    double v = 0;
+    if (w.xMin < x1 || w.xMax > x2 || w.yMin < y1 || w.yMax > y2 || !Amount(w.text, &v)) continue;
+    sum += v;
+    if (found) found->push_back(v);
+  }
+  return std::round(sum * 100) / 100;
 }
 
 QImage Render(const std::string& pdf, int page) {

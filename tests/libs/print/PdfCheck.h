@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <string>
+#include <vector>
 
 namespace pdfcheck {
 
@@ -17,6 +18,18 @@ struct WordBox_ {
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 WordBox_ WordBox(const std::string& pdf, int page, const std::string& word);
+// Every word of a page with its box, in tenths of a millimetre.
+struct Word {
+  std::string text;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+std::vector<Word> Words(const std::string& pdf, int page);
+// The amount a word prints ("2.346,74", "-8,00"); false for any other word.
+bool Amount(const std::string& word, double* value);
+// The sum of the amounts whose box lies within x1..x2, y1..y2 (the
+// amounts, in order, to *found when given).
+double SumAmounts(const std::vector<Word>& words, double x1, double y1, double x2, double y2,
+                  std::vector<double>* found = nullptr);
 QImage Render(const std::string& pdf, int page);
 // True when the pixel is dark (lines, borders, text).
 bool Dark(const QImage& image, int x, int y);

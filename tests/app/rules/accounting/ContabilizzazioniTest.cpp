@@ -259,7 +259,7 @@ TEST_F(ContabilizzazioniTest, AnInvoiceChangedAfterPostingHasItsStaleReceiptsRep
 TEST_F(ContabilizzazioniTest, AReceiptPresentedToTheBankIsKeptAndADisagreementStopsTheRun) {
   Mese();
   ASSERT_EQ(Posta().status, 9);
-  ASSERT_EQ(MarcaRiBaPresentate(Raccogli({}), Data(2, 4, 2024)), 1);
+  ASSERT_EQ(MarcaPresentate(Raccogli({}), Data(2, 4, 2024)), 1);
   const int32_t ultimo = cc.GetLastNumMovCon();
   const EsitoFatture e = Posta(1);
   ASSERT_EQ(e.status, 9);

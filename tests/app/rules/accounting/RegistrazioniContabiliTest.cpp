@@ -345,6 +345,45 @@ TEST_F(RegistrazioniContabiliTest, SupplierDueDatesLeaveOutTheSelfAssessedVAT) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(RegistrazioniContabiliTest, SupplierDueDatesAskWhatThePurchaseAsksWithoutTheFirmsFees) {
+  // A bank-receipt supplier flagged for collection fees, the fee table
+  // holding a band: the supplier's invoice already holds what it charges.
+  PagamentoTreRate();
+  tag_DFC d;
+  d.SetNumeroAnagrafica(kFornitore);
+  ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 1);
+  d.SetFlags(DFC_BOLLI);
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnaFat(&d), 1);
+  tag_TabSRIB srib;
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzeRiBa(&srib), 1);
+  srib.SetImportoDa(0, 0);
+  srib.SetImportoA(0, 1000);
+  srib.SetSpese(0, 2);
+  uint32_t len = tag_TabSRIB::kSize;
+  ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], srib.bytes, &len), 0);
+  parametri.SetGeneraScadenzeFornitore(1);
+  tag_MovCon t = Testata(MCO_FATTURA_RICEVUTA, Data(10, 5, 2024));
+  CCParArray linee = {LineaCausale(kCosti, "22", 22, 0, 200), tag_CPar()};
+  tag_TotFat totali;
+  totali.SetCliFor(kFornitore);
+  CMovConArray righe;
+  DestinoAvvisi detti;
+  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri, linee, nullptr, righe, &totali, detti),
+            Esito::Ok);
+  const auto scadenze = ScadenzeFornitore();
+  ASSERT_EQ(scadenze.size(), 3u);
+  double chiesto = 0;
+  for (const auto& s : scadenze) {
+    chiesto += orv::scadenze::DaPagareScadenza(s);
+    EXPECT_EQ(s.SpeseIncasso(), 0);
+    EXPECT_EQ(s.SpeseIncassoFattura(), 0);
+    EXPECT_DOUBLE_EQ(s.TotaleFattura(), 244);
+  }
+  EXPECT_NEAR(chiesto, 244, 1e-9);
+  EXPECT_EQ(TestoAvvisi(detti, Avviso::Tipo::Messaggio), " Riferimento riassegnato: 1");
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(RegistrazioniContabiliTest, ReceiptsAt22AndExempt) {
   tag_MovCon t = Testata(MCO_CORRISPETTIVI, Data(3, 7, 2024));
   auto riga = [](double lordo, const char* codice, double aliquota, int16_t esenzione) {

@@ -143,6 +143,37 @@ TEST_F(StampeContabiliTest, JournalPairsRowsWithinOneMovementAndKeepsAnOddRow) {
   EXPECT_DATA_SOUND();
 }
 
+// The VAT rows of the collection fee (excluded from the base) and of an
+// exempt sale carry no VAT: they make no journal line, while the fee's own
+// line on the fees account keeps its amount.
+TEST_F(StampeContabiliTest, JournalHasNoLineWithoutAnAmount) {
+  tag_MovCon t = Modello(MCO_FATTURA_EMESSA, Data(5, 3, 2024));
+  cc.GetNextRiferimento(&t);
+  tag_CPar esente = Linea(kRicavi10, "N4", 0, 50, 0);
+  esente.SetEsenzione(4);
+  CCParArray linee = {Linea(kRicavi22, "22", 22, 1917, 421.74), esente, tag_CPar()};
+  CTipIVAArray riepilogo;
+  tag_TotFat totali;
+  totali.SetCliFor(kCliente);
+  cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+  cc.AggiungiSpeseIncasso(8, kCassa, "1", linee, riepilogo, &totali);
+  CMovConArray righe;
+  ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
+  ASSERT_EQ(
+      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+      1);
+  const auto giornale = Giornale(Data(5, 3, 2024), Data(5, 3, 2024));
+  ASSERT_FALSE(giornale.empty());
+  bool spese = false;
+  for (const RigaGiornale& r : giornale) {
+    EXPECT_TRUE(r.dare != 0 || r.avere != 0) << "riga " << r.movimento.Riga();
+    spese = spese || (r.contoAvere == kCassa && r.avere == 8);
+  }
+  EXPECT_TRUE(spese) << "the fee's line on its account";
+  EXPECT_EQ(giornale.back().riga, static_cast<int32_t>(giornale.size())) << "numbered without gaps";
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(StampeContabiliTest, StatementOfOneAccountWithItsRunningBalance) {
   Anno();
   SelezioneEstratto sel;

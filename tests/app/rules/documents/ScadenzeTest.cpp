@@ -15,6 +15,7 @@ using namespace contabilita_test;
 
 namespace scadenze {
 namespace {
+using contabilita_test::kCliente;
 
 double D(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
 
@@ -203,13 +204,22 @@ TEST_F(ScadenzeTest, BankReceiptInstalmentsAtMonthEndCarryTheChargesAndAddUp) {
       s[0].Imponibile() + s[0].IVA() + s[0].SpeseIncasso() + s[1].Imponibile() + s[1].IVA() + s[1].SpeseIncasso(),
       100.01 + 22 + 5, 1e-9);
 
-  // The supplier twin adds the charges to the total it carries.
+  // The supplier twin adds no fee of the firm's table: the supplier's
+  // invoice holds what it charges, and its due dates ask just that.
   tag_FDV acq = f;
   acq.SetCliente(kFornitore);
+  acq.SetSpeseIncasso(0);
   acq.SetTotale(122.01);
   ASSERT_EQ(fdv.GeneraScadenzeFornitore(&acq), 1);
-  EXPECT_DOUBLE_EQ(acq.Totale(), 127.01);
-  EXPECT_EQ(Scadenze(PB_SFO, acq).size(), 2u);
+  EXPECT_DOUBLE_EQ(acq.Totale(), 122.01);
+  EXPECT_DOUBLE_EQ(acq.SpeseIncasso(), 0);
+  const auto sfo = Scadenze(PB_SFO, acq);
+  ASSERT_EQ(sfo.size(), 2u);
+  EXPECT_NEAR(orv::scadenze::DaPagareScadenza(sfo[0]) + orv::scadenze::DaPagareScadenza(sfo[1]), 122.01, 1e-9);
+  for (const tag_SCL& x : sfo) {
+    EXPECT_EQ(x.SpeseIncasso(), 0);
+    EXPECT_DOUBLE_EQ(x.TotaleFattura(), 122.01);
+  }
   // Without a payment type a supplier document gets no due dates; a
   // customer invoice fails.
   tag_FDV senza = acq;

@@ -187,6 +187,8 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
        "riga 3: aliquota 0 senza natura IVA"},
       {"ufficio P.A. di 7 caratteri", [](auto& d, auto&) { d.cliente.SetFlags(ANA_CLIENTE_PA); },
        "codice univoco ufficio (6 caratteri) del cliente P.A. mancante o errato"},
+      {"fattura P.A. con codice di 7 caratteri", [](auto& d, auto&) { d.fattura.SetFlags(FDV_PA); },
+       "codice univoco ufficio (6 caratteri) del cliente P.A. mancante o errato"},
       {"codice destinatario corto", [](auto& d, auto&) { d.note.SetCodiceDestinatario("AB12"); },
        "codice destinatario del cliente (AB12) errato"},
       {"PEC errata", [](auto& d, auto&) { d.note.SetCodiceDestinatario(""), d.note.SetPECDestinatario("rossi.it"); },
@@ -233,7 +235,11 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
        "riga 1: documento di trasporto n. 9 del 16/01/2024 successivo alla fattura"},
       {"IBAN errato", [](auto& d, auto&) { d.contoPagamento.SetIBAN("IT60X0542811101000000123457"); },
        "IBAN IT60X0542811101000000123457 errato"},
-      {"CIG senza documento", [](auto& d, auto&) { d.fattura.SetFlags(FDV_PA), d.fattura.SetCodiceCIG("Z1234567AB"); },
+      {"CIG senza documento",
+       [](auto& d, auto&) {
+         d.fattura.SetFlags(FDV_PA), d.fattura.SetCodiceCIG("Z1234567AB");
+         d.note.SetCodiceDestinatario("UFE123");
+       },
        "CIG, CUP o commessa senza il numero del documento d'acquisto (IdDocumento)"},
       {"autofattura verso altri", [](auto& d, auto&) { d.fattura.SetFlags(FDV_AUTOFATTURA); },
        "autofattura (TD27) con un cliente diverso dall'azienda"},
@@ -293,11 +299,14 @@ TEST_F(FatturaElettronicaTest, ForeignVatIdLosesOnlyALeadingCopyOfTheCountryCode
       {"GBR", "", "123456789", "GB", "123456789"},
       {"USA", "", "123456789", "US", "123456789"},
       {"USA", "", "US123456789", "US", "123456789"},
-      // Punctuation goes before the checks; Greece's VAT prefix is "EL".
+      // Punctuation goes before the checks; Greece's VAT prefix is "EL",
+      // its ISO code "GR" is taken off as well.
       {"CHE", "", "CHE-123.456.789", "CH", "CHE123456789"},  // the field holds 16 characters
       {"USA", "", "12-3456789", "US", "123456789"},
       {"GRC", "", "EL123456789", "GR", "123456789"},
       {"GRC", "", "el 094.259.216", "GR", "094259216"},
+      {"GRC", "", "GR123456789", "GR", "123456789"},  // the ISO code typed for "EL"
+      {"GRC", "gr094259216", "", "GR", "094259216"},
       {"FRA", "", "FR 12-345678901", "FR", "12345678901"},
   };
   for (const Caso& c : casi) {

@@ -3,17 +3,22 @@
 // the CBI flow read back by the independent checker, with its refusals.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "DaPagare.h"
 #include "CbiChecker.h"
 #include "ExportSink.h"
+#include "RiBaChecker.h"
 #include "RiBaFixture.h"
 #include "ScadenzePresentate.h"
 
 namespace lista_riba {
 using namespace riba_test;
+using ::testing::PrintToString;
 
 namespace {
 
@@ -221,8 +226,8 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   manuale.SetManuale(1);
   manuale.SetCliente(kPrivato);
   righe.push_back(manuale);
-  OgniScritturaFallita([&] { return MarcaRiBaPresentate(righe, Data(2, 4, 2024)); }, 4);
-  ASSERT_EQ(MarcaRiBaPresentate(righe, Data(2, 4, 2024)), 1);
+  OgniScritturaFallita([&] { return MarcaPresentate(righe, Data(2, 4, 2024)); }, 4);
+  ASSERT_EQ(MarcaPresentate(righe, Data(2, 4, 2024)), 1);
   int presentate = 0, sospese = 0;
   for (const tag_SCL& s : Scadenze()) {
     presentate += (s.FlagScadenza() & SCAD_PRESENTATA) != 0;
@@ -237,7 +242,7 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 1);
   box_.Answer(win::IDOK);
   const FileSnapshot prima = Fotografia();
-  EXPECT_EQ(MarcaRiBaPresentate(orfana, Data(2, 4, 2024)), 0);
+  EXPECT_EQ(MarcaPresentate(orfana, Data(2, 4, 2024)), 0);
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
@@ -249,7 +254,7 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
 // list and flow; nothing then deletes, regenerates or re-keys the due dates
 // of its invoice (the bank holds the receipt), and the refusal says where.
 TEST_F(ListaRiBaTest, PresentedDueDatesNameTheirListAndFlowAndStayPut) {
-  ASSERT_EQ(MarcaRiBaPresentate(Raccogli({}), Data(2, 4, 2024)), 1);
+  ASSERT_EQ(MarcaPresentate(Raccogli({}), Data(2, 4, 2024)), 1);
   const tag_SCL s = Scadenze()[0];
   EXPECT_EQ(s.DataPresentazione(), Data(2, 4, 2024));
   EXPECT_EQ(s.BancaPresentazione(), kBancaAzienda);
@@ -301,6 +306,154 @@ TEST_F(ListaRiBaTest, PresentedDueDatesNameTheirListAndFlowAndStayPut) {
   EXPECT_EQ(Scadenze().size(), 2u);
 }
 
+// Lists of one day and bank: a new list takes a name no presented due date
+// has, and never a due date another list presented; its clerk is told
+// which and where. The flow of a list carries only its own due dates.
+TEST_F(ListaRiBaTest, AListNeverTakesANameOrADueDateAnotherListHas) {
+  const double d = Data(2, 4, 2024);
+  const std::vector<tag_TmpRIBA> tutte = Raccogli({});
+  ASSERT_EQ(tutte.size(), 4u);
+  const std::vector<tag_TmpRIBA> prime(tutte.begin(), tutte.begin() + 2), seconde(tutte.begin() + 2, tutte.end());
+  EXPECT_EQ(ProgressivoNuovaListaRiBa(d, kBancaAzienda, nullptr), 0);
+  std::vector<tag_TmpRIBA> a = prime;
+  DestinoAvvisi avvisi;
+  ASSERT_EQ(SalvaListaRiBa(&a, {d, kBancaAzienda, 0}, true, nullptr, avvisi), 1);
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
+  EXPECT_EQ(ProgressivoNuovaListaRiBa(d, kBancaAzienda, nullptr), 1);
+  EXPECT_EQ(ProgressivoNuovaListaRiBa(d, kBancaAzienda, [](int p) { return p < 3; }), 3) << "a file has the name";
+  EXPECT_EQ(ProgressivoNuovaListaRiBa(d + 86400, kBancaAzienda, nullptr), 0);
+
+  // The name the clerk was offered was taken meanwhile.
+  std::vector<tag_TmpRIBA> b = seconde;
+  EXPECT_EQ(SalvaListaRiBa(&b, {d, kBancaAzienda, 0}, true, nullptr, avvisi), 0);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+            "Il nome LRB20240402_00801 è stato appena dato a una lista di un'altra postazione:\n"
+            "la lista non è stata salvata, salvarla di nuovo.");
+  EXPECT_EQ(b.size(), 2u);
+
+  const std::string tolte =
+      "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è già presentata nella lista "
+      "Ri.Ba. LRB20240402_00801 (flusso CBI CBSTII2024040200801).\n"
+      "La scadenza del 09/05/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è già presentata nella lista "
+      "Ri.Ba. LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
+  b = tutte;
+  ASSERT_EQ(SalvaListaRiBa(&b, {d, kBancaAzienda, 1}, true, nullptr, avvisi), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Queste scadenze sono state tolte dalla lista:\n\n" + tolte);
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].NumeroFattura(), 12349);
+
+  // Every due date went to the bank already: nothing is saved.
+  std::vector<tag_TmpRIBA> c = tutte;
+  c.push_back(tutte[0]);
+  c.back().SetManuale(1);
+  const FileSnapshot prima = Fotografia();
+  EXPECT_EQ(SalvaListaRiBa(&c, {d, kBancaAzienda, 2}, true, nullptr, avvisi), 0);
+  const std::string testo = win::Cp1252ToUtf8(TestoAvvisi(avvisi));
+  EXPECT_EQ(testo.substr(0, testo.find('\n')), "La lista non è stata salvata: le sue scadenze sono già presentate.");
+  EXPECT_NE(testo.find("fattura 12349 del 10/03/2024 (Mario Rossi) è già presentata nella lista Ri.Ba. "
+                       "LRB20240402_00801_2 (flusso CBI CBSTII20240402008012)."),
+            std::string::npos);
+  EXPECT_EQ(c.size(), 1u) << "only the row added by hand is left";
+
+  for (const tag_SCL& s : Scadenze()) {
+    EXPECT_EQ(s.FlagScadenza(), SCAD_PRESENTATA);
+    EXPECT_EQ(s.ProgressivoPresentazione(), s.NumeroFattura() == 12345 ? 0 : 1);
+  }
+  // The first list's flow: its own two receipts.
+  const std::vector<tag_TmpRIBA> flusso = RigheFlussoRiBa(tutte, {d, kBancaAzienda, 0}, avvisi);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Il file CBI non contiene queste scadenze:\n\n"
+            "La scadenza del 09/04/2024 della fattura 12349 del 10/03/2024 (Mario Rossi) è già presentata nella lista "
+            "Ri.Ba. LRB20240402_00801_2 (flusso CBI CBSTII20240402008012).\n"
+            "La scadenza del 09/05/2024 della fattura 12349 del 10/03/2024 (Mario Rossi) è già presentata nella lista "
+            "Ri.Ba. LRB20240402_00801_2 (flusso CBI CBSTII20240402008012).");
+  std::string errore;
+  DatiCreditoreCBI cred = Creditore(d);
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(Flusso(flusso, cred, &errore), &f), "");
+  EXPECT_EQ(f.ricevute.size(), 2u);
+  EXPECT_EQ(f.nomeSupporto.substr(0, 19), "CBSTII2024040200801");
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_DATA_SOUND();
+}
+
+// The list file is prepared inside the marking and put in place after it:
+// a step of the file failing before that marks nothing; after it (the
+// rename, the folder's sync) the due dates stay marked and the file is
+// missing, as the dialog then says.
+TEST_F(ListaRiBaTest, AListFileFailingAtEachStepMarksNothingBeforeItIsPrepared) {
+  const std::vector<tag_TmpRIBA> tutte = Raccogli({});
+  const std::string lrb = dir_.path().toStdString() + "/lista.LRB";
+  const FileSnapshot prima = Fotografia();
+  int dopo = 0;
+  for (int n = 1; n < 20; ++n) {
+    SCOPED_TRACE(n);
+    CExportSink::FailStepForTesting(n, ENOSPC);
+    CExportSink sink;
+    DestinoAvvisi avvisi;
+    std::vector<tag_TmpRIBA> righe = tutte;
+    const int fatto = SalvaListaRiBa(
+        &righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true,
+        [&](const std::vector<tag_TmpRIBA>& tenute) {
+          return sink.Open(lrb) && sink.Write(CodificaListaRiBa({}, tenute)) && sink.Prepare();
+        },
+        avvisi);
+    const bool inPosto = fatto && sink.Commit();
+    CExportSink::FailStepForTesting(0, 0);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    if (inPosto) {
+      EXPECT_EQ(dopo, 2) << "the rename and the folder's sync come after the marking";
+      EXPECT_GE(n, 5);
+      EXPECT_DATA_SOUND();
+      return;
+    }
+    EXPECT_FALSE(std::filesystem::exists(lrb));
+    if (fatto) {
+      ++dopo;
+      Ripristina(prima);
+      continue;
+    }
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  ADD_FAILURE() << "the file never went into place";
+}
+
+// What two lists sharing one name used to leave: the second list's file
+// over the first's, and the same receipts in two flows.
+TEST_F(ListaRiBaTest, TheListCheckerFindsAReceiptInTwoFlowsAndADueDateItsListLost) {
+  const double d = Data(2, 4, 2024);
+  const std::vector<tag_TmpRIBA> tutte = Raccogli({});
+  ASSERT_EQ(MarcaPresentate({tutte[0], tutte[1]}, d), 1);
+  const std::string cartella = dir_.path().toStdString() + "/liste";
+  std::filesystem::create_directory(cartella);
+  TestataListaRiBa t{0, 0, d, 0, 0, kBancaAzienda};
+  std::ofstream(cartella + "/LRB20240402_00801.LRB", std::ios::binary) << CodificaListaRiBa(t, {tutte[0], tutte[1]});
+  EXPECT_EQ(PrintToString(CheckListeRiBa({cartella})), "{}");
+  std::ofstream(cartella + "/LRB20240402_00801.LRB", std::ios::binary) << CodificaListaRiBa(t, {tutte[2], tutte[3]});
+  std::ofstream(cartella + "/Copia.LRB", std::ios::binary) << CodificaListaRiBa(t, {tutte[0]});
+  DatiCreditoreCBI c = Creditore(d);
+  std::string errore;
+  for (int p = 0; p < 2; ++p) {
+    c.progressivo = p;
+    std::ofstream(cartella + "/" + std::to_string(p) + ".CBS", std::ios::binary) << Flusso({tutte[0]}, c, &errore);
+  }
+  const Problems trovati = CheckListeRiBa({cartella});
+  ASSERT_EQ(trovati.size(), 3u) << PrintToString(trovati);
+  EXPECT_EQ(std::count_if(trovati.begin(), trovati.end(),
+                          [](const std::string& t) { return t.find("che non la contiene") != std::string::npos; }),
+            2);
+  EXPECT_EQ(std::count_if(trovati.begin(), trovati.end(),
+                          [](const std::string& t) {
+                            return t.find("in due flussi CBI: CBSTII2024040200801") != std::string::npos;
+                          }),
+            1);
+}
+
 // A credit note paid by bank receipts asks the bank for nothing: its
 // instalments are settled directly, and a negative bank-receipt due date
 // left by an older release is never offered to the list.
@@ -348,7 +501,7 @@ TEST_F(ListaRiBaTest, MarkingLeavesDueDatesListedBecausePaidOrSuspended) {
   auto righe = Raccogli({});
   ASSERT_EQ(righe.size(), 4u);
   righe[3].SetDisabilitata(1);  // excluded by the clerk
-  ASSERT_EQ(MarcaRiBaPresentate(righe, Data(2, 4, 2024)), 1);
+  ASSERT_EQ(MarcaPresentate(righe, Data(2, 4, 2024)), 1);
   const auto dopo = Scadenze();
   EXPECT_EQ(dopo[0].FlagScadenza(), SCAD_PRESENTATA);
   EXPECT_EQ(dopo[1].FlagScadenza(), SCAD_PAGATA) << "paid: not presented";

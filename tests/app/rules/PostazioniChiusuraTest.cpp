@@ -1,0 +1,148 @@
+// The year-end closing on the server data root while two clerks keep saving
+// entries, round after round: the closing counts every entry numbered
+// before its movement, so each account's rows up to the closing add up to
+// zero.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "ChiusureContabili.h"
+#include "ContabilitaFixture.h"
+#include "DataChecker.h"
+#include "DataFiles.h"
+#include "PostazioniServer.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
+
+namespace postazioni_chiusura {
+namespace {
+
+using namespace contabilita_test;
+using ::testing::PrintToString;
+
+constexpr int32_t kMastroChiusura = 900, kStatoFinale = 901, kContoEconomico = 902;
+constexpr int kGiri = 4;
+
+bool Esiste(const std::string& file) { return access(file.c_str(), F_OK) == 0; }
+void Segna(const std::string& file, const std::string& testo = "") { std::ofstream(file) << testo; }
+// Waits until the file is there (bounded: false after a minute).
+bool Aspetta(const std::string& file) {
+  for (int i = 0; i < 60000 && !Esiste(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return Esiste(file);
+}
+
+class PostazioniChiusuraTest : public ContabilitaFixture {
+ protected:
+  void SetUp() override {
+    ContabilitaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (int32_t m : {kMastroClienti, kMastroIVA, kMastroFornitori, kMastroCassa}) Classe(m, 'P');
+    for (int32_t m : {kMastroRicavi, kMastroCosti}) Classe(m, 'E');
+    Conto(kMastroChiusura, 0, ANA_MASTRO, ANA_CONTO, "Chiusura Città");
+    Classe(kMastroChiusura, 'P');
+    Conto(kStatoFinale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale finale");
+    Conto(kContoEconomico, kMastroChiusura, ANA_CONTO, 0, "Conto economico");
+    // The closing scans every account: one without a ledger would stop it.
+    tag_RecAna senza = Leggi(kSenzaMastro);
+    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
+    tag_CCO c;
+    c.SetCodice("CHI");
+    c.SetDescrizione(win::Utf8ToCp1252("Chiusura conti €"));
+    c.SetGiornaleContabile(1);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&c), 1);
+    par_.contoPatrimoniale = kStatoFinale;
+    par_.contoEconomico = kContoEconomico;
+    par_.causale = c;
+    par_.dataRegistrazione = par_.dataDocumento = Data(31, 12, 2024);
+    std::string why;
+    server_ = postazioni_test::SulServer(Root(), anno_, why);
+    if (server_.empty()) PGTEST_SKIP(why);
+  }
+  static void Classe(int32_t mastro, char classe) {
+    tag_RecAna a = Leggi(mastro);
+    a.SetClasseBilancio(classe);
+    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
+  }
+  // An entry from the cash to the costs, in a transaction of its own.
+  static bool Giroconto(double importo) {
+    tag_MovCon t = Modello(MCO_ORDINARIO, Data(10, 6, 2024));
+    tag_MCon p;
+    p.SetContoDare(kCosti);
+    p.SetContoAvere(kCassa);
+    p.SetDocumento(win::Utf8ToCp1252("Caffè"));
+    p.SetImportoDare(importo);
+    p.SetImportoAvere(importo);
+    CCommonContabilita c;
+    CMovConArray righe;
+    c.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
+    return c.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO_SILENZIO, Transazione::Propria,
+                                   NumeroMovimento::Nuovo) == 1;
+  }
+  // Each account's rows in the movements numbered up to ultimo, as balances.
+  static std::map<int32_t, double> Saldi(int32_t ultimo) {
+    std::map<int32_t, double> out;
+    orv::RecordKey k;
+    k.I32(INT32_MIN);
+    tag_MCO m;
+    for (int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 0, nullptr, BtSilenzio::Tace);
+         st == 0 && m.Numero() <= ultimo;
+         st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, nullptr, BtSilenzio::Tace))
+      out[m.Conto()] += m.DareAvere() == 'D' ? m.ImportoDare() : -m.ImportoAvere();
+    return out;
+  }
+
+  orv::accounting::ParametriChiusura par_;
+};
+
+// Each round: the closing starts once both clerks have saved an entry, and
+// they keep saving until it has ended.
+TEST_F(PostazioniChiusuraTest, TheClosingCountsEveryEntryNumberedBeforeIt) {
+  for (int giro = 1; giro <= kGiri; ++giro) {
+    SCOPED_TRACE(giro);
+    const std::string segni =
+        ::testing::TempDir() + "chiusura_" + std::to_string(getpid()) + "_" + std::to_string(giro) + "_";
+    const std::vector<int> esiti = postazioni_test::TuttiInsieme(Source(), box_, 3, [&](int p) -> int {
+      if (p == 0) {
+        if (!Aspetta(segni + "1") || !Aspetta(segni + "2")) return 10;
+        std::atomic<int> running{1};
+        const orv::accounting::EsitoChiusura e =
+            orv::accounting::EseguiChiusura(par_, running, [](const std::string&) {});
+        Segna(segni + "numero", std::to_string(e.movimento));
+        Segna(segni + "chiusa");
+        return e.status == 0 && !e.interrotta ? 0 : 20;
+      }
+      for (int n = 1; n <= 5000; ++n) {
+        if (!Giroconto(10 * p + n % 7)) return 30;
+        if (n == 1) Segna(segni + std::to_string(p));
+        if (Esiste(segni + "chiusa") && n >= 3) return 0;
+      }
+      return 40;
+    });
+    EXPECT_EQ(esiti, std::vector<int>(3, 0));
+    std::ifstream in(segni + "numero");
+    int32_t chiusura = 0;
+    in >> chiusura;
+    ASSERT_GT(chiusura, 0);
+    for (const auto& [conto, saldo] : Saldi(chiusura)) {
+      if (conto == kStatoFinale || conto == kContoEconomico) continue;
+      EXPECT_LT(std::fabs(saldo), 0.005) << "conto " << conto << ": saldo " << saldo << " dopo la chiusura "
+                                         << chiusura;
+    }
+    for (const char* s : {"1", "2", "numero", "chiusa"}) std::remove((segni + s).c_str());
+  }
+  // The entries saved after the last round's closing closed too: every
+  // balance at zero for the checker.
+  std::atomic<int> running{1};
+  EXPECT_EQ(orv::accounting::EseguiChiusura(par_, running, [](const std::string&) {}).status, 0);
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace
+}  // namespace postazioni_chiusura

@@ -1,0 +1,185 @@
+// Split payment decided once: for every mix of the invoice's P.A. mark and
+// the customer's flags, the e-invoice's format, office-code check,
+// EsigibilitaIVA and payment lines agree with what the posting asks the
+// customer and with what the due dates ask. Every file written passes the
+// published schema and the content rules.
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "ContabilizzazioniFixture.h"
+#include "DaPagare.h"
+#include "FatturaElettronica.h"
+#include "FatturaPAChecker.h"
+#include "FatturaXml.h"
+#include "RaccoltaFatture.h"
+
+namespace {
+
+using namespace contabilizza_test;
+
+int Conta(const std::string& xml, const std::string& s) {
+  int n = 0;
+  for (size_t p = xml.find(s); p != std::string::npos; p = xml.find(s, p + 1)) ++n;
+  return n;
+}
+
+// The sum of the ImportoPagamento values of a file.
+double ImportiPagamento(const std::string& xml) {
+  double somma = 0;
+  const std::string apre = "<ImportoPagamento>";
+  for (size_t p = xml.find(apre); p != std::string::npos; p = xml.find(apre, p + 1))
+    somma += std::stod(xml.substr(p + apre.size()));
+  return somma;
+}
+
+class ScissionePagamentiTest : public ContabilizzazioniTest {
+ protected:
+  void SetUp() override {
+    ContabilizzazioniTest::SetUp();
+    if (HasFatalFailure()) return;
+    gCapAzienda = "06012";
+    gProvinciaAzienda = "PG";
+    gNazioneAzienda = "ITA";
+    gRegimeFiscaleAzienda = "RF01";
+    ASSERT_TRUE(dir_.isValid());
+  }
+
+  // A customer of its own for each case: its flags decide its invoices
+  // for good.
+  void NuovoCliente(int32_t numero, int32_t flags, const char* codice) {
+    // A VAT number of its own: ten digits and their check digit.
+    std::string piva = win::Format("5550%06d", static_cast<int>(numero));
+    int somma = 0;
+    for (size_t i = 0; i < piva.size(); ++i) {
+      const int v = (piva[i] - '0') * (i % 2 ? 2 : 1);
+      somma += v > 9 ? v - 9 : v;
+    }
+    piva += static_cast<char>('0' + (10 - somma % 10) % 10);
+    Cliente(numero, "Società Né Più", piva.c_str(), "", "Forlì", "FC");
+    tag_RecAna a = Leggi(numero);
+    tag_RecAna vecchio = a;
+    a.SetFlags(flags);
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a, &vecchio), 1);
+    tag_NPC n;
+    n.SetNumeroAnagrafica(numero);
+    n.SetCodiceDestinatario(codice);
+    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
+  }
+
+  // What the invoice movement asks the customer: its Dare less its Avere as
+  // the ledger counts them (a D row of type 3 adds nothing).
+  double ChiestoDallaContabilita(const tag_FDV& f) {
+    unsigned char k[KEY_BUFFER_SIZE] = {};
+    const int32_t n = INT32_MIN;
+    std::memcpy(k, &n, 4);
+    tag_MCO m;
+    double netto = 0;
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
+    while (st == 0) {
+      const tag_MovCon r = m.MovCon();
+      if (r.NumeroFattura() == f.Numero() && r.DataFattura() == f.Data() && r.Causale() == "FE" &&
+          r.Conto() == f.Cliente()) {
+        if (r.DareAvere() == 'D' && r.TipoMovimento() != 3) netto += r.ImportoDare();
+        if (r.DareAvere() == 'A') netto -= r.ImportoAvere();
+      }
+      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
+    }
+    return netto;
+  }
+
+  // The invoice collected and built: the XML text, or empty with the
+  // refusal's reason in motivo.
+  std::string Scrivi(const tag_FDV& f, std::string* motivo) {
+    FiltroFatture flt;
+    flt.daData = flt.aData = f.Data();
+    flt.daNumero = flt.aNumero = f.Numero();
+    EsitoRaccolta e = RaccogliFatture(flt, false, [] { return true; });
+    EXPECT_TRUE(e.completo) << e.errore;
+    if (e.fatture.size() != 1) {
+      ADD_FAILURE() << "raccolte " << e.fatture.size();
+      return "";
+    }
+    orv::exchange::Contesto ctx = orv::exchange::ContestoAzienda();
+    ctx.progressivo = win::Format("%05d", static_cast<int>(f.Numero()));
+    orv::exchange::FatturaElettronica fe;
+    DestinoAvvisi avvisi;
+    if (!orv::exchange::CostruisciFattura(e.fatture[0], ctx, &fe, avvisi)) {
+      *motivo = TestoAvvisi(avvisi);
+      return "";
+    }
+    const std::string xml = orv::exchange::ScriviFatturaXml(fe);
+    const std::string path = dir_.path().toStdString() + "/IT01234567897_" + ctx.progressivo + ".xml";
+    std::ofstream(path, std::ios::binary) << xml;
+    EXPECT_EQ(fatturapa::ValidaSchema(path), "") << xml;
+    EXPECT_EQ(::testing::PrintToString(fatturapa::ControllaRegole(path)), "{}") << xml;
+    return xml;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(ScissionePagamentiTest, TheEInvoiceDecidesSplitPaymentAsThePostingDoes) {
+  const std::string ufficio = "codice univoco ufficio (6 caratteri) del cliente P.A. mancante o errato";
+  const std::string privato = "codice destinatario del cliente (UFE123) errato";
+  struct Caso {
+    bool fatturaPA;
+    int32_t flags;
+    const char* codice;
+    const char* formato;  // empty: refused with motivo
+    std::string motivo;
+    bool esigibilitaS;
+    double chiesto;  // taxable 150 + VAT 27
+  };
+  const Caso casi[] = {
+      {false, 0, "UFE123", "", privato, false, 177},
+      {false, 0, "ABC1234", "FPR12", "", false, 177},
+      {false, ANA_CLIENTE_PA, "UFE123", "FPA12", "", true, 150},
+      {false, ANA_CLIENTE_PA, "ABC1234", "", ufficio, true, 150},
+      {false, ANA_SPLIT_PAYMENT, "UFE123", "", privato, true, 150},
+      {false, ANA_SPLIT_PAYMENT, "ABC1234", "FPR12", "", true, 150},
+      {true, 0, "UFE123", "FPA12", "", true, 150},
+      {true, 0, "ABC1234", "", ufficio, true, 150},
+      {true, ANA_CLIENTE_PA, "UFE123", "FPA12", "", true, 150},
+      {true, ANA_CLIENTE_PA, "ABC1234", "", ufficio, true, 150},
+      {true, ANA_SPLIT_PAYMENT, "UFE123", "FPA12", "", true, 150},
+      {true, ANA_SPLIT_PAYMENT, "ABC1234", "", ufficio, true, 150},
+  };
+  int32_t numero = 0;
+  for (const Caso& c : casi) {
+    // With two bank-receipt due dates, and with none (the invoice's own
+    // payment line).
+    for (const char* pagamento : {"RB 30 60", " "}) {
+      SCOPED_TRACE(win::Format("fattura P.A. %d, flags %d, codice %s, pagamento '%s'", c.fatturaPA, c.flags, c.codice,
+                               pagamento));
+      ++numero;
+      NuovoCliente(1000 + numero, c.flags, c.codice);
+      const tag_FDV f = Documento(numero, Data(5, 3, 2024) + numero * 86400.0, 1000 + numero, c.fatturaPA ? FDV_PA : 0,
+                                  pagamento, {{100, "22", 22, kRicavi22}, {50, "10", 10, kRicavi10}});
+      ASSERT_EQ(Posta().status, 9);
+      const double chiesto = orv::scadenze::DaPagareFattura(f);
+      EXPECT_NEAR(chiesto, c.chiesto, 0.001);
+      EXPECT_NEAR(ChiestoDallaContabilita(f), chiesto, 0.001);
+
+      std::string motivo;
+      const std::string xml = Scrivi(f, &motivo);
+      EXPECT_EQ(motivo, c.motivo);
+      if (!*c.formato) continue;
+      ASSERT_FALSE(xml.empty());
+      EXPECT_EQ(Conta(xml, win::Format("versione=\"%s\"", c.formato)), 1);
+      EXPECT_EQ(Conta(xml, win::Format("<FormatoTrasmissione>%s</FormatoTrasmissione>", c.formato)), 1);
+      EXPECT_EQ(Conta(xml, win::Format("<CodiceDestinatario>%s</CodiceDestinatario>", c.codice)), 1);
+      EXPECT_EQ(Conta(xml, "<EsigibilitaIVA>S</EsigibilitaIVA>"), c.esigibilitaS ? 2 : 0);
+      EXPECT_EQ(Conta(xml, "<DettaglioPagamento>"), pagamento[0] == ' ' ? 1 : 2);
+      EXPECT_NEAR(ImportiPagamento(xml), chiesto, 0.001) << xml;
+      EXPECT_EQ(Conta(xml, "<Denominazione>Società Né Più</Denominazione>"), 1);
+      EXPECT_EQ(Conta(xml, "<Descrizione>Caffè di Città</Descrizione>"), 2);
+    }
+  }
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace
