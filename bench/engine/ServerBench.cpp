@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Btrieve.h"
@@ -145,7 +147,11 @@ std::string KeyOf(int32_t code) {
   return s;
 }
 
+// Once on a connection: a benchmark runs its function several times, and
+// a name prepared again is refused by the server (and logged).
 void Prepare(PGconn* c, const char* name, const std::string& sql) {
+  static std::set<std::pair<PGconn*, std::string>> made;
+  if (!made.emplace(c, name).second) return;
   PGresult* r = PQprepare(c, name, sql.c_str(), 0, nullptr);
   PQclear(r);
 }

@@ -84,6 +84,8 @@ class CZEFBtFile {
 
   // Inside a transaction on a server root, waits for the file's turn and
   // holds it until the transaction ends (B_FILE_TURN); elsewhere nothing.
+  // After either lock is granted every read sees what other workstations
+  // committed before it (the engine drops what it read earlier).
   int TurnoFile(tag_BTRVFilePrm* prm, const char* where = nullptr);
 
   // Key-only reads: no record is transferred.

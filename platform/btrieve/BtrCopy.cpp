@@ -16,6 +16,8 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +91,45 @@ std::string Status(const char* what, int16_t st, const std::string& path) {
   return std::string(what) + " (stato " + std::to_string(st) + "): " + path;
 }
 
+// A number of a key as a clerk reads it: a date of the program's records
+// (seconds at midnight of its day: day 0 is 1 January 1970, at 18000 s)
+// as dd/mm/yyyy when it falls in a plausible year, a whole number without
+// decimals, any other with a decimal comma.
+std::string NumberText(double v) {
+  char buf[64];
+  if (!std::isfinite(v)) {
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+  }
+  constexpr double kBase = 18000, kDay = 86400;
+  if (v == std::floor(v) && std::fabs(v) < 1e15) {
+    const double days = (v - kBase) / kDay;
+    if (days == std::floor(days)) {
+      // Days to a civil date (proleptic Gregorian).
+      const int64_t z = int64_t(days) + 719468;
+      const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+      const int64_t doe = z - era * 146097;
+      const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+      const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+      const int64_t mp = (5 * doy + 2) / 153;
+      const int64_t d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
+      const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+      if (y >= 1950 && y <= 2199) {
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", int(d), int(m), int(y));
+        return buf;
+      }
+    }
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.6f", v);
+  std::string out = buf;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  std::replace(out.begin(), out.end(), '.', ',');
+  return out;
+}
+
 // Key k of a record as a person reads it: each segment's text or number,
 // separated by " / ".
 std::string KeyText(const btr::Definition& d, int k, const uint8_t* rec) {
@@ -113,9 +154,7 @@ std::string KeyText(const btr::Definition& d, int k, const uint8_t* rec) {
       } else {
         std::memcpy(&v, p, 8);
       }
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%g", v);
-      out += buf;
+      out += NumberText(v);
     } else {
       std::string t(reinterpret_cast<const char*>(p), g.len);
       while (!t.empty() && (t.back() == '\0' || t.back() == ' ')) t.pop_back();
@@ -611,9 +650,14 @@ class Loader {
   }
 
   Result Commit(const std::string& to, std::string& error) {
+    committing_ = true;
     pg::Res r = pg::Query(c_, "COMMIT", LoadAnswerMs());
     return pg::Ok(r.get()) ? Result::Ok : Fail(r.get(), to, error);
   }
+  // The COMMIT was sent: before it, whatever failed, the server holds
+  // nothing of the copy (its transaction is rolled back at the latest when
+  // the session ends).
+  bool Committing() const { return committing_; }
 
   // The path below the server root of a name below the copy's folder.
   std::string Path(const std::string& rel) const { return rel_.empty() ? rel : rel_ + "/" + rel; }
@@ -637,6 +681,7 @@ class Loader {
   std::string root_, rel_;
   pg::Conn conn_;
   PGconn* c_ = nullptr;
+  bool committing_ = false;
 };
 
 Result LoadTree(Loader& load, const std::string& from, const std::string& rel, const std::string& to,
@@ -704,12 +749,17 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
   const bool made = !IsFolder(to);
   Result r = Result::Ok;
   std::string root, rel;
+  // What a failed copy may have left: into a server root nothing before
+  // its commit, and after a commit whose answer was lost perhaps all.
+  bool sent = true, known = true;
   if (pg::Split(to, root, rel)) {
     // Checked, then committed: whole or absent on the server.
     Loader load(root, rel);
     r = load.Begin(to, error);
     if (r == Result::Ok) r = LoadTree(load, from, "", to, error);
     if (r == Result::Ok) r = load.Commit(to, error);
+    sent = load.Committing();
+    known = r == Result::Ok || !sent;
   } else {
     if ((r = MakeFolder(to)) != Result::Ok) {
       error = Describe(r, to);
@@ -726,6 +776,7 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
   StraightSession() = Straight{};
   if (r == Result::Ok) return r;
   if (error.empty()) error = Describe(r, to);
+  if (!sent) return r;
   // Nothing of a copy that failed stays: the target as it was found.
   bool cleared = true;
   if (made) {
@@ -737,8 +788,10 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
     for (const auto& e : written) cleared = RemoveAll(Join(to, e.name)) == Result::Ok && cleared;
   }
   if (!cleared)
-    error += "\nLa copia incompleta \xE8 rimasta in " + to +
-             ": la prossima copia in quella destinazione la potr\xE0 eliminare.";
+    error += !known ? "\nNon \xE8 noto se la copia sia rimasta in " + to +
+                          ": se c'\xE8, la prossima copia in quella destinazione la potr\xE0 eliminare."
+                    : "\nLa copia incompleta \xE8 rimasta in " + to +
+                          ": la prossima copia in quella destinazione la potr\xE0 eliminare.";
   return r;
 }
 

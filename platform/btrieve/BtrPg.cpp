@@ -24,16 +24,19 @@
 // every file (they may hold rolled-back writes). The server delivers no
 // notice while a transaction is open, so what a page shows inside one is
 // what the file held when the page was read; every write is still checked
-// by the server (versions, unique keys, locks) as before. An update that
-// keeps the keys of a record the transaction already wrote (locked by it,
-// its version known) cannot fail: it is kept back, the last one only,
-// shown in what is read of that record, and written before the record is
-// deleted or changed otherwise, and at the latest before the commit.
+// by the server (versions, unique keys, locks) as before; and a lock the
+// transaction is granted drops every page read before it (see Granted).
+// An update that keeps the keys of a record the transaction already wrote
+// (locked by it, its version known) cannot fail: it is kept back, the last
+// one only, shown in what is read of that record, and written before the
+// record is deleted or changed otherwise, and at the latest before the
+// commit.
 #include "BtrPg.h"
 
 #include <poll.h>
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -84,6 +87,7 @@ struct Conn {
   std::string name;                                // scratch: the name of the statement being run
   std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
   long long heard = -1;                            // statements sent when its notices were last counted
+  uint64_t guarded = 0;  // the engine's grants when the open transaction was last granted a lock here (0: none)
 };
 
 constexpr uint32_t kFirstPage = 20;   // records of a page read by a positioning Get
@@ -121,6 +125,7 @@ struct Page {
   uint64_t loPre = 0, hiPre = UINT64_MAX;  // Prefix of each bound's key (0 and all ones: open)
   std::vector<Row> rows;                   // ascending along the key
   Res read;                                // the answer they were read from
+  uint64_t grants = 0;                     // locks granted in the process before it was read
 };
 
 // The first 8 bytes of an encoded key as a number (zeros past its end):
@@ -142,6 +147,7 @@ bool Near(const Page& pg, uint64_t x) { return pg.loPre <= x && x <= pg.hiPre; }
 // own writes applied); looked up at once, however many.
 struct Alone {
   uint64_t stamp = UINT64_MAX;
+  uint64_t grants = 0;  // locks granted in the process before the first was read
   std::unordered_map<std::string, Row> byKey;
   std::unordered_map<int64_t, std::string> keyOf;  // of each record found
   std::deque<std::string> order;                   // the oldest first
@@ -200,6 +206,7 @@ struct Engine {
   int16_t doomed = B_NO_ERROR;  // the status that rolled the transaction back
   long long sent = 0;           // statements sent, for the benchmarks
   uint64_t pagesMade = 0;
+  uint64_t grants = 0;  // locks granted so far
 };
 
 Engine& E() {
@@ -230,6 +237,28 @@ void DropPages(const Conn& c) {
       f->later.clear();
       f->turn = false;
     }
+}
+
+// A lock just granted to the transaction (a file's turn, a locked record):
+// a read made after it sees every commit made before it. Each statement of
+// a transaction sees what was committed before the statement began (read
+// committed, named in its BEGIN), but a page read before the grant may
+// predate such a commit, and the server delivers no notice of it inside a
+// transaction. What the lock guards may lie in any file (an invoice's
+// lines under its header, a register's references under the accounts'
+// turn): every page of the connection's files is dropped here, and (debug
+// builds) Served checks that none read before answers after it.
+void Granted(Conn& c) {
+  Engine& e = E();
+  c.guarded = ++e.grants;
+  for (auto& f : e.files)
+    if (f->conn == &c) ++f->changes;
+}
+
+// A read of c's files answered from what was read while grants locks had
+// been granted.
+void Served([[maybe_unused]] const Conn& c, [[maybe_unused]] uint64_t grants) {
+  assert(!E().tx || grants >= c.guarded);
 }
 
 // Rolls the server transaction back after status; the engine's
@@ -338,6 +367,10 @@ int16_t Enter(Conn& c, bool probe = true) {
   return B_NO_ERROR;
 }
 
+// Every statement of the transaction sees what was committed before it
+// began (Granted relies on it), whatever the server's default.
+constexpr const char* kBegin = "BEGIN ISOLATION LEVEL READ COMMITTED";
+
 // A statement on the connection: send sends it, its answer is waited for
 // (within the answer limit). A BEGIN kept back goes in front of it, both
 // in one round trip; when the BEGIN fails its answer is the one returned.
@@ -357,7 +390,7 @@ Res Talk(Conn& c, Send send) {
   };
   Res begin, r;
   if (PQenterPipelineMode(pc)) {
-    if (PQsendQueryParams(pc, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) && send(pc) && PQpipelineSync(pc)) {
+    if (PQsendQueryParams(pc, kBegin, 0, nullptr, nullptr, nullptr, nullptr, 0) && send(pc) && PQpipelineSync(pc)) {
       begin = next();
       r = next();
       Res sync = dataroot::pg::Next(pc);
@@ -493,7 +526,7 @@ void Release(File* f) {
   // (the id is a number, the table a name made of it).
   Conn& c = *f->conn;
   if (Enter(c) == B_NO_ERROR) {
-    std::string sql = c.unsent ? "BEGIN; " : "";
+    std::string sql = c.unsent ? std::string(kBegin) + "; " : "";
     c.unsent = false;
     sql += "SELECT pg_advisory_unlock_shared(" + std::to_string(f->id) + ")";
     if (f->listening) sql += "; UNLISTEN " + f->table;
@@ -580,15 +613,6 @@ void Look(Conn& c) {
 // Pages of the file read before are stale (a write here failed, or found
 // what they did not show).
 void Changed(File& f) { ++f.changes; }
-// A record's lock or a file's turn granted inside a transaction: what the
-// holder committed meanwhile (and what others did since the transaction
-// began) reaches no page of the connection's files, read before and told
-// of no write inside a transaction; what the lock guards may lie in any of
-// them (an invoice's lines under its header), so none answers again.
-void Granted(const Conn& c) {
-  for (auto& f : E().files)
-    if (f->conn == &c) Changed(*f);
-}
 void Apply(File& f, int64_t gone, const Row* row);
 bool RecordKey(const File& f, int k, std::string_view rec, std::string& out);
 // Encodes every key of rec into f.enc; a null entry where it is left out.
@@ -684,7 +708,7 @@ int16_t FlushKept(Conn& c) {
   if (!PQenterPipelineMode(pc)) return Doom(c, B_SERVER_UNREACHABLE);
   ++E().sent;
   bool sent = true;
-  std::vector<std::string> prepared;  // names prepared in this round trip
+  std::vector<std::string> prepared;  // names prepared in this round trip, in order
   std::vector<int> answers;           // per statement: 0 prepare, 1 update
   for (File* f : files) {
     const std::string name = f->table + "_updv";
@@ -707,9 +731,16 @@ int16_t FlushKept(Conn& c) {
   sent = sent && PQpipelineSync(pc);
   int16_t status = sent ? B_NO_ERROR : B_SERVER_UNREACHABLE;
   if (sent) {
+    size_t made = 0;
     for (int kind : answers) {
       Res r = dataroot::pg::Next(pc);
       while (Res more = dataroot::pg::Next(pc)) {
+      }
+      // A statement prepared stays so on the session whatever fails after
+      // it (a rollback does not undo it): made again, the server refuses.
+      if (kind == 0 && made < prepared.size()) {
+        if (dataroot::pg::Ok(r.get())) c.prepared.insert(prepared[made]);
+        ++made;
       }
       if (status != B_NO_ERROR) continue;
       if (!dataroot::pg::Ok(r.get()))
@@ -724,7 +755,6 @@ int16_t FlushKept(Conn& c) {
     for (File* f : files) Changed(*f);
     return Doom(c, status);
   }
-  for (const std::string& name : prepared) c.prepared.insert(name);
   for (File* f : files) {
     for (const auto& [id, kept] : f->later) f->locked[id] = kept.second;
     f->later.clear();
@@ -1133,6 +1163,7 @@ Alone& AloneOf(File& f, int k) {
     a.keyOf.clear();
     a.order.clear();
     a.stamp = f.changes;
+    a.grants = E().grants;
   }
   return a;
 }
@@ -1168,6 +1199,7 @@ bool Beside(Handle& h, bool next, bool keyOnly, void* data, uint32_t* len, void*
   const Page& pg = v[spot.at];
   if (pg.serial != spot.page || pg.stamp != f.changes || spot.row >= pg.rows.size() || pg.rows[spot.row].id != h.cur)
     return false;
+  Served(*f.conn, pg.grants);
   ++h.run;
   if (next ? spot.row + 1 < pg.rows.size() : spot.row > 0) {
     const size_t i = next ? spot.row + 1 : spot.row - 1;
@@ -1281,6 +1313,7 @@ int16_t PlanRead(Handle& h, Read& r) {
 // Hands over row i of page pg (kNone: none such), the page's place among
 // those of its key at.
 int16_t Answer(Handle& h, const Read& r, const Page& pg, long i, size_t at) {
+  Served(*h.f->conn, pg.grants);
   if (i == kNone) {
     h.cur = 0;
     return r.notFound;
@@ -1299,6 +1332,7 @@ bool FromAlone(Handle& h, const Read& r, int16_t& status) {
   const Alone& a = f.alone[k];
   auto it = a.byKey.find(r.key);
   if (it == a.byKey.end()) return false;
+  Served(*f.conn, a.grants);
   if (it->second.id != 0) {
     status = Deliver(h, r.k, it->second, r.keyOnly, r.data, r.len, r.keyBuffer);
     return true;
@@ -1425,6 +1459,7 @@ int16_t TakePage(Handle& h, Read& r, Res res, uint64_t stamp) {
   const int n = PQntuples(res.get());
   Page& pg = NewPage(f, k);
   pg.stamp = stamp;
+  pg.grants = E().grants;
   pg.rows.resize(size_t(n));
   f.pageRows[size_t(k)] += size_t(n);
   for (int i = 0; i < n; ++i) {
@@ -1832,9 +1867,7 @@ int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int
   Row row = RowOf(f, r.get(), 0);
   f.locked.emplace(row.id, Int64(r.get(), 0, 1));
   f.lockedKeys[{int(keyNumber), key}] = row.id;
-  // The pages show it as read now (another workstation may have changed it
-  // since they were read), and its key finds it again without a read.
-  Apply(f, row.id, &row);
+  // Its key finds it again without a read (the pages were dropped).
   row.key = key;
   row.keyed = true;
   KeepAlone(f, keyNumber, f.changes, key, row);
@@ -1867,6 +1900,7 @@ int16_t FileTurn(void* pb) {
 void Begin() {
   E().tx = true;
   E().doomed = B_NO_ERROR;
+  for (auto& [root, c] : E().conns) c->guarded = 0;
 }
 
 namespace {

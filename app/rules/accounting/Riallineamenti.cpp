@@ -43,10 +43,10 @@ namespace {
 
 // The sales-register reference of a received invoice's VAT row follows its
 // own element: an intra-EU or reverse-charge element carries the
-// movement's second reference (a new one when the movement has none), any
-// other none. False when the movement or the register cannot be read;
-// *letto when the movement was read (the file no longer stands on r).
-bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto, CCommonContabilita& cc) {
+// movement's second reference (a new one when the movement has none: then
+// *nuovo, the caller takes it), any other none. False when the movement
+// cannot be read; *letto when it was read (the file no longer stands on r).
+bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto, bool* nuovo) {
   if (r.TipoMovimento() != MCO_IVA_ACQUISTI) return true;
   if (!orv::vat::Integrazione(r.MovCon())) {
     r.SetRiferimentoVendite(0);
@@ -60,8 +60,8 @@ bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto, CCommonContabilita& cc)
   for (const tag_MCO& x : righe)
     if (rif == 0 && x.Riga() != r.Riga() && x.RiferimentoVendite() != 0) rif = x.RiferimentoVendite();
   if (rif == 0) {
-    const int status = cc.GetNextRifRegistro(r.Attivita(), REG_VENDITE, &rif);
-    if (status != 0 && status != B_END_OF_FILE) return false;
+    *nuovo = true;
+    return true;
   }
   r.SetRiferimentoVendite(rif);
   r.SetDataRiferimento(gUtil.Now());
@@ -107,14 +107,28 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, DestinoAvvisi& avvisi) 
       r.SetPrestazioniIntra(c.PrestazioniIntra());
       r.SetNonImponibile(c.NonImponibile());
       r.SetReverseCharge(c.ReverseCharge());
-      bool letto = false;
-      if (!RiferimentoVenditeElemento(r, &letto, cc)) {
+      bool letto = false, nuovo = false;
+      if (!RiferimentoVenditeElemento(r, &letto, &nuovo)) {
         status = -1;
         break;
       }
-      tag_MCO vecchio = r;
-      if (!(letto ? gCommonRecord.PutRecordMovimentoContabile(&r, &vecchio)
-                  : gCommonRecord.UpdateRecordMovimentoContabile(&r))) {
+      const auto scrivi = [&r, letto] {
+        tag_MCO vecchio = r;
+        return letto ? gCommonRecord.PutRecordMovimentoContabile(&r, &vecchio)
+                     : gCommonRecord.UpdateRecordMovimentoContabile(&r);
+      };
+      // A new sales reference is read as a save reads it: under the
+      // accounts' turn, in the transaction that writes it.
+      const bool scritto = !nuovo ? scrivi() != 0 : InTransazione([&] {
+        int16_t rif = 0;
+        if (gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") != 0) return false;
+        const int st = cc.GetNextRifRegistro(r.Attivita(), REG_VENDITE, &rif);
+        if (st != 0 && st != B_END_OF_FILE) return false;
+        r.SetRiferimentoVendite(rif);
+        r.SetDataRiferimento(gUtil.Now());
+        return scrivi() != 0;
+      });
+      if (!scritto) {
         status = -1;
         break;
       }

@@ -18,7 +18,9 @@ int RiallineaPagamentiFDV(IAvanzamento& avanzamento);
 // group, flags and percentages; its other bytes (the split-payment and
 // out-of-scope flags, the amounts) stay; a received invoice's VAT row
 // enters or leaves the sales register with its element's intra-EU and
-// reverse-charge flags. The line is the count. 9 at the
-// end of the file, 0 when stopped, -1 when a causal is missing or a row
-// cannot be rewritten; avvisi receives the warning of a full register.
+// reverse-charge flags (a new sales reference taken as a save takes it:
+// under the accounts' turn, in the transaction that rewrites the row). The
+// line is the count. 9 at the end of the file, 0 when stopped, -1 when a
+// causal is missing or a row cannot be rewritten; avvisi receives the
+// warning of a full register.
 int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, DestinoAvvisi& avvisi);

@@ -68,6 +68,7 @@ class PostazioniDocumentiTest : public StockFixture {
     if (!server_.empty()) {
       const std::vector<std::string> stalli = postazioni_test::BlocchiReciproci(registro_, server_);
       EXPECT_TRUE(stalli.empty()) << PrintToString(stalli);
+      EXPECT_EQ(postazioni_test::GiaEsistenti(registro_, server_), std::vector<std::string>{});
     }
     StockFixture::TearDown();
   }

@@ -56,6 +56,13 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
     std::string why;
     server_ = postazioni_test::SulServer(Root(), "2024", why);
     if (server_.empty()) PGTEST_SKIP(why);
+    registro_ = postazioni_test::InizioRegistroServer();
+  }
+  void TearDown() override {
+    if (!server_.empty()) {
+      EXPECT_EQ(postazioni_test::GiaEsistenti(registro_, server_), std::vector<std::string>{});
+    }
+    ContabilizzazioniTest::TearDown();
   }
 
   void CausaleMagazzino(const std::string& codice, const char* segni) {
@@ -122,6 +129,7 @@ class PostazioniInsiemeTest : public ContabilizzazioniTest {
   }
 
   tag_TabF1 f1;
+  postazioni_test::RegistroServer registro_;
 };
 
 TEST_F(PostazioniInsiemeTest, OrdersNotesAndPostingsOfNineClerksAtOnceAreAllStored) {
@@ -218,16 +226,6 @@ TEST_F(PostazioniInsiemeTest, DocumentsNamingTheSameArticlesInOppositeOrderNever
   EXPECT_DATA_SOUND();
 }
 
-// Locks the server sessions pids wait for, seen from a session of its own.
-int InAttesa(const std::string& pids) {
-  dataroot::Result why;
-  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
-  if (!c) return -1;
-  const std::string sql = "SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN (" + pids + ")";
-  dataroot::pg::Res r(PQexec(c.get(), sql.c_str()));
-  return dataroot::pg::Ok(r.get()) ? std::atoi(PQgetvalue(r.get(), 0, 0)) : -1;
-}
-
 // A run that, once it has posted its invoice, lets the other workstation
 // start and goes on only when that one waits for it (bounded: a run that
 // never waits fails the test).
@@ -241,7 +239,7 @@ class LasciaPartire : public IAvanzamento {
     close(via_);
     via_ = -1;
     for (int i = 0; i < 3000 && attesa_ == 0; ++i) {
-      attesa_ = InAttesa(pids_);
+      attesa_ = postazioni_test::InAttesa(pids_);
       if (attesa_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;

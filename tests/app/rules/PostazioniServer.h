@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,17 @@ std::vector<int> TuttiInsieme(const DataSource& source, win::ScopedScriptedMessa
   return esiti;
 }
 
+// Locks the server sessions pids (a list "1,2,...") wait for, seen from a
+// session of its own; -1 when the server cannot tell.
+inline int InAttesa(const std::string& pids) {
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+  if (!c) return -1;
+  const std::string sql = "SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN (" + pids + ")";
+  dataroot::pg::Res r(PQexec(c.get(), sql.c_str()));
+  return dataroot::pg::Ok(r.get()) ? std::atoi(PQgetvalue(r.get(), 0, 0)) : -1;
+}
+
 // Where the test server's log stood when a test began ("" file: no log
 // this process can read).
 struct RegistroServer {
@@ -95,11 +107,12 @@ inline RegistroServer InizioRegistroServer() {
   return r;
 }
 
-// The deadlocks the server broke since the log stood at r, among the
-// tables (and the files' turns) of the folder root of the test server:
-// each as the log tells it. Other test programs share the server; theirs
-// are left out.
-inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const std::string& root) {
+// The server's messages holding testo since the log stood at r, about the
+// tables (their statements, and the files' turns) of the folder root of
+// the test server: each as the log tells it. Other test programs share the
+// server; theirs are left out.
+inline std::vector<std::string> MessaggiServer(const RegistroServer& r, const std::string& root,
+                                               const std::string& testo) {
   std::vector<std::string> trovati;
   if (r.file.empty()) return trovati;
   // The folder's record tables: orv_r<id>, and <id> in an advisory lock.
@@ -115,6 +128,7 @@ inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const 
     const std::string id = PQgetvalue(ids.get(), i, 0);
     segni.push_back("orv_r" + id + "\"");
     segni.push_back("orv_r" + id + " ");
+    segni.push_back("\"orv_r" + id + "_");  // a statement prepared for it
     segni.push_back("," + id + ",2]");
   }
   std::ifstream in(r.file);
@@ -122,7 +136,7 @@ inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const 
   std::vector<std::string> righe;
   for (std::string riga; std::getline(in, riga);) righe.push_back(riga);
   for (size_t i = 0; i < righe.size(); ++i) {
-    if (righe[i].find("deadlock detected") == std::string::npos) continue;
+    if (righe[i].find(testo) == std::string::npos) continue;
     // The message and what follows it (DETAIL, CONTEXT, STATEMENT).
     std::string testo;
     for (size_t j = i; j < righe.size() && j < i + 12; ++j) testo += righe[j] + "\n";
@@ -133,6 +147,17 @@ inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const 
       }
   }
   return trovati;
+}
+
+// The deadlocks the server broke (see MessaggiServer).
+inline std::vector<std::string> BlocchiReciproci(const RegistroServer& r, const std::string& root) {
+  return MessaggiServer(r, root, "deadlock detected");
+}
+
+// Statements prepared twice on a session, and anything else the server
+// found already there (see MessaggiServer).
+inline std::vector<std::string> GiaEsistenti(const RegistroServer& r, const std::string& root) {
+  return MessaggiServer(r, root, "already exists");
 }
 
 }  // namespace postazioni_test

@@ -6,18 +6,25 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
+#include <thread>
 
 #include "ContabilitaFixture.h"
 #include "DataRoot.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
+#include "BtrTesting.h"
 #include "PgTestServer.h"
 #include "PostazioniServer.h"
+#include "RegistrazioniContabili.h"
+#include "Riallineamenti.h"
 #include "StockFixture.h"
+#include "TestoAvvisi.h"
 
 using namespace contabilita_test;
 using postazioni_test::SulServer;
@@ -47,6 +54,13 @@ class PostazioniContabilitaTest : public ContabilitaFixture {
     std::string why;
     server_ = SulServer(Root(), anno_, why);
     if (server_.empty()) PGTEST_SKIP(why);
+    registro_ = postazioni_test::InizioRegistroServer();
+  }
+  void TearDown() override {
+    if (!server_.empty()) {
+      EXPECT_EQ(postazioni_test::GiaEsistenti(registro_, server_), std::vector<std::string>{});
+    }
+    ContabilitaFixture::TearDown();
   }
   CMovConArray Fattura(double data, int32_t numero) {
     tag_MovCon t = Modello(MCO_FATTURA_EMESSA, data);
@@ -62,6 +76,7 @@ class PostazioniContabilitaTest : public ContabilitaFixture {
     return righe;
   }
   std::string server_;
+  postazioni_test::RegistroServer registro_;
 };
 
 TEST_F(PostazioniContabilitaTest, TwoWorkstationsPostingInvoicesAtOnceEachGetNumberAndReference) {
@@ -93,6 +108,170 @@ TEST_F(PostazioniContabilitaTest, TwoWorkstationsPostingInvoicesAtOnceEachGetNum
   EXPECT_DOUBLE_EQ(Dare(kCliente, 3), 1770.0 * kPostazioni * kSalvataggi);
   EXPECT_DOUBLE_EQ(Avere(kMastroRicavi, 3), 1500.0 * kPostazioni * kSalvataggi);
   EXPECT_DOUBLE_EQ(Avere(kIVAVendite, 3), 270.0 * kPostazioni * kSalvataggi);
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// Clerks entering issued invoices by hand as the entry page does: the
+// register reference proposed when the page opens, then the save. Several
+// at once and one after the other, each in a process of its own: every
+// reference is given once; the one stored is the one read at the save, and
+// a save that stores another than it proposed says so.
+TEST_F(PostazioniContabilitaTest, ManualInvoicesProposedThenSavedNeverShareARegisterReference) {
+  constexpr int kFatture = 8;  // each clerk enters
+  const double marzo = Data(15, 3, 2024);
+  // 0 when entered with a reference of its own as said; otherwise what failed.
+  const auto registra = [&](int numero) {
+    tag_MovCon t = Modello(MCO_FATTURA_EMESSA, marzo);
+    t.SetCausale("CAU");
+    t.SetDataFattura(marzo);
+    t.SetNumeroFattura(numero);
+    CCommonContabilita pagina;
+    if (pagina.GetNextRiferimento(&t) != 1) return 1;
+    const int16_t proposto = t.Riferimento();
+    CCParArray linee = {Linea(kRicavi22, "22", 22, 100, 22), Linea(kRicavi10, "10", 10, 50, 5), tag_CPar()};
+    tag_TotFat totali;
+    totali.SetCliFor(kCliente);
+    CMovConArray righe;
+    DestinoAvvisi detti;
+    if (orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_EMESSA, parametri, linee, nullptr,
+                                      righe, &totali, detti) != orv::accounting::Esito::Ok)
+      return 2;
+    const int16_t dato = righe.empty() ? 0 : righe[0].Riferimento();
+    const std::string atteso = dato == proposto ? "" : win::Format(" Riferimento riassegnato: %d", dato);
+    return TestoAvvisi(detti, Avviso::Tipo::Messaggio) == atteso ? 0 : 3;
+  };
+  const DataSource source{"", server_, "ALFA", anno_};
+  int32_t movimenti = 0;
+  for (const int postazioni : {2, 3, 5})
+    for (const bool insieme : {true, false}) {
+      SCOPED_TRACE(PrintToString(postazioni) + (insieme ? " insieme" : " una dopo l'altra"));
+      const auto lavora = [&](int p) {
+        for (int i = 1; i <= kFatture; ++i)
+          if (const int esito = registra(movimenti * 10 + p * 1000 + i); esito != 0) return esito * 10 + i;
+        return 0;
+      };
+      std::vector<int> esiti;
+      if (insieme) {
+        esiti = postazioni_test::TuttiInsieme(source, box_, postazioni, lavora);
+      } else {
+        for (int p = 0; p < postazioni; ++p)
+          for (int e : postazioni_test::TuttiInsieme(source, box_, 1, [&](int) { return lavora(p); }))
+            esiti.push_back(e);
+      }
+      EXPECT_EQ(esiti, std::vector<int>(size_t(postazioni), 0));
+      movimenti += postazioni * kFatture;
+      // References 1 .. movimenti, one to each movement.
+      std::map<int16_t, int32_t> riferimenti;
+      std::vector<std::string> doppi;
+      for (int32_t n = 1; n <= movimenti; ++n) {
+        const auto righe = Righe(n);
+        ASSERT_FALSE(righe.empty()) << "movimento " << n;
+        const auto [dove, nuovo] = riferimenti.emplace(righe.front().Riferimento(), n);
+        if (!nuovo) doppi.push_back(win::Format("%d: %d e %d", dove->first, dove->second, n));
+      }
+      ASSERT_EQ(doppi, std::vector<std::string>{});
+      EXPECT_EQ(riferimenti.rbegin()->first, movimenti);
+    }
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// A realignment that gives a received invoice's element its own sales
+// reference takes it as a save does: it waits for the save holding the
+// accounts' turn and takes the reference after the one that save stored.
+TEST_F(PostazioniContabilitaTest, ARealignedElementTakesItsSalesReferenceAfterTheSaveUnderWay) {
+  // The VAT causals of the rows, stored or rewritten.
+  const auto causale = [](const char* codice, double aliquota, char reverse) {
+    tag_CIV c, vecchia;
+    const bool c_era = gCommonRecord.CheckRecordCausaleIVA(&vecchia, codice) == 1;
+    c.SetCodice(codice);
+    c.SetAliquota(aliquota);
+    c.SetReverseCharge(reverse);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c, c_era ? &vecchia : nullptr), 1);
+  };
+  causale("22", 22, 0);
+  causale("10", 10, 0);
+  const double marzo = Data(15, 3, 2024);
+  tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, marzo);
+  t.SetCausale("CAU");
+  CCParArray linee = {Linea(kCosti, "22", 22, 100, 22), tag_CPar()};
+  tag_TotFat totali;
+  totali.SetCliFor(kFornitore);
+  CMovConArray righe;
+  DestinoAvvisi detti;
+  ASSERT_EQ(orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri, linee,
+                                          nullptr, righe, &totali, detti),
+            orv::accounting::Esito::Ok);
+  (void)detti.PrendiAvvisi();
+  causale("22", 22, 1);  // its element turns reverse charge
+  // The issued invoice another clerk saves meanwhile.
+  tag_MovCon testa = Modello(MCO_FATTURA_EMESSA, marzo);
+  CCParArray venduto = {Linea(kRicavi10, "10", 10, 500, 50), tag_CPar()};
+  CTipIVAArray riepilogo;
+  tag_TotFat totaliVendita;
+  totaliVendita.SetCliFor(kCliente);
+  cc.CalcRiepilogoIVA(venduto, riepilogo, &totaliVendita);
+  CMovConArray vendita;
+  ASSERT_EQ(cc.GeneraRigheFattura(&testa, &parametri, venduto, riepilogo, vendita, &totaliVendita), 1);
+
+  int via[2], parti[2];
+  ASSERT_EQ(pipe(via), 0);
+  ASSERT_EQ(pipe(parti), 0);
+  const DataSource source{"", server_, "ALFA", anno_};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(via[0]);
+    close(parti[1]);
+    if (ApriTuttiIFile(source, 0) != 1) _exit(100);
+    std::string pids = "0";
+    for (int s : btr::ServerSessionPids()) pids += "," + std::to_string(s);
+    pids += "\n";
+    (void)!write(via[1], pids.data(), pids.size());
+    close(via[1]);
+    (void)!read(parti[0], &pids[0], 1);  // starts when the save is under way
+    struct : IAvanzamento {
+      void Inizio(long) override {}
+      void Record(long, const std::string&) override {}
+      bool Continua() override { return true; }
+    } muto;
+    DestinoAvvisi avvisi;
+    const int esito = RiallineaCausaliIVAMovCon(muto, avvisi);
+    if (esito != B_END_OF_FILE) _exit(1);
+    if (!avvisi.PrendiAvvisi().empty()) _exit(2);
+    ChiudiTuttiIFile();
+    _exit(box_.shown.empty() ? 0 : 200);
+  }
+  close(via[1]);
+  close(parti[0]);
+  std::string pids;
+  char c;
+  while (read(via[0], &c, 1) == 1 && c != '\n') pids += c;
+  close(via[0]);
+  // The save, its transaction held open until the realignment waits for
+  // it (or has ended without waiting).
+  EXPECT_EQ(gBtFile.InitTran(), 1);
+  EXPECT_EQ(cc.PutMovimentoContabile(vendita, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::DelChiamante,
+                                     NumeroMovimento::Nuovo),
+            1);
+  close(parti[1]);
+  int attesa = 0, status = 0;
+  bool finito = false;
+  while (attesa == 0 && !finito) {
+    attesa = postazioni_test::InAttesa(pids);
+    finito = waitpid(pid, &status, WNOHANG) == pid;
+    if (attesa == 0 && !finito) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(gBtFile.EndTran(), 1);
+  if (!finito) waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  EXPECT_GT(attesa, 0) << "the realignment waited for the save";
+  // The sales references: the issued invoice's, then the element's.
+  int16_t elemento = 0;
+  for (const tag_MCO& r : Righe(1))
+    if (r.TipoMovimento() == MCO_IVA_ACQUISTI) elemento = r.RiferimentoVendite();
+  EXPECT_EQ(Righe(2).front().Riferimento(), 1);
+  EXPECT_EQ(elemento, 2);
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }

@@ -248,6 +248,27 @@ TEST(CopyDataRootTest, InBatchesWholeOrNothing) {
   same(there);
 }
 
+// Record 2 of a server file takes record 1's bytes from pos (1-based) for
+// len, and its entry of key k, whose unique index goes: a key value twice,
+// made behind the engine's back.
+void Twice(const std::string& name, int k, int pos, int len) {
+  std::string root, rel;
+  ASSERT_TRUE(dataroot::pg::Split(name, root, rel));
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(root, why);
+  ASSERT_TRUE(c);
+  dataroot::pg::Res e = dataroot::pg::Exec(c.get(), "SELECT id FROM orv_entry WHERE path = $1", {rel});
+  ASSERT_EQ(PQntuples(e.get()), 1);
+  const std::string t = dataroot::pg::TableName(dataroot::pg::Int64(e.get(), 0, 0)), key = "k" + std::to_string(k);
+  const std::string first = " WHERE id = (SELECT min(id) FROM " + t + ")";
+  const std::string forge =
+      "DROP INDEX " + t + "_" + key + "; UPDATE " + t + " SET rec = overlay(rec placing (SELECT substr(rec, " +
+      std::to_string(pos) + ", " + std::to_string(len) + ") FROM " + t + first + ") from " + std::to_string(pos) +
+      "), " + key + " = (SELECT " + key + " FROM " + t + first + ") WHERE id = (SELECT min(id) + 1 FROM " + t + ")";
+  dataroot::pg::Res r = dataroot::pg::Query(c.get(), forge.c_str());
+  ASSERT_TRUE(dataroot::pg::Ok(r.get())) << PQresultErrorMessage(r.get());
+}
+
 // A key value twice in the source (a table of the server changed behind
 // the engine's back) is named by the copy's file, key and value, into
 // either kind of root, and nothing of the copy stays; a server lost during
@@ -271,23 +292,7 @@ TEST(CopyDataRootTest, FailuresAreSaidInPlainWords) {
     return r;
   });
   ASSERT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
-  {
-    std::string root, rel;
-    ASSERT_TRUE(dataroot::pg::Split(f.name, root, rel));
-    dataroot::Result why;
-    dataroot::pg::Conn c = dataroot::pg::Connect(root, why);
-    ASSERT_TRUE(c);
-    dataroot::pg::Res e = dataroot::pg::Exec(c.get(), "SELECT id FROM orv_entry WHERE path = $1", {rel});
-    ASSERT_EQ(PQntuples(e.get()), 1);
-    const std::string t = dataroot::pg::TableName(dataroot::pg::Int64(e.get(), 0, 0));
-    // Record 2 takes record 1's name.
-    const std::string forge =
-        "DROP INDEX " + t + "_k1; UPDATE " + t + " SET rec = overlay(rec placing (SELECT substr(rec, 5, 12) FROM " + t +
-        " WHERE id = (SELECT min(id) FROM " + t + ")) from 5), k1 = (SELECT k1 FROM " + t +
-        " WHERE id = (SELECT min(id) FROM " + t + ")) WHERE id = (SELECT min(id) + 1 FROM " + t + ")";
-    dataroot::pg::Res r = dataroot::pg::Query(c.get(), forge.c_str());
-    ASSERT_TRUE(dataroot::pg::Ok(r.get())) << PQresultErrorMessage(r.get());
-  }
+  Twice(f.name, 1, 5, 12);  // record 2 takes record 1's name
   std::string error;
   for (const std::string& to : {server / "copia", local / "copia"}) {
     SCOPED_TRACE(to);
@@ -296,6 +301,31 @@ TEST(CopyDataRootTest, FailuresAreSaidInPlainWords) {
                          "/ALFA/Ana_Cli.Btr\nla chiave 1 con il valore \"Caff\xE8 1\" \xE8 di pi\xF9 record.");
     EXPECT_FALSE(dataroot::Exists(to));
   }
+
+  // Keys read as a clerk reads them: a date as a date, whole numbers
+  // without decimals, others with a decimal comma.
+  const std::string date = server / "date", to = server / "chiavi";
+  ASSERT_EQ(dataroot::MakeFolder(date), Result::Ok);
+  File m(date + "/Mov_Con.Btr");
+  Def dd(30, 1);
+  dd.Seg(1, 8, F, true);  // date, number, line, amount
+  dd.Seg(9, 8, F, true);
+  dd.Seg(17, 2, I, true);
+  dd.Seg(19, 8, F);
+  Fill(m, dd, 2, [](int32_t i) {
+    std::vector<uint8_t> r(30, 0);
+    PutD(r, 0, 1735362000.0);  // 28/12/2024
+    PutD(r, 8, 4600);
+    Put16(r, 16, int16_t(9 + i));
+    PutD(r, 18, 12.5 * i);
+    return r;
+  });
+  ASSERT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
+  Twice(m.name, 0, 1, 26);
+  EXPECT_EQ(dataroot::CopyDataRoot(date, to, error), Result::Failed);
+  EXPECT_EQ(error,
+            "Copia non riuscita: nel file\n" + to +
+                "/Mov_Con.Btr\nla chiave 0 con il valore \"28/12/2024 / 4600 / 10 / 12,5\" \xE8 di pi\xF9 record.");
 
   // Planned losses of the server at the first record written.
   const std::string good = local / "buona";
@@ -313,6 +343,11 @@ TEST(CopyDataRootTest, FailuresAreSaidInPlainWords) {
   btr::CountWrites();
   EXPECT_EQ(error,
             "Il server dei dati non risponde: la copia si \xE8 interrotta (" + server / "persa/Ana_Mag.Btr" + ").");
+  // A server that does not answer at all: nothing of the copy is there,
+  // and nothing is said to be.
+  const std::string nowhere = "postgresql://orv@%2Fnonexistent-orv-socket:1/orvtest/copia";
+  EXPECT_EQ(dataroot::CopyDataRoot(good, nowhere, error), Result::Unreachable);
+  EXPECT_EQ(error, dataroot::Describe(Result::Unreachable, nowhere));
 
   // What a cut copy left (its marker) in either kind of root.
   for (const std::string& to : {server / "interrotta", local / "interrotta"}) {

@@ -781,6 +781,117 @@ TEST_F(ServerTest, LockedReadsAndTheFileTurnWaitForTheTransactionHoldingThem) {
   }
 }
 
+// A read made after a lock is granted sees every commit made before it:
+// a page read before (here the last number of another file, as a window
+// proposes it) answers no read after the file's turn or a locked read,
+// although the other workstation's commit came while this transaction was
+// open and no notice of it arrives until it ends.
+TEST_F(ServerTest, APageReadBeforeALockAnswersNoReadAfterIt) {
+  File conti(dir / "Conti.Btr"), numeri(dir / "Numeri.Btr");
+  Make(conti, 2);
+  Make(numeri, 5);
+  std::vector<uint8_t> rec;
+  const std::string name = numeri.name;
+  for (const bool turn : {true, false}) {
+    SCOPED_TRACE(turn ? "turn" : "record");
+    ASSERT_EQ(numeri.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
+    const int32_t last = Get32(rec.data());
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    ASSERT_EQ(conti.Insert(Account(100 + last, 1)), B_NO_ERROR);  // the server's transaction is open
+    ASSERT_TRUE(Succeeded(Spawn([&] {
+      File g(name);
+      if (g.Open() != B_NO_ERROR || g.Insert(Account(last + 1, 7)) != B_NO_ERROR) return 1;
+      return g.Close() == B_NO_ERROR ? 0 : 2;
+    })));
+    int32_t no = 1;
+    conti.SetKey(&no, 4);
+    if (turn)
+      ASSERT_EQ(conti.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
+    else
+      ASSERT_EQ(conti.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    ASSERT_EQ(numeri.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
+    EXPECT_EQ(Get32(rec.data()), last + 1);
+    EXPECT_EQ(numeri.Insert(Account(last + 2, 1)), B_NO_ERROR);
+    ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+  }
+  EXPECT_EQ(Walk(numeri, B_GET_GT_OR_EQ, 5, B_GET_NEXT, 5), "5:100 6:7 7:1 8:7 9:1 st9");
+}
+
+// The table of a server file, as the server's log names it.
+std::string TableOf(const File& f) {
+  std::string root, rel;
+  dataroot::Result why;
+  if (!dataroot::pg::Split(f.name, root, rel)) return "";
+  dataroot::pg::Conn c = dataroot::pg::Connect(root, why);
+  if (!c) return "";
+  dataroot::pg::Res r = dataroot::pg::Exec(c.get(), "SELECT id FROM orv_entry WHERE path = $1", {rel}, true);
+  if (!dataroot::pg::Ok(r.get()) || PQntuples(r.get()) != 1) return "";
+  return dataroot::pg::TableName(std::stoll(PQgetvalue(r.get(), 0, 0)));
+}
+
+// Lines of the test server's log from offset `from` on that hold both texts.
+std::vector<std::string> LogLines(std::streamoff from, const std::string& a, const std::string& b) {
+  std::vector<std::string> out;
+  std::ifstream in(pgtest::ReadState(pgtest::StateFile() + ".dir") + "/server.log");
+  in.seekg(from);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) out.push_back(line);
+  return out;
+}
+std::streamoff LogEnd() {
+  std::ifstream in(pgtest::ReadState(pgtest::StateFile() + ".dir") + "/server.log", std::ios::ate);
+  return in ? std::streamoff(in.tellg()) : 0;
+}
+
+// Statements are prepared once on a session: after a commit the server
+// refused half way through the changes kept back (the statements of both
+// files prepared, the second file's change refused), the next commit
+// writes its changes without preparing them again, and the server's log
+// tells of no statement that already exists.
+TEST_F(ServerTest, AStatementPreparedBeforeARefusedCommitIsNotPreparedAgain) {
+  File a(dir / "A.Btr"), b(dir / "B.Btr");
+  Make(a, 1);
+  Make(b, 1);
+  const std::string ta = TableOf(a), tb = TableOf(b);
+  ASSERT_FALSE(ta.empty());
+  ASSERT_FALSE(tb.empty());
+  const std::streamoff from = LogEnd();
+  {
+    dataroot::Result why;
+    dataroot::pg::Conn admin = dataroot::pg::Connect(pgtest::Address(), why);
+    ASSERT_TRUE(admin);
+    const std::string refuse = "CREATE FUNCTION " + tb +
+                               "_refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused'; "
+                               "END$$; CREATE TRIGGER refuse BEFORE UPDATE ON " +
+                               tb +
+                               " FOR EACH ROW WHEN (get_byte(NEW.rec, 4) = 77) "
+                               "EXECUTE FUNCTION " +
+                               tb + "_refuse()";
+    dataroot::pg::Res r = dataroot::pg::Query(admin.get(), refuse.c_str());
+    ASSERT_TRUE(dataroot::pg::Ok(r.get())) << PQresultErrorMessage(r.get());
+  }
+  std::vector<uint8_t> rec;
+  // Each record written once, then changed again (kept back until the commit).
+  for (const int64_t last : {77, 79}) {
+    SCOPED_TRACE(last);
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    for (File* f : {&a, &b}) {
+      ASSERT_EQ(Read(*f, 1, rec), B_NO_ERROR);
+      ASSERT_EQ(f->Update(Account(1, last - 1)), B_NO_ERROR);
+      ASSERT_EQ(f->Update(Account(1, last)), B_NO_ERROR);
+    }
+    EXPECT_EQ(Tx(B_END_TRAN) == B_NO_ERROR, last == 79);
+    if (last == 77) Tx(B_ABORT_TRAN);
+  }
+  for (File* f : {&a, &b}) {
+    ASSERT_EQ(Read(*f, 1, rec), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), 79);
+  }
+  // A statement's name begins with its table's.
+  EXPECT_EQ(LogLines(from, "already exists", '"' + ta + '_'), std::vector<std::string>{});
+  EXPECT_EQ(LogLines(from, "already exists", '"' + tb + '_'), std::vector<std::string>{});
+}
+
 // A record the transaction holds is read again, locked, without asking the
 // server, as the transaction changed it; the next transaction, after a
 // rollback or a commit, locks it on the server anew.
