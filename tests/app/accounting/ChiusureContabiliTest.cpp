@@ -185,27 +185,6 @@ class ChiusureTest : public ContabilitaFixture {
     CZEFInput::FromItem(&dlg, D::kDataRegistrazione).SetEditDate(data);
     CZEFInput::FromItem(&dlg, D::kDataDocumento).SetEditDate(data);
   }
-  // Copies the year to the next, empties its movements and totals and
-  // opens it, as the creation of a new fiscal year does.
-  void NuovoAnno() {
-    ChiudiTuttiIFile();
-    const std::string ditta = dataroot::Join(Root(), "ALFA");
-    ASSERT_EQ(dataroot::CopyFolder(dataroot::Join(ditta, "2024"), dataroot::Join(ditta, "2025")), dataroot::Result::Ok);
-    dataroot::Remove(dataroot::Join(dataroot::Join(ditta, "2025"), "CNT_CHCO"));
-    ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << PrintToString(box_.Texts());
-    unsigned char key[KEY_BUFFER_SIZE] = {};
-    tag_MCO m;
-    while (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace) == 0) {
-      ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, BtSilenzio::Tace), 0);
-      std::memset(key, 0, sizeof key);
-    }
-    struct Muto : IAvanzamento {
-      void Inizio(long) override {}
-      void Record(long, const std::string&) override {}
-      bool Continua() override { return true; }
-    } muto;
-    ASSERT_EQ(AzzeraTotaliPDC(muto), 9);
-  }
 };
 
 // ---- Group delete ----
@@ -369,7 +348,7 @@ TEST_F(ChiusureTest, TheYearClosesAndTheNextOpensWithEveryBalanceCarried) {
   EXPECT_EQ(Movimenti().back(), 8);
 
   // The next year opens every balance-sheet account with its balance.
-  NuovoAnno();
+  NuovoAnno("2025");
   if (HasFatalFailure()) return;
   CAperturaContabile apertura;
   apertura.show();
@@ -461,7 +440,7 @@ TEST_F(ChiusureTest, AnInterruptedOrStoppedClosingStoresNothing) {
 
 TEST_F(ChiusureTest, AnOpeningSaysWhenThereIsNoClosingAndFailsWhole) {
   Anno();
-  NuovoAnno();
+  NuovoAnno("2025");
   if (HasFatalFailure()) return;
   CAperturaContabile dlg;
   dlg.show();

@@ -137,63 +137,6 @@ class AncoraDovutoTest : public PagamentiContabiliTest {
     d.OnElabora();
   }
 
-  // The closing of 2024 and the opening of 2025 from it, 2025 a copy of
-  // 2024 with its documents, movements and totals emptied; 2025 is left open.
-  void FineAnno() {
-    for (const auto& [n, a] : TuttiINomi()) {
-      if (a.Tipo() != ANA_MASTRO) continue;
-      tag_RecAna m = Leggi(n);
-      m.SetClasseBilancio(n == kMastroRicavi || n == kMastroCosti ? 'E' : 'P');
-      ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&m), 1);
-    }
-    Conto(kMastroChiusura, 0, ANA_MASTRO, ANA_CONTO, "Chiusura e apertura");
-    tag_RecAna m = Leggi(kMastroChiusura);
-    m.SetClasseBilancio('P');
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&m), 1);
-    Conto(kStatoFinale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale finale");
-    Conto(kContoEconomico, kMastroChiusura, ANA_CONTO, 0, "Conto economico");
-    Conto(kStatoIniziale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale iniziale");
-    tag_RecAna senza = Leggi(kSenzaMastro);
-    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
-    Causale("CHI", "Chiusura conti", 0);
-    Causale("APE", "Apertura conti", 0);
-    // The year's own folder opened as the program opens it.
-    ChiudiTuttiIFile();
-    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
-    std::atomic<int> running{1};
-    const auto passo = [](const std::string&) {};
-    const auto chiusura = orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, passo);
-    ASSERT_EQ(chiusura.status, 0);
-
-    ChiudiTuttiIFile();
-    const std::string ditta = dataroot::Join(Root(), "ALFA");
-    ASSERT_EQ(dataroot::CopyFolder(dataroot::Join(ditta, "2024"), dataroot::Join(ditta, "2025")), dataroot::Result::Ok);
-    dataroot::Remove(dataroot::Join(dataroot::Join(ditta, "2025"), "CNT_CHCO"));
-    anno_ = "2025";
-    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
-    unsigned char key[KEY_BUFFER_SIZE] = {};
-    tag_MCO r;
-    while (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &r, key, 0, nullptr, BtSilenzio::Tace) == 0) {
-      ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, BtSilenzio::Tace), 0);
-      std::memset(key, 0, sizeof key);
-    }
-    struct Muto : IAvanzamento {
-      void Inizio(long) override {}
-      void Record(long, const std::string&) override {}
-      bool Continua() override { return true; }
-    } muto;
-    ASSERT_EQ(AzzeraTotaliPDC(muto), 9);
-    ASSERT_EQ(orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, passo).status, 0);
-  }
-  static orv::accounting::ParametriChiusura Parametri(bool apertura, double data) {
-    orv::accounting::ParametriChiusura p;
-    p.contoPatrimoniale = apertura ? kStatoIniziale : kStatoFinale;
-    p.contoEconomico = apertura ? 0 : kContoEconomico;
-    p.causale.SetCodice(apertura ? "APE" : "CHI");
-    EXPECT_EQ(gCommonRecord.GetRecordCausaleContabile(&p.causale), 1);
-    p.dataRegistrazione = p.dataDocumento = data;
-    return p;
-  }
   static double Saldo(int32_t numero) {
     const tag_RecAna a = Leggi(numero);
     double s = 0;
@@ -201,7 +144,6 @@ class AncoraDovutoTest : public PagamentiContabiliTest {
     return gMath.AdjustDouble(s);
   }
 
-  static constexpr int32_t kMastroChiusura = 900, kStatoFinale = 901, kContoEconomico = 902, kStatoIniziale = 903;
   tag_FDV pa_, normale_, nota_;
 };
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 
+#include "ChiusureContabili.h"
 #include "CommonDocumenti.h"
 #include "Contabilizzazioni.h"
 #include "RegistrazioniContabili.h"
@@ -197,6 +199,50 @@ class ContabilizzazioniTest : public RiBaFixture {
 
 class PagamentiContabiliTest : public ContabilizzazioniTest {
  protected:
+  static constexpr int32_t kMastroChiusura = 900, kStatoFinale = 901, kContoEconomico = 902, kStatoIniziale = 903;
+
+  // The closing of 2024 and the opening of 2025 from it, 2025 a copy of
+  // 2024 with its movements and totals emptied; 2025 is left open. The
+  // data files are checked after the closing.
+  void FineAnno() {
+    for (const auto& [n, a] : TuttiINomi()) {
+      if (a.Tipo() != ANA_MASTRO) continue;
+      tag_RecAna m = Leggi(n);
+      m.SetClasseBilancio(n == kMastroRicavi || n == kMastroCosti ? 'E' : 'P');
+      ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&m), 1);
+    }
+    Conto(kMastroChiusura, 0, ANA_MASTRO, ANA_CONTO, "Chiusura e apertura");
+    tag_RecAna m = Leggi(kMastroChiusura);
+    m.SetClasseBilancio('P');
+    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&m), 1);
+    Conto(kStatoFinale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale finale");
+    Conto(kContoEconomico, kMastroChiusura, ANA_CONTO, 0, "Conto economico");
+    Conto(kStatoIniziale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale iniziale");
+    tag_RecAna senza = Leggi(kSenzaMastro);
+    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
+    Causale("CHI", "Chiusura conti", 0);
+    Causale("APE", "Apertura conti", 0);
+    // The year's own folder opened as the program opens it.
+    ChiudiTuttiIFile();
+    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
+    std::atomic<int> running{1};
+    const auto passo = [](const std::string&) {};
+    ASSERT_EQ(orv::accounting::EseguiChiusura(ParametriFineAnno(false, Data(31, 12, 2024)), running, passo).status, 0);
+    EXPECT_DATA_SOUND();
+    NuovoAnno("2025");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(orv::accounting::EseguiApertura(ParametriFineAnno(true, Data(1, 1, 2025)), running, passo).status, 0);
+  }
+  static orv::accounting::ParametriChiusura ParametriFineAnno(bool apertura, double data) {
+    orv::accounting::ParametriChiusura p;
+    p.contoPatrimoniale = apertura ? kStatoIniziale : kStatoFinale;
+    p.contoEconomico = apertura ? 0 : kContoEconomico;
+    p.causale.SetCodice(apertura ? "APE" : "CHI");
+    EXPECT_EQ(gCommonRecord.GetRecordCausaleContabile(&p.causale), 1);
+    p.dataRegistrazione = p.dataDocumento = data;
+    return p;
+  }
+
   tag_PFV Pagamento(const tag_FDV& f, double data, int16_t prog, double importo, int32_t conto) {
     tag_PFV p;
     p.SetChiave(f.Cliente());

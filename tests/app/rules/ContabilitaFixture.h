@@ -6,18 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "Btrieve.h"
 #include "CommonContabilita.h"
+#include "Avanzamento.h"
 #include "CommonRecord.h"
 #include "DataChecker.h"
 #include "DataFixture.h"
 #include "DataGlobals.h"
+#include "DataRoot.h"
 #include "FileSnapshot.h"
 #include "TestoAvvisi.h"
+#include "TotaliPDC.h"
 #include "ZEFBtFile.h"
 #include "BtrTesting.h"
 #include "Cp1252.h"
@@ -37,6 +41,30 @@ constexpr int32_t kSenzaMastro = 700;  // an account without a ledger
 
 class ContabilitaFixture : public DataFixture {
  protected:
+  // Copies the open year's folder of ALFA to anno, empties the new year's
+  // movements and account totals and opens it, as the creation of a new
+  // fiscal year does.
+  void NuovoAnno(const std::string& anno) {
+    ChiudiTuttiIFile();
+    const std::string ditta = dataroot::Join(Root(), "ALFA");
+    ASSERT_EQ(dataroot::CopyFolder(dataroot::Join(ditta, anno_), dataroot::Join(ditta, anno)), dataroot::Result::Ok);
+    dataroot::Remove(dataroot::Join(dataroot::Join(ditta, anno), "CNT_CHCO"));
+    anno_ = anno;
+    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    tag_MCO m;
+    while (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, BtSilenzio::Tace) == 0) {
+      ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, BtSilenzio::Tace), 0);
+      std::memset(key, 0, sizeof key);
+    }
+    struct Muto : IAvanzamento {
+      void Inizio(long) override {}
+      void Record(long, const std::string&) override {}
+      bool Continua() override { return true; }
+    } muto;
+    ASSERT_EQ(AzzeraTotaliPDC(muto), 9);
+  }
+
   void SetUp() override {
     DataFixture::SetUp();
     if (HasFatalFailure()) return;

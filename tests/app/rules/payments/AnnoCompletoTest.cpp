@@ -47,7 +47,6 @@ using orv::scadenze::DaPagareScadenza;
 // (its invoice marked so), a town council flagged P.A., a coffee bar paying
 // by bank receipts.
 constexpr int32_t kUfficio = 110, kComune = 111, kBar = 112;
-constexpr int32_t kMastroChiusura = 900, kStatoFinale = 901, kContoEconomico = 902, kStatoIniziale = 903;
 
 // The sum of the ImportoPagamento values of an e-invoice.
 double PagamentiXml(const std::string& xml) {
@@ -247,63 +246,6 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     p.SetConto(conto);
     tag_FDV testata = Rileggi(f);
     ASSERT_TRUE(RegistraPagamentoFattura(&p, nullptr, false, &testata));
-  }
-
-  // The closing of 2024 and the opening of 2025 from it, 2025 a copy of
-  // 2024 with its movements and totals emptied.
-  void FineAnno() {
-    for (const auto& [n, a] : TuttiINomi()) {
-      if (a.Tipo() != ANA_MASTRO) continue;
-      tag_RecAna m = Leggi(n);
-      m.SetClasseBilancio(n == kMastroRicavi || n == kMastroCosti ? 'E' : 'P');
-      ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&m), 1);
-    }
-    Conto(kMastroChiusura, 0, ANA_MASTRO, ANA_CONTO, "Chiusura e apertura");
-    tag_RecAna m = Leggi(kMastroChiusura);
-    m.SetClasseBilancio('P');
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&m), 1);
-    Conto(kStatoFinale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale finale");
-    Conto(kContoEconomico, kMastroChiusura, ANA_CONTO, 0, "Conto economico");
-    Conto(kStatoIniziale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale iniziale");
-    tag_RecAna senza = Leggi(kSenzaMastro);
-    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
-    Causale("CHI", "Chiusura conti", 0);
-    Causale("APE", "Apertura conti", 0);
-    ChiudiTuttiIFile();
-    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
-    std::atomic<int> running{1};
-    const auto passo = [](const std::string&) {};
-    ASSERT_EQ(orv::accounting::EseguiChiusura(Chiusura(false, Data(31, 12, 2024)), running, passo).status, 0);
-    EXPECT_DATA_SOUND();
-
-    ChiudiTuttiIFile();
-    const std::string ditta = dataroot::Join(Root(), "ALFA");
-    ASSERT_EQ(dataroot::CopyFolder(dataroot::Join(ditta, "2024"), dataroot::Join(ditta, "2025")), dataroot::Result::Ok);
-    dataroot::Remove(dataroot::Join(dataroot::Join(ditta, "2025"), "CNT_CHCO"));
-    anno_ = "2025";
-    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
-    unsigned char key[KEY_BUFFER_SIZE] = {};
-    tag_MCO r;
-    while (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &r, key, 0, nullptr, BtSilenzio::Tace) == 0) {
-      ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, BtSilenzio::Tace), 0);
-      std::memset(key, 0, sizeof key);
-    }
-    struct Muto : IAvanzamento {
-      void Inizio(long) override {}
-      void Record(long, const std::string&) override {}
-      bool Continua() override { return true; }
-    } muto;
-    ASSERT_EQ(AzzeraTotaliPDC(muto), 9);
-    ASSERT_EQ(orv::accounting::EseguiApertura(Chiusura(true, Data(1, 1, 2025)), running, passo).status, 0);
-  }
-  static orv::accounting::ParametriChiusura Chiusura(bool apertura, double data) {
-    orv::accounting::ParametriChiusura p;
-    p.contoPatrimoniale = apertura ? kStatoIniziale : kStatoFinale;
-    p.contoEconomico = apertura ? 0 : kContoEconomico;
-    p.causale.SetCodice(apertura ? "APE" : "CHI");
-    EXPECT_EQ(gCommonRecord.GetRecordCausaleContabile(&p.causale), 1);
-    p.dataRegistrazione = p.dataDocumento = data;
-    return p;
   }
 
   // ---- What is compared ----
