@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "ChiusureContabili.h"
@@ -15,6 +17,7 @@
 #include "Contabilizzazioni.h"
 #include "RegistrazioniContabili.h"
 #include "RiBaFixture.h"
+#include "ZEFMath.h"
 
 namespace contabilizza_test {
 
@@ -25,6 +28,28 @@ constexpr int32_t kEffetti = 602, kSpese = 204;
 
 class ContabilizzazioniTest : public RiBaFixture {
  protected:
+  // What the invoice movement asks the customer: its Dare less its Avere
+  // on the customer's rows, the VAT not owed given back included (a D row
+  // of type 3 adds nothing).
+  static double ChiestoDallaContabilita(const tag_FDV& f) {
+    unsigned char k[KEY_BUFFER_SIZE] = {};
+    const int32_t n = INT32_MIN;
+    std::memcpy(k, &n, 4);
+    tag_MCO m;
+    double netto = 0;
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
+    while (st == 0) {
+      const tag_MovCon r = m.MovCon();
+      if (r.NumeroFattura() == f.Numero() && r.DataFattura() == f.Data() && r.Causale() == "FE" &&
+          r.Conto() == f.Cliente()) {
+        if (r.DareAvere() == 'D' && r.TipoMovimento() != 3) netto += r.ImportoDare();
+        if (r.DareAvere() == 'A') netto -= r.ImportoAvere();
+      }
+      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
+    }
+    return gMath.AdjustDouble(netto);
+  }
+
   void SetUp() override {
     RiBaFixture::SetUp();
     if (HasFatalFailure()) return;

@@ -70,27 +70,6 @@ class ScissionePagamentiTest : public ContabilizzazioniTest {
     ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
   }
 
-  // What the invoice movement asks the customer: its Dare less its Avere as
-  // the ledger counts them (a D row of type 3 adds nothing).
-  double ChiestoDallaContabilita(const tag_FDV& f) {
-    unsigned char k[KEY_BUFFER_SIZE] = {};
-    const int32_t n = INT32_MIN;
-    std::memcpy(k, &n, 4);
-    tag_MCO m;
-    double netto = 0;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
-    while (st == 0) {
-      const tag_MovCon r = m.MovCon();
-      if (r.NumeroFattura() == f.Numero() && r.DataFattura() == f.Data() && r.Causale() == "FE" &&
-          r.Conto() == f.Cliente()) {
-        if (r.DareAvere() == 'D' && r.TipoMovimento() != 3) netto += r.ImportoDare();
-        if (r.DareAvere() == 'A') netto -= r.ImportoAvere();
-      }
-      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
-    }
-    return netto;
-  }
-
   // The invoice collected and built: the XML text, or empty with the
   // refusal's reason in motivo.
   std::string Scrivi(const tag_FDV& f, std::string* motivo) {

@@ -261,26 +261,6 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     for (const tag_SCL& s : ScadenzeDi(f)) somma += DaPagareScadenza(s);
     return gMath.AdjustDouble(somma);
   }
-  // What the invoice movement asks the customer: its Dare less its Avere
-  // on the customer's rows, the VAT not owed given back included.
-  static double ChiestoDallaContabilita(const tag_FDV& f) {
-    unsigned char k[KEY_BUFFER_SIZE] = {};
-    const int32_t n = INT32_MIN;
-    std::memcpy(k, &n, 4);
-    tag_MCO m;
-    double netto = 0;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
-    while (st == 0) {
-      const tag_MovCon r = m.MovCon();
-      if (r.NumeroFattura() == f.Numero() && r.DataFattura() == f.Data() && r.Causale() == "FE" &&
-          r.Conto() == f.Cliente()) {
-        if (r.DareAvere() == 'D' && r.TipoMovimento() != 3) netto += r.ImportoDare();
-        if (r.DareAvere() == 'A') netto -= r.ImportoAvere();
-      }
-      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, BtSilenzio::Tace);
-    }
-    return gMath.AdjustDouble(netto);
-  }
   // Balance of an account over the year, Dare positive.
   static double Saldo(int32_t conto) {
     double s = 0;
