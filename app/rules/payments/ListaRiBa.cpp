@@ -279,6 +279,16 @@ int PerOgniPresentata(F f) {
   return st == B_END_OF_FILE ? 0 : st;
 }
 
+// The heading and the due dates, one a line: the first ten, then how many
+// more, so that the box fits the screen whatever the list holds.
+std::string ElencoScadenze(std::string testa, const std::vector<std::string>& voci) {
+  constexpr size_t kMostrate = 10;
+  for (size_t i = 0; i < voci.size() && i < kMostrate; ++i) testa += "\n" + voci[i];
+  if (voci.size() > kMostrate)
+    testa += win::Format("\n... e altre %d scadenze.", static_cast<int>(voci.size() - kMostrate));
+  return testa;
+}
+
 bool NomeInUso(const NomeRiBa& nome) {
   bool usato = false;
   PerOgniPresentata([&](const tag_SCL& s) { usato = usato || PresentataNellaLista(s, nome); });
@@ -364,17 +374,14 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
     if (!persa[i]) tenute.push_back(v[i]);
   auto diPerse = [&] {
     if (perse.empty()) return;
-    std::string t = perse.size() == 1 ? "Questa scadenza è stata tolta dalla lista:\n"
-                                      : "Queste scadenze sono state tolte dalla lista:\n";
-    for (const std::string& p : perse) t += "\n" + p;
-    avvisi.Attenzione(t);
+    avvisi.Attenzione(ElencoScadenze(perse.size() == 1 ? "Questa scadenza è stata tolta dalla lista:\n"_cp
+                                                       : "Queste scadenze sono state tolte dalla lista:\n"_cp,
+                                     perse));
   };
   if (!ordine.empty() && perse.size() == ordine.size()) {
     // Every due date went to the bank in other lists: nothing to save.
     tran.Chiudi(false);
-    std::string t = "La lista non è stata salvata: le sue scadenze sono già presentate.\n"_cp;
-    for (const std::string& p : perse) t += "\n" + p;
-    avvisi.Errore(t);
+    avvisi.Errore(ElencoScadenze("La lista non è stata salvata: le sue scadenze sono già presentate.\n"_cp, perse));
     *righe = std::move(tenute);
     return 0;
   }
@@ -435,9 +442,7 @@ std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, 
           gUtil.Format10D(r.DataFattura()).c_str(), Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str()));
   }
   if (!fuori.empty()) {
-    std::string t = "Il file CBI non contiene queste scadenze:\n"_cp;
-    for (const std::string& f : fuori) t += "\n" + f;
-    avvisi.Attenzione(t);
+    avvisi.Attenzione(ElencoScadenze("Il file CBI non contiene queste scadenze:\n"_cp, fuori));
   }
   return out;
 }

@@ -40,7 +40,9 @@ bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool c
 
 namespace {
 
+// "819,67", and "0,00" for nothing left.
 std::string Importo(double v) {
+  if (gMath.AdjustDouble(v) == 0) return "0,00";
   std::string t = FormatNumberStr(v, 15, 2, FN_COMPATTO | FN_ZERO_UNITA);
   t.erase(0, t.find_first_not_of(' '));
   return t;

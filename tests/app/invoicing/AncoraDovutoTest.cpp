@@ -182,6 +182,28 @@ TEST_F(AncoraDovutoTest, EveryReaderShowsWhatTheInvoiceStillAsks) {
   EXPECT_DOUBLE_EQ(Rileggi(pa_).Pagato(), 819.67);
   EXPECT_DOUBLE_EQ(Dovuto(pa_), 0);
   OgniLettoreDice("the body's invoice paid");
+  // A further payment of the paid invoice: nothing is left, said as an amount.
+  {
+    testata = Rileggi(pa_);
+    CEditPagamentoFattura dlg;
+    dlg.m_nModo = EDIT_INSERIMENTO;
+    tag_PFV vuoto;
+    dlg.m_pRecord = &vuoto;
+    dlg.m_pTestataFattura = &testata;
+    dlg.show();
+    Valore(&dlg, CEditPagamentoFattura::kImporto, 100);
+    Campo(&dlg, CEditPagamentoFattura::kData).SetEditDate(Data(11, 4, 2024));
+    Campo(&dlg, CEditPagamentoFattura::kContoNumero).SetEditValueLong(kCassa);
+    Scrivi(&dlg, CEditPagamentoFattura::kDescrizione, "Saldo Città");
+    box_.Answer(win::IDNO);
+    dlg.OnOK();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'importo del pagamento (100,00) supera quanto resta da "
+                                                     "pagare\ndella fattura (0,00).\nConfermi l'importo ?"});
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.reject();
+    box_.Clear();
+  }
+  EXPECT_DOUBLE_EQ(Rileggi(pa_).Pagato(), 819.67);
 
   // The summary: the credit note stays open, with nothing paid.
   CRiepilogoPagamenti d;

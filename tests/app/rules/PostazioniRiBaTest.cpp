@@ -82,7 +82,7 @@ class PostazioniRiBaTest : public RiBaFixture {
   }
 
   // One flow of all the receipts, one list holding every due date, which
-  // names it; the other clerk told, naming that list for each receipt.
+  // names it; the other clerk told, naming that list for the receipts.
   void Verifica() {
     int flussi = 0, ricevute = 0, informati = 0;
     for (int p = 0; p < 2; ++p) {
@@ -100,7 +100,11 @@ class PostazioniRiBaTest : public RiBaFixture {
                 "La lista non è stata salvata: le sue scadenze sono già presentate.");
       size_t n = 0;
       for (size_t at = detto.find(kPresentata); at != std::string::npos; at = detto.find(kPresentata, at + 1)) ++n;
-      EXPECT_EQ(n, righe_.size()) << detto;
+      // The box names ten of them and counts the rest.
+      ASSERT_GT(righe_.size(), 10u);
+      EXPECT_EQ(n, 10u) << detto;
+      EXPECT_NE(detto.find("\n... e altre " + std::to_string(righe_.size() - 10) + " scadenze."), std::string::npos)
+          << detto;
       EXPECT_NE(detto.find("La scadenza del 31/03/2024 della fattura 101 del 01/03/2024 (Società Né Più) è già "
                            "presentata nella lista Ri.Ba. LRB20240315_00801 (flusso CBI CBSTII2024031500801)."),
                 std::string::npos)

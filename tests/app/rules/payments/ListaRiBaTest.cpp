@@ -380,6 +380,45 @@ TEST_F(ListaRiBaTest, AListNeverTakesANameOrADueDateAnotherListHas) {
   EXPECT_DATA_SOUND();
 }
 
+// What another list took is said in the clerk's letters, one due date or
+// many; a long list names the first ten and counts the rest, so that its
+// box fits the screen.
+TEST_F(ListaRiBaTest, DueDatesTakenByAnotherListAreNamedTenAtMost) {
+  for (int32_t n = 12350; n < 12354; ++n) Fattura(n, Data(11, 3, 2024), kSocieta, kBancaSocieta, 100);
+  const double d = Data(2, 4, 2024);
+  const std::vector<tag_TmpRIBA> tutte = Raccogli({});
+  ASSERT_EQ(tutte.size(), 12u);
+  std::vector<tag_TmpRIBA> a = {tutte[0]};
+  DestinoAvvisi avvisi;
+  ASSERT_EQ(SalvaListaRiBa(&a, {d, kBancaAzienda, 0}, true, nullptr, avvisi), 1);
+
+  std::vector<tag_TmpRIBA> b = {tutte[0], tutte[1]};
+  ASSERT_EQ(SalvaListaRiBa(&b, {d, kBancaAzienda, 1}, true, nullptr, avvisi), 1);
+  const std::string una = win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione));
+  EXPECT_EQ(una.substr(0, una.find('\n')), "Questa scadenza è stata tolta dalla lista:");
+  EXPECT_EQ(b.size(), 1u);
+
+  std::vector<tag_TmpRIBA> c = tutte;
+  ASSERT_EQ(SalvaListaRiBa(&c, {d, kBancaAzienda, 2}, true, nullptr, avvisi), 1);
+  EXPECT_EQ(c.size(), 10u);
+  TestoAvvisi(avvisi, Avviso::Tipo::Attenzione);
+
+  std::vector<tag_TmpRIBA> e = tutte;
+  EXPECT_EQ(SalvaListaRiBa(&e, {d, kBancaAzienda, 3}, true, nullptr, avvisi), 0);
+  const std::string tutteTolte = win::Cp1252ToUtf8(TestoAvvisi(avvisi));
+  EXPECT_EQ(tutteTolte.substr(0, tutteTolte.find('\n')),
+            "La lista non è stata salvata: le sue scadenze sono già presentate.");
+  size_t nominate = 0;
+  for (size_t at = tutteTolte.find("\nLa scadenza del "); at != std::string::npos;
+       at = tutteTolte.find("\nLa scadenza del ", at + 1))
+    ++nominate;
+  EXPECT_EQ(nominate, 10u) << tutteTolte;
+  const std::string coda = ").\n... e altre 2 scadenze.";
+  ASSERT_GT(tutteTolte.size(), coda.size());
+  EXPECT_EQ(tutteTolte.substr(tutteTolte.size() - coda.size()), coda);
+  EXPECT_DATA_SOUND();
+}
+
 // The list file is prepared inside the marking and put in place after it:
 // a step of the file failing before that marks nothing; after it (the
 // rename, the folder's sync) the due dates stay marked and the file is
