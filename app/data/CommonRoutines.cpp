@@ -141,6 +141,13 @@ char* FormatNumber(double value, char* field, int width, int decimals, int flags
   return field;
 }
 
+std::string TestoImporto(double importo) {
+  if (std::fabs(importo) < 0.005) return "0,00";
+  std::string t = FormatNumberStr(importo, 15, 2, FN_COMPATTO | FN_ZERO_UNITA);
+  t.erase(0, t.find_first_not_of(' '));
+  return t;
+}
+
 std::string FormatNumberStr(double value, int width, int decimals, int flags) {
   char buffer[128] = {};
   // The work buffer bounds the width (compact form needs width + 3).

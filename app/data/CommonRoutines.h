@@ -43,6 +43,9 @@ std::string FormatNumberStr(double value, int width, int decimals, int flags);
 std::string FormatNumberStrShort(int16_t value, int width, int decimals, int flags);
 std::string FormatNumberStrInt(int value, int width, int decimals, int flags);
 std::string FormatNumberStrLong(int32_t value, int width, int decimals, int flags);
+// An amount in a message, Italian style with two decimals: "1.000,00",
+// "0,00" for nothing.
+std::string TestoImporto(double importo);
 // The margin of a line over its cost: "(margin : percent%)", Italian
 // numbers; no cost: "(margin : ---%)".
 std::string TestoMargine(double importo, double costo);

@@ -123,13 +123,6 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
   return status == B_END_OF_FILE ? 0 : status;
 }
 
-// "185,50": an amount as the clerk reads it.
-std::string Importo(double v) {
-  std::string t = FormatNumberStr(v, 15, 2, FN_COMPATTO | FN_ZERO_UNITA);
-  t.erase(0, t.find_first_not_of(' '));
-  return t;
-}
-
 // The invoice's contra lines: one per (sales account, VAT causal).
 int LineeFattura(const FatturaLetta& letta, const tag_RecAna& cliente, CCParArray& linee, DestinoAvvisi& avvisi) {
   const tag_FDV& f = letta.testata;
@@ -211,8 +204,8 @@ struct CorsaFatture {
         if (movimenti.size() > 1)
           motivo = Format("La scadenza ha %zu movimenti Ri.Ba.", movimenti.size());
         else if (std::fabs(m.importo - chiede) >= 0.005)
-          motivo = Format("Il suo movimento Ri.Ba. muove %s, la scadenza chiede %s", Importo(m.importo).c_str(),
-                          Importo(chiede).c_str());
+          motivo = Format("Il suo movimento Ri.Ba. muove %s, la scadenza chiede %s", TestoImporto(m.importo).c_str(),
+                          TestoImporto(chiede).c_str());
         else
           motivo = Format("Il suo movimento Ri.Ba. va dal cliente %d al conto %d, la scadenza dal cliente %d al "
                           "conto %d",

@@ -40,14 +40,6 @@ bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool c
 
 namespace {
 
-// "819,67", and "0,00" for nothing left.
-std::string Importo(double v) {
-  if (gMath.AdjustDouble(v) == 0) return "0,00";
-  std::string t = FormatNumberStr(v, 15, 2, FN_COMPATTO | FN_ZERO_UNITA);
-  t.erase(0, t.find_first_not_of(' '));
-  return t;
-}
-
 bool StessoPagamento(const tag_PFV& a, const tag_PFV& b) {
   return a.DataFattura() == b.DataFattura() && a.NumeroFattura() == b.NumeroFattura() && a.Chiave() == b.Chiave() &&
          a.DataPagamento() == b.DataPagamento() && a.Progressivo() == b.Progressivo();
@@ -81,5 +73,5 @@ std::string DomandaPagamentoOltreResiduo(const tag_PFV& pagamento, const tag_PFV
   if (!ResiduoFattura(testata, vecchio, &residuo) || importo <= residuo + 0.005) return "";
   return win::Format("L'importo del pagamento (%s) supera quanto resta da pagare\ndella fattura (%s).\n"
                      "Confermi l'importo ?",
-                     Importo(importo).c_str(), Importo(residuo).c_str());
+                     TestoImporto(importo).c_str(), TestoImporto(residuo).c_str());
 }

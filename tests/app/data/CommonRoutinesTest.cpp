@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
@@ -76,6 +78,10 @@ TEST(FormatNumber, TerminateAndLeftAlign) {
   EXPECT_EQ(TestoMargine(1250, 1000), "(250,00 : 25,00%)");
   EXPECT_EQ(TestoMargine(900.5, 1000), "(-99,50 : -9,95%)");
   EXPECT_EQ(TestoMargine(2500.75, 0), "(2.500,75 : ---%)");
+  // Amounts in messages: two decimals always, nothing as "0,00".
+  for (const auto& [v, t] : std::vector<std::pair<double, std::string>>{
+           {0, "0,00"}, {-0.001, "0,00"}, {819.67, "819,67"}, {1000, "1.000,00"}, {-366, "-366,00"}})
+    EXPECT_EQ(TestoImporto(v), t) << v;
 }
 
 TEST(FieldRoutines, CopyAndTests) {
