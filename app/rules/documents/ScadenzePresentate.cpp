@@ -32,6 +32,13 @@ std::string NomeFlussoCBI(double dataPresentazione, int32_t banca, int progressi
          SegnoProgressivo(progressivo);
 }
 
+std::string ListaEFlussoScadenza(const tag_SCL& s) {
+  const double data = s.DataPresentazione();
+  const int32_t banca = s.BancaPresentazione();
+  const int progressivo = s.ProgressivoPresentazione();
+  return NomeListaRiBa(data, banca, progressivo) + " (flusso CBI " + NomeFlussoCBI(data, banca, progressivo) + ")";
+}
+
 bool ScadenzaPresentata(const tag_SCL& s) { return (s.FlagScadenza() & SCAD_PRESENTATA) != 0; }
 
 std::string PresentazioneScadenza(const tag_SCL& s) {
@@ -42,10 +49,7 @@ std::string PresentazioneScadenza(const tag_SCL& s) {
                   gUtil.Format10D(s.DataFattura()).c_str());
   // Marked before the presentation was recorded, or ticked by hand.
   if (s.DataPresentazione() == 0) return t + "in una lista Ri.Ba. (flusso CBI) di cui non è registrata la data."_cp;
-  return t + win::Format(
-                 "nella lista Ri.Ba. %s (flusso CBI %s).",
-                 NomeListaRiBa(s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()).c_str(),
-                 NomeFlussoCBI(s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()).c_str());
+  return t + "nella lista Ri.Ba. " + ListaEFlussoScadenza(s) + ".";
 }
 
 namespace {

@@ -25,6 +25,11 @@ std::string NomeFlussoCBI(double dataPresentazione, int32_t banca, int progressi
 // "" for the first, else "_" and the progressive's character.
 std::string SuffissoListaRiBa(int progressivo);
 
+// "LRB20240402_00602 (flusso CBI CBSTII2024040200602)": the list and flow
+// that hold the presented due date, by its presentation date, bank and
+// progressive.
+std::string ListaEFlussoScadenza(const tag_SCL& s);
+
 // Whether the due date went to the bank in a presented list.
 bool ScadenzaPresentata(const tag_SCL& s);
 // "La scadenza del ... della fattura ... è stata presentata alla banca\n

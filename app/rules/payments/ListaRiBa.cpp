@@ -295,18 +295,20 @@ bool NomeInUso(const NomeRiBa& nome) {
   return usato;
 }
 
-// "La scadenza del ... della fattura ... del ... (cliente) è già presentata
-// nella lista Ri.Ba. ... (flusso CBI ...)".
+// "La scadenza del ... della fattura ... del ... (cliente) ": a collected
+// row's due date as the messages name it.
+std::string LaScadenza(const tag_TmpRIBA& r) {
+  return win::Format("La scadenza del %s della fattura %s del %s (%s) ", gUtil.Format10D(r.DataScadenza()).c_str(),
+                     CCommonDocumenti().GetNumSerie(r.NumeroFattura()).c_str(),
+                     gUtil.Format10D(r.DataFattura()).c_str(),
+                     Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str());
+}
+
+// "... è già presentata nella lista Ri.Ba. ... (flusso CBI ...)".
 std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
-  std::string t = win::Format(
-      "La scadenza del %s della fattura %s del %s (%s) è già presentata "_cp, gUtil.Format10D(s.DataScadenza()).c_str(),
-      CCommonDocumenti().GetNumSerie(s.NumeroFattura()).c_str(), gUtil.Format10D(s.DataFattura()).c_str(),
-      Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str());
-  if (s.DataPresentazione() == 0) return t + "in una lista Ri.Ba. di cui non è registrata la data."_cp;
-  return t + win::Format(
-                 "nella lista Ri.Ba. %s (flusso CBI %s).",
-                 NomeListaRiBa(s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()).c_str(),
-                 NomeFlussoCBI(s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()).c_str());
+  if (s.DataPresentazione() == 0)
+    return LaScadenza(r) + "è già presentata in una lista Ri.Ba. di cui non è registrata la data."_cp;
+  return LaScadenza(r) + "è già presentata nella lista Ri.Ba. "_cp + ListaEFlussoScadenza(s) + ".";
 }
 
 }  // namespace
@@ -436,10 +438,7 @@ std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, 
     if (st == 0 && ScadenzaPresentata(s))
       fuori.push_back(GiaPresentata(s, r));
     else
-      fuori.push_back(win::Format(
-          "La scadenza del %s della fattura %s del %s (%s) non è presentata in questa lista."_cp,
-          gUtil.Format10D(r.DataScadenza()).c_str(), CCommonDocumenti().GetNumSerie(r.NumeroFattura()).c_str(),
-          gUtil.Format10D(r.DataFattura()).c_str(), Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str()));
+      fuori.push_back(LaScadenza(r) + "non è presentata in questa lista."_cp);
   }
   if (!fuori.empty()) {
     avvisi.Attenzione(ElencoScadenze("Il file CBI non contiene queste scadenze:\n"_cp, fuori));

@@ -57,6 +57,24 @@ class AncoraDovutoTest : public PagamentiContabiliTest {
     Campo(d, id).SetEditValue(v);
     Campo(d, id).Control()->Change();
   }
+  // The payment window on a new payment of testata, shown.
+  struct NuovoPagamento {
+    explicit NuovoPagamento(tag_FDV* testata) {
+      dlg.m_nModo = EDIT_INSERIMENTO;
+      dlg.m_pRecord = &vuoto;
+      dlg.m_pTestataFattura = testata;
+      dlg.show();
+    }
+    tag_PFV vuoto;
+    CEditPagamentoFattura dlg;
+  };
+  // A cash payment typed into the window.
+  static void Digita(CEditPagamentoFattura* dlg, double importo, double data, const char* descrizione) {
+    Valore(dlg, CEditPagamentoFattura::kImporto, importo);
+    Campo(dlg, CEditPagamentoFattura::kData).SetEditDate(data);
+    Campo(dlg, CEditPagamentoFattura::kContoNumero).SetEditValueLong(kCassa);
+    Scrivi(dlg, CEditPagamentoFattura::kDescrizione, descrizione);
+  }
   // An amount as a list shows it ("1.000,00", blank for none), read
   // whatever the process locale.
   static double Cifra(const std::string& testo) {
@@ -84,12 +102,8 @@ class AncoraDovutoTest : public PagamentiContabiliTest {
       EXPECT_DOUBLE_EQ(residuo, dovuto);
 
       tag_FDV testata = Rileggi(*f);
-      CEditPagamentoFattura dlg;
-      dlg.m_nModo = EDIT_INSERIMENTO;
-      tag_PFV vuoto;
-      dlg.m_pRecord = &vuoto;
-      dlg.m_pTestataFattura = &testata;
-      dlg.show();
+      NuovoPagamento p(&testata);
+      CEditPagamentoFattura& dlg = p.dlg;
       EXPECT_DOUBLE_EQ(Campo(&dlg, CEditPagamentoFattura::kImporto).GetEditValue(), dovuto);
       dlg.reject();
 
@@ -156,16 +170,9 @@ TEST_F(AncoraDovutoTest, EveryReaderShowsWhatTheInvoiceStillAsks) {
   // Paying the body's invoice its total asks first: it asks 819,67.
   tag_FDV testata = Rileggi(pa_);
   {
-    CEditPagamentoFattura dlg;
-    dlg.m_nModo = EDIT_INSERIMENTO;
-    tag_PFV vuoto;
-    dlg.m_pRecord = &vuoto;
-    dlg.m_pTestataFattura = &testata;
-    dlg.show();
-    Valore(&dlg, CEditPagamentoFattura::kImporto, 1000);
-    Campo(&dlg, CEditPagamentoFattura::kData).SetEditDate(Data(10, 4, 2024));
-    Campo(&dlg, CEditPagamentoFattura::kContoNumero).SetEditValueLong(kCassa);
-    Scrivi(&dlg, CEditPagamentoFattura::kDescrizione, "Mandato Città €");
+    NuovoPagamento p(&testata);
+    CEditPagamentoFattura& dlg = p.dlg;
+    Digita(&dlg, 1000, Data(10, 4, 2024), "Mandato Città €");
     box_.Answer(win::IDNO);
     dlg.OnOK();
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'importo del pagamento (1.000,00) supera quanto resta da "
@@ -185,16 +192,9 @@ TEST_F(AncoraDovutoTest, EveryReaderShowsWhatTheInvoiceStillAsks) {
   // A further payment of the paid invoice: nothing is left, said as an amount.
   {
     testata = Rileggi(pa_);
-    CEditPagamentoFattura dlg;
-    dlg.m_nModo = EDIT_INSERIMENTO;
-    tag_PFV vuoto;
-    dlg.m_pRecord = &vuoto;
-    dlg.m_pTestataFattura = &testata;
-    dlg.show();
-    Valore(&dlg, CEditPagamentoFattura::kImporto, 100);
-    Campo(&dlg, CEditPagamentoFattura::kData).SetEditDate(Data(11, 4, 2024));
-    Campo(&dlg, CEditPagamentoFattura::kContoNumero).SetEditValueLong(kCassa);
-    Scrivi(&dlg, CEditPagamentoFattura::kDescrizione, "Saldo Città");
+    NuovoPagamento p(&testata);
+    CEditPagamentoFattura& dlg = p.dlg;
+    Digita(&dlg, 100, Data(11, 4, 2024), "Saldo Città");
     box_.Answer(win::IDNO);
     dlg.OnOK();
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'importo del pagamento (100,00) supera quanto resta da "

@@ -12,10 +12,7 @@
 
 #include "ContabilizzazioniFixture.h"
 #include "DaPagare.h"
-#include "FatturaElettronica.h"
-#include "FatturaPAChecker.h"
-#include "FatturaXml.h"
-#include "RaccoltaFatture.h"
+#include "EFatturaDiProva.h"
 
 namespace {
 
@@ -70,34 +67,6 @@ class ScissionePagamentiTest : public ContabilizzazioniTest {
     ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
   }
 
-  // The invoice collected and built: the XML text, or empty with the
-  // refusal's reason in motivo.
-  std::string Scrivi(const tag_FDV& f, std::string* motivo) {
-    FiltroFatture flt;
-    flt.daData = flt.aData = f.Data();
-    flt.daNumero = flt.aNumero = f.Numero();
-    EsitoRaccolta e = RaccogliFatture(flt, false, [] { return true; });
-    EXPECT_TRUE(e.completo) << e.errore;
-    if (e.fatture.size() != 1) {
-      ADD_FAILURE() << "raccolte " << e.fatture.size();
-      return "";
-    }
-    orv::exchange::Contesto ctx = orv::exchange::ContestoAzienda();
-    ctx.progressivo = win::Format("%05d", static_cast<int>(f.Numero()));
-    orv::exchange::FatturaElettronica fe;
-    DestinoAvvisi avvisi;
-    if (!orv::exchange::CostruisciFattura(e.fatture[0], ctx, &fe, avvisi)) {
-      *motivo = TestoAvvisi(avvisi);
-      return "";
-    }
-    const std::string xml = orv::exchange::ScriviFatturaXml(fe);
-    const std::string path = dir_.path().toStdString() + "/IT01234567897_" + ctx.progressivo + ".xml";
-    std::ofstream(path, std::ios::binary) << xml;
-    EXPECT_EQ(fatturapa::ValidaSchema(path), "") << xml;
-    EXPECT_EQ(::testing::PrintToString(fatturapa::ControllaRegole(path)), "{}") << xml;
-    return xml;
-  }
-
   QTemporaryDir dir_;
 };
 
@@ -144,7 +113,7 @@ TEST_F(ScissionePagamentiTest, TheEInvoiceDecidesSplitPaymentAsThePostingDoes) {
       EXPECT_NEAR(ChiestoDallaContabilita(f), chiesto, 0.001);
 
       std::string motivo;
-      const std::string xml = Scrivi(f, &motivo);
+      const std::string xml = EFatturaDiProva(f, dir_.path().toStdString(), &motivo);
       EXPECT_EQ(motivo, c.motivo);
       if (!*c.formato) continue;
       ASSERT_FALSE(xml.empty());

@@ -25,14 +25,11 @@
 #include "ChiusureContabili.h"
 #include "ContabilizzazioniFixture.h"
 #include "DaPagare.h"
+#include "EFatturaDiProva.h"
 #include "DataRoot.h"
-#include "FatturaElettronica.h"
-#include "FatturaPAChecker.h"
-#include "FatturaXml.h"
 #include "ImportTxt.h"
 #include "Importazioni.h"
 #include "PagamentiFattura.h"
-#include "RaccoltaFatture.h"
 #include "RiBaChecker.h"
 #include "TotaliPDC.h"
 
@@ -173,33 +170,6 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     detti.PrendiAvvisi();  // the reference the save gave
   }
 
-  // The e-invoice of f collected, built, written and validated: its text.
-  std::string EFattura(const tag_FDV& f) {
-    FiltroFatture flt;
-    flt.daData = flt.aData = f.Data();
-    flt.daNumero = flt.aNumero = f.Numero();
-    EsitoRaccolta e = RaccogliFatture(flt, false, [] { return true; });
-    EXPECT_TRUE(e.completo) << e.errore;
-    if (e.fatture.size() != 1) {
-      ADD_FAILURE() << "raccolte " << e.fatture.size();
-      return "";
-    }
-    orv::exchange::Contesto ctx = orv::exchange::ContestoAzienda();
-    ctx.progressivo = win::Format("%05d", static_cast<int>(f.Numero()));
-    orv::exchange::FatturaElettronica fe;
-    DestinoAvvisi avvisi;
-    if (!orv::exchange::CostruisciFattura(e.fatture[0], ctx, &fe, avvisi)) {
-      ADD_FAILURE() << TestoAvvisi(avvisi);
-      return "";
-    }
-    const std::string xml = orv::exchange::ScriviFatturaXml(fe);
-    const std::string path = dir_.path().toStdString() + "/IT01234567897_" + ctx.progressivo + ".xml";
-    std::ofstream(path, std::ios::binary) << xml;
-    EXPECT_EQ(fatturapa::ValidaSchema(path), "") << xml;
-    EXPECT_EQ(::testing::PrintToString(fatturapa::ControllaRegole(path)), "{}") << xml;
-    return xml;
-  }
-
   // Two bank-receipt lists presented on the same day to the same bank, the
   // second taking the day's next name; each list file and CBI flow written
   // into cartella as the list window names them. The flows read back.
@@ -285,7 +255,7 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
       EXPECT_DOUBLE_EQ(chiede, a.chiede);
       EXPECT_DOUBLE_EQ(SommaScadenze(f), chiede);
       if (eFattura) {
-        EXPECT_DOUBLE_EQ(PagamentiXml(EFattura(f)), a.xml);
+        EXPECT_DOUBLE_EQ(PagamentiXml(EFatturaDiProva(f, dir_.path().toStdString())), a.xml);
       }
       if (postate) {
         EXPECT_DOUBLE_EQ(ChiestoDallaContabilita(f), chiede);
