@@ -16,6 +16,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -122,8 +123,8 @@ std::string NumberText(double v) {
     std::snprintf(buf, sizeof buf, "%.0f", v);
     return buf;
   }
-  std::snprintf(buf, sizeof buf, "%.6f", v);
-  std::string out = buf;
+  // Whatever the process locale: the comma is put in below.
+  std::string out(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr);
   while (out.back() == '0') out.pop_back();
   if (out.back() == '.') out.pop_back();
   std::replace(out.begin(), out.end(), '.', ',');
