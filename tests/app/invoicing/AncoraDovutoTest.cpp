@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <charconv>
 
 #include "ChiusureContabili.h"
@@ -53,9 +54,15 @@ class AncoraDovutoTest : public PagamentiContabiliTest {
     Campo(d, id).SetEditText(win::Utf8ToCp1252(testo), 40);
     Campo(d, id).Control()->Change();
   }
-  static void Valore(win::CDialog* d, int id, double v) {
-    Campo(d, id).SetEditValue(v);
-    Campo(d, id).Control()->Change();
+  // An amount typed as a clerk types it ("1000", "819,67"), the field
+  // entered and left by Tab.
+  static void Batti(win::CDialog* d, int id, const char* tasti) {
+    QWidget* w = Campo(d, id).Control();
+    QApplication::setActiveWindow(d);
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(w, tasti);
+    QTest::keyClick(w, Qt::Key_Tab);
   }
   // The payment window on a new payment of testata, shown.
   struct NuovoPagamento {
@@ -69,8 +76,8 @@ class AncoraDovutoTest : public PagamentiContabiliTest {
     CEditPagamentoFattura dlg;
   };
   // A cash payment typed into the window.
-  static void Digita(CEditPagamentoFattura* dlg, double importo, double data, const char* descrizione) {
-    Valore(dlg, CEditPagamentoFattura::kImporto, importo);
+  static void Digita(CEditPagamentoFattura* dlg, const char* importo, double data, const char* descrizione) {
+    Batti(dlg, CEditPagamentoFattura::kImporto, importo);
     Campo(dlg, CEditPagamentoFattura::kData).SetEditDate(data);
     Campo(dlg, CEditPagamentoFattura::kContoNumero).SetEditValueLong(kCassa);
     Scrivi(dlg, CEditPagamentoFattura::kDescrizione, descrizione);
@@ -172,14 +179,14 @@ TEST_F(AncoraDovutoTest, EveryReaderShowsWhatTheInvoiceStillAsks) {
   {
     NuovoPagamento p(&testata);
     CEditPagamentoFattura& dlg = p.dlg;
-    Digita(&dlg, 1000, Data(10, 4, 2024), "Mandato Città €");
+    Digita(&dlg, "1000", Data(10, 4, 2024), "Mandato Città €");
     box_.Answer(win::IDNO);
     dlg.OnOK();
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'importo del pagamento (1.000,00) supera quanto resta da "
                                                      "pagare\ndella fattura (819,67).\nConfermi l'importo ?"});
     EXPECT_TRUE(dlg.isVisible());
     box_.Clear();
-    Valore(&dlg, CEditPagamentoFattura::kImporto, 819.67);
+    Batti(&dlg, CEditPagamentoFattura::kImporto, "819,67");
     box_.Answer(win::IDYES);
     dlg.OnOK();
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
@@ -194,7 +201,7 @@ TEST_F(AncoraDovutoTest, EveryReaderShowsWhatTheInvoiceStillAsks) {
     testata = Rileggi(pa_);
     NuovoPagamento p(&testata);
     CEditPagamentoFattura& dlg = p.dlg;
-    Digita(&dlg, 100, Data(11, 4, 2024), "Saldo Città");
+    Digita(&dlg, "100", Data(11, 4, 2024), "Saldo Città");
     box_.Answer(win::IDNO);
     dlg.OnOK();
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'importo del pagamento (100,00) supera quanto resta da "
