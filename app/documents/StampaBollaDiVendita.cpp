@@ -270,7 +270,8 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
   double dataPrec = 0;
   int32_t numeroPrec = 0;
   std::vector<tag_DBV> righe;
-  const int st = LeggiRigheDocumento(PB_DBV, h.Data(), h.Numero(), &righe, "GetDet Prn DBV", BtSilenzio::Tace, true);
+  const int st =
+      LeggiRigheDocumento(PB_DBV, h.Data(), h.Numero(), &righe, "GetDet Prn DBV", BtSilenzio::Tace, DallaRiga::Zero);
   for (const tag_DBV& r : righe) {
     if (r.DescrizionePtr()[0] == '@' && r.Articolo() == 0) {
       CaricaTesto(r.DescrizionePtr() + 1);

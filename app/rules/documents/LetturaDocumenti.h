@@ -20,13 +20,13 @@
 enum class DallaRiga { Uno, Zero, Prima };
 
 // The lines of the document (data, numero) of pb in line order (key 0),
-// from the line da says into righe. The engine reports a failed read with
-// where unless silent is set; the answer is 0 when the lines were read to
-// their end, else the status of the read that failed (righe holding the
-// lines read before it).
+// from the line da says (after line 0 unless told) into righe. The engine
+// reports a failed read with where unless silent is set; the answer is 0
+// when the lines were read to their end, else the status of the read that
+// failed (righe holding the lines read before it).
 template <typename Riga>
 int LeggiRigheDocumento(int pb, double data, int32_t numero, std::vector<Riga>* righe, const char* where,
-                        BtSilenzio silent, DallaRiga da) {
+                        BtSilenzio silent = BtSilenzio::Tace, DallaRiga da = DallaRiga::Uno) {
   orv::RecordKey k;
   k.F64(data).I32(numero).I16(da == DallaRiga::Prima ? INT16_MIN : 0);
   Riga r;
@@ -36,12 +36,6 @@ int LeggiRigheDocumento(int pb, double data, int32_t numero, std::vector<Riga>* 
        st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, silent))
     righe->push_back(r);
   return st == B_END_OF_FILE ? 0 : st;
-}
-// The same after line 0 (from line 0 with conRigaZero).
-template <typename Riga>
-int LeggiRigheDocumento(int pb, double data, int32_t numero, std::vector<Riga>* righe, const char* where,
-                        BtSilenzio silent = BtSilenzio::Tace, bool conRigaZero = false) {
-  return LeggiRigheDocumento(pb, data, numero, righe, where, silent, conRigaZero ? DallaRiga::Zero : DallaRiga::Uno);
 }
 
 // The header of pb on key 1 (counterpart, date, number) at or before the

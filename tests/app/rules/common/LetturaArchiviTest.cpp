@@ -69,18 +69,18 @@ TEST_F(LetturaArchiviTest, LinesOfADocumentFromLineOneOrFromLineZero) {
   for (int16_t r : {0, 1, 2}) Ins(PB_DFV, RigaFattura(d, 10, r));
   Ins(PB_DFV, RigaFattura(d, 11, 1));
   Ins(PB_DFV, RigaFattura(altra, 10, 1));
-  auto righe = [&](double data, int32_t numero, bool conRigaZero) {
+  auto righe = [&](double data, int32_t numero, DallaRiga da) {
     std::vector<tag_DFV> out;
-    EXPECT_EQ(LeggiRigheDocumento(PB_DFV, data, numero, &out, "", BtSilenzio::Tace, conRigaZero), 0);
+    EXPECT_EQ(LeggiRigheDocumento(PB_DFV, data, numero, &out, "", BtSilenzio::Tace, da), 0);
     std::vector<int> n;
     for (const tag_DFV& r : out) n.push_back(r.Riga());
     return n;
   };
-  EXPECT_EQ(righe(d, 10, false), (std::vector<int>{1, 2}));
-  EXPECT_EQ(righe(d, 10, true), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(righe(d, 11, false), (std::vector<int>{1}));
-  EXPECT_EQ(righe(altra, 10, false), (std::vector<int>{1}));
-  EXPECT_EQ(righe(altra, 11, false), (std::vector<int>{}));
+  EXPECT_EQ(righe(d, 10, DallaRiga::Uno), (std::vector<int>{1, 2}));
+  EXPECT_EQ(righe(d, 10, DallaRiga::Zero), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(righe(d, 11, DallaRiga::Uno), (std::vector<int>{1}));
+  EXPECT_EQ(righe(altra, 10, DallaRiga::Uno), (std::vector<int>{1}));
+  EXPECT_EQ(righe(altra, 11, DallaRiga::Uno), (std::vector<int>{}));
 }
 
 }  // namespace
