@@ -70,7 +70,7 @@ void CCommonDocumenti::CalcImportoRigaBDV(const tag_BDV* t, tag_DBV* r) { CalcIm
 void CCommonDocumenti::CalcImportoRigaFDV(const tag_FDV* t, tag_DFV* r) { CalcImportoRiga(*this, *t, *r, 0); }
 
 int CCommonDocumenti::AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lordo, double aliquota, int16_t esenzione,
-                                      const char* causale, int silenzioso) {
+                                      const char* causale, RifiutoIva rifiuto) {
   aliquota = gMath.AdjustDouble(aliquota);
   if (netto == 0 || (aliquota == 0 && esenzione == 0)) return 0;
   int g = 0;
@@ -81,7 +81,7 @@ int CCommonDocumenti::AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lo
       break;
   }
   if (g == kGruppiIVA) {
-    if (!silenzioso) Errore(" Iva o esenzione NON assegnabile. Controllare!! ");
+    if (rifiuto == RifiutoIva::Segnala) Errore(" Iva o esenzione NON assegnabile. Controllare!! ");
     return -1;
   }
   if (causale) std::memcpy(riep->Gruppi[g].szCausale, causale, 12);

@@ -16,6 +16,10 @@
 // letter x 100,000; the number itself stays within 1 .. kMaxNumSerie.
 constexpr int32_t kMaxNumSerie = 99999;
 
+// Whether AddRiepilogoIVA says its refusal (no VAT group free) or leaves it
+// to its caller.
+enum class RifiutoIva { Segnala, Tace };
+
 // The object is where its routines say their notices, the stock writes' own
 // refusals too (its DestinoAvvisi comes with CCommonMagazzino): the caller
 // sets its listener on it, or reads what it kept.
@@ -34,9 +38,10 @@ class CCommonDocumenti : public CCommonMagazzino {
   void CalcImportoRigaBDV(const tag_BDV* testata, tag_DBV* riga);
   void CalcImportoRigaFDV(const tag_FDV* testata, tag_DFV* riga);
 
-  // 0, or -1 (after the refusal, unless silenzioso) when no group is free.
+  // 0, or -1 (after the refusal, unless RifiutoIva::Tace) when no group is
+  // free.
   int AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lordo, double aliquota, int16_t esenzione,
-                      const char* causale = nullptr, int silenzioso = 0);
+                      const char* causale = nullptr, RifiutoIva rifiuto = RifiutoIva::Segnala);
 
   // Collection charges of a taxable and VAT under a payment type; the
   // charge of each instalment goes into speseRate[12] when given; *esito

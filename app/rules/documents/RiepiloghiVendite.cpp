@@ -140,8 +140,8 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
       std::vector<tag_DFV> dettagli;
       const int sr = LeggiRigheDocumento(PB_DFV, h.Data(), h.Numero(), &dettagli, "Lettura Dettagli Fattura");
       for (const tag_DFV& r : dettagli) {
-        if (doc.AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(), nullptr, 1) !=
-            0) {
+        if (doc.AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(), nullptr,
+                                RifiutoIva::Tace) != 0) {
           esito.avvisi.Errore(" Iva o esenzione NON assegnabile. Controllare!! ");
           errore = true;
           break;
