@@ -12,11 +12,12 @@
 
 namespace bolle_acquisto {
 namespace {
+using Scelta = LatoBolleLista::Scelta;
+
 const LatoBolleLista kLato = {
     "Bolle di Acquisto",
     PB_BDA,
     "BDA(1)",
-    /*clienti=*/false,
     "Fornitore",
     CBolleAcquisto::kFornitore,
     CBolleAcquisto::kCodiceFornitore,
@@ -38,13 +39,8 @@ const LatoBolleLista kLato = {
      {"Imponibile", 100, LVCFMT_RIGHT},
      {"Importo IVA", 100, LVCFMT_RIGHT},
      {"Totale", 100, LVCFMT_RIGHT}},
-    /*conNoteFornitore=*/true,
-    /*stampa=*/false,
-    /*anagraficaSoloSuChiave=*/false,
-    /*anagraficaSilenziosa=*/true,
-    /*totaliSoloLettura=*/true,
-    /*tipoTotaliVendite=*/true,
-    /*mostraNuova=*/true,
+    Scelta::ConNoteFornitore | Scelta::AnagraficaSilenziosa | Scelta::TotaliSoloLettura | Scelta::TipoTotaliVendite |
+        Scelta::MostraNuova,
 };
 }  // namespace
 }  // namespace bolle_acquisto

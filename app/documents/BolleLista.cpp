@@ -46,7 +46,7 @@ CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordL
   orv::documents::Campo(this, cerca, 0, 0, kData, "Data Bolla", "Date DD MM YYYY", 10);
   orv::documents::Campo(this, cerca, 0, 2, kNumero, "Numero Bolla", "Integer", 8);
   int r = 1;
-  if (lato.conNoteFornitore) {
+  if (lato.Ha(Scelta::ConNoteFornitore)) {
     orv::documents::Campo(this, cerca, r, 0, kDataVs, "Data Vs. Bolla", "Date DD MM YYYY", 10);
     orv::documents::Campo(this, cerca, r++, 2, kNumeroVs, "Numero Vs. Bolla", "Alpha", 12);
   }
@@ -85,7 +85,7 @@ CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordL
   bottoni->addWidget(orv::documents::Bottone(this, kNuovo, "&Nuovo", "Aggiunge un record"));
   bottoni->addWidget(orv::documents::Bottone(this, kModifica, "&Modifica", "Modifica un record"));
   bottoni->addWidget(orv::documents::Bottone(this, kElimina, "&Elimina", "Cancella un record"));
-  if (lato.stampa) bottoni->addWidget(orv::documents::Bottone(this, kStampa, "&Stampa", "Stampa"));
+  if (lato.Ha(Scelta::Stampa)) bottoni->addWidget(orv::documents::Bottone(this, kStampa, "&Stampa", "Stampa"));
   bottoni->addStretch(1);
   bottoni->addWidget(orv::documents::Bottone(this, win::IDOK, "&OK", "Conferma"));
   bottoni->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", lato.suggerimentoEsci));
@@ -96,7 +96,7 @@ CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordL
   OnCommandId(kNuovo, [this] { EditBolla(EDIT_INSERIMENTO); });
   OnCommandId(kModifica, [this] { EditBolla(EDIT_MODIFICA); });
   OnCommandId(kElimina, [this] { EditBolla(EDIT_CANCELLAZIONE); });
-  if (lato.stampa) OnCommandId(kStampa, [this] { PostMessage(WM_PRINT_DOCUMENT); });
+  if (lato.Ha(Scelta::Stampa)) OnCommandId(kStampa, [this] { PostMessage(WM_PRINT_DOCUMENT); });
   OnCommandId(lato.cerca, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
   OnCommandId(kVai, [this] { win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0); });
   OnEvent(lato.anagrafica, win::kEventLostFocus, [this] { OnLostFocusAnagrafica(); });
@@ -131,9 +131,9 @@ bool CBolleLista::OnInitDialog() {
   CheckDlgButton(kOrdineData, true);
   m_pList->m_pFile = &gPB[m_Lato.pb];
   for (int id : {m_Lato.anagrafica, m_Lato.codice, m_Lato.nome}) F(this, id).SetReadOnly(true);
-  if (m_Lato.totaliSoloLettura)
+  if (m_Lato.Ha(Scelta::TotaliSoloLettura))
     for (int id : {kQuantita, kImponibile, kIVA, kTotale}) F(this, id).SetReadOnly(true);
-  const std::string tipo = m_Lato.tipoTotaliVendite ? orv::documents::TipoTotali() : "Real 2";
+  const std::string tipo = m_Lato.Ha(Scelta::TipoTotaliVendite) ? orv::documents::TipoTotali() : "Real 2";
   for (int id : {kImponibile, kIVA, kTotale}) F(this, id).SetEditType(tipo);
   if (!gCommonRecord.GetParametriFatturazione(&m_ParametriFatturazione)) {
     EndDialog(win::IDCANCEL);
@@ -149,7 +149,7 @@ bool CBolleLista::OnInitDialog() {
 void CBolleLista::DoDataExchange(win::CDataExchange* pDX) {
   DDX_ZEFInputDate(pDX, kData, m_dData);
   DDX_ZEFInputLong(pDX, kNumero, m_nNumero);
-  if (m_Lato.conNoteFornitore) {
+  if (m_Lato.Ha(Scelta::ConNoteFornitore)) {
     DDX_ZEFInputDate(pDX, kDataVs, m_dDataVs);
     DDX_ZEFInputText(pDX, kNumeroVs, m_strNumeroVs);
   }
@@ -161,12 +161,12 @@ void CBolleLista::DoDataExchange(win::CDataExchange* pDX) {
 void CBolleLista::OnCambiaChiave() {
   const int prima = m_nChiave;
   UpdateData(true);
-  const int chiave = m_Lato.conNoteFornitore && IsDlgButtonChecked(kOrdineDataVs) ? 2
-                     : IsDlgButtonChecked(m_Lato.ordine[1].id)                    ? 1
-                                                                                  : 0;
+  const int chiave = m_Lato.Ha(Scelta::ConNoteFornitore) && IsDlgButtonChecked(kOrdineDataVs) ? 2
+                     : IsDlgButtonChecked(m_Lato.ordine[1].id)                                ? 1
+                                                                                              : 0;
   if (chiave != prima) {
     m_nChiave = chiave;
-    if (m_Lato.conNoteFornitore) {
+    if (m_Lato.Ha(Scelta::ConNoteFornitore)) {
       F(this, kData).SetReadOnly(chiave == 2);
       F(this, kNumero).SetReadOnly(chiave == 2);
       F(this, kDataVs).SetReadOnly(chiave != 2);
@@ -221,15 +221,15 @@ void CBolleLista::SetSearchFields(const unsigned char* record) {
   m_nNumero = h.numero;
   F(this, kData).SetEditDate(h.data);
   F(this, kNumero).SetEditValueLong(h.numero);
-  if (m_Lato.conNoteFornitore) {
+  if (m_Lato.Ha(Scelta::ConNoteFornitore)) {
     F(this, kDataVs).SetEditDate(h.dataVs);
     F(this, kNumeroVs).SetEditText(h.numeroVs, 12);
   }
   m_Anagrafica.Clear();
   if (h.anagrafica != 0) {
     m_Anagrafica.SetNumero(h.anagrafica);
-    const int letta = m_Lato.anagraficaSilenziosa ? gCommonRecord.CheckRecordAnagrafica(&m_Anagrafica)
-                                                  : gCommonRecord.GetRecordAnagrafica(&m_Anagrafica);
+    const int letta = m_Lato.Ha(Scelta::AnagraficaSilenziosa) ? gCommonRecord.CheckRecordAnagrafica(&m_Anagrafica)
+                                                              : gCommonRecord.GetRecordAnagrafica(&m_Anagrafica);
     if (!letta) m_Anagrafica.Clear();
   }
   CZEFInput n = F(this, m_Lato.anagrafica), c = F(this, m_Lato.codice), d = F(this, m_Lato.nome);
@@ -245,7 +245,7 @@ void CBolleLista::MostraImporti(double imponibile, double iva, double totale) {
 }
 
 void CBolleLista::OnLostFocusAnagrafica() {
-  if (m_Lato.anagraficaSoloSuChiave && m_nChiave != 1) return;
+  if (m_Lato.Ha(Scelta::AnagraficaSoloSuChiave) && m_nChiave != 1) return;
   CCommonMaschere m;
   CZEFInput n = F(this, m_Lato.anagrafica), c = F(this, m_Lato.codice), d = F(this, m_Lato.nome);
   const int32_t numero = static_cast<int32_t>(n.GetEditValue());
@@ -256,7 +256,7 @@ void CBolleLista::OnLostFocusAnagrafica() {
 }
 
 void CBolleLista::OnLostFocusCodiceAnagrafica() {
-  if (m_Lato.anagraficaSoloSuChiave && m_nChiave != 1) return;
+  if (m_Lato.Ha(Scelta::AnagraficaSoloSuChiave) && m_nChiave != 1) return;
   CCommonMaschere m;
   CZEFInput n = F(this, m_Lato.anagrafica), c = F(this, m_Lato.codice), d = F(this, m_Lato.nome);
   char campo[16] = {};
@@ -273,8 +273,9 @@ void CBolleLista::OnFieldSearch() {
   const int32_t prima = m_nAnagrafica;
   CZEFInput n = F(this, m_Lato.anagrafica), c = F(this, m_Lato.codice), d = F(this, m_Lato.nome);
   tag_RecAna scelto;
-  const int preso = m_Lato.clienti ? gCommonTabelle.SelectCliente(m_nAnagrafica, nullptr, &scelto, &n, &c, &d)
-                                   : gCommonTabelle.SelectFornitore(m_nAnagrafica, nullptr, &scelto, &n, &c, &d);
+  const int preso = m_Lato.Ha(Scelta::Clienti)
+                        ? gCommonTabelle.SelectCliente(m_nAnagrafica, nullptr, &scelto, &n, &c, &d)
+                        : gCommonTabelle.SelectFornitore(m_nAnagrafica, nullptr, &scelto, &n, &c, &d);
   if (!preso) return;
   m_Anagrafica = scelto;
   if (m_Anagrafica.Numero() != prima) PosizionaSuAnagrafica();
@@ -319,7 +320,7 @@ bool CBolleLista::IsSearchField(const QWidget* w) const {
 
 bool CBolleLista::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() == QEvent::KeyPress) {
-    if (m_Lato.stampa && event->key() == Qt::Key_F10) {
+    if (m_Lato.Ha(Scelta::Stampa) && event->key() == Qt::Key_F10) {
       PostMessage(WM_PRINT_DOCUMENT);
       return true;
     }

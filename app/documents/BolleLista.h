@@ -6,6 +6,7 @@
 // and the parts that read its own header: the row, the totals, the edit.
 #pragma once
 
+#include <QFlags>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -26,10 +27,22 @@ struct LatoBolleLista {
     int id;
     const char* testo;
   };
+  // The choices a side makes: each one it names is on.
+  enum class Scelta : unsigned {
+    Clienti = 1u << 0,                 // customers, else suppliers
+    ConNoteFornitore = 1u << 1,        // the supplier's-note fields and key 2
+    Stampa = 1u << 2,                  // the print button and F10
+    AnagraficaSoloSuChiave = 1u << 3,  // the name fields answer in name order only
+    AnagraficaSilenziosa = 1u << 4,    // a missing name is not reported
+    TotaliSoloLettura = 1u << 5,
+    TipoTotaliVendite = 1u << 6,  // totals typed as the sales totals, else "Real 2"
+    MostraNuova = 1u << 7,        // a new note stored is shown however its edit was closed
+  };
+  using Scelte = QFlags<Scelta>;
+
   const char* titolo;
   int pb;                               // the header file
   const char* chiaveAnagrafica;         // the read on key 1 as errors name it
-  bool clienti;                         // customers, else suppliers
   const char* etichetta;                // "Cliente", "Fornitore"
   int anagrafica, codice, nome, cerca;  // items of the name
   const char* suggerimentoCerca;
@@ -37,14 +50,11 @@ struct LatoBolleLista {
   const char* suggerimentoEsci;
   Radio ordine[3];  // key 0, 1 and, with the supplier's note, 2
   Colonna colonne[10];
-  bool conNoteFornitore;        // the supplier's-note fields and key 2
-  bool stampa;                  // the print button and F10
-  bool anagraficaSoloSuChiave;  // the name fields answer in name order only
-  bool anagraficaSilenziosa;    // a missing name is not reported
-  bool totaliSoloLettura;
-  bool tipoTotaliVendite;  // totals typed as the sales totals, else "Real 2"
-  bool mostraNuova;        // a new note stored is shown however its edit was closed
+  Scelte scelte;
+
+  bool Ha(Scelta s) const { return scelte.testFlag(s); }
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(LatoBolleLista::Scelte)
 
 class CBolleLista : public CRecordListDlg {
  public:
@@ -75,6 +85,8 @@ class CBolleLista : public CRecordListDlg {
   static constexpr int kNuovo = 1118, kModifica = 1066, kElimina = 1075, kStampa = 1335;
 
  protected:
+  using Scelta = LatoBolleLista::Scelta;
+
   CBolleLista(QWidget* parent, const LatoBolleLista& lato);
 
   // The parts of a header the list works with.
@@ -108,11 +120,11 @@ class CBolleLista : public CRecordListDlg {
       edit.m_pParametriFatturazione = &m_ParametriFatturazione;
       edit.m_MostraTotaliLista = [this](const Testata& t) { MostraTotaliRecord(t.bytes); };
       const int esito = edit.DoModal();
-      const bool nuova = m_Lato.mostraNuova && modo == EDIT_INSERIMENTO && edit.m_nModo == EDIT_MODIFICA;
+      const bool nuova = m_Lato.Ha(Scelta::MostraNuova) && modo == EDIT_INSERIMENTO && edit.m_nModo == EDIT_MODIFICA;
       if (nuova) buffer = edit.m_Testata;
       if (esito == win::IDOK || nuova) MostraChiave(buffer.Data(), buffer.Numero());
       OnCambiaChiave();
-    } else if (!m_Lato.mostraNuova) {
+    } else if (!m_Lato.Ha(Scelta::MostraNuova)) {
       return;
     }
     m_pList->FocusList();

@@ -17,11 +17,12 @@
 
 namespace bolle_vendita {
 namespace {
+using Scelta = LatoBolleLista::Scelta;
+
 const LatoBolleLista kLato = {
     "Bolle di Vendita",
     PB_BDV,
     "BDV(1)",
-    /*clienti=*/true,
     "Cliente",
     CBolleVendita::kCliente,
     CBolleVendita::kCodiceCliente,
@@ -41,13 +42,7 @@ const LatoBolleLista kLato = {
      {"Totale", 100, LVCFMT_RIGHT},
      {"Imponibile", 100, LVCFMT_RIGHT},
      {"Importo IVA", 100, LVCFMT_RIGHT}},
-    /*conNoteFornitore=*/false,
-    /*stampa=*/true,
-    /*anagraficaSoloSuChiave=*/true,
-    /*anagraficaSilenziosa=*/false,
-    /*totaliSoloLettura=*/false,
-    /*tipoTotaliVendite=*/false,
-    /*mostraNuova=*/false,
+    Scelta::Clienti | Scelta::Stampa | Scelta::AnagraficaSoloSuChiave,
 };
 }  // namespace
 }  // namespace bolle_vendita
