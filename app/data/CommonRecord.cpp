@@ -26,10 +26,10 @@ using Key = orv::RecordKey;
 tag_BTRVFilePrm* F(int n) { return &gPB[n]; }
 int Ok(int status) { return status == 0 ? 1 : 0; }
 
-// blocca: the record stays locked to the transaction (see GetEqualLockRec).
 int GetEq(int pb, void* rec, Key& k, int key, const char* where, BtSilenzio silent = BtSilenzio::Segnala,
-          int blocca = 0) {
-  if (blocca) return gBtFile.GetEqualLockRec(F(pb), rec, nullptr, k.b, static_cast<int8_t>(key), where, silent);
+          BloccoRecord blocco = BloccoRecord::Nessuno) {
+  if (blocco == BloccoRecord::FinoAFineTransazione)
+    return gBtFile.GetEqualLockRec(F(pb), rec, nullptr, k.b, static_cast<int8_t>(key), where, silent);
   return gBtFile.GetEqualRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, silent);
 }
 int gUltimoStatoCheck = 0;
@@ -287,10 +287,10 @@ int CCommonRecord::CheckRecordArticolo(RecArt_T* rec, int key) {
   Key k = ArticoloKey(rec, key);
   return Chk(PB_MAG, rec, k, key, "Articolo");
 }
-int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key, int blocca) {
+int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key, BloccoRecord blocco) {
   Key k = ArticoloKey(rec, key);
   RecArt_T asked = *rec;
-  int status = GetEq(PB_MAG, rec, k, key, nullptr, BtSilenzio::Tace, blocca);
+  int status = GetEq(PB_MAG, rec, k, key, nullptr, BtSilenzio::Tace, blocco);
   if (status != 0) {
     m_strMessage = "Articolo Non trovato.\n";
     if (key == 1)
@@ -452,11 +452,11 @@ int CCommonRecord::CheckRecordAnagrafica(tag_RecAna* rec, int key, int32_t numer
   Key k = AnagraficaKey(rec, key, numero);
   return Chk(PB_PDC, rec, k, key, "Anagrafica");
 }
-int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero, int blocca) {
+int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero, BloccoRecord blocco) {
   Key k = AnagraficaKey(rec, key, numero);
   tag_RecAna asked = *rec;
   int32_t n = numero != 0 ? numero : asked.Numero();
-  int status = GetEq(PB_PDC, rec, k, key, nullptr, BtSilenzio::Tace, blocca);
+  int status = GetEq(PB_PDC, rec, k, key, nullptr, BtSilenzio::Tace, blocco);
   if (status != 0) {
     switch (key) {
       case 1:
@@ -709,11 +709,11 @@ int CCommonRecord::CheckRecordFatturaDiVendita(tag_FDV* rec, double data, int32_
   Key k = DocKey(rec, data, numero);
   return Chk(PB_FDV, rec, k, 0, "Fattura di Vendita");
 }
-int CCommonRecord::GetRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t numero, int blocca) {
+int CCommonRecord::GetRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t numero, BloccoRecord blocco) {
   double d = data != 0 ? data : rec->Data();
   int32_t n = numero != 0 ? numero : rec->Numero();
   Key k = DocKey(rec, data, numero);
-  int status = GetEq(PB_FDV, rec, k, 0, nullptr, BtSilenzio::Tace, blocca);
+  int status = GetEq(PB_FDV, rec, k, 0, nullptr, BtSilenzio::Tace, blocco);
   if (status != 0) {
     m_strMessage = Format("Fattura di Vendita Numero %d del %10.10s", n, gUtil.Format10D(d).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());

@@ -15,6 +15,11 @@
 #include "RecordsMagazzino.h"
 #include "RecordsTabelle.h"
 
+// Whether a read leaves the record locked: inside a transaction it can stay
+// locked until the transaction ends (a total every save updates; see
+// GetEqualLockRec).
+enum class BloccoRecord { Nessuno, FinoAFineTransazione };
+
 class CCommonRecord {
  public:
   // Towns.
@@ -61,9 +66,7 @@ class CCommonRecord {
   int DelRecordMacchina(tag_MAC* rec);
   // Articles: key 0 number, 1 code, 2 barcode.
   int CheckRecordArticolo(RecArt_T* rec, int key = 0);
-  // blocca: inside a transaction the record stays locked until it ends
-  // (a total every save updates; see GetEqualLockRec).
-  int GetRecordArticolo(RecArt_T* rec, int key = 0, int blocca = 0);
+  int GetRecordArticolo(RecArt_T* rec, int key = 0, BloccoRecord blocco = BloccoRecord::Nessuno);
   int PutRecordArticolo(RecArt_T* rec, RecArt_T* old = nullptr);
   int DelRecordArticolo(RecArt_T* rec);
   int UpdateRecordArticolo(RecArt_T* rec);
@@ -88,7 +91,8 @@ class CCommonRecord {
   // number (Get only), 9 kind + VAT number. The doubles are cleaned after
   // every Get.
   int CheckRecordAnagrafica(tag_RecAna* rec, int key = 0, int32_t numero = 0);
-  int GetRecordAnagrafica(tag_RecAna* rec, int key = 0, int32_t numero = 0, int blocca = 0);
+  int GetRecordAnagrafica(tag_RecAna* rec, int key = 0, int32_t numero = 0,
+                          BloccoRecord blocco = BloccoRecord::Nessuno);
   int UpdateRecordAnagrafica(tag_RecAna* rec);
   int PutRecordAnagrafica(tag_RecAna* rec, tag_RecAna* old = nullptr);
   int DelRecordAnagrafica(tag_RecAna* rec);
@@ -148,7 +152,8 @@ class CCommonRecord {
   int DelRecordBollaDiAcquisto(tag_BDA* rec);
   // Sales invoices: date and number explicit when not 0.
   int CheckRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0);
-  int GetRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0, int blocca = 0);
+  int GetRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0,
+                                BloccoRecord blocco = BloccoRecord::Nessuno);
   int UpdateRecordFatturaDiVendita(tag_FDV* rec);
   int PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old = nullptr);
   int DelRecordFatturaDiVendita(tag_FDV* rec);

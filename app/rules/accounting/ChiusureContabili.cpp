@@ -238,8 +238,8 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
       if (status == 0) ++e.righePatrimoniali;
     }
     CCommonContabilita cc;
-    if (status == 0 &&
-        !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante, NumeroMovimento::Nuovo))
+    if (status == 0 && !cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni,
+                                                 Transazione::DelChiamante, NumeroMovimento::Nuovo))
       status = -1;
     if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }
@@ -316,8 +316,8 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     e.interrotta = true;
   } else if (status == B_END_OF_FILE) {
     status = righe.empty() ? 2 : 0;
-    if (status == 0 &&
-        !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante, NumeroMovimento::Nuovo))
+    if (status == 0 && !cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni,
+                                                 Transazione::DelChiamante, NumeroMovimento::Nuovo))
       status = -1;
     if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }

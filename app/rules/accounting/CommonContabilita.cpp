@@ -115,11 +115,11 @@ int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale, DestinoAvvisi& a
 
 // ---- References and numbers ----
 
-int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* riferimento) {
+int CCommonContabilita::GetNextRifRegistro(int16_t registro, RegistroIva tipo, int16_t* riferimento) {
   orv::RecordKey k;
   k.I16(registro).I16(32767).F64(999999999999.0);
-  const int key =
-      tipo == REG_ACQUISTI ? common_contabilita::kKeyRiferimentiAcquisti : common_contabilita::kKeyRiferimentiVendite;
+  const int key = tipo == RegistroIva::Acquisti ? common_contabilita::kKeyRiferimentiAcquisti
+                                                : common_contabilita::kKeyRiferimentiVendite;
   int status =
       gBtFile.GetLessThanKey(common_contabilita::MCO(), k.b, static_cast<int8_t>(key), "MCO(a) GetNextRiferimento");
   if (status != 0 && status != B_END_OF_FILE) return status;
@@ -139,14 +139,15 @@ int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* 
   return status;
 }
 
-int CCommonContabilita::GetNextRiferimento(tag_MovCon* riga, int) {
+int CCommonContabilita::GetNextRiferimento(tag_MovCon* riga) {
   const int16_t tipo = riga->TipoMovimento();
   if (tipo != MCO_FATTURA_EMESSA && tipo != MCO_FATTURA_RICEVUTA) {
     riga->SetRiferimento(0);
     return 0;
   }
   int16_t rif = 0;
-  int status = GetNextRifRegistro(riga->Attivita(), tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI, &rif);
+  int status = GetNextRifRegistro(riga->Attivita(),
+                                  tipo == MCO_FATTURA_EMESSA ? RegistroIva::Vendite : RegistroIva::Acquisti, &rif);
   if (status != 0 && status != B_END_OF_FILE) return 0;
   riga->SetRiferimento(rif);
   return 1;
@@ -247,9 +248,10 @@ int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, Transazi
     // as a whole and never wait for each other; then each record is read
     // as last stored and held.
     ok = gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") == 0;
-    if (ok) ok = gCommonRecord.GetRecordAnagrafica(&conto, 0, riga->Conto(), 1);
+    if (ok) ok = gCommonRecord.GetRecordAnagrafica(&conto, 0, riga->Conto(), BloccoRecord::FinoAFineTransazione);
     const bool conMastro = ok && conto.Mastro() != 0 && conto.Mastro() != conto.Numero();
-    if (ok && conMastro) ok = gCommonRecord.GetRecordAnagrafica(&mastro, 0, conto.Mastro(), 1);
+    if (ok && conMastro)
+      ok = gCommonRecord.GetRecordAnagrafica(&mastro, 0, conto.Mastro(), BloccoRecord::FinoAFineTransazione);
     if (ok) {
       tag_RecAna vecchioConto = conto;
       tag_RecAna vecchioMastro = mastro;
@@ -266,7 +268,7 @@ int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, Transazi
 
 // ---- Movements ----
 
-int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento,
+int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, RegistroIva registro, RiferimentiIva riferimenti,
                                               Transazione transazione, NumeroMovimento numerazione) {
   if (righe.empty()) return 1;
   const bool propria = transazione == Transazione::Propria;
@@ -290,7 +292,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
       integrata = true;
       if (secondoMemorizzato == 0) secondoMemorizzato = r.RiferimentoVendite();
     }
-  const bool secondo = registro != REG_NESSUNO && integrata;
+  const bool secondo = registro != RegistroIva::Nessuno && integrata;
   int32_t numero = mantieniNumero ? prima.Numero() : 0;
   // The number first, then the references: read after another
   // workstation's movement has been stored, both follow it.
@@ -301,16 +303,16 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
       // Past a number taken meanwhile, whatever the read found.
       numero = std::max(ultimo, numero) + 1;
     }
-    if (registro != REG_NESSUNO) {
-      if (riferimento != RIF_MANTIENI) {
+    if (registro != RegistroIva::Nessuno) {
+      if (riferimenti != RiferimentiIva::Mantieni) {
         int status = GetNextRifRegistro(prima.Attivita(), registro, &rif);
         if (status != 0 && status != B_END_OF_FILE) return 0;
       }
       if (secondo) {
-        if (riferimento == RIF_MANTIENI && secondoMemorizzato != 0) {
+        if (riferimenti == RiferimentiIva::Mantieni && secondoMemorizzato != 0) {
           rif2 = secondoMemorizzato;
         } else {
-          int status = GetNextRifRegistro(prima.Attivita(), REG_VENDITE, &rif2);
+          int status = GetNextRifRegistro(prima.Attivita(), RegistroIva::Vendite, &rif2);
           if (status != 0 && status != B_END_OF_FILE) return 0;
         }
       }
@@ -332,7 +334,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     const int16_t tipo = rec.TipoMovimento();
     // A received invoice's rows are copies of a header: their sales
     // reference comes only from the elements below.
-    if (registro == REG_ACQUISTI) rec.SetRiferimentoVendite(0);
+    if (registro == RegistroIva::Acquisti) rec.SetRiferimentoVendite(0);
     bool riferita = scrittaIvaVendite || postoSecondo || scrittaIvaAcquisti;
     if (scrittaIvaVendite) rec.SetRiferimentoVendite(rif);
     if (postoSecondo) rec.SetRiferimentoVendite(rif2);
@@ -390,7 +392,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     ok = tran.Chiudi(ok) ? 1 : 0;
     if (!ok) Messaggio(" Movimento annullato ");
   }
-  if (ok && registro != REG_NESSUNO && rif != proposto && riferimento != RIF_NUOVO_SILENZIO)
+  if (ok && registro != RegistroIva::Nessuno && rif != proposto && riferimenti != RiferimentiIva::NuoviSilenzio)
     Messaggio(win::Format(" Riferimento riassegnato: %d", rif));
   prima.SetRiferimento(rif);
   if (ok) prima.SetNumero(numero);

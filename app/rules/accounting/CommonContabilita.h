@@ -25,15 +25,21 @@ using CMCorArray = std::vector<tag_MCor>;
 using CMConArray = std::vector<tag_MCon>;
 using CTipIVAArray = std::vector<tag_TipIVA_T>;
 
-// VAT register kinds of PutMovimentoContabile and GetNextRifRegistro.
-constexpr int REG_NESSUNO = 0;
-constexpr int REG_VENDITE = 1;   // issued invoices: key 3, reference at 33
-constexpr int REG_ACQUISTI = 2;  // received invoices: key 4, reference at 35
+// VAT register kinds of PutMovimentoContabile and GetNextRifRegistro. A
+// type of its own, like the reference modes below: the one is never passed
+// where the other is meant.
+enum class RegistroIva {
+  Nessuno = 0,
+  Vendite = 1,   // issued invoices: key 3, reference at 33
+  Acquisti = 2,  // received invoices: key 4, reference at 35
+};
 
 // Reference modes of PutMovimentoContabile.
-constexpr int RIF_NUOVO = 0;            // new references, report a change
-constexpr int RIF_MANTIENI = 1;         // keep the rows' references
-constexpr int RIF_NUOVO_SILENZIO = -1;  // new references, no report
+enum class RiferimentiIva {
+  Nuovi = 0,           // new references, report a change
+  Mantieni = 1,        // keep the rows' references
+  NuoviSilenzio = -1,  // new references, no report
+};
 
 // GetNextRifRegistro: the register has used every reference an int16 holds.
 constexpr int RIF_ESAURITI = -1;
@@ -62,10 +68,10 @@ class CCommonContabilita : public DestinoAvvisi {
   int CheckCausaleIVA(const tag_CIV* causale, DestinoAvvisi& avvisi);
 
   // Register references and movement numbers.
-  int GetNextRiferimento(tag_MovCon* riga, int unused = 0);
+  int GetNextRiferimento(tag_MovCon* riga);
   // The Btrieve status: 0 or 9 is success; RIF_ESAURITI, with a warning
   // left in Avvisi(), when the register's last reference is 32767.
-  int GetNextRifRegistro(int16_t registro, int tipo, int16_t* riferimento);
+  int GetNextRifRegistro(int16_t registro, RegistroIva tipo, int16_t* riferimento);
   int GetLastKeyMovCon(int32_t* numero, int16_t* riga);
   int32_t GetNumMovCon(int ultimo);
   int32_t GetFirstNumMovCon() { return GetNumMovCon(0); }
@@ -78,9 +84,10 @@ class CCommonContabilita : public DestinoAvvisi {
   int AggProgressiviMovimento(const tag_MovCon* riga, Transazione transazione, VersoProgressivi verso);
 
   // Movements: 1 on success. A failure of its own transaction and a new
-  // register reference (unless RIF_NUOVO_SILENZIO) are left in Avvisi().
-  int PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento, Transazione transazione,
-                            NumeroMovimento numerazione);
+  // register reference (unless RiferimentiIva::NuoviSilenzio) are left in
+  // Avvisi().
+  int PutMovimentoContabile(CMovConArray& righe, RegistroIva registro, RiferimentiIva riferimenti,
+                            Transazione transazione, NumeroMovimento numerazione);
   // Clears the posted mark of the sales invoice (an issued-invoice movement)
   // or of the invoice payment (a movement of the payments or unpaid-receipts
   // causal) it came from, unless MarcaOrigine::Lascia (a movement rewritten); a

@@ -260,7 +260,7 @@ struct CorsaFatture {
         r.SetImportoDare(importo);
         r.SetImportoAvere(importo);
       }
-      if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+      if (!cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::DelChiamante,
                                     NumeroMovimento::Nuovo))
         return -1;
       riba[{f.Data(), f.Numero(), descrizione}].push_back({righe[0].Numero(), contoRiBa, f.Cliente(), importo});
@@ -298,7 +298,8 @@ struct CorsaFatture {
       // accounts' turn (that run has ended).
       if (gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") != 0) return -1;
       tag_FDV ora;
-      if (!gCommonRecord.GetRecordFatturaDiVendita(&ora, f.Data(), f.Numero(), 1)) return -1;
+      if (!gCommonRecord.GetRecordFatturaDiVendita(&ora, f.Data(), f.Numero(), BloccoRecord::FinoAFineTransazione))
+        return -1;
       if (ora.Flags() & FDV_CONTABILIZZATA) {
         ++esito.giaContabilizzate;
         return 0;
@@ -355,8 +356,8 @@ struct CorsaFatture {
         cc.AggiungiSpeseIncasso(spese, ctx.parametri.ContoSpeseIncasso(), rif, linee, riepilogo, &totali);
       CMovConArray righe;
       cc.GeneraRigheFattura(&t, &ctx.parametri, linee, riepilogo, righe, &totali);
-      if (!cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::DelChiamante,
-                                    NumeroMovimento::Nuovo))
+      if (!cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio,
+                                    Transazione::DelChiamante, NumeroMovimento::Nuovo))
         return -1;
       t.SetRiferimento(righe[0].Riferimento());
       ++esito.contabilizzate;
@@ -680,7 +681,7 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
         riga.SetImportoDare(valore);
         riga.SetImportoAvere(valore);
       }
-      if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+      if (!cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::DelChiamante,
                                     NumeroMovimento::Nuovo)) {
         status = -1;
         break;

@@ -160,14 +160,14 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
   int ok;
   if (modo == kInserimento) {
     ok = InTransazione([&] {
-      return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+      return cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::DelChiamante,
                                       NumeroMovimento::Nuovo);
     });
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {
       return cc.DelMovimentoContabile(testata, Transazione::DelChiamante, MarcaOrigine::Lascia) &&
-             cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+             cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::DelChiamante,
                                       NumeroMovimento::Mantieni);
     });
   }
@@ -214,7 +214,7 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
   if (righe.empty()) return Esito::Vuoto;
 
   const bool scadenze = tipo == MCO_FATTURA_RICEVUTA && parametri.GeneraScadenzeFornitore() != 0;
-  const int registro = vendite ? REG_VENDITE : REG_ACQUISTI;
+  const RegistroIva registro = vendite ? RegistroIva::Vendite : RegistroIva::Acquisti;
   CCommonFDV fdv;
   // The supplier's invoicing data: read (or created blank) before the
   // transaction, so a failed save leaves no new record behind.
@@ -245,12 +245,13 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
   }
   const int ok = InTransazione([&] {
     if (modo == kInserimento) {
-      if (!cc.PutMovimentoContabile(righe, registro, RIF_NUOVO, Transazione::DelChiamante, NumeroMovimento::Nuovo))
+      if (!cc.PutMovimentoContabile(righe, registro, RiferimentiIva::Nuovi, Transazione::DelChiamante,
+                                    NumeroMovimento::Nuovo))
         return 0;
     } else {
       for (auto& r : righe) r.SetNumero(testata->Numero());
       if (!cc.DelMovimentoContabile(testata, Transazione::DelChiamante, MarcaOrigine::Lascia)) return 0;
-      if (!cc.PutMovimentoContabile(righe, registro, RIF_MANTIENI, Transazione::DelChiamante,
+      if (!cc.PutMovimentoContabile(righe, registro, RiferimentiIva::Mantieni, Transazione::DelChiamante,
                                     NumeroMovimento::Mantieni))
         return 0;
     }
@@ -286,14 +287,14 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
   int ok;
   if (modo == kInserimento) {
     ok = InTransazione([&] {
-      return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+      return cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::DelChiamante,
                                       NumeroMovimento::Nuovo);
     });
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {
       return cc.DelMovimentoContabile(testata, Transazione::DelChiamante, MarcaOrigine::Lascia) &&
-             cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+             cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::DelChiamante,
                                       NumeroMovimento::Mantieni);
     });
   }

@@ -122,7 +122,7 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, DestinoAvvisi& avvisi) 
       const bool scritto = !nuovo ? scrivi() != 0 : InTransazione([&] {
         int16_t rif = 0;
         if (gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") != 0) return false;
-        const int st = cc.GetNextRifRegistro(r.Attivita(), REG_VENDITE, &rif);
+        const int st = cc.GetNextRifRegistro(r.Attivita(), RegistroIva::Vendite, &rif);
         if (st != 0 && st != B_END_OF_FILE) return false;
         r.SetRiferimentoVendite(rif);
         r.SetDataRiferimento(gUtil.Now());

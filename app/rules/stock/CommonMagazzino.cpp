@@ -131,7 +131,7 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
   // The article before its customer's link: every save locks articles first.
   RecArt_T art;
   art.SetNumero(mov->Articolo());
-  if (!gCommonRecord.GetRecordArticolo(&art, 0, 1)) return 0;
+  if (!gCommonRecord.GetRecordArticolo(&art, 0, BloccoRecord::FinoAFineTransazione)) return 0;
   if (mov->ClienteCollegato() != 0) {
     orv::RecordKey key;
     key.I32(mov->Articolo()).I32(mov->ClienteCollegato());
@@ -162,7 +162,7 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
   // already after BloccaArticoli, taken here by a caller that has not.
   RecArt_T art;
   art.SetNumero(mov->Articolo());
-  if (!gCommonRecord.GetRecordArticolo(&art, 0, 1)) return 0;
+  if (!gCommonRecord.GetRecordArticolo(&art, 0, BloccoRecord::FinoAFineTransazione)) return 0;
   if (modo == 1) {
     orv::RecordKey key;
     int st = gBtFile.GetLastKey(FileOf(PB_MMA), key.b, 0, "MMA");

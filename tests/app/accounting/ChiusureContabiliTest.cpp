@@ -70,9 +70,10 @@ class ChiusureTest : public ContabilitaFixture {
     c.SetAliquota(aliquota);
     ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c), 1);
   }
-  void Posta(CMovConArray righe, int registro = REG_NESSUNO) {
-    ASSERT_EQ(
-        cc.PutMovimentoContabile(righe, registro, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+  void Posta(CMovConArray righe, RegistroIva registro = RegistroIva::Nessuno) {
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, registro, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1)
         << PrintToString(box_.Texts());
   }
   CMovConArray Ordinario(double data, int32_t dare, int32_t avere, double importo, const char* causale = "") {
@@ -108,9 +109,9 @@ class ChiusureTest : public ContabilitaFixture {
     CCParArray vendita = {Linea(kRicavi22, "22", 22, 1000, 220), Linea(kRicavi10, "10", 10, 500, 50),
                           Linea(kRicaviPA, "22SP", 22, 200, 44), tag_CPar()};
     vendita[2].SetSplitPayment(1);
-    Posta(Fattura(MCO_FATTURA_EMESSA, Data(5, 3, 2024), kCliente, vendita), REG_VENDITE);
+    Posta(Fattura(MCO_FATTURA_EMESSA, Data(5, 3, 2024), kCliente, vendita), RegistroIva::Vendite);
     Posta(Fattura(MCO_FATTURA_RICEVUTA, Data(6, 3, 2024), kFornitore, {Linea(kCosti, "22", 22, 300, 66)}),
-          REG_ACQUISTI);
+          RegistroIva::Acquisti);
     tag_MovCon t = Modello(MCO_CORRISPETTIVI, Data(15, 4, 2024));
     tag_MCor cor;
     cor.SetContoDare(kCassa);

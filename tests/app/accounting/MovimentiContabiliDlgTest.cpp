@@ -139,7 +139,8 @@ class MovimentiContabiliDlgTest : public ContabilitaFixture {
     p.SetImportoAvere(importo);
     CMovConArray righe;
     cc.GeneraRigheNormale(&t, {p}, righe);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::Propria, NumeroMovimento::Nuovo),
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
               1);
   }
   win::ScopedScriptedModalRunner runner_;
@@ -357,7 +358,8 @@ TEST_F(MovimentiContabiliDlgTest, RowsThatAreNotPairsOpenReadOnly) {
   for (auto& r : righe) r.SetTipoMovimento(0);
   righe.pop_back();  // five rows: not pairs
   righe.back().SetImportoAvere(22);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::Propria, NumeroMovimento::Nuovo),
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
             1);
   Frame f;
   box_.Clear();

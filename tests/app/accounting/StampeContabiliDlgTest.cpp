@@ -64,7 +64,8 @@ class StampeContabiliDlgTest : public ContabilitaFixture {
     p.SetImportoAvere(importo);
     CMovConArray righe;
     cc.GeneraRigheNormale(&t, {p}, righe);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::Propria, NumeroMovimento::Nuovo),
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
               1);
   }
   static void Valore(win::CDialog* d, int id, double v) { CZEFInput::FromItem(d, id).SetEditValue(v); }

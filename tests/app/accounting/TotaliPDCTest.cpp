@@ -27,7 +27,9 @@ class TotaliPDCTest : public ContabilitaFixture {
     Posta(Ordinario(Data(5, 3, 2024), kCliente, kRicavi10, 0.01));
   }
   void Posta(CMovConArray righe) {
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1)
         << PrintToString(box_.Texts());
   }
   CMovConArray Ordinario(double data, int32_t dare, int32_t avere, double importo) {

@@ -173,8 +173,8 @@ class ContabilitaFixture : public DataFixture {
     cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
     CMovConArray righe;
     EXPECT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    EXPECT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI,
-                                       RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+    EXPECT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? RegistroIva::Vendite : RegistroIva::Acquisti,
+                                       RiferimentiIva::NuoviSilenzio, Transazione::Propria, NumeroMovimento::Nuovo),
               1)
         << ::testing::PrintToString(box_.Texts());
     return cc.GetLastNumMovCon();

@@ -81,7 +81,7 @@ class PostazioniChiusuraTest : public ContabilitaFixture {
     CCommonContabilita c;
     CMovConArray righe;
     c.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
-    return c.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO_SILENZIO, Transazione::Propria,
+    return c.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
                                    NumeroMovimento::Nuovo) == 1;
   }
   // Each account's rows in the movements numbered up to ultimo, as balances.

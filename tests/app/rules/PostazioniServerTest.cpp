@@ -85,7 +85,7 @@ TEST_F(PostazioniContabilitaTest, TwoWorkstationsPostingInvoicesAtOnceEachGetNum
   ASSERT_GT(righePerFattura, 2u);
   const std::vector<int> esiti = TuttiInsieme({"", server_, "ALFA", anno_}, box_, [&](int p, int i) {
     CMovConArray righe = Fattura(marzo, p * 1000 + i);
-    return cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria,
+    return cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
                                     NumeroMovimento::Nuovo) == 1;
   });
   EXPECT_EQ(esiti, std::vector<int>(kPostazioni, 0));
@@ -251,8 +251,8 @@ TEST_F(PostazioniContabilitaTest, ARealignedElementTakesItsSalesReferenceAfterTh
   // The save, its transaction held open until the realignment waits for
   // it (or has ended without waiting).
   EXPECT_EQ(gBtFile.InitTran(), 1);
-  EXPECT_EQ(cc.PutMovimentoContabile(vendita, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::DelChiamante,
-                                     NumeroMovimento::Nuovo),
+  EXPECT_EQ(cc.PutMovimentoContabile(vendita, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio,
+                                     Transazione::DelChiamante, NumeroMovimento::Nuovo),
             1);
   close(parti[1]);
   int attesa = 0, status = 0;
@@ -287,8 +287,8 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
   const std::string concorrente =
       "Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato annullato.\nSalvare di nuovo.";
   const DataSource source{"", server_, "ALFA", anno_};
-  for (BtSilenzio silenzioso : {BtSilenzio::Segnala, BtSilenzio::Tace}) {
-    SCOPED_TRACE(static_cast<int>(silenzioso));
+  for (BtSilenzio silenzio : {BtSilenzio::Segnala, BtSilenzio::Tace}) {
+    SCOPED_TRACE(static_cast<int>(silenzio));
     box_.Clear();
     ASSERT_EQ(gBtFile.InitTran(), 1);
     tag_RecAna mio;
@@ -305,9 +305,9 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
     mio.SetCitta("Città"_cp);
-    EXPECT_EQ(gBtFile.UpdateRec(&gPB[PB_PDC], &mio, "PDC", silenzioso), B_CONFLICT);
+    EXPECT_EQ(gBtFile.UpdateRec(&gPB[PB_PDC], &mio, "PDC", silenzio), B_CONFLICT);
     EXPECT_EQ(gBtFile.EndTran(), 0);
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{silenzioso == BtSilenzio::Tace ? concorrente : cambiato});
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{silenzio == BtSilenzio::Tace ? concorrente : cambiato});
     EXPECT_EQ(win::Cp1252ToUtf8(Leggi(kCliente).Citta()), "Forlì");
   }
   box_.Clear();
@@ -319,9 +319,9 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
 TEST_F(PostazioniContabilitaTest, AChangeMadeMeanwhileIsRefusedNamingTheRecord) {
   const double marzo = Data(15, 3, 2024), aprile = Data(3, 4, 2024);
   CMovConArray righe = Fattura(marzo, 7);
-  ASSERT_EQ(
-      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-      1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   const int32_t movimento = Righe(1).empty() ? 0 : 1;
   ASSERT_EQ(movimento, 1);
   tag_OCL ordine;

@@ -42,7 +42,9 @@ class NuovoEsercizioTest : public ContabilitaFixture {
     p.SetImportoAvere(1234.56);
     CMovConArray righe;
     cc.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1);
     tag_FDV f;
     f.SetData(Data(10, 1, 2024));
     f.SetNumero(1);

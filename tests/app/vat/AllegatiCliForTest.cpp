@@ -365,9 +365,9 @@ TEST_F(AllegatiTest, ACollectionFeeIsNotDeclaredAsExempt) {
   cc.AggiungiSpeseIncasso(8, kRicavi10, "1", linee, riepilogo, &totali);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-  ASSERT_EQ(
-      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-      1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
 
   const std::vector<RigaAllegati> r = Raccogli({1, false});
   const auto cliente =

@@ -97,8 +97,9 @@ class BilanciDialoghiTest : public ContabilitaFixture {
     righe.push_back(tag_MCon());
     CMovConArray mov;
     cc.GeneraRigheNormale(&t, righe, mov);
-    ASSERT_EQ(
-        cc.PutMovimentoContabile(mov, REG_NESSUNO, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+    ASSERT_EQ(cc.PutMovimentoContabile(mov, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1)
         << PrintToString(box_.Texts());
   }
   void Fattura(double data, double imp, double iva) {
@@ -110,9 +111,9 @@ class BilanciDialoghiTest : public ContabilitaFixture {
     cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    ASSERT_EQ(
-        cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-        1)
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1)
         << PrintToString(box_.Texts());
   }
   static void Valore(win::CDialog& d, int id, double v) { CZEFInput::FromItem(&d, id).SetEditValue(v); }
@@ -334,9 +335,9 @@ TEST_F(BilanciDialoghiTest, SituationByKindWithSortPrintAndExport) {
   cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-  ASSERT_EQ(
-      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-      1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
 
   CSituazioneCliFor d;
   d.show();

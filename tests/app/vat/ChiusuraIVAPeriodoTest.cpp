@@ -41,7 +41,8 @@ class ChiusuraIVAPeriodoTest : public ContabilitaFixture {
       cor.SetAliquota(aliquota);
       CMovConArray righe;
       cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, righe);
-      ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo),
+      ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                         NumeroMovimento::Nuovo),
                 1);
     } else {
       RegistraFattura(tipo == REGIVA_VENDITE ? MCO_FATTURA_EMESSA : MCO_FATTURA_RICEVUTA, data,

@@ -114,8 +114,8 @@ class FiscaleFixture : public ContabilitaFixture {
     if (spese != 0) cc.AggiungiSpeseIncasso(spese, kRicavi10, t.Documento().c_str(), linee, riepilogo, &totali);
     CMovConArray righe;
     EXPECT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    EXPECT_EQ(cc.PutMovimentoContabile(righe, emessa ? REG_VENDITE : REG_ACQUISTI, RIF_NUOVO_SILENZIO,
-                                       Transazione::Propria, NumeroMovimento::Nuovo),
+    EXPECT_EQ(cc.PutMovimentoContabile(righe, emessa ? RegistroIva::Vendite : RegistroIva::Acquisti,
+                                       RiferimentiIva::NuoviSilenzio, Transazione::Propria, NumeroMovimento::Nuovo),
               1)
         << ::testing::PrintToString(box_.Texts());
     return cc.GetLastNumMovCon();

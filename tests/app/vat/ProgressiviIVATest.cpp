@@ -27,9 +27,9 @@ class ProgressiviIVATest : public ContabilitaFixture {
     cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    ASSERT_EQ(
-        cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-        1);
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1);
   }
   static void Aggiorna(int mese) {
     CRegistroIVA r;

@@ -46,8 +46,8 @@ class StampaRegistriIVATest : public ContabilitaFixture {
     cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI,
-                                       RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? RegistroIva::Vendite : RegistroIva::Acquisti,
+                                       RiferimentiIva::NuoviSilenzio, Transazione::Propria, NumeroMovimento::Nuovo),
               1)
         << PrintToString(box_.Texts());
   }
@@ -62,9 +62,9 @@ class StampaRegistriIVATest : public ContabilitaFixture {
     cc.AggiungiSpeseIncasso(spese, kRicavi10, "1", linee, riepilogo, &totali);
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    ASSERT_EQ(
-        cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-        1);
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1);
   }
   static void Periodo(CStampaRegistriIVA& d, int p) {
     CZEFInput::FromItem(&d, CStampaRegistriIVA::kPeriodo).SetEditValueLong(p);
@@ -256,9 +256,9 @@ TEST_F(StampaRegistriIVATest, TheSummaryShowsEveryAmountAndAlwaysItsTotals) {
   totali.SetTotale(1234.5);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, {e}, righe, &totali), 1);
-  ASSERT_EQ(
-      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-      1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   StampanteDiProva stampante;
   CStampaRegistriIVA d;
   d.m_nTipoRegistro = REGIVA_VENDITE;
@@ -298,9 +298,9 @@ TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
   EXPECT_DOUBLE_EQ(totali.Totale(), 251.2);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-  ASSERT_EQ(
-      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-      1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   for (const tag_MovCon& r : righe)
     if (r.Conto() == kIVAVendite) {
       EXPECT_NE(r.ImportoAvere(), 0.0) << "riga " << r.Riga();

@@ -40,8 +40,8 @@ class BilanciContabiliTest : public ContabilitaFixture {
     cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
     CMovConArray righe;
     ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI,
-                                       RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? RegistroIva::Vendite : RegistroIva::Acquisti,
+                                       RiferimentiIva::NuoviSilenzio, Transazione::Propria, NumeroMovimento::Nuovo),
               1)
         << PrintToString(box_.Texts());
   }
@@ -55,9 +55,9 @@ class BilanciContabiliTest : public ContabilitaFixture {
     p.SetImportoAvere(importo);
     CMovConArray righe;
     cc.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
-    ASSERT_EQ(
-        cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-        1)
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1)
         << PrintToString(box_.Texts());
   }
   // A year of sales, purchases, a collection and a payment.

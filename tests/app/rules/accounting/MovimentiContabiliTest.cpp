@@ -4,6 +4,8 @@
 // mirror images; every write failing in turn leaves every file as it was.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "ContabilitaFixture.h"
 
 using namespace contabilita_test;
@@ -11,6 +13,17 @@ using namespace win;
 using ::testing::PrintToString;
 
 namespace {
+
+// A posting takes its register and its reference mode each as its own
+// type: swapped, or given as plain numbers, the call does not compile.
+template <typename Registro, typename Riferimenti>
+constexpr bool kPostabile =
+    std::is_invocable_v<decltype(&CCommonContabilita::PutMovimentoContabile), CCommonContabilita&, CMovConArray&,
+                        Registro, Riferimenti, Transazione, NumeroMovimento>;
+static_assert(kPostabile<RegistroIva, RiferimentiIva>);
+static_assert(!kPostabile<RiferimentiIva, RegistroIva>);
+static_assert(!kPostabile<int, int>);
+static_assert(!kPostabile<RegistroIva, int> && !kPostabile<int, RiferimentiIva>);
 
 class MovimentiContabiliTest : public ContabilitaFixture {
  protected:
@@ -68,7 +81,9 @@ TEST_F(MovimentiContabiliTest, IssuedInvoicePostsTotalsVatCountersAndReferences)
   const double marzo = Data(15, 3, 2024);
   CMovConArray righe = FatturaEmessa(marzo, 7);
   ASSERT_EQ(righe.size(), 16u);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1)
       << PrintToString(box_.Texts());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_EQ(righe[0].Riferimento(), 1);
@@ -116,7 +131,9 @@ TEST_F(MovimentiContabiliTest, IssuedInvoicePostsTotalsVatCountersAndReferences)
   // code starts again at 1.
   CMovConArray seconda = FatturaEmessa(Data(20, 3, 2024), 8);
   EXPECT_EQ(seconda[0].Riferimento(), 2);
-  ASSERT_EQ(cc.PutMovimentoContabile(seconda, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(seconda, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   EXPECT_EQ(Righe(2).front().RiferimentoVendite(), 2);
   tag_MovCon altro = Modello(MCO_FATTURA_EMESSA, marzo, 2);
   EXPECT_EQ(cc.GetNextRiferimento(&altro), 1);
@@ -131,7 +148,9 @@ TEST_F(MovimentiContabiliTest, PostThenDeleteRestoresEveryNameAndReleasesTheInvo
   Fattura(data, 7);
   const auto nomi = TuttiINomi();
   CMovConArray righe = FatturaEmessa(data, 7);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   EXPECT_DATA_SOUND();
   const tag_MovCon testa = Testa(1);
   ASSERT_EQ(cc.DelMovimentoContabile(&testa, Transazione::Propria, MarcaOrigine::Rilascia), 1)
@@ -149,7 +168,9 @@ TEST_F(MovimentiContabiliTest, PostThenDeleteRestoresEveryNameAndReleasesTheInvo
 TEST_F(MovimentiContabiliTest, DeletionWarnsAboutAMissingInvoiceAndGoesOn) {
   const double data = Data(15, 3, 2024);
   CMovConArray righe = FatturaEmessa(data, 9);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   const tag_MovCon testa = Testa(1);
   cc.PrendiAvvisi();
   ASSERT_EQ(cc.DelMovimentoContabile(&testa, Transazione::Propria, MarcaOrigine::Rilascia), 1);
@@ -171,7 +192,8 @@ TEST_F(MovimentiContabiliTest, PostingFailingAtEachWriteChangesNothing) {
       [&] {
         CMovConArray copia = righe;
         cc.PrendiAvvisi();
-        int ok = cc.PutMovimentoContabile(copia, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo);
+        int ok = cc.PutMovimentoContabile(copia, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
+                                          NumeroMovimento::Nuovo);
         if (!ok) {
           EXPECT_EQ(Avvisi().back(), " Movimento annullato ");
         }
@@ -185,7 +207,9 @@ TEST_F(MovimentiContabiliTest, DeletionAndModificationFailingAtEachWriteChangeNo
   const double data = Data(15, 3, 2024);
   Fattura(data, 7);
   CMovConArray righe = FatturaEmessa(data, 7);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   const tag_MovCon testa = Testa(1);
   OgniScritturaFallita([&] { return cc.DelMovimentoContabile(&testa, Transazione::Propria, MarcaOrigine::Rilascia); },
                        17);
@@ -203,7 +227,7 @@ TEST_F(MovimentiContabiliTest, DeletionAndModificationFailingAtEachWriteChangeNo
     int ok = cc.DelMovimentoContabile(&testa, Transazione::DelChiamante, MarcaOrigine::Rilascia);
     CMovConArray copia = nuove;
     if (ok)
-      ok = cc.PutMovimentoContabile(copia, REG_NESSUNO, RIF_MANTIENI, Transazione::DelChiamante,
+      ok = cc.PutMovimentoContabile(copia, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::DelChiamante,
                                     NumeroMovimento::Mantieni);
     return tran.Chiudi(ok) ? 1 : 0;
   };
@@ -235,11 +259,14 @@ TEST_F(MovimentiContabiliTest, ReceiptsAndOrdinaryEntriesWithARegisterCodeAreSto
   CMovConArray corrispettivi;
   cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, corrispettivi);
   ASSERT_EQ(corrispettivi.size(), 6u);
-  ASSERT_EQ(
-      cc.PutMovimentoContabile(corrispettivi, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+  ASSERT_EQ(cc.PutMovimentoContabile(corrispettivi, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1)
       << PrintToString(box_.Texts());
   CMovConArray giro = Ordinario(aprile, kCosti, kCassa, 50.0);
-  ASSERT_EQ(cc.PutMovimentoContabile(giro, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+  ASSERT_EQ(cc.PutMovimentoContabile(giro, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1)
       << PrintToString(box_.Texts());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_EQ(Righe(2).size(), 2u);
@@ -266,7 +293,9 @@ TEST_F(MovimentiContabiliTest, ReceiptsAndOrdinaryEntriesWithARegisterCodeAreSto
 TEST_F(MovimentiContabiliTest, ARowWithAMissingAccountFailsTheMovementAndChangesNothing) {
   const FileSnapshot prima = Fotografia();
   CMovConArray righe = Ordinario(Data(2, 4, 2024), kCosti, 999, 50.0);
-  EXPECT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 0);
+  EXPECT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            0);
   EXPECT_EQ(Avvisi(), std::vector<std::string>{" Movimento annullato "});
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
@@ -290,7 +319,9 @@ TEST_F(MovimentiContabiliTest, OneRowPostedInItsOwnTransactionIsAllOrNothing) {
   ASSERT_EQ(gBtFile.InitTran(), 1);
   EXPECT_EQ(cc.AggProgressiviMovimento(&r, Transazione::Propria, VersoProgressivi::Aggiungi), 0);
   CMovConArray righe = Ordinario(Data(9, 9, 2024), kCosti, kCassa, 1.0);
-  EXPECT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 0);
+  EXPECT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            0);
   ASSERT_EQ(box_.shown.size(), 2u);
   EXPECT_NE(box_.shown[0].text.find("Errore 37"), std::string::npos) << box_.shown[0].text;
   ASSERT_EQ(gBtFile.AbortTran(), 1);
@@ -300,7 +331,9 @@ TEST_F(MovimentiContabiliTest, OneRowPostedInItsOwnTransactionIsAllOrNothing) {
 
 TEST_F(MovimentiContabiliTest, AnAccountWithoutLedgerPostsToItselfAlone) {
   CMovConArray righe = Ordinario(Data(2, 5, 2024), kSenzaMastro, kCassa, 30.0, 0);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   EXPECT_DOUBLE_EQ(Dare(kSenzaMastro, 5), 30.0);
   EXPECT_DOUBLE_EQ(Avere(kMastroCassa, 5), 30.0);
   EXPECT_DATA_SOUND();
@@ -316,25 +349,26 @@ TEST_F(MovimentiContabiliTest, ReferenceReassignmentIsReportedOnlyInModeZero) {
   EXPECT_EQ(riga, 0);
   EXPECT_EQ(cc.GetLastNumMovCon(), 0);
   struct Case {
-    int mode;
+    RiferimentiIva mode;
     int16_t proposed;
     int16_t expected;
     const char* message;
   } cases[] = {
-      {RIF_NUOVO, 1, 1, nullptr},
-      {RIF_NUOVO, 7, 2, " Riferimento riassegnato: 2"},
-      {RIF_NUOVO_SILENZIO, 7, 3, nullptr},
-      {RIF_MANTIENI, 9, 9, nullptr},
-      {RIF_NUOVO, 7, 10, " Riferimento riassegnato: 10"},
+      {RiferimentiIva::Nuovi, 1, 1, nullptr},
+      {RiferimentiIva::Nuovi, 7, 2, " Riferimento riassegnato: 2"},
+      {RiferimentiIva::NuoviSilenzio, 7, 3, nullptr},
+      {RiferimentiIva::Mantieni, 9, 9, nullptr},
+      {RiferimentiIva::Nuovi, 7, 10, " Riferimento riassegnato: 10"},
   };
   int32_t movimento = 0;
   for (const Case& c : cases) {
     CMovConArray righe = FatturaEmessa(data, 0);
     righe[0].SetRiferimento(c.proposed);
     ASSERT_TRUE(Avvisi().empty());
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, c.mode, Transazione::Propria, NumeroMovimento::Nuovo), 1);
+    ASSERT_EQ(
+        cc.PutMovimentoContabile(righe, RegistroIva::Vendite, c.mode, Transazione::Propria, NumeroMovimento::Nuovo), 1);
     ++movimento;
-    EXPECT_EQ(righe[0].Riferimento(), c.expected) << c.mode << " " << c.proposed;
+    EXPECT_EQ(righe[0].Riferimento(), c.expected) << static_cast<int>(c.mode) << " " << c.proposed;
     EXPECT_EQ(Righe(movimento).front().RiferimentoVendite(), c.expected);
     if (c.message)
       EXPECT_EQ(Avvisi(), std::vector<std::string>{c.message});
@@ -348,7 +382,9 @@ TEST_F(MovimentiContabiliTest, ReferenceReassignmentIsReportedOnlyInModeZero) {
 TEST_F(MovimentiContabiliTest, AReverseChargeInvoiceTakesAReferenceInBothRegisters) {
   const double data = Data(12, 4, 2024);
   CMovConArray emessa = FatturaEmessa(data, 0);
-  ASSERT_EQ(cc.PutMovimentoContabile(emessa, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(emessa, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
 
   tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, data);
   cc.GetNextRiferimento(&t);
@@ -361,7 +397,9 @@ TEST_F(MovimentiContabiliTest, AReverseChargeInvoiceTakesAReferenceInBothRegiste
   cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_ACQUISTI, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Acquisti, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1)
       << PrintToString(box_.Texts());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_TRUE(Avvisi().empty());
@@ -392,7 +430,8 @@ TEST_F(MovimentiContabiliTest, AReverseChargeInvoiceTakesAReferenceInBothRegiste
 TEST_F(MovimentiContabiliTest, ARegisterAtReference32767RefusesTheNextOne) {
   CMovConArray righe = FatturaEmessa(Data(10, 6, 2024), 0);
   righe[0].SetRiferimento(32767);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_MANTIENI, Transazione::Propria, NumeroMovimento::Nuovo),
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::Mantieni, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
             1);
   const FileSnapshot prima = Fotografia();
   cc.PrendiAvvisi();
@@ -400,7 +439,9 @@ TEST_F(MovimentiContabiliTest, ARegisterAtReference32767RefusesTheNextOne) {
                             "Non è possibile assegnare altri riferimenti.";
   CMovConArray dopo = FatturaEmessa(Data(11, 6, 2024), 0);
   EXPECT_EQ(Avvisi(), std::vector<std::string>{pieno});  // the proposal of the entry page
-  EXPECT_EQ(cc.PutMovimentoContabile(dopo, REG_VENDITE, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 0);
+  EXPECT_EQ(cc.PutMovimentoContabile(dopo, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            0);
   ASSERT_EQ(cc.Avvisi().size(), 2u);
   EXPECT_EQ(cc.Avvisi()[0].tipo, Avviso::Tipo::Attenzione);
   EXPECT_EQ(Avvisi(), (std::vector<std::string>{pieno, " Movimento annullato "}));

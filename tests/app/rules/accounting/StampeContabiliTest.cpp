@@ -50,7 +50,8 @@ class StampeContabiliTest : public ContabilitaFixture {
     return r;
   }
   void Memorizza(CMovConArray righe) {
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, Transazione::Propria, NumeroMovimento::Nuovo),
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
               1);
   }
   void Giroconto(double data, int32_t dare, int32_t avere, double importo) {
@@ -159,9 +160,9 @@ TEST_F(StampeContabiliTest, JournalHasNoLineWithoutAnAmount) {
   cc.AggiungiSpeseIncasso(8, kCassa, "1", linee, riepilogo, &totali);
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
-  ASSERT_EQ(
-      cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, Transazione::Propria, NumeroMovimento::Nuovo),
-      1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   const auto giornale = Giornale(Data(5, 3, 2024), Data(5, 3, 2024));
   ASSERT_FALSE(giornale.empty());
   bool spese = false;

@@ -118,7 +118,9 @@ TEST_F(CommonAnagraficaTest, NamesInUseCannotBeDeleted) {
   p.SetImportoAvere(10);
   tag_MovCon t = Modello(0, Data(1, 2, 2024), 0);
   cc.GeneraRigheNormale(&t, {p}, righe);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            1);
   tag_BDA bolla;
   bolla.SetData(Data(1, 2, 2024));
   bolla.SetNumero(1);

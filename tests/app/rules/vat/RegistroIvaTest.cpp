@@ -55,7 +55,9 @@ class RegistroIvaTest : public ContabilitaFixture {
     cor.SetAliquota(aliquota);
     CMovConArray righe;
     cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, righe);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, Transazione::Propria, NumeroMovimento::Nuovo), 1)
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Nuovi, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1)
         << PrintToString(box_.Texts());
   }
 
