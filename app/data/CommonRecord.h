@@ -15,9 +15,8 @@
 #include "RecordsMagazzino.h"
 #include "RecordsTabelle.h"
 
-// Whether a read leaves the record locked: inside a transaction it can stay
-// locked until the transaction ends (a total every save updates; see
-// GetEqualLockRec).
+// How a Get reads its record: free, or locked until the caller's
+// transaction ends (a total every save updates; see GetEqualLockRec).
 enum class BloccoRecord { Nessuno, FinoAFineTransazione };
 
 class CCommonRecord {

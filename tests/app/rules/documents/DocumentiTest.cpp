@@ -103,6 +103,10 @@ TEST_F(DocumentiTest, VatSummaryRoundsOncePerRateAndRefusesAnEleventhGroup) {
   EXPECT_TRUE(box_.Texts().empty());
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 1, 1, 15, 0), -1);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{" Iva o esenzione NON assegnabile. Controllare!! "});
+  box_.Clear();
+  // Refused the same, but left for the caller to say.
+  EXPECT_EQ(cd.AddRiepilogoIVA(&r, 1, 1, 15, 0, nullptr, RifiutoIva::Tace), -1);
+  EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DOUBLE_EQ(r.dImponibile, 78.00);
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 1, 1, 22, 0), 0);  // an existing group still takes lines
 }
