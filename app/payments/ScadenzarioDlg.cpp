@@ -42,15 +42,21 @@ struct Colonna {
   const char* chiave;
   int larghezza;
   int formato;
-  const char* piuLungo;  // the widest text a row puts in the column
+  const char* piuLungo;  // the widest text a row puts in the column; null: an amount
 };
 
-// The amounts of a small firm's month, as the list writes them.
-constexpr const char* kImporto = "9.999.999,99";
+constexpr const char* kImporto = nullptr;
 
 std::unique_ptr<win::SettingsKey> Fat() {
   return std::unique_ptr<win::SettingsKey>(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\FAT"));
 }
+
+std::string Compatto(double v) {
+  return v == 0 ? std::string() : FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO);
+}
+
+// The amounts of a small firm's month.
+constexpr double kImportoPiuLungo = 9999999.99;
 
 void Colonne(CReportList* l, const std::vector<Colonna>& c) {
   auto k = Fat();
@@ -60,7 +66,7 @@ void Colonne(CReportList* l, const std::vector<Colonna>& c) {
     l->InsertColumn(static_cast<int>(i), c[i].titolo, c[i].formato, static_cast<int>(w));
     // A width kept from another font still shows the heading and the rows whole.
     l->FitColumnToHeading(static_cast<int>(i));
-    l->FitColumnToText(static_cast<int>(i), c[i].piuLungo);
+    l->FitColumnToText(static_cast<int>(i), c[i].piuLungo ? c[i].piuLungo : Compatto(kImportoPiuLungo));
   }
 }
 
@@ -98,9 +104,6 @@ const std::vector<Colonna>& ColonneMese() {
   return c;
 }
 
-std::string Compatto(double v) {
-  return v == 0 ? std::string() : FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO);
-}
 std::string Mese(double data) {
   const int m = gUtil.MonthFromDate(data);
   static const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
