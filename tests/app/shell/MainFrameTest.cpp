@@ -2,6 +2,7 @@
 // toolbar and keys that switch the menu sets, and the command wrapper.
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -28,6 +29,7 @@
 #include "Magazzino.h"
 #include "Tabelle.h"
 #include "ShellTestSupport.h"
+#include "XDesktop.h"
 
 namespace {
 class MainFrameTest : public ShellTest {
@@ -500,6 +502,47 @@ TEST(MainFrameScreens, OpensWithinTheAvailableAreaOfEveryScreen) {
   }
 }
 
+// Under a real window manager (openbox on Xvfb, a 1280x800 screen) at
+// 122 %: the frame it puts around the window is measured as it comes.
+TEST(MainFrameScreens, OpensWithinTheScreenUnderAWindowManager) {
+  if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on one screen";
+  if (const std::string missing = TestDesktop::Missing(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing << " (tools/install-deps.sh installs it)";
+  const TestDesktop desktop;
+  ASSERT_EQ(desktop.Error(), "");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", desktop.Display());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("QT_SCALE_FACTOR", "1.22");
+  env.insert("ORV_TEST_SCHERMO", "openbox");
+  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainFrameOnTheScreen.*"});
+  ASSERT_TRUE(run.waitForStarted(60000));
+  const bool ended = run.waitForFinished(300000);
+  if (!ended) {
+    run.kill();
+    run.waitForFinished(60000);
+  }
+  const std::string output = run.readAll().toStdString();
+  EXPECT_TRUE(ended) << output;
+  EXPECT_EQ(run.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+}
+
+// Waits, up to a limit, until the condition holds.
+bool Attendi(const std::function<bool()>& condizione) {
+  QElapsedTimer t;
+  t.start();
+  while (!condizione()) {
+    if (t.elapsed() > 60000) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
 class MainFrameOnTheScreen : public ShellTest {};
 
 TEST_F(MainFrameOnTheScreen, FrameAndStatusBarLieWithinTheAvailableArea) {
@@ -509,6 +552,9 @@ TEST_F(MainFrameOnTheScreen, FrameAndStatusBarLieWithinTheAvailableArea) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   QApplication::processEvents();
   const QRect area = frame.screen()->availableGeometry();
+  // A window manager frames the window a moment after it is shown.
+  ASSERT_TRUE(Attendi([&] { return frame.frameGeometry() != frame.geometry(); })) << "never framed";
+  Attendi([&] { return area.contains(frame.frameGeometry()); });
   auto testo = [](const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
            std::to_string(r.height());
