@@ -64,8 +64,7 @@ void Colonne(CReportList* l, const std::vector<Colonna>& c) {
     uint32_t w = static_cast<uint32_t>(c[i].larghezza);
     if (k) k->GetDword(c[i].chiave, &w);
     l->InsertColumn(static_cast<int>(i), c[i].titolo, c[i].formato, static_cast<int>(w));
-    // A width kept from another font still shows the heading and the rows whole.
-    l->FitColumnToHeading(static_cast<int>(i));
+    // A width kept from another font still shows the rows whole.
     l->FitColumnToText(static_cast<int>(i), c[i].piuLungo ? c[i].piuLungo : Compatto(kImportoPiuLungo));
   }
 }

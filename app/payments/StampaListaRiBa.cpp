@@ -177,8 +177,7 @@ bool CStampaListaRiBa::OnInitDialog() {
   m_pLista->InsertColumn(5, "Scadenza", LVCFMT_CENTER, 80);
   m_pLista->InsertColumn(6, "Imp.Sca", LVCFMT_RIGHT, 100);
   m_pLista->InsertColumn(7, "Imp.Fat", LVCFMT_RIGHT, 100);
-  // Headings, dates and numbers whole in any font.
-  for (int c = 0; c < m_pLista->GetColumnCount(); ++c) m_pLista->FitColumnToHeading(c);
+  // Dates, numbers and amounts whole in any font.
   m_pLista->FitColumnToText(0, "00/00/0000  000000000000", true);
   m_pLista->FitColumnToText(1, "0000000");
   m_pLista->FitColumnToText(5, "00/00/0000");

@@ -1,10 +1,11 @@
-// The tab labels and column headings of the windows a clerk meets every day
-// (the invoice edit, the purchase note card, the customer card, the two
-// due-date schedules and the bank-receipt list), opened from the menu on a
-// new company in the default fonts of desktops (9, 10 and 11 points): every
-// heading's text fits its column (with the header's margins and a sort
-// arrow), and every tab label lies whole on its bar, inside its tab control,
-// with no other item over it.
+// The tab labels and column headings of every window a menu entry opens
+// (and the edit its "Nuovo" opens) on a new company, in the default fonts
+// of desktops (9, 10 and 11 points): every heading's text fits its column
+// (with the header's margins and a sort arrow), and every tab label lies
+// whole on its bar, inside its tab control, with no other item over it.
+// Among them the windows a clerk meets every day: the invoice edit, the
+// purchase note card, the customer card, the two due-date schedules and
+// the bank-receipt list.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,7 +24,7 @@
 namespace headings_and_tabs {
 namespace {
 
-// The windows of this test, by class.
+// The everyday windows, by class.
 const std::set<std::string> kWindows = {"CEditFatturaDiVendita",        "CEditBolleAcquisto", "CEditCliente",
                                         "CScadenzarioClientiFornitori", "CStampaScadenzario", "CStampaListaRiBa"};
 
@@ -131,8 +132,7 @@ TEST_P(HeadingsAndTabs, EveryLabelAndHeadingReadsWhole) {
   std::set<std::string> seen;
   VisitMenuDialogs([&](QDialog& d, const std::string& where) {
     const std::string cls = d.metaObject()->className();
-    if (!kWindows.count(cls)) return;
-    seen.insert(cls);
+    if (kWindows.count(cls)) seen.insert(cls);
     for (auto& f : Faults(d, where)) faults.push_back(f);
   });
   std::sort(faults.begin(), faults.end());
