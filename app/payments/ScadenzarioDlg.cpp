@@ -42,11 +42,21 @@ struct Colonna {
   const char* chiave;
   int larghezza;
   int formato;
+  const char* piuLungo;  // the widest text a row puts in the column; null: an amount
 };
+
+constexpr const char* kImporto = nullptr;
 
 std::unique_ptr<win::SettingsKey> Fat() {
   return std::unique_ptr<win::SettingsKey>(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\FAT"));
 }
+
+std::string Compatto(double v) {
+  return v == 0 ? std::string() : FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO);
+}
+
+// The amounts of a small firm's month.
+constexpr double kImportoPiuLungo = 9999999.99;
 
 void Colonne(CReportList* l, const std::vector<Colonna>& c) {
   auto k = Fat();
@@ -54,6 +64,8 @@ void Colonne(CReportList* l, const std::vector<Colonna>& c) {
     uint32_t w = static_cast<uint32_t>(c[i].larghezza);
     if (k) k->GetDword(c[i].chiave, &w);
     l->InsertColumn(static_cast<int>(i), c[i].titolo, c[i].formato, static_cast<int>(w));
+    // A width kept from another font still shows the rows whole.
+    l->FitColumnToText(static_cast<int>(i), c[i].piuLungo ? c[i].piuLungo : Compatto(kImportoPiuLungo));
   }
 }
 
@@ -65,33 +77,32 @@ void SalvaColonne(CReportList* l, const std::vector<Colonna>& c) {
 }
 
 const std::vector<Colonna>& ColonneCliFor() {
-  static const std::vector<Colonna> c = {{"Scadenza", "Width ScaClF DatSca", 80, LVCFMT_CENTER},
-                                         {"Num.", "Width ScaClF NumCli", 50, LVCFMT_RIGHT},
-                                         {"Codice", "Width ScaClF CodCli", 110, LVCFMT_LEFT},
-                                         {"Descrizione", "Width ScaClF DesCli", 250, LVCFMT_LEFT},
-                                         {"Fattura", "Width ScaClF NuDaFt", 170, LVCFMT_RIGHT},
-                                         {"TOTALE", "Width ScaClF Totale", 100, LVCFMT_RIGHT},
-                                         {"Rimesse Dirette", "Width ScaClF RimDir", 100, LVCFMT_RIGHT},
-                                         {"Ricevute Bancarie", "Width ScaClF RicBan", 100, LVCFMT_RIGHT},
-                                         {"Bonifici Bancari", "Width ScaClF BonBan", 100, LVCFMT_RIGHT},
-                                         {"R.I.D", "Width ScaClF RIDBan", 100, LVCFMT_RIGHT}};
+  static const std::vector<Colonna> c = {
+      {"Scadenza", "Width ScaClF DatSca", 80, LVCFMT_CENTER, "00/00/0000  "},
+      {"Num.", "Width ScaClF NumCli", 50, LVCFMT_RIGHT, "0000000"},
+      {"Codice", "Width ScaClF CodCli", 110, LVCFMT_LEFT, ""},
+      {"Descrizione", "Width ScaClF DesCli", 250, LVCFMT_LEFT, "Totale mese di Settembre 0000"},
+      {"Fattura", "Width ScaClF NuDaFt", 170, LVCFMT_RIGHT, "0000000 del 00/00/0000"},
+      {"TOTALE", "Width ScaClF Totale", 100, LVCFMT_RIGHT, kImporto},
+      {"Rimesse Dirette", "Width ScaClF RimDir", 100, LVCFMT_RIGHT, kImporto},
+      {"Ricevute Bancarie", "Width ScaClF RicBan", 100, LVCFMT_RIGHT, kImporto},
+      {"Bonifici Bancari", "Width ScaClF BonBan", 100, LVCFMT_RIGHT, kImporto},
+      {"R.I.D", "Width ScaClF RIDBan", 100, LVCFMT_RIGHT, kImporto}};
   return c;
 }
 
 const std::vector<Colonna>& ColonneMese() {
-  static const std::vector<Colonna> c = {{"Scadenza", "Width StaSca DatSca", 180, LVCFMT_LEFT},
-                                         {"TOTALE", "Width StaSca Totale", 100, LVCFMT_RIGHT},
-                                         {"Rimesse Dirette", "Width StaSca RimDir", 100, LVCFMT_RIGHT},
-                                         {"Ricevute Bancarie", "Width StaSca RicBan", 100, LVCFMT_RIGHT},
-                                         {"Bonifici Bancari", "Width StaSca BonBan", 100, LVCFMT_RIGHT},
-                                         {"R.I.D", "Width StaSca RIDBan", 100, LVCFMT_RIGHT},
-                                         {"Tratte", "Width StaSca Tratte", 100, LVCFMT_RIGHT}};
+  static const std::vector<Colonna> c = {
+      {"Scadenza", "Width StaSca DatSca", 180, LVCFMT_LEFT, "Totale mese di Settembre 0000"},
+      {"TOTALE", "Width StaSca Totale", 100, LVCFMT_RIGHT, kImporto},
+      {"Rimesse Dirette", "Width StaSca RimDir", 100, LVCFMT_RIGHT, kImporto},
+      {"Ricevute Bancarie", "Width StaSca RicBan", 100, LVCFMT_RIGHT, kImporto},
+      {"Bonifici Bancari", "Width StaSca BonBan", 100, LVCFMT_RIGHT, kImporto},
+      {"R.I.D", "Width StaSca RIDBan", 100, LVCFMT_RIGHT, kImporto},
+      {"Tratte", "Width StaSca Tratte", 100, LVCFMT_RIGHT, kImporto}};
   return c;
 }
 
-std::string Compatto(double v) {
-  return v == 0 ? std::string() : FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO);
-}
 std::string Mese(double data) {
   const int m = gUtil.MonthFromDate(data);
   static const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",

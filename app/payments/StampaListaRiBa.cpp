@@ -177,6 +177,11 @@ bool CStampaListaRiBa::OnInitDialog() {
   m_pLista->InsertColumn(5, "Scadenza", LVCFMT_CENTER, 80);
   m_pLista->InsertColumn(6, "Imp.Sca", LVCFMT_RIGHT, 100);
   m_pLista->InsertColumn(7, "Imp.Fat", LVCFMT_RIGHT, 100);
+  // Dates, numbers and amounts whole in any font.
+  m_pLista->FitColumnToText(0, "00/00/0000  000000000000", true);
+  m_pLista->FitColumnToText(1, "0000000");
+  m_pLista->FitColumnToText(5, "00/00/0000");
+  for (int c : {6, 7}) m_pLista->FitColumnToText(c, stampa_lista_ri_ba::Importo(9999999.99));
   CheckDlgButton(kDaPresentare, true);
   F(this, kTotale).SetEditType(orv::payments::FmtTotaliVen());
   F(this, kDataPresentazione).SetEditDate(gUtil.DatNow());

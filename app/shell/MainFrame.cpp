@@ -14,8 +14,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
 
 #include "Anagrafiche.h"
@@ -61,7 +64,6 @@ namespace fs = std::filesystem;
 
 CMainFrame::CMainFrame() {
   setWindowTitle("OrviaBtrv");
-  resize(1024, 700);
   client_ = new CMDIClient(this);
   setCentralWidget(client_);
 
@@ -145,6 +147,7 @@ CMainFrame::CMainFrame() {
   orv::invoicing::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   SetImmaginiStampaOrdini({&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()});
   qApp->installEventFilter(this);
+  AdattaAlloSchermo();
 }
 
 CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
@@ -307,6 +310,36 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::AdattaAlloSchermo() {
+  const QScreen* schermo = screen();
+  if (schermo == nullptr) return;
+  const QRect area = schermo->availableGeometry();
+  // The window manager's frame once it has framed the window; before, room
+  // for a title bar and borders.
+  QMargins cornice = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  if (cornice.isNull()) cornice = QMargins(4, 40, 4, 4);
+  const QSize misura = QSize(1024, 700).boundedTo(area.size().shrunkBy(cornice));
+  resize(misura);
+  const QSize esterna = size().grownBy(cornice);
+  // A window's position is that of its frame.
+  move(area.x() + std::max(0, (area.width() - esterna.width()) / 2),
+       area.y() + std::max(0, (area.height() - esterna.height()) / 2));
+}
+
+bool CMainFrame::event(QEvent* event) {
+  const bool fatto = QMainWindow::event(event);
+  // Once the window manager has framed the window, its real frame is
+  // measured once against the screen.
+  const QEvent::Type t = event->type();
+  if (!corniceMisurata_ && isVisible() && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show) &&
+      windowHandle() && !windowHandle()->frameMargins().isNull()) {
+    corniceMisurata_ = true;
+    if (const QScreen* schermo = screen(); schermo && !schermo->availableGeometry().contains(frameGeometry()))
+      AdattaAlloSchermo();
+  }
+  return fatto;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -58,6 +58,10 @@ class CMainFrame : public QMainWindow {
   // The status-bar indicators "MAIUSC", "NUM", "SCORR" (empty when off).
   QLabel* Indicator(int i) const { return indicators_[i]; }
   CMDIClient* Client() const { return client_; }
+  // Sizes and places the window within the available area of its screen,
+  // its frame included: its usual 1024x700, smaller where the area (a
+  // small screen, a large display scaling) is smaller.
+  void AdattaAlloSchermo();
 
   // Data source and data files.
   CDataSource m_ds;
@@ -93,6 +97,7 @@ class CMainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   struct Command {
@@ -117,4 +122,6 @@ class CMainFrame : public QMainWindow {
   CMDIClient* client_ = nullptr;
   QLabel* indicators_[3] = {};  // MAIUSC, NUM, SCORR
   orv::shell::LockKeys locks_;
+  // The window manager's frame has been measured against the screen.
+  bool corniceMisurata_ = false;
 };

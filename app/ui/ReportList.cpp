@@ -46,6 +46,8 @@ int CReportList::InsertColumn(int col, const std::string& heading, int format, i
   setHorizontalHeaderItem(col, item);
   SetColumnFormat(col, format);
   setColumnWidth(col, width);
+  // The heading reads whole in any font.
+  FitColumnToHeading(col);
   return col;
 }
 

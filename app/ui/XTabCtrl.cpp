@@ -30,10 +30,14 @@ int CXTabCtrl::GetCurSel() const { return m_pBar->currentIndex(); }
 QWidget* CXTabCtrl::GetPage(int n) const { return n >= 0 && n < m_Pages.size() ? m_Pages[n] : nullptr; }
 bool CXTabCtrl::IsTabEnabled(int n) const { return n >= 0 && n < m_Enabled.size() && m_Enabled[n] != 0; }
 
+int CXTabCtrl::PageTop() const { return std::max(m_nOriginY, m_pBar->sizeHint().height()); }
+
 void CXTabCtrl::PlacePage(QWidget* page) {
   if (page == nullptr) return;
   if (page->parentWidget() != this) page->setParent(this);
-  page->setGeometry(m_nOriginX, m_nOriginY, width() - 2 - m_nOriginX, height() - 2 - m_nOriginY);
+  // Below the bar, however tall the font makes it.
+  const int top = PageTop();
+  page->setGeometry(m_nOriginX, top, width() - 2 - m_nOriginX, height() - 2 - top);
 }
 
 void CXTabCtrl::AddTab(QWidget* page, const QString& caption, int /*image*/) {
@@ -174,8 +178,7 @@ void CXTabCtrl::FitToPages() {
   QSize pagine;
   for (QWidget* page : m_Pages)
     if (page) pagine = pagine.expandedTo(page->minimumSizeHint());
-  const int barra = std::max(m_nOriginY, m_pBar->sizeHint().height());
-  setMinimumSize(minimumSize().expandedTo(QSize(pagine.width() + m_nOriginX + 4, pagine.height() + barra + 4)));
+  setMinimumSize(minimumSize().expandedTo(QSize(pagine.width() + m_nOriginX + 4, pagine.height() + PageTop() + 4)));
 }
 
 void CXTabCtrl::SetSelectedColor(const QColor& c) {

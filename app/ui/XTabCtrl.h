@@ -59,6 +59,8 @@ class CXTabCtrl : public QWidget, public win::PageTurner {
  private:
   void OnCurrentChanged(int index);
   void UpdateColors();
+  // Where the pages start: below the bar.
+  int PageTop() const;
   void PlacePage(QWidget* page);
   void MouseMoved(const QPoint& barPos);
   void StopTracking();

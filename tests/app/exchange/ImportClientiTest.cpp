@@ -3,6 +3,8 @@
 // nothing, and the dialog's steps.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -332,8 +334,19 @@ TEST_F(ImportClienti, EachListTakesItsWidthsAndTheCounterMovesDuringTheRead) {
       CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
       d.OnFileCambiato();
       d.OnLettura();
+      // Its width, or wider where its heading needs more (the header's
+      // margins and a few pixels beside them).
       std::vector<int> larghezze;
-      for (int i = 2; i < d.Lista()->GetColumnCount(); ++i) larghezze.push_back(d.Lista()->columnWidth(i));
+      const QHeaderView* h = d.Lista()->horizontalHeader();
+      const int margini = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 4;
+      for (int i = 2; i < d.Lista()->GetColumnCount(); ++i) {
+        const int titolo = h->fontMetrics().horizontalAdvance(d.Lista()->horizontalHeaderItem(i)->text()) + margini;
+        const size_t k = static_cast<size_t>(i - 2);
+        const int w = d.Lista()->columnWidth(i);
+        larghezze.push_back(k < c.larghezze.size() && w > c.larghezze[k] && titolo > c.larghezze[k] && titolo <= w
+                                ? c.larghezze[k]
+                                : w);
+      }
       EXPECT_EQ(larghezze, c.larghezze) << c.testa;
       d.OnCancel();
       return win::ScriptedModalRunner::kUseDialogResult;

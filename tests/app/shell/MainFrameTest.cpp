@@ -2,9 +2,13 @@
 // toolbar and keys that switch the menu sets, and the command wrapper.
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
@@ -25,6 +29,7 @@
 #include "Magazzino.h"
 #include "Tabelle.h"
 #include "ShellTestSupport.h"
+#include "XDesktop.h"
 
 namespace {
 class MainFrameTest : public ShellTest {
@@ -449,6 +454,120 @@ TEST_F(MainFrameTest, ClosingTheFrameAsksFirstThenClosesTheDataFiles) {
   frame.ActionOf(cmd::kEsci)->trigger();
   EXPECT_FALSE(frame.isVisible());
   EXPECT_EQ(data_.closes, 1);
+}
+
+// The main window on small screens and at large display scalings: the
+// test runs this program's MainFrameOnTheScreen case on each screen (the
+// headless platform with that screen and scaling).
+struct Schermo {
+  int larghezza, altezza;
+  const char* scala;
+};
+
+TEST(MainFrameScreens, OpensWithinTheAvailableAreaOfEveryScreen) {
+  if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on one screen";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const Schermo schermi[] = {{1280, 800, "1.22"}, {1280, 800, "1"}, {1024, 600, "1"}, {1366, 768, "1.5"}};
+  for (const Schermo& s : schermi) {
+    const std::string caso = std::to_string(s.larghezza) + "x" + std::to_string(s.altezza) + " at " + s.scala;
+    SCOPED_TRACE(caso);
+    QFile json(dir.filePath(QString::number(s.larghezza) + "x" + QString::number(s.altezza) + ".json"));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(QString(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                       R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(s.larghezza)
+                   .arg(s.altezza)
+                   .toUtf8());
+    json.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
+    env.insert("QT_SCALE_FACTOR", s.scala);
+    env.insert("ORV_TEST_SCHERMO", QString::fromStdString(caso));
+    for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainFrameOnTheScreen.*"});
+    ASSERT_TRUE(run.waitForStarted(60000));
+    const bool ended = run.waitForFinished(300000);
+    if (!ended) {
+      run.kill();
+      run.waitForFinished(60000);
+    }
+    const std::string output = run.readAll().toStdString();
+    EXPECT_TRUE(ended) << output;
+    EXPECT_EQ(run.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+  }
+}
+
+// Under a real window manager (openbox on Xvfb, a 1280x800 screen) at
+// 122 %: the frame it puts around the window is measured as it comes.
+TEST(MainFrameScreens, OpensWithinTheScreenUnderAWindowManager) {
+  if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on one screen";
+  if (const std::string missing = TestDesktop::Missing(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing << " (tools/install-deps.sh installs it)";
+  const TestDesktop desktop;
+  ASSERT_EQ(desktop.Error(), "");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", desktop.Display());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("QT_SCALE_FACTOR", "1.22");
+  env.insert("ORV_TEST_SCHERMO", "openbox");
+  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainFrameOnTheScreen.*"});
+  ASSERT_TRUE(run.waitForStarted(60000));
+  const bool ended = run.waitForFinished(300000);
+  if (!ended) {
+    run.kill();
+    run.waitForFinished(60000);
+  }
+  const std::string output = run.readAll().toStdString();
+  EXPECT_TRUE(ended) << output;
+  EXPECT_EQ(run.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+}
+
+// Waits, up to a limit, until the condition holds.
+bool Attendi(const std::function<bool()>& condizione) {
+  QElapsedTimer t;
+  t.start();
+  while (!condizione()) {
+    if (t.elapsed() > 60000) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+class MainFrameOnTheScreen : public ShellTest {};
+
+TEST_F(MainFrameOnTheScreen, FrameAndStatusBarLieWithinTheAvailableArea) {
+  if (!qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "runs on the screens of MainFrameScreens";
+  CMainFrame frame;
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  QApplication::processEvents();
+  const QRect area = frame.screen()->availableGeometry();
+  // A window manager frames the window a moment after it is shown.
+  ASSERT_TRUE(Attendi([&] { return frame.frameGeometry() != frame.geometry(); })) << "never framed";
+  Attendi([&] { return area.contains(frame.frameGeometry()); });
+  auto testo = [](const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  };
+  const QRect cornice = frame.frameGeometry();
+  EXPECT_NE(cornice, frame.geometry()) << "the window has a frame";
+  EXPECT_TRUE(area.contains(cornice)) << "window " << testo(cornice) << " on " << testo(area);
+  const QRect stato(frame.statusBar()->mapToGlobal(QPoint(0, 0)), frame.statusBar()->size());
+  EXPECT_TRUE(area.contains(stato)) << "status bar " << testo(stato) << " on " << testo(area);
+  // Where there is room, the usual size.
+  if (area.width() >= 1024 + 40 && area.height() >= 700 + 60) {
+    EXPECT_EQ(frame.size(), QSize(1024, 700));
+  }
 }
 
 TEST(Background, PictureIsCentredAndCutEvenly) {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -169,7 +170,9 @@ TEST_F(TabFixture, FirstPageVisibleOthersHiddenAtTheOrigin) {
   EXPECT_TRUE(pages[0]->isVisible());
   EXPECT_FALSE(pages[1]->isVisible());
   EXPECT_FALSE(pages[2]->isVisible());
-  EXPECT_EQ(pages[1]->geometry(), QRect(2, 21, 396, 277));
+  // Below the bar, whatever its font.
+  const int top = std::max(tabs.TabBar()->geometry().bottom() + 1, 21);
+  EXPECT_EQ(pages[1]->geometry(), QRect(2, top, 396, 298 - top));
   EXPECT_EQ(tabs.SelectTab(2), 1);
   EXPECT_FALSE(pages[0]->isVisible());
   EXPECT_TRUE(pages[2]->isVisible());
@@ -177,8 +180,9 @@ TEST_F(TabFixture, FirstPageVisibleOthersHiddenAtTheOrigin) {
 
 TEST_F(TabFixture, PagesFollowTheControlsSize) {
   tabs.resize(600, 500);
-  EXPECT_EQ(pages[1]->geometry(), QRect(2, 21, 596, 477));
-  EXPECT_EQ(pages[0]->geometry(), QRect(2, 21, 596, 477));
+  const int top = std::max(tabs.TabBar()->geometry().bottom() + 1, 21);
+  EXPECT_EQ(pages[1]->geometry(), QRect(2, top, 596, 498 - top));
+  EXPECT_EQ(pages[0]->geometry(), QRect(2, top, 596, 498 - top));
 }
 
 TEST_F(TabFixture, DisabledTabCannotBeSelected) {
