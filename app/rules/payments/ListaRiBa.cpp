@@ -275,7 +275,7 @@ int PerOgniPresentata(F f) {
   tag_SCL s;
   int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
   for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace))
-    if (ScadenzaPresentata(s) && s.DataPresentazione() != 0) f(s);
+    if (ScadenzaPresentata(s) && DataPresentazioneRegistrata(s)) f(s);
   return st == B_END_OF_FILE ? 0 : st;
 }
 
@@ -306,7 +306,7 @@ std::string LaScadenza(const tag_TmpRIBA& r) {
 
 // "... è già presentata nella lista Ri.Ba. ... (flusso CBI ...)".
 std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
-  if (s.DataPresentazione() == 0)
+  if (!DataPresentazioneRegistrata(s))
     return LaScadenza(r) + "è già presentata in una lista Ri.Ba. di cui non è registrata la data."_cp;
   return LaScadenza(r) + "è già presentata nella lista Ri.Ba. "_cp + ListaEFlussoScadenza(s) + ".";
 }
@@ -314,7 +314,7 @@ std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
 }  // namespace
 
 bool PresentataNellaLista(const tag_SCL& s, const NomeRiBa& nome) {
-  return ScadenzaPresentata(s) && s.DataPresentazione() != 0 && s.DataPresentazione() == nome.data &&
+  return ScadenzaPresentata(s) && DataPresentazioneRegistrata(s) && s.DataPresentazione() == nome.data &&
          s.BancaPresentazione() == nome.banca && s.ProgressivoPresentazione() == nome.progressivo;
 }
 

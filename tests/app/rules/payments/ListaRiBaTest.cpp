@@ -306,6 +306,30 @@ TEST_F(ListaRiBaTest, PresentedDueDatesNameTheirListAndFlowAndStayPut) {
   EXPECT_EQ(Scadenze().size(), 2u);
 }
 
+// A due date marked presented whose presentation bytes hold what an older
+// file left there (blanks): its list has no name to read, and no new list
+// takes a name from it.
+TEST_F(ListaRiBaTest, APresentedDateOutsideTheCalendarNamesNoList) {
+  const std::vector<tag_TmpRIBA> tutte = Raccogli({});
+  tag_SCL s = Scadenze()[0];
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  s.SetFlagScadenza(SCAD_PRESENTATA);
+  std::memset(s.bytes + 96, ' ', 14);
+  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)),
+            "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla banca\nin una "
+            "lista Ri.Ba. (flusso CBI) di cui non è registrata la data.");
+  EXPECT_EQ(ProgressivoNuovaListaRiBa(Data(2, 4, 2024), kBancaAzienda, nullptr), 0);
+  std::vector<tag_TmpRIBA> righe = tutte;
+  DestinoAvvisi avvisi;
+  ASSERT_EQ(SalvaListaRiBa(&righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true, nullptr, avvisi), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) è già presentata in una lista Ri.Ba. di cui non è registrata la data.");
+  EXPECT_EQ(righe.size(), tutte.size() - 1);
+  EXPECT_DATA_SOUND();
+}
+
 // Lists of one day and bank: a new list takes a name no presented due date
 // has, and never a due date another list presented; its clerk is told
 // which and where. The flow of a list carries only its own due dates.
