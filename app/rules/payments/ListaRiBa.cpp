@@ -2,10 +2,15 @@
 // the CBI flow.
 #include "ListaRiBa.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -56,8 +61,8 @@ std::string MotivoNessunaRiBa(const EsitoRaccoltaRiBa& esito) {
   if (esito.senzaBanca + esito.altraBanca + esito.presentate == 0)
     return t + "Le fatture scelte non hanno scadenze con pagamento Ri.Ba.";
   if (esito.senzaBanca)
-    t += win::Format("\nScadenze Ri.Ba. senza banca di presentazione: %d (indicarla nelle scadenze o lasciare vuota "
-                     "la banca)",
+    t += win::Format("\nScadenze Ri.Ba. senza banca di presentazione: %d\n(per presentarle indicare la banca nelle "
+                     "loro scadenze, poi elaborare di nuovo)",
                      esito.senzaBanca);
   if (esito.altraBanca) t += win::Format("\nScadenze Ri.Ba. di un'altra banca di presentazione: %d", esito.altraBanca);
   if (esito.presentate)
@@ -328,6 +333,20 @@ int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bo
   return prossimo <= kUltimoProgressivoRiBa ? prossimo : -1;
 }
 
+bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome) {
+  bool raccolte = false;
+  for (const auto& r : righe) {
+    if (r.Manuale() == 1) continue;
+    raccolte = true;
+    tag_SCL s = ScadenzaDellaRiga(r);
+    orv::RecordKey k = ChiaveScadenza(s);
+    if (gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace) == 0 &&
+        PresentataNellaLista(s, nome))
+      return false;
+  }
+  return raccolte;
+}
+
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca) {
   for (const auto& r : righe) {
     if (r.Manuale() == 1) continue;
@@ -394,6 +413,9 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
                               NomeListaRiBa(nome.data, nome.banca, nome.progressivo).c_str()));
     return 0;
   }
+  // The list file is in place, synced, before a due date is marked: a
+  // failure or a kill from here on leaves the marking undone.
+  if (scrivi && !scrivi(tenute)) return tran.Chiudi(false);
   bool ok = true;
   for (size_t i : ordine) {
     if (persa[i]) continue;
@@ -417,11 +439,54 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
       break;
     }
   }
-  if (ok && scrivi && !scrivi(tenute)) ok = false;
   if (!tran.Chiudi(ok)) return 0;
   diPerse();
   *righe = std::move(tenute);
   return 1;
+}
+
+namespace {
+
+// Takes a list file out again and syncs its folder; false when either fails.
+bool TogliFileLista(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+  std::string cartella = std::filesystem::path(path).parent_path().string();
+  if (cartella.empty()) cartella = ".";
+  const int dir = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool fatto = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
+  ::close(dir);
+  return fatto;
+}
+
+}  // namespace
+
+int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
+                       const TestataListaRiBa& testata, const std::string& path, DestinoAvvisi& avvisi) {
+  CExportSink sink;
+  bool inPosto = false;
+  DestinoAvvisi detti;
+  const int fatto = SalvaListaRiBa(
+      righe, nome, nuova,
+      [&](const std::vector<tag_TmpRIBA>& tenute) {
+        inPosto = sink.Open(path) && sink.Write(CodificaListaRiBa(testata, tenute)) && sink.Commit();
+        return inPosto;
+      },
+      detti);
+  std::vector<Avviso> prima = detti.PrendiAvvisi();
+  const bool taciuto = prima.empty();
+  for (Avviso& a : prima) avvisi.Di(std::move(a));
+  if (fatto) return 1;
+  if (sink.Failed()) avvisi.Di(sink.AvvisoErrore());
+  if (inPosto && !TogliFileLista(path)) {
+    avvisi.Errore(win::Format("Le scadenze non sono state marcate come presentate,\nma il file della lista %s è "
+                              "rimasto e non vale:\ncancellarlo prima di salvare di nuovo."_cp,
+                              path.c_str()));
+    return 0;
+  }
+  if (taciuto)
+    avvisi.Errore("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
+  return 0;
 }
 
 std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome,
@@ -496,10 +561,25 @@ CFixedRecord RecordCBI(const char* codice) {
 
 }  // namespace
 
-bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, const CodiceDebitore& codiceDebitore,
-                std::vector<CFixedRecord>* flusso, DestinoAvvisi& avvisi) {
-  flusso->clear();
-  // The firm's data, then every row, checked before a record is composed.
+namespace {
+
+// A receipt of the flow as checked: its row, amount in cents and debtor's code.
+struct Ricevuta {
+  const tag_TmpRIBA* r;
+  int64_t centesimi;
+  std::string debitore;
+};
+
+// What the checks of the flow give its records.
+struct FlussoControllato {
+  std::string sia, abi, cab, conto, codiceCreditore;
+  std::vector<Ricevuta> ricevute;
+};
+
+// The firm's data, then every row, checked before a record is composed:
+// false at the first refusal, said to avvisi.
+bool ControllaCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
+                  const CodiceDebitore& codiceDebitore, FlussoControllato* out, DestinoAvvisi& avvisi) {
   const std::string sia = NormalizzaCodice(c.sia);
   if (sia.empty()) {
     avvisi.Errore("Manca il codice SIA dell'azienda.");
@@ -541,12 +621,6 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
   }
   const std::string codiceCreditore = !pivaC.empty() ? pivaC : cfC;
 
-  const std::vector<int64_t> numeri = NumeriRicevuta(righe);
-  struct Ricevuta {
-    const tag_TmpRIBA* r;
-    int64_t centesimi;
-    std::string debitore;
-  };
   std::vector<Ricevuta> ricevute;
   for (size_t i = 0; i < righe.size(); ++i) {
     const tag_TmpRIBA& r = righe[i];
@@ -585,7 +659,27 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     if (deb.empty()) return rifiuta("manca il codice fiscale o la partita IVA del cliente.");
     ricevute.push_back({&r, cent, deb});
   }
+  *out = {sia, abiC, cabC, contoC, codiceCreditore, std::move(ricevute)};
+  return true;
+}
 
+}  // namespace
+
+bool ControllaFlussoCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
+                        const CodiceDebitore& codiceDebitore, DestinoAvvisi& avvisi) {
+  FlussoControllato f;
+  return ControllaCBI(righe, c, codiceDebitore, &f, avvisi);
+}
+
+bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, const CodiceDebitore& codiceDebitore,
+                std::vector<CFixedRecord>* flusso, DestinoAvvisi& avvisi) {
+  flusso->clear();
+  FlussoControllato f;
+  if (!ControllaCBI(righe, c, codiceDebitore, &f, avvisi)) return false;
+  const std::string &sia = f.sia, &abiC = f.abi, &cabC = f.cab, &contoC = f.conto;
+  const std::string& codiceCreditore = f.codiceCreditore;
+  const std::vector<Ricevuta>& ricevute = f.ricevute;
+  const std::vector<int64_t> numeri = NumeriRicevuta(righe);
   const std::string data = gUtil.Format6D(c.dataPresentazione);
   const std::string nome = NomeFlussoCBI(c.dataPresentazione, c.banca, c.progressivo).substr(0, 20);
   auto testa = [&](const char* tipo) {
