@@ -561,25 +561,10 @@ CFixedRecord RecordCBI(const char* codice) {
 
 }  // namespace
 
-namespace {
-
-// A receipt of the flow as checked: its row, amount in cents and debtor's code.
-struct Ricevuta {
-  const tag_TmpRIBA* r;
-  int64_t centesimi;
-  std::string debitore;
-};
-
-// What the checks of the flow give its records.
-struct FlussoControllato {
-  std::string sia, abi, cab, conto, codiceCreditore;
-  std::vector<Ricevuta> ricevute;
-};
-
-// The firm's data, then every row, checked before a record is composed:
-// false at the first refusal, said to avvisi.
-bool ControllaCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
-                  const CodiceDebitore& codiceDebitore, FlussoControllato* out, DestinoAvvisi& avvisi) {
+bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, const CodiceDebitore& codiceDebitore,
+                std::vector<CFixedRecord>* flusso, DestinoAvvisi& avvisi) {
+  flusso->clear();
+  // The firm's data, then every row, checked before a record is composed.
   const std::string sia = NormalizzaCodice(c.sia);
   if (sia.empty()) {
     avvisi.Errore("Manca il codice SIA dell'azienda.");
@@ -621,6 +606,12 @@ bool ControllaCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI&
   }
   const std::string codiceCreditore = !pivaC.empty() ? pivaC : cfC;
 
+  const std::vector<int64_t> numeri = NumeriRicevuta(righe);
+  struct Ricevuta {
+    const tag_TmpRIBA* r;
+    int64_t centesimi;
+    std::string debitore;
+  };
   std::vector<Ricevuta> ricevute;
   for (size_t i = 0; i < righe.size(); ++i) {
     const tag_TmpRIBA& r = righe[i];
@@ -659,27 +650,7 @@ bool ControllaCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI&
     if (deb.empty()) return rifiuta("manca il codice fiscale o la partita IVA del cliente.");
     ricevute.push_back({&r, cent, deb});
   }
-  *out = {sia, abiC, cabC, contoC, codiceCreditore, std::move(ricevute)};
-  return true;
-}
 
-}  // namespace
-
-bool ControllaFlussoCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
-                        const CodiceDebitore& codiceDebitore, DestinoAvvisi& avvisi) {
-  FlussoControllato f;
-  return ControllaCBI(righe, c, codiceDebitore, &f, avvisi);
-}
-
-bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, const CodiceDebitore& codiceDebitore,
-                std::vector<CFixedRecord>* flusso, DestinoAvvisi& avvisi) {
-  flusso->clear();
-  FlussoControllato f;
-  if (!ControllaCBI(righe, c, codiceDebitore, &f, avvisi)) return false;
-  const std::string &sia = f.sia, &abiC = f.abi, &cabC = f.cab, &contoC = f.conto;
-  const std::string& codiceCreditore = f.codiceCreditore;
-  const std::vector<Ricevuta>& ricevute = f.ricevute;
-  const std::vector<int64_t> numeri = NumeriRicevuta(righe);
   const std::string data = gUtil.Format6D(c.dataPresentazione);
   const std::string nome = NomeFlussoCBI(c.dataPresentazione, c.banca, c.progressivo).substr(0, 20);
   auto testa = [&](const char* tipo) {
@@ -754,6 +725,12 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     }
   *flusso = std::move(out);
   return true;
+}
+
+bool ControllaFlussoCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
+                        const CodiceDebitore& codiceDebitore, DestinoAvvisi& avvisi) {
+  std::vector<CFixedRecord> flusso;
+  return ComponiCBI(righe, c, codiceDebitore, &flusso, avvisi);
 }
 
 bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, DestinoAvvisi& avvisi) {

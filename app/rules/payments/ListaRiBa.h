@@ -159,9 +159,8 @@ struct DatiCreditoreCBI {
 // The debtor's fiscal code (or else VAT number) by customer number.
 using CodiceDebitore = std::function<std::string(int32_t cliente)>;
 
-// Checks the flow of the rows not disabled as ComponiCBI does, composing
-// nothing: true when the bank would take it; else false, the first
-// refusal said to avvisi as ComponiCBI says it.
+// Whether ComponiCBI would compose the flow of these rows (its records
+// then dropped): false with its refusal said to avvisi.
 bool ControllaFlussoCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
                         const CodiceDebitore& codiceDebitore, DestinoAvvisi& avvisi);
 // Composes the flow of the rows not disabled, every datum the bank checks

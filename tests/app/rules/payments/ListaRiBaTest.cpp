@@ -603,6 +603,36 @@ TEST_F(SalvaListaTest, AMarkingFailingAtEachCallTakesTheFileOutAgain) {
   EXPECT_EQ(Stato(), 0);
 }
 
+// The marking fails and the list file cannot be taken out again (its name
+// now holds a folder): the clerk is told which file to delete.
+TEST_F(SalvaListaTest, AListFileThatCannotBeTakenOutIsNamed) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  static std::string lista, radice;
+  lista = lrb_;
+  radice = Root();
+  ChiudiTuttiIFile();
+  btr::SetIoFault([](btr::IoOp op, const char* path) {
+    if (op != btr::IoOp::Write || std::string(path).compare(0, radice.size(), radice) != 0) return 0;
+    if (!std::filesystem::is_regular_file(lista)) return 0;
+    std::filesystem::remove(lista);
+    std::filesystem::create_directory(lista);
+    return EIO;
+  });
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(Salva(avvisi), 0);
+  box_.Clear();
+  ChiudiTuttiIFile();
+  btr::SetIoFault(nullptr);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+            "Le scadenze non sono state marcate come presentate,\nma il file della lista " + lrb_ +
+                " è rimasto e non vale:\ncancellarlo prima di salvare di nuovo.");
+  for (const tag_SCL& s : Scadenze()) EXPECT_FALSE(ScadenzaPresentata(s));
+  std::filesystem::remove(lrb_);
+  EXPECT_DATA_SOUND();
+}
+
 // "Salva" killed at each of its system calls: the list file is there and
 // its due dates are marked, or no due date is marked; a file left without
 // its marks (killed between the rename and the commit) holds no list, and
