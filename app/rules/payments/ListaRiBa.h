@@ -111,10 +111,11 @@ int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data,
 // nuova: the name must be one no presented due date has, else nothing is
 // saved and the clerk is told to save again. scrivi gets the rows the list
 // holds before any due date is marked and puts the list file in place,
-// synced; false rolls back (a failure after it is the caller's to undo). Answers 1 when committed, with righe left
-// to what the list holds; 0 when nothing was marked (the record layer or
-// avvisi has said why), righe untouched unless every collected row was
-// presented elsewhere (then they are taken out).
+// synced; false rolls back (a failure after it is the caller's to undo).
+// Answers 1 when committed, with righe left to what the list holds; 0
+// when nothing was marked (the record layer or avvisi has said why), righe
+// untouched unless every collected row was presented elsewhere (then they
+// are taken out).
 int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                    const std::function<bool(const std::vector<tag_TmpRIBA>&)>& scrivi, DestinoAvvisi& avvisi);
 
@@ -123,7 +124,9 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
 // is marked: temporary name, sync, rename, folder sync. When the marking
 // then fails, the file is taken out again; when that fails too, avvisi says
 // which file to delete. Either the file is there and its due dates marked,
-// or neither. Answers as SalvaListaRiBa; on 0 avvisi always says why.
+// or neither; a kill between the two leaves the file alone, a list never
+// saved (ListaRiBaNonSalvata). Answers as SalvaListaRiBa; on 0 avvisi
+// always says why.
 int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                        const TestataListaRiBa& testata, const std::string& path, DestinoAvvisi& avvisi);
 
