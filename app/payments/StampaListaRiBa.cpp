@@ -77,6 +77,13 @@ std::optional<win::SystemPath> ScegliFile(QWidget* owner, bool apri, const std::
   return scelto;
 }
 
+// The debtor's fiscal code in the flow, by customer number.
+std::string CodiceFiscale(int32_t cliente) {
+  tag_RecAna a;
+  if (cliente == 0 || !gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return std::string();
+  return a.CodiceFiscale();
+}
+
 constexpr const char* kSalvarePrima =
     "Salvare prima la lista con \"Salva\":\nil file CBI contiene solo le scadenze che la lista ha presentato.";
 constexpr const char* kNomiFiniti = "Per la data di presentazione e la banca scelte non ci sono altri nomi di lista:\n"
@@ -207,7 +214,8 @@ void CStampaListaRiBa::OnCancel() {
 }
 
 bool CStampaListaRiBa::DaSalvare() const {
-  if (!m_bDaSalvare) return false;
+  // Without a presentation bank the list is only printed: nothing to save.
+  if (!m_bDaSalvare || F(this, kBanca).GetEditValue() == 0) return false;
   for (const auto& r : m_arrRiBa)
     if (r.Manuale() != 1) return true;
   return false;
@@ -436,7 +444,10 @@ void CStampaListaRiBa::OnBancaKillFocus() {
   const int32_t numero = static_cast<int32_t>(n.GetEditValue());
   if (numero == m_pBanca.Numero()) return;
   if (numero == 0) {
-    CCommonMaschere().ShowAnagraficaRecord(&m_pBanca, &n, &c, &d);
+    // The number emptied: no bank, whatever the code still shows.
+    m_pBanca.Clear();
+    c.SetEditText("", 15);
+    d.SetEditText("", 40);
     return;
   }
   CCommonMaschere().ShowAnagraficaNumero(m_pBanca.Numero(), &n, &c, &d, &m_pBanca);
@@ -488,12 +499,28 @@ NomeRiBa CStampaListaRiBa::NomeDellaLista(bool* nuova) const {
   if (!*nuova) return m_Nome;
   // A file of that name in the folder proposed is a list saved already.
   const std::string cartella = ExportDefaultFolder(gDirEsercizio);
+  // A list file a kill left unsaved holds no list: its name is free.
+  auto lista = [&](const std::string& path, int p) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;
+    const std::string dati((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TestataListaRiBa t;
+    std::vector<tag_TmpRIBA> righe;
+    DestinoAvvisi taciuti;
+    if (!DecodificaListaRiBa(dati, &t, &righe, taciuti)) {
+      taciuti.PrendiAvvisi();
+      return true;
+    }
+    return !ListaRiBaNonSalvata(righe, {nome.data, nome.banca, p});
+  };
   auto esiste = [&](int p) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const std::string lrb = NomeFileListaRiBa(cartella, nome.data, nome.banca, p);
     const std::string cbs = NomeFileCBI(cartella, nome.data, nome.banca, p);
-    return fs::exists(lrb, ec) || fs::exists(lrb + ".LRB", ec) || fs::exists(cbs, ec) || fs::exists(cbs + ".CBS", ec);
+    return lista(lrb, p) || lista(lrb + ".LRB", p) || fs::exists(cbs, ec) || fs::exists(cbs + ".CBS", ec);
   };
   nome.progressivo = ProgressivoNuovaListaRiBa(nome.data, nome.banca, esiste);
   return nome;
@@ -517,6 +544,12 @@ void CStampaListaRiBa::OnSalva() {
     ShowError(stampa_lista_ri_ba::kNomiFiniti);
     return;
   }
+  // A list whose flow the bank would refuse is not saved: nothing marked.
+  DestinoAvvisi rifiuti;
+  if (!ControllaFlussoCBI(m_arrRiBa, Creditore(nome), stampa_lista_ri_ba::CodiceFiscale, rifiuti)) {
+    MostraAvvisi(rifiuti.PrendiAvvisi());
+    return;
+  }
   const auto path = stampa_lista_ri_ba::ScegliFile(
       this, false, NomeFileListaRiBa(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
       "Lista RiBa (*.LRB)|*.LRB||", "LRB");
@@ -528,18 +561,11 @@ void CStampaListaRiBa::OnSalva() {
   t.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
   t.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
   t.banca = nome.banca;
-  // The file is prepared inside the marking and goes into place only once
-  // the due dates are marked: a failed marking leaves no list of due dates
-  // still to present.
-  CExportSink sink;
+  // The file goes into place before the due dates are marked, and out
+  // again when the marking fails.
   DestinoAvvisi avvisi;
   std::vector<tag_TmpRIBA> righe = m_arrRiBa;
-  const int fatto = SalvaListaRiBa(
-      &righe, nome, nuova,
-      [&](const std::vector<tag_TmpRIBA>& tenute) {
-        return sink.Open(path->Bytes()) && sink.Write(CodificaListaRiBa(t, tenute)) && sink.Prepare();
-      },
-      avvisi);
+  const int fatto = SalvaFileListaRiBa(&righe, nome, nuova, t, path->Bytes(), avvisi);
   // Rows whose due dates another list presented are out of this one.
   if (righe.size() != m_arrRiBa.size()) {
     m_arrRiBa = std::move(righe);
@@ -547,23 +573,12 @@ void CStampaListaRiBa::OnSalva() {
     for (size_t i = 0; i < m_arrRiBa.size(); ++i) MostraRiga(static_cast<int>(i), m_arrRiBa[i], true);
     CalcolaTotale();
   }
-  std::vector<Avviso> detti = avvisi.PrendiAvvisi();
-  if (!fatto) {
-    sink.Abandon();
-    if (sink.Failed()) MostraAvviso(sink.AvvisoErrore());
-    if (detti.empty())
-      ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
-    MostraAvvisi(detti);
-    return;
+  if (fatto) {
+    m_Nome = nome;
+    m_bNominata = true;
+    m_bDaSalvare = false;
   }
-  m_Nome = nome;
-  m_bNominata = true;
-  m_bDaSalvare = false;
-  MostraAvvisi(detti);
-  if (!sink.Commit()) {
-    MostraAvviso(sink.AvvisoErrore());
-    ShowWarning("Le scadenze sono state marcate come presentate,\nma il file della lista non è stato scritto."_cp);
-  }
+  MostraAvvisi(avvisi.PrendiAvvisi());
 }
 
 void CStampaListaRiBa::CaricaListaRiBa() {
@@ -650,31 +665,10 @@ void CStampaListaRiBa::OnFileCBSTII() {
   DestinoAvvisi fuori;
   const std::vector<tag_TmpRIBA> righe = nuova ? m_arrRiBa : RigheFlussoRiBa(m_arrRiBa, nome, fuori);
   MostraAvvisi(fuori.PrendiAvvisi());
-  const int32_t banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
-  if (m_pBanca.Numero() != banca) RileggiBanca(banca);
-  DatiCreditoreCBI c;
-  c.sia = F(this, kCodiceSIA).GetEditText();
-  c.iban = m_pBanca.IBAN();
-  c.ragioneSociale = gRagioneSocialeAzienda;
-  c.indirizzo = gIndirizzoAzienda;
-  c.comune = gComuneAzienda;
-  c.partitaIVA = gPartitaIVAAzienda;
-  c.codiceFiscale = gCodiceFiscaleAzienda;
-  c.dataPresentazione = F(this, kDataPresentazione).GetEditDate();
-  c.banca = banca;
-  c.progressivo = nome.progressivo;
-  c.arrotondamento = gArrotondamentoTotaliVen;
+  const DatiCreditoreCBI c = Creditore(nome);
   std::vector<CFixedRecord> flusso;
   DestinoAvvisi avvisi;
-  const bool ok = ComponiCBI(
-      righe, c,
-      [](int32_t cliente) {
-        tag_RecAna a;
-        if (cliente == 0 || !gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return std::string();
-        return a.CodiceFiscale();
-      },
-      &flusso, avvisi);
-  if (!ok) {
+  if (!ComponiCBI(righe, c, stampa_lista_ri_ba::CodiceFiscale, &flusso, avvisi)) {
     MostraAvvisi(avvisi.PrendiAvvisi());
     return;
   }
@@ -694,6 +688,24 @@ void CStampaListaRiBa::OnFileCBSTII() {
     return;
   }
   if (!sink.Commit()) MostraAvviso(sink.AvvisoErrore());
+}
+
+DatiCreditoreCBI CStampaListaRiBa::Creditore(const NomeRiBa& nome) {
+  const int32_t banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
+  if (m_pBanca.Numero() != banca) RileggiBanca(banca);
+  DatiCreditoreCBI c;
+  c.sia = F(this, kCodiceSIA).GetEditText();
+  c.iban = m_pBanca.IBAN();
+  c.ragioneSociale = gRagioneSocialeAzienda;
+  c.indirizzo = gIndirizzoAzienda;
+  c.comune = gComuneAzienda;
+  c.partitaIVA = gPartitaIVAAzienda;
+  c.codiceFiscale = gCodiceFiscaleAzienda;
+  c.dataPresentazione = F(this, kDataPresentazione).GetEditDate();
+  c.banca = banca;
+  c.progressivo = nome.progressivo;
+  c.arrotondamento = gArrotondamentoTotaliVen;
+  return c;
 }
 
 // ---- print ----

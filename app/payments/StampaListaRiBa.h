@@ -74,6 +74,9 @@ class CStampaListaRiBa : public CReportFrame {
   void RileggiBanca(int32_t numero);
   bool ControllaBanca();
   bool SalvaCodiceSIA(const std::string& sia);
+  // The firm as the creditor of the list's flow so named (the bank account
+  // read again when the field changed it).
+  DatiCreditoreCBI Creditore(const NomeRiBa& nome);
   int RigaSelezionata() const;
   // The list's own name when it was saved or loaded with these date and
   // bank; otherwise the next free one (nuova set; progressive -1 when the

@@ -54,6 +54,7 @@ Problems CheckListeRiBa(const std::vector<std::string>& cartelle) {
   Problems out;
   const std::regex nomeLista("LRB[0-9]{8}_[0-9]{5,}(_[2-9A-Z])?");
   std::map<std::string, std::map<Scadenza, int>> liste;  // list name: due dates held
+  std::map<std::string, std::vector<Scadenza>> incluse;  // list name: its rows sent to the bank
   std::map<Scadenza, std::string> inLista;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> ricevute;
   for (const std::string& c : cartelle) {
@@ -88,6 +89,7 @@ Problems CheckListeRiBa(const std::vector<std::string>& cartelle) {
           const Scadenza k{Leggi<double>(b, r + 24), Leggi<int16_t>(b, r + 58), Leggi<int32_t>(b, r + 32),
                            Leggi<double>(b, r), Leggi<int32_t>(b, r + 20)};
           ++tenute[k];
+          if (Leggi<int16_t>(b, r + 60) == 0) incluse[stem].push_back(k);
           auto [it, nuova] = inLista.emplace(k, stem);
           if (!nuova && it->second != stem)
             out.push_back(Descrivi(k) + " è in due liste: " + it->second + " e " + stem);
@@ -95,13 +97,26 @@ Problems CheckListeRiBa(const std::vector<std::string>& cartelle) {
       }
     }
   }
+  std::map<Scadenza, std::string> presentate;  // due date: the list it names
   checker::ForEach<tag_SCL>(PB_SCL, [&](const tag_SCL& s) {
-    if ((s.FlagScadenza() & SCAD_PRESENTATA) == 0 || s.DataPresentazione() == 0) return;
+    if ((s.FlagScadenza() & SCAD_PRESENTATA) == 0 || s.DataPresentazione() < 315648000.0 ||
+        s.DataPresentazione() > 3471321600.0)
+      return;
     const Scadenza k{s.DataScadenza(), s.TipoPagamento(), s.Cliente(), s.DataFattura(), s.NumeroFattura()};
     const std::string nome = NomeLista(s);
+    presentate[k] = nome;
     const auto l = liste.find(nome);
-    if (l != liste.end() && !l->second.count(k))
+    if (l == liste.end())
+      out.push_back(Descrivi(k) + " nomina la lista " + nome + ", che non c'è");
+    else if (!l->second.count(k))
       out.push_back(Descrivi(k) + " nomina la lista " + nome + ", che non la contiene");
   });
+  // A list file whose due dates were never marked is no list.
+  for (const auto& [nome, righe] : incluse)
+    for (const Scadenza& k : righe) {
+      const auto p = presentate.find(k);
+      if (p == presentate.end() || p->second != nome)
+        out.push_back(Descrivi(k) + " è nella lista " + nome + ", che non la presenta");
+    }
   return out;
 }

@@ -10,6 +10,8 @@
 #include "DataChecker.h"
 
 // One line per fault: a receipt asked in two flows of different names
-// (the same debtor, receipt number and due date); a due date held by two lists; a presented
-// due date whose list is there and does not hold it.
+// (the same debtor, receipt number and due date); a due date held by two
+// lists; a presented due date whose list is not there, or is there and
+// does not hold it; a row of a list, sent to the bank, whose due date is
+// not presented in that list.
 Problems CheckListeRiBa(const std::vector<std::string>& cartelle);

@@ -41,14 +41,19 @@ std::string ListaEFlussoScadenza(const tag_SCL& s) {
 
 bool ScadenzaPresentata(const tag_SCL& s) { return (s.FlagScadenza() & SCAD_PRESENTATA) != 0; }
 
+bool DataPresentazioneRegistrata(const tag_SCL& s) {
+  const double d = s.DataPresentazione();
+  return d >= 315648000.0 && d <= 3471321600.0;
+}
+
 std::string PresentazioneScadenza(const tag_SCL& s) {
   if (!ScadenzaPresentata(s)) return "";
   std::string t =
       win::Format("La scadenza del %s della fattura %s del %s è stata presentata alla banca\n"_cp,
                   gUtil.Format10D(s.DataScadenza()).c_str(), CCommonDocumenti().GetNumSerie(s.NumeroFattura()).c_str(),
                   gUtil.Format10D(s.DataFattura()).c_str());
-  // Marked before the presentation was recorded, or ticked by hand.
-  if (s.DataPresentazione() == 0) return t + "in una lista Ri.Ba. (flusso CBI) di cui non è registrata la data."_cp;
+  if (!DataPresentazioneRegistrata(s))
+    return t + "in una lista Ri.Ba. (flusso CBI) di cui non è registrata la data."_cp;
   return t + "nella lista Ri.Ba. " + ListaEFlussoScadenza(s) + ".";
 }
 

@@ -32,6 +32,11 @@ std::string ListaEFlussoScadenza(const tag_SCL& s);
 
 // Whether the due date went to the bank in a presented list.
 bool ScadenzaPresentata(const tag_SCL& s);
+// Whether its presentation date is one the program writes (1980 to 2080):
+// not when it was marked before the date was recorded, ticked by hand, or
+// its bytes hold what an older file left there. Only then do its list and
+// flow have a name.
+bool DataPresentazioneRegistrata(const tag_SCL& s);
 // "La scadenza del ... della fattura ... è stata presentata alla banca\n
 // nella lista Ri.Ba. ... (flusso CBI ...)."; empty when not presented.
 std::string PresentazioneScadenza(const tag_SCL& s);

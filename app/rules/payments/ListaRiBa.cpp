@@ -2,10 +2,15 @@
 // the CBI flow.
 #include "ListaRiBa.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -56,8 +61,8 @@ std::string MotivoNessunaRiBa(const EsitoRaccoltaRiBa& esito) {
   if (esito.senzaBanca + esito.altraBanca + esito.presentate == 0)
     return t + "Le fatture scelte non hanno scadenze con pagamento Ri.Ba.";
   if (esito.senzaBanca)
-    t += win::Format("\nScadenze Ri.Ba. senza banca di presentazione: %d (indicarla nelle scadenze o lasciare vuota "
-                     "la banca)",
+    t += win::Format("\nScadenze Ri.Ba. senza banca di presentazione: %d\n(per presentarle indicare la banca nelle "
+                     "loro scadenze, poi elaborare di nuovo)",
                      esito.senzaBanca);
   if (esito.altraBanca) t += win::Format("\nScadenze Ri.Ba. di un'altra banca di presentazione: %d", esito.altraBanca);
   if (esito.presentate)
@@ -275,7 +280,7 @@ int PerOgniPresentata(F f) {
   tag_SCL s;
   int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
   for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace))
-    if (ScadenzaPresentata(s) && s.DataPresentazione() != 0) f(s);
+    if (ScadenzaPresentata(s) && DataPresentazioneRegistrata(s)) f(s);
   return st == B_END_OF_FILE ? 0 : st;
 }
 
@@ -306,7 +311,7 @@ std::string LaScadenza(const tag_TmpRIBA& r) {
 
 // "... è già presentata nella lista Ri.Ba. ... (flusso CBI ...)".
 std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
-  if (s.DataPresentazione() == 0)
+  if (!DataPresentazioneRegistrata(s))
     return LaScadenza(r) + "è già presentata in una lista Ri.Ba. di cui non è registrata la data."_cp;
   return LaScadenza(r) + "è già presentata nella lista Ri.Ba. "_cp + ListaEFlussoScadenza(s) + ".";
 }
@@ -314,7 +319,7 @@ std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
 }  // namespace
 
 bool PresentataNellaLista(const tag_SCL& s, const NomeRiBa& nome) {
-  return ScadenzaPresentata(s) && s.DataPresentazione() != 0 && s.DataPresentazione() == nome.data &&
+  return ScadenzaPresentata(s) && DataPresentazioneRegistrata(s) && s.DataPresentazione() == nome.data &&
          s.BancaPresentazione() == nome.banca && s.ProgressivoPresentazione() == nome.progressivo;
 }
 
@@ -326,6 +331,20 @@ int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bo
   });
   while (prossimo <= kUltimoProgressivoRiBa && esiste && esiste(prossimo)) ++prossimo;
   return prossimo <= kUltimoProgressivoRiBa ? prossimo : -1;
+}
+
+bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome) {
+  bool raccolte = false;
+  for (const auto& r : righe) {
+    if (r.Manuale() == 1) continue;
+    raccolte = true;
+    tag_SCL s = ScadenzaDellaRiga(r);
+    orv::RecordKey k = ChiaveScadenza(s);
+    if (gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace) == 0 &&
+        PresentataNellaLista(s, nome))
+      return false;
+  }
+  return raccolte;
 }
 
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca) {
@@ -394,6 +413,9 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
                               NomeListaRiBa(nome.data, nome.banca, nome.progressivo).c_str()));
     return 0;
   }
+  // The list file is in place, synced, before a due date is marked: a
+  // failure or a kill from here on leaves the marking undone.
+  if (scrivi && !scrivi(tenute)) return tran.Chiudi(false);
   bool ok = true;
   for (size_t i : ordine) {
     if (persa[i]) continue;
@@ -417,11 +439,54 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
       break;
     }
   }
-  if (ok && scrivi && !scrivi(tenute)) ok = false;
   if (!tran.Chiudi(ok)) return 0;
   diPerse();
   *righe = std::move(tenute);
   return 1;
+}
+
+namespace {
+
+// Takes a list file out again and syncs its folder; false when either fails.
+bool TogliFileLista(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+  std::string cartella = std::filesystem::path(path).parent_path().string();
+  if (cartella.empty()) cartella = ".";
+  const int dir = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool fatto = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
+  ::close(dir);
+  return fatto;
+}
+
+}  // namespace
+
+int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
+                       const TestataListaRiBa& testata, const std::string& path, DestinoAvvisi& avvisi) {
+  CExportSink sink;
+  bool inPosto = false;
+  DestinoAvvisi detti;
+  const int fatto = SalvaListaRiBa(
+      righe, nome, nuova,
+      [&](const std::vector<tag_TmpRIBA>& tenute) {
+        inPosto = sink.Open(path) && sink.Write(CodificaListaRiBa(testata, tenute)) && sink.Commit();
+        return inPosto;
+      },
+      detti);
+  std::vector<Avviso> prima = detti.PrendiAvvisi();
+  const bool taciuto = prima.empty();
+  for (Avviso& a : prima) avvisi.Di(std::move(a));
+  if (fatto) return 1;
+  if (sink.Failed()) avvisi.Di(sink.AvvisoErrore());
+  if (inPosto && !TogliFileLista(path)) {
+    avvisi.Errore(win::Format("Le scadenze non sono state marcate come presentate,\nma il file della lista %s è "
+                              "rimasto e non vale:\ncancellarlo prima di salvare di nuovo."_cp,
+                              path.c_str()));
+    return 0;
+  }
+  if (taciuto)
+    avvisi.Errore("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
+  return 0;
 }
 
 std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome,
@@ -660,6 +725,12 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     }
   *flusso = std::move(out);
   return true;
+}
+
+bool ControllaFlussoCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
+                        const CodiceDebitore& codiceDebitore, DestinoAvvisi& avvisi) {
+  std::vector<CFixedRecord> flusso;
+  return ComponiCBI(righe, c, codiceDebitore, &flusso, avvisi);
 }
 
 bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, DestinoAvvisi& avvisi) {

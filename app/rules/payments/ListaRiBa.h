@@ -91,6 +91,12 @@ bool PresentataNellaLista(const tag_SCL& s, const NomeRiBa& nome);
 // -1 when none is left. Reads silently.
 int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bool(int)>& esiste);
 
+// Whether the rows of a list file so named are a list left unsaved (a kill
+// after its file went into place, before its due dates were marked): it
+// holds collected rows and none of their due dates is presented under its
+// name. Such a file is no list: a new list may take its name over it.
+bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome);
+
 // The progressive of a list read from its file: the one its collected due
 // dates name under the header's date and bank; -1 when none does.
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca);
@@ -104,13 +110,25 @@ int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data,
 // date is paid or suspended never went to the bank and is left as it is.
 // nuova: the name must be one no presented due date has, else nothing is
 // saved and the clerk is told to save again. scrivi gets the rows the list
-// holds before the transaction ends (the list file, prepared and not yet
-// in place); false rolls back. Answers 1 when committed, with righe left
-// to what the list holds; 0 when nothing was marked (the record layer or
-// avvisi has said why), righe untouched unless every collected row was
-// presented elsewhere (then they are taken out).
+// holds before any due date is marked and puts the list file in place,
+// synced; false rolls back (a failure after it is the caller's to undo).
+// Answers 1 when committed, with righe left to what the list holds; 0
+// when nothing was marked (the record layer or avvisi has said why), righe
+// untouched unless every collected row was presented elsewhere (then they
+// are taken out).
 int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                    const std::function<bool(const std::vector<tag_TmpRIBA>&)>& scrivi, DestinoAvvisi& avvisi);
+
+// "Salva": SalvaListaRiBa with the list file (the header and the rows the
+// list holds) written at path under the due dates' turn, before any of them
+// is marked: temporary name, sync, rename, folder sync. When the marking
+// then fails, the file is taken out again; when that fails too, avvisi says
+// which file to delete. Either the file is there and its due dates marked,
+// or neither; a kill between the two leaves the file alone, a list never
+// saved (ListaRiBaNonSalvata). Answers as SalvaListaRiBa; on 0 avvisi
+// always says why.
+int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
+                       const TestataListaRiBa& testata, const std::string& path, DestinoAvvisi& avvisi);
 
 // The rows of a saved list for its CBI flow: those whose due date the
 // list presented, the rows added by hand, the disabled ones left disabled;
@@ -144,6 +162,10 @@ struct DatiCreditoreCBI {
 // The debtor's fiscal code (or else VAT number) by customer number.
 using CodiceDebitore = std::function<std::string(int32_t cliente)>;
 
+// Whether ComponiCBI would compose the flow of these rows (its records
+// then dropped): false with its refusal said to avvisi.
+bool ControllaFlussoCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
+                        const CodiceDebitore& codiceDebitore, DestinoAvvisi& avvisi);
 // Composes the flow of the rows not disabled, every datum the bank checks
 // checked first (the firm's SIA code, IBAN, name and codes; each row's
 // amount, bank codes, name, address, postal code, town, VAT number and

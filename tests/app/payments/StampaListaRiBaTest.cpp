@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "CbiChecker.h"
 #include "Choosers.h"
@@ -250,9 +253,9 @@ TEST_F(StampaListaRiBaTest, ACollectionThatFindsNothingSaysWhyAndTheSIAShowsWhol
   Raccogli(d);
   EXPECT_TRUE(d.m_arrRiBa.empty());
   ASSERT_EQ(box_.Texts().size(), 1u);
-  EXPECT_EQ(box_.Texts()[0],
-            "Nessuna ricevuta bancaria trovata.\n"
-            "\nScadenze Ri.Ba. senza banca di presentazione: 4 (indicarla nelle scadenze o lasciare vuota la banca)");
+  EXPECT_EQ(box_.Texts()[0], "Nessuna ricevuta bancaria trovata.\n"
+                             "\nScadenze Ri.Ba. senza banca di presentazione: 4\n(per presentarle indicare la banca "
+                             "nelle loro scadenze, poi elaborare di nuovo)");
   EXPECT_TRUE(d.GetDlgItem(CStampaListaRiBa::kElabora)->isEnabled());
 }
 
@@ -349,6 +352,116 @@ TEST_F(StampaListaRiBaTest, ClosingAListNotSavedSaysItsDueDatesAreNotPresented) 
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_FALSE(l.isVisible());
   EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+// The bank number emptied leaves no bank (its code does not fill it
+// again); a list collected without a presentation bank is only printed:
+// "Salva" and "File CBSTII" stay grey and closing asks nothing.
+TEST_F(StampaListaRiBaTest, AListWithoutAPresentationBankIsOnlyPrintedAndClosesWithoutAsking) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  EXPECT_EQ(F(&d, CStampaListaRiBa::kCodiceBanca).GetEditText(), Leggi(kBancaAzienda).Codice());
+  Scrivi(&d, CStampaListaRiBa::kBanca, 0);
+  EXPECT_EQ(F(&d, CStampaListaRiBa::kBanca).GetEditValue(), 0);
+  EXPECT_EQ(F(&d, CStampaListaRiBa::kCodiceBanca).GetEditText(), "");
+  EXPECT_EQ(F(&d, CStampaListaRiBa::kNomeBanca).GetEditText(), "");
+  F(&d, CStampaListaRiBa::kCodiceBanca).SetEditText("", 15);
+  F(&d, CStampaListaRiBa::kCodiceBanca).Control()->LostFocus();
+  EXPECT_EQ(F(&d, CStampaListaRiBa::kBanca).GetEditValue(), 0);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  EXPECT_TRUE(d.GetDlgItem(ID_FILE_PRINT)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem(CStampaListaRiBa::kSalva)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem(CStampaListaRiBa::kFileCBI)->isEnabled());
+  box_.Clear();
+  d.OnCancel();
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_DATA_SOUND();
+}
+
+// "Salva" checks the flow first, as "File CBSTII" would: a customer's bank
+// without ABI and CAB, or the firm without its SIA code, refuses the save
+// before a file is chosen; nothing is marked. Corrected, the list is saved
+// and its flow written.
+TEST_F(StampaListaRiBaTest, SalvaRefusesAListWhoseFlowTheBankWouldRefuse) {
+  struct Caso {
+    const char* cosa;
+    std::function<void(CStampaListaRiBa&)> guasta, ripara;
+    const char* detto;
+  };
+  const Caso casi[] = {
+      {"customer's ABI and CAB", [](CStampaListaRiBa& d) { d.m_arrRiBa[2].SetABI(""), d.m_arrRiBa[2].SetCAB(""); },
+       [](CStampaListaRiBa& d) { d.m_arrRiBa[2].SetABI("02008"), d.m_arrRiBa[2].SetCAB("05077"); },
+       "Riga 3 (Mario Rossi): ABI e CAB della banca del cliente mancanti o errati (5 cifre, non 00000)."},
+      {"firm's SIA code", [](CStampaListaRiBa& d) { F(&d, CStampaListaRiBa::kCodiceSIA).SetEditText("", 5); },
+       [](CStampaListaRiBa& d) { F(&d, CStampaListaRiBa::kCodiceSIA).SetEditText("A1B2C", 5); },
+       "Manca il codice SIA dell'azienda."},
+  };
+  const std::string lrb = Percorso("LRB20240401_00801.LRB"), cbs = Percorso("flusso.CBS");
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.cosa);
+    CStampaListaRiBa d;
+    d.show();
+    Seleziona(d);
+    Raccogli(d);
+    ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+    c.guasta(d);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    d.OnSalva();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.detto});
+    EXPECT_TRUE(files_.asked.empty()) << "no file chosen";
+    EXPECT_FALSE(std::filesystem::exists(lrb));
+    for (const tag_SCL& s : Scadenze()) EXPECT_FALSE(ScadenzaPresentata(s));
+    c.ripara(d);
+    box_.Clear();
+    files_.Answer(lrb);
+    d.OnSalva();
+    files_.Answer(cbs);
+    d.OnFileCBSTII();
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    FlussoCBI f;
+    EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+    EXPECT_EQ(f.ricevute.size(), 4u);
+    for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(ScadenzaPresentata(s));
+    EXPECT_EQ(::testing::PrintToString(CheckListeRiBa({dir_.path().toStdString()})), "{}");
+    EXPECT_DATA_SOUND();
+    // The next case starts from due dates still to present.
+    for (tag_SCL s : Scadenze()) {
+      ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+      s.SetFlagScadenza(0);
+      s.SetDataPresentazione(0);
+      ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+    }
+    std::filesystem::remove(lrb);
+    std::filesystem::remove(cbs);
+    files_.asked.clear();
+  }
+  EXPECT_EQ(files_.unexpected, 0);
+}
+
+// A list file a kill left before its due dates were marked holds no
+// list: the next "Salva" proposes its name again, to write over it.
+TEST_F(StampaListaRiBaTest, AListFileLeftUnsavedGivesItsNameToTheNextList) {
+  if (OnServer()) GTEST_SKIP() << "the folder proposed is the clerk's own";
+  const std::string cartella = ExportDefaultFolder(gDirEsercizio);
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  const std::string orfana = cartella + "/LRB20240401_00801.LRB";
+  std::ofstream(orfana, std::ios::binary) << CodificaListaRiBa({}, d.m_arrRiBa);
+  box_.Clear();
+  files_.Answer(orfana);
+  d.OnSalva();
+  EXPECT_EQ(files_.asked.back().fileName, cartella + "/LRB20240401_00801");
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(PresentataNellaLista(s, {Data(1, 4, 2024), kBancaAzienda, 0}));
+  EXPECT_EQ(::testing::PrintToString(CheckListeRiBa({cartella})), "{}");
   EXPECT_DATA_SOUND();
 }
 

@@ -55,19 +55,12 @@ class PostazioniRiBaTest : public RiBaFixture {
     TestataListaRiBa t;
     t.dataPresentazione = kData;
     t.banca = kBancaAzienda;
-    CExportSink lista;
     DestinoAvvisi avvisi;
     const std::string lrb = NomeFileListaRiBa(cartella, kData, kBancaAzienda, nome.progressivo) + ".LRB";
-    const int fatto = SalvaListaRiBa(
-        &righe, nome, true,
-        [&](const std::vector<tag_TmpRIBA>& tenute) {
-          return lista.Open(lrb) && lista.Write(CodificaListaRiBa(t, tenute)) && lista.Prepare();
-        },
-        avvisi);
+    const int fatto = SalvaFileListaRiBa(&righe, nome, true, t, lrb, avvisi);
     std::ofstream detto(cartella + "/detto.txt");
     for (const Avviso& a : avvisi.PrendiAvvisi()) detto << a.testo << "\n";
-    if (!fatto) return 0;
-    if (!lista.Commit()) return 2;
+    if (!fatto) return std::filesystem::exists(lrb) ? 2 : 0;
     const std::vector<tag_TmpRIBA> flusso = RigheFlussoRiBa(righe, nome, avvisi);
     for (const Avviso& a : avvisi.PrendiAvvisi()) detto << a.testo << "\n";
     DatiCreditoreCBI c = Creditore(kData);

@@ -5,11 +5,15 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "BtrTesting.h"
 #include "DaPagare.h"
+#include "KillAtSyscall.h"
 #include "CbiChecker.h"
 #include "ExportSink.h"
 #include "RiBaChecker.h"
@@ -115,11 +119,11 @@ TEST_F(ListaRiBaTest, ACollectionThatFindsNothingSaysWhy) {
   EXPECT_EQ(e.senzaBanca, 2);
   EXPECT_EQ(e.altraBanca, 1);
   EXPECT_EQ(e.presentate, 1);
-  EXPECT_EQ(MotivoNessunaRiBa(e),
-            "Nessuna ricevuta bancaria trovata.\n"
-            "\nScadenze Ri.Ba. senza banca di presentazione: 2 (indicarla nelle scadenze o lasciare vuota la banca)"
-            "\nScadenze Ri.Ba. di un'altra banca di presentazione: 1"
-            "\nScadenze Ri.Ba. gi\xE0 presentate: 1 (per vederle scegliere \"Tutte\")");
+  EXPECT_EQ(MotivoNessunaRiBa(e), "Nessuna ricevuta bancaria trovata.\n"
+                                  "\nScadenze Ri.Ba. senza banca di presentazione: 2\n(per presentarle indicare la "
+                                  "banca nelle loro scadenze, poi elaborare di nuovo)"
+                                  "\nScadenze Ri.Ba. di un'altra banca di presentazione: 1"
+                                  "\nScadenze Ri.Ba. gi\xE0 presentate: 1 (per vederle scegliere \"Tutte\")");
   e = RaccogliRiBa({Data(11, 3, 2024), 0, 0, 0, 0, 2}, inCorso, conta);
   EXPECT_EQ(righe, 0);
   EXPECT_EQ(MotivoNessunaRiBa(e),
@@ -306,6 +310,30 @@ TEST_F(ListaRiBaTest, PresentedDueDatesNameTheirListAndFlowAndStayPut) {
   EXPECT_EQ(Scadenze().size(), 2u);
 }
 
+// A due date marked presented whose presentation bytes hold what an older
+// file left there (blanks): its list has no name to read, and no new list
+// takes a name from it.
+TEST_F(ListaRiBaTest, APresentedDateOutsideTheCalendarNamesNoList) {
+  const std::vector<tag_TmpRIBA> tutte = Raccogli({});
+  tag_SCL s = Scadenze()[0];
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  s.SetFlagScadenza(SCAD_PRESENTATA);
+  std::memset(s.bytes + 96, ' ', 14);
+  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)),
+            "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla banca\nin una "
+            "lista Ri.Ba. (flusso CBI) di cui non è registrata la data.");
+  EXPECT_EQ(ProgressivoNuovaListaRiBa(Data(2, 4, 2024), kBancaAzienda, nullptr), 0);
+  std::vector<tag_TmpRIBA> righe = tutte;
+  DestinoAvvisi avvisi;
+  ASSERT_EQ(SalvaListaRiBa(&righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true, nullptr, avvisi), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) è già presentata in una lista Ri.Ba. di cui non è registrata la data.");
+  EXPECT_EQ(righe.size(), tutte.size() - 1);
+  EXPECT_DATA_SOUND();
+}
+
 // Lists of one day and bank: a new list takes a name no presented due date
 // has, and never a due date another list presented; its clerk is told
 // which and where. The flow of a list carries only its own due dates.
@@ -419,47 +447,238 @@ TEST_F(ListaRiBaTest, DueDatesTakenByAnotherListAreNamedTenAtMost) {
   EXPECT_DATA_SOUND();
 }
 
-// The list file is prepared inside the marking and put in place after it:
-// a step of the file failing before that marks nothing; after it (the
-// rename, the folder's sync) the due dates stay marked and the file is
-// missing, as the dialog then says.
-TEST_F(ListaRiBaTest, AListFileFailingAtEachStepMarksNothingBeforeItIsPrepared) {
-  const std::vector<tag_TmpRIBA> tutte = Raccogli({});
-  const std::string lrb = dir_.path().toStdString() + "/lista.LRB";
-  const FileSnapshot prima = Fotografia();
-  int dopo = 0;
-  for (int n = 1; n < 20; ++n) {
-    SCOPED_TRACE(n);
-    CExportSink::FailStepForTesting(n, ENOSPC);
-    CExportSink sink;
-    DestinoAvvisi avvisi;
-    std::vector<tag_TmpRIBA> righe = tutte;
-    const int fatto = SalvaListaRiBa(
-        &righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true,
-        [&](const std::vector<tag_TmpRIBA>& tenute) {
-          return sink.Open(lrb) && sink.Write(CodificaListaRiBa({}, tenute)) && sink.Prepare();
-        },
-        avvisi);
-    const bool inPosto = fatto && sink.Commit();
-    CExportSink::FailStepForTesting(0, 0);
-    EXPECT_EQ(TestoAvvisi(avvisi), "");
-    if (inPosto) {
-      EXPECT_EQ(dopo, 2) << "the rename and the folder's sync come after the marking";
-      EXPECT_GE(n, 5);
-      EXPECT_DATA_SOUND();
-      return;
-    }
-    EXPECT_FALSE(std::filesystem::exists(lrb));
-    if (fatto) {
-      ++dopo;
-      Ripristina(prima);
-      continue;
-    }
+// "Salva" of the whole list under its day's first name.
+class SalvaListaTest : public ListaRiBaTest {
+ protected:
+  void SetUp() override {
+    ListaRiBaTest::SetUp();
+    if (HasFatalFailure()) return;
+    tutte_ = Raccogli({});
+    ASSERT_EQ(tutte_.size(), 4u);
+    lrb_ = NomeFileListaRiBa(dir_.path().toStdString(), nome_.data, nome_.banca) + ".LRB";
+  }
+  int Salva(DestinoAvvisi& avvisi) {
+    std::vector<tag_TmpRIBA> righe = tutte_;
+    return SalvaFileListaRiBa(&righe, nome_, true, testata_, lrb_, avvisi);
+  }
+  // 1 when the list file is there, whole, and every due date of the list
+  // is presented in it; 0 when neither the file nor a mark is; -1 split.
+  int Stato() {
+    int marcate = 0;
+    for (const tag_SCL& s : Scadenze()) marcate += PresentataNellaLista(s, nome_);
+    const bool file = std::filesystem::exists(lrb_);
+    if (file && marcate == static_cast<int>(tutte_.size()) && Leggi(lrb_) == CodificaListaRiBa(testata_, tutte_))
+      return 1;
+    return !file && marcate == 0 ? 0 : -1;
+  }
+  // After a failed save: neither, every data file as it was.
+  void NullaCambiato(const FileSnapshot& prima) {
+    EXPECT_EQ(Stato(), 0);
     ChiudiTuttiIFile();
     EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   }
-  ADD_FAILURE() << "the file never went into place";
+  // The end of a save that got through.
+  void Salvata() {
+    EXPECT_EQ(Stato(), 1);
+    EXPECT_EQ(PrintToString(CheckListeRiBa({dir_.path().toStdString()})), "{}");
+    EXPECT_DATA_SOUND();
+  }
+
+  std::vector<tag_TmpRIBA> tutte_;
+  std::string lrb_;
+  const NomeRiBa nome_{Data(2, 4, 2024), kBancaAzienda, 0};
+  const TestataListaRiBa testata_{Data(1, 3, 2024), Data(31, 3, 2024), Data(2, 4, 2024), 0, 0, kBancaAzienda};
+};
+
+// The list file fails at each of its steps (open, write, sync, close,
+// rename, the folder's sync): nothing is marked, no file is left, the
+// clerk is told.
+TEST_F(SalvaListaTest, AFileFailingAtEachStepLeavesNoFileAndNoMark) {
+  const FileSnapshot prima = Fotografia();
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 20);
+    CExportSink::FailStepForTesting(n, ENOSPC);
+    DestinoAvvisi avvisi;
+    const int fatto = Salva(avvisi);
+    CExportSink::FailStepForTesting(0, 0);
+    const std::string detto = win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione));
+    if (fatto) {
+      EXPECT_EQ(detto, "");
+      EXPECT_GE(n, 6) << "open, write, sync, close, rename and the folder's sync";
+      break;
+    }
+    EXPECT_NE(detto.find("Impossibile scrivere il file " + lrb_), std::string::npos) << detto;
+    EXPECT_NE(detto.find("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato "
+                         "scritto."),
+              std::string::npos)
+        << detto;
+    NullaCambiato(prima);
+  }
+  Salvata();
+}
+
+// The marking fails at each of its writes, and the engine at each of its
+// own writes, syncs and renames below: the list file, already in place,
+// goes again; nothing is marked.
+TEST_F(SalvaListaTest, AMarkingFailingAtEachCallTakesTheFileOutAgain) {
+  const FileSnapshot prima = Fotografia();
+  btr::CountWrites();
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(Salva(avvisi), 1);
+  }
+  const int scritture = btr::WritesCounted();
+  btr::CountWrites();
+  EXPECT_EQ(scritture, 4);
+  Ripristina(prima);
+  std::filesystem::remove(lrb_);
+  for (int n = 1; n <= scritture; ++n) {
+    SCOPED_TRACE(n);
+    btr::FailWriteAt(n, B_IO_ERROR);
+    DestinoAvvisi avvisi;
+    EXPECT_EQ(Salva(avvisi), 0);
+    btr::CountWrites();
+    avvisi.PrendiAvvisi();
+    box_.Clear();
+    NullaCambiato(prima);
+  }
+  // Below the engine: every write, sync, rename of its local files in turn.
+  if (OnServer()) {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(Salva(avvisi), 1);
+    Salvata();
+    return;
+  }
+  static int conta = 0, fallisce = 0;
+  static std::string radice;
+  radice = Root();
+  ChiudiTuttiIFile();
+  btr::SetIoFault([](btr::IoOp op, const char* path) {
+    if (op == btr::IoOp::Check || std::string(path).compare(0, radice.size(), radice) != 0) return 0;
+    return ++conta == fallisce ? EIO : 0;
+  });
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  int giri = 0;
+  for (fallisce = 1;; ++fallisce) {
+    SCOPED_TRACE(fallisce);
+    ASSERT_LT(fallisce, 500);
+    conta = 0;
+    DestinoAvvisi avvisi;
+    const int fatto = Salva(avvisi);
+    avvisi.PrendiAvvisi();
+    box_.Clear();
+    const bool finito = conta < fallisce;
+    // What the files hold once opened again, as the next session sees them.
+    ChiudiTuttiIFile();
+    const int f = fallisce;
+    fallisce = 0;
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    const int stato = Stato();
+    EXPECT_EQ(stato, fatto) << "saved " << fatto;
+    if (finito) break;
+    ++giri;
+    ChiudiTuttiIFile();
+    ASSERT_TRUE(prima.Restore(Root()));
+    std::filesystem::remove(lrb_);
+    fallisce = f;
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  EXPECT_GT(giri, 3);
+  Salvata();
+  // A disk whose every sync fails: the list is not saved, and says so.
+  ChiudiTuttiIFile();
+  ASSERT_TRUE(prima.Restore(Root()));
+  std::filesystem::remove(lrb_);
+  btr::SetIoFault([](btr::IoOp op, const char*) { return op == btr::IoOp::Sync ? EIO : 0; });
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(Salva(avvisi), 0);
+  avvisi.PrendiAvvisi();
+  box_.Clear();
+  ChiudiTuttiIFile();
+  btr::SetIoFault(nullptr);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_EQ(Stato(), 0);
+}
+
+// The marking fails and the list file cannot be taken out again (its name
+// now holds a folder): the clerk is told which file to delete.
+TEST_F(SalvaListaTest, AListFileThatCannotBeTakenOutIsNamed) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  static std::string lista, radice;
+  lista = lrb_;
+  radice = Root();
+  ChiudiTuttiIFile();
+  btr::SetIoFault([](btr::IoOp op, const char* path) {
+    if (op != btr::IoOp::Write || std::string(path).compare(0, radice.size(), radice) != 0) return 0;
+    if (!std::filesystem::is_regular_file(lista)) return 0;
+    std::filesystem::remove(lista);
+    std::filesystem::create_directory(lista);
+    return EIO;
+  });
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(Salva(avvisi), 0);
+  box_.Clear();
+  ChiudiTuttiIFile();
+  btr::SetIoFault(nullptr);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+            "Le scadenze non sono state marcate come presentate,\nma il file della lista " + lrb_ +
+                " è rimasto e non vale:\ncancellarlo prima di salvare di nuovo.");
+  for (const tag_SCL& s : Scadenze()) EXPECT_FALSE(ScadenzaPresentata(s));
+  std::filesystem::remove(lrb_);
+  EXPECT_DATA_SOUND();
+}
+
+// "Salva" killed at each of its system calls: the list file is there and
+// its due dates are marked, or no due date is marked; a file left without
+// its marks (killed between the rename and the commit) holds no list, and
+// the next list of the day takes its name over it.
+TEST_F(SalvaListaTest, AKillAtAnySystemCallNeverMarksADueDateWithoutItsListFile) {
+  const FileSnapshot prima = Fotografia();
+  ChiudiTuttiIFile();
+  int uccisioni = 0, orfane = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(::testing::Message() << "call " << k);
+    ASSERT_LT(k, 5000);
+    const killtest::KillRound giro = killtest::KillAtSyscall(
+        k, [&] { return ApriTuttiIFile(Source(), 1) == 1 ? 0 : 100; },
+        [&] {
+          DestinoAvvisi avvisi;
+          if (Salva(avvisi) != 1) std::_Exit(101);
+        });
+    ASSERT_TRUE(giro.started) << "exit " << giro.exitCode;
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    int stato = Stato();
+    if (stato == -1) {
+      TestataListaRiBa t;
+      std::vector<tag_TmpRIBA> righe;
+      DestinoAvvisi avvisi;
+      ASSERT_TRUE(DecodificaListaRiBa(Leggi(lrb_), &t, &righe, avvisi));
+      EXPECT_TRUE(ListaRiBaNonSalvata(righe, nome_)) << "a due date marked without its list file";
+      EXPECT_EQ(Raccogli({}).size(), tutte_.size()) << "its due dates are collected again";
+      ++orfane;
+      stato = 0;
+    }
+    if (!giro.killed) {
+      EXPECT_EQ(giro.exitCode, 0);
+      EXPECT_EQ(stato, 1);
+      break;
+    }
+    ++uccisioni;
+    ChiudiTuttiIFile();
+    ASSERT_TRUE(prima.Restore(Root()));
+    std::filesystem::remove(lrb_);
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path().toStdString()))
+      if (e.path().filename().string().rfind(".LRB", 0) == 0) std::filesystem::remove(e.path());
+  }
+  EXPECT_GT(uccisioni, 20);
+  EXPECT_GT(orfane, 0);
+  std::printf("%d kills, %d list files left unsaved\n", uccisioni, orfane);
+  Salvata();
 }
 
 // What two lists sharing one name used to leave: the second list's file
@@ -482,7 +701,7 @@ TEST_F(ListaRiBaTest, TheListCheckerFindsAReceiptInTwoFlowsAndADueDateItsListLos
     std::ofstream(cartella + "/" + std::to_string(p) + ".CBS", std::ios::binary) << Flusso({tutte[0]}, c, &errore);
   }
   const Problems trovati = CheckListeRiBa({cartella});
-  ASSERT_EQ(trovati.size(), 3u) << PrintToString(trovati);
+  ASSERT_EQ(trovati.size(), 5u) << PrintToString(trovati);
   EXPECT_EQ(std::count_if(trovati.begin(), trovati.end(),
                           [](const std::string& t) { return t.find("che non la contiene") != std::string::npos; }),
             2);
@@ -491,6 +710,13 @@ TEST_F(ListaRiBaTest, TheListCheckerFindsAReceiptInTwoFlowsAndADueDateItsListLos
                             return t.find("in due flussi CBI: CBSTII2024040200801") != std::string::npos;
                           }),
             1);
+  // The list written over the first holds due dates it never presented.
+  EXPECT_EQ(std::count_if(trovati.begin(), trovati.end(),
+                          [](const std::string& t) {
+                            return t.find("(cliente 103, fattura 12349 del 10/03/2024) è nella lista "
+                                          "LRB20240402_00801, che non la presenta") != std::string::npos;
+                          }),
+            2);
 }
 
 // A credit note paid by bank receipts asks the bank for nothing: its
