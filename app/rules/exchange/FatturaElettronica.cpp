@@ -273,7 +273,7 @@ class Costruttore {
       // Swiss UID's "CHE" is the id's own.
       std::string estera = NormalizzaIdIVAEstero(a.PartitaIVAEstera(), paese);
       if (estera.empty()) estera = NormalizzaIdIVAEstero(a.PartitaIVA(), paese);
-      if (!IdIVAEsteroValido(estera)) Rifiuta("cliente estero senza identificativo IVA valido");
+      if (!IdIVAEsteroValido(estera, paese)) Rifiuta("cliente estero senza identificativo IVA valido");
       s.idPaese = paese;
       s.idCodice = estera;
     }
