@@ -165,15 +165,16 @@ void CChiusuraIVAPeriodo::OnAggiorna() {
   const double debito = m_Liquidazione.debito;
   const char* mese = kMesiMinuscoli[m_Periodo.ultimo];
   const std::string importo =
-      StrippedText(FormatNumberStr(gMath.AdjustDouble(std::fabs(debito)), 15, Decimali(), FN_COMPATTO | FN_ZERO_UNITA));
+      StrippedText(FormatNumberStr(gMath.AdjustDouble(std::fabs(debito)), 15, Decimali(), FN_COMPATTO));
+  std::string testo;
   if (debito < 0)
-    AfxMessageBox(
-        Format("Chiusura IVA memorizzata: credito di %s € riportato al mese di %s."_cp, importo.c_str(), mese),
-        MB_OK | MB_ICONINFORMATION);
+    testo = Format("Chiusura IVA memorizzata: credito di %s € riportato al mese di %s."_cp, importo.c_str(), mese);
+  else if (debito > 0)
+    testo = Format("Chiusura IVA memorizzata: IVA a debito %s €, nessun credito riportato al mese di %s."_cp,
+                   importo.c_str(), mese);
   else
-    AfxMessageBox(Format("Chiusura IVA memorizzata: IVA a debito %s €, nessun credito riportato al mese di %s."_cp,
-                         importo.c_str(), mese),
-                  MB_OK | MB_ICONINFORMATION);
+    testo = Format("Chiusura IVA memorizzata: nessun credito riportato al mese di %s.", mese);
+  AfxMessageBox(testo, MB_OK | MB_ICONINFORMATION);
 }
 
 int CChiusuraIVAPeriodo::OnPreparePrinting(CPrintInfo* pInfo) {

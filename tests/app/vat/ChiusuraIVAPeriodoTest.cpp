@@ -135,7 +135,10 @@ TEST_F(ChiusuraIVAPeriodoTest, MonthlyDebitStoresNoCreditAndDecemberStoresNothin
   F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(3);
   box_.Answer(win::IDOK);
   d.OnAggiorna();
-  EXPECT_DOUBLE_EQ(Crediti().Credito(3), 0);  // a debit carries nothing
+  EXPECT_DOUBLE_EQ(Crediti().Credito(3), 0);                // a debit carries nothing
+  F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(5);  // nothing to settle
+  box_.Answer(win::IDOK);
+  d.OnAggiorna();
   F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(12);
   ASSERT_TRUE(d.CalcolaPeriodo());
   EXPECT_DOUBLE_EQ(d.Liquidazione().debito, -490);
@@ -146,6 +149,7 @@ TEST_F(ChiusuraIVAPeriodoTest, MonthlyDebitStoresNoCreditAndDecemberStoresNothin
   EXPECT_EQ(box_.Texts(),
             (std::vector<std::string>{
                 "Chiusura IVA memorizzata: IVA a debito 300,00 €, nessun credito riportato al mese di aprile.",
+                "Chiusura IVA memorizzata: nessun credito riportato al mese di giugno.",
                 "La chiusura di un periodo che termina a dicembre non viene memorizzata: l'esercizio non ha un mese "
                 "successivo a cui riportare il credito."}));
   box_.Clear();
