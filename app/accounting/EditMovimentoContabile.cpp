@@ -169,7 +169,15 @@ bool CEditMovimentoContabile::OnInitDialog() {
     GetDlgItem(win::IDOK)->setEnabled(true);
     SetDlgItemText(kTestoModo, "Cancellazione del movimento");
   }
+  testataCaricata_ = TestiTestata();
   return true;
+}
+
+std::vector<std::string> CEditMovimentoContabile::TestiTestata() const {
+  std::vector<std::string> t;
+  for (int id : {kCausale, kDataRegistrazione, kDataDocumento, kAttivita, kRiferimento, kDocumento, kDescrizione})
+    t.push_back(CZEFInput::FromItem(this, id).GetEditText());
+  return t;
 }
 
 void CEditMovimentoContabile::MostraTestata() {
@@ -458,8 +466,9 @@ void CEditMovimentoContabile::OnCancel() {
       return;
     }
   } else if (tab_->isEnabled() && tab_->IsTabEnabled(1)) {
+    // An entry left as it was loaded (a posted invoice looked at) closes.
     const CCParArray& l = fatture_->Linee();
-    if (!l.empty() && l[0].Conto() != 0 &&
+    if (!l.empty() && l[0].Conto() != 0 && (fatture_->Modificata() || TestiTestata() != testataCaricata_) &&
         AfxMessageBox("È in corso la registrazione o la modifica di una fattura.\n\nVuoi uscire comunque?"_cp,
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != win::IDYES) {
       fatture_->setFocus();

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Dialog.h"
 #include "FrameMovimento.h"
@@ -82,6 +84,9 @@ class CEditMovimentoContabile : public win::CDialog, public IFrameMovimento {
 
  private:
   void MostraTestata();
+  // The header's fields as they were once the movement was shown.
+  std::vector<std::string> TestiTestata() const;
+  std::vector<std::string> testataCaricata_;
   CXTabCtrl* tab_ = nullptr;
   CEditMovimentoContabileNormale* normale_ = nullptr;
   CEditMovimentoContabileFatture* fatture_ = nullptr;

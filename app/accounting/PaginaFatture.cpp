@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "CampiGriglia.h"
@@ -24,6 +25,7 @@
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
 #include "MostraAvvisi.h"
+#include "PlainText.h"
 #include "ReportList.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -180,6 +182,34 @@ void CEditMovimentoContabileFatture::AzzeraMovimento() {
   frame_->Movimento().SetRiferimento(0);
   ConsegnaRighe(righe_);
   InitRighe();
+  RicordaCaricata();
+}
+
+void CEditMovimentoContabileFatture::RicordaCaricata() {
+  lineeCaricate_ = linee_;
+  riepilogoCaricato_ = riepilogo_;
+  cliForCaricato_ = cliFor_.Numero();
+}
+
+bool CEditMovimentoContabileFatture::Modificata() const {
+  auto diverse = [](const auto& a, const auto& b) {
+    return a.size() != b.size() || !std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+             return std::memcmp(x.bytes, y.bytes, sizeof x.bytes) == 0;
+           });
+  };
+  if (cliFor_.Numero() != cliForCaricato_ || diverse(linee_, lineeCaricate_) || diverse(riepilogo_, riepilogoCaricato_))
+    return true;
+  // The entry row against the line it stands on.
+  tag_CPar l;
+  if (corrente_ >= 0 && corrente_ < static_cast<int>(linee_.size())) l = linee_[corrente_];
+  auto importo = [this](int id) { return gMath.AdjustDouble(orv::ui::F(this, id).GetEditValue()); };
+  auto testo = [this](int id) { return win::StrippedText(orv::ui::F(this, id).GetEditText()); };
+  return static_cast<int32_t>(orv::ui::F(this, kConto).GetEditValue()) != l.Conto() ||
+         importo(kImponibile) != gMath.AdjustDouble(l.Imponibile()) ||
+         importo(kIVA) != gMath.AdjustDouble(l.ImportoIVA()) || importo(kTotale) != gMath.AdjustDouble(l.Totale()) ||
+         testo(kDocumento) != win::StrippedText(l.Documento()) ||
+         testo(kDescrizione) != win::StrippedText(l.Descrizione()) ||
+         testo(kCausaleIVA) != win::StrippedText(l.CodiceCausaleIVA());
 }
 
 void CEditMovimentoContabileFatture::AccettaCliFor(const tag_RecAna& letto) {
@@ -522,6 +552,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   VaiARiga(lista_->rowCount() - 1);
   bool confermate = linee_.size() > 1;
   GetDlgItem(kMemorizza)->setEnabled(confermate && cliFor_.Numero() != 0 && frame_->Modo() == kModifica);
+  RicordaCaricata();
 }
 
 void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, pagina_fatture::kColonne, 10); }

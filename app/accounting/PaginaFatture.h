@@ -31,6 +31,11 @@ class CEditMovimentoContabileFatture : public CPaginaEntrata {
   // A corrected VAT for summary entry n (the double click's popup).
   void CorreggiIVA(int n, double iva);
 
+  // Whether the page holds anything but what it loaded (or, empty, what it
+  // was emptied to): confirmed lines, corrected VAT, the name, or a line
+  // typed and not confirmed.
+  bool Modificata() const;
+
   const CCParArray& Linee() const { return linee_; }
   const CTipIVAArray& Riepilogo() const { return riepilogo_; }
   const CMovConArray& Righe() const { return righe_; }
@@ -60,6 +65,7 @@ class CEditMovimentoContabileFatture : public CPaginaEntrata {
   void AccettaCliFor(const tag_RecAna& letto);
   bool PA() const;
   void OnDblClkRiepilogo();
+  void RicordaCaricata();
   CCParArray linee_;
   CTipIVAArray riepilogo_;
   CMovConArray righe_;
@@ -69,4 +75,8 @@ class CEditMovimentoContabileFatture : public CPaginaEntrata {
   int tipo_ = MCO_FATTURA_EMESSA;
   bool corretto_ = false;  // the summary holds a corrected VAT
   class CReportList* riepilogoLista_ = nullptr;
+  // The page as loaded or emptied.
+  CCParArray lineeCaricate_;
+  CTipIVAArray riepilogoCaricato_;
+  int32_t cliForCaricato_ = 0;
 };

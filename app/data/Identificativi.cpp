@@ -114,9 +114,23 @@ std::string NormalizzaIdIVAEstero(std::string_view cp1252, std::string_view paes
   return s;
 }
 
-bool IdIVAEsteroValido(std::string_view s) {
-  return !s.empty() && s.size() <= 28 &&
-         std::all_of(s.begin(), s.end(), [](char c) { return IdCifra(c) || IdLettera(c); });
+bool IdIVAEsteroValido(std::string_view s, std::string_view paese) {
+  if (s.size() < 2 || s.size() > 28 ||
+      !std::all_of(s.begin(), s.end(), [](char c) { return IdCifra(c) || IdLettera(c); }))
+    return false;
+  if (paese != "CH" || s.substr(0, 3) != "CHE") return true;
+  // A Swiss UID: CHE, nine digits, and the VAT register's suffix in one of
+  // the four languages when given.
+  const std::string_view suffisso = s.substr(std::min<size_t>(s.size(), 12));
+  return s.size() >= 12 && std::all_of(s.begin() + 3, s.begin() + 12, IdCifra) &&
+         (suffisso.empty() || suffisso == "MWST" || suffisso == "TVA" || suffisso == "IVA" || suffisso == "TPV");
+}
+
+std::string PaeseIdIVA(std::string_view cp1252) {
+  const std::string s = NormalizzaCodice(cp1252);
+  if (s.size() < 2 || !IdLettera(s[0]) || !IdLettera(s[1])) return "";
+  const std::string prefisso = s.substr(0, 2);
+  return prefisso == "EL" ? "GR" : prefisso;
 }
 
 bool ProvinciaValida(std::string_view s) {

@@ -39,8 +39,14 @@ bool CodiceFiscalePersonaValido(std::string_view s);
 // A person's code, or a company's: 11 digits under the VAT number rule.
 bool CodiceFiscaleValido(std::string_view s);
 
-// A foreign VAT id, normalised: 1 to 28 ASCII letters and digits.
-bool IdIVAEsteroValido(std::string_view s);
+// A foreign VAT id of the country paese (ISO 3166), normalised: 2 to 28
+// ASCII letters and digits; a Swiss UID is "CHE" and nine digits, then
+// MWST, TVA, IVA or TPV when the id carries its VAT suffix.
+bool IdIVAEsteroValido(std::string_view s, std::string_view paese);
+// The country a VAT id as typed names by its two-letter prefix ("EL" is
+// Greece, "GR"); empty when it starts otherwise (digits: an Italian VAT
+// number without its "IT").
+std::string PaeseIdIVA(std::string_view cp1252);
 
 // ---- Addresses ----
 

@@ -81,7 +81,7 @@ const Opzione kOpzioni[7] = {
      Imposta<&tag_TabF1::SetFatturePrestampate>},
     {"Stampa &Ordini su modulo prefincato", Acceso<&tag_TabF1::OrdiniPrestampati>,
      Imposta<&tag_TabF1::SetOrdiniPrestampati>},
-    {"Descrizione \"Fattura\"anche com importo negativo", Acceso<&tag_TabF1::FatturaNegativa>,
+    {"Descrizione \"Fattura\" anche con importo negativo", Acceso<&tag_TabF1::FatturaNegativa>,
      Imposta<&tag_TabF1::SetFatturaNegativa>},
     {"Non considerare le fatture con Ri.Ba come pagate", Acceso<&tag_TabF1::RiBaNonPagate>,
      Imposta<&tag_TabF1::SetRiBaNonPagate>},

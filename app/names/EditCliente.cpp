@@ -14,10 +14,12 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
+#include "DaPagare.h"
 #include "DataFiles.h"
 #include "EditAnaDatiFatturazione.h"
 #include "EditAnaNote.h"
 #include "EditAnaSaldi.h"
+#include "FatturaElettronica.h"
 #include "FieldPort.h"
 #include "FieldText.h"
 #include "Format.h"
@@ -282,6 +284,23 @@ bool CEditCliFor::DeleteRecord() {
 
 // A name that may not go is kept: the check has said why.
 bool CEditCliFor::CanDelete() { return orv::names::CliForCancellabile(m_bCliente, Ana()->Numero()); }
+
+// The e-invoice's own checks of its customer, on the record and notes as
+// they are saved: the clerk reads every refusal now, not at the invoice.
+bool CEditCliFor::Check() {
+  if (!CTableEditDlg::Check()) return false;
+  if (!m_bCliente) return true;
+  const tag_RecAna a = *Ana();
+  orv::exchange::DatiCessionario letto;
+  const std::vector<std::string> rifiuti = orv::exchange::ControllaCessionario(
+      a, m_Note, orv::scadenze::PubblicaAmministrazione(tag_FDV(), a.Flags()), &letto);
+  if (rifiuti.empty()) return true;
+  std::string testo = "Attenzione!\nLa fattura elettronica di questo cliente sar\xE0 rifiutata:\n";
+  for (const std::string& r : rifiuti) testo += "- " + r + "\n";
+  testo += "Il cliente viene memorizzato comunque.";
+  win::AfxMessageBox(testo, win::MB_OK | win::MB_ICONEXCLAMATION);
+  return true;
+}
 
 void CEditCliFor::SetFieldsReadOnly() {
   CTableEditDlg::SetFieldsReadOnly();

@@ -89,6 +89,8 @@ class CEditCliFor : public CTableEditDlg {
   // A name still in use is refused (the check says why); the dialog closes
   // as after OK all the same.
   bool CanDelete() override;
+  // A customer: warns of what the e-invoice will refuse of it, then saves.
+  bool Check() override;
   void SetFieldsReadOnly() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 

@@ -119,6 +119,8 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
     OnFieldSearch(static_cast<int>(w));
     return 0;
   });
+  OnEvent(kBancaNumero, win::kEventLostFocus, [this] { BancaLasciata(false); });
+  OnEvent(kBancaCodice, win::kEventLostFocus, [this] { BancaLasciata(true); });
   if (!fornitore) {
     OnEvent(kDataScadenza, win::kEventLostFocus,
             [this] { static_cast<CEditScadenzaCliente*>(this)->ControllaDataScadenza(); });
@@ -141,6 +143,7 @@ bool CEditScadenza::OnInitDialog() {
     CCommonCombo().FillComboTipoPagamento(tipo_);
   }
   connect(tipo_, &QComboBox::currentIndexChanged, this, [this] { OnModifica(); });
+  bool letto = false;
   if (m_nModo != EDIT_INSERIMENTO && m_pRecord) {
     m_pRecordLavoro->Clear();
     std::memcpy(m_pRecordLavoro->bytes, m_pRecord->bytes, tag_SCL::kKeySize);
@@ -149,9 +152,14 @@ bool CEditScadenza::OnInitDialog() {
     if (st) {
       *m_pRecordOld = *m_pRecordLavoro;
       MostraRecord();
+      letto = true;
     }
   }
-  GetDlgItem(win::IDOK)->setEnabled(false);
+  // A due date opened to be deleted: OK deletes it (after the question).
+  if (m_nModo == EDIT_CANCELLAZIONE && letto)
+    ControllaModifiche();
+  else
+    GetDlgItem(win::IDOK)->setEnabled(false);
   return true;
 }
 
@@ -174,7 +182,8 @@ void CEditScadenza::MostraRecord() {
   CZEFInput n = Campo(ids_.numero), c = Campo(ids_.codice), d = Campo(ids_.nome);
   m.ShowAnagrafica(r.Cliente(), nullptr, &n, &c, &d);
   CZEFInput bn = Campo(kBancaNumero), bc = Campo(kBancaCodice), bd = Campo(kBancaNome);
-  m.ShowAnagrafica(r.BancaEffetti(), nullptr, &bn, &bc, &bd);
+  banca_.Clear();
+  m.ShowAnagrafica(r.BancaEffetti(), nullptr, &bn, &bc, &bd, &banca_);
   CZEFInput kn = Campo(ids_.bancaNumero), ka = Campo(ids_.abi), kc = Campo(ids_.cab), kd = Campo(ids_.bancaNome),
             ke = Campo(ids_.agenzia);
   m.ShowBanca(r.Banca(), nullptr, nullptr, &kn, &ka, &kc, &kd, &ke);
@@ -261,6 +270,7 @@ void CEditScadenza::OnFieldSearch(int which) {
     const std::string codice = c.GetEditText();
     ok = gCommonTabelle.SelectSottoconto(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &rec, &n, &c, &d) ==
          win::IDOK;
+    if (ok) banca_ = rec;
   } else if (which == 2) {
     tag_BAN rec;
     CZEFInput n = Campo(ids_.bancaNumero), a = Campo(ids_.abi), c = Campo(ids_.cab), d = Campo(ids_.bancaNome),
@@ -271,6 +281,17 @@ void CEditScadenza::OnFieldSearch(int which) {
                                     codici ? cab.c_str() : nullptr, &rec, &n, &a, &c, &d, &e) == win::IDOK;
   }
   if (ok) OnModifica();
+}
+
+void CEditScadenza::BancaLasciata(bool codice) {
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  CZEFInput n = Campo(kBancaNumero), c = Campo(kBancaCodice), d = Campo(kBancaNome);
+  CCommonMaschere m;
+  if (codice)
+    m.ShowAnagraficaCodice(banca_.CodicePtr(), &n, &c, &d, &banca_);
+  else
+    m.ShowAnagraficaNumero(banca_.Numero(), &n, &c, &d, &banca_);
+  OnModifica();
 }
 
 bool CEditScadenza::PreTranslateMessage(QWidget* target, QKeyEvent* event) {

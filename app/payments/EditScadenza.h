@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "RecordEditDlg.h"
+#include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
 
 class QComboBox;
@@ -25,6 +26,9 @@ class CEditScadenza : public CChangeEditDlg {
 
   void OnModifica();
   void OnFieldSearch(int which);
+  // Leaving the firm's bank number (or code): the sub-account found fills
+  // number, code and description.
+  void BancaLasciata(bool codice);
 
   tag_SCL* m_pRecord = nullptr;  // the caller's record: key in, saved record out
   tag_SCL* m_pRecordLavoro;      // owned
@@ -64,6 +68,7 @@ class CEditScadenza : public CChangeEditDlg {
   bool DataValida() const;
 
   Ids ids_;
+  tag_RecAna banca_;  // the firm's bank as last shown
   bool caricando_ = false;
   QComboBox* tipo_ = nullptr;
 };

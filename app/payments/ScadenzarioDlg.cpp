@@ -110,6 +110,14 @@ std::string Mese(double data) {
   return m >= 1 && m <= 12 ? kMesi[m - 1] : std::string();
 }
 
+// The grand total as a row of the schedule by name.
+tag_TmpSCCF RigaTotale(const TotaleScadenzario& t) {
+  tag_TmpSCCF r;
+  std::copy(std::begin(t.Importi), std::end(t.Importi), std::begin(r.Importi));
+  r.Totale = t.Totale;
+  return r;
+}
+
 CReportList* NuovaLista(win::CDialog* d, int id, QVBoxLayout* outer) {
   auto* l = orv::ui::ListaReport(d, id, 900, 300);
   outer->addWidget(l, 1);
@@ -262,6 +270,10 @@ void CScadenzarioClientiFornitori::FineElaborazione(bool) {
           win::Format("%ld del %10.10s", static_cast<long>(r.NumeroFattura), gUtil.Format10D(r.DataFattura).c_str()));
     MostraImporti(row++, r);
   }
+  if (m_Righe.empty()) return;
+  m_pLista->InsertItem(row, "");
+  m_pLista->SetItemText(row, 3, "Totale generale");
+  MostraImporti(row, RigaTotale(e.totale));
 }
 
 int CScadenzarioClientiFornitori::OnPreparePrinting(CPrintInfo* pInfo) {
@@ -288,6 +300,14 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     destra(1850, y, Compatto(r.Importi[2]));
     destra(2000, y, Compatto(r.Importi[4]));
   };
+  // A month's total, and the grand total after the last one.
+  auto totale = [&](const std::string& t, const tag_TmpSCCF& r) {
+    Linea(100, y, 2000, y);
+    for (int x : {1250, 1400, 1550, 1700, 1850}) Cella(x, y, x + 150, y + h, "", 0);
+    DevOutText(110, y, t.c_str(), static_cast<int>(t.size()), 0, 0);
+    importi(y, r);
+    y += h;
+  };
   for (const auto& r : m_Righe) {
     if (r.Pagina != p) continue;
     if (prima) {
@@ -308,13 +328,7 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       for (auto [x, t] : testi) DevOutText(x, 100, t, static_cast<int>(std::strlen(t)), 1, 0);
     }
     if (r.Tipo == 'c') {
-      Linea(100, y, 2000, y);
-      for (int x : {1250, 1400, 1550, 1700, 1850}) Cella(x, y, x + 150, y + h, "", 0);
-      const std::string t =
-          win::Format("TOTALE %s %d", Mese(r.DataScadenza).c_str(), gUtil.YearFromDate(r.DataScadenza));
-      DevOutText(110, y, t.c_str(), static_cast<int>(t.size()), 0, 0);
-      importi(y, r);
-      y += h;
+      totale(win::Format("TOTALE %s %d", Mese(r.DataScadenza).c_str(), gUtil.YearFromDate(r.DataScadenza)), r);
       continue;
     }
     for (int x : {100, 950, 1250, 1400, 1550, 1700, 1850, 2000}) Linea(x, y, x, y + h);
@@ -333,6 +347,7 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     precedente = r.DataScadenza;
     if (++contate == kRigheScadenzario) Linea(100, y, 2000, y);
   }
+  if (!prima && p == m_nPagine) totale("TOTALE GENERALE", RigaTotale(m_Esito.totale));
 }
 
 // ---- by month and payment kind ----
@@ -427,6 +442,8 @@ void CStampaScadenzario::FineElaborazione(bool) {
       totale += r.Totale;
     }
     chiudi(m_arrScadenze.back());
+    m_pLista->InsertItem(row, "Totale generale");
+    MostraImporti(row, e.totale.Importi, e.totale.Totale);
   }
 }
 
@@ -499,4 +516,9 @@ void CStampaScadenzario::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const std::string t = win::Format("TOTALE %s %d", Mese(dataPagina).c_str(), gUtil.YearFromDate(dataPagina));
   DevOutText(110, y, t.c_str(), static_cast<int>(t.size()), 0, 0);
   importi(y, somme, totale);
+  if (p != m_nPagine) return;
+  y += h;
+  for (int i = 0; i < 7; ++i) Cella(xs[i], y, xs[i + 1], y + h, "", 0);
+  DevOutText(110, y, "TOTALE GENERALE", 15, 0, 0);
+  importi(y, m_Esito.totale.Importi, m_Esito.totale.Totale);
 }

@@ -1,6 +1,6 @@
 // The due-date schedules: CScadenzarioClientiFornitori ("Scadenzario per
 // Cliente" or "per Fornitore": due dates of a range, of one name or all,
-// amounts by payment kind and a total after each month) and
+// amounts by payment kind and a total after each month and a grand total) and
 // CStampaScadenzario ("Stampa Scadenzario": receivables and payables per
 // day and kind, one page per month). Both list the result, keep their
 // column widths in the profile section "FAT" and print through the

@@ -461,6 +461,8 @@ bool CSlotEditDlg::Delete() {
 // ---- Sigla entry edit ----
 
 CSiglaEditDlg::CSiglaEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent) : CSlotEntryDlg(decl, parent) {
+  // Esci closes without a question: only OK keeps a change.
+  m_Policy = m_Policy.With(EscOnChange::Leave);
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(FieldGrid(this, m_Decl.fields));
   outer->addLayout(orv::ui::RigaOkEsci(this, "&Conferma"));

@@ -16,6 +16,7 @@
 #include "Cp1252.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "PlainText.h"
 #include "RecordsTabelle.h"
 #include "ReportFrame.h"
 #include "ZEFInput.h"
@@ -29,6 +30,8 @@ namespace {
 const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
 const char* const kMesi[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                              "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+const char* const kMesiMinuscoli[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
+                                      "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
 const char* const kTrimestri[] = {"primo", "secondo", "terzo", "quarto"};
 
 CZEFInput Campo(CDialog* dlg, QGridLayout* g, int row, int id, const char* label, const char* tipo, int width) {
@@ -143,12 +146,35 @@ void CChiusuraIVAPeriodo::CalcolaDebito() {
   CZEFInput::FromItem(this, kDebito).SetEditValue(l.debito);
 }
 
+// Says what was stored: the credit carried into the next month, or that
+// none is carried; a period ending in December stores nothing, and says so.
 void CChiusuraIVAPeriodo::OnAggiorna() {
   // The period in the field is the one stored, never an older one.
   if (!CalcolaPeriodo() || m_Periodo.Annuale()) return;
   CalcolaDebito();
-  if (!ChiudiPeriodoIVA(m_Periodo, m_Liquidazione.debito))
+  if (m_Periodo.ultimo >= 12) {
+    AfxMessageBox("La chiusura di un periodo che termina a dicembre non viene memorizzata: "
+                  "l'esercizio non ha un mese successivo a cui riportare il credito."_cp,
+                  MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (!ChiudiPeriodoIVA(m_Periodo, m_Liquidazione.debito)) {
     AfxMessageBox("La chiusura IVA non è stata memorizzata."_cp, MB_OK | MB_ICONERROR);
+    return;
+  }
+  const double debito = m_Liquidazione.debito;
+  const char* mese = kMesiMinuscoli[m_Periodo.ultimo];
+  const std::string importo =
+      StrippedText(FormatNumberStr(gMath.AdjustDouble(std::fabs(debito)), 15, Decimali(), FN_COMPATTO));
+  std::string testo;
+  if (debito < 0)
+    testo = Format("Chiusura IVA memorizzata: credito di %s € riportato al mese di %s."_cp, importo.c_str(), mese);
+  else if (debito > 0)
+    testo = Format("Chiusura IVA memorizzata: IVA a debito %s €, nessun credito riportato al mese di %s."_cp,
+                   importo.c_str(), mese);
+  else
+    testo = Format("Chiusura IVA memorizzata: nessun credito riportato al mese di %s.", mese);
+  AfxMessageBox(testo, MB_OK | MB_ICONINFORMATION);
 }
 
 int CChiusuraIVAPeriodo::OnPreparePrinting(CPrintInfo* pInfo) {

@@ -172,6 +172,28 @@ std::string ModalitaDaTipo(int tipo) {
   }
 }
 
+// The seat of a party as the format wants it; each refusal, in order,
+// into *rifiuti.
+void SedeSoggetto(Soggetto* s, const std::string& ind, const std::string& cap, const std::string& comune,
+                  const std::string& prov, const std::string& paese, const char* chi,
+                  std::vector<std::string>* rifiuti) {
+  auto Rifiuta = [rifiuti](const std::string& m) { rifiuti->push_back(m); };
+  s->nazione = paese;
+  s->indirizzo = Pulisci(ind, false);
+  if (s->indirizzo.empty()) Rifiuta(win::Format("indirizzo %s mancante", chi));
+  s->comune = Pulisci(comune, false);
+  if (s->comune.empty()) Rifiuta(win::Format("comune %s mancante", chi));
+  if (paese != "IT") {
+    s->cap = "00000";
+    return;
+  }
+  s->cap = Pulisci(cap, true);
+  if (!CAPValido(s->cap)) Rifiuta(win::Format("CAP %s (%s) mancante o errato", chi, s->cap.c_str()));
+  s->provincia = Upper(Pulisci(prov, true));
+  if (!s->provincia.empty() && !ProvinciaValida(s->provincia))
+    Rifiuta(win::Format("provincia %s (%s) errata", chi, s->provincia.c_str()));
+}
+
 class Costruttore {
  public:
   Costruttore(const DatiFatturaXML& d, const Contesto& c, FatturaElettronica* f) : d_(d), c_(c), f_(*f) {}
@@ -231,103 +253,20 @@ class Costruttore {
 
   void Sede(Soggetto* s, const std::string& ind, const std::string& cap, const std::string& comune,
             const std::string& prov, const std::string& paese, const char* chi) {
-    s->nazione = paese;
-    s->indirizzo = Pulisci(ind, false);
-    if (s->indirizzo.empty()) Rifiuta(win::Format("indirizzo %s mancante", chi));
-    s->comune = Pulisci(comune, false);
-    if (s->comune.empty()) Rifiuta(win::Format("comune %s mancante", chi));
-    if (paese != "IT") {
-      s->cap = "00000";
-      return;
-    }
-    s->cap = Pulisci(cap, true);
-    if (!CAPValido(s->cap)) Rifiuta(win::Format("CAP %s (%s) mancante o errato", chi, s->cap.c_str()));
-    s->provincia = Upper(Pulisci(prov, true));
-    if (!s->provincia.empty() && !ProvinciaValida(s->provincia))
-      Rifiuta(win::Format("provincia %s (%s) errata", chi, s->provincia.c_str()));
+    std::vector<std::string> rifiuti;
+    SedeSoggetto(s, ind, cap, comune, prov, paese, chi, &rifiuti);
+    if (!rifiuti.empty()) Rifiuta(rifiuti.front());
   }
 
   void Cessionario() {
-    const tag_RecAna& a = d_.cliente;
-    if (a.Numero() == 0) Rifiuta("cliente non trovato");
-    Soggetto& s = f_.cessionario;
-    const std::string naz = a.Nazione();
-    const std::string paese = PaeseIso(naz);
-    if (paese.empty()) Rifiuta(win::Format("nazione del cliente (%s) sconosciuta", Pulisci(naz, true).c_str()));
-    // Codes as typed, accents kept so that the check refuses them.
-    const std::string piva = NormalizzaPartitaIVA(a.PartitaIVA());
-    const std::string cf = NormalizzaCodice(a.CodiceFiscale());
-    if (paese == "IT") {
-      if (!piva.empty()) {
-        if (!PartitaIVAValida(piva)) Rifiuta(win::Format("partita IVA del cliente (%s) errata", piva.c_str()));
-        s.idPaese = "IT";
-        s.idCodice = piva;
-      }
-      if (!cf.empty()) {
-        if (!CodiceFiscaleValido(cf)) Rifiuta(win::Format("codice fiscale del cliente (%s) errato", cf.c_str()));
-        s.codiceFiscale = cf;
-      }
-      if (s.idCodice.empty() && s.codiceFiscale.empty()) Rifiuta("cliente senza partita IVA e senza codice fiscale");
-    } else {
-      // Without punctuation and without the country's VAT prefix; the
-      // Swiss UID's "CHE" is the id's own.
-      std::string estera = NormalizzaIdIVAEstero(a.PartitaIVAEstera(), paese);
-      if (estera.empty()) estera = NormalizzaIdIVAEstero(a.PartitaIVA(), paese);
-      if (!IdIVAEsteroValido(estera)) Rifiuta("cliente estero senza identificativo IVA valido");
-      s.idPaese = paese;
-      s.idCodice = estera;
-    }
-    const std::string nome = Pulisci(a.RagioneSociale(), false);
-    if (nome.empty()) Rifiuta("ragione sociale del cliente mancante");
-    const auto blank = nome.find(' ');
-    if (paese == "IT" && cf.size() == 16 && IsCodiceFiscale(cf.c_str()) && blank != std::string::npos) {
-      // Split where the code's surname and first-name letters say; at the
-      // first blank when no split matches.
-      const std::string testo = Pulisci(a.RagioneSociale(), true);
-      size_t taglio = blank, tagliaTesto = std::string::npos;
-      for (size_t k = testo.find(' '); k != std::string::npos; k = testo.find(' ', k + 1))
-        if (LettereCodice(testo.substr(0, k), false) == cf.substr(0, 3) &&
-            LettereCodice(testo.substr(k + 1), true) == cf.substr(3, 3)) {
-          tagliaTesto = k;
-          break;
-        }
-      if (tagliaTesto != std::string::npos) {
-        // The same blank in the Unicode name: count the blanks before it.
-        const auto n = std::count(testo.begin(), testo.begin() + static_cast<long>(tagliaTesto), ' ');
-        size_t k = blank;
-        for (long b = 0; b < n && k != std::string::npos; ++b) k = nome.find(' ', k + 1);
-        if (k != std::string::npos) taglio = k;
-      }
-      s.cognome = win::StrippedText(nome.substr(0, taglio));
-      s.nome = win::StrippedText(nome.substr(taglio + 1));
-    } else {
-      s.denominazione = nome;
-    }
-    Sede(&s, a.Indirizzo(), a.CAP(), a.Citta(), a.Provincia(), paese, "del cliente");
-
-    // The P.A. format and its office code as the posting decides split
-    // payment: the invoice's mark or the customer's flag.
-    const bool pa = orv::scadenze::PubblicaAmministrazione(d_.fattura, a.Flags());
-    f_.formato = pa ? "FPA12" : "FPR12";
-    const std::string codice = Upper(SenzaBlank(Pulisci(d_.note.CodiceDestinatario(), true)));
-    const std::string pec = Pulisci(d_.note.PECDestinatario(), true);
-    if (pa) {
-      if (codice.size() != 6 || !Alfanumerico(codice))
-        Rifiuta("codice univoco ufficio (6 caratteri) del cliente P.A. mancante o errato");
-      f_.codiceDestinatario = codice;
-    } else if (Estero()) {
-      f_.codiceDestinatario = "XXXXXXX";
-    } else if (codice.empty() || codice == "0000000") {
-      f_.codiceDestinatario = "0000000";
-      if (!pec.empty()) {
-        if (!EmailValida(pec)) Rifiuta(win::Format("PEC del cliente (%s) errata", pec.c_str()));
-        f_.pecDestinatario = pec;
-      }
-    } else {
-      if (codice.size() != 7 || !Alfanumerico(codice))
-        Rifiuta(win::Format("codice destinatario del cliente (%s) errato", codice.c_str()));
-      f_.codiceDestinatario = codice;
-    }
+    DatiCessionario c;
+    const std::vector<std::string> rifiuti = ControllaCessionario(
+        d_.cliente, d_.note, orv::scadenze::PubblicaAmministrazione(d_.fattura, d_.cliente.Flags()), &c);
+    if (!rifiuti.empty()) Rifiuta(rifiuti.front());
+    f_.cessionario = c.soggetto;
+    f_.formato = c.formato;
+    f_.codiceDestinatario = c.codiceDestinatario;
+    f_.pecDestinatario = c.pecDestinatario;
   }
 
   void Documento() {
@@ -709,6 +648,90 @@ bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaE
     return false;
   }
   return Costruttore(dati, ctx, out).Esegui(avvisi);
+}
+
+std::vector<std::string> ControllaCessionario(const tag_RecAna& a, const tag_NPC& note, bool pa, DatiCessionario* out) {
+  *out = DatiCessionario();
+  std::vector<std::string> rifiuti;
+  auto rifiuta = [&rifiuti](const std::string& m) { rifiuti.push_back(m); };
+  if (a.Numero() == 0) rifiuta("cliente non trovato");
+  Soggetto& s = out->soggetto;
+  const std::string naz = a.Nazione();
+  const std::string paese = PaeseIso(naz);
+  if (paese.empty()) rifiuta(win::Format("nazione del cliente (%s) sconosciuta", Pulisci(naz, true).c_str()));
+  // Codes as typed, accents kept so that the check refuses them.
+  const std::string piva = NormalizzaPartitaIVA(a.PartitaIVA());
+  const std::string cf = NormalizzaCodice(a.CodiceFiscale());
+  if (paese == "IT") {
+    if (!piva.empty()) {
+      if (!PartitaIVAValida(piva)) rifiuta(win::Format("partita IVA del cliente (%s) errata", piva.c_str()));
+      s.idPaese = "IT";
+      s.idCodice = piva;
+    }
+    if (!cf.empty()) {
+      if (!CodiceFiscaleValido(cf)) rifiuta(win::Format("codice fiscale del cliente (%s) errato", cf.c_str()));
+      s.codiceFiscale = cf;
+    }
+    if (s.idCodice.empty() && s.codiceFiscale.empty()) rifiuta("cliente senza partita IVA e senza codice fiscale");
+  } else if (!paese.empty()) {
+    // Without punctuation and without the country's VAT prefix; the
+    // Swiss UID's "CHE" is the id's own.
+    std::string estera = NormalizzaIdIVAEstero(a.PartitaIVAEstera(), paese);
+    if (estera.empty()) estera = NormalizzaIdIVAEstero(a.PartitaIVA(), paese);
+    if (!IdIVAEsteroValido(estera, paese)) rifiuta("cliente estero senza identificativo IVA valido");
+    s.idPaese = paese;
+    s.idCodice = estera;
+  }
+  const std::string nome = Pulisci(a.RagioneSociale(), false);
+  if (nome.empty()) rifiuta("ragione sociale del cliente mancante");
+  const auto blank = nome.find(' ');
+  if (paese == "IT" && cf.size() == 16 && IsCodiceFiscale(cf.c_str()) && blank != std::string::npos) {
+    // Split where the code's surname and first-name letters say; at the
+    // first blank when no split matches.
+    const std::string testo = Pulisci(a.RagioneSociale(), true);
+    size_t taglio = blank, tagliaTesto = std::string::npos;
+    for (size_t k = testo.find(' '); k != std::string::npos; k = testo.find(' ', k + 1))
+      if (LettereCodice(testo.substr(0, k), false) == cf.substr(0, 3) &&
+          LettereCodice(testo.substr(k + 1), true) == cf.substr(3, 3)) {
+        tagliaTesto = k;
+        break;
+      }
+    if (tagliaTesto != std::string::npos) {
+      // The same blank in the Unicode name: count the blanks before it.
+      const auto n = std::count(testo.begin(), testo.begin() + static_cast<long>(tagliaTesto), ' ');
+      size_t k = blank;
+      for (long b = 0; b < n && k != std::string::npos; ++b) k = nome.find(' ', k + 1);
+      if (k != std::string::npos) taglio = k;
+    }
+    s.cognome = win::StrippedText(nome.substr(0, taglio));
+    s.nome = win::StrippedText(nome.substr(taglio + 1));
+  } else {
+    s.denominazione = nome;
+  }
+  SedeSoggetto(&s, a.Indirizzo(), a.CAP(), a.Citta(), a.Provincia(), paese, "del cliente", &rifiuti);
+
+  // The P.A. format and its office code.
+  out->formato = pa ? "FPA12" : "FPR12";
+  const std::string codice = Upper(SenzaBlank(Pulisci(note.CodiceDestinatario(), true)));
+  const std::string pec = Pulisci(note.PECDestinatario(), true);
+  if (pa) {
+    if (codice.size() != 6 || !Alfanumerico(codice))
+      rifiuta("codice univoco ufficio (6 caratteri) del cliente P.A. mancante o errato");
+    out->codiceDestinatario = codice;
+  } else if (paese != "IT") {
+    out->codiceDestinatario = "XXXXXXX";
+  } else if (codice.empty() || codice == "0000000") {
+    out->codiceDestinatario = "0000000";
+    if (!pec.empty()) {
+      if (!EmailValida(pec)) rifiuta(win::Format("PEC del cliente (%s) errata", pec.c_str()));
+      out->pecDestinatario = pec;
+    }
+  } else {
+    if (codice.size() != 7 || !Alfanumerico(codice))
+      rifiuta(win::Format("codice destinatario del cliente (%s) errato", codice.c_str()));
+    out->codiceDestinatario = codice;
+  }
+  return rifiuti;
 }
 
 }  // namespace orv::exchange

@@ -10,6 +10,7 @@
 
 #include "Avvisi.h"
 #include "RaccoltaFatture.h"
+#include "RecordsAnagrafica.h"
 #include "RecordsTabelle.h"
 
 namespace orv::exchange {
@@ -124,6 +125,24 @@ class RifiutoFattura : public std::runtime_error {
 // Builds and checks the e-invoice of a collected invoice: true and the
 // invoice filled, or false and the reason said to avvisi as a refusal.
 bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out, DestinoAvvisi& avvisi);
+
+// The customer of an e-invoice as the format takes it: the party, the
+// format (P.A. or private) and where the exchange system delivers it.
+struct DatiCessionario {
+  Soggetto soggetto;
+  std::string formato;
+  std::string codiceDestinatario;
+  std::string pecDestinatario;
+};
+
+// The e-invoice's checks of its customer (nation, VAT number or fiscal
+// code, name, seat, the destination code in the notes; pa: the invoice
+// goes to a public administration), one function for the e-invoice and the
+// customer card: the customer filled, and every refusal in the order the
+// e-invoice meets them (the e-invoice says the first); none when it takes
+// the customer.
+std::vector<std::string> ControllaCessionario(const tag_RecAna& cliente, const tag_NPC& note, bool pa,
+                                              DatiCessionario* out);
 
 // ---- Helpers shared with the writer and the tests ----
 

@@ -47,14 +47,23 @@ class Clienti : public Importazione {
  public:
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
-    t.colonne = {{"CODICE", Tipo::Testo, 13, true}, {"CODICEFISCALE", Tipo::Testo, 16},
-                 {"PIVA", Tipo::Testo, 11},         {"RAGIONESOCIALE", Tipo::Testo, 40},
-                 {"INDIRIZZO", Tipo::Testo, 40},    {"CAP", Tipo::Testo, 5},
-                 {"REGIONE", Tipo::Testo, 50},      {"COMUNE", Tipo::Testo, 38},
-                 {"PROVINCIA", Tipo::Testo, 2},     {"STATO", Tipo::Testo, 50},
-                 {"TELEFONO", Tipo::Testo, 20},     {"CELLULARE", Tipo::Testo, 20},
-                 {"FAX", Tipo::Testo, 20},          {"EMAIL", Tipo::Testo, 32},
-                 {"AGENTE", Tipo::Testo, 50},       {"TIPO", Tipo::Testo, 50},
+    // A VAT number or fiscal code cut would be another one: never cut.
+    t.colonne = {{"CODICE", Tipo::Testo, 13, true},
+                 {"CODICEFISCALE", Tipo::Testo, 16, false, true},
+                 {"PIVA", Tipo::Testo, 11, false, true},
+                 {"RAGIONESOCIALE", Tipo::Testo, 40},
+                 {"INDIRIZZO", Tipo::Testo, 40},
+                 {"CAP", Tipo::Testo, 5},
+                 {"REGIONE", Tipo::Testo, 50},
+                 {"COMUNE", Tipo::Testo, 38},
+                 {"PROVINCIA", Tipo::Testo, 2},
+                 {"STATO", Tipo::Testo, 50},
+                 {"TELEFONO", Tipo::Testo, 20},
+                 {"CELLULARE", Tipo::Testo, 20},
+                 {"FAX", Tipo::Testo, 20},
+                 {"EMAIL", Tipo::Testo, 32},
+                 {"AGENTE", Tipo::Testo, 50},
+                 {"TIPO", Tipo::Testo, 50},
                  {"ECONOMICO", Tipo::Intero}};
     t.larghezze = Larghezze({{1, 80}, {1, 120}, {1, 90}, {1, 200}, {1, 150}, {12, 100}});
     return {t};
@@ -65,6 +74,9 @@ class Clienti : public Importazione {
   }
   void ControllaRiga(const Riga& r, Esame& e) const override {
     if (r.T(RAGIONESOCIALE).empty()) e.Rifiuta(r.linea, "RAGIONESOCIALE vuoto.");
+    // A foreign VAT id (its country's prefix) that the e-invoice would refuse.
+    if (Estera(r) && !IdIVAEsteroValido(NormalizzaIdIVAEstero(r.T(PIVA), PaeseIdIVA(r.T(PIVA))), PaeseIdIVA(r.T(PIVA))))
+      e.Rifiuta(r.linea, "partita IVA estera " + r.T(PIVA) + " non valida.");
   }
   bool Apri(DestinoAvvisi& avvisi) override {
     if (!gCommonRecord.GetParametriContabilita(&m_C1)) return false;
@@ -85,7 +97,7 @@ class Clienti : public Importazione {
 
   void Decidi(Unita& u, const std::vector<Riga>& righe, Esame& e) override {
     const Riga& r = righe[u.righe.front()];
-    if (!r.T(PIVA).empty() && !PartitaIVAValida(NormalizzaPartitaIVA(r.T(PIVA))))
+    if (!r.T(PIVA).empty() && !Estera(r) && !PartitaIVAValida(NormalizzaPartitaIVA(r.T(PIVA))))
       e.Avvisa(r.linea, "partita IVA " + r.T(PIVA) + " non valida.");
     if (!r.T(CODICEFISCALE).empty() && !CodiceFiscaleValido(NormalizzaCodice(r.T(CODICEFISCALE))))
       e.Avvisa(r.linea, "codice fiscale " + r.T(CODICEFISCALE) + " non valido.");
@@ -185,6 +197,11 @@ class Clienti : public Importazione {
 
  private:
   static std::string Codice(const Riga& r) { return "C " + r.T(CODICE); }
+  // A VAT number with another country's prefix than "IT".
+  static bool Estera(const Riga& r) {
+    const std::string paese = PaeseIdIVA(r.T(PIVA));
+    return !paese.empty() && paese != "IT";
+  }
   // Invoicing data belong to customers proper, not to agents' lines.
   static bool DatiFatturazione(const Riga& r) { return Maiuscolo(r.T(TIPO)) == "CLIENTE"; }
   static void Fondi(tag_RecAna& rec, const Riga& r) {

@@ -77,7 +77,7 @@ std::string LeggiCampo(const Colonna& c, std::string* testo, double* v, bool* ta
   switch (c.tipo) {
     case Tipo::Testo:
       if (c.larghezza > 0 && static_cast<int>(testo->size()) > c.larghezza) {
-        if (c.chiave) return FormatStr("%s pi\xF9 lungo di %d caratteri.", nome, c.larghezza);
+        if (c.chiave || c.intera) return FormatStr("%s pi\xF9 lungo di %d caratteri.", nome, c.larghezza);
         testo->resize(c.larghezza);
         *tagliato = true;
       }

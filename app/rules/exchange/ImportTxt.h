@@ -35,6 +35,7 @@ struct Colonna {
   Tipo tipo = Tipo::Testo;
   int larghezza = 0;    // texts: characters kept (a key longer than this is refused)
   bool chiave = false;  // part of the key: may not be empty
+  bool intera = false;  // never cut (an identifier): a text longer than its width is refused
 };
 
 struct Tracciato {

@@ -89,12 +89,14 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
       }
       scadenzari::Somma(r, s.TipoPagamento(), importo);
       scadenzari::Somma(&accumulo, s.TipoPagamento(), importo);
+      scadenzari::Somma(&esito.totale, s.TipoPagamento(), importo);
     }
     st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, BtSilenzio::Tace);
   }
   if (st != B_END_OF_FILE) {
     esito.avvisi.Di(Avviso::Archivio(B_GET_NEXT, st, scadenzari::kWhere, ""));
     righe->clear();
+    esito.totale = {};
     return esito;
   }
   chiudiMese();
@@ -154,6 +156,7 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
       }
       const double importo = orv::scadenze::DaPagareScadenza(s);
       scadenzari::Somma(r, s.TipoPagamento(), lato ? -importo : importo);
+      scadenzari::Somma(&esito.totale, s.TipoPagamento(), lato ? -importo : importo);
       st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, BtSilenzio::Tace);
     }
     if (st == B_END_OF_FILE) return true;
@@ -162,6 +165,7 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
   };
   if ((clienti && !scansione(PB_SCL, 0)) || (fornitori && !scansione(PB_SFO, 1))) {
     righe->clear();
+    esito.totale = {};
     return esito;
   }
   esito.completo = true;

@@ -2,7 +2,8 @@
 // per due date, invoice and name, amounts by payment kind, a total row
 // after each month, 85 due dates a page and every month on a page of its
 // own) and by month and payment kind (customers positive, suppliers
-// negative, one row per day and side, one page per month). Months are
+// negative, one row per day and side, one page per month), each with a
+// grand total of what it lists. Months are
 // told apart by year and month; a kind outside the ten slots still counts
 // in the row's total.
 #pragma once
@@ -28,9 +29,16 @@ struct tag_TmpSCCF {
   int32_t Pagina = 0;
 };
 
+// The amounts of every due date listed, by kind, and their total.
+struct TotaleScadenzario {
+  double Importi[kTipiScadenza] = {};
+  double Totale = 0;
+};
+
 struct EsitoScadenzario {
   bool completo = false;
   int pagine = 0;
+  TotaleScadenzario totale;  // the grand total of the rows listed
   DestinoAvvisi avvisi;
 };
 

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <cstring>
+#include <functional>
 
 #include "ContabilizzazioniFixture.h"
 #include "EditMovimentoContabile.h"
@@ -106,6 +107,61 @@ TEST_F(FatturaContabilizzataDlgTest, AnInvoiceWithCollectionFeesReopenedAndSaved
   StesseRighe(prima, dopo, "spese d'incasso");
   EXPECT_NEAR(Dare(kSocieta, 3), dare, 0.001);
   EXPECT_NEAR(Avere(kSpese, 3), spese, 0.001);
+  EXPECT_DATA_SOUND();
+}
+
+// A posted invoice reopened and left with Esci: looked at only, it closes
+// without a question; a changed header, a line typed and not confirmed,
+// or a line taken away asks "Vuoi uscire comunque?" (No stays). Nothing is
+// written either way.
+TEST_F(FatturaContabilizzataDlgTest, AnInvoiceLeftAsLoadedClosesWithoutAQuestionAChangedOneAsks) {
+  Mese();
+  ASSERT_EQ(Posta().status, 9);
+  const int32_t numero = RigaDi(f1, MCO_FATTURA_EMESSA).Numero();
+  std::vector<tag_MCO> prima;
+  ASSERT_TRUE(LeggiMovimento(numero, prima));
+  const std::string domanda = "È in corso la registrazione o la modifica di una fattura.\n\nVuoi uscire comunque?";
+  const struct {
+    const char* nome;
+    std::function<void(CEditMovimentoContabile&)> cambia;
+  } casi[] = {
+      {"looked at", [](CEditMovimentoContabile&) {}},
+      {"the header's document",
+       [](CEditMovimentoContabile& f) {
+         CZEFInput::FromItem(&f, CEditMovimentoContabile::kDocumento).SetEditText(win::Utf8ToCp1252("Città 7"), 15);
+       }},
+      {"an amount typed on the entry row",
+       [](CEditMovimentoContabile& f) {
+         CZEFInput::FromItem(f.PagFatture(), Fatture::kImponibile).SetEditValue(9.99);
+       }},
+      {"a line taken away",
+       [](CEditMovimentoContabile& f) {
+         f.PagFatture()->VaiARiga(0);
+         f.PagFatture()->OnAnnullaRiga();
+       }},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    const bool chiede = std::string(c.nome) != "looked at";
+    for (int risposta : {win::IDNO, win::IDYES}) {
+      CEditMovimentoContabile f;
+      f.m_nModo = kModifica;
+      ASSERT_TRUE(LeggiTestataMovimento(numero, &f.m_Movimento));
+      f.show();
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+      ASSERT_EQ(f.PagFatture()->Linee().size(), 4u);
+      c.cambia(f);
+      box_.Clear();
+      if (chiede) box_.Answer(risposta);
+      f.OnCancel();
+      EXPECT_EQ(box_.Texts(), chiede ? std::vector<std::string>{domanda} : std::vector<std::string>{});
+      EXPECT_EQ(f.isVisible(), chiede && risposta == win::IDNO);
+      if (!chiede) break;
+    }
+  }
+  std::vector<tag_MCO> dopo;
+  ASSERT_TRUE(LeggiMovimento(numero, dopo));
+  StesseRighe(prima, dopo, "Esci");
   EXPECT_DATA_SOUND();
 }
 

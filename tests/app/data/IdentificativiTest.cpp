@@ -39,7 +39,8 @@ TEST(Identificativi, PartitaIVA) {
 
 // Foreign VAT ids: blanks, dots and dashes go, letters are upper-cased,
 // and the country's VAT prefix is taken off (EL or GR for Greece); the
-// "CHE" of a Swiss UID is the id's own.
+// "CHE" of a Swiss UID is the id's own, with its nine digits; an id too
+// short to be one is refused.
 TEST(Identificativi, IdIVAEstero) {
   struct Estero {
     const char *testo, *paese, *normale;
@@ -62,12 +63,27 @@ TEST(Identificativi, IdIVAEstero) {
       {"1234567890123456789012345678", "US", "1234567890123456789012345678", true},
       {"12345678901234567890123456789", "US", "12345678901234567890123456789", false},
       {"Caff\xE8", "US", "CAFF\xE8", false},  // an accented letter is kept, and refused
+      // Too short to be an id: a prefix alone, or one character.
+      {"CHE", "CH", "CHE", false},
+      {"CHE.", "CH", "CHE", false},
+      {"CH-E", "CH", "CHE", false},
+      {"CHE-123.456.78", "CH", "CHE12345678", false},
+      {"CHE-123.456.789 VAT", "CH", "CHE123456789VAT", false},
+      {"CHE-123.456.789 TVA", "CH", "CHE123456789TVA", true},
+      {"CH 123456", "CH", "123456", true},  // not a UID: the country's prefix goes
+      {"FR1", "FR", "1", false},
+      {"RO 27", "RO", "27", true},
+      {"EL-123.456/", "GR", "123456/", false},
   };
   for (const Estero& c : casi) {
     const std::string n = NormalizzaIdIVAEstero(c.testo, c.paese);
     EXPECT_EQ(n, c.normale) << c.testo;
-    EXPECT_EQ(IdIVAEsteroValido(n), c.valido) << c.testo;
+    EXPECT_EQ(IdIVAEsteroValido(n, c.paese), c.valido) << c.testo;
   }
+  EXPECT_EQ(PaeseIdIVA(" el 123"), "GR");
+  EXPECT_EQ(PaeseIdIVA("che-1"), "CH");
+  EXPECT_EQ(PaeseIdIVA("01234567897"), "");
+  EXPECT_EQ(PaeseIdIVA("1A"), "");
 }
 
 TEST(Identificativi, CodiceFiscale) {

@@ -34,6 +34,11 @@ std::string Riga(const std::string& codice, const std::string& nome, const std::
          "\tFC\tItalia\t0543 1\t\t\t\t\t" + tipo + "\t" + conto;
 }
 
+// A customer line with its own fiscal code and VAT number.
+std::string RigaId(const std::string& codice, const std::string& cf, const std::string& piva) {
+  return codice + "\t" + cf + "\t" + piva + "\tA\tVia Roma 1\t47121\t\tForl\xC3\xAC\tFC\tItalia\t\t\t\t\t\tCliente\t";
+}
+
 class ImportClienti : public ImportFixture {
  protected:
   tag_RecAna Cliente(const std::string& codice) {
@@ -153,6 +158,19 @@ TEST_F(ImportClienti, RefusalsNameTheirLines) {
       {"an account that does not exist",
        kTesta + Riga("001", "A", "Cliente", "799") + "\n",
        {"Riga 2: il conto ECONOMICO 799 non esiste."}},
+      // Identifiers are never cut, and a foreign VAT id is one the e-invoice takes.
+      {"a VAT number of 200 characters",
+       kTesta + RigaId("001", "", "01234567897" + std::string(189, '1')) + "\n",
+       {"Righe rifiutate:\n", "Riga 2: PIVA pi\xF9 lungo di 11 caratteri."}},
+      {"a fiscal code of 17 characters",
+       kTesta + RigaId("001", "RSSMRA80A01H501UX", "") + "\n",
+       {"Righe rifiutate:\n", "Riga 2: CODICEFISCALE pi\xF9 lungo di 16 caratteri."}},
+      {"foreign VAT ids that are none",
+       kTesta + RigaId("001", "", "EL-123.456/") + "\n" + RigaId("002", "", "CHE") + "\n" + RigaId("003", "", "CHE.") +
+           "\n" + RigaId("004", "", "CH-E") + "\n" + RigaId("005", "", "EL-123.456/7") + "\n",
+       {"Righe rifiutate:\n", "Riga 2: partita IVA estera EL-123.456/ non valida.",
+        "Riga 3: partita IVA estera CHE non valida.", "Riga 4: partita IVA estera CHE. non valida.",
+        "Riga 5: partita IVA estera CH-E non valida.", "Riga 6: PIVA pi\xF9 lungo di 11 caratteri."}},
       {"a header of another count", "CODICE\tPIVA\n", {"Numero di colonne errato."}},
       {"a header with brackets",
        "[CODICE]" + kTesta.substr(6),
@@ -169,11 +187,16 @@ TEST_F(ImportClienti, RefusalsNameTheirLines) {
   for (char& ch : testa) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   auto imp = Crea();
   CImportTxt f(*imp);
-  ASSERT_TRUE(f.Leggi(File("w.txt", testa + Riga("001", "A", "Cliente", "", "01234567890") + "\n")));
+  // A foreign VAT id as the e-invoice takes it neither.
+  ASSERT_TRUE(f.Leggi(File("w.txt", testa + Riga("001", "A", "Cliente", "", "01234567890") + "\n" +
+                                        RigaId("002", "", "EL123456789") + "\n")));
   ASSERT_TRUE(f.Controlla());
   EXPECT_EQ(f.Avvisi(), (std::vector<std::string>{"Riga 2: partita IVA 01234567890 non valida.",
                                                   "Riga 2: codice fiscale 01234567890 non valido."}));
   EXPECT_TRUE(f.PuoAcquisire());
+  ASSERT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa);
+  EXPECT_EQ(Cliente("002").PartitaIVA(), "EL123456789");
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(ImportClienti, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {

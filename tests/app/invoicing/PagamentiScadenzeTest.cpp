@@ -397,6 +397,63 @@ TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord
   EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&letto), 1);
 }
 
+// The card opened to delete a due date: OK is on and deletes it after the
+// question, as Esci does.
+TEST_F(ScadenzeEditTest, TheDeleteCardsOkDeletesAfterTheQuestion) {
+  tag_SCL s;
+  s.SetDataScadenza(Data(30, 4, 2024));
+  s.SetCliente(kCliente);
+  s.SetDataFattura(fattura_.Data());
+  s.SetNumeroFattura(fattura_.Numero());
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  CEditScadenzaCliente d;
+  d.m_nModo = EDIT_CANCELLAZIONE;
+  tag_SCL chiave = s;
+  d.m_pRecord = &chiave;
+  d.show();
+  ASSERT_TRUE(OkAttivo(d));
+  box_.Answer(win::IDYES);
+  d.Item<QPushButton>(win::IDOK)->click();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+  EXPECT_EQ(d.result(), win::IDOK);
+  tag_SCL letto = s;
+  box_.Answer(win::IDOK);
+  EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&letto), 0);
+  EXPECT_DATA_SOUND();
+}
+
+// The firm's bank typed by number, or by code, and left: the sub-account
+// fills number, code and description, and the saved due date holds it.
+TEST_F(ScadenzeEditTest, TheFirmsBankTypedByNumberOrCodeFillsTheCard) {
+  Conto(402, kMastroCassa, ANA_CONTO, 0, "Banca c/c Città");
+  tag_SCL rec;
+  CEditScadenzaCliente d;
+  d.m_nModo = EDIT_INSERIMENTO;
+  d.m_pRecord = &rec;
+  d.show();
+  auto lascia = [&](int id) { QMetaObject::invokeMethod(d.GetDlgItem(id), "LostFocus"); };
+  Intero(&d, CEditScadenza::kBancaNumero, 402);
+  lascia(CEditScadenza::kBancaNumero);
+  EXPECT_EQ(Campo(&d, CEditScadenza::kBancaCodice).GetEditText(), "C00402");
+  EXPECT_EQ(win::Cp1252ToUtf8(Campo(&d, CEditScadenza::kBancaNome).GetEditText()), "Banca c/c Città");
+  Intero(&d, CEditScadenza::kBancaNumero, 0);
+  Testo(&d, CEditScadenza::kBancaCodice, "C00601", 15);
+  lascia(CEditScadenza::kBancaCodice);
+  EXPECT_EQ(Campo(&d, CEditScadenza::kBancaNumero).GetEditValue(), kCassa);
+  EXPECT_EQ(Campo(&d, CEditScadenza::kBancaNome).GetEditText(), "Cassa");
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  Riempi(d, kCliente, "", 7, fattura_.Data(), Data(30, 4, 2024));
+  Valore(&d, CEditScadenza::kImponibileScadenza, 819.67);
+  Valore(&d, CEditScadenza::kIVAScadenza, 180.33);
+  box_.Answer(win::IDYES);
+  d.OnOK();
+  EXPECT_EQ(d.result(), win::IDOK);
+  tag_SCL letto = rec;
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1);
+  EXPECT_EQ(letto.BancaEffetti(), kCassa);
+  EXPECT_DATA_SOUND();
+}
+
 // A due date presented to the bank: its delete is refused naming the list
 // and the flow that hold it; a change of what the bank holds is asked for,
 // the paid mark is not; taking it out of its presentation says so.

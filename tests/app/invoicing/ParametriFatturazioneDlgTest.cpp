@@ -49,6 +49,8 @@ TEST_F(ParametriFatturazioneDlgTest, NewYearShowsZerosAndEsciAsksNothing) {
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + i)->value(), 1);
     EXPECT_EQ(d.Item<QComboBox>(Dlg::kRaggruppamento)->currentText(), "0 - Normale (senza raggruppamento)");
+    EXPECT_EQ(d.Item<QCheckBox>(Dlg::kOpzione + 3)->text().toStdString(),
+              "Descrizione \"Fattura\" anche con importo negativo");
     d.OnModifica();
     EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
     d.OnCancel();

@@ -4,6 +4,7 @@
 // picker, on real data files.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -153,6 +154,9 @@ TEST_F(Names, NewCustomerTakesTheNextFreeNumberAndItsCodeThenSavesThreeFiles) {
       EXPECT_FALSE(OkEnabled(q));  // no name yet
       Text(d, d.NomeId(), "Caffè Città S.r.l.");
       Text(d, CEditCliFor::kIndirizzo, "Via dei Mille 1");
+      Text(d, d.CAPId(), "06012");
+      Text(d, CEditCliFor::kCitta, "Città di Castello");
+      Text(d, CEditCliFor::kCodiceFiscale, "RSSMRA85T10A562S");
       d.ControllaModifiche();
       EXPECT_TRUE(OkEnabled(q));
       PressOk(q);
@@ -351,6 +355,93 @@ TEST_F(Names, CustomerFullDeleteFailingAtAnyWriteLeavesEveryFileAsItWas) {
 }
 
 // ---- Modify: number fixed, failed save, agents, balances ----
+
+// A customer saved as the e-invoice would refuse it: the card says every
+// refusal, in the e-invoice's own words, and saves; a complete customer and
+// a supplier are saved without a word.
+TEST_F(Names, ACustomerTheEInvoiceWouldRefuseIsWarnedAtSaveAndSaved) {
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti", ANA_CLIENTE));
+  Put(Ana(6, ANA_MASTRO, 0, "M06", "Fornitori", ANA_FORNITORE));
+  Put(Ana(120, ANA_CLIENTE, 5, "C120", "Rossi"));
+  Put(Ana(600, ANA_FORNITORE, 6, "F600", "Bianchi"));
+  struct Caso {
+    const char* nome;
+    bool fornitore;
+    std::vector<std::pair<int, const char*>> campi;
+    bool pa;
+    std::vector<std::string> rifiuti;
+  };
+  const Caso casi[] = {
+      {"without a town",
+       false,
+       {{1119, "47121"}, {CEditCliFor::kPartitaIVA, "00743110157"}},
+       false,
+       {"comune del cliente mancante"}},
+      {"nothing but a name",
+       false,
+       {},
+       false,
+       {"cliente senza partita IVA e senza codice fiscale", "comune del cliente mancante",
+        "CAP del cliente () mancante o errato"}},
+      {"a public office without its code",
+       false,
+       {{1119, "47121"}, {CEditCliFor::kCitta, "Forlì"}, {CEditCliFor::kPartitaIVA, "00743110157"}},
+       true,
+       {"codice univoco ufficio (6 caratteri) del cliente P.A. mancante o errato"}},
+      {"complete",
+       false,
+       {{1119, "47121"}, {CEditCliFor::kCitta, "Forlì"}, {CEditCliFor::kPartitaIVA, "00743110157"}},
+       false,
+       {}},
+      {"a Swiss customer with \"CHE\" alone",
+       false,
+       {{1115, "CHE"}, {CEditCliFor::kVAT, "CHE."}, {CEditCliFor::kCitta, "Zürich"}},
+       false,
+       {"cliente estero senza identificativo IVA valido"}},
+      {"a supplier without a town", true, {}, false, {}},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    box_.Clear();
+    std::unique_ptr<CEditCliFor> dlg;
+    if (c.fornitore)
+      dlg = std::make_unique<CEditFornitore>();
+    else
+      dlg = std::make_unique<CEditCliente>();
+    dlg->m_nModo = EDIT_MODIFICA;
+    dlg->SetNumero(c.fornitore ? 600 : 120);
+    runner.Expect([&](QDialog& q) {
+      auto& d = static_cast<CEditCliFor&>(q);
+      for (int id : {d.CAPId(), CEditCliFor::kCitta, CEditCliFor::kPartitaIVA, CEditCliFor::kCodiceFiscale,
+                     CEditCliFor::kVAT, 1112, 1115})
+        Text(d, id, "");
+      Text(d, d.NomeId(), std::string("Rossi ") + c.nome);
+      Text(d, CEditCliFor::kIndirizzo, "Via Roma 1");
+      for (const auto& [id, testo] : c.campi) Text(d, id, testo);
+      if (auto* pa = static_cast<QAbstractButton*>(d.GetDlgItem(CEditCliFor::kPA)); pa && pa->isChecked() != c.pa)
+        pa->click();
+      d.ControllaModifiche();
+      if (!c.rifiuti.empty()) box_.Answer(IDOK);
+      PressOk(q);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    ASSERT_EQ(dlg->DoModal(), IDOK) << ::testing::PrintToString(box_.Texts());
+    if (c.rifiuti.empty()) {
+      EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    } else {
+      std::string atteso = "Attenzione!\nLa fattura elettronica di questo cliente sarà rifiutata:\n";
+      for (const std::string& r : c.rifiuti) atteso += "- " + r + "\n";
+      atteso += "Il cliente viene memorizzato comunque.";
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{atteso});
+      ASSERT_EQ(box_.shown.size(), 1u);
+      EXPECT_EQ(box_.shown[0].type & win::MB_ICONMASK, win::MB_ICONEXCLAMATION);
+    }
+    tag_RecAna r;
+    ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, c.fornitore ? 600 : 120), 1);
+    EXPECT_EQ(r.RagioneSociale(), Cp(std::string("Rossi ") + c.nome).substr(0, 40));
+  }
+  EXPECT_DATA_SOUND();
+}
 
 TEST_F(Names, ModifyKeepsNumberKindAndBalanceCorrectionsAndAFailedSaveKeepsTheDialog) {
   Put(Ana(5, ANA_MASTRO, 0, "M05", "Fornitori", ANA_FORNITORE));

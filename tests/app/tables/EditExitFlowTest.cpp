@@ -1,8 +1,9 @@
 // The exit flow every edit shares, run over three real edits of the
 // tables (a numbered entry, a sigla entry, the transport causal with its
 // own controls): a change left with Esci asks "Memorizzo le variazioni ?"
-// and Sì saves, No leaves without saving, Annulla stays; a delete asks
-// "Confermi la cancellazione ?" and deletes only on Sì.
+// and Sì saves, No leaves without saving, Annulla stays (a sigla entry
+// closes without a question, keeping nothing: only its OK saves); a
+// delete asks "Confermi la cancellazione ?" and deletes only on Sì.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,7 +26,8 @@ namespace {
 
 struct Caso {
   const char* cls;
-  int campo;  // the declared text field the test changes
+  int campo;               // the declared text field the test changes
+  bool esciChiede = true;  // Esci on a change asks to save
 };
 
 class EditExitFlow : public DataFixture, public ::testing::WithParamInterface<Caso> {
@@ -93,11 +95,13 @@ TEST_P(EditExitFlow, EsciOnAChangeAsksAndDeleteAsks) {
     bool resta;
     std::string salvato;
   };
-  for (const Risposta& r : {Risposta{win::IDCANCEL, true, "Città"_cp}, Risposta{win::IDNO, false, "Città"_cp},
-                            Risposta{win::IDYES, false, "Caffè €"_cp}}) {
+  std::vector<Risposta> risposte = {Risposta{win::IDCANCEL, true, "Città"_cp}, Risposta{win::IDNO, false, "Città"_cp},
+                                    Risposta{win::IDYES, false, "Caffè €"_cp}};
+  if (!GetParam().esciChiede) risposte = {Risposta{0, false, "Città"_cp}};
+  for (const Risposta& r : risposte) {
     SCOPED_TRACE(r.risposta);
     box_.Clear();
-    box_.Answer(r.risposta);
+    if (r.risposta) box_.Answer(r.risposta);
     const bool resta = Run(EDIT_MODIFICA, [&](win::CDialog& d) {
       CZEFInput campo = CZEFInput::FromItem(&d, campo_->id);
       EXPECT_EQ(campo.GetEditText(), "Città"_cp);
@@ -105,7 +109,8 @@ TEST_P(EditExitFlow, EsciOnAChangeAsksAndDeleteAsks) {
       QMetaObject::invokeMethod(d.GetDlgItem(campo_->id), "LostFocus");
       Press(d, win::IDCANCEL);
     });
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+    EXPECT_EQ(box_.Texts(), GetParam().esciChiede ? std::vector<std::string>{"Memorizzo le variazioni ?"}
+                                                  : std::vector<std::string>{});
     EXPECT_EQ(resta, r.resta);
     EXPECT_EQ(Stored(), r.salvato);
   }
@@ -115,13 +120,13 @@ TEST_P(EditExitFlow, EsciOnAChangeAsksAndDeleteAsks) {
     box_.Answer(risposta);
     EXPECT_FALSE(Run(EDIT_CANCELLAZIONE, [&](win::CDialog& d) { Press(d, win::IDOK); }));
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
-    EXPECT_EQ(Stored(), risposta == win::IDYES ? "" : "Caffè €"_cp);
+    EXPECT_EQ(Stored(), risposta == win::IDYES ? "" : GetParam().esciChiede ? "Caffè €"_cp : "Città"_cp);
   }
   EXPECT_DATA_SOUND();
 }
 
 INSTANTIATE_TEST_SUITE_P(TreEdit, EditExitFlow,
-                         ::testing::Values(Caso{"CSettoriDiProduzione", 1168}, Caso{"CNazioni", 1168},
+                         ::testing::Values(Caso{"CSettoriDiProduzione", 1168}, Caso{"CNazioni", 1168, false},
                                            Caso{"CCausaliDiTrasporto", 1603}),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.cls + 1); });
 

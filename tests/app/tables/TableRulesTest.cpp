@@ -513,18 +513,18 @@ TEST_F(TableRules, NationsKeepSiglaOrderAndRefuseDuplicatesAndAFullTable) {
     if (!t.Sigla(i).empty()) nomi[t.Sigla(i)] = t.Nome(i);
   EXPECT_EQ(nomi, (std::map<std::string, std::string>{
                       {"DEU", "Germania"}, {"FRA", "Francia"}, {"ITA", "Italia"}, {"SMR", ""}, {"VAT", ""}}));
-  // Esci on a typed entry asks first; No writes nothing.
-  runner.Expect([this](QDialog& q) {
+  // Esci on a typed entry closes without a question and writes nothing.
+  runner.Expect([](QDialog& q) {
     auto& d = static_cast<CSiglaEditDlg&>(q);
     Text(d, 1121, "AND");
     d.ControllaSigla();
     EXPECT_TRUE(OkEnabled(q));
-    box_.Answer(win::IDNO);
     d.OnCancel();
+    EXPECT_FALSE(q.isVisible());
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   list->ApriEdit(EDIT_INSERIMENTO);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   ASSERT_EQ(list->List()->GetItemCount(), 5);
 
   // The picker finds the caller's sigla and hands sigla and name back.

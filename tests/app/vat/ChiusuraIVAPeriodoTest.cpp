@@ -109,14 +109,21 @@ TEST_F(ChiusuraIVAPeriodoTest, AQuarterWithItsCarriedCreditPrintedAndClosed) {
   EXPECT_NE(testo.find("Credito:"), std::string::npos);
   EXPECT_NE(testo.find("884,56"), std::string::npos);
 
-  // Another workstation stores a credit meanwhile: it stays.
+  // Another workstation stores a credit meanwhile: it stays. The clerk
+  // reads what was stored.
   Crediti(11, 7);
-  d.OnAggiorna();
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  box_.Answer(win::IDOK);
+  d.OnAggiorna();
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Chiusura IVA memorizzata: credito di 884,56 € riportato al mese di luglio."});
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].type & win::MB_ICONMASK, win::MB_ICONINFORMATION);
   const tag_TabCIVA c = Crediti();
   EXPECT_DOUBLE_EQ(c.Credito(6), 884.56);  // carried into July
   EXPECT_DOUBLE_EQ(c.Credito(10), 7);
   EXPECT_DOUBLE_EQ(c.Credito(3), 100);
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(ChiusuraIVAPeriodoTest, MonthlyDebitStoresNoCreditAndDecemberStoresNothing) {
@@ -127,20 +134,33 @@ TEST_F(ChiusuraIVAPeriodoTest, MonthlyDebitStoresNoCreditAndDecemberStoresNothin
   CChiusuraIVAPeriodo d;
   d.show();
   F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(3);
+  box_.Answer(win::IDOK);
   d.OnAggiorna();
-  EXPECT_DOUBLE_EQ(Crediti().Credito(3), 0);  // a debit carries nothing
+  EXPECT_DOUBLE_EQ(Crediti().Credito(3), 0);                // a debit carries nothing
+  F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(5);  // nothing to settle
+  box_.Answer(win::IDOK);
+  d.OnAggiorna();
   F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(12);
   ASSERT_TRUE(d.CalcolaPeriodo());
   EXPECT_DOUBLE_EQ(d.Liquidazione().debito, -490);
   const tag_TabCIVA prima = Crediti();
+  box_.Answer(win::IDOK);
   d.OnAggiorna();
   EXPECT_EQ(std::memcmp(Crediti().bytes, prima.bytes, tag_TabCIVA::kSize), 0);
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{
+                "Chiusura IVA memorizzata: IVA a debito 300,00 €, nessun credito riportato al mese di aprile.",
+                "Chiusura IVA memorizzata: nessun credito riportato al mese di giugno.",
+                "La chiusura di un periodo che termina a dicembre non viene memorizzata: l'esercizio non ha un mese "
+                "successivo a cui riportare il credito."}));
+  box_.Clear();
   F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(13);
   ASSERT_TRUE(d.CalcolaPeriodo());
   EXPECT_FALSE(d.GetDlgItem(CChiusuraIVAPeriodo::kAggiorna)->isEnabled());
   EXPECT_DOUBLE_EQ(d.Liquidazione().vendite, 310);
   EXPECT_DOUBLE_EQ(d.Liquidazione().credito, 0);  // January's only
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
 }
 
 // A month whose register was printed but not updated: said, naming the
