@@ -152,7 +152,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   for (auto& g : riep.Gruppi) {
     if (g.nEsenzione == 0) continue;
     char nome[21] = {};
-    if (gCommonTabelle.CheckEsenzione(g.nEsenzione, nome, 0)) std::memcpy(g.szDescrizione, nome, 20);
+    if (gCommonTabelle.CheckEsenzione(g.nEsenzione, nome, nullptr)) std::memcpy(g.szDescrizione, nome, 20);
   }
   Escluse(&riep, orv::vat::SpeseIncassoFattura(t), orv::vat::kDescrizioneSpeseIncasso);
   NuovaPagina();

@@ -192,7 +192,7 @@ bool CEditCliFor::OnInitDialog() {
     if (m_bCliente) {
       char nome[21] = {};
       CCommonTabelle tab;
-      tab.CheckTipologiaCliente(a->Tipologia(), nome, 0);
+      tab.CheckTipologiaCliente(a->Tipologia(), nome, nullptr);
       CZEFInput f = orv::ui::F(this, kNomeTipologia);
       orv::FieldSetChars(&f, nome, 20);
     }
@@ -441,7 +441,7 @@ void CEditCliFor::CheckMastroCodice() {
 void CEditCliFor::CheckTipologia() {
   const int t = static_cast<int>(orv::ui::F(this, kTipologia).GetEditValue());
   char nome[21] = {};
-  if (t != 0) CCommonTabelle().CheckTipologiaCliente(t, nome, 0);
+  if (t != 0) CCommonTabelle().CheckTipologiaCliente(t, nome, nullptr);
   orv::ui::F(this, kTipologia).SetEditValueLong(t);
   CZEFInput f = orv::ui::F(this, kNomeTipologia);
   orv::FieldSetChars(&f, nome, 20);

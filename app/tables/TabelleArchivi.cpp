@@ -684,7 +684,7 @@ class CEditCausaleIVA : public CTableEditDlg {
     const int n = orv::RecordFrom<tag_CIV>(Rec()).Esenzione();
     CZEFInput name = CZEFInput::FromItem(this, kNomeEsenzione);
     // A number past the table shows no name either, silently.
-    if (!gCommonTabelle.CheckEsenzione(n, nullptr, 0, nullptr, &name)) name.SetEditText("", 20);
+    if (!gCommonTabelle.CheckEsenzione(n, nullptr, nullptr, nullptr, &name)) name.SetEditText("", 20);
   }
   void CercaEsenzione() {
     UpdateData(true);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "AnagraficaRules.h"
 #include "ArchivioAnagrafica.h"
@@ -849,6 +850,48 @@ TEST_F(Names, InvoicingPagesWriteBackKeepOtherBitsAndRefuseOutOfRangeNumbers) {
   tag_DFC mine;
   own.SetOwner(DATIFATT_CLIENTE, mine.bytes, [] {});
   EXPECT_FALSE(own.m_pPag1->GetDlgItem(CEditAnaDatiFattPag1::kMemorizza)->isEnabled());
+}
+
+// Each number field of the invoicing pages warns of a number out of its
+// table in the box the clerk always saw: its text, the exclamation, OK; the
+// last valid number stays.
+TEST_F(Names, InvoicingPagesWarnOfNumbersOutOfTheirTable) {
+  tag_DFC block;
+  block.SetSpedizione(5);
+  block.SetValuta(2);
+  CEditAnaDatiFatturazione page;
+  page.SetOwner(
+      DATIFATT_BDV, block.bytes, [] {}, [] { return 0; });
+  page.SetDatiFatturazione(block.bytes);
+  struct Case {
+    const char* name;
+    win::CDialog* pagina;
+    int campo;
+    std::function<void()> check;
+    const char* testo;
+    int resta;
+  };
+  const Case cases[] = {
+      {"shipping", page.m_pPag1, CEditAnaDatiFattPag1::kSpedizione, [&] { page.m_pPag1->CheckSpedizione(); },
+       "Numero di Spedizione (120) errato. \n Controllare.", 5},
+      {"zone", page.m_pPag1, CEditAnaDatiFattPag1::kZona, [&] { page.m_pPag1->CheckZona(); },
+       "Numero di Zona Geografica (120) errato. \n Controllare.", 0},
+      {"conditions", page.m_pPag1, CEditAnaDatiFattPag1::kCondizione, [&] { page.m_pPag1->CheckCondizione(); },
+       "Numero di Condizione (120) errato. \n Controllare.", 0},
+      {"currency", page.m_pPag2, CEditAnaDatiFattPag2::kValuta, [&] { page.m_pPag2->CheckValuta(); },
+       "Numero di valuta (120) errato. \n Controllare.", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    CZEFInput::FromItem(c.pagina, c.campo).SetEditValueLong(120);
+    c.check();
+    ASSERT_EQ(box_.shown.size(), 1u) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(box_.shown[0].text, c.testo);
+    EXPECT_EQ(box_.shown[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+    EXPECT_EQ(CZEFInput::FromItem(c.pagina, c.campo).GetEditValue(), c.resta);
+  }
 }
 
 // ---- Codes typed in the fields ----
