@@ -66,7 +66,7 @@ int NextRigaBolla(CCommonDocumenti& doc, int pb, Testata* t, int salva, const ch
     }
     if (!scrivi(t)) return -1;
   }
-  return NextRigaDocumento<Riga>(pb, t->Data(), t->Numero(), where);
+  return NextRigaDocumento<Riga>(doc, pb, t->Data(), t->Numero(), where);
 }
 
 inline const char* TransazioneRigaBolla() {

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Avvisi.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "RecordKey.h"
@@ -21,9 +22,9 @@
 
 // Orders are numbered within the year of their date: the next number into
 // *numero; a header dated before the year's last order is moved up to its
-// date. 0 after a read error (reported with where).
+// date. 0 after a read error (said to avvisi with where).
 template <typename Testata>
-int NumeroOrdineNellAnno(int pb, int32_t* numero, Testata* t, const char* where) {
+int NumeroOrdineNellAnno(DestinoAvvisi& avvisi, int pb, int32_t* numero, Testata* t, const char* where) {
   const int anno = gUtil.YearFromDate(t->Data());
   orv::RecordKey k;
   k.F64(gUtil.SecondsFromYMD(anno, 12, 31)).I32(INT32_MAX);
@@ -34,7 +35,7 @@ int NumeroOrdineNellAnno(int pb, int32_t* numero, Testata* t, const char* where)
     return 1;
   }
   if (st != 0) {
-    gBtFile.BtError(B_GET_LESS_THAN, st, where);
+    avvisi.Di(Avviso::Archivio(B_GET_LESS_THAN, st, where, ""));
     return 0;
   }
   if (gUtil.YearFromDate(ultimo.Data()) != anno) {
@@ -77,7 +78,7 @@ int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga
        st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, BtSilenzio::Tace))
     if (check(t, r, mov)) return 1;
   if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, where);
+    avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
     return 0;
   }
   const std::string testo = FormatStr(

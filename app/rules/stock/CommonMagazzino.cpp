@@ -143,7 +143,7 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
       link.SetQta(b);
       if (!gCommonRecord.UpdateRecordArticoloCliente(&link)) return 0;
     } else if (st != B_KEY_VALUE_NOT_FOUND) {
-      gBtFile.BtError(B_GET_EQUAL, st, "ArtCli");
+      Di(Avviso::Archivio(B_GET_EQUAL, st, "ArtCli", ""));
       return 0;
     }
   }
