@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "AvvisiDocumentoUi.h"
-#include "Btrieve.h"
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -18,7 +17,6 @@
 #include "ElementoIva.h"
 #include "FieldText.h"
 #include "LetturaFattura.h"
-#include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -146,7 +144,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
     }
   }
   if (letta.statoRighe != 0) {
-    gBtFile.BtError(B_GET_GREATER, letta.statoRighe, "GetDet Prn DFV");
+    doc.Di(letta.errore);
     return false;
   }
   for (auto& g : riep.Gruppi) {
@@ -164,7 +162,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   for (const tag_SCL& sca : letta.scadenze)
     CCommonPrint().SetScadenza(&ultima, n++, sca.DataScadenza(), orv::scadenze::DaPagareScadenza(sca));
   if (letta.statoScadenze != 0) {
-    gBtFile.BtError(B_GET_GREATER, letta.statoScadenze, "GetDet Sca");
+    doc.Di(letta.errore);
     return false;
   }
   return true;
