@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "Btrieve.h"

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonDocumenti.h"

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonRecord.h"

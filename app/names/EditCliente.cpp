@@ -296,7 +296,10 @@ void CEditCliFor::ProponiNumero() {
   tag_TabC1 c1;
   gCommonRecord.GetParametriContabilita(&c1);
   const int32_t da = m_bCliente ? c1.ClientiDa() : c1.FornitoriDa();
-  const int32_t n = orv::names::ProponiNumero(static_cast<int32_t>(orv::ui::F(this, kNumero).GetEditValue()), da);
+  DestinoAvvisi avvisi;
+  const int32_t n =
+      orv::names::ProponiNumero(static_cast<int32_t>(orv::ui::F(this, kNumero).GetEditValue()), da, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   if (n < 0) return;
   Ana()->SetNumero(n);
   orv::ui::F(this, kNumero).SetEditValueLong(n);
@@ -306,7 +309,10 @@ void CEditCliFor::ProponiMastroCodice() {
   tag_TabC1 c1;
   gCommonRecord.GetParametriContabilita(&c1);
   tag_RecAna ledger;
-  if (orv::names::CercaMastro(Kind(), c1.MastriA(), &ledger) == 0) return;
+  DestinoAvvisi avvisi;
+  const int32_t mastro = orv::names::CercaMastro(Kind(), c1.MastriA(), &ledger, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
+  if (mastro == 0) return;
   ShowMastro(ledger);
   if (!IsNullField(Ana()->CodicePtr(), tag_RecAna::kCodiceWidth) || !orv::ui::F(this, kCodice).GetEditText().empty())
     return;

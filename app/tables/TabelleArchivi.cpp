@@ -592,7 +592,9 @@ orv::ui::EditDecl EditCausaleIVA() {
   d.validate = [](const unsigned char* r) {
     tag_CIV civ = orv::RecordFrom<tag_CIV>(r);
     DestinoAvvisi avvisi;
-    if (CCommonContabilita().CheckCausaleIVA(&civ, avvisi)) return true;
+    CCommonContabilita cc;
+    cc.InoltraA(avvisi);
+    if (cc.CheckCausaleIVA(&civ, avvisi)) return true;
     MostraAvvisi(avvisi.PrendiAvvisi());
     return false;
   };

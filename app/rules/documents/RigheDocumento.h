@@ -98,7 +98,7 @@ inline ChiaveOrdine OrdineDellaRiga(const tag_DOF& r) { return {r.Data(), r.Nume
 // BloccaOrdini, BloccaArticoli): what a save of those lines changes for
 // others. Null lines are passed over.
 template <typename Riga>
-int BloccaRighe(std::initializer_list<const Riga*> righe) {
+int BloccaRighe(DestinoAvvisi& avvisi, std::initializer_list<const Riga*> righe) {
   std::vector<ChiaveOrdine> ordini;
   std::vector<int32_t> articoli;
   for (const Riga* r : righe) {
@@ -107,13 +107,13 @@ int BloccaRighe(std::initializer_list<const Riga*> righe) {
     articoli.push_back(r->Articolo());
   }
   return BloccaOrdini(FileOrdini(static_cast<const Riga*>(nullptr)), std::move(ordini)) &&
-         BloccaArticoli(std::move(articoli));
+         BloccaArticoli(avvisi, std::move(articoli));
 }
 
 // The same for a document's lines (see BloccaRighe), with the orders
 // altri they are to deliver besides their own.
 template <typename Riga>
-int BloccaArticoliRighe(const std::vector<Riga>& righe, std::vector<ChiaveOrdine> altri = {}) {
+int BloccaArticoliRighe(DestinoAvvisi& avvisi, const std::vector<Riga>& righe, std::vector<ChiaveOrdine> altri = {}) {
   std::vector<ChiaveOrdine> ordini = std::move(altri);
   std::vector<int32_t> articoli;
   for (const Riga& r : righe) {
@@ -121,7 +121,7 @@ int BloccaArticoliRighe(const std::vector<Riga>& righe, std::vector<ChiaveOrdine
     articoli.push_back(r.Articolo());
   }
   return BloccaOrdini(FileOrdini(static_cast<const Riga*>(nullptr)), std::move(ordini)) &&
-         BloccaArticoli(std::move(articoli));
+         BloccaArticoli(avvisi, std::move(articoli));
 }
 
 // The same for the lines stored under the document (data, numero) of pb:
@@ -136,7 +136,7 @@ int BloccaArticoliDocumento(DestinoAvvisi& avvisi, int pb, double data, int32_t 
     avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
     return 0;
   }
-  return BloccaArticoliRighe(righe, std::move(altri));
+  return BloccaArticoliRighe(avvisi, righe, std::move(altri));
 }
 
 // A counter or date record that could not be read or written holds -1.

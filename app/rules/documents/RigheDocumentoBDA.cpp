@@ -84,7 +84,7 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
   int ok = 0;
   do {
     // The lines may take the header's order.
-    if (!BloccaArticoliRighe(righe, {{t->DataOrdine(), t->NumeroOrdine()}})) break;
+    if (!BloccaArticoliRighe(*this, righe, {{t->DataOrdine(), t->NumeroOrdine()}})) break;
     tag_BDA vecchia = *salvata;
     if (!gCommonRecord.PutRecordBollaDiAcquisto(t, &vecchia)) break;
     bool fallita = false;
@@ -125,7 +125,8 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
     tag_BDA h = *t;
     if (!gCommonRecord.GetRecordBollaDiAcquisto(&h)) break;
     std::vector<tag_DBA> righe;
-    if (!righe_documento_bda::LeggiRighe(*this, &h, &righe, "DBA(Del BolBDA_T)") || !BloccaArticoliRighe(righe)) break;
+    if (!righe_documento_bda::LeggiRighe(*this, &h, &righe, "DBA(Del BolBDA_T)") || !BloccaArticoliRighe(*this, righe))
+      break;
     bool fallita = false;
     for (tag_DBA& r : righe) {
       tag_DBA cancella = r;

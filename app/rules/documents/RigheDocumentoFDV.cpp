@@ -165,7 +165,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
         if (!BloccaTestataFDV(t, true)) return false;
         const int n = GetNextRigaFDV(t, 1);
         if (n < 0) return false;
-        if (!BloccaRighe<tag_DFV>({r})) return false;
+        if (!BloccaRighe<tag_DFV>(*this, {r})) return false;
         r->SetData(t->Data());
         r->SetNumero(t->Numero());
         r->SetRiga(static_cast<int16_t>(n));
@@ -198,7 +198,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
   CalcImportoRigaFDV(t, nuova);
   CausaleIVARiga(nuova);
   if (ControllaIVA(nuova) && RigaInTransazione(righe_documento_fdv::kTransazione, t, nuova, [&] {
-        if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>({vecchia, nuova})) return false;
+        if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {vecchia, nuova})) return false;
         nuova->SetNumeroMMA(vecchia->NumeroMMA());
         nuova->SetRigaMMA(vecchia->RigaMMA());
         nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
@@ -224,7 +224,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-    if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>({r}) || !DelMMADetFDV(r)) return false;
+    if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {r}) || !DelMMADetFDV(r)) return false;
     tag_DFV cancella = *r;
     return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
            righe_documento_fdv::CollegaBolla(*this, t, r->DataBolla(), r->NumeroBolla(), false) &&
@@ -271,7 +271,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
     // Lines: the new key, the header's VAT causal on request, the amounts
     // under the new header, their movements and the orders they deliver.
     std::vector<tag_DFV> righe;
-    if (!righe_documento_fdv::Righe(*this, salvata, &righe) || !BloccaArticoliRighe(righe)) break;
+    if (!righe_documento_fdv::Righe(*this, salvata, &righe) || !BloccaArticoliRighe(*this, righe)) break;
     const std::string causale = t->AnaFat().CausaleIVA();
     bool righeOk = true;
     for (const tag_DFV& prima : righe) {
@@ -366,7 +366,7 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
     DecodificaNumSerie(h.Numero(), &numero, serie);
     if (!GetLastNumFDV(&ultimo, serie)) break;
     std::vector<tag_DFV> righe;
-    if (!righe_documento_fdv::Righe(*this, &h, &righe) || !BloccaArticoliRighe(righe)) break;
+    if (!righe_documento_fdv::Righe(*this, &h, &righe) || !BloccaArticoliRighe(*this, righe)) break;
     bool righeOk = true;
     for (tag_DFV r : righe) {
       tag_DFV cancella = r;

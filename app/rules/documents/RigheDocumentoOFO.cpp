@@ -105,7 +105,7 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
   int ok = 0;
   do {
     // The order under its old key and its new one, then the articles.
-    if (!BloccaArticoliRighe(righe, {{salvata->Data(), salvata->Numero()}, {t->Data(), t->Numero()}})) break;
+    if (!BloccaArticoliRighe(*this, righe, {{salvata->Data(), salvata->Numero()}, {t->Data(), t->Numero()}})) break;
     tag_OFO vecchia = *salvata;
     if (!gCommonRecord.PutRecordOrdineFornitore(t, &vecchia)) break;
     bool fallita = false;
@@ -144,7 +144,7 @@ int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
   if (!tran.Inizia(righe_documento_ofo::kTransazioneOrdine)) return 0;
   int ok = 0;
   do {
-    if (!BloccaArticoliRighe(righe, {{t->Data(), t->Numero()}})) break;
+    if (!BloccaArticoliRighe(*this, righe, {{t->Data(), t->Numero()}})) break;
     tag_OFO h = *t;
     if (!gCommonRecord.DelRecordOrdineFornitore(&h)) break;
     bool fallita = false;

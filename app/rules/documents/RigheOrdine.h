@@ -93,9 +93,9 @@ int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga
 // The order's header, then the articles: a line edit changes the header
 // as a delivery does (see BloccaOrdini).
 template <typename Testata>
-int BloccaOrdineEArticoli(const Testata* t, std::vector<int32_t> articoli) {
+int BloccaOrdineEArticoli(DestinoAvvisi& avvisi, const Testata* t, std::vector<int32_t> articoli) {
   constexpr int pb = std::is_same_v<Testata, tag_OCL> ? PB_OCL : PB_OFO;
-  return BloccaOrdini(pb, {{t->Data(), t->Numero()}}) && BloccaArticoli(std::move(articoli));
+  return BloccaOrdini(pb, {{t->Data(), t->Numero()}}) && BloccaArticoli(avvisi, std::move(articoli));
 }
 
 inline const char* TransazioneRigaOrdine() {
@@ -118,7 +118,7 @@ int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   do {
     const int n = lato.NextRiga(t);
     if (n < 1) break;
-    if (!BloccaOrdineEArticoli(t, {r->Articolo()})) break;
+    if (!BloccaOrdineEArticoli(lato.doc, t, {r->Articolo()})) break;
     r->SetData(t->Data());
     r->SetNumero(t->Numero());
     r->SetRiga(static_cast<int16_t>(n));
@@ -165,7 +165,7 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
   const Riga rigaPrima = *nuova;
   int ok = 0;
   do {
-    if (!BloccaOrdineEArticoli(t, {vecchia->Articolo(), nuova->Articolo()})) break;
+    if (!BloccaOrdineEArticoli(lato.doc, t, {vecchia->Articolo(), nuova->Articolo()})) break;
     nuova->SetData(vecchia->Data());
     nuova->SetNumero(vecchia->Numero());
     nuova->SetRiga(vecchia->Riga());
@@ -209,7 +209,7 @@ int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   const Riga rigaPrima = *r;
   int ok = 0;
   do {
-    if (!BloccaOrdineEArticoli(t, {r->Articolo()})) break;
+    if (!BloccaOrdineEArticoli(lato.doc, t, {r->Articolo()})) break;
     if (!lato.DelMovimento(t, r)) break;
     Riga cancella = *r;
     if (!lato.Del(&cancella)) break;

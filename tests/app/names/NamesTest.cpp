@@ -550,7 +550,10 @@ TEST_F(Conti, RenumberingASubAccountRewritesEveryReferenceOrNothing) {
     if (!gCommonRecord.GetRecordAnagrafica(&old, 0, 500)) return 0;
     tag_RecAna r = old;
     r.SetNumero(501);
-    return orv::names::SalvaSottoconto(&r, &old);
+    DestinoAvvisi avvisi;
+    const int ok = orv::names::SalvaSottoconto(&r, &old, avvisi);
+    EXPECT_TRUE(avvisi.Avvisi().empty());
+    return ok;
   };
   const FileSnapshot prima = Fotografia();
   btr::CountWrites();
@@ -613,7 +616,10 @@ TEST_F(Conti, ASubAccountMovedToAnotherLedgerTakesItsTotalsAlong) {
     if (!gCommonRecord.GetRecordAnagrafica(&old, 0, 500)) return 0;
     tag_RecAna r = old;
     r.SetMastro(20);
-    return orv::names::SalvaSottoconto(&r, &old);
+    DestinoAvvisi avvisi;
+    const int ok = orv::names::SalvaSottoconto(&r, &old, avvisi);
+    EXPECT_TRUE(avvisi.Avvisi().empty());
+    return ok;
   };
   const FileSnapshot prima = Fotografia();
   btr::CountWrites();
@@ -650,11 +656,11 @@ TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
   EXPECT_EQ(orv::names::CheckCancellaSottoconto(77777, rifiuto), 1);
   EXPECT_EQ(TestoAvvisi(rifiuto), "");
   // A ledger with accounts, also one numbered 1, cannot go; an empty one can.
-  EXPECT_EQ(orv::names::CheckDeleteMastro(10), 0);
+  EXPECT_EQ(orv::names::CheckDeleteMastro(10, rifiuto), 0);
   Put(Ana(20, ANA_MASTRO, 0, "M20", "Vuoto", ANA_CONTO));
-  EXPECT_EQ(orv::names::CheckDeleteMastro(20), 1);
+  EXPECT_EQ(orv::names::CheckDeleteMastro(20, rifiuto), 1);
   Put(Ana(1, ANA_CONTO, 20, "S1", "Uno"));
-  EXPECT_EQ(orv::names::CheckDeleteMastro(20), 0);
+  EXPECT_EQ(orv::names::CheckDeleteMastro(20, rifiuto), 0);
   EXPECT_TRUE(box_.Texts().empty());
 }
 
@@ -689,7 +695,9 @@ TEST_F(Conti, EveryAccountOfTheAccountingParametersFollowsRenumberingAndBlocksDe
     ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&old, 0, numero), 1);
     tag_RecAna r = old;
     r.SetNumero(numero + 1);
-    ASSERT_EQ(orv::names::SalvaSottoconto(&r, &old), 1);
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(orv::names::SalvaSottoconto(&r, &old, avvisi), 1);
+    EXPECT_TRUE(avvisi.Avvisi().empty());
     ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
     EXPECT_EQ((c1.*c.leggi)(), numero + 1);
     numero += 10;
