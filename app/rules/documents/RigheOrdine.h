@@ -63,7 +63,7 @@ void RiepilogoOrdine(Testata* h, const tag_RiepIVA& riep, bool evaso) {
 // still matches (check), else the first matching movement of the article.
 // 1 found; 1 with *trovato 0 when the user, asked through avvisi, chose to
 // go on without it; 0 when the user stopped or after a read error
-// (reported with where).
+// (said to avvisi with where).
 template <typename Testata, typename Riga, typename Check>
 int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga* r, tag_MMA* mov, int* trovato,
                              const char* where, Check check) {
