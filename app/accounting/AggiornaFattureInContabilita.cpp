@@ -52,7 +52,9 @@ bool CAggiornaFattureInContabilita::OnInitDialog() {
 void CAggiornaFattureInContabilita::CercaFatture() {
   Avanzamento()->setText("Ricerca della prima fattura da aggiornare.");
   orv::accounting::ProssimeFatture p;
-  const bool letta = orv::accounting::CercaPrimaFattura(p);
+  DestinoAvvisi avvisi;
+  const bool letta = orv::accounting::CercaPrimaFattura(p, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   Avanzamento()->clear();
   if (m_bForzato) {
     // Every posted invoice of the open year.

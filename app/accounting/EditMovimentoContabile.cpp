@@ -335,7 +335,9 @@ void CEditMovimentoContabile::DopoMemorizzazione() {
     return;
   }
   int32_t ultimo = 0;
-  if (CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr)) m_nUltimoMemorizzato = ultimo;
+  CCommonContabilita cc;
+  if (cc.GetLastKeyMovCon(&ultimo, nullptr)) m_nUltimoMemorizzato = ultimo;
+  MostraAvvisi(cc.PrendiAvvisi());
   CZEFInput::FromItem(this, kDataDocumento).SetEditDate(0);
   CZEFInput::FromItem(this, kDocumento).SetEditText("", 15);
   CZEFInput::FromItem(this, kDescrizione).SetEditText("", 15);

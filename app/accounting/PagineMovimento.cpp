@@ -27,6 +27,7 @@
 #include "MessageBox.h"
 #include "LetturaMovimenti.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "ReportFrame.h"
 #include "ReportList.h"
 #include "XTabCtrl.h"
@@ -414,7 +415,9 @@ void CPaginaEntrata::SeguiTestiTestata(const std::string& documentoPrima, const 
 void CPaginaEntrata::NumeroProvvisorio() {
   if (frame_->Modo() != kInserimento) return;
   int32_t ultimo = 0;
-  CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr);
+  CCommonContabilita cc;
+  cc.GetLastKeyMovCon(&ultimo, nullptr);
+  MostraAvvisi(cc.PrendiAvvisi());
   frame_->Movimento().SetNumero(ultimo + 1);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Avvisi.h"
 #include "Beep.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -20,12 +21,12 @@ namespace {
 
 // Check by number over a table of `last` entries of `width` bytes read by
 // `read` into `table`: the common steps of every number check. The warning
-// goes to `avviso` when given.
+// goes to `avvisi` when given.
 template <typename Table, typename Read, typename Entry>
-int CheckNumber(int numero, int last, std::string* avviso, const char* warning, void* out, size_t width, Read read,
+int CheckNumber(int numero, int last, DestinoAvvisi* avvisi, const char* warning, void* out, size_t width, Read read,
                 Entry entry, CZEFInput* campoNumero, CZEFInput* campoTesto, size_t textWidth) {
   if (numero < 0 || numero > last) {
-    if (avviso) *avviso = win::Format(warning, numero);
+    if (avvisi) avvisi->Attenzione(win::Format(warning, numero));
     return 0;
   }
   Table table;
@@ -49,7 +50,7 @@ const unsigned char* NameAt(const Table& t, int index, size_t width) {
 
 // Check by code over the province or nation table.
 template <typename Table>
-int CheckCode(void* voce, std::string* avviso, CZEFInput* campoCodice, CZEFInput* campoNome, const char* codice,
+int CheckCode(void* voce, DestinoAvvisi* avvisi, CZEFInput* campoCodice, CZEFInput* campoNome, const char* codice,
               int (CCommonRecord::*read)(Table*), const char* warning) {
   constexpr size_t kCode = Table::kSiglaWidth;
   char code[kCode] = {};
@@ -69,7 +70,7 @@ int CheckCode(void* voce, std::string* avviso, CZEFInput* campoCodice, CZEFInput
     orv::FieldSetChars(campoNome, reinterpret_cast<const char*>(e) + kCode, Table::kNomeWidth);
     return 1;
   }
-  if (avviso) *avviso = win::Format(warning, win::FieldText(code, kCode).c_str());
+  if (avvisi) avvisi->Attenzione(win::Format(warning, win::FieldText(code, kCode).c_str()));
   return 0;
 }
 
@@ -86,40 +87,35 @@ int Run(const char* name, SelectionRequest& request) {
 
 }  // namespace
 
-std::string* CCommonTabelle::Tieni(int avvisa) {
-  if (!avvisa) return nullptr;
-  m_strAvviso.clear();
-  return &m_strAvviso;
-}
-
 // ---- Checks by number -----------------------------------------------------
 
-int CCommonTabelle::CheckTipologiaCliente(int numero, char* nome, int avvisa, CZEFInput* campoNumero,
+int CCommonTabelle::CheckTipologiaCliente(int numero, char* nome, DestinoAvvisi* avvisi, CZEFInput* campoNumero,
                                           CZEFInput* campoNome) {
   return CheckNumber<tag_TabTCL1>(
-      numero, 99, Tieni(avvisa), "Numero di tipologia (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, avvisi, "Numero di tipologia (%d) errato. \n Controllare.", nome, 20,
       [](tag_TabTCL1& t) { return gCommonRecord.GetRecordTipologieClienti(&t); },
       [](const tag_TabTCL1& t, int i) { return NameAt(t, i, 20); }, campoNumero, campoNome, 20);
 }
 
-int CCommonTabelle::CheckEsenzione(int numero, char* nome, int avvisa, CZEFInput* campoNumero, CZEFInput* campoNome) {
+int CCommonTabelle::CheckEsenzione(int numero, char* nome, DestinoAvvisi* avvisi, CZEFInput* campoNumero,
+                                   CZEFInput* campoNome) {
   return CheckNumber<tag_TabESE1>(
-      numero, 99, Tieni(avvisa), "Numero di esenzione (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, avvisi, "Numero di esenzione (%d) errato. \n Controllare.", nome, 20,
       [](tag_TabESE1& t) { return gCommonRecord.GetRecordEsenzioni(&t); },
       [](const tag_TabESE1& t, int i) { return NameAt(t, i, 20); }, campoNumero, campoNome, 20);
 }
 
-int CCommonTabelle::CheckValuta(int numero, void* voce, int avvisa) {
+int CCommonTabelle::CheckValuta(int numero, void* voce, DestinoAvvisi* avvisi) {
   return CheckNumber<tag_TabVAES>(
-      numero, 99, Tieni(avvisa), "Numero di valuta (%d) errato. \n Controllare.", voce, tag_VoceValuta::kSize,
+      numero, 99, avvisi, "Numero di valuta (%d) errato. \n Controllare.", voce, tag_VoceValuta::kSize,
       [](tag_TabVAES& t) { return gCommonRecord.GetRecordValute(&t); },
       [](const tag_TabVAES& t, int i) { return NameAt(t, i, tag_VoceValuta::kSize); }, nullptr, nullptr,
       tag_VoceValuta::kSize);
 }
 
-int CCommonTabelle::CheckZonaGeografica(int numero, char* nome, int avvisa, const tag_TabZONE* tabella) {
+int CCommonTabelle::CheckZonaGeografica(int numero, char* nome, DestinoAvvisi* avvisi, const tag_TabZONE* tabella) {
   return CheckNumber<tag_TabZONE>(
-      numero, 99, Tieni(avvisa), "Numero di Zona Geografica (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, avvisi, "Numero di Zona Geografica (%d) errato. \n Controllare.", nome, 20,
       [tabella](tag_TabZONE& t) {
         if (!tabella) return gCommonRecord.GetRecordZoneGeografiche(&t);
         t = *tabella;
@@ -128,32 +124,32 @@ int CCommonTabelle::CheckZonaGeografica(int numero, char* nome, int avvisa, cons
       [](const tag_TabZONE& t, int i) { return NameAt(t, i, 20); }, nullptr, nullptr, 20);
 }
 
-int CCommonTabelle::CheckSpedizione(int numero, char* nome, int avvisa) {
+int CCommonTabelle::CheckSpedizione(int numero, char* nome, DestinoAvvisi* avvisi) {
   return CheckNumber<tag_TabTSPD>(
-      numero, 99, Tieni(avvisa), "Numero di Spedizione (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, avvisi, "Numero di Spedizione (%d) errato. \n Controllare.", nome, 20,
       [](tag_TabTSPD& t) { return gCommonRecord.GetRecordSpedizioni(&t); },
       [](const tag_TabTSPD& t, int i) { return NameAt(t, i, 20); }, nullptr, nullptr, 20);
 }
 
-int CCommonTabelle::CheckCausaleTrasporto(int numero, void* voce, int avvisa) {
+int CCommonTabelle::CheckCausaleTrasporto(int numero, void* voce, DestinoAvvisi* avvisi) {
   return CheckNumber<tag_TabCATR>(
-      numero, 100, Tieni(avvisa), "Numero di Causale (%d) errato. \n Controllare.", voce, tag_CausaleTrasporto::kSize,
+      numero, 100, avvisi, "Numero di Causale (%d) errato. \n Controllare.", voce, tag_CausaleTrasporto::kSize,
       [](tag_TabCATR& t) { return gCommonRecord.GetRecordCausaliDiTrasporto(&t); },
       [](const tag_TabCATR& t, int i) { return NameAt(t, i, tag_CausaleTrasporto::kSize); }, nullptr, nullptr,
       tag_CausaleTrasporto::kSize);
 }
 
-int CCommonTabelle::CheckCondizioneTrasporto(int numero, char* nome, int avvisa) {
+int CCommonTabelle::CheckCondizioneTrasporto(int numero, char* nome, DestinoAvvisi* avvisi) {
   return CheckNumber<tag_TabRINT>(
-      numero, 99, Tieni(avvisa), "Numero di Condizione (%d) errato. \n Controllare.", nome, 20,
+      numero, 99, avvisi, "Numero di Condizione (%d) errato. \n Controllare.", nome, 20,
       [](tag_TabRINT& t) { return gCommonRecord.GetRecordCondizioniDiTrasporto(&t); },
       [](const tag_TabRINT& t, int i) { return NameAt(t, i, 20); }, nullptr, nullptr, 20);
 }
 
-int CCommonTabelle::CheckSettore(int numero, char* nome, int* percentuale, int avvisa) {
+int CCommonTabelle::CheckSettore(int numero, char* nome, int* percentuale, DestinoAvvisi* avvisi) {
   int perc = 0;
   int result = CheckNumber<tag_TabKSDP>(
-      numero, 99, Tieni(avvisa), "Numero di settore (%d) errato. \n Controllare.", nome, 30,
+      numero, 99, avvisi, "Numero di settore (%d) errato. \n Controllare.", nome, 30,
       [&perc, numero](tag_TabKSDP& t) {
         if (!gCommonRecord.GetRecordSettoriDiProduzione(&t)) return 0;
         perc = t.Percentuale(numero - 1);
@@ -166,28 +162,28 @@ int CCommonTabelle::CheckSettore(int numero, char* nome, int* percentuale, int a
 
 // ---- Checks by code -------------------------------------------------------
 
-int CCommonTabelle::CheckProvincia(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome,
+int CCommonTabelle::CheckProvincia(void* voce, DestinoAvvisi* avvisi, CZEFInput* campoCodice, CZEFInput* campoNome,
                                    const char* codice) {
-  return CheckCode<tag_TabPROV>(voce, Tieni(avvisa), campoCodice, campoNome, codice, &CCommonRecord::GetRecordProvince,
+  return CheckCode<tag_TabPROV>(voce, avvisi, campoCodice, campoNome, codice, &CCommonRecord::GetRecordProvince,
                                 "La provincia con sigla \"%s\" non è presente nella tabella."_cp);
 }
 
-int CCommonTabelle::CheckNazione(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome,
+int CCommonTabelle::CheckNazione(void* voce, DestinoAvvisi* avvisi, CZEFInput* campoCodice, CZEFInput* campoNome,
                                  const char* codice) {
-  return CheckCode<tag_TabNAZI>(voce, Tieni(avvisa), campoCodice, campoNome, codice, &CCommonRecord::GetRecordNazioni,
+  return CheckCode<tag_TabNAZI>(voce, avvisi, campoCodice, campoNome, codice, &CCommonRecord::GetRecordNazioni,
                                 "La nazione con sigla \"%s\" non è presente nella tabella."_cp);
 }
 
 std::string CCommonTabelle::GetDescrizioneSpedizione(int numero) {
   char nome[20];
-  CheckSpedizione(numero, nome, 0);
+  CheckSpedizione(numero, nome, nullptr);
   if (numero < 0 || numero > 99) return std::string();
   return win::FieldText(nome, sizeof nome);
 }
 
 std::string CCommonTabelle::GetDescrizioneCondizione(int numero) {
   char nome[20];
-  CheckCondizioneTrasporto(numero, nome, 0);
+  CheckCondizioneTrasporto(numero, nome, nullptr);
   if (numero < 0 || numero > 99) return std::string();
   return win::FieldText(nome, sizeof nome);
 }
@@ -315,7 +311,7 @@ int CCommonTabelle::SelectCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFI
   orv::FieldSetChars(campoCodice, target->CodicePtr(), target->kCodiceWidth);
   orv::FieldSetValue(campoAliquota, target->Aliquota());
   orv::FieldSetChars(campoDescrizione, target->DescrizionePtr(), target->kDescrizioneWidth);
-  CheckEsenzione(target->Esenzione(), nullptr, 1, campoNumEsenzione, campoDesEsenzione);
+  CheckEsenzione(target->Esenzione(), nullptr, nullptr, campoNumEsenzione, campoDesEsenzione);
   return 1;
 }
 

@@ -17,34 +17,32 @@
 #include "RecordsTabelle.h"
 
 class CZEFInput;
+class DestinoAvvisi;
 
 class CCommonTabelle {
  public:
-  // ---- Checks by number: 0 out of range (with the warning kept in
-  // Avviso() when asked), else 1; number 0 or an unreadable table gives an
-  // empty entry.
-  int CheckTipologiaCliente(int numero, char* nome, int avvisa, CZEFInput* campoNumero = nullptr,
+  // ---- Checks by number: 0 out of range (its warning said to `avvisi`
+  // when given), else 1; number 0 or an unreadable table gives an empty
+  // entry.
+  int CheckTipologiaCliente(int numero, char* nome, DestinoAvvisi* avvisi, CZEFInput* campoNumero = nullptr,
                             CZEFInput* campoNome = nullptr);
-  int CheckEsenzione(int numero, char* nome, int avvisa, CZEFInput* campoNumero = nullptr,
+  int CheckEsenzione(int numero, char* nome, DestinoAvvisi* avvisi, CZEFInput* campoNumero = nullptr,
                      CZEFInput* campoNome = nullptr);
-  int CheckValuta(int numero, void* voce, int avvisa);  // 27-byte entry
-  int CheckZonaGeografica(int numero, char* nome, int avvisa, const tag_TabZONE* tabella = nullptr);
-  int CheckSpedizione(int numero, char* nome, int avvisa);
-  int CheckCausaleTrasporto(int numero, void* voce, int avvisa);  // 39-byte entry, 1..100
-  int CheckCondizioneTrasporto(int numero, char* nome, int avvisa);
-  int CheckSettore(int numero, char* nome, int* percentuale, int avvisa);  // name 30
+  int CheckValuta(int numero, void* voce, DestinoAvvisi* avvisi);  // 27-byte entry
+  int CheckZonaGeografica(int numero, char* nome, DestinoAvvisi* avvisi, const tag_TabZONE* tabella = nullptr);
+  int CheckSpedizione(int numero, char* nome, DestinoAvvisi* avvisi);
+  int CheckCausaleTrasporto(int numero, void* voce, DestinoAvvisi* avvisi);  // 39-byte entry, 1..100
+  int CheckCondizioneTrasporto(int numero, char* nome, DestinoAvvisi* avvisi);
+  int CheckSettore(int numero, char* nome, int* percentuale, DestinoAvvisi* avvisi);  // name 30
 
   // ---- Checks by code: 1 when found (entry, fields filled), else 0 (a
-  // code not in the table keeps its warning in Avviso() when asked).
+  // code not in the table says its warning to `avvisi` when given).
   // The code searched: `codice`, else the entry's code, else the field's.
-  int CheckProvincia(void* voce, int avvisa, CZEFInput* campoCodice = nullptr, CZEFInput* campoNome = nullptr,
+  int CheckProvincia(void* voce, DestinoAvvisi* avvisi, CZEFInput* campoCodice = nullptr,
+                     CZEFInput* campoNome = nullptr,
                      const char* codice = nullptr);  // 27-byte entry
-  int CheckNazione(void* voce, int avvisa, CZEFInput* campoCodice = nullptr, CZEFInput* campoNome = nullptr,
+  int CheckNazione(void* voce, DestinoAvvisi* avvisi, CZEFInput* campoCodice = nullptr, CZEFInput* campoNome = nullptr,
                    const char* codice = nullptr);  // 28-byte entry
-
-  // What the last check asked to warn about said (cp1252, for its dialog
-  // to show); "" when it found nothing to say.
-  const std::string& Avviso() const { return m_strAvviso; }
 
   // Names for the layout prints ("%-.32s"), empty for 0 or out of range.
   std::string GetDescrizioneSpedizione(int numero);
@@ -110,11 +108,6 @@ class CCommonTabelle {
                           CZEFInput* campoNumero = nullptr, CZEFInput* campoData = nullptr);
   int SelectOrdineFornitore(int32_t, int32_t, double, tag_OFO* testata, tag_RecAna* fornitore,
                             CZEFInput* campoNumero = nullptr, CZEFInput* campoData = nullptr);
-
- private:
-  // Where a check asked to warn keeps its warning (cleared first).
-  std::string* Tieni(int avvisa);
-  std::string m_strAvviso;
 };
 
 extern CCommonTabelle gCommonTabelle;

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cstring>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "BolleUi.h"

@@ -54,7 +54,7 @@ void CEditDettaglioOrdineFornitore::DoDataExchange(win::CDataExchange* pDX) {
 
 void CEditDettaglioOrdineFornitore::MostraAltri() {
   CZEFInput num = CZEFInput::FromItem(this, kEsenzione), des = CZEFInput::FromItem(this, kDesEsenzione);
-  gCommonTabelle.CheckEsenzione(m_Dettaglio.Esenzione(), nullptr, 0, &num, &des);
+  gCommonTabelle.CheckEsenzione(m_Dettaglio.Esenzione(), nullptr, nullptr, &num, &des);
 }
 
 void CEditDettaglioOrdineFornitore::ArticoloScelto() {

@@ -12,6 +12,7 @@
 #include "DataGlobals.h"
 #include "ExplorerPrint.h"
 #include "FieldText.h"
+#include "MostraAvvisi.h"
 #include "ReportFrame.h"
 #include "ReportList.h"
 #include "WinTypes.h"
@@ -82,10 +83,13 @@ void CRiepilogoAcquistiPerMese::Avvia() {
   const double da = F(this, kDaData).GetEditDate();
   const double a = F(this, kAData).GetEditDate();
   m_pWaitBar->Start();
-  EseguiQui([&](std::atomic<int>& running) { return ElaboraAcquistiPerMese(da, a, running, PumpMessages, &m_Righe); });
+  EseguiQui([&](std::atomic<int>& running) {
+    return ElaboraAcquistiPerMese(da, a, running, PumpMessages, &m_Righe, m_Avvisi);
+  });
 }
 
 void CRiepilogoAcquistiPerMese::FineElaborazione(bool completa) {
+  MostraAvvisi(m_Avvisi.PrendiAvvisi());
   if (completa) {
     for (size_t i = 0; i < m_Righe.size(); ++i) {
       const tag_FatRAPM& x = m_Righe[i];

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "ReportFrame.h"
 #include "RiepilogoAcquisti.h"
 
@@ -28,6 +29,7 @@ class CRiepilogoAcquistiPerMese : public CReportFrame {
   static std::string PercorsoXml();
 
   std::vector<tag_FatRAPM> m_Righe;
+  DestinoAvvisi m_Avvisi;  // what the reading had to say
   CReportList* m_pLista = nullptr;
   CWaitBar* m_pWaitBar = nullptr;
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "BolleUi.h"

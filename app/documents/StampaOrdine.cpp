@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "Btrieve.h"
@@ -295,10 +296,10 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   testo(1700, 930, gUtil.Format10D(t.Data()), 1);
   testo(1905, 930, FormatStr("%8d", t.Numero()), 1);
   char nome[21] = {};
-  gCommonTabelle.CheckSpedizione(t.AnaFat().Spedizione(), nome, 0);
+  gCommonTabelle.CheckSpedizione(t.AnaFat().Spedizione(), nome, nullptr);
   testo(110, 1000, win::FieldText(nome, tag_TabTSPD::kNomeWidth), 0);
   std::memset(nome, 0, sizeof nome);
-  gCommonTabelle.CheckCondizioneTrasporto(t.AnaFat().CondizioneTrasporto(), nome, 0);
+  gCommonTabelle.CheckCondizioneTrasporto(t.AnaFat().CondizioneTrasporto(), nome, nullptr);
   testo(110, 1040, win::FieldText(nome, tag_TabRINT::kNomeWidth), 0);
   tag_PGM pgm;
   if (!IsBlankField(t.PagamentoPtr(), t.kPagamentoWidth) &&

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Avvisi.h"
 #include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
@@ -27,7 +28,15 @@
 
 namespace {
 constexpr size_t kRifiutiMostrati = 30;
+
+// Where the rules of an import say what they have to: each notice shown
+// as it arises.
+DestinoAvvisi AvvisiMostrati() {
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
+  return avvisi;
 }
+}  // namespace
 
 CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<orv::exchange::Importazione> imp, const char* titolo,
                                    QWidget* parent)
@@ -251,7 +260,8 @@ CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(QWidget* parent)
 
 CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(std::shared_ptr<orv::exchange::OpzioniPagamenti> o,
                                                      QWidget* parent)
-    : CAcquisizioneTXT(orv::exchange::ImportazionePagamenti(o), "Acquisizione Pagamenti da File TXT", parent),
+    : CAcquisizioneTXT(orv::exchange::ImportazionePagamenti(o, AvvisiMostrati()), "Acquisizione Pagamenti da File TXT",
+                       parent),
       m_pOpzioni(std::move(o)) {
   orv::ui::Campo(this, Opzioni(), 0, 0, kTolleranza, "Minimo per chiusura", "Real 2", 10);
 }
@@ -272,7 +282,7 @@ CAcquisizioneArticoli::CAcquisizioneArticoli(QWidget* parent)
     : CAcquisizioneArticoli(std::make_shared<orv::exchange::OpzioniArticoli>(), parent) {}
 
 CAcquisizioneArticoli::CAcquisizioneArticoli(std::shared_ptr<orv::exchange::OpzioniArticoli> o, QWidget* parent)
-    : CAcquisizioneTXT(orv::exchange::ImportazioneArticoli(o), "Acquisizione Articoli", parent),
+    : CAcquisizioneTXT(orv::exchange::ImportazioneArticoli(o, AvvisiMostrati()), "Acquisizione Articoli", parent),
       m_pOpzioni(std::move(o)) {
   QGridLayout* g = Opzioni();
   auto* box = new QCheckBox(QString::fromUtf8("Inserimento Rimanenze"), this);

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <cstring>
 
-#include "AvvisiDocumentoUi.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
@@ -20,6 +19,7 @@
 #include "DocumentiVendita.h"
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "OperazioniFattura.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"

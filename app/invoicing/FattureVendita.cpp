@@ -29,6 +29,7 @@
 #include "LetturaDocumenti.h"
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "RecordKey.h"
 #include "ZEFBtFile.h"
 #include "MyListCtrl.h"
@@ -522,6 +523,8 @@ void CFattureVendita::StampaFattura() {
 
 void CFattureVendita::OnRiparaIVA() {
   if (AskConfirmOperation() != win::IDYES) return;
-  orv::invoicing::RiparaIVA();
+  DestinoAvvisi avvisi;
+  orv::invoicing::RiparaIVA(avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
 }

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "AvvisiDocumentoUi.h"
 #include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -28,6 +27,7 @@
 #include "DataGlobals.h"
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "RecordKey.h"
 #include "MyListCtrl.h"
 #include "StampaGenerazioneFattureDaBolle.h"

@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
-#include "Btrieve.h"
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -18,7 +18,6 @@
 #include "ElementoIva.h"
 #include "FieldText.h"
 #include "LetturaFattura.h"
-#include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -146,13 +145,13 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
     }
   }
   if (letta.statoRighe != 0) {
-    gBtFile.BtError(B_GET_GREATER, letta.statoRighe, "GetDet Prn DFV");
+    doc.Di(letta.errore);
     return false;
   }
   for (auto& g : riep.Gruppi) {
     if (g.nEsenzione == 0) continue;
     char nome[21] = {};
-    if (gCommonTabelle.CheckEsenzione(g.nEsenzione, nome, 0)) std::memcpy(g.szDescrizione, nome, 20);
+    if (gCommonTabelle.CheckEsenzione(g.nEsenzione, nome, nullptr)) std::memcpy(g.szDescrizione, nome, 20);
   }
   Escluse(&riep, orv::vat::SpeseIncassoFattura(t), orv::vat::kDescrizioneSpeseIncasso);
   NuovaPagina();
@@ -164,7 +163,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
   for (const tag_SCL& sca : letta.scadenze)
     CCommonPrint().SetScadenza(&ultima, n++, sca.DataScadenza(), orv::scadenze::DaPagareScadenza(sca));
   if (letta.statoScadenze != 0) {
-    gBtFile.BtError(B_GET_GREATER, letta.statoScadenze, "GetDet Sca");
+    doc.Di(letta.errore);
     return false;
   }
   return true;

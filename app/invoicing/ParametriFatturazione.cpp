@@ -11,13 +11,13 @@
 #include <QSpinBox>
 #include <cstring>
 
-#include "AvvisiDocumentoUi.h"
 #include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"

@@ -1,5 +1,4 @@
 // The invoicing summary dialog.
-#include "MostraAvvisi.h"
 #include "RiepilogoFatture.h"
 
 #include <QApplication>
@@ -16,7 +15,6 @@
 #include <cstring>
 #include <memory>
 
-#include "AvvisiDocumentoUi.h"
 #include "Beep.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -29,8 +27,10 @@
 #include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
+#include "MostraAvvisi.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"
+#include "RiepiloghiVendite.h"
 #include "SpreadsheetXml.h"
 #include "WinTypes.h"
 #include "ZEFInputCtrl.h"

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "AvvisiDocumentoUi.h"
 #include "CommonDocumenti.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
@@ -18,8 +17,10 @@
 #include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
+#include "MostraAvvisi.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"
+#include "RiepiloghiVendite.h"
 #include "WaitBar.h"
 #include "WinTypes.h"
 #include "ZEFMath.h"

@@ -26,6 +26,7 @@
 #include "DocumentiVendita.h"
 #include "FattureDaStampare.h"
 #include "ListMessages.h"
+#include "MostraAvvisi.h"
 #include "PagineFattura.h"
 #include "ReportFrame.h"
 #include "SmtpSecret.h"
@@ -225,6 +226,7 @@ bool CStampaFattureDiVendita::Elabora(const SelezioneStampaFatture& sel, const s
   m_Pagine.emplace_back();
   m_nPagineDisponibili = 0;
   CCommonDocumenti doc;
+  DestinoAvvisi avvisi;
   const bool fine = ScorriFattureDaStampare(
       sel, running,
       [&](const tag_FDV& t) {
@@ -250,7 +252,9 @@ bool CStampaFattureDiVendita::Elabora(const SelezioneStampaFatture& sel, const s
                  !(f & (FDV_FLAG_ACCOMPAGNATORIA | FDV_FLAG_BUONO | FDV_FLAG_NOTA_ACCREDITO));
         };
         return pagine.Carica(rec);
-      });
+      },
+      avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   if (!m_Pagine.empty() && m_Pagine.back().nPagina == 0) m_Pagine.pop_back();
   return fine;
 }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonRecord.h"
@@ -64,7 +65,7 @@ void CStampaGenerazioneFattureDaBolle::CostruisciPagine(const tag_FDV& testata, 
   for (tag_RiepIVA::Gruppo& g : riep.Gruppi) {
     if (g.nEsenzione == 0) continue;
     char nome[21] = {};
-    gCommonTabelle.CheckEsenzione(g.nEsenzione, nome, 0);
+    gCommonTabelle.CheckEsenzione(g.nEsenzione, nome, nullptr);
     std::memcpy(g.szDescrizione, nome, sizeof g.szDescrizione);
   }
   tag_RecAna cliente;

@@ -158,7 +158,7 @@ orv::ui::ListDecl ListAnagrafica() {
                   const int16_t tipologia = AnagraficaDi(r).Tipologia();
                   if (tipologia == 0) return std::string();
                   char nome[21] = {};
-                  CCommonTabelle().CheckTipologiaCliente(tipologia, nome, 0);
+                  CCommonTabelle().CheckTipologiaCliente(tipologia, nome, nullptr);
                   return win::FieldText(nome, tag_TabTCL1::kNomeWidth);
                 }}};
   d.search = {{CArchivioAnagrafica::kNumero, "Numero", "Integer", 7, orv::ui::Kind::Int32, 0, 4},

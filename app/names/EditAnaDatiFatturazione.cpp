@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "AnagraficaRules.h"
+#include "Avvisi.h"
 #include "CampiGriglia.h"
 #include "FieldPort.h"
 #include "CommonMaschere.h"
@@ -20,7 +21,7 @@
 #include "CommonTabelle.h"
 #include "FieldText.h"
 #include "ListMessages.h"
-#include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "NamesLayout.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
@@ -295,12 +296,13 @@ void CEditAnaDatiFattPag1::CheckSpedizione() {
   if (n != m_nUltimaSpedizione) {
     char nome[21] = {};
     CCommonTabelle tab;
-    if (tab.CheckSpedizione(n, nome, 1)) {
+    DestinoAvvisi avvisi;
+    avvisi.SetInterlocutore(MostraAvviso);
+    if (tab.CheckSpedizione(n, nome, &avvisi)) {
       CZEFInput f = orv::ui::F(this, kNomeSpedizione);
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaSpedizione = n;
     } else {
-      ShowWarning(tab.Avviso());
       orv::ui::F(this, kSpedizione).SetEditValueLong(m_nUltimaSpedizione);  // the last valid number stays
     }
   }
@@ -312,12 +314,13 @@ void CEditAnaDatiFattPag1::CheckZona() {
   if (n != m_nUltimaZona) {
     char nome[21] = {};
     CCommonTabelle tab;
-    if (tab.CheckZonaGeografica(n, nome, 1)) {
+    DestinoAvvisi avvisi;
+    avvisi.SetInterlocutore(MostraAvviso);
+    if (tab.CheckZonaGeografica(n, nome, &avvisi)) {
       CZEFInput f = orv::ui::F(this, kNomeZona);
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaZona = n;
     } else {
-      ShowWarning(tab.Avviso());
       orv::ui::F(this, kZona).SetEditValueLong(m_nUltimaZona);
     }
   }
@@ -328,12 +331,13 @@ void CEditAnaDatiFattPag1::CheckCondizione() {
   const int n = static_cast<int>(orv::ui::F(this, kCondizione).GetEditValue());
   char nome[21] = {};
   CCommonTabelle tab;
-  if (tab.CheckCondizioneTrasporto(n, nome, 1)) {
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
+  if (tab.CheckCondizioneTrasporto(n, nome, &avvisi)) {
     CZEFInput f = orv::ui::F(this, kNomeCondizione);
     orv::FieldSetChars(&f, nome, 20);
     m_nUltimaCondizione = n;
   } else {
-    ShowWarning(tab.Avviso());
     orv::ui::F(this, kCondizione).SetEditValueLong(m_nUltimaCondizione);
   }
   OnModificaDati();
@@ -511,12 +515,12 @@ void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
   if (valuta > 0) {
     tag_VoceValuta voce;
     CCommonTabelle tab;
-    if (tab.CheckValuta(valuta, voce.bytes, 1)) {
+    DestinoAvvisi avvisi;
+    avvisi.SetInterlocutore(MostraAvviso);
+    if (tab.CheckValuta(valuta, voce.bytes, &avvisi)) {
       edit_ana_dati_fatturazione::SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
       edit_ana_dati_fatturazione::SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
       orv::ui::F(this, kCambio).SetEditValue(voce.Cambio());
-    } else {
-      ShowWarning(tab.Avviso());
     }
   }
   m_bShowing = false;
@@ -540,14 +544,15 @@ void CEditAnaDatiFattPag2::CheckValuta() {
   const int n = static_cast<int>(orv::ui::F(this, kValuta).GetEditValue());
   tag_VoceValuta voce;
   CCommonTabelle tab;
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
   m_bShowing = true;
-  if (tab.CheckValuta(n, voce.bytes, 1)) {
+  if (tab.CheckValuta(n, voce.bytes, &avvisi)) {
     edit_ana_dati_fatturazione::SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
     edit_ana_dati_fatturazione::SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
     orv::ui::F(this, kCambio).SetEditValue(n > 0 ? voce.Cambio() : 0.0);
     m_nUltimaValuta = n;
   } else {
-    ShowWarning(tab.Avviso());
     orv::ui::F(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
   }
   m_bShowing = false;

@@ -194,7 +194,7 @@ bool CEditCliFor::OnInitDialog() {
     if (m_bCliente) {
       char nome[21] = {};
       CCommonTabelle tab;
-      tab.CheckTipologiaCliente(a->Tipologia(), nome, 0);
+      tab.CheckTipologiaCliente(a->Tipologia(), nome, nullptr);
       CZEFInput f = orv::ui::F(this, kNomeTipologia);
       orv::FieldSetChars(&f, nome, 20);
     }
@@ -315,7 +315,10 @@ void CEditCliFor::ProponiNumero() {
   tag_TabC1 c1;
   gCommonRecord.GetParametriContabilita(&c1);
   const int32_t da = m_bCliente ? c1.ClientiDa() : c1.FornitoriDa();
-  const int32_t n = orv::names::ProponiNumero(static_cast<int32_t>(orv::ui::F(this, kNumero).GetEditValue()), da);
+  DestinoAvvisi avvisi;
+  const int32_t n =
+      orv::names::ProponiNumero(static_cast<int32_t>(orv::ui::F(this, kNumero).GetEditValue()), da, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   if (n < 0) return;
   Ana()->SetNumero(n);
   orv::ui::F(this, kNumero).SetEditValueLong(n);
@@ -325,7 +328,10 @@ void CEditCliFor::ProponiMastroCodice() {
   tag_TabC1 c1;
   gCommonRecord.GetParametriContabilita(&c1);
   tag_RecAna ledger;
-  if (orv::names::CercaMastro(Kind(), c1.MastriA(), &ledger) == 0) return;
+  DestinoAvvisi avvisi;
+  const int32_t mastro = orv::names::CercaMastro(Kind(), c1.MastriA(), &ledger, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
+  if (mastro == 0) return;
   ShowMastro(ledger);
   if (!IsNullField(Ana()->CodicePtr(), tag_RecAna::kCodiceWidth) || !orv::ui::F(this, kCodice).GetEditText().empty())
     return;
@@ -460,7 +466,7 @@ void CEditCliFor::CheckMastroCodice() {
 void CEditCliFor::CheckTipologia() {
   const int t = static_cast<int>(orv::ui::F(this, kTipologia).GetEditValue());
   char nome[21] = {};
-  if (t != 0) CCommonTabelle().CheckTipologiaCliente(t, nome, 0);
+  if (t != 0) CCommonTabelle().CheckTipologiaCliente(t, nome, nullptr);
   orv::ui::F(this, kTipologia).SetEditValueLong(t);
   CZEFInput f = orv::ui::F(this, kNomeTipologia);
   orv::FieldSetChars(&f, nome, 20);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "EditAnaSaldi.h"
+#include "MostraAvvisi.h"
 #include "NamesLayout.h"
 #include "XTabCtrl.h"
 
@@ -36,12 +37,20 @@ void CEditConto::DoDataExchange(win::CDataExchange* pDX) {
 
 bool CEditConto::ReadRecord(unsigned char* record) { return orv::names::LeggiAnagrafica(record, m_nNumero); }
 
-bool CEditConto::InsertRecord() { return m_Regole.salva(Ana(), nullptr) != 0; }
+bool CEditConto::InsertRecord() {
+  DestinoAvvisi avvisi;
+  const bool ok = m_Regole.salva(Ana(), nullptr, avvisi) != 0;
+  MostraAvvisi(avvisi.PrendiAvvisi());
+  return ok;
+}
 
 bool CEditConto::UpdateRecord() {
   tag_RecAna old;
   std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
-  return m_Regole.salva(Ana(), &old) != 0;
+  DestinoAvvisi avvisi;
+  const bool ok = m_Regole.salva(Ana(), &old, avvisi) != 0;
+  MostraAvvisi(avvisi.PrendiAvvisi());
+  return ok;
 }
 
 bool CEditConto::DeleteRecord() {

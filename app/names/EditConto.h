@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Avvisi.h"
 #include "RecordsAnagrafica.h"
 #include "TableEditDlg.h"
 
@@ -15,9 +16,10 @@ class CEditAnaSaldi;
 class CEditConto : public CTableEditDlg {
   Q_OBJECT
  public:
-  // The rules that save (old null: insert) and delete a record of the kind.
+  // The rules that save (old null: insert) and delete a record of the kind;
+  // what the save has to say goes to avvisi.
   struct Regole {
-    int (*salva)(tag_RecAna* rec, const tag_RecAna* old);
+    int (*salva)(tag_RecAna* rec, const tag_RecAna* old, DestinoAvvisi& avvisi);
     int (*cancella)(tag_RecAna* rec);
   };
   CEditConto(orv::ui::EditDecl decl, int tipo, Regole regole, QWidget* parent);

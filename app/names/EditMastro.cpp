@@ -17,6 +17,7 @@
 #include "FieldText.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "NamesLayout.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -60,7 +61,11 @@ orv::ui::EditDecl EditMastro() {
 }  // namespace orv::names
 
 CEditMastro::CEditMastro(QWidget* parent)
-    : CEditConto(orv::names::EditMastro(), ANA_MASTRO, {orv::names::SalvaMastro, orv::names::CancellaMastro}, parent) {
+    : CEditConto(
+          orv::names::EditMastro(), ANA_MASTRO,
+          {[](tag_RecAna* rec, const tag_RecAna* old, DestinoAvvisi&) { return orv::names::SalvaMastro(rec, old); },
+           orv::names::CancellaMastro},
+          parent) {
   int row = NextRow();
   m_pDomanda = new QLabel(this);
   SetDlgItem(kDomanda, m_pDomanda);
@@ -75,7 +80,10 @@ bool CEditMastro::OnInitDialog() {
   m_pSaldi->ShowSaldi(Ana());
   if (m_nModo == EDIT_CANCELLAZIONE) {
     m_pTab->setEnabled(false);
-    if (!orv::names::CheckDeleteMastro(Ana()->Numero())) {
+    DestinoAvvisi avvisi;
+    const bool cancellabile = orv::names::CheckDeleteMastro(Ana()->Numero(), avvisi) != 0;
+    MostraAvvisi(avvisi.PrendiAvvisi());
+    if (!cancellabile) {
       win::AfxMessageBox("Il Mastro non è cancellabile!  Controllare!\n"_cp, win::MB_OK | win::MB_ICONEXCLAMATION);
       EndDialog(win::IDCANCEL);
       return true;

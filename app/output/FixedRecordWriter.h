@@ -5,7 +5,10 @@
 //   CFixedRecordWriter out(sink, 1797, "A\r\n");   // 1800-byte records
 //   CFixedRecord r(1797);                          // all blanks
 //   r.Text(1, 1, "A").Text(16, 5, "IVA11", true).Number(21, 2, 10);
-//   if (!out.Write(r)) { AfxMessageBox(out.Error()); return; }
+//   if (!out.Write(r)) { avvisi.Attenzione(out.Error()); return false; }
+//
+// A refused record is said to the caller's DestinoAvvisi (avvisi): the
+// writer and its callers below the dialogs show no box.
 //
 // Texts: printable ASCII only (accented letters become the plain letter,
 // "à" "è" "ì" "ò" "ù" the letter and an apostrophe, other bytes a blank),

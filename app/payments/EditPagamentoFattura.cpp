@@ -20,6 +20,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "PagamentiFattura.h"
 #include "ZEFBtFile.h"
 #include "WinTypes.h"
@@ -173,9 +174,11 @@ bool CEditPagamentoFattura::Check() {
 
 // The payment and the invoice's paid amount, in one transaction.
 bool CEditPagamentoFattura::Registra(bool cancella) {
-  if (RegistraPagamentoFattura(m_pRecordLavoro, m_nModo == EDIT_INSERIMENTO ? nullptr : m_pRecordOld, cancella,
-                               m_pTestataFattura))
-    return true;
+  DestinoAvvisi avvisi;
+  const bool ok = RegistraPagamentoFattura(m_pRecordLavoro, m_nModo == EDIT_INSERIMENTO ? nullptr : m_pRecordOld,
+                                           cancella, m_pTestataFattura, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
+  if (ok) return true;
   ShowError(kNonRegistrato);
   return false;
 }

@@ -7,6 +7,7 @@
 #include "DataFiles.h"
 #include "LetturaArchivi.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "Riallineamenti.h"
 
 CRiallineaPagamentiFDV::CRiallineaPagamentiFDV(QWidget* parent) : CDlgAvanzamento(parent) {}
@@ -20,6 +21,8 @@ bool CRiallineaPagamentiFDV::OnInitDialog() {
 }
 
 void CRiallineaPagamentiFDV::Elabora() {
-  const int status = EseguiPasso([this] { return RiallineaPagamentiFDV(*this); });
+  DestinoAvvisi avvisi;
+  const int status = EseguiPasso([this, &avvisi] { return RiallineaPagamentiFDV(*this, avvisi); });
+  MostraAvvisi(avvisi.PrendiAvvisi());
   if (status == B_END_OF_FILE) win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK);
 }

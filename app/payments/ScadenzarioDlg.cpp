@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
-#include "AvvisiDocumentoUi.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -22,6 +22,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "ReportFrame.h"
 #include "ReportList.h"
 #include "PagamentiUi.h"

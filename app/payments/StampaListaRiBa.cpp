@@ -1,5 +1,4 @@
 // The bank-receipt list: collection, rows, list file, CBI flow and print.
-#include "MostraAvvisi.h"
 #include "StampaListaRiBa.h"
 
 #include <QGridLayout>
@@ -16,8 +15,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
-#include "AvvisiDocumentoUi.h"
 #include "CommonAnagrafica.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -35,6 +34,7 @@
 #include "ListaRiBa.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "ReportFrame.h"
 #include "ReportList.h"
 #include "PagamentiUi.h"

@@ -17,6 +17,7 @@
 #include "DataRoot.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "PlainText.h"
 #include "TastoF1.h"
 #include "WinTypes.h"
@@ -107,6 +108,7 @@ void CAggiornamentoRimanenzeIniziali::Avvia() {
 }
 
 void CAggiornamentoRimanenzeIniziali::FineElaborazione(bool completa) {
+  MostraAvvisi(m_Esito.avvisi.PrendiAvvisi());
   const EsitoRimanenze& e = m_Esito;
   if (!e.aperto) {
     AfxMessageBox(FormatStr("L'archivio degli articoli dell'esercizio %d non \xE8 stato aperto:\n"

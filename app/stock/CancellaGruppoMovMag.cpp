@@ -14,6 +14,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "PlainText.h"
 #include "TastoF1.h"
 #include "WinTypes.h"
@@ -126,12 +127,13 @@ bool CCancellaGruppoMovMag::PrimaDiElaborare() {
 
 void CCancellaGruppoMovMag::Avvia() {
   EseguiQui([this](std::atomic<int>& running) {
-    m_bEsito = CancellaGruppoMMA(m_Gruppo, m_nCancellati, running);
+    m_bEsito = CancellaGruppoMMA(m_Gruppo, m_nCancellati, running, m_Avvisi);
     return m_bEsito;
   });
 }
 
 void CCancellaGruppoMovMag::FineElaborazione(bool completa) {
+  MostraAvvisi(m_Avvisi.PrendiAvvisi());
   const std::string conta = FormatStr("Movimenti cancellati: %d", m_nCancellati);
   if (completa && m_bEsito)
     AfxMessageBox("L'elaborazione \xE8 terminata correttamente.\n" + conta, MB_ICONINFORMATION);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Avvisi.h"
 #include "ReportFrame.h"
 #include "UtilitaMagazzino.h"
 
@@ -27,4 +28,5 @@ class CCancellaGruppoMovMag : public CReportFrame {
   std::vector<MovimentoGruppo> m_Gruppo;
   int m_nCancellati = 0;
   bool m_bEsito = false;
+  DestinoAvvisi m_Avvisi;  // what the deletion had to say
 };

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "Avvisi.h"
 #include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "FieldText.h"
@@ -380,10 +381,10 @@ void CEditArticolo::MostraLookups() {
   char nome[31] = {};
   CCommonTabelle settori;
   if (a.Settore() != 0) {
-    if (settori.CheckSettore(a.Settore(), nome, nullptr, 1))
+    DestinoAvvisi avvisi;
+    avvisi.SetInterlocutore(MostraAvviso);
+    if (settori.CheckSettore(a.Settore(), nome, nullptr, &avvisi))
       F(kDesSettore)->SetEditText(win::FieldText(nome, tag_TabKSDP::kNomeWidth), 30);
-    else
-      ShowWarning(settori.Avviso());
   }
   if (a.ContoAcquisti()) m.ShowAnagrafica(a.ContoAcquisti(), nullptr, F(kContoAcq), F(kCodContoAcq), F(kDesContoAcq));
   if (a.ContoVendite()) m.ShowAnagrafica(a.ContoVendite(), nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));

@@ -466,7 +466,10 @@ bool CEditMovimentoDiMagazzino::Inserisci() {
 bool CEditMovimentoDiMagazzino::Modifica() {
   tag_MMA vecchio, nuovo = Movimento();
   std::memcpy(vecchio.bytes, m_Loaded.data(), tag_MMA::kSize);
-  return ModificaMovimentoMagazzino(&vecchio, &nuovo);
+  DestinoAvvisi avvisi;
+  const bool ok = ModificaMovimentoMagazzino(&vecchio, &nuovo, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
+  return ok;
 }
 
 // Saves the movement; a failure (the record layer has said why) keeps the

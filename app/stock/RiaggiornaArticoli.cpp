@@ -7,6 +7,7 @@
 #include "CampiUtilitaMagazzino.h"
 #include "CommonRoutines.h"
 #include "MessageBox.h"
+#include "MostraAvvisi.h"
 #include "PlainText.h"
 #include "TastoF1.h"
 #include "WinTypes.h"
@@ -31,6 +32,7 @@ void CRiaggiornaArticoli::Elabora() {
     m_Esito = RiaggiornaArticoli(*this);
     return m_Esito.status;
   });
+  MostraAvvisi(m_Esito.avvisi.PrendiAvvisi());
   const std::string conta = FormatStr("Articoli riaggiornati: %d", m_Esito.riaggiornati);
   if (m_Esito.status == B_END_OF_FILE) {
     AfxMessageBox("L'elaborazione \xE8 terminata correttamente.\n" + conta, MB_ICONINFORMATION);

@@ -18,6 +18,7 @@
 #include "Magazzino.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "PlainText.h"
 #include "ReportList.h"
 #include "TastoF1.h"
@@ -148,6 +149,7 @@ void CStampaIncongruenze::OnGeneraMovimenti() {
     BusyScope attesa;
     e = GeneraCorrezioni(m_Righe, c, data);
   }
+  MostraAvvisi(e.avvisi.PrendiAvvisi());
   if (!e.ok) {
     std::string testo =
         "Attenzione!!\nI movimenti di correzione non sono stati generati:\nnessun movimento \xE8 stato scritto.";

@@ -528,10 +528,11 @@ bool CConfrontoArticoliEsercizioPrecedente::PrimaDiElaborare() {
 }
 
 void CConfrontoArticoliEsercizioPrecedente::Avvia() {
-  EseguiQui([&](std::atomic<int>& running) { return ConfrontoEsercizioPrecedente(m_Righe, running); });
+  EseguiQui([&](std::atomic<int>& running) { return ConfrontoEsercizioPrecedente(m_Righe, running, m_Avvisi); });
 }
 
 void CConfrontoArticoliEsercizioPrecedente::FineElaborazione(bool) {
+  MostraAvvisi(m_Avvisi.PrendiAvvisi());
   for (const tag_CnfArt& c : m_Righe) {
     for (int anno : {0, 1}) {
       const RecArt_T& a = anno == 0 ? c.attuale : c.precedente;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "CommonMagazzino.h"
 #include "ReportFrame.h"
 #include "StatisticheMagazzino.h"
@@ -136,4 +137,5 @@ class CConfrontoArticoliEsercizioPrecedente : public CReportFrame {
  private:
   CReportList* m_pLista = nullptr;
   std::vector<tag_CnfArt> m_Righe;
+  DestinoAvvisi m_Avvisi;  // what the comparison had to say
 };

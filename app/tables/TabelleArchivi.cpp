@@ -592,7 +592,9 @@ orv::ui::EditDecl EditCausaleIVA() {
   d.validate = [](const unsigned char* r) {
     tag_CIV civ = orv::RecordFrom<tag_CIV>(r);
     DestinoAvvisi avvisi;
-    if (CCommonContabilita().CheckCausaleIVA(&civ, avvisi)) return true;
+    CCommonContabilita cc;
+    cc.InoltraA(avvisi);
+    if (cc.CheckCausaleIVA(&civ, avvisi)) return true;
     MostraAvvisi(avvisi.PrendiAvvisi());
     return false;
   };
@@ -684,7 +686,7 @@ class CEditCausaleIVA : public CTableEditDlg {
     const int n = orv::RecordFrom<tag_CIV>(Rec()).Esenzione();
     CZEFInput name = CZEFInput::FromItem(this, kNomeEsenzione);
     // A number past the table shows no name either, silently.
-    if (!gCommonTabelle.CheckEsenzione(n, nullptr, 0, nullptr, &name)) name.SetEditText("", 20);
+    if (!gCommonTabelle.CheckEsenzione(n, nullptr, nullptr, nullptr, &name)) name.SetEditText("", 20);
   }
   void CercaEsenzione() {
     UpdateData(true);

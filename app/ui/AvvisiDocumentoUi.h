@@ -2,10 +2,7 @@
 // whose notices are each shown at once (MostraAvviso).
 #pragma once
 
-#include <vector>
-
 #include "MostraAvvisi.h"
-#include "RiepiloghiVendite.h"
 
 // A document rule object (CCommonBDV, CCommonFDV ...) whose notices are
 // shown.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "Avvisi.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -15,7 +16,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
-#include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
 
@@ -103,8 +104,9 @@ void CCommonMaschere::ShowCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFI
   FieldSetChars(campoCodice, scratch.CodicePtr(), scratch.kCodiceWidth);
   FieldSetValue(campoAliquota, scratch.Aliquota());
   FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), scratch.kDescrizioneWidth);
-  if (!gCommonTabelle.CheckEsenzione(scratch.Esenzione(), nullptr, 1, campoNumEsenzione, campoDesEsenzione))
-    ShowWarning(gCommonTabelle.Avviso());
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
+  gCommonTabelle.CheckEsenzione(scratch.Esenzione(), nullptr, &avvisi, campoNumEsenzione, campoDesEsenzione);
   if (rec) *rec = scratch;
 }
 
@@ -119,7 +121,7 @@ void CCommonMaschere::ShowCausaleIVA(const char* codice, CZEFInput* campoCodice,
 void CCommonMaschere::ShowCausaleTrasporto(int numero, CZEFInput* campoNumero, CZEFInput* campoDescrizione,
                                            CZEFInput* campoCausale, CZEFInput* campoDesCausale, void* voce) {
   tag_CausaleTrasporto entry;
-  if (numero >= 1 && numero <= 100) gCommonTabelle.CheckCausaleTrasporto(numero, entry.bytes, 0);
+  if (numero >= 1 && numero <= 100) gCommonTabelle.CheckCausaleTrasporto(numero, entry.bytes, nullptr);
   tag_CMA causale;
   if (!IsNullField(entry.CausaleMagazzinoPtr(), entry.kCausaleMagazzinoWidth) && (campoCausale || campoDesCausale)) {
     std::memcpy(causale.CodicePtr(), entry.CausaleMagazzinoPtr(), entry.kCausaleMagazzinoWidth);
@@ -140,8 +142,9 @@ void CCommonMaschere::ShowProvincia(const char* codice, CZEFInput* campoCodice, 
     return;
   }
   unsigned char entry[tag_TabPROV::kEntryWidth] = {};
-  if (!gCommonTabelle.CheckProvincia(entry, 1, campoCodice, campoNome, code.b) && !gCommonTabelle.Avviso().empty())
-    ShowWarning(gCommonTabelle.Avviso());
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
+  gCommonTabelle.CheckProvincia(entry, &avvisi, campoCodice, campoNome, code.b);
 }
 
 void CCommonMaschere::ShowNazione(const char* codice, CZEFInput* campoCodice, CZEFInput* campoNome) {
@@ -152,8 +155,9 @@ void CCommonMaschere::ShowNazione(const char* codice, CZEFInput* campoCodice, CZ
     return;
   }
   unsigned char entry[tag_TabNAZI::kEntryWidth] = {};
-  if (!gCommonTabelle.CheckNazione(entry, 1, campoCodice, campoNome, code.b) && !gCommonTabelle.Avviso().empty())
-    ShowWarning(gCommonTabelle.Avviso());
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(MostraAvviso);
+  gCommonTabelle.CheckNazione(entry, &avvisi, campoCodice, campoNome, code.b);
 }
 
 void CCommonMaschere::ShowTipoPagamento(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione) {

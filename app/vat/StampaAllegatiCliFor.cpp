@@ -154,11 +154,14 @@ void CStampaAllegatiCliFor::Avvia() {
   sel.selezione = m_nSelezione;
   sel.privati = IsDlgButtonChecked(kPrivati);
   m_nSelezioneElaborata = m_nSelezione;
-  EseguiQui(
-      [&](std::atomic<int>& running) { return RaccogliAllegati(sel, m_arrRighe, running, [] { PumpMessages(); }); });
+  EseguiQui([&](std::atomic<int>& running) {
+    return RaccogliAllegati(
+        sel, m_arrRighe, running, [] { PumpMessages(); }, m_Avvisi);
+  });
 }
 
 void CStampaAllegatiCliFor::FineElaborazione(bool completa) {
+  MostraAvvisi(m_Avvisi.PrendiAvvisi());
   m_pWaitBar->Stop();
   m_pWaitBar->Reset();
   // A stopped run shows nothing, prints nothing and exports nothing.

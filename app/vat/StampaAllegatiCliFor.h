@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AllegatiCliFor.h"
+#include "Avvisi.h"
 #include "RecordsTabelle.h"
 #include "ReportFrame.h"
 
@@ -69,6 +70,7 @@ class CStampaAllegatiCliFor : public CReportFrame {
   const char* ParolaTitolo() const;
 
   std::vector<RigaAllegati> m_arrRighe;
+  DestinoAvvisi m_Avvisi;  // what the collection had to say
   tag_TabD1 m_Azienda;
   int m_nSelezioneElaborata = 3;
   CReportList* m_pLista = nullptr;

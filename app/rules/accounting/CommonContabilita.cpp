@@ -163,7 +163,7 @@ int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
     if (status == 0 || status == B_END_OF_FILE) break;
   }
   if (status != 0 && status != B_END_OF_FILE) {
-    gBtFile.MessageBtError(B_GET_LAST + B_GET_KEY, status, "MOC");
+    Di(Avviso::Archivio(B_GET_LAST + B_GET_KEY, status, "MOC", ""));
     return 0;
   }
   if (numero) *numero = status == 0 ? k.I32At(0) : 0;
@@ -416,7 +416,7 @@ int RilasciaFattura(const tag_MovCon& riga, DestinoAvvisi& avvisi) {
     return 1;
   }
   if (status != 0) {
-    gBtFile.BtError(B_GET_EQUAL, status, "Del MCO (b)");
+    avvisi.Di(Avviso::Archivio(B_GET_EQUAL, status, "Del MCO (b)", ""));
     return 0;
   }
   fdv.SetFlags(fdv.Flags() & ~FDV_CONTABILIZZATA);

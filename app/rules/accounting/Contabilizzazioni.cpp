@@ -308,7 +308,8 @@ struct CorsaFatture {
     }
     tag_RecAna cliente;
     if (!gCommonRecord.GetRecordAnagrafica(&cliente, 0, f.Cliente())) return -1;
-    const FatturaLetta letta = LeggiFattura(f, {"DFV", "SCA", BtSilenzio::Segnala});
+    const FatturaLetta letta = LeggiFattura(f, {"DFV", "SCA"});
+    if (!letta.Letta()) esito.avvisi.Di(letta.errore);
     CCParArray linee;
     int status = LineeFattura(letta, cliente, linee, esito.avvisi);
     if (status != 0) return status;
@@ -322,7 +323,9 @@ struct CorsaFatture {
     t.SetCausale(win::FieldText(ctx.causaleFatture.CodicePtr(), ctx.causaleFatture.kCodiceWidth));
     std::memcpy(t.FlagsCausalePtr(), ctx.causaleFatture.FlagsCausalePtr(), ctx.causaleFatture.kFlagsCausaleWidth);
     char rif[32] = {};
-    CCommonDocumenti().GetRifDocumento(f.Numero(), rif, sizeof rif);
+    CCommonDocumenti doc;
+    doc.InoltraA(esito.avvisi);
+    doc.GetRifDocumento(f.Numero(), rif, sizeof rif);
     t.SetDocumento(rif);
     t.SetDataFattura(f.Data());
     t.SetNumeroFattura(f.Numero());
@@ -463,7 +466,7 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
   return out;
 }
 
-bool CercaPrimaFattura(ProssimeFatture& out) {
+bool CercaPrimaFattura(ProssimeFatture& out, DestinoAvvisi& avvisi) {
   out = ProssimeFatture();
   orv::RecordKey k;
   k.F64(999999999999.0).I32(INT32_MAX);
@@ -471,7 +474,7 @@ bool CercaPrimaFattura(ProssimeFatture& out) {
   int status = gBtFile.GetLessThanRec(&gPB[PB_FDV], &f, k.b, 0, "FDV", BtSilenzio::Tace);
   if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return true;
   if (status != 0) {
-    gBtFile.BtError(B_GET_LESS_THAN, status, "FDV");
+    avvisi.Di(Avviso::Archivio(B_GET_LESS_THAN, status, "FDV", ""));
     return false;
   }
   const int anno = gUtil.YearFromDate(f.Data());

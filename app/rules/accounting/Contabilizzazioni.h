@@ -48,13 +48,13 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
                                                     int forzato);
 
 // The range the dialog proposes: from the earliest to the latest unposted
-// invoice of the year of the last invoice. False on a read error; an
-// empty file gives true with nothing found (daData 0).
+// invoice of the year of the last invoice. False on a read error (said to
+// avvisi); an empty file gives true with nothing found (daData 0).
 struct ProssimeFatture {
   double daData = 0, aData = 0;
   int32_t daNumero = 0, aNumero = 0;  // packed
 };
-bool CercaPrimaFattura(ProssimeFatture& out);
+bool CercaPrimaFattura(ProssimeFatture& out, DestinoAvvisi& avvisi);
 
 struct EsitoFatture {
   int status = 0;                // 9 = committed; anything else = nothing stored

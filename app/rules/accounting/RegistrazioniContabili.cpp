@@ -216,6 +216,7 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
   const bool scadenze = tipo == MCO_FATTURA_RICEVUTA && parametri.GeneraScadenzeFornitore() != 0;
   const RegistroIva registro = vendite ? RegistroIva::Vendite : RegistroIva::Acquisti;
   CCommonFDV fdv;
+  fdv.InoltraA(avvisi);
   // The supplier's invoicing data: read (or created blank) before the
   // transaction, so a failed save leaves no new record behind.
   tag_DFC dfc;
@@ -308,6 +309,7 @@ int CancellaMovimento(const tag_MovCon* testata, DestinoAvvisi& avvisi) {
   CCommonContabilita cc;
   cc.InoltraA(avvisi);
   CCommonFDV fdv;
+  fdv.InoltraA(avvisi);
   const int ok = InTransazione([&] {
     if (!cc.DelMovimentoContabile(testata, Transazione::DelChiamante, MarcaOrigine::Rilascia)) return 0;
     if (!fornitore) return 1;

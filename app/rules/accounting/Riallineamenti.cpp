@@ -19,8 +19,9 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-int RiallineaPagamentiFDV(IAvanzamento& avanzamento) {
+int RiallineaPagamentiFDV(IAvanzamento& avanzamento, DestinoAvvisi& avvisi) {
   CCommonFDV fdv;
+  fdv.InoltraA(avvisi);
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_FDV], 0));
   orv::RecordKey key;
   long letti = 0;

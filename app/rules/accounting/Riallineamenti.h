@@ -6,13 +6,15 @@
 #pragma once
 
 #include "Avanzamento.h"
+#include "Avvisi.h"
 #include "CommonContabilita.h"
 
 // Every sales-invoice header, in date and number order, gets its paid
 // amount recomputed (CCommonFDV::AggPagatoFDV). The line of an invoice is
 // "%10.10s %ld" (date, number). 9 when the end of the file was reached,
-// 0 when stopped, otherwise the status of the failure.
-int RiallineaPagamentiFDV(IAvanzamento& avanzamento);
+// 0 when stopped, otherwise the status of the failure. What the invoice
+// rules have to say goes to avvisi.
+int RiallineaPagamentiFDV(IAvanzamento& avanzamento, DestinoAvvisi& avvisi);
 
 // Every movement row naming a VAT causal gets the causal's rate, exemption,
 // group, flags and percentages; its other bytes (the split-payment and

@@ -153,7 +153,7 @@ int CCommonBDA::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t nu
   double coperto = 0;
   std::vector<tag_DBA> bolle;
   std::vector<RigaGruppo> righe;
-  if (!PerRigheGruppo<tag_DBA>(PB_DBA, articolo, dataOrdine, numeroOrdine, "DBA(2)", [&](const tag_DBA& r) {
+  if (!PerRigheGruppo<tag_DBA>(*this, PB_DBA, articolo, dataOrdine, numeroOrdine, "DBA(2)", [&](const tag_DBA& r) {
         const bool stessa = riga && StessaRiga(r, *riga);
         if (!stessa) coperto = gMath.AdjustDouble(coperto + CopertoDaOrdine(r));
         righe.push_back({r.Quantita(), r.QuantitaExtra(), stessa});
@@ -246,7 +246,7 @@ int CCommonBDA::SrcMMADetBDA(const tag_BDA* t, const tag_DBA* r, tag_MMA* mov, i
   for (; st == 0 && mov->Articolo() == r->Articolo();
        st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, BtSilenzio::Tace))
     if (suo(mov)) return 1;
-  if (st != 0 && st != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, st, where);
+  if (st != 0 && st != B_END_OF_FILE) Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
   return 0;
 }
 

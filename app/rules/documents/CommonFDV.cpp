@@ -126,7 +126,7 @@ int CCommonFDV::GetNextRigaFDV(tag_FDV* t, int salva) {
       if (!gCommonRecord.PutRecordFatturaDiVendita(t)) return -1;
     }
   }
-  return NextRigaDocumento<tag_DFV>(PB_DFV, t->Data(), t->Numero(), "GetNextRigaFDV");
+  return NextRigaDocumento<tag_DFV>(*this, PB_DFV, t->Data(), t->Numero(), "GetNextRigaFDV");
 }
 
 int CCommonFDV::CheckPresenzaDettagliInRecFDV(const tag_FDV* t) {

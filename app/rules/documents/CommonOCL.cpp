@@ -45,7 +45,7 @@ struct Totali {
 }  // namespace common_ocl
 
 int CCommonOCL::Get_Next_OCLI(int32_t* numero, tag_OCL* t) {
-  return NumeroOrdineNellAnno(PB_OCL, numero, t, "Get_Next_OCLI");
+  return NumeroOrdineNellAnno(*this, PB_OCL, numero, t, "Get_Next_OCLI");
 }
 
 int CCommonOCL::GetNextRigaOCL(tag_OCL* t, int salva) {
@@ -66,7 +66,7 @@ int CCommonOCL::GetNextRigaOCL(tag_OCL* t, int salva) {
       }
     }
   }
-  return NextRigaDocumento<tag_DOC>(PB_DOC, t->Data(), t->Numero(), "GetNextRigaOCL");
+  return NextRigaDocumento<tag_DOC>(*this, PB_DOC, t->Data(), t->Numero(), "GetNextRigaOCL");
 }
 
 int CCommonOCL::CheckPresenzaDettagliInRecOCL(const tag_OCL* t) {
@@ -145,7 +145,7 @@ int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* rig
       lista.push_back({dib.Componente(), q, e.livello + 1, std::move(sopra)});
     }
     if (st != 0 && st != B_END_OF_FILE) {
-      gBtFile.BtError(B_GET_GREATER, st, "DIB (InsMMA (a-)");
+      Di(Avviso::Archivio(B_GET_GREATER, st, "DIB (InsMMA (a-)", ""));
       return 0;
     }
   }

@@ -39,7 +39,7 @@ struct Totali {
 }  // namespace common_ofo
 
 int CCommonOFO::Get_Next_OFOR(int32_t* numero, tag_OFO* t) {
-  return NumeroOrdineNellAnno(PB_OFO, numero, t, "Get_Next_OFOR");
+  return NumeroOrdineNellAnno(*this, PB_OFO, numero, t, "Get_Next_OFOR");
 }
 
 int CCommonOFO::GetNextRigaOFO(tag_OFO* t, int salva) {
@@ -52,7 +52,7 @@ int CCommonOFO::GetNextRigaOFO(tag_OFO* t, int salva) {
       if (!gCommonRecord.PutRecordOrdineFornitore(t)) return -1;
     }
   }
-  return NextRigaDocumento<tag_DOF>(PB_DOF, t->Data(), t->Numero(), "GetNextRigaOFO");
+  return NextRigaDocumento<tag_DOF>(*this, PB_DOF, t->Data(), t->Numero(), "GetNextRigaOFO");
 }
 
 int CCommonOFO::CheckPresenzaDettagliInRecOFO(const tag_OFO* t) {
@@ -68,12 +68,12 @@ int CCommonOFO::SpargiConsegnatoOFO(int32_t articolo, double dataOrdine, int32_t
   if (ordinato) *ordinato = 0;
   if (articolo <= 0 || numeroOrdine == 0) return 1;
   double somma = 0;
-  if (!PerRigheGruppo<tag_DBA>(PB_DBA, articolo, dataOrdine, numeroOrdine, "DBA(2)",
+  if (!PerRigheGruppo<tag_DBA>(*this, PB_DBA, articolo, dataOrdine, numeroOrdine, "DBA(2)",
                                [&](const tag_DBA& r) { somma = gMath.AdjustDouble(somma + r.Quantita()); }))
     return 0;
   double totale = 0;
   if (!SpargiSuOrdine<tag_DOF>(
-          PB_DOF, articolo, dataOrdine, numeroOrdine, somma, "DOF(1)",
+          *this, PB_DOF, articolo, dataOrdine, numeroOrdine, somma, "DOF(1)",
           [](tag_DOF* d) { return gCommonRecord.UpdateRecordDettaglioOrdineFornitore(d); }, &totale))
     return 0;
   tag_OFO h;

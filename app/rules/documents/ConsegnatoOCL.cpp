@@ -28,13 +28,13 @@ int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t nu
     if (stessa) propria = righe.size();
     righe.push_back({r.Quantita(), r.QuantitaExtra(), stessa});
   };
-  if (!PerRigheGruppo<tag_DBV>(PB_DBV, articolo, dataOrdine, numeroOrdine, "DBV(2)", [&](const tag_DBV& r) {
+  if (!PerRigheGruppo<tag_DBV>(*this, PB_DBV, articolo, dataOrdine, numeroOrdine, "DBV(2)", [&](const tag_DBV& r) {
         conta(r, riga && StessaRiga(r, *riga));
         bolle.push_back(r);
       }))
     return 0;
   // Invoice lines made from a note are counted with the note.
-  if (!PerRigheGruppo<tag_DFV>(PB_DFV, articolo, dataOrdine, numeroOrdine, "DFV(2)", [&](const tag_DFV& r) {
+  if (!PerRigheGruppo<tag_DFV>(*this, PB_DFV, articolo, dataOrdine, numeroOrdine, "DFV(2)", [&](const tag_DFV& r) {
         if (r.NumeroBolla() != 0) return;
         conta(r, fattura && StessaRiga(r, *fattura));
         fatture.push_back(r);
@@ -42,7 +42,7 @@ int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t nu
     return 0;
   double ordinato = 0;
   if (!SpargiSuOrdine<tag_DOC>(
-          PB_DOC, articolo, dataOrdine, numeroOrdine, somma, "DOC(1)",
+          *this, PB_DOC, articolo, dataOrdine, numeroOrdine, somma, "DOC(1)",
           [](tag_DOC* d) { return gCommonRecord.UpdateRecordDettaglioOrdineCliente(d); }, &ordinato))
     return 0;
   tag_OCL h;

@@ -45,7 +45,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
   int ok = 0;
   do {
     // The order under its old key and its new one, then the articles.
-    if (!BloccaArticoliDocumento<tag_DOC>(PB_DOC, salvata->Data(), salvata->Numero(), "DOC (Blocca)",
+    if (!BloccaArticoliDocumento<tag_DOC>(*this, PB_DOC, salvata->Data(), salvata->Numero(), "DOC (Blocca)",
                                           {{salvata->Data(), salvata->Numero()}, {t->Data(), t->Numero()}}))
       break;
     tag_OCL vecchia = *salvata;
@@ -87,7 +87,8 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
   if (!tran.Inizia(kTransazione)) return 0;
   int ok = 0;
   do {
-    if (!BloccaArticoliDocumento<tag_DOC>(PB_DOC, t->Data(), t->Numero(), "DOC (Blocca)", {{t->Data(), t->Numero()}}))
+    if (!BloccaArticoliDocumento<tag_DOC>(*this, PB_DOC, t->Data(), t->Numero(), "DOC (Blocca)",
+                                          {{t->Data(), t->Numero()}}))
       break;
     tag_OCL h = *t;
     if (!gCommonRecord.DelRecordOrdineCliente(&h)) break;

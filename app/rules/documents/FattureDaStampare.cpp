@@ -14,7 +14,7 @@ bool FatturaDaStampare(const tag_FDV& t, const SelezioneStampaFatture& sel) {
 
 bool ScorriFattureDaStampare(const SelezioneStampaFatture& sel, const std::atomic<int>& running,
                              const std::function<void(const tag_FDV&)>& letta,
-                             const std::function<bool(const tag_FDV&)>& presa) {
+                             const std::function<bool(const tag_FDV&)>& presa, DestinoAvvisi& avvisi) {
   orv::RecordKey k;
   k.F64(sel.daData).I32(0);
   tag_FDV t;
@@ -24,6 +24,6 @@ bool ScorriFattureDaStampare(const SelezioneStampaFatture& sel, const std::atomi
     if (FatturaDaStampare(t, sel) && !presa(t)) return false;
     status = gBtFile.GetGreaterRec(FileOf(PB_FDV), &t, k.b, 0, "GetFDV Prn FDV", BtSilenzio::Tace);
   }
-  if (status != 0 && status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "GetFDV Prn FDV");
+  if (status != 0 && status != B_END_OF_FILE) avvisi.Di(Avviso::Archivio(B_GET_GREATER, status, "GetFDV Prn FDV", ""));
   return status == B_END_OF_FILE;
 }

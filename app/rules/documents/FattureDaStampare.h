@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "Avvisi.h"
 #include "RecordsDocumenti.h"
 
 struct SelezioneStampaFatture {
@@ -20,7 +21,8 @@ bool FatturaDaStampare(const tag_FDV& t, const SelezioneStampaFatture& sel);
 
 // Reads the headers from the first date on while running is 1: letta gets
 // every header read, presa each one the selection takes and answers false
-// to end the walk. True when the walk reached the end of the file.
+// to end the walk. True when the walk reached the end of the file; a read
+// that failed is said to avvisi.
 bool ScorriFattureDaStampare(const SelezioneStampaFatture& sel, const std::atomic<int>& running,
                              const std::function<void(const tag_FDV&)>& letta,
-                             const std::function<bool(const tag_FDV&)>& presa);
+                             const std::function<bool(const tag_FDV&)>& presa, DestinoAvvisi& avvisi);

@@ -242,7 +242,7 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
     if (gBtFile.InsertRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", BtSilenzio::Segnala) != 0) return 0;
   }
   if (st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "BDV - GFdB");
+    Di(Avviso::Archivio(B_GET_GREATER, st, "BDV - GFdB", ""));
     return 0;
   }
 
@@ -266,7 +266,7 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
     primo = false;
   }
   if (st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "Ragg.Tmp");
+    Di(Avviso::Archivio(B_GET_GREATER, st, "Ragg.Tmp", ""));
     return 0;
   }
   return 1;
@@ -308,7 +308,7 @@ int CCommonGenFat::StatoTutte(int attiva, TotaliGenFat* totali) {
     generazione_fatture::Somma(totali, r, attiva ? 1 : -1);
   }
   if (st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "Upd Stat.Tmp");
+    Di(Avviso::Archivio(B_GET_GREATER, st, "Upd Stat.Tmp", ""));
     return 0;
   }
   return 1;
@@ -328,7 +328,7 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
   const int st =
       LeggiRigheDocumento(PB_DBV, b.Data(), b.Numero(), &righe, "DBV (1)", BtSilenzio::Tace, DallaRiga::Zero);
   if (st != 0) {
-    gBtFile.BtError(B_GET_GREATER, st, "DBV (1)");
+    Di(Avviso::Archivio(B_GET_GREATER, st, "DBV (1)", ""));
     return 0;
   }
   if (righe.empty()) return 1;
@@ -455,7 +455,7 @@ int CCommonGenFat::AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vect
   int st = gBtFile.GetLessEqualRec(&gPB[PB_DisCONAI], r.bytes, k.b, 0, "DisCONAI", BtSilenzio::Tace);
   if (st == B_END_OF_FILE || st == B_KEY_VALUE_NOT_FOUND) return 1;
   if (st != 0) {
-    gBtFile.BtError(B_GET_LT_OR_EQ, st, "DisCONAI");
+    Di(Avviso::Archivio(B_GET_LT_OR_EQ, st, "DisCONAI", ""));
     return 0;
   }
   if (r.Articolo() != riga->Articolo()) return 1;
@@ -482,7 +482,7 @@ int CCommonGenFat::AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vect
     c->Quantita = gMath.AdjustDouble(c->Quantita + q);
   }
   if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "DisCONAI");
+    Di(Avviso::Archivio(B_GET_GREATER, st, "DisCONAI", ""));
     return 0;
   }
   return 1;
@@ -655,7 +655,7 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
     ok = AggiungiBolla(r, &f, 0);
   }
   if (ok && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "Gen.Tmp.(1)");
+    Di(Avviso::Archivio(B_GET_GREATER, st, "Gen.Tmp.(1)", ""));
     ok = 0;
   }
   if (ok) ok = chiudi();
@@ -709,7 +709,7 @@ int CCommonGenFat::CostruisciFatture(std::vector<FatturaGenerata>* fatture) {
     }
   }
   if (st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "Tmp GFDB(2)");
+    Di(Avviso::Archivio(B_GET_GREATER, st, "Tmp GFDB(2)", ""));
     chiudi();
     return 0;
   }

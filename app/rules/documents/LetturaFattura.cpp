@@ -1,6 +1,7 @@
 // The one read of a sales invoice.
 #include "LetturaFattura.h"
 
+#include "Btrieve.h"
 #include "DataFiles.h"
 #include "LetturaDocumenti.h"
 #include "ZEFUtil.h"
@@ -9,8 +10,12 @@ FatturaLetta LeggiFattura(const tag_FDV& testata, const LetturaFattura& come) {
   FatturaLetta f;
   f.testata = testata;
   f.statoRighe = LeggiRigheDocumento(PB_DFV, testata.Data(), testata.Numero(), &f.righe, come.doveRighe, come.silent);
-  if (f.statoRighe != 0) return f;
+  if (f.statoRighe != 0) {
+    f.errore = Avviso::Archivio(B_GET_GREATER, f.statoRighe, come.doveRighe, "");
+    return f;
+  }
   f.statoScadenze = LeggiScadenzeFattura(testata.Data(), testata.Numero(), &f.scadenze, come.doveScadenze, come.silent);
+  if (f.statoScadenze != 0) f.errore = Avviso::Archivio(B_GET_GREATER, f.statoScadenze, come.doveScadenze, "");
   return f;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RecordsDocumenti.h"
 #include "ZEFBtFile.h"
 
@@ -18,6 +19,9 @@ struct FatturaLetta {
   // after the lines were read to their end.
   int statoRighe = 0;
   int statoScadenze = 0;
+  // The failed read as the engine's notice: its operation, status and the
+  // loader's text of where it failed; empty when the invoice was read.
+  Avviso errore;
   bool Letta() const { return statoRighe == 0 && statoScadenze == 0; }
 };
 

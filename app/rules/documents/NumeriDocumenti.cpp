@@ -110,7 +110,7 @@ int CCommonFDV::GetMaxNumUsatoFDV(int32_t* numero, const char* serie) {
     if (s[0] == cercata[0] && s[1] == cercata[1] && n > *numero) *numero = n;
   }
   if (st == B_END_OF_FILE) return 1;
-  gBtFile.BtError(B_GET_GREATER, st, "FDV (numeri)");
+  Di(Avviso::Archivio(B_GET_GREATER, st, "FDV (numeri)", ""));
   return 0;
 }
 int CCommonFDV::CheckNumeroDataFDV(const tag_FDV* t, const tag_FDV* salvata, int32_t* massimo) {
@@ -142,7 +142,7 @@ int CCommonFDV::CheckNumeroDataFDV(const tag_FDV* t, const tag_FDV* salvata, int
     }
   }
   if (st == B_END_OF_FILE) return 1;
-  gBtFile.BtError(B_GET_GREATER, st, "FDV (numeri)");
+  Di(Avviso::Archivio(B_GET_GREATER, st, "FDV (numeri)", ""));
   return 0;
 }
 

@@ -74,7 +74,7 @@ int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata, DestinoAvvisi
   return c.CancellaFDV(f1, testata);
 }
 
-int RiparaIVA() {
+int RiparaIVA(DestinoAvvisi& avvisi) {
   CTransazione tran;
   if (!tran.Inizia("Ripara IVA non eseguita:\nè già aperta una transazione."_cp)) return 0;
   tag_DFV riga;
@@ -84,7 +84,7 @@ int RiparaIVA() {
   for (;;) {
     status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &riga, k.b, 0, "DFV (AggIVA DFV)", BtSilenzio::Tace);
     if (status != 0) {
-      if (status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "DFV (AggIVA DFV)");
+      if (status != B_END_OF_FILE) avvisi.Di(Avviso::Archivio(B_GET_GREATER, status, "DFV (AggIVA DFV)", ""));
       break;
     }
     const char* causale = nullptr;

@@ -35,7 +35,7 @@ int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata, DestinoAvvisi
 
 // The lines of sales accounts 7104 and 7105 take the causals "70"
 // (exemption 12) and "63" (exemption 5); every line or none. 1 when
-// committed.
-int RiparaIVA();
+// committed. A read that failed is said to avvisi.
+int RiparaIVA(DestinoAvvisi& avvisi);
 
 }  // namespace orv::invoicing

@@ -24,11 +24,13 @@ double LeggiData(int c) {
 }
 
 int ScriviNumero(int c, int32_t n, const Interlocutore& avvisi) {
-  if (c == CNT_BOLLE_VENDITA) return CCommonBDV().SetNumBDV(n);
+  CCommonBDV bdv;
   CCommonFDV fdv;
   CCommonBDA bda;
+  bdv.SetInterlocutore(avvisi);
   fdv.SetInterlocutore(avvisi);
   bda.SetInterlocutore(avvisi);
+  if (c == CNT_BOLLE_VENDITA) return bdv.SetNumBDV(n);
   if (c == CNT_BOLLE_ACQUISTO) return bda.SetNumBDA(n);
   return fdv.SetNumFDV(n, kSerie[c]);
 }

@@ -16,7 +16,7 @@
 #include "ZEFUtil.h"
 
 bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running, const std::function<void()>& pump,
-                            std::vector<tag_FatRAPM>* righe) {
+                            std::vector<tag_FatRAPM>* righe, DestinoAvvisi& avvisi) {
   righe->clear();
   auto pompa = [&] {
     if (pump) pump();
@@ -34,7 +34,7 @@ bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running
   while (running.load() == 1 && !errore) {
     if (st != 0 || h.DataVsBolla() > a) {
       finito = st == 0 || st == B_END_OF_FILE;
-      if (st != 0 && st != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, st, "BDA(2)");
+      if (st != 0 && st != B_END_OF_FILE) avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, "BDA(2)", ""));
       break;
     }
     tag_CMA causale;
@@ -71,7 +71,7 @@ bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running
       totale.Mesi[mese] = gMath.AdjustDouble(totale.Mesi[mese] + q);
     }
     if (sr != 0 && !errore) {
-      gBtFile.BtError(B_GET_GREATER, sr, "DBA(0)");
+      avvisi.Di(Avviso::Archivio(B_GET_GREATER, sr, "DBA(0)", ""));
       errore = true;
     }
     pompa();

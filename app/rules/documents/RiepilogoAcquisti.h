@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "Avvisi.h"
+
 // One row of the report; article kRigaTotaleAcquisti is the total row.
 struct tag_FatRAPM {
   int32_t Articolo = 0;
@@ -24,8 +26,8 @@ inline constexpr int32_t kRigaTotaleAcquisti = 999999;
 // A line whose article cannot be read ends the scan. True when the reading
 // reached the end of the period or of the file with the flag still set:
 // then the total row is added and the rows are sorted by code, the total
-// last.
+// last. A read of the notes that failed is said to avvisi.
 bool ElaboraAcquistiPerMese(double da, double a, const std::atomic<int>& running, const std::function<void()>& pump,
-                            std::vector<tag_FatRAPM>* righe);
+                            std::vector<tag_FatRAPM>* righe, DestinoAvvisi& avvisi);
 // By article code (stable).
 void OrdinaAcquistiPerMese(std::vector<tag_FatRAPM>* righe);

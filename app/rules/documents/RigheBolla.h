@@ -66,7 +66,7 @@ int NextRigaBolla(CCommonDocumenti& doc, int pb, Testata* t, int salva, const ch
     }
     if (!scrivi(t)) return -1;
   }
-  return NextRigaDocumento<Riga>(pb, t->Data(), t->Numero(), where);
+  return NextRigaDocumento<Riga>(doc, pb, t->Data(), t->Numero(), where);
 }
 
 inline const char* TransazioneRigaBolla() {
@@ -92,7 +92,7 @@ int InsRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typ
     r->SetNumero(t->Numero());
     r->SetRiga(static_cast<int16_t>(n));
     lato.PreparaNuova(t, r);
-    if (!BloccaRighe<typename Lato::Riga>({r})) return false;
+    if (!BloccaRighe<typename Lato::Riga>(lato.doc, {r})) return false;
     r->SetNumeroMMA(0);
     r->SetRigaMMA(0);
     r->SetNumeroMMA2(0);
@@ -115,7 +115,7 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
   Riga copia = *salvata;
   Riga* vecchia = &copia;
   return RigaInTransazione(TransazioneRigaBolla(), t, nuova, [&] {
-    if (!BloccaRighe<Riga>({vecchia, nuova})) return false;
+    if (!BloccaRighe<Riga>(lato.doc, {vecchia, nuova})) return false;
     nuova->SetData(vecchia->Data());
     nuova->SetNumero(vecchia->Numero());
     nuova->SetRiga(vecchia->Riga());
@@ -136,7 +136,7 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
 template <typename Lato>
 int DelRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
   return RigaInTransazione(TransazioneRigaBolla(), t, r, [&] {
-    if (!BloccaRighe<typename Lato::Riga>({r})) return false;
+    if (!BloccaRighe<typename Lato::Riga>(lato.doc, {r})) return false;
     if (!lato.DelMovimento(t, r)) return false;
     typename Lato::Riga cancella = *r;
     return lato.Del(&cancella) && lato.Consegnato(nullptr, r, 2, f1) && lato.Totali(t);

@@ -31,16 +31,16 @@
 #include "ZEFMath.h"
 
 // Last line + 1 of the document (data, numero), 1 when it has none, -1
-// after a read error (reported with where).
+// after a read error (said to avvisi with where).
 template <typename Riga>
-int NextRigaDocumento(int pb, double data, int32_t numero, const char* where) {
+int NextRigaDocumento(DestinoAvvisi& avvisi, int pb, double data, int32_t numero, const char* where) {
   orv::RecordKey k;
   k.F64(data).I32(numero).I16(32767);
   Riga r;
   const int st = gBtFile.GetLessEqualRec(FileOf(pb), &r, k.b, 0, where, BtSilenzio::Tace);
   if (st == B_END_OF_FILE || (st == 0 && (r.Data() != data || r.Numero() != numero))) return 1;
   if (st == 0) return r.Riga() + 1;
-  gBtFile.BtError(B_GET_LT_OR_EQ, st, where);
+  avvisi.Di(Avviso::Archivio(B_GET_LT_OR_EQ, st, where, ""));
   return -1;
 }
 
@@ -98,7 +98,7 @@ inline ChiaveOrdine OrdineDellaRiga(const tag_DOF& r) { return {r.Data(), r.Nume
 // BloccaOrdini, BloccaArticoli): what a save of those lines changes for
 // others. Null lines are passed over.
 template <typename Riga>
-int BloccaRighe(std::initializer_list<const Riga*> righe) {
+int BloccaRighe(DestinoAvvisi& avvisi, std::initializer_list<const Riga*> righe) {
   std::vector<ChiaveOrdine> ordini;
   std::vector<int32_t> articoli;
   for (const Riga* r : righe) {
@@ -107,13 +107,13 @@ int BloccaRighe(std::initializer_list<const Riga*> righe) {
     articoli.push_back(r->Articolo());
   }
   return BloccaOrdini(FileOrdini(static_cast<const Riga*>(nullptr)), std::move(ordini)) &&
-         BloccaArticoli(std::move(articoli));
+         BloccaArticoli(avvisi, std::move(articoli));
 }
 
 // The same for a document's lines (see BloccaRighe), with the orders
 // altri they are to deliver besides their own.
 template <typename Riga>
-int BloccaArticoliRighe(const std::vector<Riga>& righe, std::vector<ChiaveOrdine> altri = {}) {
+int BloccaArticoliRighe(DestinoAvvisi& avvisi, const std::vector<Riga>& righe, std::vector<ChiaveOrdine> altri = {}) {
   std::vector<ChiaveOrdine> ordini = std::move(altri);
   std::vector<int32_t> articoli;
   for (const Riga& r : righe) {
@@ -121,22 +121,22 @@ int BloccaArticoliRighe(const std::vector<Riga>& righe, std::vector<ChiaveOrdine
     articoli.push_back(r.Articolo());
   }
   return BloccaOrdini(FileOrdini(static_cast<const Riga*>(nullptr)), std::move(ordini)) &&
-         BloccaArticoli(std::move(articoli));
+         BloccaArticoli(avvisi, std::move(articoli));
 }
 
 // The same for the lines stored under the document (data, numero) of pb:
 // a whole document's save locks them before its first line; 0 after a
-// read error (reported with where).
+// read error (said to avvisi with where).
 template <typename Riga>
-int BloccaArticoliDocumento(int pb, double data, int32_t numero, const char* where,
+int BloccaArticoliDocumento(DestinoAvvisi& avvisi, int pb, double data, int32_t numero, const char* where,
                             std::vector<ChiaveOrdine> altri = {}) {
   std::vector<Riga> righe;
   const int st = LeggiRigheDocumento(pb, data, numero, &righe, where, BtSilenzio::Tace, DallaRiga::Zero);
   if (st != 0) {
-    gBtFile.BtError(B_GET_GREATER, st, where);
+    avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
     return 0;
   }
-  return BloccaArticoliRighe(righe, std::move(altri));
+  return BloccaArticoliRighe(avvisi, righe, std::move(altri));
 }
 
 // A counter or date record that could not be read or written holds -1.
@@ -189,10 +189,10 @@ int ScriviContatore(R* rec, const char* where) {
 
 // Visits every detail line of pb referring to the (article, order) group,
 // on key 2 (article, order date, order number, document date, number,
-// line); 0 after a read error (reported with where).
+// line); 0 after a read error (said to avvisi with where).
 template <typename Riga, typename Visita>
-int PerRigheGruppo(int pb, int32_t articolo, double dataOrdine, int32_t numeroOrdine, const char* where,
-                   Visita visita) {
+int PerRigheGruppo(DestinoAvvisi& avvisi, int pb, int32_t articolo, double dataOrdine, int32_t numeroOrdine,
+                   const char* where, Visita visita) {
   orv::RecordKey k;
   k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
   Riga r;
@@ -201,7 +201,7 @@ int PerRigheGruppo(int pb, int32_t articolo, double dataOrdine, int32_t numeroOr
        st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 2, where, BtSilenzio::Tace))
     visita(r);
   if (st == 0 || st == B_END_OF_FILE) return 1;
-  gBtFile.BtError(B_GET_GREATER, st, where);
+  avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
   return 0;
 }
 
@@ -210,8 +210,8 @@ int PerRigheGruppo(int pb, int32_t articolo, double dataOrdine, int32_t numeroOr
 // line taking up to its ordered quantity; a changed line is rewritten
 // with scrivi. *ordinato receives the group's ordered quantity.
 template <typename RigaOrdine, typename Scrivi>
-int SpargiSuOrdine(int pb, int32_t articolo, double dataOrdine, int32_t numeroOrdine, double consegnato,
-                   const char* where, Scrivi scrivi, double* ordinato) {
+int SpargiSuOrdine(DestinoAvvisi& avvisi, int pb, int32_t articolo, double dataOrdine, int32_t numeroOrdine,
+                   double consegnato, const char* where, Scrivi scrivi, double* ordinato) {
   double resto = std::max(0.0, consegnato), totale = 0;
   orv::RecordKey k;
   k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).I16(INT16_MIN);
@@ -231,7 +231,7 @@ int SpargiSuOrdine(int pb, int32_t articolo, double dataOrdine, int32_t numeroOr
     }
   }
   if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, where);
+    avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
     return 0;
   }
   *ordinato = totale;
@@ -327,7 +327,7 @@ int AggConsegnatoRiga(const Riga* vecchia, Riga* nuova, int modo, Gruppo gruppo,
 // neither rate nor exemption takes them from the causal and is rewritten
 // with scrivi; each line is then seen by visita (false fails) and goes into
 // riep. 0 after a failure, a summary with no free group (said) or a read
-// error (reported with where).
+// error (said to doc with where).
 template <typename Riga, typename Scrivi, typename Visita>
 int RiepilogoRighe(CCommonDocumenti& doc, int pb, double data, int32_t numero, const char* where, bool pulisci,
                    tag_RiepIVA* riep, Scrivi scrivi, Visita visita) {
@@ -350,7 +350,7 @@ int RiepilogoRighe(CCommonDocumenti& doc, int pb, double data, int32_t numero, c
     if (doc.AddRiepilogoIVA(riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
   }
   if (st == 0 || st == B_END_OF_FILE) return 1;
-  gBtFile.BtError(B_GET_GREATER, st, where);
+  doc.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
   return 0;
 }
 

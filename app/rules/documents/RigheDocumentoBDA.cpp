@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CommonBDA.h"
+#include "Avvisi.h"
 #include "CommonRecord.h"
 #include "LetturaDocumenti.h"
 #include "RigheBolla.h"
@@ -48,10 +49,10 @@ struct Lato {
 };
 
 // The lines of a note, read before any of them is rewritten.
-int LeggiRighe(const tag_BDA* t, std::vector<tag_DBA>* righe, const char* where) {
+int LeggiRighe(DestinoAvvisi& avvisi, const tag_BDA* t, std::vector<tag_DBA>* righe, const char* where) {
   const int st = LeggiRigheDocumento(PB_DBA, t->Data(), t->Numero(), righe, where, BtSilenzio::Tace, DallaRiga::Prima);
   if (st == 0) return 1;
-  gBtFile.BtError(B_GET_GREATER, st, where);
+  avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
   return 0;
 }
 
@@ -76,14 +77,14 @@ int CCommonBDA::DelRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
 int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* t) {
   righe_documento_bda::Lato lato{*this};
   std::vector<tag_DBA> righe;
-  if (!righe_documento_bda::LeggiRighe(salvata, &righe, "DBA (Riallinea)")) return 0;
+  if (!righe_documento_bda::LeggiRighe(*this, salvata, &righe, "DBA (Riallinea)")) return 0;
   CTransazione tran;
   if (!tran.Inizia(righe_documento_bda::kTransazioneBolla)) return 0;
   const tag_BDA testataPrima = *t;
   int ok = 0;
   do {
     // The lines may take the header's order.
-    if (!BloccaArticoliRighe(righe, {{t->DataOrdine(), t->NumeroOrdine()}})) break;
+    if (!BloccaArticoliRighe(*this, righe, {{t->DataOrdine(), t->NumeroOrdine()}})) break;
     tag_BDA vecchia = *salvata;
     if (!gCommonRecord.PutRecordBollaDiAcquisto(t, &vecchia)) break;
     bool fallita = false;
@@ -124,7 +125,8 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
     tag_BDA h = *t;
     if (!gCommonRecord.GetRecordBollaDiAcquisto(&h)) break;
     std::vector<tag_DBA> righe;
-    if (!righe_documento_bda::LeggiRighe(&h, &righe, "DBA(Del BolBDA_T)") || !BloccaArticoliRighe(righe)) break;
+    if (!righe_documento_bda::LeggiRighe(*this, &h, &righe, "DBA(Del BolBDA_T)") || !BloccaArticoliRighe(*this, righe))
+      break;
     bool fallita = false;
     for (tag_DBA& r : righe) {
       tag_DBA cancella = r;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "CommonBDV.h"
+#include "Avvisi.h"
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -37,48 +38,49 @@ int Riscrivi(tag_DFV* r) {
 // The records of a scan, collected before any of them is rewritten under
 // another key. Status 9 at the end counts as success.
 template <typename R, typename Stesso>
-int Raccogli(int pb, orv::RecordKey k, int chiave, const char* where, Stesso stesso, std::vector<R>* out) {
+int Raccogli(DestinoAvvisi& avvisi, int pb, orv::RecordKey k, int chiave, const char* where, Stesso stesso,
+             std::vector<R>* out) {
   R r;
   int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, chiave, where, BtSilenzio::Tace);
   for (; st == 0 && stesso(r); st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, chiave, where, BtSilenzio::Tace))
     out->push_back(r);
   if (st == 0 || st == B_END_OF_FILE) return 1;
-  gBtFile.BtError(B_GET_GREATER, st, where);
+  avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
   return 0;
 }
 
-int Righe(const tag_FDV* t, std::vector<tag_DFV>* out) {
+int Righe(DestinoAvvisi& avvisi, const tag_FDV* t, std::vector<tag_DFV>* out) {
   const int st =
       LeggiRigheDocumento(PB_DFV, t->Data(), t->Numero(), out, "DetFDV (a-)", BtSilenzio::Tace, DallaRiga::Prima);
   if (st == 0) return 1;
-  gBtFile.BtError(B_GET_GREATER, st, "DetFDV (a-)");
+  avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, "DetFDV (a-)", ""));
   return 0;
 }
 
-int Pagamenti(const tag_FDV* t, std::vector<tag_PFV>* out) {
+int Pagamenti(DestinoAvvisi& avvisi, const tag_FDV* t, std::vector<tag_PFV>* out) {
   orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   return Raccogli<tag_PFV>(
-      PB_PFV, k, 0, "RecPFV (a-)",
+      avvisi, PB_PFV, k, 0, "RecPFV (a-)",
       [&](const tag_PFV& p) { return p.DataFattura() == t->Data() && p.NumeroFattura() == t->Numero(); }, out);
 }
 
-int Scadenze(const tag_FDV* t, std::vector<tag_SCL>* out) {
+int Scadenze(DestinoAvvisi& avvisi, const tag_FDV* t, std::vector<tag_SCL>* out) {
   orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).I32(t->Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   return Raccogli<tag_SCL>(
-      PB_SCL, k, 3, "RecSca (a-)",
+      avvisi, PB_SCL, k, 3, "RecSca (a-)",
       [&](const tag_SCL& s) {
         return s.DataFattura() == t->Data() && s.NumeroFattura() == t->Numero() && s.Cliente() == t->Cliente();
       },
       out);
 }
 
-int Bolle(const tag_FDV* t, std::vector<tag_BDV>* out) {
+int Bolle(DestinoAvvisi& avvisi, const tag_FDV* t, std::vector<tag_BDV>* out) {
   orv::RecordKey k;
   k.F64(t->Data()).I32(t->Numero()).F64(-std::numeric_limits<double>::max()).I32(INT32_MIN);
   return Raccogli<tag_BDV>(
-      PB_BDV, k, 2, "BDV (Del FDV)",
+      avvisi, PB_BDV, k, 2, "BDV (Del FDV)",
       [&](const tag_BDV& b) { return b.DataFattura() == t->Data() && b.NumeroFattura() == t->Numero(); }, out);
 }
 
@@ -92,7 +94,7 @@ int CollegaBolla(DestinoAvvisi& avvisi, const tag_FDV* t, double data, int32_t n
   if (!gCommonRecord.CheckRecordBollaDiVendita(&b, data, numero)) return 1;
   bool nominata = t->DataBolla() == data && t->NumeroBolla() == numero;
   std::vector<tag_DFV> righe;
-  if (!nominata && !Righe(t, &righe)) return 0;
+  if (!nominata && !Righe(avvisi, t, &righe)) return 0;
   for (const tag_DFV& r : righe) nominata = nominata || (r.DataBolla() == data && r.NumeroBolla() == numero);
   const bool collegata = b.DataFattura() != 0 || b.NumeroFattura() != 0;
   const bool aQuesta = b.DataFattura() == t->Data() && b.NumeroFattura() == t->Numero();
@@ -163,7 +165,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
         if (!BloccaTestataFDV(t, true)) return false;
         const int n = GetNextRigaFDV(t, 1);
         if (n < 0) return false;
-        if (!BloccaRighe<tag_DFV>({r})) return false;
+        if (!BloccaRighe<tag_DFV>(*this, {r})) return false;
         r->SetData(t->Data());
         r->SetNumero(t->Numero());
         r->SetRiga(static_cast<int16_t>(n));
@@ -196,7 +198,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
   CalcImportoRigaFDV(t, nuova);
   CausaleIVARiga(nuova);
   if (ControllaIVA(nuova) && RigaInTransazione(righe_documento_fdv::kTransazione, t, nuova, [&] {
-        if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>({vecchia, nuova})) return false;
+        if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {vecchia, nuova})) return false;
         nuova->SetNumeroMMA(vecchia->NumeroMMA());
         nuova->SetRigaMMA(vecchia->RigaMMA());
         nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
@@ -222,7 +224,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-    if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>({r}) || !DelMMADetFDV(r)) return false;
+    if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {r}) || !DelMMADetFDV(r)) return false;
     tag_DFV cancella = *r;
     return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
            righe_documento_fdv::CollegaBolla(*this, t, r->DataBolla(), r->NumeroBolla(), false) &&
@@ -269,7 +271,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
     // Lines: the new key, the header's VAT causal on request, the amounts
     // under the new header, their movements and the orders they deliver.
     std::vector<tag_DFV> righe;
-    if (!righe_documento_fdv::Righe(salvata, &righe) || !BloccaArticoliRighe(righe)) break;
+    if (!righe_documento_fdv::Righe(*this, salvata, &righe) || !BloccaArticoliRighe(*this, righe)) break;
     const std::string causale = t->AnaFat().CausaleIVA();
     bool righeOk = true;
     for (const tag_DFV& prima : righe) {
@@ -301,7 +303,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
 
     if (altraChiave) {
       std::vector<tag_PFV> pagamenti;
-      if (!righe_documento_fdv::Pagamenti(salvata, &pagamenti)) break;
+      if (!righe_documento_fdv::Pagamenti(*this, salvata, &pagamenti)) break;
       bool pagOk = true;
       for (tag_PFV p : pagamenti) {
         tag_PFV prima = p;
@@ -311,7 +313,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
       }
       if (!pagOk) break;
       std::vector<tag_BDV> bolle;
-      if (!righe_documento_fdv::Bolle(salvata, &bolle)) break;
+      if (!righe_documento_fdv::Bolle(*this, salvata, &bolle)) break;
       bool bolleOk = true;
       for (tag_BDV b : bolle) {
         tag_BDV prima = b;
@@ -325,7 +327,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
     // hand; the totals below rebuild them when they must.
     if (altraChiave || t->Cliente() != salvata->Cliente()) {
       std::vector<tag_SCL> scadenze;
-      if (!righe_documento_fdv::Scadenze(salvata, &scadenze)) break;
+      if (!righe_documento_fdv::Scadenze(*this, salvata, &scadenze)) break;
       bool scaOk = true;
       for (tag_SCL s : scadenze) {
         if (ScadenzaPresentata(s)) {
@@ -364,7 +366,7 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
     DecodificaNumSerie(h.Numero(), &numero, serie);
     if (!GetLastNumFDV(&ultimo, serie)) break;
     std::vector<tag_DFV> righe;
-    if (!righe_documento_fdv::Righe(&h, &righe) || !BloccaArticoliRighe(righe)) break;
+    if (!righe_documento_fdv::Righe(*this, &h, &righe) || !BloccaArticoliRighe(*this, righe)) break;
     bool righeOk = true;
     for (tag_DFV r : righe) {
       tag_DFV cancella = r;
@@ -375,13 +377,13 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
     if (!righeOk) break;
     if (!DelScadenzeCliente(&h)) break;
     std::vector<tag_PFV> pagamenti;
-    if (!righe_documento_fdv::Pagamenti(&h, &pagamenti)) break;
+    if (!righe_documento_fdv::Pagamenti(*this, &h, &pagamenti)) break;
     bool pagOk = true;
     for (tag_PFV p : pagamenti)
       if (!(pagOk = gCommonRecord.DelRecordPagamentoFattura(&p))) break;
     if (!pagOk) break;
     std::vector<tag_BDV> bolle;
-    if (!righe_documento_fdv::Bolle(&h, &bolle)) break;
+    if (!righe_documento_fdv::Bolle(*this, &h, &bolle)) break;
     bool bolleOk = true;
     for (tag_BDV b : bolle) {
       tag_BDV prima = b;

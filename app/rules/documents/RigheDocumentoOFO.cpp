@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CommonBDA.h"
+#include "Avvisi.h"
 #include "CommonOFO.h"
 #include "CommonRecord.h"
 #include "LetturaDocumenti.h"
@@ -22,10 +23,10 @@ namespace {
 const char* const kTransazioneOrdine = "L'ordine non è stato registrato:\nè già aperta una transazione."_cp;
 
 // The lines of an order, read before any of them is rewritten.
-int LeggiRighe(const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where) {
+int LeggiRighe(DestinoAvvisi& avvisi, const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where) {
   const int st = LeggiRigheDocumento(PB_DOF, t->Data(), t->Numero(), righe, where, BtSilenzio::Tace, DallaRiga::Prima);
   if (st == 0) return 1;
-  gBtFile.BtError(B_GET_GREATER, st, where);
+  avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
   return 0;
 }
 
@@ -93,7 +94,7 @@ int CCommonOFO::DelRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
 
 int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_OFO* t) {
   std::vector<tag_DOF> righe;
-  if (!righe_documento_ofo::LeggiRighe(salvata, &righe, "Agg.Det.OFO (DOF)")) return 0;
+  if (!righe_documento_ofo::LeggiRighe(*this, salvata, &righe, "Agg.Det.OFO (DOF)")) return 0;
   // The notes that delivered the order refer to it by its key.
   if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
       !righe_documento_ofo::NienteConsegnato(*this, salvata, righe, "Non se ne possono cambiare la data e il numero."))
@@ -104,7 +105,7 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
   int ok = 0;
   do {
     // The order under its old key and its new one, then the articles.
-    if (!BloccaArticoliRighe(righe, {{salvata->Data(), salvata->Numero()}, {t->Data(), t->Numero()}})) break;
+    if (!BloccaArticoliRighe(*this, righe, {{salvata->Data(), salvata->Numero()}, {t->Data(), t->Numero()}})) break;
     tag_OFO vecchia = *salvata;
     if (!gCommonRecord.PutRecordOrdineFornitore(t, &vecchia)) break;
     bool fallita = false;
@@ -137,13 +138,13 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
 
 int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
   std::vector<tag_DOF> righe;
-  if (!righe_documento_ofo::LeggiRighe(t, &righe, "DOF (DelOrd)")) return 0;
+  if (!righe_documento_ofo::LeggiRighe(*this, t, &righe, "DOF (DelOrd)")) return 0;
   if (!righe_documento_ofo::NienteConsegnato(*this, t, righe, "Non si può cancellare."_cp)) return 0;
   CTransazione tran;
   if (!tran.Inizia(righe_documento_ofo::kTransazioneOrdine)) return 0;
   int ok = 0;
   do {
-    if (!BloccaArticoliRighe(righe, {{t->Data(), t->Numero()}})) break;
+    if (!BloccaArticoliRighe(*this, righe, {{t->Data(), t->Numero()}})) break;
     tag_OFO h = *t;
     if (!gCommonRecord.DelRecordOrdineFornitore(&h)) break;
     bool fallita = false;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Avvisi.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "RecordKey.h"
@@ -21,9 +22,9 @@
 
 // Orders are numbered within the year of their date: the next number into
 // *numero; a header dated before the year's last order is moved up to its
-// date. 0 after a read error (reported with where).
+// date. 0 after a read error (said to avvisi with where).
 template <typename Testata>
-int NumeroOrdineNellAnno(int pb, int32_t* numero, Testata* t, const char* where) {
+int NumeroOrdineNellAnno(DestinoAvvisi& avvisi, int pb, int32_t* numero, Testata* t, const char* where) {
   const int anno = gUtil.YearFromDate(t->Data());
   orv::RecordKey k;
   k.F64(gUtil.SecondsFromYMD(anno, 12, 31)).I32(INT32_MAX);
@@ -34,7 +35,7 @@ int NumeroOrdineNellAnno(int pb, int32_t* numero, Testata* t, const char* where)
     return 1;
   }
   if (st != 0) {
-    gBtFile.BtError(B_GET_LESS_THAN, st, where);
+    avvisi.Di(Avviso::Archivio(B_GET_LESS_THAN, st, where, ""));
     return 0;
   }
   if (gUtil.YearFromDate(ultimo.Data()) != anno) {
@@ -62,7 +63,7 @@ void RiepilogoOrdine(Testata* h, const tag_RiepIVA& riep, bool evaso) {
 // still matches (check), else the first matching movement of the article.
 // 1 found; 1 with *trovato 0 when the user, asked through avvisi, chose to
 // go on without it; 0 when the user stopped or after a read error
-// (reported with where).
+// (said to avvisi with where).
 template <typename Testata, typename Riga, typename Check>
 int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga* r, tag_MMA* mov, int* trovato,
                              const char* where, Check check) {
@@ -77,7 +78,7 @@ int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga
        st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, BtSilenzio::Tace))
     if (check(t, r, mov)) return 1;
   if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, where);
+    avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, where, ""));
     return 0;
   }
   const std::string testo = FormatStr(
@@ -92,9 +93,9 @@ int CercaMovimentoRigaOrdine(DestinoAvvisi& avvisi, const Testata* t, const Riga
 // The order's header, then the articles: a line edit changes the header
 // as a delivery does (see BloccaOrdini).
 template <typename Testata>
-int BloccaOrdineEArticoli(const Testata* t, std::vector<int32_t> articoli) {
+int BloccaOrdineEArticoli(DestinoAvvisi& avvisi, const Testata* t, std::vector<int32_t> articoli) {
   constexpr int pb = std::is_same_v<Testata, tag_OCL> ? PB_OCL : PB_OFO;
-  return BloccaOrdini(pb, {{t->Data(), t->Numero()}}) && BloccaArticoli(std::move(articoli));
+  return BloccaOrdini(pb, {{t->Data(), t->Numero()}}) && BloccaArticoli(avvisi, std::move(articoli));
 }
 
 inline const char* TransazioneRigaOrdine() {
@@ -117,7 +118,7 @@ int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   do {
     const int n = lato.NextRiga(t);
     if (n < 1) break;
-    if (!BloccaOrdineEArticoli(t, {r->Articolo()})) break;
+    if (!BloccaOrdineEArticoli(lato.doc, t, {r->Articolo()})) break;
     r->SetData(t->Data());
     r->SetNumero(t->Numero());
     r->SetRiga(static_cast<int16_t>(n));
@@ -164,7 +165,7 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
   const Riga rigaPrima = *nuova;
   int ok = 0;
   do {
-    if (!BloccaOrdineEArticoli(t, {vecchia->Articolo(), nuova->Articolo()})) break;
+    if (!BloccaOrdineEArticoli(lato.doc, t, {vecchia->Articolo(), nuova->Articolo()})) break;
     nuova->SetData(vecchia->Data());
     nuova->SetNumero(vecchia->Numero());
     nuova->SetRiga(vecchia->Riga());
@@ -208,7 +209,7 @@ int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   const Riga rigaPrima = *r;
   int ok = 0;
   do {
-    if (!BloccaOrdineEArticoli(t, {r->Articolo()})) break;
+    if (!BloccaOrdineEArticoli(lato.doc, t, {r->Articolo()})) break;
     if (!lato.DelMovimento(t, r)) break;
     Riga cancella = *r;
     if (!lato.Del(&cancella)) break;

@@ -78,7 +78,7 @@ int CCommonFDV::DelScadenze(int pb, const tag_FDV* t, const char* where) {
       status = gBtFile.GetGreaterRec(FileOf(pb), &sca, k.b, 3, where, BtSilenzio::Tace);
     }
     if (status != 0 && status != B_END_OF_FILE) {
-      gBtFile.BtError(B_GET_GREATER, status, where);
+      Di(Avviso::Archivio(B_GET_GREATER, status, where, ""));
       return 0;
     }
   }
@@ -287,7 +287,7 @@ int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
     status = gBtFile.GetGreaterRec(FileOf(PB_PFV), &pfv, k.b, 0, "PFV Pagato", BtSilenzio::Tace);
   }
   if (status != 0 && status != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, status, "PFV Pagato");
+    Di(Avviso::Archivio(B_GET_GREATER, status, "PFV Pagato", ""));
     return 0;
   }
 

@@ -82,7 +82,7 @@ int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* ve
     k.F64(prima.Data()).I32(prima.Numero()).I16(prima.Riga());
   }
   if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "DetBDV (a-)");
+    Di(Avviso::Archivio(B_GET_GREATER, st, "DetBDV (a-)", ""));
     return 0;
   }
   return 1;
@@ -101,7 +101,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
   const tag_BDV prima = *testata;
   int ok = 0;
   do {
-    if (!BloccaArticoliDocumento<tag_DBV>(PB_DBV, salvata->Data(), salvata->Numero(), "DBV (Blocca)")) break;
+    if (!BloccaArticoliDocumento<tag_DBV>(*this, PB_DBV, salvata->Data(), salvata->Numero(), "DBV (Blocca)")) break;
     tag_BDV vecchia = *salvata;
     if (!gCommonRecord.PutRecordBollaDiVendita(testata, &vecchia)) break;
     if (!AggiornaChiaveDettagliBDV(f1, salvata, testata)) break;
@@ -125,7 +125,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
     // orders and articles of its lines.
     int32_t proposta = 0;
     if (!GetNextNumBDV(&proposta)) break;
-    if (!BloccaArticoliDocumento<tag_DBV>(PB_DBV, h.Data(), h.Numero(), "DBV (Blocca)")) break;
+    if (!BloccaArticoliDocumento<tag_DBV>(*this, PB_DBV, h.Data(), h.Numero(), "DBV (Blocca)")) break;
     orv::RecordKey k;
     k.F64(h.Data()).I32(h.Numero()).I16(0);
     tag_DBV r;
@@ -150,7 +150,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
     }
     if (!righe) break;
     if (st != 0 && st != B_END_OF_FILE) {
-      gBtFile.BtError(B_GET_GREATER, st, "DBV(DelBol)");
+      Di(Avviso::Archivio(B_GET_GREATER, st, "DBV(DelBol)", ""));
       break;
     }
     if (!gCommonRecord.DelRecordBollaDiVendita(&h)) break;

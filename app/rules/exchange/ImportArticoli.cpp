@@ -30,7 +30,8 @@ const char* const kRimanenze = "Rimanenze iniziali";
 
 class Articoli : public Importazione {
  public:
-  explicit Articoli(std::shared_ptr<OpzioniArticoli> o) : m_pOpzioni(std::move(o)) {}
+  Articoli(std::shared_ptr<OpzioniArticoli> o, DestinoAvvisi avvisi)
+      : m_pOpzioni(std::move(o)), m_Avvisi(std::move(avvisi)) {}
 
   std::vector<Tracciato> Tracciati() const override {
     Tracciato b;
@@ -124,7 +125,7 @@ class Articoli : public Importazione {
     if (u.azione == kModifica) {
       a.SetCodice(Codice(r));
       // Locked, then read again as last stored (see BloccaArticoli).
-      if (!gCommonRecord.CheckRecordArticolo(&a, 1) || !BloccaArticoli({a.Numero()}) ||
+      if (!gCommonRecord.CheckRecordArticolo(&a, 1) || !BloccaArticoli(m_Avvisi, {a.Numero()}) ||
           !gCommonRecord.CheckRecordArticolo(&a, 1))
         return false;
       Fondi(a, r, false);
@@ -165,8 +166,9 @@ class Articoli : public Importazione {
   bool Concludi(const std::vector<Unita>&, const std::vector<Riga>&) override {
     std::vector<int32_t> articoli;
     for (const tag_MMA& m : m_Movimenti) articoli.push_back(m.Articolo());
-    if (!BloccaArticoli(std::move(articoli))) return false;
+    if (!BloccaArticoli(m_Avvisi, std::move(articoli))) return false;
     CCommonMagazzino mag;
+    mag.InoltraA(m_Avvisi);
     for (tag_MMA& m : m_Movimenti)
       if (mag.InsMMA(&m, 1) != 1) return false;
     return true;
@@ -205,6 +207,7 @@ class Articoli : public Importazione {
   }
 
   std::shared_ptr<OpzioniArticoli> m_pOpzioni;
+  DestinoAvvisi m_Avvisi;
   tag_CMA m_Causale;
   int32_t m_nLibero = 0;
   std::vector<tag_MMA> m_Movimenti;  // initial stock of the new articles
@@ -214,8 +217,9 @@ class Articoli : public Importazione {
 
 }  // namespace
 
-std::unique_ptr<Importazione> ImportazioneArticoli(std::shared_ptr<OpzioniArticoli> opzioni) {
-  return std::make_unique<Articoli>(opzioni ? std::move(opzioni) : std::make_shared<OpzioniArticoli>());
+std::unique_ptr<Importazione> ImportazioneArticoli(std::shared_ptr<OpzioniArticoli> opzioni, DestinoAvvisi avvisi) {
+  return std::make_unique<Articoli>(opzioni ? std::move(opzioni) : std::make_shared<OpzioniArticoli>(),
+                                    std::move(avvisi));
 }
 
 }  // namespace orv::exchange

@@ -45,6 +45,8 @@ std::string Maiuscolo(std::string s) {
 
 class Clienti : public Importazione {
  public:
+  explicit Clienti(DestinoAvvisi avvisi) : m_Avvisi(std::move(avvisi)) {}
+
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
     // A VAT number or fiscal code cut would be another one: never cut.
@@ -157,7 +159,8 @@ class Clienti : public Importazione {
     const Riga& r = righe[u.righe.front()];
     int32_t numero = 0;
     if (u.azione == kNuovo) {
-      numero = CCommonAnagrafica().SearchNumAnagrafica(m_C1.ClientiDa(), std::max(m_C1.ClientiDa(), m_nUltimo + 1));
+      numero = CCommonAnagrafica().SearchNumAnagrafica(m_C1.ClientiDa(), std::max(m_C1.ClientiDa(), m_nUltimo + 1),
+                                                       m_Avvisi);
       if (numero < 1 || (m_C1.ClientiA() > 0 && numero > m_C1.ClientiA())) {
         Errore("Numero non assegnato.\nProcedura interrotta.");
         return false;
@@ -216,6 +219,7 @@ class Clienti : public Importazione {
   }
 
   tag_TabC1 m_C1;
+  DestinoAvvisi m_Avvisi;
   int32_t m_nMastro = 0;
   int32_t m_nUltimo = 0;
   std::map<std::string, int> m_PartiteIVA;  // VAT number -> first line
@@ -223,6 +227,8 @@ class Clienti : public Importazione {
 
 }  // namespace
 
-std::unique_ptr<Importazione> ImportazioneClienti() { return std::make_unique<Clienti>(); }
+std::unique_ptr<Importazione> ImportazioneClienti(DestinoAvvisi avvisi) {
+  return std::make_unique<Clienti>(std::move(avvisi));
+}
 
 }  // namespace orv::exchange

@@ -64,7 +64,7 @@ bool PagamentoContabilizzato(const tag_FDV& h) {
   return si;
 }
 
-bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out) {
+bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out, DestinoAvvisi& avvisi) {
   orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I32(h.Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
   tag_SCL s;
@@ -73,7 +73,7 @@ bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out) {
        st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", BtSilenzio::Tace))
     out->push_back(s);
   if (st == 0 || st == B_END_OF_FILE) return true;
-  gBtFile.BtError(B_GET_GREATER, st, "RecSca (a-)");
+  avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, "RecSca (a-)", ""));
   return false;
 }
 
@@ -82,7 +82,7 @@ bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV
   return n != 0 && gCommonRecord.CheckRecordFatturaDiVendita(h, data, n) == 1;
 }
 
-std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze,
+std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze, DestinoAvvisi& avvisi,
                               bool ammettiContabilizzata) {
   const std::string nome = NomeDocumento(h);
   if (!ammettiContabilizzata && (h.Flags() & FDV_CONTABILIZZATA)) return nome + " \xE8 gi\xE0 contabilizzata.";
@@ -93,7 +93,7 @@ std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool amme
   }
   if (!ammettiScadenze) {
     std::vector<tag_SCL> scadenze;
-    if (!ScadenzeDocumento(h, &scadenze)) return nome + ": lettura delle scadenze non riuscita.";
+    if (!ScadenzeDocumento(h, &scadenze, avvisi)) return nome + ": lettura delle scadenze non riuscita.";
     for (const tag_SCL& s : scadenze)
       if (s.FlagScadenza() & (SCAD_PAGATA | SCAD_PRESENTATA | SCAD_STAMPATA))
         return nome + " ha delle scadenze gi\xE0 presentate o pagate.";

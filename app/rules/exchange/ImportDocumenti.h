@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RecordsDocumenti.h"
 
 namespace orv::exchange {
@@ -32,10 +33,12 @@ std::string NomeDocumento(const tag_FDV& h);
 // "" when nothing stops the change; otherwise why: posted to accounting
 // (unless ammettiContabilizzata), with payments (unless ammettiPagamenti),
 // with due dates presented or paid (unless ammettiScadenze).
-std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze,
+// A read that failed is said to avvisi.
+std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze, DestinoAvvisi& avvisi,
                               bool ammettiContabilizzata = false);
-// The due dates of the document, in key order; false on a read error.
-bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out);
+// The due dates of the document, in key order; false on a read error
+// (said to avvisi).
+bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out, DestinoAvvisi& avvisi);
 // The stored document of a [DOCUMENTO], [NUMERO] and [DATA]; false when
 // there is none.
 bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h);

@@ -62,11 +62,11 @@ std::string Maiuscolo(std::string s) {
 }
 
 // The stored lines of a document, in order.
-bool RigheSalvate(const tag_FDV& h, std::vector<tag_DFV>* out) {
+bool RigheSalvate(const tag_FDV& h, std::vector<tag_DFV>* out, DestinoAvvisi& avvisi) {
   const int st =
       LeggiRigheDocumento(PB_DFV, h.Data(), h.Numero(), out, "DFV(DelFat)", BtSilenzio::Tace, DallaRiga::Prima);
   if (st == 0) return true;
-  gBtFile.BtError(B_GET_GREATER, st, "DFV(DelFat)");
+  avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, "DFV(DelFat)", ""));
   return false;
 }
 
@@ -171,7 +171,7 @@ class Fatture : public Importazione {
       return;
     }
     std::vector<tag_DFV> salvate;
-    if (!RigheSalvate(h, &salvate)) {
+    if (!RigheSalvate(h, &salvate, m_Avvisi)) {
       e.Rifiuta(r0.linea, "lettura delle righe non riuscita.");
       return;
     }
@@ -180,7 +180,7 @@ class Fatture : public Importazione {
       u.nota = "Invariato";
       return;
     }
-    std::string blocco = DocumentoBloccato(h, false, false);
+    std::string blocco = DocumentoBloccato(h, false, false, m_Avvisi);
     for (const tag_DFV& s : salvate) {
       if (!blocco.empty()) break;
       if (s.NumeroBolla() != 0)
@@ -209,7 +209,7 @@ class Fatture : public Importazione {
     if (u.azione == kModifica) {
       if (!gCommonRecord.GetRecordFatturaDiVendita(&h, d.testata.Data(), d.testata.Numero())) return false;
       std::vector<tag_DFV> salvate;
-      if (!RigheSalvate(h, &salvate)) return false;
+      if (!RigheSalvate(h, &salvate, m_Avvisi)) return false;
       for (tag_DFV s : salvate) {
         tag_DFV cancella = s;
         if (!fdv.DelMMADetFDV(&s) || !gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) ||
@@ -232,15 +232,15 @@ class Fatture : public Importazione {
 
   bool Concludi(const std::vector<Unita>&, const std::vector<Riga>&) override {
     // Each series counter at least at the highest number imported.
+    CCommonFDV fdv;
+    fdv.InoltraA(m_Avvisi);
     std::map<std::string, std::pair<int32_t, double>> massimi;
     for (const auto& [k, v] : m_Numeri) {
       int32_t n = 0;
-      CCommonDocumenti().DecodificaNumSerie(k.second, &n, nullptr);
+      fdv.DecodificaNumSerie(k.second, &n, nullptr);
       auto& m = massimi[k.first];
       if (n > m.first) m = {n, v.first};
     }
-    CCommonFDV fdv;
-    fdv.InoltraA(m_Avvisi);
     for (const auto& [serie, m] : massimi) {
       const char* s = serie.empty() ? nullptr : serie.c_str();
       int32_t ultimo = 0;

@@ -27,7 +27,7 @@ namespace {
 enum { DOCUMENTO, NUMERO, DATA, CODICECLIENTE, IMPORTO, DATACREAZIONE, DATAPAGAMENTO, NOTE, TIPOPAGAMENTO, SOTTOCONTO };
 
 // The stored payments of the document, in key order.
-bool PagamentiSalvati(const tag_FDV& h, std::vector<tag_PFV>* out) {
+bool PagamentiSalvati(const tag_FDV& h, std::vector<tag_PFV>* out, DestinoAvvisi& avvisi) {
   orv::RecordKey k;
   k.F64(h.Data()).I32(h.Numero()).I32(INT32_MIN).F64(-1e300).I16(INT16_MIN);
   tag_PFV p;
@@ -36,13 +36,14 @@ bool PagamentiSalvati(const tag_FDV& h, std::vector<tag_PFV>* out) {
        st = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", BtSilenzio::Tace))
     out->push_back(p);
   if (st == 0 || st == B_END_OF_FILE) return true;
-  gBtFile.BtError(B_GET_GREATER, st, "RecPFV (a-)");
+  avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, "RecPFV (a-)", ""));
   return false;
 }
 
 class Pagamenti : public Importazione {
  public:
-  explicit Pagamenti(std::shared_ptr<OpzioniPagamenti> o) : m_pOpzioni(std::move(o)) {}
+  Pagamenti(std::shared_ptr<OpzioniPagamenti> o, DestinoAvvisi avvisi)
+      : m_pOpzioni(std::move(o)), m_Avvisi(std::move(avvisi)) {}
 
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
@@ -71,7 +72,7 @@ class Pagamenti : public Importazione {
     std::vector<tag_PFV> nuovi;
     if (!Costruisci(u, righe, e, &h, &nuovi)) return;
     std::vector<tag_PFV> salvati;
-    if (!PagamentiSalvati(h, &salvati)) {
+    if (!PagamentiSalvati(h, &salvati, m_Avvisi)) {
       e.Rifiuta(r0.linea, "lettura dei pagamenti non riuscita.");
       return;
     }
@@ -97,12 +98,14 @@ class Pagamenti : public Importazione {
     Esame e;
     tag_FDV h;
     std::vector<tag_PFV> nuovi, salvati;
-    if (!Costruisci(u, righe, e, &h, &nuovi) || !PagamentiSalvati(h, &salvati)) return false;
+    if (!Costruisci(u, righe, e, &h, &nuovi) || !PagamentiSalvati(h, &salvati, m_Avvisi)) return false;
     for (tag_PFV& p : salvati)
       if (!gCommonRecord.DelRecordPagamentoFattura(&p)) return false;
     for (tag_PFV& p : nuovi)
       if (!gCommonRecord.PutRecordPagamentoFattura(&p)) return false;
-    return CCommonFDV().AggPagatoFDV(&h) == 1;
+    CCommonFDV fdv;
+    fdv.InoltraA(m_Avvisi);
+    return fdv.AggPagatoFDV(&h) == 1;
   }
 
  private:
@@ -144,12 +147,14 @@ class Pagamenti : public Importazione {
   }
 
   std::shared_ptr<OpzioniPagamenti> m_pOpzioni;
+  DestinoAvvisi m_Avvisi;
 };
 
 }  // namespace
 
-std::unique_ptr<Importazione> ImportazionePagamenti(std::shared_ptr<OpzioniPagamenti> opzioni) {
-  return std::make_unique<Pagamenti>(opzioni ? std::move(opzioni) : std::make_shared<OpzioniPagamenti>());
+std::unique_ptr<Importazione> ImportazionePagamenti(std::shared_ptr<OpzioniPagamenti> opzioni, DestinoAvvisi avvisi) {
+  return std::make_unique<Pagamenti>(opzioni ? std::move(opzioni) : std::make_shared<OpzioniPagamenti>(),
+                                     std::move(avvisi));
 }
 
 }  // namespace orv::exchange

@@ -28,6 +28,8 @@ enum { DOCUMENTO, NUMERO, DATA, CODICECLIENTE, TOTALE, DATASCADENZA, IMPORTO, NR
 
 class Scadenze : public Importazione {
  public:
+  explicit Scadenze(DestinoAvvisi avvisi) : m_Avvisi(std::move(avvisi)) {}
+
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
     t.colonne = {{"DOCUMENTO", Tipo::Testo, 30, true},
@@ -57,7 +59,7 @@ class Scadenze : public Importazione {
     LeggiTipoDocumento(r0.T(DOCUMENTO), &t);
     CercaDocumento(t, r0.I(NUMERO), r0.N(DATA), &h);
     std::vector<tag_SCL> salvate;
-    if (!ScadenzeDocumento(h, &salvate)) {
+    if (!ScadenzeDocumento(h, &salvate, m_Avvisi)) {
       e.Rifiuta(r0.linea, "lettura delle scadenze non riuscita.");
       return;
     }
@@ -71,7 +73,7 @@ class Scadenze : public Importazione {
       u.nota = "Invariate";
       return;
     }
-    const std::string blocco = DocumentoBloccato(h, true, false, true);
+    const std::string blocco = DocumentoBloccato(h, true, false, m_Avvisi, true);
     if (!blocco.empty()) {
       e.Rifiuta(r0.linea, blocco);
       return;
@@ -91,7 +93,9 @@ class Scadenze : public Importazione {
     LeggiTipoDocumento(r0.T(DOCUMENTO), &t);
     tag_FDV h;
     if (!CercaDocumento(t, r0.I(NUMERO), r0.N(DATA), &h)) return false;
-    if (!CCommonFDV().DelScadenzeCliente(&h)) return false;
+    CCommonFDV fdv;
+    fdv.InoltraA(m_Avvisi);
+    if (!fdv.DelScadenzeCliente(&h)) return false;
     for (tag_SCL& s : nuove)
       if (!gCommonRecord.PutRecordScadenzaCliente(&s)) return false;
     return true;
@@ -99,7 +103,7 @@ class Scadenze : public Importazione {
 
  private:
   // The due dates the file gives the document, ordered by due date.
-  bool Costruisci(const Unita& u, const std::vector<Riga>& righe, Esame& e, std::vector<tag_SCL>* out) const {
+  bool Costruisci(const Unita& u, const std::vector<Riga>& righe, Esame& e, std::vector<tag_SCL>* out) {
     const Riga& r0 = righe[u.righe.front()];
     TipoDocumento t;
     LeggiTipoDocumento(r0.T(DOCUMENTO), &t);
@@ -133,16 +137,22 @@ class Scadenze : public Importazione {
     }
     std::vector<std::pair<double, double>> importi;
     for (const auto& [data, i] : date) importi.emplace_back(data, Segno(t, righe[i].N(IMPORTO)));
-    if (!CCommonFDV().ScadenzeDaImporti(h, importi, out)) {
+    CCommonFDV fdv;
+    fdv.InoltraA(m_Avvisi);
+    if (!fdv.ScadenzeDaImporti(h, importi, out)) {
       e.Rifiuta(r0.linea, "lettura della tabella spese d'incasso non riuscita.");
       return false;
     }
     return true;
   }
+
+  DestinoAvvisi m_Avvisi;
 };
 
 }  // namespace
 
-std::unique_ptr<Importazione> ImportazioneScadenze() { return std::make_unique<Scadenze>(); }
+std::unique_ptr<Importazione> ImportazioneScadenze(DestinoAvvisi avvisi) {
+  return std::make_unique<Scadenze>(std::move(avvisi));
+}
 
 }  // namespace orv::exchange

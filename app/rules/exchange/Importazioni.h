@@ -11,8 +11,9 @@
 namespace orv::exchange {
 
 // Customers ("C " + code): the eight master fields merged into the names
-// record, the sales account into the invoicing data of a "Cliente".
-std::unique_ptr<Importazione> ImportazioneClienti();
+// record, the sales account into the invoicing data of a "Cliente". What
+// the rules have to say goes to avvisi.
+std::unique_ptr<Importazione> ImportazioneClienti(DestinoAvvisi avvisi = {});
 // Payment types ("%03d" of the number): description, instalment days and
 // percentages, end of month, bank receipt.
 std::unique_ptr<Importazione> ImportazioneTipiPagamento();
@@ -22,22 +23,26 @@ std::unique_ptr<Importazione> ImportazioneTipiPagamento();
 // says it as it arises).
 std::unique_ptr<Importazione> ImportazioneFatture(DestinoAvvisi avvisi = {});
 // Customer due dates: those of each document named replaced by the file's.
-std::unique_ptr<Importazione> ImportazioneScadenze();
+// What the rules have to say goes to avvisi, as for the documents.
+std::unique_ptr<Importazione> ImportazioneScadenze(DestinoAvvisi avvisi = {});
 // Payments of sales documents: those of each document named replaced by
 // the file's, its paid amount recomputed. A payment within the tolerance
-// of what is left to pay becomes exactly that.
+// of what is left to pay becomes exactly that. What the rules have to say
+// goes to avvisi.
 struct OpzioniPagamenti {
   double tolleranza = 0.03;
 };
-std::unique_ptr<Importazione> ImportazionePagamenti(std::shared_ptr<OpzioniPagamenti> opzioni = nullptr);
+std::unique_ptr<Importazione> ImportazionePagamenti(std::shared_ptr<OpzioniPagamenti> opzioni = nullptr,
+                                                    DestinoAvvisi avvisi = {});
 // Articles, layout A (10 columns) or B (6): merged into the stored article
 // of the code; a new one may get its initial stock with the causal and
-// date given.
+// date given. What the rules have to say goes to avvisi.
 struct OpzioniArticoli {
   bool rimanenze = false;
   std::string causale;
   double data = 0;
 };
-std::unique_ptr<Importazione> ImportazioneArticoli(std::shared_ptr<OpzioniArticoli> opzioni = nullptr);
+std::unique_ptr<Importazione> ImportazioneArticoli(std::shared_ptr<OpzioniArticoli> opzioni = nullptr,
+                                                   DestinoAvvisi avvisi = {});
 
 }  // namespace orv::exchange

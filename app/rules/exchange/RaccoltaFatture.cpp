@@ -89,7 +89,7 @@ void AggiungiScadenze(const std::vector<tag_SCL>& scadenze, DatiFatturaXML* dati
 // Reads the lines and the due dates of the invoice; on a read error the
 // error is set (and the engine has said it).
 void LeggiDettagli(bool noDesAgg, DatiFatturaXML* dati) {
-  const FatturaLetta letta = LeggiFattura(dati->fattura, {"GetDet Prn DFV", "GetDet Sca", BtSilenzio::Segnala});
+  const FatturaLetta letta = LeggiFattura(dati->fattura, {.silent = BtSilenzio::Segnala});
   AggiungiRighe(letta.righe, noDesAgg, dati);
   if (letta.statoRighe != 0) {
     dati->errore = win::Format("errore %d nella lettura delle righe", letta.statoRighe);

@@ -43,7 +43,7 @@ int InTransaction(const std::function<int()>& body) {
 // Every record of a file in key 0 order, from the lowest key. fn answers
 // 1 to go on, 0 to stop with failure. 1 when the file was read to its end.
 int Scan(int pb, int length, const orv::RecordKey& lowest, const char* where,
-         const std::function<int(std::vector<unsigned char>&)>& fn) {
+         const std::function<int(std::vector<unsigned char>&)>& fn, DestinoAvvisi& avvisi) {
   orv::RecordKey k = lowest;
   std::vector<unsigned char> rec(static_cast<size_t>(length));
   int status = gBtFile.GetGreaterEqualRec(&gPB[pb], rec.data(), k.b, 0, where, BtSilenzio::Tace);
@@ -52,7 +52,7 @@ int Scan(int pb, int length, const orv::RecordKey& lowest, const char* where,
     status = gBtFile.GetGreaterRec(&gPB[pb], rec.data(), k.b, 0, where, BtSilenzio::Tace);
   }
   if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return 1;
-  gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_NEXT), status, where);
+  avvisi.Di(Avviso::Archivio(B_GET_NEXT, status, where, ""));
   return 0;
 }
 
@@ -75,17 +75,20 @@ orv::RecordKey Lowest16() {
 // Whether any record of the file holds n in one of the fields; a read
 // failure counts as present, so nothing is deleted on a doubt.
 template <typename R>
-bool Riferito(int pb, const orv::RecordKey& lowest, Campi<R> campi, int32_t n) {
+bool Riferito(int pb, const orv::RecordKey& lowest, Campi<R> campi, int32_t n, DestinoAvvisi& avvisi) {
   bool found = false;
-  const int ok = Scan(pb, R::kSize, lowest, "Check Conto", [&](std::vector<unsigned char>& rec) {
-    const R r = orv::RecordFrom<R>(rec.data());
-    for (const Campo<R>& c : campi)
-      if ((r.*c.first)() == n) {
-        found = true;
-        return 0;
-      }
-    return 1;
-  });
+  const int ok = Scan(
+      pb, R::kSize, lowest, "Check Conto",
+      [&](std::vector<unsigned char>& rec) {
+        const R r = orv::RecordFrom<R>(rec.data());
+        for (const Campo<R>& c : campi)
+          if ((r.*c.first)() == n) {
+            found = true;
+            return 0;
+          }
+        return 1;
+      },
+      avvisi);
   return found || !ok;
 }
 
@@ -104,13 +107,17 @@ bool RinumeraCampi(R& r, Campi<R> campi, int32_t nuovo, int32_t vecchio) {
 
 // RinumeraCampi over every record of the file (each record written once).
 template <typename R>
-int Rinumera(int pb, const orv::RecordKey& lowest, Campi<R> campi, int32_t nuovo, int32_t vecchio, const char* where) {
-  return Scan(pb, R::kSize, lowest, where, [&](std::vector<unsigned char>& rec) {
-    R r = orv::RecordFrom<R>(rec.data());
-    if (!RinumeraCampi(r, campi, nuovo, vecchio)) return 1;
-    std::memcpy(rec.data(), r.bytes, R::kSize);
-    return gBtFile.UpdateRec(&gPB[pb], rec.data(), where) == 0 ? 1 : 0;
-  });
+int Rinumera(int pb, const orv::RecordKey& lowest, Campi<R> campi, int32_t nuovo, int32_t vecchio, const char* where,
+             DestinoAvvisi& avvisi) {
+  return Scan(
+      pb, R::kSize, lowest, where,
+      [&](std::vector<unsigned char>& rec) {
+        R r = orv::RecordFrom<R>(rec.data());
+        if (!RinumeraCampi(r, campi, nuovo, vecchio)) return 1;
+        std::memcpy(rec.data(), r.bytes, R::kSize);
+        return gBtFile.UpdateRec(&gPB[pb], rec.data(), where) == 0 ? 1 : 0;
+      },
+      avvisi);
 }
 
 // Presence by a key that begins with the number (key-only read).
@@ -124,8 +131,8 @@ bool Presente(int pb, int8_t key, int32_t numero, const char* where) {
 }
 
 // Stock movements of a customer or supplier (no key holds it).
-bool InMovimentiMagazzino(int32_t numero) {
-  return Riferito<tag_MMA>(PB_MMA, LowestMCO(), {{&tag_MMA::Cliente, &tag_MMA::SetCliente}}, numero);
+bool InMovimentiMagazzino(int32_t numero, DestinoAvvisi& avvisi) {
+  return Riferito<tag_MMA>(PB_MMA, LowestMCO(), {{&tag_MMA::Cliente, &tag_MMA::SetCliente}}, numero, avvisi);
 }
 
 // The fields of a sub-account number in the records that refer to it.
@@ -208,7 +215,7 @@ int CheckCancella(int32_t numero, bool cliente, DestinoAvvisi& avvisi) {
   } else if (Presente(PB_SFO, 2, numero, "CheckSFOPerFornitore")) {
     archivi += "Archivio Scadenze Fornitori\n";
   }
-  if (InMovimentiMagazzino(numero)) archivi += "Archivio Movimenti di Magazzino\n";
+  if (InMovimentiMagazzino(numero, avvisi)) archivi += "Archivio Movimenti di Magazzino\n";
   if (archivi.empty()) return 1;
   avvisi.Messaggio(std::string(cliente ? "Cliente" : "Fornitore") + " non cancellabile in quanto presente in\n" +
                    archivi);
@@ -219,7 +226,7 @@ int CheckCancella(int32_t numero, bool cliente, DestinoAvvisi& avvisi) {
 int CheckCancellaCliente(int32_t numero, DestinoAvvisi& avvisi) { return CheckCancella(numero, true, avvisi); }
 int CheckCancellaFornitore(int32_t numero, DestinoAvvisi& avvisi) { return CheckCancella(numero, false, avvisi); }
 
-int32_t ProponiNumero(int32_t n, int32_t da) {
+int32_t ProponiNumero(int32_t n, int32_t da, DestinoAvvisi& avvisi) {
   if (n < 1) n = da > 0 ? da : 1;  // number 0 is no name
   for (;;) {
     orv::RecordKey k;
@@ -230,19 +237,18 @@ int32_t ProponiNumero(int32_t n, int32_t da) {
       continue;
     }
     if (status == B_KEY_VALUE_NOT_FOUND) return n;
-    gBtFile.BtError(B_GET_EQUAL + B_GET_KEY, status, "Search NUM");
+    avvisi.Di(Avviso::Archivio(B_GET_EQUAL + B_GET_KEY, status, "Search NUM", ""));
     return -1;
   }
 }
 
-int32_t CercaMastro(int16_t tipoConto, int32_t limite, tag_RecAna* ledger) {
+int32_t CercaMastro(int16_t tipoConto, int32_t limite, tag_RecAna* ledger, DestinoAvvisi& avvisi) {
   orv::RecordKey k;
   for (;;) {
     tag_RecAna r;
     const int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &r, k.b, 0, "Src Mas Cli", BtSilenzio::Tace);
     if (status != 0) {
-      if (status != B_END_OF_FILE)
-        gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_GREATER), status, "Src Mas Cli");
+      if (status != B_END_OF_FILE) avvisi.Di(Avviso::Archivio(B_GET_GREATER, status, "Src Mas Cli", ""));
       return 0;
     }
     if (r.Tipo() == ANA_MASTRO && r.TipoMastro() == tipoConto) {
@@ -312,7 +318,7 @@ int CancellaMastro(tag_RecAna* rec) {
   return InTransaction([&] { return gCommonRecord.DelRecordAnagrafica(rec); });
 }
 
-int CheckDeleteMastro(int32_t numero) {
+int CheckDeleteMastro(int32_t numero, DestinoAvvisi& avvisi) {
   // From the lowest number of the ledger: an account numbered 0 or 1 blocks too.
   orv::RecordKey k;
   k.I32(numero).I32(INT32_MIN);
@@ -321,7 +327,7 @@ int CheckDeleteMastro(int32_t numero) {
       gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &r, k.b, 6, "CEditMastro::CheckDeleteMastro", BtSilenzio::Tace);
   if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return 1;
   if (status != 0) {
-    gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_GT_OR_EQ), status, "CEditMastro::CheckDeleteMastro");
+    avvisi.Di(Avviso::Archivio(B_GET_GT_OR_EQ, status, "CEditMastro::CheckDeleteMastro", ""));
     return 0;
   }
   return r.Mastro() != numero ? 1 : 0;
@@ -384,21 +390,21 @@ int SpostaTotaliMastro(const tag_RecAna& conto, int32_t da, int32_t a) {
   return 1;
 }
 
-int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio) {
-  if (!Rinumera(PB_MCO, LowestMCO(), kContiMCO, nuovo, vecchio, "Update MCO")) return 0;
-  if (!Rinumera(PB_CTG, Lowest16(), kContiCTG, nuovo, vecchio, "Update CTG")) return 0;
-  if (!Rinumera(PB_MAG, Lowest32(), kContiMAG, nuovo, vecchio, "Update MAG")) return 0;
-  if (!Rinumera(PB_DFC, Lowest32(), kContiDFC, nuovo, vecchio, "Update DFC")) return 0;
+int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio, DestinoAvvisi& avvisi) {
+  if (!Rinumera(PB_MCO, LowestMCO(), kContiMCO, nuovo, vecchio, "Update MCO", avvisi)) return 0;
+  if (!Rinumera(PB_CTG, Lowest16(), kContiCTG, nuovo, vecchio, "Update CTG", avvisi)) return 0;
+  if (!Rinumera(PB_MAG, Lowest32(), kContiMAG, nuovo, vecchio, "Update MAG", avvisi)) return 0;
+  if (!Rinumera(PB_DFC, Lowest32(), kContiDFC, nuovo, vecchio, "Update DFC", avvisi)) return 0;
   return RinumeraParametri(nuovo, vecchio);
 }
 
-int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old) {
+int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old, DestinoAvvisi& avvisi) {
   if (old == nullptr) return InTransaction([&] { return gCommonRecord.PutRecordAnagrafica(rec); });
   if (std::memcmp(rec->bytes, old->bytes, tag_RecAna::kSize) == 0) return 1;
   return InTransaction([&] {
     // A new number: the records that name the account first (articles
     // before accounts, RanghiBlocchi.h), then the account.
-    if (rec->Numero() != old->Numero() && !AggiornaRiferimentiConto(rec->Numero(), old->Numero())) return 0;
+    if (rec->Numero() != old->Numero() && !AggiornaRiferimentiConto(rec->Numero(), old->Numero(), avvisi)) return 0;
     tag_RecAna o = *old;
     if (!gCommonRecord.PutRecordAnagrafica(rec, &o)) return 0;
     if (rec->Mastro() != old->Mastro() && !SpostaTotaliMastro(*old, old->Mastro(), rec->Mastro())) return 0;
@@ -412,10 +418,10 @@ int CancellaSottoconto(tag_RecAna* rec) {
 
 int CheckCancellaSottoconto(int32_t numero, DestinoAvvisi& avvisi) {
   std::string archivi;
-  if (Riferito(PB_MCO, LowestMCO(), kContiMCO, numero)) archivi += "Archivio Movimenti Contabili\n";
-  if (Riferito(PB_CTG, Lowest16(), kContiCTG, numero)) archivi += "Archivio Categorie\n";
-  if (Riferito(PB_MAG, Lowest32(), kContiMAG, numero)) archivi += "Archivio Articoli\n";
-  if (Riferito(PB_DFC, Lowest32(), kContiDFC, numero)) archivi += "Archivio Dati Fatturazione\n";
+  if (Riferito(PB_MCO, LowestMCO(), kContiMCO, numero, avvisi)) archivi += "Archivio Movimenti Contabili\n";
+  if (Riferito(PB_CTG, Lowest16(), kContiCTG, numero, avvisi)) archivi += "Archivio Categorie\n";
+  if (Riferito(PB_MAG, Lowest32(), kContiMAG, numero, avvisi)) archivi += "Archivio Articoli\n";
+  if (Riferito(PB_DFC, Lowest32(), kContiDFC, numero, avvisi)) archivi += "Archivio Dati Fatturazione\n";
   bool c1 = false, f1 = false;
   NeiParametri(numero, &c1, &f1);
   if (c1) archivi += "Parametri Contabilità\n"_cp;

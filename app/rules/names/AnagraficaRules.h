@@ -34,11 +34,12 @@ int CancellaCliFor(tag_RecAna* rec);
 int CheckCancellaCliente(int32_t numero, DestinoAvvisi& avvisi);
 int CheckCancellaFornitore(int32_t numero, DestinoAvvisi& avvisi);
 
-// First free number from n (or `da` when n < 1); -1 on a read error.
-int32_t ProponiNumero(int32_t n, int32_t da);
+// First free number from n (or `da` when n < 1); -1 on a read error (said
+// to avvisi).
+int32_t ProponiNumero(int32_t n, int32_t da, DestinoAvvisi& avvisi);
 // The first ledger of account kind `tipoConto` up to number `limite`
-// (copied into ledger); 0 when none.
-int32_t CercaMastro(int16_t tipoConto, int32_t limite, tag_RecAna* ledger);
+// (copied into ledger); 0 when none or on a read error (said to avvisi).
+int32_t CercaMastro(int16_t tipoConto, int32_t limite, tag_RecAna* ledger, DestinoAvvisi& avvisi);
 // A free code for ledger and number: "%02ld%06ld", else with "-%02d".
 std::string ProponiCodice(int32_t mastro, int32_t numero);
 
@@ -47,20 +48,21 @@ std::string ProponiCodice(int32_t mastro, int32_t numero);
 // account of the ledger in the same transaction.
 int SalvaMastro(tag_RecAna* rec, const tag_RecAna* old);
 int CancellaMastro(tag_RecAna* rec);
-// 1 when no account is filed under the ledger.
-int CheckDeleteMastro(int32_t numero);
+// 1 when no account is filed under the ledger; 0 otherwise or on a read
+// error (said to avvisi).
+int CheckDeleteMastro(int32_t numero, DestinoAvvisi& avvisi);
 
 // ---- Sub-account ----
 // Insert or modify; a new number is written into every record that holds
 // the old one (accounting movements, stock categories, articles, invoicing
-// data) in the same transaction.
-int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old);
+// data) in the same transaction. A read that failed is said to avvisi.
+int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old, DestinoAvvisi& avvisi);
 int CancellaSottoconto(tag_RecAna* rec);
 // 1 when nothing refers to the sub-account; otherwise 0 with the refusal
 // listing the archives said to avvisi.
 int CheckCancellaSottoconto(int32_t numero, DestinoAvvisi& avvisi);
 // The renumbering alone, in the caller's transaction.
-int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio);
+int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio, DestinoAvvisi& avvisi);
 
 // ---- Invoicing data ----
 // The stored invoicing data of a name, changed by varia and rewritten when

@@ -226,7 +226,7 @@ void CCommonAnagrafica::AzzeraProgressiviAnagrafica(tag_RecAna* rec) {
     (rec->*set)(0.0);
 }
 
-int32_t CCommonAnagrafica::SearchNumAnagrafica(int32_t predefinito, int32_t inizio) {
+int32_t CCommonAnagrafica::SearchNumAnagrafica(int32_t predefinito, int32_t inizio, DestinoAvvisi& avvisi) {
   int32_t numero = inizio > 0 ? inizio : predefinito;
   for (;;) {
     orv::RecordKey k;
@@ -238,7 +238,7 @@ int32_t CCommonAnagrafica::SearchNumAnagrafica(int32_t predefinito, int32_t iniz
     }
     if (status == B_KEY_VALUE_NOT_FOUND) return numero;
     if (status == B_END_OF_FILE) return 0;
-    gBtFile.MessageBtError(B_GET_EQUAL + B_GET_KEY, status, "Search NUM");
+    avvisi.Di(Avviso::Archivio(B_GET_EQUAL + B_GET_KEY, status, "Search NUM", ""));
     return -1;
   }
 }

@@ -53,8 +53,8 @@ class CCommonAnagrafica {
   // Clears the monthly slots 1..12 and the VAT counters in memory.
   void AzzeraProgressiviAnagrafica(tag_RecAna* rec);
   // First free number from start (or the default when start <= 0); 0 on
-  // end of file, -1 on error.
-  int32_t SearchNumAnagrafica(int32_t predefinito, int32_t inizio);
+  // end of file, -1 on error (said to avvisi).
+  int32_t SearchNumAnagrafica(int32_t predefinito, int32_t inizio, DestinoAvvisi& avvisi);
   // Number of the customers' ledger (copied into rec when given); 0 when
   // none is found up to the limit, -1 on a read error.
   int32_t SrcMastroClienti(int32_t limite, tag_RecAna* rec);

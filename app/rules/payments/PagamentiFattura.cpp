@@ -18,7 +18,8 @@
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 
-bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool cancella, tag_FDV* testata) {
+bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool cancella, tag_FDV* testata,
+                              DestinoAvvisi& avvisi) {
   CTransazione tran;
   if (!tran.Inizia()) return false;
   int ok = 0;
@@ -32,7 +33,9 @@ bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool c
   }
   tag_FDV calcolata;
   if (testata) calcolata = *testata;
-  if (ok && testata) ok = CCommonFDV().AggPagatoFDV(&calcolata);
+  CCommonFDV fdv;
+  fdv.InoltraA(avvisi);
+  if (ok && testata) ok = fdv.AggPagatoFDV(&calcolata);
   if (!tran.Chiudi(ok)) return false;
   if (testata) testata->SetPagato(calcolata.Pagato());
   return true;

@@ -4,13 +4,16 @@
 
 #include <string>
 
+#include "Avvisi.h"
 #include "RecordsDocumenti.h"
 
 // Deletes the payment (cancella), or inserts it (vecchio nullptr) or
 // changes it from vecchio; then the paid amount of testata (nullptr: no
 // invoice to update) is computed again and takes the new value only when
-// committed. True when committed.
-bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool cancella, tag_FDV* testata);
+// committed. True when committed. What the invoice rules have to say goes
+// to avvisi.
+bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool cancella, tag_FDV* testata,
+                              DestinoAvvisi& avvisi);
 
 // What the invoice still asks once its payments are counted, the payment
 // escluso (the one being changed) left out; false on a read error.

@@ -50,7 +50,7 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
     c.nomeZona = "* Non Definita *";
   } else {
     char nome[21] = {};
-    CCommonTabelle().CheckZonaGeografica(c.zona, nome, 0);  // a zone out of range has no name
+    CCommonTabelle().CheckZonaGeografica(c.zona, nome, nullptr);  // a zone out of range has no name
     c.nomeZona = win::FieldText(nome, tag_TabZONE::kNomeWidth);
   }
   return c;

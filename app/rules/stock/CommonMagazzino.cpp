@@ -98,7 +98,7 @@ tag_QtaArt* CCommonMagazzino::AggProgressiviArticolo(tag_QtaArt* b, const tag_MM
   return b;
 }
 
-int BloccaArticoli(std::vector<int32_t> articoli) {
+int BloccaArticoli(DestinoAvvisi& avvisi, std::vector<int32_t> articoli) {
   std::set<int32_t> tutti;
   while (!articoli.empty()) {
     const int32_t articolo = articoli.back();
@@ -113,7 +113,7 @@ int BloccaArticoli(std::vector<int32_t> articoli) {
          st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "", BtSilenzio::Tace))
       articoli.push_back(dib.Componente());
     if (st != 0 && st != B_END_OF_FILE) {
-      gBtFile.BtError(B_GET_GREATER, st, "DIB (Blocca)");
+      avvisi.Di(Avviso::Archivio(B_GET_GREATER, st, "DIB (Blocca)", ""));
       return 0;
     }
   }
@@ -143,7 +143,7 @@ int CCommonMagazzino::AggProgressiviMMA(const tag_MMA* mov, int verso) {
       link.SetQta(b);
       if (!gCommonRecord.UpdateRecordArticoloCliente(&link)) return 0;
     } else if (st != B_KEY_VALUE_NOT_FOUND) {
-      gBtFile.BtError(B_GET_EQUAL, st, "ArtCli");
+      Di(Avviso::Archivio(B_GET_EQUAL, st, "ArtCli", ""));
       return 0;
     }
   }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Avvisi.h"
 #include "CommonDiBa.h"
 #include "RecordsContabilita.h"
 #include "RecordsMagazzino.h"
@@ -66,8 +67,9 @@ int CheckMascheraArticolo(const char* campo, const char* da, const char* a, int 
 // of number, whatever order the lines name them in: two saves over the
 // same articles then never wait for each other in a circle. Called after
 // the save's counter and before anything another document shares. 1 done;
-// 0 after a read error (reported). Articles 0 or missing are passed over.
-int BloccaArticoli(std::vector<int32_t> articoli);
+// 0 after a read error (said to avvisi). Articles 0 or missing are passed
+// over.
+int BloccaArticoli(DestinoAvvisi& avvisi, std::vector<int32_t> articoli);
 
 class CCommonMagazzino : public CCommonDiBa {
  public:

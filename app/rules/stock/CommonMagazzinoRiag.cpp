@@ -117,7 +117,7 @@ int CCommonMagazzino::RiagArticolo(RecArt_T* articolo) {
           if (gBtFile.UpdateRec(FileOf(PB_ARC), &link, "Riag-Upd-Arc") != 0) return Passo::Errore;
           prezzi = 0;
         } else if (st != B_KEY_VALUE_NOT_FOUND) {
-          gBtFile.BtError(B_GET_EQUAL, st, "ArtCli");
+          Di(Avviso::Archivio(B_GET_EQUAL, st, "ArtCli", ""));
           return Passo::Errore;
         }
       }

@@ -120,16 +120,18 @@ bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, Desti
   return InTransazione([&] {
     CCommonMagazzino mag;
     mag.InoltraA(avvisi);
-    int ok = BloccaArticoli({m->Articolo()});
+    int ok = BloccaArticoli(avvisi, {m->Articolo()});
     if (ok) ok = mag.InsMMA(m, 1);
     if (ok && componenti) ok = mag.InsMMADiBa(m, ordini ? 1 : 0);
     return ok;
   });
 }
 
-bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo) {
+bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo, DestinoAvvisi& avvisi) {
   return InTransazione([&] {
-    return BloccaArticoli({vecchio->Articolo(), nuovo->Articolo()}) && CCommonMagazzino().UpdMMA(vecchio, nuovo);
+    CCommonMagazzino mag;
+    mag.InoltraA(avvisi);
+    return BloccaArticoli(avvisi, {vecchio->Articolo(), nuovo->Articolo()}) && mag.UpdMMA(vecchio, nuovo);
   });
 }
 
@@ -214,8 +216,10 @@ bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, DestinoAvvisi& avvisi) {
   // The rows' articles first, in one order.
   std::vector<int32_t> articoli;
   for (const tag_MMA& r : righe) articoli.push_back(r.Articolo());
-  ok = ok && BloccaArticoli(std::move(articoli));
+  ok = ok && BloccaArticoli(avvisi, std::move(articoli));
   for (const tag_MMA& r : righe) ok = ok && SganciaDocumenti(r, avvisi);
-  if (ok) ok = CCommonMagazzino().DelMMA(m, tutte ? 1 : 0) != 0;
+  CCommonMagazzino mag;
+  mag.InoltraA(avvisi);
+  if (ok) ok = mag.DelMMA(m, tutte ? 1 : 0) != 0;
   return tran.Chiudi(ok);
 }

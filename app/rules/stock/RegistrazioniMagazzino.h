@@ -18,7 +18,8 @@ bool CancellaDistintaBase(tag_DIB* riga);
 // m receives the movement as written (its number and rows); a movement
 // number at its last row is refused, the refusal said to avvisi.
 bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini, DestinoAvvisi& avvisi);
-bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo);
+// What the change of a movement has to say goes to avvisi.
+bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo, DestinoAvvisi& avvisi);
 // The movement's row m (every row when tutte) deleted, each row first
 // clearing the movement reference of the document lines it names; refused
 // with a warning said to avvisi when a line names another movement or

@@ -255,7 +255,7 @@ bool ArticoliUguali(const RecArt_T& a, const RecArt_T& b) {
          a.Qta().PrezzoVendita() == b.Qta().PrezzoVendita();
 }
 
-int ApriArticoliEsercizioPrecedente() {
+int ApriArticoliEsercizioPrecedente(DestinoAvvisi& avvisi) {
   tag_BTRVFilePrm* prm = &gPB[PB_MAG_PREC];
   const std::string path = DataFilePath(win::Format("%s/%d", gDirAzienda.c_str(), gEsercizio - 1), "Ana_Mag");
   if (path.size() >= sizeof prm->FileName) return B_INVALID_FILENAME;
@@ -263,7 +263,8 @@ int ApriArticoliEsercizioPrecedente() {
   std::memcpy(prm->FileName, path.data(), path.size());
   // Silent: a missing file reads as empty; other failures are reported.
   const int st = gBtFile.OpenFile(prm, 0, "Anagrafica articoli esercizio precedente", BtSilenzio::Tace);
-  if (st != 0 && st != B_FILE_NOT_FOUND) gBtFile.BtError(B_OPEN, st, "Anagrafica articoli esercizio precedente");
+  if (st != 0 && st != B_FILE_NOT_FOUND)
+    avvisi.Di(Avviso::Archivio(B_OPEN, st, "Anagrafica articoli esercizio precedente", ""));
   return st;
 }
 
@@ -272,9 +273,9 @@ void ChiudiArticoliEsercizioPrecedente() {
   std::memset(&gPB[PB_MAG_PREC], 0, sizeof gPB[PB_MAG_PREC]);
 }
 
-bool ConfrontoEsercizioPrecedente(std::vector<tag_CnfArt>& righe, std::atomic<int>& running) {
+bool ConfrontoEsercizioPrecedente(std::vector<tag_CnfArt>& righe, std::atomic<int>& running, DestinoAvvisi& avvisi) {
   righe.clear();
-  const int aperto = ApriArticoliEsercizioPrecedente();
+  const int aperto = ApriArticoliEsercizioPrecedente(avvisi);
   if (aperto != 0 && aperto != B_FILE_NOT_FOUND) return false;
   const bool precedente = aperto == 0;
   // Two walks in number order, merged.

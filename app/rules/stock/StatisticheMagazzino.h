@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
 #include "RecordsMagazzino.h"
 
 struct tag_SelArt;
@@ -107,11 +108,13 @@ bool ArticoliUguali(const RecArt_T& a, const RecArt_T& b);
 
 // Opens the previous year's articles file (folder of the company, year
 // minus one) read-only into the previous-year entry; 0 opened, the status
-// otherwise (a missing file is not created).
-int ApriArticoliEsercizioPrecedente();
+// otherwise (a missing file is not created; another failure is said to
+// avvisi).
+int ApriArticoliEsercizioPrecedente(DestinoAvvisi& avvisi);
 void ChiudiArticoliEsercizioPrecedente();
 
 // Walks both years' articles in number order and lists each article that
 // differs or exists in one year only, 41 pairs to a page. A missing
-// previous-year file reads as empty; it is closed at the end.
-bool ConfrontoEsercizioPrecedente(std::vector<tag_CnfArt>& righe, std::atomic<int>& running);
+// previous-year file reads as empty; it is closed at the end. A file that
+// cannot be opened is said to avvisi.
+bool ConfrontoEsercizioPrecedente(std::vector<tag_CnfArt>& righe, std::atomic<int>& running, DestinoAvvisi& avvisi);

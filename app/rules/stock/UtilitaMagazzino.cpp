@@ -116,9 +116,11 @@ bool LeggiGruppoMMA(const SelGruppoMMA& sel, std::vector<MovimentoGruppo>& movim
   return st == B_END_OF_FILE;
 }
 
-bool CancellaGruppoMMA(const std::vector<MovimentoGruppo>& movimenti, int& cancellati, std::atomic<int>& running) {
+bool CancellaGruppoMMA(const std::vector<MovimentoGruppo>& movimenti, int& cancellati, std::atomic<int>& running,
+                       DestinoAvvisi& avvisi) {
   cancellati = 0;
   CCommonMagazzino mag;
+  mag.InoltraA(avvisi);
   for (const MovimentoGruppo& g : movimenti) {
     if (!g.documento.empty()) continue;
     if (!running.load()) return false;
@@ -139,6 +141,7 @@ bool CancellaGruppoMMA(const std::vector<MovimentoGruppo>& movimenti, int& cance
 EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamento& avanzamento) {
   EsitoRiaggiornamento e;
   CCommonMagazzino mag;
+  mag.InoltraA(e.avvisi);
   avanzamento.Inizio(gBtFile.GetRecordCount(FileOf(PB_MAG), 0));
   orv::RecordKey key;
   key.I32(0);
@@ -250,11 +253,12 @@ EsitoCorrezioni GeneraCorrezioni(const std::vector<tag_IncMag>& righe, const tag
   CTransazione tran;
   if (!tran.Inizia()) return e;
   CCommonMagazzino mag;
+  mag.InoltraA(e.avvisi);
   // The articles first, as every save that moves stock.
   std::vector<int32_t> articoli;
   for (const tag_IncMag& r : righe)
     if (r.giacenza < 0) articoli.push_back(r.numero);
-  bool ok = BloccaArticoli(std::move(articoli)) != 0;
+  bool ok = BloccaArticoli(e.avvisi, std::move(articoli)) != 0;
   for (const tag_IncMag& r : righe) {
     if (!ok) break;
     if (r.giacenza >= 0) {
@@ -301,12 +305,13 @@ int RimanenzaGiaCaricata(int32_t articolo) {
 EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
                                          const std::function<void(const RecArt_T&)>& avanzamento) {
   EsitoRimanenze e;
-  if (ApriArticoliEsercizioPrecedente() != 0) {
+  if (ApriArticoliEsercizioPrecedente(e.avvisi) != 0) {
     ChiudiArticoliEsercizioPrecedente();
     return e;
   }
   e.aperto = true;
   CCommonMagazzino mag;
+  mag.InoltraA(e.avvisi);
   orv::RecordKey key;
   key.I32(0);
   int st = 0;
@@ -332,13 +337,13 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
       if (sp == B_KEY_VALUE_NOT_FOUND) {
         ++e.assenti;
       } else if (sp != 0) {
-        gBtFile.BtError(B_GET_EQUAL, sp, "Anagrafica articoli esercizio precedente");
+        e.avvisi.Di(Avviso::Archivio(B_GET_EQUAL, sp, "Anagrafica articoli esercizio precedente", ""));
         st = sp;
       } else if (std::memcmp(a.CodicePtr(), p.CodicePtr(), p.kCodiceWidth) != 0) {
         e.codiceDiverso.push_back(FormatStr("%d  %s  (%s)", a.Numero(), a.Codice().c_str(), p.Codice().c_str()));
       } else if (giacenza == 0) {
         ++e.senzaGiacenza;
-      } else if (!BloccaArticoli({a.Numero()})) {
+      } else if (!BloccaArticoli(e.avvisi, {a.Numero()})) {
         // Locked before its movement is looked for and written.
         st = 1;
       } else if (const int gia = RimanenzaGiaCaricata(a.Numero()); gia != 0) {

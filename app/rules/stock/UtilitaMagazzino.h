@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Avvisi.h"
+
 class IAvanzamento;
 struct RecArt_T;
 struct tag_CMA;
@@ -50,8 +52,9 @@ bool LeggiGruppoMMA(const SelGruppoMMA& sel, std::vector<MovimentoGruppo>& movim
 // Deletes the movements made by no document, one transaction each, taking
 // them off the article quantities. cancellati counts those deleted; false
 // when a deletion failed (that movement rolled back) or the run was
-// interrupted.
-bool CancellaGruppoMMA(const std::vector<MovimentoGruppo>& movimenti, int& cancellati, std::atomic<int>& running);
+// interrupted. What the rules have to say goes to avvisi.
+bool CancellaGruppoMMA(const std::vector<MovimentoGruppo>& movimenti, int& cancellati, std::atomic<int>& running,
+                       DestinoAvvisi& avvisi);
 
 // ---- Article re-update ----
 
@@ -61,6 +64,7 @@ struct EsitoRiaggiornamento {
   int riaggiornati = 0;     // articles rebuilt and committed
   int32_t fallito = 0;      // the article whose rebuild failed (rolled back)
   std::string descrizione;  // its description (cp1252)
+  DestinoAvvisi avvisi;     // what the rules had to say
 };
 
 // Rebuilds every article from its movements in number order, each in a
@@ -99,9 +103,10 @@ bool CausaleCaricaGiacenza(const tag_CMA& causale);
 
 struct EsitoCorrezioni {
   bool ok = false;
-  int scritti = 0;      // correcting movements written
-  int soloPrezzi = 0;   // rows without a negative stock: no movement
-  int32_t fallito = 0;  // the article whose movement failed
+  int scritti = 0;       // correcting movements written
+  int soloPrezzi = 0;    // rows without a negative stock: no movement
+  int32_t fallito = 0;   // the article whose movement failed
+  DestinoAvvisi avvisi;  // what the rules had to say
 };
 
 // One correcting movement ("Correzione quantità") per row with a
@@ -121,6 +126,7 @@ struct EsitoRimanenze {
   std::vector<std::string> codiceDiverso;  // "number  code  (previous code)", not written
   int32_t fallito = 0;                     // the article in progress when the run failed
   std::string descrizione;                 // its description (cp1252)
+  DestinoAvvisi avvisi;                    // what the rules had to say
 };
 
 // For every current article with the same number and code in the previous

@@ -61,14 +61,14 @@ void CopiaPrec(tag_RecAna& a, const tag_RecAna& da) {
 
 // The next year's names file, opened only when it exists (a report never
 // creates it); a missing file is no error, another failure is reported.
-int ApriAnagraficaSuccessiva() {
+int ApriAnagraficaSuccessiva(DestinoAvvisi& avvisi) {
   tag_BTRVFilePrm* prm = &gPB[PB_PDC_SUCC];
   const std::string path = DataFilePath(Format("%s/%d", gDirAzienda.c_str(), gEsercizio + 1), "Ana_PDC");
   if (path.size() >= sizeof prm->FileName) return B_INVALID_FILENAME;
   std::memset(prm, 0, sizeof *prm);
   std::memcpy(prm->FileName, path.data(), path.size());
   const int st = gBtFile.OpenFile(prm, 0, kDoveSuccessivo, BtSilenzio::Tace);
-  if (st != 0 && st != B_FILE_NOT_FOUND) gBtFile.BtError(B_OPEN, st, kDoveSuccessivo);
+  if (st != 0 && st != B_FILE_NOT_FOUND) avvisi.Di(Avviso::Archivio(B_OPEN, st, kDoveSuccessivo, ""));
   return st;
 }
 
@@ -123,7 +123,7 @@ TotaliRigaAllegati TotaliAllegati(const tag_RecAna& a) {
 }
 
 bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& righe, std::atomic<int>& running,
-                      const std::function<void()>& dopoRecord) {
+                      const std::function<void()>& dopoRecord, DestinoAvvisi& avvisi) {
   righe.clear();
   orv::RecordKey k;
   int status = 0;
@@ -138,7 +138,7 @@ bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& r
   }
   if (status != B_END_OF_FILE || !running.load()) return false;
 
-  if (allegati_cli_for::ApriAnagraficaSuccessiva() == 0) {
+  if (allegati_cli_for::ApriAnagraficaSuccessiva(avvisi) == 0) {
     k = orv::RecordKey();
     status = 0;
     while (running.load()) {

@@ -47,9 +47,10 @@ TotaliRigaAllegati TotaliAllegati(const tag_RecAna& a);
 // The collection on the caller's thread: names in name order, then the
 // next year's names file when it exists (never created here), then the
 // sort by name. dopoRecord runs after every record read (to pump
-// messages); a cleared running flag stops it. True when complete.
+// messages); a cleared running flag stops it. True when complete. A next
+// year's file that exists and cannot be opened is said to avvisi.
 bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& righe, std::atomic<int>& running,
-                      const std::function<void()>& dopoRecord);
+                      const std::function<void()>& dopoRecord, DestinoAvvisi& avvisi);
 
 // The exports of the rows; each writes through an export sink and returns
 // true when the file is in place. On failure the reason is said to avvisi

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "Avvisi.h"
 #include "Beep.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -53,48 +55,48 @@ struct NumberCheck {
   const char* name;
   int last;
   const char* warning;
-  std::function<int(CCommonTabelle&, int, int)> check;
+  std::function<int(CCommonTabelle&, int, DestinoAvvisi*)> check;
 };
 
 TEST_F(TabelleLookupTest, NumberChecksAcceptTheirRangeAndWarnOutsideIt) {
   const NumberCheck checks[] = {
       {"tipologia", 99, "Numero di tipologia (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) {
+       [](CCommonTabelle& t, int n, DestinoAvvisi* w) {
          char b[20];
          return t.CheckTipologiaCliente(n, b, w);
        }},
       {"esenzione", 99, "Numero di esenzione (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) {
+       [](CCommonTabelle& t, int n, DestinoAvvisi* w) {
          char b[20];
          return t.CheckEsenzione(n, b, w);
        }},
       {"valuta", 99, "Numero di valuta (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) {
+       [](CCommonTabelle& t, int n, DestinoAvvisi* w) {
          char b[27];
          return t.CheckValuta(n, b, w);
        }},
       {"zona", 99, "Numero di Zona Geografica (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) {
+       [](CCommonTabelle& t, int n, DestinoAvvisi* w) {
          char b[20];
          return t.CheckZonaGeografica(n, b, w);
        }},
       {"spedizione", 99, "Numero di Spedizione (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) {
+       [](CCommonTabelle& t, int n, DestinoAvvisi* w) {
          char b[20];
          return t.CheckSpedizione(n, b, w);
        }},
       {"causale", 100, "Numero di Causale (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) {
+       [](CCommonTabelle& t, int n, DestinoAvvisi* w) {
          char b[39];
          return t.CheckCausaleTrasporto(n, b, w);
        }},
       {"condizione", 99, "Numero di Condizione (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) {
+       [](CCommonTabelle& t, int n, DestinoAvvisi* w) {
          char b[20];
          return t.CheckCondizioneTrasporto(n, b, w);
        }},
       {"settore", 99, "Numero di settore (%d) errato. \n Controllare.",
-       [](CCommonTabelle& t, int n, int w) {
+       [](CCommonTabelle& t, int n, DestinoAvvisi* w) {
          char b[30];
          int p;
          return t.CheckSettore(n, b, &p, w);
@@ -102,18 +104,21 @@ TEST_F(TabelleLookupTest, NumberChecksAcceptTheirRangeAndWarnOutsideIt) {
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.check(tab, 0, 1), 1);
-    EXPECT_EQ(c.check(tab, c.last, 1), 1);
-    EXPECT_EQ(tab.Avviso(), "");
-    EXPECT_EQ(c.check(tab, c.last + 1, 0), 0);
-    EXPECT_EQ(tab.Avviso(), "");
-    // The warning is kept for the dialog, no box.
-    EXPECT_EQ(c.check(tab, c.last + 1, 1), 0);
-    EXPECT_EQ(tab.Avviso(), Format(c.warning, c.last + 1));
-    EXPECT_EQ(c.check(tab, -1, 1), 0);
-    EXPECT_EQ(tab.Avviso(), Format(c.warning, -1));
-    EXPECT_EQ(c.check(tab, 1, 1), 1);
-    EXPECT_EQ(tab.Avviso(), "");
+    DestinoAvvisi avvisi;
+    EXPECT_EQ(c.check(tab, 0, &avvisi), 1);
+    EXPECT_EQ(c.check(tab, c.last, &avvisi), 1);
+    EXPECT_TRUE(avvisi.Avvisi().empty());
+    EXPECT_EQ(c.check(tab, c.last + 1, nullptr), 0);
+    // The warning goes to the caller's destination, no box.
+    EXPECT_EQ(c.check(tab, c.last + 1, &avvisi), 0);
+    EXPECT_EQ(c.check(tab, -1, &avvisi), 0);
+    EXPECT_EQ(c.check(tab, 1, &avvisi), 1);
+    const std::vector<Avviso> detti = avvisi.PrendiAvvisi();
+    ASSERT_EQ(detti.size(), 2u);
+    EXPECT_EQ(detti[0].tipo, Avviso::Tipo::Attenzione);
+    EXPECT_EQ(detti[0].testo, Format(c.warning, c.last + 1));
+    EXPECT_EQ(detti[1].tipo, Avviso::Tipo::Attenzione);
+    EXPECT_EQ(detti[1].testo, Format(c.warning, -1));
     EXPECT_TRUE(box_.shown.empty());
   }
 }
@@ -125,13 +130,13 @@ TEST_F(TabelleLookupTest, NumberChecksReturnTheEntryOrAnEmptyOne) {
   ASSERT_EQ(gCommonRecord.PutRecordTipologieClienti(&tcl), 1);
   char nome[20];
   std::memset(nome, 'x', sizeof nome);
-  EXPECT_EQ(tab.CheckTipologiaCliente(3, nome, 1), 1);
+  EXPECT_EQ(tab.CheckTipologiaCliente(3, nome, nullptr), 1);
   EXPECT_EQ(std::string(nome, strnlen(nome, 20)), W("Città & Caffè €"));
-  EXPECT_EQ(tab.CheckTipologiaCliente(0, nome, 1), 1);
+  EXPECT_EQ(tab.CheckTipologiaCliente(0, nome, nullptr), 1);
   EXPECT_TRUE(IsNullField(nome, 20));
   // Out of range the output keeps what it held.
   std::memcpy(nome, "prima", 6);
-  EXPECT_EQ(tab.CheckTipologiaCliente(100, nome, 0), 0);
+  EXPECT_EQ(tab.CheckTipologiaCliente(100, nome, nullptr), 0);
   EXPECT_STREQ(nome, "prima");
 
   tag_TabKSDP ksdp;
@@ -141,17 +146,17 @@ TEST_F(TabelleLookupTest, NumberChecksReturnTheEntryOrAnEmptyOne) {
   ASSERT_EQ(gCommonRecord.PutRecordSettoriDiProduzione(&ksdp), 1);
   char settore[30];
   int perc = -1;
-  EXPECT_EQ(tab.CheckSettore(5, settore, &perc, 0), 1);
+  EXPECT_EQ(tab.CheckSettore(5, settore, &perc, nullptr), 1);
   EXPECT_EQ(std::string(settore, strnlen(settore, 30)), "Meccanica");
   EXPECT_EQ(perc, 12);
-  EXPECT_EQ(tab.CheckSettore(0, settore, &perc, 0), 1);
+  EXPECT_EQ(tab.CheckSettore(0, settore, &perc, nullptr), 1);
   EXPECT_EQ(perc, 0);
 
   // A zone from the caller's copy of the table, without reading it.
   tag_TabZONE zone;
   zone.SetNome(0, "Nord");
   char z[20];
-  EXPECT_EQ(tab.CheckZonaGeografica(1, z, 0, &zone), 1);
+  EXPECT_EQ(tab.CheckZonaGeografica(1, z, nullptr, &zone), 1);
   EXPECT_EQ(std::string(z, strnlen(z, 20)), "Nord");
 
   tag_TabTSPD tspd;
@@ -165,23 +170,26 @@ TEST_F(TabelleLookupTest, NumberChecksReturnTheEntryOrAnEmptyOne) {
 
 TEST_F(TabelleLookupTest, CodeChecksFindProvincesAndNations) {
   unsigned char entry[27] = {};
-  EXPECT_EQ(tab.CheckProvincia(entry, 1, nullptr, nullptr, "MI"), 1);
+  EXPECT_EQ(tab.CheckProvincia(entry, nullptr, nullptr, nullptr, "MI"), 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(entry), 2), "MI");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(entry) + 2), "Milano");
   // The code of the entry buffer when none is given.
   std::memset(entry, 0, sizeof entry);
   std::memcpy(entry, "TO", 2);
-  EXPECT_EQ(tab.CheckProvincia(entry, 1), 1);
+  EXPECT_EQ(tab.CheckProvincia(entry, nullptr), 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(entry) + 2), "Torino");
   // An empty code matches the first empty entry of the table.
   std::memset(entry, 'x', sizeof entry);
-  EXPECT_EQ(tab.CheckProvincia(entry, 1, nullptr, nullptr, ""), 1);
+  EXPECT_EQ(tab.CheckProvincia(entry, nullptr, nullptr, nullptr, ""), 1);
   EXPECT_TRUE(IsNullField(entry, 27));
 
-  EXPECT_EQ(tab.CheckProvincia(nullptr, 0, nullptr, nullptr, "ZZ"), 0);
-  EXPECT_EQ(tab.Avviso(), "");
-  EXPECT_EQ(tab.CheckProvincia(nullptr, 1, nullptr, nullptr, "ZZ"), 0);
-  EXPECT_EQ(Cp1252ToUtf8(tab.Avviso()), "La provincia con sigla \"ZZ\" non è presente nella tabella.");
+  EXPECT_EQ(tab.CheckProvincia(nullptr, nullptr, nullptr, nullptr, "ZZ"), 0);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(tab.CheckProvincia(nullptr, &avvisi, nullptr, nullptr, "ZZ"), 0);
+  ASSERT_EQ(avvisi.Avvisi().size(), 1u);
+  EXPECT_EQ(avvisi.Avvisi()[0].tipo, Avviso::Tipo::Attenzione);
+  EXPECT_EQ(Cp1252ToUtf8(avvisi.PrendiAvvisi()[0].testo),
+            "La provincia con sigla \"ZZ\" non è presente nella tabella.");
   EXPECT_TRUE(box_.shown.empty());
 
   tag_TabNAZI nazi;
@@ -190,11 +198,14 @@ TEST_F(TabelleLookupTest, CodeChecksFindProvincesAndNations) {
   nazi.SetNome(199, W("San Marino – Città"));
   ASSERT_EQ(gCommonRecord.PutRecordNazioni(&nazi), 1);
   unsigned char n[28] = {};
-  EXPECT_EQ(tab.CheckNazione(n, 1, nullptr, nullptr, "SMR"), 1);
+  EXPECT_EQ(tab.CheckNazione(n, &avvisi, nullptr, nullptr, "SMR"), 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(n) + 3, strnlen(reinterpret_cast<char*>(n) + 3, 25)),
             W("San Marino – Città"));
-  EXPECT_EQ(tab.CheckNazione(nullptr, 1, nullptr, nullptr, W("ÀÈ").c_str()), 0);
-  EXPECT_EQ(Cp1252ToUtf8(tab.Avviso()), "La nazione con sigla \"ÀÈ\" non è presente nella tabella.");
+  EXPECT_TRUE(avvisi.Avvisi().empty());
+  EXPECT_EQ(tab.CheckNazione(nullptr, &avvisi, nullptr, nullptr, W("ÀÈ").c_str()), 0);
+  const std::vector<Avviso> detti = avvisi.PrendiAvvisi();
+  ASSERT_EQ(detti.size(), 1u);
+  EXPECT_EQ(Cp1252ToUtf8(detti[0].testo), "La nazione con sigla \"ÀÈ\" non è presente nella tabella.");
 }
 
 TEST_F(TabelleLookupTest, SmallTablePickersFollowEachDialogsContract) {

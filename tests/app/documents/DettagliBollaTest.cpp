@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <memory>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "BolleFixture.h"

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "BolleAcquisto.h"

@@ -159,8 +159,10 @@ TEST_F(RiepilogoAcquistiTest, TheScanStopsAtAnUnreadableArticleAndReadsNothingOn
   int pompe = 0;
   std::atomic<int> running{1};
   box_.Clear();
+  DestinoAvvisi avvisi;
   EXPECT_FALSE(ElaboraAcquistiPerMese(
-      D(1, 1, 2024), D(31, 12, 2024), running, [&] { ++pompe; }, &righe));
+      D(1, 1, 2024), D(31, 12, 2024), running, [&] { ++pompe; }, &righe, avvisi));
+  EXPECT_TRUE(avvisi.Avvisi().empty());
   ASSERT_EQ(righe.size(), 1u) << "no row after the unreadable article, no total";
   EXPECT_EQ(righe[0].Articolo, kArtA);
   EXPECT_DOUBLE_EQ(righe[0].Mesi[1], 1);
@@ -170,7 +172,8 @@ TEST_F(RiepilogoAcquistiTest, TheScanStopsAtAnUnreadableArticleAndReadsNothingOn
 
   running.store(0);
   box_.Clear();
-  EXPECT_FALSE(ElaboraAcquistiPerMese(D(1, 1, 2024), D(31, 12, 2024), running, {}, &righe));
+  EXPECT_FALSE(ElaboraAcquistiPerMese(D(1, 1, 2024), D(31, 12, 2024), running, {}, &righe, avvisi));
+  EXPECT_TRUE(avvisi.Avvisi().empty());
   EXPECT_TRUE(righe.empty());
   EXPECT_TRUE(box_.Texts().empty());
 }

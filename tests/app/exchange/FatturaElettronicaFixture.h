@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonFDV.h"

@@ -6,6 +6,7 @@
 
 #include "FatturaElettronicaFixture.h"
 #include "LetturaFattura.h"
+#include "MessageBox.h"
 #include "PagineFattura.h"
 #include "TestoAvvisi.h"
 
@@ -120,6 +121,38 @@ TEST_F(VistaFatturaTest, TheLoaderReadsLinesFromOneAndDueDatesOfTheInvoiceOnly) 
   ASSERT_EQ(l.scadenze.size(), 2u);
   EXPECT_LT(l.scadenze[0].DataScadenza(), l.scadenze[1].DataScadenza());
   for (const tag_SCL& s : l.scadenze) EXPECT_EQ(s.NumeroFattura(), f.Numero());
+}
+
+// A read the print could not finish is said once, with the loader's own
+// text of where it failed, and the print stops.
+TEST_F(VistaFatturaTest, APrintThatCannotReadTheInvoiceSaysTheLoadersFailedRead) {
+  tag_FDV f = Documento(D(5, 3, 2024), kDitta, "BB 3060");
+  Salva(&f, Riga(1, 100, 22, "", "Caffè"));
+  tag_FDV letta;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&letta, f.Data(), f.Numero()), 1);
+  orv::invoicing::RecordStampa rec;
+  orv::invoicing::LeggiRecordStampa(letta, &rec);
+  // The due dates' file first, then the lines' too.
+  struct Caso {
+    int pb;
+    const char* testo;
+  };
+  const Caso casi[] = {
+      {PB_SCL, "Operazione 8 - BtGetGreater\nErrore 3 - Il file non è aperto\nGetDet Sca"},
+      {PB_DFV, "Operazione 8 - BtGetGreater\nErrore 3 - Il file non è aperto\nGetDet Prn DFV"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.testo);
+    ASSERT_EQ(gBtFile.CloseFile(&gPB[c.pb], BtSilenzio::Tace), 0);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    std::vector<tag_PagFDV> pagine(1);
+    orv::invoicing::PagineFattura stampa(&pagine, 6, 0, 0);
+    EXPECT_FALSE(stampa.Carica(rec));
+    ASSERT_EQ(box_.shown.size(), 1u) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(box_.shown[0].text, c.testo);
+    EXPECT_EQ(box_.shown[0].type, win::MB_OK | win::MB_ICONSTOP);
+  }
 }
 
 }  // namespace

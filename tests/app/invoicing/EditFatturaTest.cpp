@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonFDV.h"

@@ -243,8 +243,10 @@ TEST_F(ListaFattureTest, RiparaIVAIsOfferedOnlyToItsCompanyAndRewritesAllLinesOr
   Documento(d, 1, kCliente, 0,
             {{"Servizio A", 1, 100, 22, 0, 7104}, {"Servizio B", 1, 50, 22, 0, 7105}, {"Caffè", 1, 10, 22, 0}});
   Documento(d, 2, kBeta, 0, {{"Servizio A", 1, 30, 22, 0, 7104}});
-  OgniScritturaFallita([] { return orv::invoicing::RiparaIVA(); }, 3);
-  ASSERT_EQ(orv::invoicing::RiparaIVA(), 1);
+  DestinoAvvisi avvisi;
+  OgniScritturaFallita([&] { return orv::invoicing::RiparaIVA(avvisi); }, 3);
+  ASSERT_EQ(orv::invoicing::RiparaIVA(avvisi), 1);
+  EXPECT_TRUE(avvisi.Avvisi().empty());
   struct Atteso {
     int32_t numero;
     int16_t riga;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonFDV.h"

@@ -15,6 +15,7 @@
 #include <memory>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "AnagraficaRules.h"
 #include "ArchivioAnagrafica.h"
@@ -640,7 +641,10 @@ TEST_F(Conti, RenumberingASubAccountRewritesEveryReferenceOrNothing) {
     if (!gCommonRecord.GetRecordAnagrafica(&old, 0, 500)) return 0;
     tag_RecAna r = old;
     r.SetNumero(501);
-    return orv::names::SalvaSottoconto(&r, &old);
+    DestinoAvvisi avvisi;
+    const int ok = orv::names::SalvaSottoconto(&r, &old, avvisi);
+    EXPECT_TRUE(avvisi.Avvisi().empty());
+    return ok;
   };
   const FileSnapshot prima = Fotografia();
   btr::CountWrites();
@@ -703,7 +707,10 @@ TEST_F(Conti, ASubAccountMovedToAnotherLedgerTakesItsTotalsAlong) {
     if (!gCommonRecord.GetRecordAnagrafica(&old, 0, 500)) return 0;
     tag_RecAna r = old;
     r.SetMastro(20);
-    return orv::names::SalvaSottoconto(&r, &old);
+    DestinoAvvisi avvisi;
+    const int ok = orv::names::SalvaSottoconto(&r, &old, avvisi);
+    EXPECT_TRUE(avvisi.Avvisi().empty());
+    return ok;
   };
   const FileSnapshot prima = Fotografia();
   btr::CountWrites();
@@ -740,11 +747,11 @@ TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
   EXPECT_EQ(orv::names::CheckCancellaSottoconto(77777, rifiuto), 1);
   EXPECT_EQ(TestoAvvisi(rifiuto), "");
   // A ledger with accounts, also one numbered 1, cannot go; an empty one can.
-  EXPECT_EQ(orv::names::CheckDeleteMastro(10), 0);
+  EXPECT_EQ(orv::names::CheckDeleteMastro(10, rifiuto), 0);
   Put(Ana(20, ANA_MASTRO, 0, "M20", "Vuoto", ANA_CONTO));
-  EXPECT_EQ(orv::names::CheckDeleteMastro(20), 1);
+  EXPECT_EQ(orv::names::CheckDeleteMastro(20, rifiuto), 1);
   Put(Ana(1, ANA_CONTO, 20, "S1", "Uno"));
-  EXPECT_EQ(orv::names::CheckDeleteMastro(20), 0);
+  EXPECT_EQ(orv::names::CheckDeleteMastro(20, rifiuto), 0);
   EXPECT_TRUE(box_.Texts().empty());
 }
 
@@ -779,7 +786,9 @@ TEST_F(Conti, EveryAccountOfTheAccountingParametersFollowsRenumberingAndBlocksDe
     ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&old, 0, numero), 1);
     tag_RecAna r = old;
     r.SetNumero(numero + 1);
-    ASSERT_EQ(orv::names::SalvaSottoconto(&r, &old), 1);
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(orv::names::SalvaSottoconto(&r, &old, avvisi), 1);
+    EXPECT_TRUE(avvisi.Avvisi().empty());
     ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
     EXPECT_EQ((c1.*c.leggi)(), numero + 1);
     numero += 10;
@@ -940,6 +949,48 @@ TEST_F(Names, InvoicingPagesWriteBackKeepOtherBitsAndRefuseOutOfRangeNumbers) {
   tag_DFC mine;
   own.SetOwner(DATIFATT_CLIENTE, mine.bytes, [] {});
   EXPECT_FALSE(own.m_pPag1->GetDlgItem(CEditAnaDatiFattPag1::kMemorizza)->isEnabled());
+}
+
+// Each number field of the invoicing pages warns of a number out of its
+// table in the box the clerk always saw: its text, the exclamation, OK; the
+// last valid number stays.
+TEST_F(Names, InvoicingPagesWarnOfNumbersOutOfTheirTable) {
+  tag_DFC block;
+  block.SetSpedizione(5);
+  block.SetValuta(2);
+  CEditAnaDatiFatturazione page;
+  page.SetOwner(
+      DATIFATT_BDV, block.bytes, [] {}, [] { return 0; });
+  page.SetDatiFatturazione(block.bytes);
+  struct Case {
+    const char* name;
+    win::CDialog* pagina;
+    int campo;
+    std::function<void()> check;
+    const char* testo;
+    int resta;
+  };
+  const Case cases[] = {
+      {"shipping", page.m_pPag1, CEditAnaDatiFattPag1::kSpedizione, [&] { page.m_pPag1->CheckSpedizione(); },
+       "Numero di Spedizione (120) errato. \n Controllare.", 5},
+      {"zone", page.m_pPag1, CEditAnaDatiFattPag1::kZona, [&] { page.m_pPag1->CheckZona(); },
+       "Numero di Zona Geografica (120) errato. \n Controllare.", 0},
+      {"conditions", page.m_pPag1, CEditAnaDatiFattPag1::kCondizione, [&] { page.m_pPag1->CheckCondizione(); },
+       "Numero di Condizione (120) errato. \n Controllare.", 0},
+      {"currency", page.m_pPag2, CEditAnaDatiFattPag2::kValuta, [&] { page.m_pPag2->CheckValuta(); },
+       "Numero di valuta (120) errato. \n Controllare.", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    CZEFInput::FromItem(c.pagina, c.campo).SetEditValueLong(120);
+    c.check();
+    ASSERT_EQ(box_.shown.size(), 1u) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(box_.shown[0].text, c.testo);
+    EXPECT_EQ(box_.shown[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+    EXPECT_EQ(CZEFInput::FromItem(c.pagina, c.campo).GetEditValue(), c.resta);
+  }
 }
 
 // ---- Codes typed in the fields ----

@@ -61,6 +61,7 @@ class OrdineBlocchiTest : public StockFixture {
   }
 
   tag_OCL ordine;
+  DestinoAvvisi avvisi_;  // the locks here read nothing that fails
   std::vector<std::string> violazioni_;
   std::function<void(const std::string&)> prima_;
 };
@@ -73,12 +74,12 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
   } casi[] = {
       {"counter, order, articles, movement, accounts' turn",
        [&] {
-         return Contatore("NBDV") && Ordine() && BloccaArticoli({2, 1}) && NuovoMovimento(1) &&
+         return Contatore("NBDV") && Ordine() && BloccaArticoli(avvisi_, {2, 1}) && NuovoMovimento(1) &&
                 gBtFile.TurnoFile(&gPB[PB_PDC], "Test") == 0 && Conto(101);
        },
        0},
       {"an article locked again after its movement",
-       [&] { return BloccaArticoli({1}) && NuovoMovimento(1) && BloccaArticoli({1}); }, 0},
+       [&] { return BloccaArticoli(avvisi_, {1}) && NuovoMovimento(1) && BloccaArticoli(avvisi_, {1}); }, 0},
       {"any account under the accounts' turn",
        [&] {
          tag_MCO m;
@@ -90,13 +91,15 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
        0},
       {"a movement's new number under the accounts' turn",
        [&] { return gBtFile.TurnoFile(&gPB[PB_PDC], "Test") == 0 && NuovoMovimento(2); }, 1},
-      {"a counter after an article", [&] { return BloccaArticoli({1}) && Contatore("NBDV"); }, 1},
-      {"an order after an article", [&] { return BloccaArticoli({1}) && Ordine(); }, 1},
-      {"an article after a movement's new number", [&] { return NuovoMovimento(1) && BloccaArticoli({1}); }, 1},
+      {"a counter after an article", [&] { return BloccaArticoli(avvisi_, {1}) && Contatore("NBDV"); }, 1},
+      {"an order after an article", [&] { return BloccaArticoli(avvisi_, {1}) && Ordine(); }, 1},
+      {"an article after a movement's new number", [&] { return NuovoMovimento(1) && BloccaArticoli(avvisi_, {1}); },
+       1},
       {"an order rewritten after an article",
        [&] {
          tag_OCL o;
-         return BloccaArticoli({1}) && gCommonRecord.GetRecordOrdineCliente(&o, ordine.Data(), ordine.Numero()) &&
+         return BloccaArticoli(avvisi_, {1}) &&
+                gCommonRecord.GetRecordOrdineCliente(&o, ordine.Data(), ordine.Numero()) &&
                 gCommonRecord.UpdateRecordOrdineCliente(&o);
        },
        1},
@@ -112,14 +115,14 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
   // The message names both records by their files.
   violazioni_.clear();
   ASSERT_EQ(gBtFile.InitTran(), 1);
-  ASSERT_TRUE(BloccaArticoli({1}) && Contatore("NFDV"));
+  ASSERT_TRUE(BloccaArticoli(avvisi_, {1}) && Contatore("NFDV"));
   gBtFile.AbortTran();
   ASSERT_EQ(violazioni_.size(), 1u);
   EXPECT_NE(violazioni_[0].find("Orv_Tab.Btr [4e464456] (rango 1) preso dopo"), std::string::npos) << violazioni_[0];
   EXPECT_NE(violazioni_[0].find("Ana_Mag.Btr [01000000] (rango 3)"), std::string::npos) << violazioni_[0];
   // Outside a transaction nothing is held.
   violazioni_.clear();
-  EXPECT_TRUE(BloccaArticoli({1}) && Contatore("NFDV"));
+  EXPECT_TRUE(BloccaArticoli(avvisi_, {1}) && Contatore("NFDV"));
   EXPECT_TRUE(violazioni_.empty());
 }
 

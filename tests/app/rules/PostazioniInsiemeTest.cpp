@@ -8,6 +8,7 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"

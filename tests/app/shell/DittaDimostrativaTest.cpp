@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CbiChecker.h"

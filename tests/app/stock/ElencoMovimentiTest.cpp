@@ -152,7 +152,9 @@ TEST_F(ElencoMovimentiTest, EightyOneRowsPrintOnTwoDetailPagesAndASummary) {
   printers.printers = {{"Stampante di prova"}};
   printers.defaultPrinter = "Stampante di prova";
   ASSERT_EQ(gBtFile.InitTran(), 1);
-  ASSERT_EQ(BloccaArticoli({10, 20}), 1);  // as every save, before the movements
+  DestinoAvvisi avvisi;
+  ASSERT_EQ(BloccaArticoli(avvisi, {10, 20}), 1);  // as every save, before the movements
+  ASSERT_TRUE(avvisi.Avvisi().empty());
   for (int i = 0; i < 81; ++i) {
     tag_CMA c;
     c.SetCodice(i % 3 ? "CAR" : "SCA");

@@ -104,7 +104,7 @@ TEST_F(PickerTest, TheMovementPickerStartsOnThePresetRowAndSelettivoKeepsToOneAr
   ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
   CCommonMagazzino mag;
   ASSERT_EQ(gBtFile.InitTran(), 1);
-  ASSERT_EQ(BloccaArticoli({10, 20}), 1);  // as every save, before the movements
+  ASSERT_EQ(BloccaArticoli(mag, {10, 20}), 1);  // as every save, before the movements
   for (int i = 0; i < 40; ++i) {
     tag_MMA m;
     mag.SetCausaleMMA(&c, &m);

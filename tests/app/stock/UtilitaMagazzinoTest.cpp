@@ -198,7 +198,9 @@ TEST_F(UtilitaMagazzinoTest, GruppoDiMovimentiTieneQuelliDaDocumento) {
   EXPECT_TRUE(vuoto.empty());
 
   int cancellati = 0;
-  ASSERT_TRUE(CancellaGruppoMMA(gruppo, cancellati, running));
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(CancellaGruppoMMA(gruppo, cancellati, running, avvisi));
+  EXPECT_TRUE(avvisi.Avvisi().empty());
   EXPECT_EQ(cancellati, 2);
   const auto restano = Tutti<tag_MMA>(PB_MMA);
   ASSERT_EQ(restano.size(), 2u);
@@ -223,7 +225,9 @@ TEST_F(UtilitaMagazzinoTest, GruppoDiMovimentiConScritturaFallita) {
     std::atomic<int> r{1};
     int n = 0;
     std::vector<MovimentoGruppo> primo{gruppo[0]};
-    CancellaGruppoMMA(primo, n, r);
+    DestinoAvvisi avvisi;
+    CancellaGruppoMMA(primo, n, r, avvisi);
+    avvisi.PrendiAvvisi();  // the failed write is what is tried here
   });
   EXPECT_DATA_SOUND();
 }

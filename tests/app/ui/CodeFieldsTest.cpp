@@ -219,7 +219,7 @@ TEST_F(CodeFieldsTest, TransportCausalsAndVatCausalsWithTheirTables) {
   EXPECT_EQ(rec.Esenzione(), 8);
 
   // The number check fills its fields; 0 empties them.
-  EXPECT_EQ(gCommonTabelle.CheckEsenzione(0, nullptr, 1, &ex, &f[2]), 1);
+  EXPECT_EQ(gCommonTabelle.CheckEsenzione(0, nullptr, nullptr, &ex, &f[2]), 1);
   EXPECT_EQ(ex.GetEditValue(), 0);
   EXPECT_EQ(T(2), "");
 }

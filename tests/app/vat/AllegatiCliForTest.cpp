@@ -129,7 +129,9 @@ class AllegatiTest : public ContabilitaFixture {
   static std::vector<RigaAllegati> Raccogli(SelezioneAllegati sel = {}) {
     std::vector<RigaAllegati> righe;
     std::atomic<int> running{1};
-    EXPECT_TRUE(RaccogliAllegati(sel, righe, running, nullptr));
+    DestinoAvvisi avvisi;
+    EXPECT_TRUE(RaccogliAllegati(sel, righe, running, nullptr, avvisi));
+    EXPECT_TRUE(avvisi.Avvisi().empty());
     return righe;
   }
   static std::vector<int32_t> Numeri(const std::vector<RigaAllegati>& r) {
@@ -189,9 +191,14 @@ TEST_F(AllegatiTest, CollectsNamesWithTotalsMergesTheNextYearAndSortsByName) {
   std::vector<RigaAllegati> righe;
   std::atomic<int> running{1};
   int letti = 0;
-  EXPECT_FALSE(RaccogliAllegati({}, righe, running, [&] {
-    if (++letti == 3) running = 0;
-  }));
+  DestinoAvvisi avvisi;
+  EXPECT_FALSE(RaccogliAllegati(
+      {}, righe, running,
+      [&] {
+        if (++letti == 3) running = 0;
+      },
+      avvisi));
+  EXPECT_TRUE(avvisi.Avvisi().empty());
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }

@@ -16,7 +16,8 @@ using namespace contabilizza_test;
 TEST_F(ContabilizzazioniTest, AMonthIsPostedOnceWithItsVatSplitPaymentAndBankReceipts) {
   Mese();
   ProssimeFatture prossime;
-  ASSERT_TRUE(CercaPrimaFattura(prossime));
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(CercaPrimaFattura(prossime, avvisi));
   EXPECT_EQ(prossime.daData, f1.Data());
   EXPECT_EQ(prossime.aNumero, f3.Numero());  // the voucher is never proposed
 
@@ -44,8 +45,9 @@ TEST_F(ContabilizzazioniTest, AMonthIsPostedOnceWithItsVatSplitPaymentAndBankRec
   EXPECT_EQ(Rileggi(f3).RiferimentoContabile(), 3);
   EXPECT_EQ(RigaDi(f3, MCO_IVA_VENDITE).RiferimentoVendite(), 3);
   EXPECT_EQ(RiBa(), (std::map<std::string, int>{{"Scad.04/04/2024", 1}, {"Scad.04/05/2024", 1}}));
-  ASSERT_TRUE(CercaPrimaFattura(prossime));
+  ASSERT_TRUE(CercaPrimaFattura(prossime, avvisi));
   EXPECT_EQ(prossime.daData, 0);
+  EXPECT_TRUE(avvisi.Avvisi().empty());
   EXPECT_DATA_SOUND();
 
   // The same run again posts nothing; the forced update twice replaces.

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "ContabilitaFixture.h"
+#include "MostraAvvisi.h"
 
 using namespace contabilita_test;
 using namespace win;
@@ -450,13 +451,28 @@ TEST_F(MovimentiContabiliTest, ARegisterAtReference32767RefusesTheNextOne) {
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
 }
 
-TEST_F(MovimentiContabiliTest, AnUnreadableMovementsFileIsReportedOnce) {
+// The engine's failure goes, once, to the destination the caller gave the
+// rule object, with its operation, status and place; the program's own
+// reporter hears nothing, and the dialog shows the engine's message of them.
+TEST_F(MovimentiContabiliTest, AnUnreadableMovementsFileIsSaidOnceToTheCallersDestination) {
   ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_MCO]), 0);
+  DestinoAvvisi chiamante;
+  cc.InoltraA(chiamante);
   int32_t numero = 5;
   EXPECT_EQ(cc.GetLastKeyMovCon(&numero, nullptr), 0);
   EXPECT_EQ(numero, 5);
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  const std::vector<Avviso> detti = chiamante.PrendiAvvisi();
+  ASSERT_EQ(detti.size(), 1u);
+  EXPECT_EQ(detti[0].tipo, Avviso::Tipo::Errore);
+  EXPECT_EQ(detti[0].operazione, B_GET_LAST + B_GET_KEY);
+  EXPECT_EQ(detti[0].stato, B_FILE_NOT_OPEN);
+  EXPECT_EQ(detti[0].dove, "MOC");
+  EXPECT_EQ(detti[0].testo, "");
+  box_.Answer(win::IDOK);
+  MostraAvviso(detti[0]);
   ASSERT_EQ(box_.shown.size(), 1u);
-  EXPECT_NE(box_.shown[0].text.find("MOC"), std::string::npos) << box_.shown[0].text;
+  EXPECT_EQ(box_.shown[0].text, "Operazione 13 - BtGetLast+BtGetKey \nErrore 3 - Il file non è aperto\nMOC");
 }
 
 // Posting rules of one row, in memory: which slot, which side, which VAT

@@ -5,6 +5,7 @@
 // re-keying and document deletion, and every write of every line and
 // document operation failing in turn.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonBDA.h"

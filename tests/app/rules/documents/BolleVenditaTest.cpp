@@ -4,6 +4,7 @@
 // what the order has left, changes and deletes that re-open the order, and
 // every write of a line operation failing in turn.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"

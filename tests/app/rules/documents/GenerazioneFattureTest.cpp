@@ -3,6 +3,8 @@
 // public-administration invoices numbered apart, deactivated rows, notes
 // without lines, a line without VAT causal rolling the whole run back, and
 // every write or disk operation of a run failing in turn.
+#include <vector>
+
 #include "AvvisiDocumentoUi.h"
 #include "GenerazioneFattureFixture.h"
 

@@ -3,6 +3,7 @@
 // movement, totals and the fully-delivered flag, delivered lines that
 // cannot shrink, a movement lost by hand, and every write failing in turn.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonBDV.h"

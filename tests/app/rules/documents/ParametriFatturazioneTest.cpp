@@ -3,7 +3,6 @@
 // changed, and a save whose n-th write fails leaves every file as it was.
 #include <gtest/gtest.h>
 
-#include "AvvisiDocumentoUi.h"
 #include "Btrieve.h"
 #include "BtrTesting.h"
 #include "CommonRecord.h"
@@ -12,6 +11,7 @@
 #include "DataFixture.h"
 #include "DataGlobals.h"
 #include "FileSnapshot.h"
+#include "MostraAvvisi.h"
 #include "NumeriDocumenti.h"
 #include "ParametriFatturazioneDati.h"
 #include "ZEFUtil.h"

@@ -3,6 +3,7 @@
 // rules, the replacement of a changed document and the documents that may
 // not be replaced, series counters, refusals, all or nothing.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "CommonFDV.h"

@@ -39,7 +39,9 @@ class ImportScadenze : public ImportFixture {
     tag_FDV h;
     EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, data, numero), 1);
     std::vector<tag_SCL> s;
-    orv::exchange::ScadenzeDocumento(h, &s);
+    DestinoAvvisi avvisi;
+    EXPECT_TRUE(orv::exchange::ScadenzeDocumento(h, &s, avvisi));
+    EXPECT_TRUE(avvisi.Avvisi().empty());
     return s;
   }
 };

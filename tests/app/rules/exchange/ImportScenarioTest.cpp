@@ -3,8 +3,8 @@
 // articles), then every file again: the data files are sound and the
 // second round changes no byte.
 #include <gtest/gtest.h>
+#include <vector>
 
-#include "AvvisiDocumentoUi.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "DataChecker.h"
@@ -39,7 +39,7 @@ TEST_F(ImportScenario, TheWholeSetAndAgainWithoutAChangedByte) {
   opzioni->causale = "INI";
   opzioni->data = D(1, 1);
   const std::vector<std::pair<std::function<std::unique_ptr<orv::exchange::Importazione>()>, std::string>> passi = {
-      {orv::exchange::ImportazioneClienti,
+      {[] { return orv::exchange::ImportazioneClienti(); },
        File("clienti.txt",
             "CODICE\tCODICEFISCALE\tPIVA\tRAGIONESOCIALE\tINDIRIZZO\tCAP\tREGIONE\tCOMUNE\tPROVINCIA\tSTATO\tTELEFONO\t"
             "CELLULARE\tFAX\tEMAIL\tAGENTE\tTIPO\tECONOMICO\n"
@@ -59,7 +59,7 @@ TEST_F(ImportScenario, TheWholeSetAndAgainWithoutAChangedByte) {
             "kg\t1.234,56\t1\t22\t0\t0\t1.234,56\tCliente\t701\n"
             "Nota di credito\t1\t2/3/2024\t002\t0\t2\t0\t0\t\tReso €\t50\t-1\t22\t0\t0\t-61\tCliente\t701",
             true)},
-      {orv::exchange::ImportazioneScadenze,
+      {[] { return orv::exchange::ImportazioneScadenze(); },
        File("scadenze.txt", "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n"
                             "Fattura\t1\t1/3/2024\t001\t1.518,36\t30/4/2024\t759,18\t1\n"
                             "Fattura\t1\t1/3/2024\t001\t1.518,36\t31/5/2024\t759,18\t2\n"

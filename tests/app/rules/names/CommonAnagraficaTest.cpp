@@ -290,9 +290,11 @@ TEST_F(CommonAnagraficaTest, TotalsResetNumbersAndCustomersLedger) {
   ca.AzzeraProgressiviAnagrafica(&a);
   EXPECT_EQ(std::memcmp(a.bytes, atteso.bytes, tag_RecAna::kSize), 0);
 
-  EXPECT_EQ(ca.SearchNumAnagrafica(1, kMastroClienti), kCliente + 1);
-  EXPECT_EQ(ca.SearchNumAnagrafica(kRicavi22, 0), kRicaviPA + 1);
-  EXPECT_EQ(ca.SearchNumAnagrafica(5, -3), 5);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(ca.SearchNumAnagrafica(1, kMastroClienti, avvisi), kCliente + 1);
+  EXPECT_EQ(ca.SearchNumAnagrafica(kRicavi22, 0, avvisi), kRicaviPA + 1);
+  EXPECT_EQ(ca.SearchNumAnagrafica(5, -3, avvisi), 5);
+  EXPECT_TRUE(avvisi.Avvisi().empty());
 
   tag_RecAna mastro;
   EXPECT_EQ(ca.SrcMastroClienti(99999, &mastro), kMastroClienti);

@@ -215,7 +215,9 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     p.SetImporto(importo);
     p.SetConto(conto);
     tag_FDV testata = Rileggi(f);
-    ASSERT_TRUE(RegistraPagamentoFattura(&p, nullptr, false, &testata));
+    DestinoAvvisi avvisi;
+    ASSERT_TRUE(RegistraPagamentoFattura(&p, nullptr, false, &testata, avvisi));
+    ASSERT_TRUE(avvisi.Avvisi().empty());
   }
 
   // ---- What is compared ----

@@ -217,7 +217,7 @@ TEST_F(DiBaTest, ComponentRowsOfAProductionMovement) {
   tag_MMA p = Ins(Mov(1, "PRD", 10, 5));
   ASSERT_EQ(gBtFile.InitTran(), 1);
   // The bill's parts first, as the movement edit takes them.
-  ASSERT_EQ(BloccaArticoli({1}), 1);
+  ASSERT_EQ(BloccaArticoli(mag, {1}), 1);
   ASSERT_EQ(mag.InsMMADiBa(&p, 0), 1) << ::testing::PrintToString(box_.Texts());
   ASSERT_EQ(gBtFile.EndTran(), 1);
   tag_MMA r2;
@@ -233,7 +233,7 @@ TEST_F(DiBaTest, ComponentRowsOfAProductionMovement) {
   tag_MMA q = Ins(Mov(1, "PRD", 1, 5));
   ASSERT_EQ(gBtFile.InitTran(), 1);
   // The bill's parts first, as the movement edit takes them.
-  ASSERT_EQ(BloccaArticoli({1}), 1);
+  ASSERT_EQ(BloccaArticoli(mag, {1}), 1);
   ASSERT_EQ(mag.InsMMADiBa(&q, 1), 1);
   ASSERT_EQ(gBtFile.EndTran(), 1);
   EXPECT_EQ(Leggi(3).Qta().OrdiniClienti(), -1);
@@ -244,7 +244,7 @@ TEST_F(DiBaTest, ComponentRowsOfAProductionMovement) {
   tag_MMA c = Ins(Mov(1, "PRD", 2, 5, 100));
   ASSERT_EQ(gBtFile.InitTran(), 1);
   // The bill's parts first, as the movement edit takes them.
-  ASSERT_EQ(BloccaArticoli({1}), 1);
+  ASSERT_EQ(BloccaArticoli(mag, {1}), 1);
   ASSERT_EQ(mag.InsMMADiBa(&c, 0), 1);
   ASSERT_EQ(gBtFile.EndTran(), 1);
   EXPECT_EQ(LeggiLink(5, 100).Qta().Scarichi(), 6);
@@ -252,7 +252,7 @@ TEST_F(DiBaTest, ComponentRowsOfAProductionMovement) {
   EXPECT_DATA_SOUND();
   EXPECT_EQ(ExpectAllOrNothing([&] {
               tag_MMA m = Mov(1, "PRD", 2, 5);
-              return BloccaArticoli({1}) && mag.InsMMA(&m, 1) && mag.InsMMADiBa(&m, 0);
+              return BloccaArticoli(mag, {1}) && mag.InsMMA(&m, 1) && mag.InsMMADiBa(&m, 0);
             }),
             6);
   EXPECT_DATA_SOUND();

@@ -27,7 +27,10 @@ TEST_F(RegistrazioniMagazzinoTest, AChangedMovementIsWholeOrAbsent) {
                   tag_MMA nuovo = Mov(1, "SCA", 6, 1, 100);
                   nuovo.SetNumero(a.Numero());
                   nuovo.SetRiga(a.Riga());
-                  return ModificaMovimentoMagazzino(&vecchio, &nuovo) ? 1 : 0;
+                  DestinoAvvisi avvisi;
+                  const bool ok = ModificaMovimentoMagazzino(&vecchio, &nuovo, avvisi);
+                  avvisi.PrendiAvvisi();  // a write that failed is what is tried here
+                  return ok ? 1 : 0;
                 },
                 true),
             3);
@@ -68,7 +71,9 @@ TEST_F(RegistrazioniMagazzinoTest, ASaveInsideAnOpenTransactionWritesNothing) {
   ASSERT_EQ(gBtFile.InitTran(), 1);
   tag_MMA vecchio = a, nuovo = a;
   nuovo.SetQuantita(4);
-  EXPECT_FALSE(ModificaMovimentoMagazzino(&vecchio, &nuovo));
+  DestinoAvvisi avvisi;
+  EXPECT_FALSE(ModificaMovimentoMagazzino(&vecchio, &nuovo, avvisi));
+  EXPECT_TRUE(avvisi.Avvisi().empty());
   ASSERT_EQ(box_.shown.size(), 1u);
   EXPECT_EQ(box_.shown[0].text.rfind("Operazione 1019 - BtBeginTran\nErrore 37", 0), 0u) << box_.shown[0].text;
   EXPECT_EQ(gBtFile.EndTran(), 1);

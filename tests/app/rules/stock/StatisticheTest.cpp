@@ -140,8 +140,10 @@ TEST_F(StatisticheTest, ComparisonWithThePreviousYearWalksInKeyOrder) {
   gEsercizio = 2024;
   std::vector<tag_CnfArt> righe;
   std::atomic<int> running{1};
-  ASSERT_TRUE(ConfrontoEsercizioPrecedente(righe, running));
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(ConfrontoEsercizioPrecedente(righe, running, avvisi));
   EXPECT_EQ(righe.size(), 6u);
+  EXPECT_TRUE(avvisi.Avvisi().empty());
   EXPECT_TRUE(box_.shown.empty());
   ChiudiTuttiIFile();
   ASSERT_EQ(dataroot::MakeFolder(dirPrecedente), dataroot::Result::Ok);
@@ -161,7 +163,8 @@ TEST_F(StatisticheTest, ComparisonWithThePreviousYearWalksInKeyOrder) {
   Articolo(11, "NUO", "Nuovo");
   SenzaScritture([&] {
     gEsercizio = 2024;
-    ASSERT_TRUE(ConfrontoEsercizioPrecedente(righe, running));
+    ASSERT_TRUE(ConfrontoEsercizioPrecedente(righe, running, avvisi));
+    ASSERT_TRUE(avvisi.Avvisi().empty());
     ASSERT_EQ(righe.size(), 3u);
     EXPECT_EQ(righe[0].articolo, 1);
     EXPECT_EQ(righe[0].precedente.Numero(), 1);
