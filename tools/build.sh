@@ -3,6 +3,7 @@
 # With target names it builds only those (and what they need); without,
 # everything: the program, the tests and the benchmarks. Precompiled
 # headers, unity batches and debug-info level: cmake/BuildSpeed.cmake.
+# JOBS=n: n compilers at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Under CI=true warnings are errors: the configure runs every time, so a
@@ -14,4 +15,4 @@ elif [ ! -f build/build.ninja ]; then
 fi
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build build -j "$(nproc)" "${targets[@]}"
+cmake --build build -j "${JOBS:-$(nproc)}" "${targets[@]}"

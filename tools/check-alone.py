@@ -25,34 +25,60 @@ leans on one of its headers (<QWidget>, <string>...) without including it
 fails (state in alone-nopch.ninja and alone-nopch/). The build folder must
 be configured and built (the precompiled headers).
 
-With --record, a whole check that passes on a tree with no change to a
-tracked file writes the commit into tools/check-alone.passed. With
---since-record only the checks that the changes since that commit can
-touch run: a file changed, or one of the project's files it includes,
-directly or not (matched by name, so a name shared by two files counts
-for both); a change to a CMakeLists.txt, to cmake/ or to this script, a
-record of the other mode, or a commit the clone lacks checks everything.
-CI runs it so: the whole check of a cold build costs as much as the build.
+With --record, a run of every check of the mode that passes, on a tree
+with no change to a tracked file, writes into tools/check-alone.passed the
+commit and what the checks depend on beyond the tree: the compiler and its
+version, the Qt version, the compile flags of every unit (a hash, with the
+checkout's and the build folder's paths left out, so a clone elsewhere
+matches), and the scripts that configure CI. It refuses ninja targets,
+tools and a dry run (-t, -n), and writes only when afterwards no check is
+left to run. With --since-record only the checks that the changes since
+that commit can touch run: a changed file, and every project file that
+includes a changed one, directly or not (an include matched by name, so a
+name shared by two files counts for both). Everything is checked when
+there is no record of the mode (a record with the test programs' sources
+serves a check without them), when the clone lacks its commit, when the
+compiler, Qt, any unit's flags or a CI script differ from the record's, or
+on a change to a CMakeLists.txt, to cmake/ or to this script. CI runs it
+so: the whole check of a cold build costs as much as the build. Paths are
+compared as real paths, so a checkout reached through a symbolic link
+selects the same files.
 """
 import functools
+import hashlib
 import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 UNITY = re.compile(r"/Unity/unity_\d+_cxx\.cxx$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]', re.M)
 RECORD = os.path.join(ROOT, "tools", "check-alone.passed")
 # A change here may change every check's command.
 EVERYTHING = re.compile(r"(^|/)CMakeLists\.txt$|^cmake/|^tools/check-alone\.py$")
+# The scripts that configure CI's build: part of the record.
+CI_SCRIPTS = (".ci/run", "tools/build.sh", "tools/test.sh", "tools/install-deps.sh")
+HEADERS = (".h", ".hpp", ".hh", ".hxx")
+SOURCES = (".cpp", ".cc", ".cxx")
+# What --record lets ninja do: every check, any number at once.
+NINJA_OPTIONS = re.compile(r"^-[jkl]\d*$|^-v$|^--verbose$")
 
 
 def compile_commands(build):
+    """The compile commands of the build: (the unit as its command names
+    it, its real path, the command as a list of arguments)."""
     out = subprocess.run(["ninja", "-C", build, "-t", "compdb"], check=True, capture_output=True, text=True).stdout
-    return [e for e in json.loads(out) if " -c " in e["command"] and e["file"].endswith((".cxx", ".cpp"))]
+    entries = []
+    for e in json.loads(out):
+        if " -c " not in e["command"] or not e["file"].endswith(SOURCES):
+            continue
+        real = os.path.realpath(os.path.join(e["directory"], e["file"]))
+        entries.append((e["file"], real, shlex.split(e["command"])))
+    return entries
 
 
 def syntax_only(args, unit, source, stamp, pch):
@@ -82,6 +108,15 @@ def ninja_path(path):
     return path.replace("$", "$$").replace(" ", "$ ").replace(":", "$:")
 
 
+def read(path):
+    """A text file's content, or None."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
 def first_include(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         m = INCLUDE.search(f.read())
@@ -102,39 +137,158 @@ def git(*args):
     return subprocess.run(["git", "-C", ROOT] + list(args), check=True, capture_output=True, text=True).stdout
 
 
-def recorded(state, every_source):
-    """The commit of the record of this mode, or None (a record without
-    the test programs' sources does not serve a check with them)."""
+def compiler_of(args, build_forms):
+    """The compiler of a command: its first argument that is neither a
+    launcher in the build folder nor ccache."""
+    for a in args:
+        if not any(a.startswith(b + os.sep) for b in build_forms) and "ccache" not in os.path.basename(a):
+            return a
+    return args[0]
+
+
+def qt_version(build):
+    """The Qt version the build found (its CMake package), or "none"."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
+            m = re.search(r"^Qt6Core_DIR:PATH=(.*)$", f.read(), re.M)
+        folder = m.group(1) if m else ""
+        for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+            if "ConfigVersion" in name:
+                with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                    v = re.search(r'set\(PACKAGE_VERSION "([^"$]+)"\)', f.read())
+                if v:
+                    return v.group(1)
+    except OSError:
+        pass
+    return "none"
+
+
+def fingerprint(entries, build):
+    """What the checks depend on beyond the tree, as the record keeps it:
+    key -> value (the compiler, the Qt version, a hash of every unit's
+    flags, a hash of the CI scripts)."""
+    def forms(real_top):
+        # The top folder as the commands name it: real, or through a link.
+        out = {real_top}
+        for raw, real, _ in entries:
+            rel = os.path.relpath(real, real_top)
+            if os.path.isabs(raw) and not rel.startswith("..") and raw.endswith(os.sep + rel):
+                out.add(raw[:-len(rel) - 1])
+        return sorted(out, key=len, reverse=True)
+
+    build_forms = forms(build)
+    root_forms = forms(ROOT)
+
+    def plain(arg):
+        # The build folder first: it may lie inside the checkout.
+        for form in build_forms:
+            arg = arg.replace(form, "<build>")
+        for form in root_forms:
+            arg = arg.replace(form, "<root>")
+        return arg
+
+    flags = set()
+    compilers = set()
+    for raw, _, args in entries:
+        compilers.add(compiler_of(args, build_forms))
+        kept = []
+        i = 0
+        while i < len(args):
+            if args[i] in ("-o", "-MT", "-MF"):
+                i += 2
+                continue
+            if args[i] not in ("-c", raw):
+                kept.append(plain(args[i]))
+            i += 1
+        flags.add("\0".join(kept))
+    versions = []
+    for c in sorted(compilers):
+        path = shutil.which(c) or c
+        try:
+            out = subprocess.run([path, "--version"], capture_output=True, text=True).stdout
+        except OSError:
+            out = ""
+        versions.append((os.path.realpath(path), out))
+    first = versions[0][1].splitlines()[0] if versions and versions[0][1] else "unknown"
+    scripts = hashlib.sha256()
+    for rel in CI_SCRIPTS:
+        try:
+            with open(os.path.join(ROOT, rel), "rb") as f:
+                scripts.update(rel.encode() + b"\0" + f.read() + b"\0")
+        except FileNotFoundError:
+            scripts.update(rel.encode() + b"\0-\0")
+    return {
+        "compiler": digest(repr(versions)) + " " + first,
+        "qt": qt_version(build),
+        "flags": digest("\n".join(sorted(flags))),
+        "scripts": scripts.hexdigest()[:16],
+    }
+
+
+def digest(text):
+    return hashlib.sha256(text.encode()).hexdigest()[:16]
+
+
+def read_record():
+    """The record's fields (key -> value), or None."""
     try:
         with open(RECORD, encoding="utf-8") as f:
-            fields = [line.split() for line in f if line.strip() and not line.startswith("#")]
+            lines = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
     except FileNotFoundError:
         return None
-    serves = {state + "+all"} if every_source else {state, state + "+all"}
-    if len(fields) != 1 or len(fields[0]) != 2 or fields[0][1] not in serves:
+    fields = {}
+    for line in lines:
+        key, _, value = line.partition(" ")
+        fields[key] = value.strip()
+    return fields
+
+
+def recorded(state, every_source, prints):
+    """The commit of the record of this mode if it serves this check, or
+    None, saying why (a record without the test programs' sources does not
+    serve a check with them)."""
+    fields = read_record()
+    if not fields or "commit" not in fields:
+        print("no record of a whole check (tools/check-alone.passed): every file is checked")
         return None
-    commit = fields[0][0]
+    serves = {state + "+all"} if every_source else {state, state + "+all"}
+    if fields.get("mode") not in serves:
+        print("the record is of another mode (%s): every file is checked" % fields.get("mode"))
+        return None
+    for key, value in prints.items():
+        if fields.get(key) != value:
+            print("the record's %s differs (%s, now %s): every file is checked" % (key, fields.get(key), value))
+            return None
+    commit = fields["commit"]
     known = subprocess.run(["git", "-C", ROOT, "cat-file", "-e", commit + "^{commit}"], capture_output=True)
-    return commit if known.returncode == 0 else None
+    if known.returncode != 0:
+        print("the recorded commit %s is not in this clone: every file is checked" % commit[:12])
+        return None
+    return commit
 
 
 def changed_since(commit):
-    """Paths (from the root) changed since commit, committed or not, and
-    the new files; None when a change may touch every check."""
+    """Real paths changed since commit, committed or not, and the new
+    files; None when a change may touch every check."""
     paths = set(git("diff", "--name-only", "-z", commit).split("\0"))
     paths |= set(git("ls-files", "-z", "--others", "--exclude-standard").split("\0"))
     paths.discard("")
     paths.discard(os.path.relpath(RECORD, ROOT))
     if any(EVERYTHING.search(p) for p in paths):
+        print("a change to the build's configuration or to this script: every file is checked")
         return None
     return {os.path.join(ROOT, p) for p in paths}
+
+
+def project_files(*extensions):
+    return [rel for rel in git("ls-files", "-z", *["*" + e for e in extensions]).split("\0") if rel]
 
 
 def touched_by(changed):
     """The files changed and every project file that includes one of them,
     directly or not (an include matched by name)."""
-    files = [os.path.join(ROOT, rel) for rel in git("ls-files", "-z", "*.h", "*.cpp").split("\0") if rel]
-    files += [p for p in changed if p.endswith((".h", ".cpp")) and os.path.exists(p)]
+    files = [os.path.join(ROOT, rel) for rel in project_files(*HEADERS, *SOURCES)]
+    files += [p for p in changed if p.endswith(HEADERS + SOURCES) and os.path.exists(p)]
     users = {}  # name -> the files including it
     for path in set(files):
         for name in included_names(path):
@@ -160,56 +314,66 @@ def main():
         record = record or args[0] == "--record"
         since_record = since_record or args[0] == "--since-record"
         args = args[1:]
-    if record and (since_record or "-n" in args[1:]):
-        sys.exit("check-alone: --record needs the whole check run, not --since-record or -n")
     state = "alone" if pch else "alone-nopch"
-    build = os.path.abspath(args[0] if args else os.path.join(ROOT, "build"))
+    build = os.path.realpath(args[0] if args else os.path.join(ROOT, "build"))
     ninja_args = args[1:]
+    if record:
+        values = iter(ninja_args)
+        for a in values:
+            if not NINJA_OPTIONS.match(a):
+                sys.exit("check-alone: --record runs every check: no --since-record, no ninja target, tool or "
+                         "dry run (%s); only -j, -k, -l, -v" % a)
+            if a in ("-j", "-k", "-l"):
+                next(values, None)
+        if since_record:
+            sys.exit("check-alone: --record needs the whole check run, not --since-record")
     tests = os.path.join(ROOT, "tests") + os.sep
 
     def checked_alone(source):
         return every_source or not source.startswith(tests)
 
-    checks = []  # (source, command, its unit, the file it proves)
+    def project(path):
+        return path.startswith(ROOT + os.sep) and not path.startswith(build + os.sep)
+
+    entries = compile_commands(build)
+    checks = []  # (source, command, its unit as the command names it, the file it proves)
     by_dir = {}  # folder of sources -> a command compiling them
     by_source = {}  # source -> the command compiling it
     checked = set()
-    for e in compile_commands(build):
-        unit = e["file"]
-        command = shlex.split(e["command"])
+    for raw, unit, command in entries:
         has_pch = any(a.endswith("cmake_pch.hxx") for a in command)
         if not UNITY.search(unit):
-            if unit.startswith(ROOT + os.sep) and not unit.startswith(build + os.sep):
-                by_dir.setdefault(os.path.dirname(unit), (command, unit))
-                by_source.setdefault(unit, (command, unit))
+            if project(unit):
+                by_dir.setdefault(os.path.dirname(unit), (command, raw))
+                by_source.setdefault(unit, (command, raw))
                 if not pch and has_pch and unit not in checked and checked_alone(unit):
                     checked.add(unit)
-                    checks.append((unit, command, unit, unit))
+                    checks.append((unit, command, raw, unit))
             continue
         with open(unit, encoding="utf-8") as f:
             sources = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
-        sources = [s for s in sources if not s.startswith(build + os.sep)]
+        sources = [os.path.realpath(os.path.join(os.path.dirname(unit), s)) for s in sources]
+        sources = [s for s in sources if project(s)]
         for k, src in enumerate(sources):
-            by_dir.setdefault(os.path.dirname(src), (command, unit))
-            by_source.setdefault(src, (command, unit))
+            by_dir.setdefault(os.path.dirname(src), (command, raw))
+            by_source.setdefault(src, (command, raw))
             # A source shared by several programs is checked once; the
             # first of a unit is compiled alone by the build (with --no-pch,
             # unless the unit has a precompiled header).
             if (k > 0 or (not pch and has_pch)) and src not in checked and checked_alone(src):
                 checked.add(src)
-                checks.append((src, command, unit, src))
+                checks.append((src, command, raw, src))
 
-    headers = subprocess.run(["git", "-C", ROOT, "ls-files", "-z", "*.h"], check=True, capture_output=True,
-                             text=True).stdout.split("\0")
-    headers = [h for h in headers if h]
     stubs = os.path.join(build, "alone", "headers")
     os.makedirs(stubs, exist_ok=True)
     unowned = []
-    for rel in headers:
+    for rel in project_files(*HEADERS):
         path = os.path.join(ROOT, rel)
         folder, name = os.path.split(path)
-        own = os.path.join(folder, os.path.splitext(name)[0] + ".cpp")
-        if os.path.exists(own) and first_include(own) == name and folder in by_dir and checked_alone(own):
+        stem = os.path.splitext(name)[0]
+        owns = [os.path.join(folder, stem + e) for e in SOURCES]
+        owns = [o for o in owns if os.path.exists(o) and first_include(o) == name and checked_alone(o)]
+        if owns and folder in by_dir:
             continue
         # The command of a source of its folder (or below) that includes it:
         # the folder's programs may differ in their include folders.
@@ -231,7 +395,7 @@ def main():
         stub = os.path.join(stubs, rel.replace("/", "_") + ".cpp")
         # Relative, so the stub reads the same in every clone (ccache).
         text = '#include "%s"\n' % os.path.relpath(path, stubs)
-        if not os.path.exists(stub) or open(stub, encoding="utf-8").read() != text:
+        if read(stub) != text:
             with open(stub, "w", encoding="utf-8") as f:
                 f.write(text)
         checks.append((stub, command, unit, path))
@@ -241,8 +405,8 @@ def main():
              "  description = Alone $in", ""]
     stamps = []  # (stamp, the file it proves)
     for src, command, unit, proves in checks:
-        stamp = os.path.join(state, "stamps",
-                             os.path.relpath(src, ROOT).replace("/", "_").replace("..", "") + ".ok")
+        where = os.path.relpath(src, build) if src.startswith(build + os.sep) else os.path.relpath(src, ROOT)
+        stamp = os.path.join(state, "stamps", where.replace("/", "_") + ".ok")
         stamps.append((stamp, proves))
         cmd = shlex.join(syntax_only(command, unit, src, stamp, pch))
         lines.append("build %s: alone %s" % (ninja_path(stamp), ninja_path(src)))
@@ -256,7 +420,17 @@ def main():
         print("not checked (no source of its folder is compiled): " + rel)
     mode = "" if pch else " (no precompiled header)"
     targets = []
-    commit = recorded(state, every_source) if since_record else None
+    prints = fingerprint(entries, build)
+    # A stamp stands for a check passed with the compiler, Qt and scripts
+    # of its time: made under others, every check runs again.
+    seen = os.path.join(build, state, "fingerprint")
+    now = "".join("%s %s\n" % kv for kv in prints.items())
+    if read(seen) != now:
+        shutil.rmtree(os.path.join(build, state, "stamps"))
+        os.makedirs(os.path.join(build, state, "stamps"))
+        with open(seen, "w", encoding="utf-8") as f:
+            f.write(now)
+    commit = recorded(state, every_source, prints) if since_record else None
     changed = changed_since(commit) if commit else None
     if changed is not None:
         touched = touched_by(changed)
@@ -266,24 +440,30 @@ def main():
         if not targets:
             sys.exit(0)
     else:
-        if since_record:
-            print("no usable record of a whole check (tools/check-alone.passed): every file is checked")
         print("%d files compiled on their own%s" % (len(checks), mode))
     status = subprocess.run(["ninja", "-C", build, "-f", state + ".ninja"] + ninja_args + targets).returncode
     if record and status == 0:
-        write_record(state + ("+all" if every_source else ""))
+        left = subprocess.run(["ninja", "-C", build, "-f", state + ".ninja", "-n"], capture_output=True,
+                              text=True).stdout
+        if "no work to do" not in left:
+            print("not recorded: checks are left to run")
+            sys.exit(1)
+        write_record(state + ("+all" if every_source else ""), prints)
     sys.exit(status)
 
 
-def write_record(state):
+def write_record(state, prints):
     if git("status", "--porcelain", "--untracked-files=no").strip():
         print("not recorded: the tracked files have changes; commit them and run again")
         return
     commit = git("rev-parse", "HEAD").strip()
     with open(RECORD, "w", encoding="utf-8") as f:
         f.write("# The last commit whose files all compiled on their own (tools/check-alone.py\n"
-                "# --record); CI checks only what changed since (--since-record).\n")
-        f.write("%s %s\n" % (commit, state))
+                "# --record), with what the checks depended on beyond the tree; CI checks\n"
+                "# only what changed since (--since-record), everything when one differs.\n")
+        f.write("commit %s\nmode %s\n" % (commit, state))
+        for key, value in prints.items():
+            f.write("%s %s\n" % (key, value))
     print("recorded: %s passed the whole check (%s)" % (commit[:12], os.path.relpath(RECORD, ROOT)))
 
 

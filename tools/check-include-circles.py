@@ -10,8 +10,10 @@ that make it, and fails.
 
   tools/check-include-circles.py [folder...]   default: every source folder
 
-The folders in STILL_CIRCULAR have circles of their own yet and are skipped
-unless named.
+KNOWN_CIRCLES lists, unit by unit, the circles that are there yet: each is
+let be as long as it stays within its units. A new circle, a known one
+grown by a unit, or a known one that shrank or went (drop it from the list,
+so it cannot come back unseen) fails, in every folder.
 """
 import os
 import re
@@ -19,17 +21,18 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOPS = ("app", "libs", "platform", "controls")
-STILL_CIRCULAR = {
-    "app/data",
-    "app/invoicing",
-    "app/names",
-    "app/output",
-    "controls/input",
-    "libs/btfile",
-    "libs/print",
-    "platform/btrieve",
-    "platform/dataroot",
-}
+# The circles still there, each by its units (folder/component): to break,
+# never to grow.
+KNOWN_CIRCLES = [
+    {"app/data/CommonRecord", "app/data/DataFiles", "app/data/NomiRecord", "app/data/RanghiBlocchi"},
+    {"app/invoicing/EditFatturaDiVendita", "app/invoicing/FattureVendita"},
+    {"app/names/EditAnaSaldi", "app/names/NamesLayout"},
+    {"app/output/XmlDocument", "app/output/XmlTransform"},
+    {"controls/input/ZEFInputCtrl", "controls/input/ZEFInputPropPage"},
+    {"libs/print/PrnView", "libs/print/ZEFPrnPreViewDlg"},
+    {"platform/btrieve/BtrKeys", "platform/btrieve/BtrPg", "platform/btrieve/BtrStore", "platform/btrieve/Btrieve"},
+    {"platform/dataroot/DataRoot", "platform/dataroot/PgServer"},
+]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 SOURCES = (".h", ".cpp")
 
@@ -97,23 +100,44 @@ def folders():
         for path, dirs, files in os.walk(os.path.join(ROOT, top)):
             dirs.sort()
             rel = os.path.relpath(path, ROOT)
-            if rel not in STILL_CIRCULAR and any(f.endswith(SOURCES) for f in files):
+            if any(f.endswith(SOURCES) for f in files):
                 yield rel
 
 
 def main(argv):
     os.chdir(ROOT)
     failed = False
-    for folder in argv or list(folders()):
+    named = [os.path.normpath(f) for f in argv] or list(folders())
+    known = [frozenset(k) for k in KNOWN_CIRCLES]
+    seen = set()
+    for folder in named:
         graph = uses(folder)
         for group in circles(graph):
+            units = frozenset(f"{folder}/{c}" for c in group)
+            if units in known:
+                seen.add(units)
+                continue
             failed = True
+            if any(k < units for k in known):
+                what = "a known circle grown"
+                seen.update(k for k in known if k < units)
+            elif any(units < k for k in known):
+                what = "a known circle shrunk: list its units as they are now"
+                seen.update(k for k in known if units < k)
+            else:
+                what = "new"
             members = set(group)
-            print(f"{folder}: include circle of {len(group)}: {', '.join(group)}", file=sys.stderr)
+            print(f"{folder}: include circle of {len(group)} ({what}): {', '.join(group)}", file=sys.stderr)
             for a in group:
                 for b, by in sorted(graph[a].items()):
                     if b in members:
                         print(f"  {a} -> {b}.h  ({', '.join(by)})", file=sys.stderr)
+    for k in known:
+        folder = os.path.dirname(min(k))
+        if k not in seen and folder in named:
+            failed = True
+            print(f"{folder}: the known circle {', '.join(sorted(k))} is gone: drop it from KNOWN_CIRCLES",
+                  file=sys.stderr)
     if failed:
         print("Break the circles above: a forward declaration, or the shared part in a header of its own.",
               file=sys.stderr)

@@ -73,6 +73,12 @@ HBA
   stop)
     if [ -f "$state.dir" ]; then
       dir=$(cat "$state.dir")
+      # Its CPU time, with its finished sessions', for .ci/run's account.
+      if [ -n "${ORV_PHASE_TIMES:-}" ] && [ -f "$dir/data/postmaster.pid" ]; then
+        pid=$(head -n 1 "$dir/data/postmaster.pid")
+        awk -v hz="$(getconf CLK_TCK)" '{ printf "test server %.1f\n", ($14 + $15 + $16 + $17) / hz }' \
+          "/proc/$pid/stat" >>"$ORV_PHASE_TIMES" 2>/dev/null || true
+      fi
       "${as[@]}" "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
       rm -rf "$dir"
     fi

@@ -6,7 +6,8 @@
 # demonstration data (chart of accounts, customers, articles), and a user
 # named as the system user (its password asked on the terminal); without
 # arguments naming another data source the program opens that company,
-# whatever company another data folder left remembered.
+# whatever company another data folder left remembered. JOBS=n builds
+# with n compilers at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh

@@ -2,6 +2,7 @@
 # Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer
 # in ./build-asan and runs every test there; any report fails the run.
 # Usage: bash tools/sanitize.sh [ctest arguments, e.g. -R test_zefinput]
+# JOBS=n: build and test with n processes at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh

@@ -5,18 +5,45 @@
 # program meets it on its users' machines; the server suites also run on a
 # private PostgreSQL server, and the text and number tests once more under
 # the C locale (orv_add_test in cmake/Toolchain.cmake).
+# JOBS=n: build and test with n processes at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="${JOBS:-$(nproc)}"
+# The CPU time of each phase (user and system, of every process the phase
+# waited for), one line "phase seconds" added to ORV_PHASE_TIMES when set
+# (.ci/run prints them at its end).
+# "times" runs in this shell (not in a subshell, whose children are not
+# these); its second line holds the children's user and system time.
+times_out="$(mktemp)"
+trap 'rm -f "$times_out"' EXIT
+cpu_now() {
+  times >"$times_out"
+  cpu="$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); s += p[1] * 60 + p[2] } } END { print s + 0 }' "$times_out")"
+}
+cpu_now
+phase_start="$cpu"
+phase() {
+  cpu_now
+  if [ -n "${ORV_PHASE_TIMES:-}" ]; then
+    awk -v p="$1" -v a="$phase_start" -v b="$cpu" 'BEGIN { printf "%s %.1f\n", p, b - a }' >>"$ORV_PHASE_TIMES"
+  fi
+  phase_start="$cpu"
+}
 bash tools/install-deps.sh
+phase install
 bash tools/check-format.sh
 bash tools/check-include-paths.sh
 python3 tools/check-include-circles.py
 bash tools/check-message-box.sh
+phase checks
 bash tools/build.sh
+phase build
 # Every source of the program and every header compiled on its own, as a
 # build without unity units would, and without the precompiled header: the
 # files the changes since the last whole check can touch
 # (tools/check-alone.passed; the whole check: --record, or no record).
-python3 tools/check-alone.py --no-pch --since-record build -k 0 -j "$(nproc)"
+python3 tools/check-alone.py --no-pch --since-record build -k 0 -j "$jobs"
+phase "files alone"
 cd build
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$jobs"
+phase tests

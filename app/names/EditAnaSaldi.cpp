@@ -119,9 +119,15 @@ void CEditAnaSaldi::ShowSaldi(const tag_RecAna* rec) {
   orv::ui::F(this, kTotDare).SetEditValue(totDare);
   orv::ui::F(this, kTotAvere).SetEditValue(totAvere);
   orv::ui::F(this, kTotSaldo).SetEditValue(totDare - totAvere);
-  for (int r = 0; r < 6; ++r)
-    for (int c = 0; c < 2; ++c)
-      orv::ui::F(this, kDestra[r][c]).SetEditValue((rec->*edit_ana_saldi::kDestraCampi[r][c].get)());
+  // Through references, not indexes: GCC 12 at -O2 instruments the indexed
+  // form with a rewritten index that UBSan reports out of bounds.
+  int r = 0;
+  for (const auto& riga : edit_ana_saldi::kDestraCampi) {
+    int c = 0;
+    for (const edit_ana_saldi::Importo& campo : riga)
+      orv::ui::F(this, kDestra[r][c++]).SetEditValue((rec->*campo.get)());
+    ++r;
+  }
   for (int c = 0; c < 2; ++c)
     orv::ui::F(this, kDestra[6][c]).SetEditValueLong((rec->*edit_ana_saldi::kDocumenti[c].get)());
   m_bShowing = false;
@@ -134,11 +140,13 @@ void CEditAnaSaldi::GetSaldi(tag_RecAna* rec) {
     rec->SetDare(m, edit_ana_saldi::ReadAmount(this, kDare[m], rec->Dare(m)));
     rec->SetAvere(m, edit_ana_saldi::ReadAmount(this, kAvere[m], rec->Avere(m)));
   }
-  for (int r = 0; r < 6; ++r)
-    for (int c = 0; c < 2; ++c) {
-      const edit_ana_saldi::Importo& campo = edit_ana_saldi::kDestraCampi[r][c];
-      (rec->*campo.set)(edit_ana_saldi::ReadAmount(this, kDestra[r][c], (rec->*campo.get)()));
-    }
+  int r = 0;  // through references, as in ShowSaldi
+  for (const auto& riga : edit_ana_saldi::kDestraCampi) {
+    int c = 0;
+    for (const edit_ana_saldi::Importo& campo : riga)
+      (rec->*campo.set)(edit_ana_saldi::ReadAmount(this, kDestra[r][c++], (rec->*campo.get)()));
+    ++r;
+  }
   for (int c = 0; c < 2; ++c)
     (rec->*edit_ana_saldi::kDocumenti[c].set)(static_cast<int16_t>(orv::ui::F(this, kDestra[6][c]).GetEditValue()));
 }

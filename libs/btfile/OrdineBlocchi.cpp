@@ -6,8 +6,6 @@
 #include <set>
 #include <utility>
 
-#include "ZEFBtFile.h"
-
 namespace {
 
 BtRangoDi gRango = nullptr;
@@ -20,8 +18,8 @@ std::set<std::string> gPresi;
 int gMassimo = 0;
 std::string gPresoMassimo;
 
-std::string Nome(const tag_BTRVFilePrm* prm, const std::string& identita) {
-  std::string s = prm->FileName;
+std::string Nome(const char* file, const std::string& identita) {
+  std::string s = file;
   s += " [";
   static const char kHex[] = "0123456789abcdef";
   for (unsigned char c : identita) {
@@ -43,13 +41,13 @@ std::function<void(const std::string&)> SetControlloOrdineBlocchi(std::function<
 
 namespace bt_ordine {
 
-void Presa(const tag_BTRVFilePrm* prm, BtPresa presa, const void* record, uint32_t length) {
+void Presa(const tag_BTRVFilePrm* prm, const char* file, BtPresa presa, const void* record, uint32_t length) {
   if (!gViolazione || !gRango) return;
   const BtRango r = gRango(prm, presa);
   if (r.rango <= 0) return;
-  const std::string file = std::string(prm->FileName) + '\0';
+  const std::string chiave = std::string(file) + '\0';
   // Under the file's turn every record of it is the transaction's.
-  if (gPresi.count(file + '*')) return;
+  if (gPresi.count(chiave + '*')) return;
   std::string identita;
   if (presa == BtPresa::Turno)
     identita = "*";
@@ -57,21 +55,21 @@ void Presa(const tag_BTRVFilePrm* prm, BtPresa presa, const void* record, uint32
     identita.assign(static_cast<const char*>(record), std::min<size_t>(r.identita, length));
   else
     return;
-  if (!gPresi.insert(file + identita).second) return;
+  if (!gPresi.insert(chiave + identita).second) return;
   if (r.rango < gMassimo)
-    gViolazione("Ordine dei blocchi violato: " + Nome(prm, identita) + " (rango " + std::to_string(r.rango) +
+    gViolazione("Ordine dei blocchi violato: " + Nome(file, identita) + " (rango " + std::to_string(r.rango) +
                 ") preso dopo " + gPresoMassimo + " (rango " + std::to_string(gMassimo) + ")");
   if (r.rango > gMassimo) {
     gMassimo = r.rango;
-    gPresoMassimo = Nome(prm, identita);
+    gPresoMassimo = Nome(file, identita);
   }
 }
 
-void Tenuto(const tag_BTRVFilePrm* prm, const void* record, uint32_t length) {
+void Tenuto(const tag_BTRVFilePrm* prm, const char* file, const void* record, uint32_t length) {
   if (!gViolazione || !gRango || !record) return;
   const BtRango r = gRango(prm, BtPresa::Scrittura);
   if (r.rango <= 0) return;
-  gPresi.insert(std::string(prm->FileName) + '\0' +
+  gPresi.insert(std::string(file) + '\0' +
                 std::string(static_cast<const char*>(record), std::min<size_t>(r.identita, length)));
 }
 

@@ -38,11 +38,12 @@ void SetRanghiBlocchi(BtRangoDi rango);
 std::function<void(const std::string&)> SetControlloOrdineBlocchi(std::function<void(const std::string&)> violazione);
 
 namespace bt_ordine {
-// For ZEFBtFile: a record taken inside the transaction (record and length
-// of the record named; none for a turn), and the end of a transaction.
-void Presa(const tag_BTRVFilePrm* prm, BtPresa presa, const void* record, uint32_t length);
+// For ZEFBtFile: a record taken inside the transaction (the file's
+// descriptor and its name, the record and length of the record named; none
+// for a turn), and the end of a transaction.
+void Presa(const tag_BTRVFilePrm* prm, const char* file, BtPresa presa, const void* record, uint32_t length);
 // A record the transaction holds under a new name: a held record rewritten
 // under another key.
-void Tenuto(const tag_BTRVFilePrm* prm, const void* record, uint32_t length);
+void Tenuto(const tag_BTRVFilePrm* prm, const char* file, const void* record, uint32_t length);
 void FineTransazione();
 }  // namespace bt_ordine

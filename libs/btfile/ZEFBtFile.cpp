@@ -231,16 +231,16 @@ void MessageServerPerso(int op, const std::string& testo = std::string());
 // one last read, whatever key a rewrite gives it).
 void Presa(int op, const tag_BTRVFilePrm* prm, const void* data, uint32_t length) {
   if (op == B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL && data) {
-    bt_ordine::Presa(prm, BtPresa::LetturaBloccata, data, length);
+    bt_ordine::Presa(prm, prm->FileName, BtPresa::LetturaBloccata, data, length);
   } else if (op == B_FILE_TURN) {
-    bt_ordine::Presa(prm, BtPresa::Turno, nullptr, 0);
+    bt_ordine::Presa(prm, prm->FileName, BtPresa::Turno, nullptr, 0);
   } else if (op == B_UPDATE || op == B_DELETE) {
     const auto letto = gLetti.find(prm->PosBlock);
     if (letto != gLetti.end())
-      bt_ordine::Presa(prm, BtPresa::Scrittura, letto->second.data(), uint32_t(letto->second.size()));
+      bt_ordine::Presa(prm, prm->FileName, BtPresa::Scrittura, letto->second.data(), uint32_t(letto->second.size()));
     else if (data)
-      bt_ordine::Presa(prm, BtPresa::Scrittura, data, length);
-    if (op == B_UPDATE) bt_ordine::Tenuto(prm, data, length);
+      bt_ordine::Presa(prm, prm->FileName, BtPresa::Scrittura, data, length);
+    if (op == B_UPDATE) bt_ordine::Tenuto(prm, prm->FileName, data, length);
   }
 }
 
@@ -478,7 +478,7 @@ int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const cha
   uint32_t* len = dataLen ? dataLen : &prm->DataLen;
   const int status = RecordCall(*this, B_INSERT, prm, record, len, nullptr, -1, where, 0, B_DUPLICATE_KEY_VALUE);
   // The new number is the transaction's until it ends.
-  if (status == 0 && gInTransazione) bt_ordine::Presa(prm, BtPresa::NuovoNumero, record, *len);
+  if (status == 0 && gInTransazione) bt_ordine::Presa(prm, prm->FileName, BtPresa::NuovoNumero, record, *len);
   return status;
 }
 

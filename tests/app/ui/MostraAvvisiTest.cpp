@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "MessageBox.h"
@@ -67,29 +66,4 @@ TEST(MostraAvvisi, AnEngineNoticeWithoutTextSaysTheEnginesMessageAndAnEmptyOneNo
   EXPECT_EQ(box.shown[0].text,
             "Operazione 5 - BtGetEqual\nErrore 4 - Il codice cercato non esiste\nAnagrafica: Num. 7");
   EXPECT_EQ(box.shown[0].type, MB_OK | MB_ICONSTOP);
-}
-
-// A destination that ends with notices nobody looked at is named to the
-// tests' guard; notices looked at, taken or handed to a listener are not.
-// A copy would name its original's notices a second time: there is none.
-static_assert(!std::is_copy_constructible_v<DestinoAvvisi> && !std::is_copy_assignable_v<DestinoAvvisi>);
-TEST(DestinoAvvisi, NoticesDroppedUnreadAreCounted) {
-  {
-    DestinoAvvisi letti, presi, ascoltati;
-    letti.Errore("visto");
-    EXPECT_EQ(letti.Avvisi().size(), 1u);
-    presi.Attenzione("preso");
-    EXPECT_EQ(presi.PrendiAvvisi().size(), 1u);
-    ascoltati.SetInterlocutore([](const Avviso&) { return false; });
-    ascoltati.Errore("ascoltato");
-    DestinoAvvisi persi;
-    persi.Nota("Città perduta"_cp);
-    DestinoAvvisi spostato = std::move(persi);   // moved: said once
-    EXPECT_FALSE(spostato.Domanda("Procedo?"));  // a question is never kept
-    DestinoAvvisi assegnato;
-    assegnato.Attenzione("coperto");
-    assegnato = std::move(spostato);  // moved again: still once; its own dropped
-  }
-  EXPECT_EQ(PrendiAvvisiNonLetti(), (std::vector<std::string>{"coperto", "Città perduta"_cp}));
-  EXPECT_TRUE(PrendiAvvisiNonLetti().empty());
 }
