@@ -3,8 +3,10 @@
 // documents) emptied, the totals reset on the new year only; the stock
 // movements emptied on request with the articles' totals, so the initial
 // stock update gives each article last year's closing stock; a failing
-// copy or write leaves nothing behind; the folders come from the data
-// source in force, whatever stale globals say.
+// copy or write leaves nothing behind, and a disk that keeps failing from
+// any call on leaves a whole year, no year, or says which folder is left;
+// the folders come from the data source in force, whatever stale globals
+// say.
 #include <QCheckBox>
 #include <QPushButton>
 #include <filesystem>
@@ -16,10 +18,12 @@
 #include "ContabilitaFixture.h"
 #include "CreaNuovoEsercizio.h"
 #include "DataRoot.h"
+#include "FailFromCall.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ModalRunner.h"
 #include "StockTestSupport.h"
+#include "TotaliPDC.h"
 #include "TotaliPDCDlg.h"
 #include "UtilitaMagazzino.h"
 
@@ -253,6 +257,97 @@ TEST_F(NuovoEsercizioTest, AWriteFailingWhileClearingTheStockLeavesNoYear) {
   ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
   EXPECT_EQ(Conta(PB_MMA), 9);
   EXPECT_DATA_SOUND();
+}
+
+// A disk that keeps failing: every change below the data root fails from
+// the n-th on, for every n until the creation ends whole. After each
+// round the new year is whole (its totals reset, or the reset said it
+// failed), or absent, or the folder left is named to the clerk; the current year (and everything else) is as it was,
+// and a new attempt is never refused.
+TEST_F(NuovoEsercizioTest, ADiskThatKeepsFailingLeavesAWholeYearOrNoneOrNamesTheFolderLeft) {
+  AnnoDiMagazzino();
+  const std::string azienda = (fs::path(Root()) / "ALFA").string();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  auto cartelle = [&] {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(azienda))
+      if (e.is_directory() && e.path().filename() != "2024") out.insert(e.path().string());
+    return out;
+  };
+  int lasciate = 0, intere = 0, azzeramenti = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "failing from call " << n);
+    ASSERT_LT(n, 5000);
+    const faulttest::FaultRound giro = faulttest::FailFromCall(n, Root(), [&] {
+      box_.Answer(win::IDOK);
+      Crea(false, true, true);
+      std::string testi;
+      for (const std::string& t : box_.Texts()) testi += t + '\x1f';
+      return testi;
+    });
+    if (!giro.started) GTEST_SKIP() << "no trace of system calls here";
+    ASSERT_EQ(giro.exitCode, 0) << giro.report;
+    const std::string testi = giro.report;
+    for (const std::string& c : cartelle()) {
+      if (c == Anno("ALFA", "2025") && testi.find("\n" + c + "\n") == std::string::npos) {
+        // Left in place under the year's name: whole, as made.
+        ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << testi;
+        EXPECT_EQ(Conta(PB_MCO), 0);
+        EXPECT_EQ(Conta(PB_MMA), 0);
+        for (int32_t a = 1; a <= 5; ++a) {
+          const tag_QtaArt q = stocktest::Leggi(a).Qta();
+          EXPECT_EQ(q.Carichi() + q.Scarichi(), 0.0) << a;
+        }
+        if (testi.find("L'azzeramento non è stato portato a termine correttamente.") != std::string::npos) {
+          // The totals reset of the year made failed and said so: run
+          // again, as it asks, it leaves the year sound.
+          struct : IAvanzamentoTotali {
+            void Inizio(long) override {}
+            void Record(long, const std::string&) override {}
+            bool Continua() override { return true; }
+          } avanzamento;
+          EXPECT_EQ(AzzeraTotaliPDC(avanzamento), B_END_OF_FILE);
+          ++azzeramenti;
+        }
+        EXPECT_DATA_SOUND() << testi;
+        ChiudiTuttiIFile();
+        ++intere;
+      } else {
+        EXPECT_NE(testi.find("\n" + c + "\nnon si è potuta cancellare."), std::string::npos)
+            << c << " left unsaid: " << testi;
+        ++lasciate;
+      }
+      fs::remove_all(c);
+    }
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << testi;
+    if (giro.failed == 0) {
+      EXPECT_EQ(testi, "Operazione terminata con successo.\x1f");
+      break;
+    }
+  }
+  EXPECT_GT(lasciate, 0);
+  EXPECT_GT(intere, azzeramenti);
+  EXPECT_GT(azzeramenti, 0);
+  std::printf("%d folders left and named, %d whole years (%d reset again)\n", lasciate, intere, azzeramenti);
+}
+
+// A folder left by an attempt cut off (a crash while building) blocks no
+// new attempt: the year is built beside it, and it stays as it was.
+TEST_F(NuovoEsercizioTest, AFolderLeftByAnAttemptCutOffBlocksNothing) {
+  const std::string lasciata = Anno("ALFA", "2025.nuovo-0123456789abcdef");
+  fs::create_directory(lasciata);
+  std::ofstream(lasciata + "/Ana_PDC.Btr") << "mezzo";
+  Crea(false);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
+  ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1);
+  EXPECT_EQ(Conta(PB_MCO), 0);
+  EXPECT_DATA_SOUND();
+  ChiudiTuttiIFile();
+  std::set<std::string> cartelle;
+  for (const auto& e : fs::directory_iterator(fs::path(Root()) / "ALFA"))
+    if (e.is_directory()) cartelle.insert(e.path().filename());
+  EXPECT_EQ(cartelle, (std::set<std::string>{"2024", "2025", "2025.nuovo-0123456789abcdef"}));
+  EXPECT_EQ(Nomi(lasciata), std::set<std::string>{"Ana_PDC.Btr"});
 }
 
 TEST_F(NuovoEsercizioTest, FailingCopyLeavesNothingBehind) {
