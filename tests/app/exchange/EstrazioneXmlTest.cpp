@@ -238,6 +238,9 @@ int DuranteIlNumero(btr::IoOp op, const char*) {
 }  // namespace spazzino
 
 TEST_F(EstrazioneXmlTest, AnotherProcessSweepingWhileTheNumberIsStoredLeavesTheFile) {
+  // The moment is found by the first write of the local record files; the
+  // folder of the file is local on either data root.
+  if (OnServer()) GTEST_SKIP() << "the number is stored on the server: no local write marks the moment";
   tag_FDV a = Documento(D(15, 1, 2024), kDitta);
   Salva(&a, Riga(2, 50, 22));
   const std::vector<DatiFatturaXML> raccolte = Raccogli();
