@@ -4,8 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,19 +70,36 @@ pid_t PidOfTemp(std::string_view name) {
   return static_cast<pid_t>(pid);
 }
 
-// Removes the temporary files that sinks of processes now gone left in
-// folder (a kill midway): the user's own plain files that no process holds.
+// Takes the lock a sink holds on its temporary file from its creation to
+// its rename: an open-file-description lock, held by the open file and so
+// by whichever process, container or workstation has it open, and dropped
+// by the system when that process ends. 0, or the errno.
+int Blocca(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+bool Occupato(int error) { return error == EAGAIN || error == EACCES; }
+
+// Removes the temporary files that sinks cut off left in folder (a kill
+// midway): the user's own plain files under a sink's temporary name whose
+// lock nobody holds. A process id in a name says nothing here: the
+// process may live in another namespace or on another machine.
 void SweepStale(const std::string& folder) {
   DIR* d = ::opendir(folder.c_str());
   if (!d) return;
   const int dir = ::dirfd(d);
   while (const dirent* e = ::readdir(d)) {
-    const pid_t pid = PidOfTemp(e->d_name);
-    if (pid <= 0 || pid == getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    const int fd = ::openat(dir, e->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (PidOfTemp(e->d_name) <= 0) continue;
+    const int fd = ::openat(dir, e->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    struct stat st, named;
+    // Still the file under that name once locked: never a name reused.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && Blocca(fd) == 0 &&
+        ::fstatat(dir, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino)
       ::unlinkat(dir, e->d_name, 0);
     ::close(fd);
   }
@@ -109,6 +124,8 @@ const char* Reason(int error) {
       return "il disco \xE8 pieno.";
     case ENAMETOOLONG:
       return "il nome del file \xE8 troppo lungo.";
+    case ENOLCK:
+      return "la cartella non permette di bloccare il file temporaneo.";
     default:
       return "errore di scrittura.";
   }
@@ -152,14 +169,23 @@ bool CExportSink::Open(const std::string& path) {
     const std::string temp = base + std::to_string(getpid()) + "-" + std::to_string(++export_sink::gSerial) + ".tmp";
     // The mode follows the umask, as a file created directly would.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      // Held while the file is written: a sweep elsewhere leaves it alone.
-      ::flock(fd, LOCK_EX | LOCK_NB);
+    if (fd < 0) {
+      if (errno != EEXIST) return Fail(errno);
+      continue;
+    }
+    // Locked from now to the rename: a sweep anywhere leaves it alone.
+    const int locked = export_sink::Blocca(fd);
+    struct stat st;
+    if (locked == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
       m_nFd = fd;
       m_strTemp = temp;
       return true;
     }
-    if (errno != EEXIST) return Fail(errno);
+    // A sweep took it between its creation and the lock: another name.
+    ::close(fd);
+    if (locked == 0 || export_sink::Occupato(locked)) continue;
+    ::unlink(temp.c_str());
+    return Fail(ENOLCK);
   }
   return Fail(EEXIST);
 }
@@ -195,11 +221,20 @@ bool CExportSink::Prepare() {
   bool ok = Step() && Flush();
   if (ok && Step() && ::fsync(m_nFd) != 0) Fail(errno);
   ok = ok && !Failed();
-  const int fd = m_nFd;
-  m_nFd = -1;
-  const bool closed = ::close(fd) == 0;
-  const int closeErrno = errno;
-  if (ok && Step() && !closed) Fail(closeErrno);
+  if (ok) {
+    // The close is checked here (a network folder writes back at a close),
+    // on a second descriptor: the open file, and with it the lock, stay
+    // until the rename.
+    const int keep = ::fcntl(m_nFd, F_DUPFD_CLOEXEC, 0);
+    if (keep < 0) {
+      Fail(errno);
+    } else {
+      const bool closed = ::close(m_nFd) == 0;
+      const int closeErrno = errno;
+      m_nFd = keep;
+      if (Step() && !closed) Fail(closeErrno);
+    }
+  }
   if (Failed()) {
     Abandon();
     return false;
@@ -217,9 +252,13 @@ bool CExportSink::Commit() {
   }
   m_strTemp.clear();
   m_bPrepared = false;
+  // Renamed: the lock has nothing left to guard.
+  const bool closed = ::close(m_nFd) == 0;
+  m_nFd = -1;
+  if (!closed) Fail(errno);
   // The new name itself made durable; a failure leaves no file that looks
   // written but may be gone after a power cut.
-  if (Step()) {
+  if (!Failed() && Step()) {
     const int error = export_sink::SyncFolder(export_sink::FolderOf(m_strPath));
     if (error != 0) Fail(error);
   }
@@ -232,13 +271,14 @@ bool CExportSink::Commit() {
 }
 
 void CExportSink::Abandon() {
-  if (m_nFd >= 0) {
-    ::close(m_nFd);
-    m_nFd = -1;
-  }
+  // The name goes while the lock is held, then the file is closed.
   if (!m_strTemp.empty()) {
     ::unlink(m_strTemp.c_str());
     m_strTemp.clear();
+  }
+  if (m_nFd >= 0) {
+    ::close(m_nFd);
+    m_nFd = -1;
   }
   m_strBuffer.clear();
   m_bPrepared = false;

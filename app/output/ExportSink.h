@@ -14,10 +14,14 @@
 //   if (!sink.Commit()) { MostraAvviso(sink.AvvisoErrore()); return; }
 //   // only now say "File estratto: %s"
 //
-// A sink destroyed before Commit (an interrupted export) removes its
-// temporary file; one left by a process that was killed (".<name>.<pid>-
-// <n>.tmp", its process gone) is swept by the next sink opened in that
-// folder. Paths are UTF-8 (as the file choosers give them).
+// The temporary file (".<name>.<pid>-<n>.tmp") is locked from its creation
+// to its rename (an open-file-description lock, which the system drops
+// when its process ends); a folder that allows no lock is an error. A
+// sink destroyed before Commit (an interrupted export) removes its
+// temporary file; one left by a process that was killed is swept by the
+// next sink opened in that folder, on any machine: a temporary file whose
+// lock can be taken, never one judged by the process id in its name.
+// Paths are UTF-8 (as the file choosers give them).
 #pragma once
 
 #include <cstddef>
@@ -38,8 +42,9 @@ class CExportSink {
   // Appends bytes; false once any step failed.
   bool Write(std::string_view bytes);
   bool Write(const void* data, size_t size) { return Write(std::string_view(static_cast<const char*>(data), size)); }
-  // Flushes, syncs and closes the temporary file: what depends on the file
-  // being whole (a number stored for it) goes between this and Commit.
+  // Flushes, syncs and closes the temporary file (checked; the file stays
+  // open and locked): what depends on the file being whole (a number
+  // stored for it) goes between this and Commit.
   bool Prepare();
   // Prepares when not done yet, renames onto the chosen name and syncs the
   // folder. True only when the file is in place for good.

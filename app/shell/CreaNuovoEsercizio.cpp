@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "DataRoot.h"
 #include "DataGlobals.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "TotaliPDCDlg.h"
 #include "UtilitaMagazzino.h"
 #include "WinTypes.h"
@@ -50,10 +53,62 @@ bool StessoNome(const std::string& a, const std::string& b) {
          });
 }
 
-int Fallito(const std::string& cartellaNuova, int codice) {
+// A fresh name beside the year folder for the year being built: never a
+// year's name, so no selection shows it and no attempt of its own meets
+// it ("2025.nuovo-<random>").
+std::string NomeProvvisorio(const std::string& cartellaNuova) {
+  std::random_device rd;
+  char coda[20];
+  std::snprintf(coda, sizeof coda, "%08x%08x", unsigned(rd()), unsigned(rd()));
+  return dataroot::Join(dataroot::Parent(cartellaNuova), dataroot::FileName(cartellaNuova) + ".nuovo-" + coda);
+}
+
+// Removes a folder that a failed creation made; when it cannot, says
+// which folder is left and what to do with it.
+void Rimuovi(const std::string& cartella, bool provvisoria) {
+  if (!dataroot::Exists(cartella)) return;
+  const dataroot::Result r = dataroot::RemoveAll(cartella);
+  if (r == dataroot::Result::Ok || r == dataroot::Result::NotFound) return;
+  ShowError(FormatStr(provvisoria ? "La cartella provvisoria\n%s\nnon si è potuta cancellare.\n"
+                                    "Non fa parte di nessun esercizio: va cancellata con tutto il suo contenuto."_cp
+                                  : "La cartella\n%s\nnon si è potuta cancellare.\n"
+                                    "L'esercizio non è completo: va cancellata con tutto il suo contenuto "
+                                    "prima di creare di nuovo l'esercizio."_cp,
+                      cartella.c_str()));
+}
+
+int Fallito(const std::string& provvisoria, int codice) {
   ShowSystemError(codice);
-  dataroot::RemoveAll(cartellaNuova);
+  Rimuovi(provvisoria, true);
   return 0;
+}
+
+int Codice(dataroot::Result r) {
+  switch (r) {
+    case dataroot::Result::Denied:
+      return EACCES;
+    case dataroot::Result::Exists:
+      return EEXIST;
+    case dataroot::Result::NotFound:
+      return ENOENT;
+    default:
+      return EIO;
+  }
+}
+
+// The articles' and the customer links' movement totals cleared in the
+// year folder given, its two files opened and closed here.
+bool AzzeraProgressiviIn(const std::string& cartella) {
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore([](const Avviso& a) { return !a.Chiede() && MostraAvviso(a); });
+  bool ok = true;
+  for (const int pb : {PB_MAG, PB_ARC}) {
+    const DataFileInfo* info = FindDataFile(pb);
+    ok = ok && info && OpenDataFile(cartella, info->diskName, pb, info->description, 0, avvisi) == 0;
+  }
+  ok = ok && AzzeraProgressiviMagazzino();
+  ChiudiTuttiIFile();
+  return ok;
 }
 
 }  // namespace
@@ -78,8 +133,12 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
     ShowSystemError(EEXIST);
     return 0;
   }
-  if (dataroot::Result made = dataroot::MakeFolder(cartellaNuova); made != dataroot::Result::Ok) {
+  // Built beside the year under a name of its own (a folder left by an
+  // attempt cut off stays where it is) and renamed into place when whole.
+  const std::string provvisoria = NomeProvvisorio(cartellaNuova);
+  if (dataroot::Result made = dataroot::MakeFolder(provvisoria); made != dataroot::Result::Ok) {
     ShowSystemError(made == dataroot::Result::Denied ? EACCES : EIO);
+    Rimuovi(provvisoria, true);
     return 0;
   }
   std::vector<dataroot::Entry> entries;
@@ -87,15 +146,15 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   std::vector<std::string> dati;
   for (const auto& e : entries)
     if (!e.folder && FinisceConBtr(e.name)) dati.push_back(e.name);
-  if (listed != dataroot::Result::Ok || dati.empty()) return Fallito(cartellaNuova, ENOENT);
+  if (listed != dataroot::Result::Ok || dati.empty()) return Fallito(provvisoria, ENOENT);
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (const std::string& nome : dati) {
       const dataroot::Result copied =
-          dataroot::CopyFile(dataroot::Join(cartellaCorrente, nome), dataroot::Join(cartellaNuova, nome));
+          dataroot::CopyFile(dataroot::Join(cartellaCorrente, nome), dataroot::Join(provvisoria, nome));
       if (copied != dataroot::Result::Ok) {
         QApplication::restoreOverrideCursor();
-        return Fallito(cartellaNuova, copied == dataroot::Result::Denied ? EACCES : EIO);
+        return Fallito(provvisoria, copied == dataroot::Result::Denied ? EACCES : EIO);
       }
     }
     QApplication::restoreOverrideCursor();
@@ -104,13 +163,30 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   if (azzeraDocumenti) vuoti.insert(vuoti.end(), std::begin(kDocumenti), std::end(kDocumenti));
   if (azzeraMagazzino) vuoti.push_back({"MovMag", PB_MMA});
   for (const FileVuoto& f : vuoti) {
-    if (CCreaNuovoEsercizio::CreaFileVuoto(cartellaNuova, f.nome, f.tipo) != 0) {
+    if (CCreaNuovoEsercizio::CreaFileVuoto(provvisoria, f.nome, f.tipo) != 0) {
       // The record-file library has said why.
-      dataroot::RemoveAll(cartellaNuova);
+      Rimuovi(provvisoria, true);
       return 0;
     }
   }
-  return 1;
+  // Without its movements an article keeps no totals of the year before:
+  // a year whose totals cannot be cleared is not made.
+  if (azzeraMagazzino && !AzzeraProgressiviIn(provvisoria)) {
+    ShowError(FormatStr("L'esercizio %s non è stato creato:\ni progressivi degli articoli non sono stati azzerati."_cp,
+                        dataroot::FileName(cartellaNuova).c_str()));
+    Rimuovi(provvisoria, true);
+    return 0;
+  }
+  const dataroot::Result renamed = dataroot::Rename(provvisoria, cartellaNuova);
+  if (renamed == dataroot::Result::Ok) return 1;
+  ShowSystemError(Codice(renamed));
+  if (!dataroot::Exists(provvisoria) && dataroot::IsFolder(cartellaNuova)) {
+    // Renamed, but the new name may not last: the year goes again.
+    Rimuovi(cartellaNuova, false);
+  } else {
+    Rimuovi(provvisoria, true);
+  }
+  return 0;
 }
 
 }  // namespace orv::shell
@@ -172,29 +248,19 @@ void CCreaNuovoEsercizio::OnOK() {
     return;
   }
   const std::string nuova = CartellaAnno(corrente, anno);
-  const bool azzeraMagazzino = IsDlgButtonChecked(1319);
   if (orv::shell::CreaCartellaEsercizio(orv::shell::YearFolderOf(corrente), nuova, IsDlgButtonChecked(2021),
-                                        azzeraMagazzino)) {
+                                        IsDlgButtonChecked(1319))) {
     // The reset runs on the year just made, then everything is as before.
     const std::string dati = gDirDati, azienda = gDirAzienda, esercizio = gDirEsercizio, codice = gCodiceAzienda;
     const int annoGlobale = gEsercizio;
     archivi_.chiudi();
     ds_.m_szEsercizio = std::to_string(anno);
-    const bool aperto = archivi_.apri(true) != 0;
-    // Without its movements an article keeps no totals of the year before:
-    // a year whose totals cannot be cleared is not made.
-    const bool fatto = !azzeraMagazzino || (aperto && AzzeraProgressiviMagazzino());
-    if (aperto && fatto) {
+    if (archivi_.apri(true) != 0) {
       CAzzeraTotaliPDC azzera;
       azzera.m_bNuovoEsercizio = 1;
       azzera.DoModal();
     }
     archivi_.chiudi();
-    if (!fatto) {
-      dataroot::RemoveAll(nuova);
-      ShowError(FormatStr(
-          "L'esercizio %d non è stato creato:\ni progressivi degli articoli non sono stati azzerati."_cp, anno));
-    }
     ds_ = corrente;
     gDirDati = dati;
     gDirAzienda = azienda;

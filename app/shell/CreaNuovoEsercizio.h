@@ -1,8 +1,9 @@
 // The creation of the next fiscal year of the company in use: a new year
 // folder receives a copy of every data file of the current year, the
 // accounting movements (and on request the documents and the stock
-// movements, these with the articles' movement totals) emptied, then the
-// totals reset runs on the new year. The program stays on the current
+// movements, these with the articles' movement totals) emptied, the
+// folder built under another name and renamed into place when whole; then
+// the totals reset runs on the new year. The program stays on the current
 // year.
 #pragma once
 
@@ -14,10 +15,14 @@
 
 namespace orv::shell {
 
-// Copies every "*.btr" file (any case, no sub-folders) of the current year
-// folder into the new one, which must not exist yet, and replaces the
-// files to empty by empty ones of the current definition. On any failure
-// the reason is shown, the new folder is removed whole and 0 returned.
+// Makes the new year folder, which must not exist yet: every "*.btr" file
+// (any case, no sub-folders) of the current year folder copied, the files
+// to empty replaced by empty ones of the current definition and, with the
+// stock movements, the articles' totals cleared, all in a folder of a
+// fresh name beside it that is renamed into place only when whole. The
+// current year is only read. On any failure the reason is shown, the
+// folder built is removed (or, when it cannot be, named with what to do
+// with it) and 0 returned.
 int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova, bool azzeraDocumenti,
                           bool azzeraMagazzino);
 

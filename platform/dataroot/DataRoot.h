@@ -77,7 +77,8 @@ class DataRoot {
   virtual Result Remove(const std::string& path) = 0;
   // Removes a folder with everything in it (or a file).
   virtual Result RemoveAll(const std::string& path) = 0;
-  // Copies a file (plain or record file, closed) to a new name of the same root.
+  // Copies a file (plain or record file, closed) to a new name of the same
+  // root; durable when it answers Ok (nothing under the new name otherwise).
   virtual Result CopyFile(const std::string& from, const std::string& to) = 0;
   // Copies a folder with everything in it to a new folder of the same root.
   virtual Result CopyFolder(const std::string& from, const std::string& to) = 0;

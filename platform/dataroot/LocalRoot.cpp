@@ -167,7 +167,20 @@ class Local final : public DataRoot {
     if (fs::exists(fs::symlink_status(to, ec))) return Result::Exists;
     if (!fs::is_regular_file(from, ec)) return ec ? FromCode(ec) : Result::NotPlain;
     fs::copy_file(from, to, ec);
-    return FromCode(ec);
+    if (ec) {
+      std::error_code gone;
+      if (ec.value() != EEXIST) fs::remove(to, gone);
+      return FromCode(ec);
+    }
+    // Durable before it answers: the copy's bytes and its name.
+    const int fd = ::open(to.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    if (!ok || !SyncFolder(to)) {
+      ::unlink(to.c_str());
+      return Result::Failed;
+    }
+    return Result::Ok;
   }
 
   Result CopyFolder(const std::string& from, const std::string& to) override {

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QPushButton>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -201,6 +204,91 @@ TEST_F(EstrazioneXmlTest, AKillAtAnySystemCallNeverGivesANumberTwice) {
   EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden).size(), 0);
   ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
   std::printf("%d kills, %d numbers given\n", uccisioni, static_cast<int>(dati.size()));
+}
+
+// Another process sweeping the folder (a workstation in another PID
+// namespace, sharing the folder) while the number of a prepared file is
+// stored: to it the process id in the file's name means nothing, which is
+// shown here by giving the name a finished process's id meanwhile.
+namespace spazzino {
+std::string gCartella;
+int gVia = -1, gFatto = -1;  // pipes to and from the sweeping process
+bool gArmato = false;
+std::string gVisto;  // what the sweep did to the file
+
+int DuranteIlNumero(btr::IoOp op, const char*) {
+  if (!gArmato || op != btr::IoOp::Write) return 0;
+  QStringList temp = QDir(QString::fromStdString(gCartella)).entryList({".*.tmp"}, QDir::Files | QDir::Hidden);
+  if (temp.size() != 1) return 0;
+  gArmato = false;
+  const pid_t finito = fork();
+  if (finito == 0) _exit(0);
+  waitpid(finito, nullptr, 0);
+  const std::string mio = gCartella + "/" + temp[0].toStdString();
+  const std::string altro =
+      mio.substr(0, mio.find_last_of('.', mio.size() - 5)) + "." + std::to_string(finito) + "-1.tmp";
+  char c = 's';
+  if (::rename(mio.c_str(), altro.c_str()) != 0 || ::write(gVia, &c, 1) != 1 || ::read(gFatto, &c, 1) != 1) {
+    gVisto = "sweep not run";
+    return 0;
+  }
+  gVisto = ::rename(altro.c_str(), mio.c_str()) == 0 ? "left" : "swept";
+  return 0;
+}
+}  // namespace spazzino
+
+TEST_F(EstrazioneXmlTest, AnotherProcessSweepingWhileTheNumberIsStoredLeavesTheFile) {
+  // The moment is found by the first write of the local record files; the
+  // folder of the file is local on either data root.
+  if (OnServer()) GTEST_SKIP() << "the number is stored on the server: no local write marks the moment";
+  tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+  Salva(&a, Riga(2, 50, 22));
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
+  // The hook sees the files opened after it is set; the sweeping process
+  // is started with them open (the company's lock is this process's).
+  ChiudiTuttiIFile();
+  btr::SetIoFault(spazzino::DuranteIlNumero);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  int via[2], fatto[2];
+  ASSERT_EQ(::pipe(via), 0);
+  ASSERT_EQ(::pipe(fatto), 0);
+  const pid_t altro = fork();
+  ASSERT_GE(altro, 0);
+  if (altro == 0) {
+    // Each 's' opens a sink in the folder (which sweeps it), then answers.
+    ::close(via[1]);
+    ::close(fatto[0]);
+    char c;
+    while (::read(via[0], &c, 1) == 1) {
+      CExportSink sink;
+      sink.Open(Cartella() + "/altro.csv");
+      sink.Abandon();
+      if (::write(fatto[1], &c, 1) != 1) _exit(1);
+    }
+    _exit(0);
+  }
+  ::close(via[0]);
+  ::close(fatto[1]);
+  spazzino::gCartella = Cartella();
+  spazzino::gVia = via[1];
+  spazzino::gFatto = fatto[0];
+  spazzino::gArmato = true;
+  const EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+  btr::SetIoFault(nullptr);
+  ::close(via[1]);
+  waitpid(altro, nullptr, 0);
+  ::close(fatto[0]);
+  EXPECT_EQ(spazzino::gVisto, "left");
+  EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{"IT01234560017_24001.xml"});
+  EXPECT_TRUE(e.rifiutate.empty()) << (e.rifiutate.empty() ? "" : e.rifiutate[0].motivo);
+  for (const std::string& p : e.scritti) EXPECT_EQ(fatturapa::ValidaSchema(p), "") << p;
+  EXPECT_EQ(QDir(QString::fromStdString(Cartella())).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"IT01234560017_24001.xml"});
+  ChiudiTuttiIFile();
+  EXPECT_EQ(ProgressivoSalvato(), 1);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(EstrazioneXmlTest, TheDialogCollectsExtractsIntoTheChosenFolderAndReports) {

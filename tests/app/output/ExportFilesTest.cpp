@@ -154,15 +154,60 @@ TEST_F(ExportFilesTest, SinkFailingToSyncTheFolderLeavesNoFile) {
   EXPECT_EQ(Files(), QStringList{});
 }
 
-// Temporary files left by sinks of processes that were killed are swept
-// by the next sink opened in that folder; those of running processes, of
-// this one, and other hidden files stay.
-TEST_F(ExportFilesTest, SinkSweepsTheTemporaryFilesOfProcessesGone) {
+// A sink run by another process (another container or workstation on the
+// same folder), stopped between Prepare and Commit, where the e-invoice
+// stores its number, until told to commit ('c') or to end as if killed.
+class SinkAltrove {
+ public:
+  SinkAltrove(const std::string& path, const std::string& bytes) {
+    if (::pipe(avanti_) != 0 || ::pipe(pronto_) != 0) return;
+    pid_ = fork();
+    if (pid_ != 0) return;
+    CExportSink sink;
+    if (!sink.Open(path) || !sink.Write(bytes) || !sink.Prepare()) _exit(3);
+    const std::string temp = sink.TempPath() + "\n";
+    if (::write(pronto_[1], temp.data(), temp.size()) != ssize_t(temp.size())) _exit(4);
+    char c = 0;
+    if (::read(avanti_[0], &c, 1) != 1 || c != 'c') _exit(2);  // no Abandon: as killed
+    _exit(sink.Commit() ? 0 : 1);
+  }
+  ~SinkAltrove() {
+    if (pid_ > 0) Fine('k');
+  }
+  // The temporary file, once the other process holds it prepared.
+  std::string Temp() {
+    std::string t;
+    char c;
+    while (::read(pronto_[0], &c, 1) == 1 && c != '\n') t += c;
+    return t;
+  }
+  // Lets it go on; its exit code (0: committed).
+  int Fine(char come) {
+    int status = -1;
+    if (::write(avanti_[1], &come, 1) != 1 || waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int avanti_[2] = {-1, -1};
+  int pronto_[2] = {-1, -1};
+};
+
+// A process id that no process has now.
+QString PidFinito() {
   const pid_t gone = fork();
-  ASSERT_GE(gone, 0);
   if (gone == 0) _exit(0);
-  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-  const QString morto = QString::number(gone), vivo = QString::number(getppid()), io = QString::number(getpid());
+  waitpid(gone, nullptr, 0);
+  return QString::number(gone);
+}
+
+// Temporary files whose lock nobody holds (sinks killed midway) are swept
+// by the next sink opened in that folder, whatever process id their name
+// carries; other hidden files, links and names of another shape stay.
+TEST_F(ExportFilesTest, SinkSweepsTheTemporaryFilesNobodyHolds) {
+  const QString morto = PidFinito(), vivo = QString::number(getppid()), io = QString::number(getpid());
   const QStringList lasciati = {".Città.cbs." + morto + "-1.tmp",
                                 ".lista.csv." + morto + "-17.tmp",
                                 ".a." + vivo + "-2.tmp",
@@ -177,22 +222,49 @@ TEST_F(ExportFilesTest, SinkSweepsTheTemporaryFilesOfProcessesGone) {
   }
   // A link under a swept name is left alone, and its target too.
   ASSERT_TRUE(QFile::link(dir_.filePath(".config"), dir_.filePath(".f." + morto + "-5.tmp")));
+  // A sink of another process that ended midway: the system dropped its lock.
+  SinkAltrove ucciso(Path("Caffè.csv"), W("Caffè;€\r\n"));
+  const QString lasciato = QFileInfo(QString::fromStdString(ucciso.Temp())).fileName();
+  ASSERT_FALSE(lasciato.isEmpty());
+  ASSERT_EQ(ucciso.Fine('k'), 2);
+  ASSERT_TRUE(Files().contains(lasciato));
+
   CExportSink sink;
   ASSERT_TRUE(sink.Open(Path("nuovo.csv")));
   sink.Write("x");
   ASSERT_TRUE(sink.Commit());
-  QStringList attesi = {".a." + vivo + "-2.tmp",
-                        ".b." + io + "-3.tmp",
-                        ".c." + morto + ".tmp",
-                        ".d." + morto + "-x.tmp",
-                        ".config",
-                        "e." + morto + "-4.tmp",
-                        ".f." + morto + "-5.tmp",
-                        "nuovo.csv"};
+  QStringList attesi = {".c." + morto + ".tmp",  ".d." + morto + "-x.tmp", ".config",
+                        "e." + morto + "-4.tmp", ".f." + morto + "-5.tmp", "nuovo.csv"};
   attesi.sort();
   QStringList ora = Files();
   ora.sort();
-  EXPECT_EQ(ora, attesi);
+  EXPECT_EQ(ora.join(" | ").toStdString(), attesi.join(" | ").toStdString());
+}
+
+// The temporary file of a sink alive in another process stays through a
+// sweep even when the process id in its name means nothing here (another
+// PID namespace: here the name is given a finished process's id), and
+// that sink then commits.
+TEST_F(ExportFilesTest, SinkLeavesTheLiveTemporaryFileOfAnotherProcess) {
+  SinkAltrove altro(Path("Città.xml"), W("<Città>€</Città>"));
+  const std::string temp = altro.Temp();
+  ASSERT_FALSE(temp.empty());
+  const std::string straniero = Path(("Città.xml." + PidFinito() + "-1.tmp").toUtf8().constData());
+  const std::string nascosto = dir_.path().toStdString() + "/." + straniero.substr(straniero.find_last_of('/') + 1);
+  ASSERT_EQ(::rename(temp.c_str(), nascosto.c_str()), 0);
+  {
+    CExportSink sink;
+    ASSERT_TRUE(sink.Open(Path("nuovo.csv")));
+    sink.Write("x");
+    ASSERT_TRUE(sink.Commit());
+  }
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(nascosto))) << "a live file swept";
+  ASSERT_EQ(::rename(nascosto.c_str(), temp.c_str()), 0);
+  EXPECT_EQ(altro.Fine('c'), 0);
+  EXPECT_EQ(ReadAll(Path("Città.xml")), W("<Città>€</Città>"));
+  QStringList ora = Files();
+  ora.sort();
+  EXPECT_EQ(ora, (QStringList{"Città.xml", "nuovo.csv"}));
 }
 
 // A durable run (ORV_TEST_DURABLE=1) passes its syncs on to the definition

@@ -3,8 +3,10 @@
 // documents) emptied, the totals reset on the new year only; the stock
 // movements emptied on request with the articles' totals, so the initial
 // stock update gives each article last year's closing stock; a failing
-// copy or write leaves nothing behind; the folders come from the data
-// source in force, whatever stale globals say.
+// copy or write leaves nothing behind, and a disk that keeps failing from
+// any call on leaves a whole year, no year, or says which folder is left;
+// the folders come from the data source in force, whatever stale globals
+// say.
 #include <QCheckBox>
 #include <QPushButton>
 #include <filesystem>
@@ -16,10 +18,12 @@
 #include "ContabilitaFixture.h"
 #include "CreaNuovoEsercizio.h"
 #include "DataRoot.h"
+#include "FailFromCall.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ModalRunner.h"
 #include "StockTestSupport.h"
+#include "TotaliPDC.h"
 #include "TotaliPDCDlg.h"
 #include "UtilitaMagazzino.h"
 
@@ -149,6 +153,115 @@ class NuovoEsercizioTest : public ContabilitaFixture {
   }
   long Conta(int pb) { return gBtFile.GetRecordCount(&gPB[pb], 0); }
 
+  // A write failing while the articles' totals are cleared, at each write
+  // in turn: no new year, every file as it was.
+  void ScritturaFallita() {
+    AnnoDiMagazzino();
+    const FileSnapshot prima = FileSnapshot::Of(Root());
+    btr::CountWrites();
+    Crea(false, true, true, Reset::Esci);
+    const int scritture = btr::WritesCounted();
+    ASSERT_GE(scritture, 6);  // five articles and the link
+    ASSERT_TRUE(dataroot::Exists(Anno("ALFA", "2025")));
+    dataroot::RemoveAll(Anno("ALFA", "2025"));
+    ASSERT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+    for (int n = 1; n <= scritture; ++n) {
+      box_.Clear();
+      btr::FailWriteAt(n, B_IO_ERROR);
+      Crea(false, false, true);
+      btr::CountWrites();
+      EXPECT_FALSE(dataroot::Exists(Anno("ALFA", "2025"))) << "scrittura " << n;
+      EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "scrittura " << n;
+      ASSERT_FALSE(box_.Texts().empty()) << n;
+      EXPECT_EQ(box_.Texts().back(),
+                "L'esercizio 2025 non è stato creato:\ni progressivi degli articoli non sono stati azzerati.")
+          << n;
+      dataroot::RemoveAll(Anno("ALFA", "2025"));
+    }
+    box_.Clear();
+    ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+    EXPECT_EQ(Conta(PB_MMA), 9);
+    EXPECT_DATA_SOUND();
+  }
+
+  // Creates the year with the stock movements emptied while every change
+  // below guasto fails from the
+  // n-th on, for n = 1, 2, ... until it ends whole, checking each round.
+  struct Guasti {
+    int lasciate = 0, intere = 0, azzeramenti = 0;
+  };
+  Guasti Guasto(const std::string& guasto) {
+    Guasti g;
+    AnnoDiMagazzino();
+    const std::string azienda = dataroot::Join(Root(), "ALFA");
+    const FileSnapshot prima = FileSnapshot::Of(Root());
+    auto cartelle = [&] {
+      std::vector<dataroot::Entry> entries;
+      EXPECT_EQ(dataroot::List(azienda, entries), dataroot::Result::Ok);
+      std::set<std::string> out;
+      for (const auto& e : entries)
+        if (e.folder && e.name != "2024") out.insert(dataroot::Join(azienda, e.name));
+      return out;
+    };
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(::testing::Message() << "failing from call " << n);
+      EXPECT_LT(n, 5000);
+      if (n >= 5000) return g;
+      const faulttest::FaultRound giro = faulttest::FailFromCall(n, guasto, [&] {
+        box_.Answer(win::IDOK);
+        Crea(false, true, true);
+        std::string testi;
+        for (const std::string& t : box_.Texts()) testi += t + '\x1f';
+        return testi;
+      });
+      if (!giro.started) {
+        ADD_FAILURE() << "no trace of system calls here";
+        return g;
+      }
+      EXPECT_EQ(giro.exitCode, 0) << giro.report;
+      const std::string testi = giro.report;
+      for (const std::string& c : cartelle()) {
+        if (c == Anno("ALFA", "2025") && testi.find("\n" + c + "\n") == std::string::npos) {
+          // Left in place under the year's name: whole, as made.
+          EXPECT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << testi;
+          EXPECT_EQ(Conta(PB_MCO), 0);
+          EXPECT_EQ(Conta(PB_MMA), 0);
+          for (int32_t a = 1; a <= 5; ++a) {
+            const tag_QtaArt q = stocktest::Leggi(a).Qta();
+            EXPECT_EQ(q.Carichi() + q.Scarichi(), 0.0) << a;
+          }
+          if (testi.find("L'azzeramento non è stato portato a termine correttamente.") != std::string::npos) {
+            // The totals reset of the year made failed and said so: run
+            // again, as it asks, it leaves the year sound.
+            struct : IAvanzamentoTotali {
+              void Inizio(long) override {}
+              void Record(long, const std::string&) override {}
+              bool Continua() override { return true; }
+            } avanzamento;
+            EXPECT_EQ(AzzeraTotaliPDC(avanzamento), B_END_OF_FILE);
+            ++g.azzeramenti;
+          }
+          EXPECT_DATA_SOUND() << testi;
+          ChiudiTuttiIFile();
+          ++g.intere;
+        } else {
+          EXPECT_NE(testi.find("\n" + c + "\nnon si è potuta cancellare."), std::string::npos)
+              << c << " left unsaid: " << testi;
+          ++g.lasciate;
+        }
+        EXPECT_EQ(dataroot::RemoveAll(c), dataroot::Result::Ok) << c;
+      }
+      EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << testi;
+      if (giro.failed == 0) {
+        EXPECT_EQ(testi, "Operazione terminata con successo.\x1f");
+        break;
+      }
+      if (HasFailure()) break;
+    }
+    std::printf("%d folders left and named, %d whole years (%d reset again)\n", g.lasciate, g.intere, g.azzeramenti);
+    return g;
+  }
+
   win::ScopedScriptedModalRunner runner_;
   std::unique_ptr<CMainFrame> frame_;
   std::map<int32_t, double> ultimoPrezzo_;  // of the year made by AnnoDiMagazzino
@@ -228,33 +341,38 @@ TEST_F(NuovoEsercizioTest, EmptiedStockMovementsLeaveTheInitialStockToTheUpdate)
 
 // A write failing while the articles' totals are cleared leaves no new
 // year, every file as it was.
-TEST_F(NuovoEsercizioTest, AWriteFailingWhileClearingTheStockLeavesNoYear) {
-  AnnoDiMagazzino();
-  const FileSnapshot prima = FileSnapshot::Of(Root());
-  btr::CountWrites();
-  Crea(false, true, true, Reset::Esci);
-  const int scritture = btr::WritesCounted();
-  ASSERT_GE(scritture, 6);  // five articles and the link
-  ASSERT_TRUE(dataroot::Exists(Anno("ALFA", "2025")));
-  dataroot::RemoveAll(Anno("ALFA", "2025"));
-  ASSERT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
-  for (int n = 1; n <= scritture; ++n) {
-    box_.Clear();
-    btr::FailWriteAt(n, B_IO_ERROR);
-    Crea(false, false, true);
-    btr::CountWrites();
-    EXPECT_FALSE(dataroot::Exists(Anno("ALFA", "2025"))) << "scrittura " << n;
-    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "scrittura " << n;
-    ASSERT_FALSE(box_.Texts().empty()) << n;
-    EXPECT_EQ(box_.Texts().back(),
-              "L'esercizio 2025 non è stato creato:\ni progressivi degli articoli non sono stati azzerati.")
-        << n;
-    dataroot::RemoveAll(Anno("ALFA", "2025"));
-  }
-  box_.Clear();
-  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
-  EXPECT_EQ(Conta(PB_MMA), 9);
+TEST_F(NuovoEsercizioTest, AWriteFailingWhileClearingTheStockLeavesNoYear) { ScritturaFallita(); }
+
+// A disk that keeps failing: every change below the data root fails from
+// the n-th on, for every n until the creation ends whole. After each
+// round the new year is whole (its totals reset, or the reset said it
+// failed), or absent, or the folder left is named to the clerk; the
+// current year (and everything else) is as it was, and a new attempt is
+// never refused.
+TEST_F(NuovoEsercizioTest, ADiskThatKeepsFailingLeavesAWholeYearOrNoneOrNamesTheFolderLeft) {
+  const Guasti g = Guasto(Root());
+  EXPECT_GT(g.lasciate, 0);
+  EXPECT_GT(g.intere, g.azzeramenti);
+  EXPECT_GT(g.azzeramenti, 0);
+}
+
+// A folder left by an attempt cut off (a crash while building) blocks no
+// new attempt: the year is built beside it, and it stays as it was.
+TEST_F(NuovoEsercizioTest, AFolderLeftByAnAttemptCutOffBlocksNothing) {
+  const std::string lasciata = Anno("ALFA", "2025.nuovo-0123456789abcdef");
+  fs::create_directory(lasciata);
+  std::ofstream(lasciata + "/Ana_PDC.Btr") << "mezzo";
+  Crea(false);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
+  ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1);
+  EXPECT_EQ(Conta(PB_MCO), 0);
   EXPECT_DATA_SOUND();
+  ChiudiTuttiIFile();
+  std::set<std::string> cartelle;
+  for (const auto& e : fs::directory_iterator(fs::path(Root()) / "ALFA"))
+    if (e.is_directory()) cartelle.insert(e.path().filename());
+  EXPECT_EQ(cartelle, (std::set<std::string>{"2024", "2025", "2025.nuovo-0123456789abcdef"}));
+  EXPECT_EQ(Nomi(lasciata), std::set<std::string>{"Ana_PDC.Btr"});
 }
 
 TEST_F(NuovoEsercizioTest, FailingCopyLeavesNothingBehind) {
@@ -292,5 +410,41 @@ TEST_F(NuovoEsercizioTest, FoldersComeFromTheDataSourceNotFromStaleGlobals) {
   EXPECT_EQ(beta.Diff(FileSnapshot::Of((fs::path(Root()) / "BETA").string())), "");
   EXPECT_EQ(gCodiceAzienda, "BETA");  // left as found
 }
+
+// The same on a data root on the PostgreSQL server of the tests.
+class NuovoEsercizioServerTest : public NuovoEsercizioTest {
+ protected:
+  void SetUp() override {
+    setenv("ORV_TEST_ROOT", "server", 1);
+    NuovoEsercizioTest::SetUp();
+  }
+  void TearDown() override {
+    NuovoEsercizioTest::TearDown();
+    unsetenv("ORV_TEST_ROOT");
+  }
+};
+
+TEST_F(NuovoEsercizioServerTest, NextYearMadeWholeBesideTheCurrentOne) {
+  AnnoDiMagazzino();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  Crea(false, true, true);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
+  std::vector<dataroot::Entry> cartelle;
+  ASSERT_EQ(dataroot::List(dataroot::Join(Root(), "ALFA"), cartelle), dataroot::Result::Ok);
+  std::set<std::string> nomi;
+  for (const auto& e : cartelle)
+    if (e.folder) nomi.insert(e.name);
+  EXPECT_EQ(nomi, (std::set<std::string>{"2024", "2025"}));
+  ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(Conta(PB_MCO), 0);
+  EXPECT_EQ(Conta(PB_MMA), 0);
+  for (int32_t a = 1; a <= 5; ++a) EXPECT_EQ(stocktest::Leggi(a).Qta().Carichi(), 0.0) << a;
+  EXPECT_DATA_SOUND();
+  ChiudiTuttiIFile();
+  ASSERT_EQ(dataroot::RemoveAll(Anno("ALFA", "2025")), dataroot::Result::Ok);
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+}
+
+TEST_F(NuovoEsercizioServerTest, AWriteFailingWhileClearingTheStockLeavesNoYear) { ScritturaFallita(); }
 
 }  // namespace

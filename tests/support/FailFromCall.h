@@ -1,0 +1,28 @@
+// A disk that keeps failing, for tests: a child process runs a piece of
+// work under this process's trace, and every system call of it that
+// changes a file or folder below a given folder (writes, syncs,
+// truncates, creations, renames, links, removals) fails with EIO from the
+// n-th such call on (the call never runs). Called with n = 1, 2, ... until
+// the work makes fewer such calls than n, every point from which a disk
+// can stop working has been tried. x86-64 only (elsewhere the round does
+// not start). The child is forked from this thread alone: call it while
+// no thread of the test's own runs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace faulttest {
+
+struct FaultRound {
+  bool started = false;  // the child got to the work (the trace began)
+  int exitCode = -1;     // the child's exit code (-1: killed by a signal)
+  int calls = 0;         // the changing calls below the folder the work asked for
+  int failed = 0;        // of which failed
+  std::string report;    // what the work answered
+};
+
+// Forks a child that runs work under trace and hands back its answer.
+FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work);
+
+}  // namespace faulttest
