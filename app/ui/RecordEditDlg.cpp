@@ -172,27 +172,30 @@ void CChangeEditDlg::OnCancel() {
     }
     return;
   }
-  if (m_Policy.escOnChange == EscOnChange::Leave) {
+  // Reads the change again; true when Esci is done with it: an exchange
+  // failed, or nothing changed and the edit has closed.
+  auto senzaVariazioni = [this] {
+    if (!RefreshChange()) return true;
+    if (m_bModificato) return false;
     Discard();
-    return;
-  }
-  if (!RefreshChange()) return;
-  if (!m_bModificato) {
-    Discard();
-    return;
-  }
+    return true;
+  };
   switch (m_Policy.escOnChange) {
+    case EscOnChange::Leave:
+      Discard();
+      return;
     case EscOnChange::ThroughOk:
-      OnOK();
+      if (!senzaVariazioni()) OnOK();
       return;
     case EscOnChange::CheckThenAsk:
+      if (senzaVariazioni()) return;
       if (!Check()) {
         if (AskExitDialog() == win::IDYES) Discard();
         return;
       }
       break;
     case EscOnChange::AskSave:
-    case EscOnChange::Leave:
+      if (senzaVariazioni()) return;
       break;
   }
   switch (AskSaveChanges()) {
