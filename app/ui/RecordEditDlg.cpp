@@ -107,7 +107,16 @@ void CChangeEditDlg::OnOK() {
     return;
   }
   if (!m_bModificato) {
-    if (m_Policy.okUnchanged == OkUnchanged::Close) Finish();  // nothing to write
+    switch (m_Policy.okUnchanged) {
+      case OkUnchanged::Close:
+        Finish();  // nothing to write
+        break;
+      case OkUnchanged::Stay:
+        break;
+      case OkUnchanged::Leave:
+        Discard();
+        break;
+    }
     return;
   }
   if (!Check()) {

@@ -36,6 +36,7 @@ enum class OkOnChange {
 enum class OkUnchanged {
   Close,  // closes as after a save
   Stay,   // nothing happens
+  Leave,  // closes as cancelled
 };
 
 // What Esci does in insert and modify mode. With nothing changed Esci

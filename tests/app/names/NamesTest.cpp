@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
+#include <cctype>
 #include <memory>
 #include <cstring>
 #include <fstream>
@@ -1161,5 +1162,114 @@ TEST_F(Names, ANewNameOpensOnTheNumberAndTabFollowsTheFieldsInTheirOrder) {
   }
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
 }
+
+// How the ledger and sub-account edits end, row by row as their
+// descriptions give it: a ledger without accounts (20) and a sub-account
+// nothing refers to (600, under ledger 10), opened in a mode, the description changed, OK
+// or Esci, the questions answered; the texts asked, the stored description
+// and how the edit ended.
+enum class Azione { Cambia, Ok, Esci };
+struct UscitaConto {
+  const char* caso;
+  bool sottoconto;
+  int modo;
+  std::vector<Azione> azioni;
+  std::vector<int> risposte;
+  std::vector<std::string> domande;
+  std::string salvato;  // the stored description, "" when gone
+  int esito;            // IDOK, IDCANCEL, or -1 still open
+};
+
+const std::vector<UscitaConto>& UsciteConti() {
+  using A = Azione;
+  const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
+  const std::string vecchioS = "Cassa Città", vecchioM = "Ricavi Città", nuovo = "Caffè €";
+  constexpr int kMod = EDIT_MODIFICA, kCanc = EDIT_CANCELLAZIONE, kAperta = -1;
+  // clang-format off
+  static const std::vector<UscitaConto> righe = {
+    // The sub-account: OK asks; OK with nothing changed cancels; No at the
+    // delete question keeps the edit open; Esci leaves a delete.
+    {"OK on a change, Sì", true, kMod, {A::Cambia, A::Ok}, {IDYES}, {m}, nuovo, IDOK},
+    {"OK on a change, No", true, kMod, {A::Cambia, A::Ok}, {win::IDNO}, {m}, vecchioS, IDCANCEL},
+    {"OK on a change, Annulla", true, kMod, {A::Cambia, A::Ok}, {IDCANCEL}, {m}, vecchioS, kAperta},
+    {"OK on no change", true, kMod, {A::Ok}, {}, {}, vecchioS, IDCANCEL},
+    {"Esci on a change, No", true, kMod, {A::Cambia, A::Esci}, {win::IDNO}, {m}, vecchioS, IDCANCEL},
+    {"Esci on a change, Sì", true, kMod, {A::Cambia, A::Esci}, {IDYES}, {m}, nuovo, IDOK},
+    {"Delete, No", true, kCanc, {A::Ok}, {win::IDNO}, {c}, vecchioS, kAperta},
+    {"Delete, Sì", true, kCanc, {A::Ok}, {IDYES}, {c}, "", IDOK},
+    {"Esci in delete mode", true, kCanc, {A::Esci}, {}, {}, vecchioS, IDCANCEL},
+    // The ledger: OK writes at once and ends with OK in every case; Esci
+    // on a change asks; Esci in delete mode leaves.
+    {"OK on a change", false, kMod, {A::Cambia, A::Ok}, {}, {}, nuovo, IDOK},
+    {"OK on no change", false, kMod, {A::Ok}, {}, {}, vecchioM, IDOK},
+    {"Esci on a change, No", false, kMod, {A::Cambia, A::Esci}, {win::IDNO}, {m}, vecchioM, IDCANCEL},
+    {"Esci on a change, Sì", false, kMod, {A::Cambia, A::Esci}, {IDYES}, {m}, nuovo, IDOK},
+    {"Delete, No", false, kCanc, {A::Ok}, {win::IDNO}, {c}, vecchioM, IDOK},
+    {"Delete, Sì", false, kCanc, {A::Ok}, {IDYES}, {c}, "", IDOK},
+    {"Esci in delete mode", false, kCanc, {A::Esci}, {}, {}, vecchioM, IDCANCEL},
+  };
+  // clang-format on
+  return righe;
+}
+
+class ContiUscite : public Names, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ContiUscite, OgniRiga) {
+  const UscitaConto& r = UsciteConti()[GetParam()];
+  SCOPED_TRACE(std::string(r.sottoconto ? "Sottoconto: " : "Mastro: ") + r.caso);
+  Put(Ana(10, ANA_MASTRO, 0, "M10", "Costi", ANA_CONTO));
+  Put(Ana(20, ANA_MASTRO, 0, "M20", "Ricavi Città", ANA_CONTO));
+  Put(Ana(600, ANA_CONTO, 10, "S600", "Cassa Città"));
+  const int32_t numero = r.sottoconto ? 600 : 20;
+  std::unique_ptr<CEditConto> dlg;
+  if (r.sottoconto)
+    dlg = std::make_unique<CEditSottoconto>();
+  else
+    dlg = std::make_unique<CEditMastro>();
+  dlg->m_nModo = r.modo;
+  dlg->SetNumero(numero);
+  box_.Clear();
+  for (int risposta : r.risposte) box_.Answer(risposta);
+  int esito = -1;
+  runner.Expect([&](QDialog& q) {
+    for (Azione a : r.azioni) {
+      if (!q.isVisible()) break;
+      switch (a) {
+        case Azione::Cambia:
+          Text(*dlg, 1168, "Caffè €");
+          dlg->ControllaModifiche();
+          EXPECT_TRUE(dlg->IsChanged());
+          break;
+        case Azione::Ok:
+          dlg->OnOK();
+          break;
+        case Azione::Esci:
+          dlg->OnCancel();
+          break;
+      }
+      QApplication::processEvents();
+    }
+    esito = q.isVisible() ? -1 : q.result();
+    return q.isVisible() ? IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+  });
+  dlg->DoModal();
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(box_.Texts(), r.domande);
+  EXPECT_EQ(box_.unexpected, 0);
+  EXPECT_EQ(esito, r.esito);
+  tag_RecAna letto;
+  const bool presente = gCommonRecord.CheckRecordAnagrafica(&letto, 0, numero) != 0;
+  EXPECT_EQ(presente ? win::Cp1252ToUtf8(letto.RagioneSociale()) : "", r.salvato);
+  EXPECT_DATA_SOUND();
+}
+
+INSTANTIATE_TEST_SUITE_P(Righe, ContiUscite, ::testing::Range<size_t>(0, UsciteConti().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           const UscitaConto& r = UsciteConti()[info.param];
+                           std::string nome = std::to_string(info.param) + (r.sottoconto ? "_Sottoconto" : "_Mastro");
+                           for (const char* c = r.caso; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) nome += *c;
+                           return nome;
+                         });
 
 }  // namespace

@@ -91,6 +91,7 @@ const std::vector<Riga>& Righe() {
     {"OkUnchanged::Close", kSalva, kMod, {A::Ok}, {}, {}, kNomeVecchio, kOk},
     {"OkUnchanged::Stay", kChiede, kMod, {A::Ok}, {}, {}, kNomeVecchio, kAperta},
     {"OkUnchanged::Close, asking", kChiede.With(OkUnchanged::Close), kMod, {A::Ok}, {}, {}, kNomeVecchio, kOk},
+    {"OkUnchanged::Leave", kChiede.With(OkUnchanged::Leave), kMod, {A::Ok}, {}, {}, kNomeVecchio, kAnnulla},
 
     // What Esci does in insert and modify mode.
     {"Esci on no change", kSalva, kMod, {A::Esci}, {}, {}, kNomeVecchio, kAnnulla},
