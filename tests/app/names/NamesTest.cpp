@@ -1218,7 +1218,9 @@ TEST_P(ContiUscite, OgniRiga) {
   const UscitaConto& r = UsciteConti()[GetParam()];
   SCOPED_TRACE(std::string(r.sottoconto ? "Sottoconto: " : "Mastro: ") + r.caso);
   Put(Ana(10, ANA_MASTRO, 0, "M10", "Costi", ANA_CONTO));
-  Put(Ana(20, ANA_MASTRO, 0, "M20", "Ricavi Città", ANA_CONTO));
+  tag_RecAna mastro = Ana(20, ANA_MASTRO, 0, "M20", "Ricavi Città", ANA_CONTO);
+  mastro.SetClasseBilancio('E');  // as the edit's list shows it
+  Put(mastro);
   Put(Ana(600, ANA_CONTO, 10, "S600", "Cassa Città"));
   const int32_t numero = r.sottoconto ? 600 : 20;
   std::unique_ptr<CEditConto> dlg;
@@ -1232,6 +1234,10 @@ TEST_P(ContiUscite, OgniRiga) {
   for (int risposta : r.risposte) box_.Answer(risposta);
   int esito = -1;
   runner.Expect([&](QDialog& q) {
+    // Opened as stored: nothing to save yet.
+    if (r.modo == EDIT_MODIFICA) {
+      EXPECT_FALSE(dlg->IsChanged());
+    }
     for (Azione a : r.azioni) {
       if (!q.isVisible()) break;
       switch (a) {
