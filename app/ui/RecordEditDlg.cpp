@@ -142,11 +142,11 @@ bool CChangeEditDlg::ConfirmDelete() { return AskConfirmDelete() == win::IDYES; 
 void CChangeEditDlg::Unsaved(bool daOk) {
   switch (m_Policy.noAtSave) {
     case NoAtSave::EndOk:
-      EndDialog(win::IDOK);
+      EndUnsaved();
       break;
     case NoAtSave::EndOkAtOk:
       if (daOk)
-        EndDialog(win::IDOK);
+        EndUnsaved();
       else
         Discard();
       break;

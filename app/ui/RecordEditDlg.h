@@ -170,8 +170,9 @@ class CChangeEditDlg : public win::CDialog {
   virtual void Finish() { EndDialog(win::IDOK); }
   // Leaves without saving (No at the question, Esci on no change).
   virtual void Discard() { EndDialog(win::IDCANCEL); }
-  // No at the save question, asked by OK or by Esci: as NoAtSave.
-  virtual void Unsaved(bool daOk);
+  // Ends as after OK with nothing saved (NoAtSave::EndOk): the caller
+  // reloads its list.
+  virtual void EndUnsaved() { EndDialog(win::IDOK); }
   // The fields into the working copy, in every mode (an edit that keeps
   // its copy in delete mode returns at once); false when an exchange failed.
   virtual bool ReadFields() = 0;
@@ -179,6 +180,10 @@ class CChangeEditDlg : public win::CDialog {
   virtual bool Differs() const = 0;
   // Whether the working copy holds all a save needs: OK waits for it.
   virtual bool IsComplete() const { return true; }
+
+ private:
+  // No at the save question, asked by OK or by Esci: as NoAtSave.
+  void Unsaved(bool daOk);
 };
 
 class CRecordEditDlg : public CChangeEditDlg {
