@@ -95,6 +95,10 @@ const std::vector<Riga>& Righe() {
 
     // What Esci does in insert and modify mode.
     {"Esci on no change", kSalva, kMod, {A::Esci}, {}, {}, kNomeVecchio, kAnnulla},
+    {"Esci on no change, ThroughOk", kChiede.With(EscOnChange::ThroughOk), kMod, {A::Esci}, {}, {}, kNomeVecchio,
+     kAnnulla},
+    {"Esci on no change, CheckThenAsk", kSalva.With(EscOnChange::CheckThenAsk), kMod, {A::Esci}, {}, {},
+     kNomeVecchio, kAnnulla, false},
     {"EscOnChange::AskSave, Sì", kSalva, kMod, {A::Cambia, A::Esci}, {kSi}, {kMemorizzo}, kNomeNuovo, kOk},
     {"EscOnChange::AskSave, No", kSalva, kMod, {A::Cambia, A::Esci}, {kNo}, {kMemorizzo}, kNomeVecchio, kAnnulla},
     {"EscOnChange::AskSave, Annulla then No", kSalva, kMod, {A::Cambia, A::Esci, A::Esci}, {kAnnulla, kNo},
