@@ -92,13 +92,14 @@ class OrdiniLatiTest : public OrdiniFixture {
 
   struct Esiti {
     bool apertaDopoOk = false;  // OK with nothing changed
+    int esitoOk = 0;            // how the edit then ended
     int esitoNo = 0;            // "No" to storing a changed date
     std::vector<std::string> domande;
   };
   template <class Edit, class Testata>
   Esiti ProvaOk(const Testata& ordine) {
     Esiti r;
-    Esegui<Edit>(ordine, [&](Edit& e) {
+    r.esitoOk = Esegui<Edit>(ordine, [&](Edit& e) {
       e.OnOK();
       r.apertaDopoOk = e.isVisible();
       if (r.apertaDopoOk) Premi(e, win::IDCANCEL);
@@ -151,6 +152,7 @@ TEST_F(OrdiniLatiTest, OkEndsEachEditAsItsSideDoes) {
   const Esiti f = ProvaOk<CEditOrdineFornitore>(fornitore);
   EXPECT_TRUE(c.apertaDopoOk);
   EXPECT_FALSE(f.apertaDopoOk);
+  EXPECT_EQ(f.esitoOk, win::IDOK) << "the supplier's edit hands the header back";
   EXPECT_EQ(c.esitoNo, win::IDOK);
   EXPECT_EQ(f.esitoNo, win::IDCANCEL);
   for (const Esiti* e : {&c, &f}) EXPECT_EQ(e->domande, std::vector<std::string>{"Memorizzo le variazioni ?"});
