@@ -238,6 +238,7 @@ TEST_F(OrdiniLatiTest, DeleteAndAnOrderWithoutLinesEndAlikeOnBothSides) {
   EXPECT_EQ(gCommonRecord.CheckRecordOrdineFornitore(&lettaF), 1);
   EXPECT_EQ(gCommonRecord.CheckRecordOrdineCliente(&lettaC, clienteVuoto.Data(), 50), 1);
   EXPECT_EQ(box_.unexpected, 0);
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
