@@ -42,7 +42,9 @@ int32_t AnagraficaBolla(const tag_BDA& testata) { return testata.Fornitore(); }
 void SetAnagraficaBolla(tag_BDA* testata, int32_t numero) { testata->SetFornitore(numero); }
 
 CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : CEditBolla(parent) {
-  m_Policy = EditPolicy::DocumentHeader().With(DeleteRefused::EndCancel);
+  // OK with nothing changed, and No at the delete question, close as
+  // cancelled.
+  m_Policy = EditPolicy::DocumentHeader().With(OkUnchanged::Leave).With(DeleteRefused::EndCancel);
   m_pFiliale->setEnabled(false);
   m_pGriglia->addWidget(new QLabel("Tipo Rag.", this), 6, 0);
   m_pRaggruppamento = new QComboBox(this);

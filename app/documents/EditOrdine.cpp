@@ -49,8 +49,10 @@ struct Dati {
   int numero, codice, nome, bottone, filiale;  // the counterpart's items and the branch
   int datiFatt;                                // the invoicing-data page
   int tipoEsercizio;
-  bool okSenzaVariazioniChiude;  // OK with nothing changed hands the header back
-  int esitoSenzaMemorizzare;     // the result after "No" to storing the changes
+  // OK asks before it saves; Esci on a change goes through OK; an order
+  // without lines asks whether to leave. The sides differ in OK with
+  // nothing changed and in No at the save question.
+  EditPolicy policy;
 };
 
 template <class TTestata>
@@ -66,8 +68,7 @@ constexpr Dati kDati<tag_OCL>{"Scheda Ordine Cliente - ",
                               VociOrdineCliente::kFiliale,
                               kDatiFattOCL,
                               1,
-                              false,
-                              win::IDOK};
+                              EditPolicy::DocumentHeader().With(OkUnchanged::Stay).With(NoAtSave::EndOk)};
 template <>
 constexpr Dati kDati<tag_OFO>{"Scheda Ordine Fornitore - ",
                               "Fornitore",
@@ -79,8 +80,7 @@ constexpr Dati kDati<tag_OFO>{"Scheda Ordine Fornitore - ",
                               VociOrdineFornitore::kFiliale,
                               kDatiFattOFO,
                               0,
-                              true,
-                              win::IDCANCEL};
+                              EditPolicy::DocumentHeader().With(OkUnchanged::Close).With(NoAtSave::Leave)};
 
 template <class TTestata>
 struct Stampa;
@@ -141,13 +141,7 @@ void RiallineaTotali(tag_OFO*, tag_OFO*) {}
 
 template <class TTestata, class TDettagli>
 CEditOrdine<TTestata, TDettagli>::CEditOrdine(QWidget* parent) : CEditTestataOrdine(parent) {
-  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
-  // OK asks before it saves; Esci on a change goes through OK; an order
-  // without lines asks whether to leave. OK on no change and No at the
-  // save question end as the side has them.
-  m_Policy = EditPolicy::DocumentHeader()
-                 .With(lato.okSenzaVariazioniChiude ? OkUnchanged::Close : OkUnchanged::Stay)
-                 .With(lato.esitoSenzaMemorizzare == win::IDOK ? NoAtSave::EndOk : NoAtSave::Leave);
+  m_Policy = edit_ordine::kDati<TTestata>.policy;
   m_Testata.Clear();
   m_TestataSalvata.Clear();
 }

@@ -55,7 +55,7 @@ bool HaDettagli(const tag_FDV& t) { return PresenzaRigheDocumento<tag_DFV>(PB_DF
 CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : CChangeEditDlg(parent) {
   // OK asks before it saves; Esci on a change goes through OK; a document
   // without lines asks whether to leave; No at the save question ends as
-  // after OK (through Unsaved, which closes by Esci).
+  // after OK (EndUnsaved, which closes by Esci).
   m_Policy = EditPolicy::DocumentHeader().With(NoAtSave::EndOk);
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
@@ -620,7 +620,7 @@ void CEditFatturaDiVendita::Discard() {
   Esci(m_bTestataMemorizzata || m_nModo != modoIniziale_ ? win::IDOK : win::IDCANCEL);
 }
 
-void CEditFatturaDiVendita::Unsaved(bool) { Esci(win::IDOK); }
+void CEditFatturaDiVendita::EndUnsaved() { Esci(win::IDOK); }
 
 void CEditFatturaDiVendita::StampaFattura() {
   if (dettagli_->List()->GetItemCount() == 0) return;

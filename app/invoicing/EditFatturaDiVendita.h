@@ -74,7 +74,7 @@ class CEditFatturaDiVendita : public CChangeEditDlg {
   // back to the caller; No at the save question ends as after OK.
   void Finish() override;
   void Discard() override;
-  void Unsaved(bool daOk) override;
+  void EndUnsaved() override;
   void StampaFattura();
   void MostraTotali(const tag_FDV* testata, bool numero = false);
 

@@ -52,7 +52,9 @@ orv::ui::EditDecl EditSottoconto() {
     a.SetTipo(ANA_CONTO);
     std::memcpy(r, a.bytes, tag_RecAna::kSize);
   };
-  d.policy = EditPolicy::AskOnOk().With(DeleteRefused::Stay);
+  // OK with nothing changed closes as cancelled; No at the delete
+  // question stays.
+  d.policy = EditPolicy::AskOnOk().With(OkUnchanged::Leave).With(DeleteRefused::Stay);
   return d;
 }
 

@@ -55,7 +55,9 @@ orv::ui::EditDecl EditFiliale() {
     f.SetRaggruppamento(static_cast<int16_t>(g < 0 ? 0 : g > 9 ? 9 : g));
     std::memcpy(r, f.bytes, tag_FIL::kSize);
   };
-  d.policy = EditPolicy::AskOnOk().With(DeleteRefused::EndCancel);
+  // No at the save question ends as after OK, nothing saved (the page
+  // reloads); No at the delete question closes as cancelled.
+  d.policy = EditPolicy::AskOnOk().With(NoAtSave::EndOk).With(DeleteRefused::EndCancel);
   return d;
 }
 

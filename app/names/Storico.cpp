@@ -46,7 +46,9 @@ orv::ui::EditDecl EditStorico() {
     return s.NumeroAnagrafica() != 0 && !IsNullField(s.RagioneSocialePtr(), s.kRagioneSocialeWidth) &&
            s.ValidoFino() != 0.0;
   };
-  d.policy = EditPolicy::AskOnOk().With(DeleteRefused::EndCancel);
+  // No at the save question ends as after OK, nothing saved (the page
+  // reloads); No at the delete question closes as cancelled.
+  d.policy = EditPolicy::AskOnOk().With(NoAtSave::EndOk).With(DeleteRefused::EndCancel);
   return d;
 }
 

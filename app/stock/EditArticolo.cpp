@@ -602,6 +602,9 @@ bool CEditArticolo::Check() {
   if (r.Categoria() >= 1 && !gCommonRecord.CheckRecordCategoria(&categoria, r.Categoria()))
     errori += "La categoria " + std::to_string(r.Categoria()) + " non esiste.\n";
   if (errori.empty()) return true;
+  // The check asks whether to leave itself, in the one message that lists
+  // what is missing: CheckRefused::AskToClose would ask in a box of its
+  // own after it. Hence the policy's CheckRefused::Stay.
   errori += "Vuoi uscire senza memorizzare?";
   if (win::AfxMessageBox(errori, win::MB_YESNO | win::MB_ICONWARNING) == win::IDYES) Discard();
   return false;

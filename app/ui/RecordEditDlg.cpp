@@ -107,7 +107,16 @@ void CChangeEditDlg::OnOK() {
     return;
   }
   if (!m_bModificato) {
-    if (m_Policy.okUnchanged == OkUnchanged::Close) Finish();  // nothing to write
+    switch (m_Policy.okUnchanged) {
+      case OkUnchanged::Close:
+        Finish();  // nothing to write
+        break;
+      case OkUnchanged::Stay:
+        break;
+      case OkUnchanged::Leave:
+        Discard();
+        break;
+    }
     return;
   }
   if (!Check()) {
@@ -133,11 +142,11 @@ bool CChangeEditDlg::ConfirmDelete() { return AskConfirmDelete() == win::IDYES; 
 void CChangeEditDlg::Unsaved(bool daOk) {
   switch (m_Policy.noAtSave) {
     case NoAtSave::EndOk:
-      EndDialog(win::IDOK);
+      EndUnsaved();
       break;
     case NoAtSave::EndOkAtOk:
       if (daOk)
-        EndDialog(win::IDOK);
+        EndUnsaved();
       else
         Discard();
       break;
@@ -172,27 +181,30 @@ void CChangeEditDlg::OnCancel() {
     }
     return;
   }
-  if (m_Policy.escOnChange == EscOnChange::Leave) {
+  // Reads the change again; true when Esci is done with it: an exchange
+  // failed, or nothing changed and the edit has closed.
+  auto senzaVariazioni = [this] {
+    if (!RefreshChange()) return true;
+    if (m_bModificato) return false;
     Discard();
-    return;
-  }
-  if (!RefreshChange()) return;
-  if (!m_bModificato) {
-    Discard();
-    return;
-  }
+    return true;
+  };
   switch (m_Policy.escOnChange) {
+    case EscOnChange::Leave:
+      Discard();
+      return;
     case EscOnChange::ThroughOk:
-      OnOK();
+      if (!senzaVariazioni()) OnOK();
       return;
     case EscOnChange::CheckThenAsk:
+      if (senzaVariazioni()) return;
       if (!Check()) {
         if (AskExitDialog() == win::IDYES) Discard();
         return;
       }
       break;
     case EscOnChange::AskSave:
-    case EscOnChange::Leave:
+      if (senzaVariazioni()) return;
       break;
   }
   switch (AskSaveChanges()) {

@@ -36,6 +36,7 @@ enum class OkOnChange {
 enum class OkUnchanged {
   Close,  // closes as after a save
   Stay,   // nothing happens
+  Leave,  // closes as cancelled
 };
 
 // What Esci does in insert and modify mode. With nothing changed Esci
@@ -169,8 +170,9 @@ class CChangeEditDlg : public win::CDialog {
   virtual void Finish() { EndDialog(win::IDOK); }
   // Leaves without saving (No at the question, Esci on no change).
   virtual void Discard() { EndDialog(win::IDCANCEL); }
-  // No at the save question, asked by OK or by Esci: as NoAtSave.
-  virtual void Unsaved(bool daOk);
+  // Ends as after OK with nothing saved (NoAtSave::EndOk): the caller
+  // reloads its list.
+  virtual void EndUnsaved() { EndDialog(win::IDOK); }
   // The fields into the working copy, in every mode (an edit that keeps
   // its copy in delete mode returns at once); false when an exchange failed.
   virtual bool ReadFields() = 0;
@@ -178,6 +180,10 @@ class CChangeEditDlg : public win::CDialog {
   virtual bool Differs() const = 0;
   // Whether the working copy holds all a save needs: OK waits for it.
   virtual bool IsComplete() const { return true; }
+
+ private:
+  // No at the save question, asked by OK or by Esci: as NoAtSave.
+  void Unsaved(bool daOk);
 };
 
 class CRecordEditDlg : public CChangeEditDlg {

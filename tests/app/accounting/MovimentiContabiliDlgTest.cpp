@@ -709,6 +709,40 @@ TEST_F(MovimentiContabiliDlgTest, ParametersKeepTheCollectionFeesAccount) {
   EXPECT_EQ(std::memcmp(c1.bytes, prima.bytes, sizeof c1.bytes), 0) << "no other byte changed";
 }
 
+// OK with nothing changed closes with OK; Esci on a change asks, and No
+// closes without saving.
+TEST_F(MovimentiContabiliDlgTest, ParametersCloseOnOkUnchangedAndNoLeavesThemAsTheyWere) {
+  tag_TabC1 prima;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&prima), 1);
+  {
+    CParametriContabilita d;
+    d.show();
+    Pump();
+    box_.Clear();
+    d.OnOK();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), win::IDOK);
+    EXPECT_TRUE(box_.Texts().empty());
+  }
+  {
+    CParametriContabilita d;
+    d.show();
+    Pump();
+    const auto& conto = CParametriContabilita::kConti[6];
+    Imposta(&d, conto.numero, kRicavi10);
+    d.RileggiForm();
+    box_.Clear();
+    box_.Answer(win::IDNO);
+    d.OnCancel();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), win::IDCANCEL);
+  }
+  tag_TabC1 dopo;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&dopo), 1);
+  EXPECT_EQ(std::memcmp(dopo.bytes, prima.bytes, sizeof dopo.bytes), 0);
+}
+
 TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave) {
   CParametriContabilita d;
   d.show();

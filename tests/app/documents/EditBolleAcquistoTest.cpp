@@ -316,4 +316,87 @@ TEST_F(EditBolleAcquistoTest, ALinePickedFromTheOrderShowsItsVatCausalAsATypedCo
   EXPECT_DATA_SOUND();
 }
 
+// How the purchase note's edit ends, row by row: OK with nothing changed
+// cancels; a change asks "Memorizzo le variazioni ?" from OK and from Esci,
+// Sì stores it and ends with OK, No cancels unstored; No at the delete
+// question cancels; Esci leaves a delete.
+TEST_F(EditBolleAcquistoTest, ExitFlowsOfAStoredNote) {
+  constexpr int kAperta = -1;
+  const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
+  struct Caso {
+    const char* caso;
+    int modo;
+    bool cambia;
+    bool ok;  // OK, else Esci
+    std::vector<int> risposte;
+    std::vector<std::string> domande;
+    std::string vsBolla;  // the stored supplier's note number, "" when the note is gone
+    int esito;
+  };
+  // clang-format off
+  const std::vector<Caso> casi = {
+    {"OK on no change", EDIT_MODIFICA, false, true, {}, {}, "VS-1", win::IDCANCEL},
+    {"OK on a change, Sì", EDIT_MODIFICA, true, true, {win::IDYES}, {m}, "VS-Città", win::IDOK},
+    {"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {m}, "VS-1", win::IDCANCEL},
+    {"OK on a change, Annulla", EDIT_MODIFICA, true, true, {win::IDCANCEL}, {m}, "VS-1", kAperta},
+    {"Esci on a change, No", EDIT_MODIFICA, true, false, {win::IDNO}, {m}, "VS-1", win::IDCANCEL},
+    {"Esci on a change, Sì", EDIT_MODIFICA, true, false, {win::IDYES}, {m}, "VS-Città", win::IDOK},
+    {"Delete, No", EDIT_CANCELLAZIONE, false, true, {win::IDNO}, {c}, "VS-1", win::IDCANCEL},
+    {"Esci in delete mode", EDIT_CANCELLAZIONE, false, false, {}, {}, "VS-1", win::IDCANCEL},
+    {"Delete, Sì", EDIT_CANCELLAZIONE, false, true, {win::IDYES}, {c}, "", win::IDOK},
+  };
+  // clang-format on
+  tag_BDA nota;
+  nota.SetData(gUtil.DatNow());  // in the open fiscal year
+  nota.SetFornitore(kFornitore);
+  nota.SetVsBolla("VS-1");
+  nota.SetDataVsBolla(gUtil.DatNow());
+  nota.SetPagamento("RD");
+  tag_DBA r;
+  r.SetArticolo(kArtA);
+  r.SetDescrizione(Cp("Caffè € Città"));
+  r.SetQuantita(2);
+  r.SetPrezzo(3);
+  r.SetAliquotaIVA(22);
+  r.SetCausaleMagazzino("CAR");
+  ASSERT_EQ(bda.InsRigaBDA(&f1, &nota, &r), 1) << ::testing::PrintToString(box_.Texts());
+  auto memorizzato = [&]() -> std::string {
+    tag_BDA letta = nota;
+    if (gCommonRecord.CheckRecordBollaDiAcquisto(&letta) != 1) return "";
+    return win::Cp1252ToUtf8(letta.VsBolla());
+  };
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.caso);
+    box_.Clear();
+    tag_BDA buffer = nota;
+    auto edit = ApriBolla<CEditBolleAcquisto>(k.modo, &buffer);
+    QApplication::processEvents();
+    EXPECT_FALSE(edit->IsChanged() && k.modo == EDIT_MODIFICA) << "opened as stored";
+    for (int risposta : k.risposte) box_.Answer(risposta);
+    if (k.cambia) {
+      F(edit.get(), CEditBolleAcquisto::kNumeroVs).SetEditText(Cp("VS-Città"), 12);
+      edit->OnModificaTestata();
+      EXPECT_TRUE(edit->IsChanged());
+    }
+    if (k.ok)
+      edit->OnOK();
+    else
+      edit->OnCancel();
+    QApplication::processEvents();
+    EXPECT_EQ(box_.Texts(), k.domande);
+    EXPECT_EQ(box_.unexpected, 0);
+    EXPECT_EQ(edit->isVisible() ? kAperta : edit->result(), k.esito);
+    EXPECT_EQ(memorizzato(), k.vsBolla);
+    if (memorizzato() == "VS-Città") {
+      // Back as it was, for the next row.
+      tag_BDA letta = nota, vecchia;
+      ASSERT_EQ(gCommonRecord.CheckRecordBollaDiAcquisto(&letta), 1);
+      vecchia = letta;
+      letta.SetVsBolla("VS-1");
+      ASSERT_EQ(gCommonRecord.PutRecordBollaDiAcquisto(&letta, &vecchia), 1);
+    }
+  }
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace

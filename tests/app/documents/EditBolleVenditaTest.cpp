@@ -399,21 +399,30 @@ TEST_F(EditBolleVenditaTest, CtrlTabReachesEveryPageOfTheNote) {
   EXPECT_DATA_SOUND();
 }
 
+// Left with OK or with Esci, a note without lines asks whether to close.
 TEST_F(EditBolleVenditaTest, ANoteWithoutLinesIsNeverStored) {
-  tag_BDV buffer;
-  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
-  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
-  edit->OnLostFocusCliente();
-  ChiudiTuttiIFile();
-  const FileSnapshot prima = FileSnapshot::Of(Root());
-  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
-  box_.Answer(win::IDYES);
-  edit->OnOK();
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Vuoi chiudere la finestra ?"});
-  EXPECT_EQ(edit->result(), win::IDCANCEL);
-  ChiudiTuttiIFile();
-  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
-  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  for (const bool esci : {false, true}) {
+    SCOPED_TRACE(esci ? "Esci" : "OK");
+    box_.Clear();
+    gEsercizio = gUtil.YearFromDate(gUtil.DatNow());
+    tag_BDV buffer;
+    auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+    F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+    edit->OnLostFocusCliente();
+    ChiudiTuttiIFile();
+    const FileSnapshot prima = FileSnapshot::Of(Root());
+    ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    box_.Answer(win::IDYES);
+    if (esci)
+      edit->OnCancel();
+    else
+      edit->OnOK();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Vuoi chiudere la finestra ?"});
+    EXPECT_EQ(edit->result(), win::IDCANCEL);
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+    ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  }
 }
 
 TEST_F(EditBolleVenditaTest, NoPaymentTypeNoLines) {
@@ -577,10 +586,11 @@ TEST_F(EditBolleVenditaTest, ALinePickedFromTheOrderShowsItsVatExemption) {
 }  // namespace
 
 // The exit flow every edit shares (the table of the tables' edits), run
-// over a document header edit and the article card: a change left with
-// Esci asks "Memorizzo le variazioni ?" and Sì saves, No leaves without
-// saving, Annulla stays; a delete asks "Confermi la cancellazione ?" and
-// deletes only on Sì.
+// over a document header edit and the article card: OK with nothing
+// changed does nothing; a change left with Esci asks "Memorizzo le
+// variazioni ?" and Sì saves, No cancels without saving, Annulla stays; Esci
+// leaves a delete; a delete asks "Confermi la cancellazione ?" and deletes
+// only on Sì.
 namespace edit_exit_flow_documenti {
 namespace {
 
@@ -621,6 +631,10 @@ class EditExitFlowDocumenti : public BolleFixture, public ::testing::WithParamIn
   Edit BollaVendita() {
     tag_BDV b = Bolla(gUtil.DatNow());
     b.SetRifOrdineCliente(Cp("Città"));
+    // Transported by the consignee, as the note's transport page shows it.
+    tag_DatiTrasporto t = b.Trasporto();
+    t.SetTrasportoACura("Destinatario");
+    b.SetTrasporto(t);
     tag_DBV r = Riga(kArtA, 1);
     EXPECT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1);
     auto chiave = std::make_shared<tag_BDV>(b);
@@ -670,14 +684,17 @@ class EditExitFlowDocumenti : public BolleFixture, public ::testing::WithParamIn
   }
 
   // Opens the edit in a mode, runs act on it, and tells whether it was
-  // still open after it.
-  static bool Run(const Edit& e, int modo, const std::function<void(win::CDialog&)>& act) {
+  // still open after it (esito_: how it ended, kAperta while open).
+  bool Run(const Edit& e, int modo, const std::function<void(win::CDialog&)>& act) {
     std::unique_ptr<win::CDialog> d = e.apri(modo);
     QApplication::processEvents();
     EXPECT_TRUE(d->isVisible());
     act(*d);
+    esito_ = d->isVisible() ? kAperta : d->result();
     return d->isVisible();
   }
+  static constexpr int kAperta = -1;
+  int esito_ = kAperta;
 
   static void Press(win::CDialog& d, int id) { static_cast<QPushButton*>(d.GetDlgItem(id))->click(); }
 };
@@ -685,13 +702,20 @@ class EditExitFlowDocumenti : public BolleFixture, public ::testing::WithParamIn
 TEST_P(EditExitFlowDocumenti, EsciOnAChangeAsksAndDeleteAsks) {
   const Edit e = Crea();
   ASSERT_EQ(e.memorizzato(), Cp("Città"));
+  // OK with nothing changed does nothing.
+  box_.Clear();
+  EXPECT_TRUE(Run(e, EDIT_MODIFICA, [&](win::CDialog& d) { static_cast<CChangeEditDlg&>(d).OnOK(); }));
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+
   struct Risposta {
     int risposta;
     bool resta;
     std::string salvato;
+    int esito;
   };
-  for (const Risposta& r : {Risposta{win::IDCANCEL, true, Cp("Città")}, Risposta{win::IDNO, false, Cp("Città")},
-                            Risposta{win::IDYES, false, Cp("Caffè €")}}) {
+  for (const Risposta& r :
+       {Risposta{win::IDCANCEL, true, Cp("Città"), kAperta}, Risposta{win::IDNO, false, Cp("Città"), win::IDCANCEL},
+        Risposta{win::IDYES, false, Cp("Caffè €"), win::IDOK}}) {
     SCOPED_TRACE(r.risposta);
     box_.Clear();
     box_.Answer(r.risposta);
@@ -701,14 +725,24 @@ TEST_P(EditExitFlowDocumenti, EsciOnAChangeAsksAndDeleteAsks) {
     });
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
     EXPECT_EQ(resta, r.resta);
+    EXPECT_EQ(esito_, r.esito);
     EXPECT_EQ(e.memorizzato(), r.salvato);
   }
 
+  // Esci in delete mode leaves without a question.
+  box_.Clear();
+  EXPECT_FALSE(Run(e, EDIT_CANCELLAZIONE, [&](win::CDialog& d) { Press(d, win::IDCANCEL); }));
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(esito_, win::IDCANCEL);
+
+  // No at the delete question: the note still ends with OK (its list
+  // reloads), the article as cancelled.
   for (int risposta : {win::IDNO, win::IDYES}) {
     box_.Clear();
     box_.Answer(risposta);
     EXPECT_FALSE(Run(e, EDIT_CANCELLAZIONE, [&](win::CDialog& d) { Press(d, win::IDOK); }));
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+    EXPECT_EQ(esito_, risposta == win::IDYES || !GetParam().articolo ? win::IDOK : win::IDCANCEL);
     EXPECT_EQ(e.memorizzato(), risposta == win::IDYES ? "" : Cp("Caffè €"));
   }
   EXPECT_DATA_SOUND();

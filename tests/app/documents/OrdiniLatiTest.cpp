@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 #include "CommonOFO.h"
 #include "CommonRoutines.h"
@@ -47,12 +49,12 @@ class OrdiniLatiTest : public OrdiniFixture {
   // Runs the edit in modify mode on a stored order: the fiscal-year
   // questions answered Yes, then the script.
   template <class Edit, class Testata>
-  int Esegui(const Testata& ordine, const std::function<void(Edit&)>& script) {
+  int Esegui(const Testata& ordine, const std::function<void(Edit&)>& script, int modo = EDIT_MODIFICA) {
     box_.Answer(win::IDYES);
     box_.Answer(win::IDYES);
     Testata buffer = ordine;
     Edit edit;
-    edit.m_nModo = EDIT_MODIFICA;
+    edit.m_nModo = modo;
     edit.m_pRecord = &buffer;
     edit.m_pParametriFatturazione = &f1;
     runner.Expect([&](QDialog& q) {
@@ -90,13 +92,14 @@ class OrdiniLatiTest : public OrdiniFixture {
 
   struct Esiti {
     bool apertaDopoOk = false;  // OK with nothing changed
+    int esitoOk = 0;            // how the edit then ended
     int esitoNo = 0;            // "No" to storing a changed date
     std::vector<std::string> domande;
   };
   template <class Edit, class Testata>
   Esiti ProvaOk(const Testata& ordine) {
     Esiti r;
-    Esegui<Edit>(ordine, [&](Edit& e) {
+    r.esitoOk = Esegui<Edit>(ordine, [&](Edit& e) {
       e.OnOK();
       r.apertaDopoOk = e.isVisible();
       if (r.apertaDopoOk) Premi(e, win::IDCANCEL);
@@ -149,6 +152,7 @@ TEST_F(OrdiniLatiTest, OkEndsEachEditAsItsSideDoes) {
   const Esiti f = ProvaOk<CEditOrdineFornitore>(fornitore);
   EXPECT_TRUE(c.apertaDopoOk);
   EXPECT_FALSE(f.apertaDopoOk);
+  EXPECT_EQ(f.esitoOk, win::IDOK) << "the supplier's edit hands the header back";
   EXPECT_EQ(c.esitoNo, win::IDOK);
   EXPECT_EQ(f.esitoNo, win::IDCANCEL);
   for (const Esiti* e : {&c, &f}) EXPECT_EQ(e->domande, std::vector<std::string>{"Memorizzo le variazioni ?"});
@@ -156,6 +160,83 @@ TEST_F(OrdiniLatiTest, OkEndsEachEditAsItsSideDoes) {
   tag_OFO lettaF = fornitore;
   EXPECT_EQ(gCommonRecord.CheckRecordOrdineCliente(&lettaC, cliente.Data(), cliente.Numero()), 1);
   EXPECT_EQ(gCommonRecord.CheckRecordOrdineFornitore(&lettaF), 1);
+  EXPECT_EQ(box_.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+// What both sides do alike: No at the delete question ends with OK and
+// keeps the order; Esci leaves a delete without a question; an order
+// without lines, changed and left with OK or with Esci, asks whether to
+// close, and Sì leaves it as stored.
+TEST_F(OrdiniLatiTest, DeleteAndAnOrderWithoutLinesEndAlikeOnBothSides) {
+  const tag_OCL cliente = Ordine(D(5, 3, 2024), {{3, 2}});
+  const tag_OFO fornitore = OrdineFornitore(D(6, 3, 2024), 2, 4);
+  tag_OCL clienteVuoto;
+  clienteVuoto.SetData(D(7, 3, 2024));
+  clienteVuoto.SetNumero(50);
+  clienteVuoto.SetCliente(kCliente);
+  clienteVuoto.SetPagamento("RB30");
+  ASSERT_EQ(gCommonRecord.PutRecordOrdineCliente(&clienteVuoto), 1);
+  tag_OFO fornitoreVuoto;
+  fornitoreVuoto.SetData(D(8, 3, 2024));
+  fornitoreVuoto.SetNumero(50);
+  fornitoreVuoto.SetFornitore(kFornitore);
+  fornitoreVuoto.SetPagamento("RB30");
+  ASSERT_EQ(gCommonRecord.PutRecordOrdineFornitore(&fornitoreVuoto), 1);
+
+  auto prova = [&](auto tipo, const auto& ordine, const auto& vuoto) {
+    using Edit = typename decltype(tipo)::type;
+    SCOPED_TRACE(typeid(Edit).name());
+    std::vector<std::string> domande;
+    // Delete, No: ends with OK, the order kept.
+    EXPECT_EQ(this->template Esegui<Edit>(
+                  ordine,
+                  [&](Edit& e) {
+                    box_.Clear();
+                    box_.Answer(win::IDNO);
+                    e.OnOK();
+                    domande = box_.Texts();
+                  },
+                  EDIT_CANCELLAZIONE),
+              win::IDOK);
+    EXPECT_EQ(domande, std::vector<std::string>{"Confermi la cancellazione ?"});
+    // Esci in delete mode: no question.
+    EXPECT_EQ(this->template Esegui<Edit>(
+                  ordine,
+                  [&](Edit& e) {
+                    box_.Clear();
+                    e.OnCancel();
+                    domande = box_.Texts();
+                  },
+                  EDIT_CANCELLAZIONE),
+              win::IDCANCEL);
+    EXPECT_TRUE(domande.empty()) << ::testing::PrintToString(domande);
+    // Without lines: OK and Esci on a change ask whether to close.
+    for (const bool esci : {false, true}) {
+      EXPECT_EQ(this->template Esegui<Edit>(vuoto,
+                                            [&](Edit& e) {
+                                              CZEFInput::FromItem(&e, Edit::kData).SetEditDate(vuoto.Data() + 86400);
+                                              e.OnModificaTestata();
+                                              box_.Clear();
+                                              box_.Answer(win::IDYES);
+                                              if (esci)
+                                                e.OnCancel();
+                                              else
+                                                e.OnOK();
+                                              domande = box_.Texts();
+                                            }),
+                win::IDCANCEL)
+          << (esci ? "Esci" : "OK");
+      EXPECT_EQ(domande, std::vector<std::string>{"Vuoi chiudere la finestra ?"}) << (esci ? "Esci" : "OK");
+    }
+  };
+  prova(std::type_identity<CEditOrdineCliente>{}, cliente, clienteVuoto);
+  prova(std::type_identity<CEditOrdineFornitore>{}, fornitore, fornitoreVuoto);
+  tag_OCL lettaC;
+  tag_OFO lettaF = fornitore;
+  EXPECT_EQ(gCommonRecord.CheckRecordOrdineCliente(&lettaC, cliente.Data(), cliente.Numero()), 1);
+  EXPECT_EQ(gCommonRecord.CheckRecordOrdineFornitore(&lettaF), 1);
+  EXPECT_EQ(gCommonRecord.CheckRecordOrdineCliente(&lettaC, clienteVuoto.Data(), 50), 1);
   EXPECT_EQ(box_.unexpected, 0);
   EXPECT_DATA_SOUND();
 }

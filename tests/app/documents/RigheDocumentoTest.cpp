@@ -66,4 +66,45 @@ TEST_F(RigheDocumentoTest, ArticleByCodeAndCancelWithAChange) {
   ProvaRiga<CEditDettaglioBolleAcquisto, tag_BDA>("purchase note");
 }
 
+// A stored line of a sales note opened again: OK with nothing changed does
+// nothing; Esci leaves a delete without a question; No at the delete
+// question ends with OK (the list reloads) and keeps the line.
+TEST_F(RigheDocumentoTest, AStoredLineOnNoChangeAndInDeleteMode) {
+  gEsercizio = gUtil.YearFromDate(gUtil.DatNow());
+  tag_BDV b = Bolla(gUtil.DatNow());
+  tag_DBV r = Riga(kArtA, 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1) << ::testing::PrintToString(box_.Texts());
+  struct Caso {
+    int modo;
+    bool ok;  // OK, else Esci
+    std::vector<std::string> domande;
+    int esito;
+  };
+  for (const Caso& k : {Caso{EDIT_MODIFICA, true, {}, -1}, Caso{EDIT_CANCELLAZIONE, false, {}, win::IDCANCEL},
+                        Caso{EDIT_CANCELLAZIONE, true, {"Confermi la cancellazione ?"}, win::IDOK}}) {
+    SCOPED_TRACE(std::to_string(k.modo) + (k.ok ? " OK" : " Esci"));
+    box_.Clear();
+    tag_BDV testata = b, salvata = b;
+    CEditDettaglioBolleVendita e;
+    e.m_nModo = k.modo;
+    e.m_pTestata = &testata;
+    e.m_pTestataSalvata = &salvata;
+    e.m_pParametriFatturazione = &f1;
+    e.m_Dettaglio = r;
+    e.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(k.modo == EDIT_CANCELLAZIONE || !e.m_bModificato) << "opened as stored";
+    box_.Answer(win::IDNO);
+    if (k.ok)
+      e.OnOK();
+    else
+      e.OnCancel();
+    EXPECT_EQ(box_.Texts(), k.domande);
+    EXPECT_EQ(e.isVisible() ? -1 : e.result(), k.esito);
+    tag_DBV letta = r;
+    EXPECT_EQ(gCommonRecord.CheckRecordDettaglioBollaDiVendita(&letta), 1) << "the line stays";
+  }
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace

@@ -47,12 +47,28 @@ class ParametriMailTest : public DataFixture {
 };
 
 TEST_F(ParametriMailTest, UntouchedDialogAsksNothingAndEsciSavesTheChangedSecurity) {
-  Esegui<CParametriMailFat>([](CParametriMailFat& d) {
-    EXPECT_EQ(d.windowTitle(), "Parametri Mail Fatture");
-    EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
-    d.OnCancel();
-  });
+  EXPECT_EQ(Esegui<CParametriMailFat>([](CParametriMailFat& d) {
+              EXPECT_EQ(d.windowTitle(), "Parametri Mail Fatture");
+              EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+              d.OnCancel();
+            }),
+            win::IDCANCEL);
   EXPECT_TRUE(box_.Texts().empty());
+  // OK with nothing changed closes.
+  EXPECT_EQ(Esegui<CParametriMailFat>([](CParametriMailFat& d) { d.OnOK(); }), win::IDOK);
+  EXPECT_TRUE(box_.Texts().empty());
+  // No at the question closes without saving.
+  box_.Answer(win::IDNO);
+  EXPECT_EQ(Esegui<CParametriMailBdv>([](CParametriMailBdv& d) {
+              Campo(d, CParametriMail::kPorta).SetEditValueLong(2525);
+              d.OnCancel();
+            }),
+            win::IDCANCEL);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  tag_TabSMTP nonSalvato;
+  ASSERT_TRUE(gCommonRecord.GetRecordSMTPBdv(&nonSalvato));
+  EXPECT_NE(nonSalvato.Porta(), 2525);
+  box_.Clear();
 
   box_.Answer(win::IDYES);
   Esegui<CParametriMailBdv>([](CParametriMailBdv& d) {

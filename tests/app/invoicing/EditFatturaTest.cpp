@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <vector>
 
 #include "AvvisiDocumentoUi.h"
@@ -693,6 +694,143 @@ TEST_F(EditFatturaTest, NewBranchButtonAddsABranchForTheCustomerAndSelectsIt) {
   f.SetNumeroFiliale(1);
   EXPECT_EQ(gCommonRecord.GetRecordFiliale(&f), 1);
   dlg.reject();
+}
+
+// How the invoice and its line end, row by row as their descriptions give
+// it. The header: OK or Esci on a document without lines asks whether to
+// leave (Sì cancels, nothing kept); on a stored invoice a change asks
+// "Memorizzo le variazioni ?" from OK and from Esci, and No ends with OK
+// unsaved; OK with nothing changed does nothing; No at the delete question
+// ends with OK; Esci leaves a delete. The line: OK and Esci on a change ask,
+// No ends with OK unstored; OK with nothing changed does nothing; No at the
+// delete question ends with OK; Esci leaves a delete.
+TEST_F(ScenarioFatturaTest, ExitFlowsOfTheInvoiceAndItsLine) {
+  constexpr int kAperta = -1;
+  const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?",
+                    v = "Vuoi chiudere la finestra ?";
+  enum class Azione { Cambia, Ok, Esci };
+  using A = Azione;
+  struct Riga {
+    const char* caso;
+    bool riga;  // the line edit, else the header
+    int modo;
+    std::vector<Azione> azioni;
+    std::vector<int> risposte;
+    std::vector<std::string> domande;
+    bool salvato;  // the change (or the delete) is in the file
+    int esito;
+  };
+  // clang-format off
+  const std::vector<Riga> righe = {
+    {"new invoice without lines, OK, Sì", false, EDIT_INSERIMENTO, {A::Cambia, A::Ok}, {win::IDYES}, {v}, false,
+     win::IDCANCEL},
+    {"new invoice without lines, OK, No", false, EDIT_INSERIMENTO, {A::Cambia, A::Ok}, {win::IDNO}, {v}, false, kAperta},
+    {"new invoice without lines, Esci, Sì", false, EDIT_INSERIMENTO, {A::Cambia, A::Esci}, {win::IDYES}, {v}, false,
+     win::IDCANCEL},
+    {"header change, OK, Sì", false, EDIT_MODIFICA, {A::Cambia, A::Ok}, {win::IDYES}, {m}, true, win::IDOK},
+    {"header change, OK, No", false, EDIT_MODIFICA, {A::Cambia, A::Ok}, {win::IDNO}, {m}, false, win::IDOK},
+    {"header change, OK, Annulla", false, EDIT_MODIFICA, {A::Cambia, A::Ok}, {win::IDCANCEL}, {m}, false, kAperta},
+    {"header change, Esci, No", false, EDIT_MODIFICA, {A::Cambia, A::Esci}, {win::IDNO}, {m}, false, win::IDOK},
+    {"header, OK on no change", false, EDIT_MODIFICA, {A::Ok}, {}, {}, false, kAperta},
+    {"header, delete, No", false, EDIT_CANCELLAZIONE, {A::Ok}, {win::IDNO}, {c}, false, win::IDOK},
+    {"header, delete, Sì", false, EDIT_CANCELLAZIONE, {A::Ok}, {win::IDYES}, {c}, true, win::IDOK},
+    {"header, Esci in delete mode", false, EDIT_CANCELLAZIONE, {A::Esci}, {}, {}, false, win::IDCANCEL},
+    {"line change, OK, Sì", true, EDIT_MODIFICA, {A::Cambia, A::Ok}, {win::IDYES}, {m}, true, win::IDOK},
+    {"line change, OK, No", true, EDIT_MODIFICA, {A::Cambia, A::Ok}, {win::IDNO}, {m}, false, win::IDOK},
+    {"line change, OK, Annulla", true, EDIT_MODIFICA, {A::Cambia, A::Ok}, {win::IDCANCEL}, {m}, false, kAperta},
+    {"line change, Esci, No", true, EDIT_MODIFICA, {A::Cambia, A::Esci}, {win::IDNO}, {m}, false, win::IDOK},
+    {"line, OK on no change", true, EDIT_MODIFICA, {A::Ok}, {}, {}, false, kAperta},
+    {"line, delete, No", true, EDIT_CANCELLAZIONE, {A::Ok}, {win::IDNO}, {c}, false, win::IDOK},
+    {"line, delete, Sì", true, EDIT_CANCELLAZIONE, {A::Ok}, {win::IDYES}, {c}, true, win::IDOK},
+    {"line, Esci in delete mode", true, EDIT_CANCELLAZIONE, {A::Esci}, {}, {}, false, win::IDCANCEL},
+  };
+  // clang-format on
+  ASSERT_EQ(CCommonFDV().SetNumFDV(0), 1);
+  for (const Riga& r : righe) {
+    SCOPED_TRACE(r.caso);
+    // A stored invoice with one line (not for a new one).
+    tag_FDV memorizzata;
+    if (r.modo != EDIT_INSERIMENTO) {
+      CEditFatturaDiVendita nuova;
+      Apri(nuova, EDIT_INSERIMENTO, DOCVEN_FATTURA, &memorizzata);
+      Cliente(nuova, kCliente);
+      NuovaRiga(nuova, "Caffè", 1, 10, 22);
+      memorizzata = nuova.m_Testata;
+      nuova.reject();
+    }
+    auto agisci = [&](CChangeEditDlg& d, const std::function<void()>& cambia) {
+      for (Azione a : r.azioni) {
+        if (!d.isVisible()) break;
+        switch (a) {
+          case Azione::Cambia:
+            cambia();
+            break;
+          case Azione::Ok:
+            d.OnOK();
+            break;
+          case Azione::Esci:
+            d.OnCancel();
+            break;
+        }
+        Pump();
+      }
+      return d.isVisible() ? kAperta : d.result();
+    };
+    CEditFatturaDiVendita dlg;
+    tag_FDV record = memorizzata;
+    Apri(dlg, r.modo, DOCVEN_FATTURA, &record);
+    for (int risposta : r.risposte) box_.Answer(risposta);
+    int esito = kAperta;
+    if (!r.riga) {
+      esito = agisci(dlg, [&] {
+        // A new document counts from its customer on.
+        if (r.modo == EDIT_INSERIMENTO) Cliente(dlg, kCliente);
+        static_cast<QCheckBox*>(dlg.GetDlgItem(CEditFatturaDiVendita::kAcconto))->click();
+        EXPECT_TRUE(dlg.IsChanged());
+      });
+    } else {
+      win::ScopedScriptedModalRunner runner;
+      runner.Expect([&](QDialog& q) {
+        auto& e = static_cast<CEditDettaglioFatturaDiVendita&>(q);
+        esito = agisci(e, [&] {
+          Numero(&e, CEditDettaglioFatturaDiVendita::kQuantita, 3);
+          EXPECT_TRUE(e.IsChanged());
+        });
+        return esito == kAperta ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+      });
+      dlg.Dettagli()->List()->SelectRow(0);
+      dlg.Dettagli()->EditDettaglio(r.modo);
+      EXPECT_EQ(runner.Pending(), 0u);
+    }
+    EXPECT_EQ(box_.Texts(), r.domande);
+    EXPECT_EQ(box_.unexpected, 0);
+    EXPECT_EQ(esito, r.esito);
+    tag_FDV letta;
+    const bool testata =
+        gCommonRecord.CheckRecordFatturaDiVendita(&letta, memorizzata.Data(), memorizzata.Numero()) != 0;
+    tag_DFV dettaglio;
+    dettaglio.SetData(memorizzata.Data());
+    dettaglio.SetNumero(memorizzata.Numero());
+    dettaglio.SetRiga(1);
+    const bool riga = gCommonRecord.CheckRecordDettaglioFatturaDiVendita(&dettaglio) != 0;
+    if (r.modo == EDIT_INSERIMENTO) {
+      int32_t prossimo = 0;
+      EXPECT_EQ(CCommonFDV().GetNextNumFDV(&prossimo), 1);
+      EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&letta, dlg.m_Testata.Data(), prossimo), 0) << "nothing kept";
+    } else if (!r.riga && r.modo == EDIT_MODIFICA) {
+      EXPECT_EQ(testata && (letta.Flags() & FDV_FLAG_ACCONTO) != 0, r.salvato);
+    } else if (r.modo == EDIT_MODIFICA) {
+      EXPECT_EQ(riga && dettaglio.Quantita() == 3, r.salvato);
+    } else if (r.riga) {
+      EXPECT_EQ(!riga, r.salvato);
+      EXPECT_TRUE(testata);
+    } else {
+      EXPECT_EQ(!testata && !riga, r.salvato);
+    }
+    if (dlg.isVisible()) dlg.reject();
+    box_.Clear();
+  }
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace

@@ -156,6 +156,50 @@ TEST_F(PagamentiTest, DeletingAPaymentRecomputesPaidAndNoKeepsBoth) {
   EXPECT_DATA_SOUND();
 }
 
+// Esci on a change goes on as OK: "Memorizzo le variazioni ?", No cancels
+// unsaved; in delete mode Esci asks "Confermi la cancellazione ?", No
+// cancels and Sì deletes.
+TEST_F(PagamentiTest, EsciGoesOnAsOkInEveryMode) {
+  const tag_PFV p = Pagamenti()[0];
+  struct Caso {
+    int modo;
+    bool ok;  // OK, else Esci
+    int risposta;
+    std::string domanda;
+    int esito;
+    size_t pagamenti;
+  };
+  const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
+  for (const Caso& k : {Caso{EDIT_MODIFICA, false, win::IDNO, m, win::IDCANCEL, 1},
+                        Caso{EDIT_MODIFICA, true, win::IDNO, m, win::IDCANCEL, 1},
+                        Caso{EDIT_CANCELLAZIONE, false, win::IDNO, c, win::IDCANCEL, 1},
+                        Caso{EDIT_CANCELLAZIONE, false, win::IDYES, c, win::IDOK, 0}}) {
+    SCOPED_TRACE(std::to_string(k.modo) + (k.ok ? " OK " : " Esci ") + std::to_string(k.risposta));
+    box_.Clear();
+    CEditPagamentoFattura dlg;
+    dlg.m_nModo = k.modo;
+    tag_PFV copia = p;
+    dlg.m_pRecord = &copia;
+    dlg.m_pTestataFattura = &fattura_;
+    dlg.show();
+    if (k.modo == EDIT_MODIFICA) Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Acconto Città", 40);
+    box_.Answer(k.risposta);
+    if (k.ok)
+      dlg.OnOK();
+    else
+      dlg.OnCancel();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{k.domanda});
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), k.esito);
+    const auto pagamenti = Pagamenti();
+    ASSERT_EQ(pagamenti.size(), k.pagamenti);
+    if (!pagamenti.empty()) {
+      EXPECT_EQ(pagamenti[0].Descrizione(), p.Descrizione()) << "nothing saved";
+    }
+  }
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(PagamentiTest, DuplicateKeyTakesTheNextProgressiveAndEqualAmountsCountAsUnchanged) {
   const tag_PFV p = Pagamenti()[0];
   {

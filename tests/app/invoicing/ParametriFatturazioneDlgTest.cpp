@@ -60,6 +60,17 @@ TEST_F(ParametriFatturazioneDlgTest, NewYearShowsZerosAndEsciAsksNothing) {
   tag_TabF1 f;
   ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
   EXPECT_EQ(f.CopieFatture(), 0);
+
+  // A change, OK, No: closes as cancelled, nothing written.
+  box_.Answer(win::IDNO);
+  EXPECT_EQ(Esegui([](Dlg& d) {
+              d.Item<QSpinBox>(Dlg::kCopie + 3)->setValue(2);
+              d.OnOK();
+            }),
+            win::IDCANCEL);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  EXPECT_EQ(f.CopieFatture(), 0);
 }
 
 // What the dialog cannot show as stored (copies 0, a causal or an account

@@ -12,7 +12,9 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
+#include <cctype>
 #include <memory>
+#include <optional>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -1303,5 +1305,231 @@ TEST_F(Names, ANewNameOpensOnTheNumberAndTabFollowsTheFieldsInTheirOrder) {
   }
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
 }
+
+// How the names' edits end, row by row as their descriptions give it: a
+// sub-account nothing refers to (600, under ledger 10), a ledger without
+// accounts (20), a customer (120) with a branch and an address history
+// record, opened in a mode, a text changed, OK or Esci, the questions
+// answered; the texts asked, the stored text and how the edit ended.
+enum class Azione { Cambia, Ok, Esci };
+enum class Quale { Sottoconto, Mastro, Cliente, Filiale, Storico };
+struct UscitaAnagrafica {
+  const char* caso;
+  Quale quale;
+  int modo;
+  std::vector<Azione> azioni;
+  std::vector<int> risposte;
+  std::vector<std::string> domande;
+  bool nuovo;     // the changed text is stored
+  bool presente;  // the record is still there
+  int esito;      // IDOK, IDCANCEL, or -1 still open
+};
+
+const std::vector<UscitaAnagrafica>& UsciteAnagrafiche() {
+  using A = Azione;
+  const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
+  constexpr int kMod = EDIT_MODIFICA, kCanc = EDIT_CANCELLAZIONE, kAperta = -1;
+  static const std::vector<UscitaAnagrafica> righe = [&] {
+    std::vector<UscitaAnagrafica> r = {
+        // The sub-account: OK asks; OK with nothing changed cancels; No at
+        // the delete question keeps the edit open; Esci leaves a delete.
+        {"OK on a change, Sì", Quale::Sottoconto, kMod, {A::Cambia, A::Ok}, {IDYES}, {m}, true, true, IDOK},
+        {"OK on a change, No", Quale::Sottoconto, kMod, {A::Cambia, A::Ok}, {win::IDNO}, {m}, false, true, IDCANCEL},
+        {"OK on a change, Annulla", Quale::Sottoconto, kMod, {A::Cambia, A::Ok}, {IDCANCEL}, {m}, false, true, kAperta},
+        {"OK on no change", Quale::Sottoconto, kMod, {A::Ok}, {}, {}, false, true, IDCANCEL},
+        {"Esci on a change, No",
+         Quale::Sottoconto,
+         kMod,
+         {A::Cambia, A::Esci},
+         {win::IDNO},
+         {m},
+         false,
+         true,
+         IDCANCEL},
+        {"Esci on a change, Sì", Quale::Sottoconto, kMod, {A::Cambia, A::Esci}, {IDYES}, {m}, true, true, IDOK},
+        {"Delete, No", Quale::Sottoconto, kCanc, {A::Ok}, {win::IDNO}, {c}, false, true, kAperta},
+        {"Delete, Sì", Quale::Sottoconto, kCanc, {A::Ok}, {IDYES}, {c}, false, false, IDOK},
+        {"Esci in delete mode", Quale::Sottoconto, kCanc, {A::Esci}, {}, {}, false, true, IDCANCEL},
+    };
+    // The ledger and the customer: OK writes at once and ends with OK in
+    // every case; Esci on a change asks; Esci leaves a delete.
+    for (Quale q : {Quale::Mastro, Quale::Cliente}) {
+      r.push_back({"OK on a change", q, kMod, {A::Cambia, A::Ok}, {}, {}, true, true, IDOK});
+      r.push_back({"OK on no change", q, kMod, {A::Ok}, {}, {}, false, true, IDOK});
+      r.push_back({"Esci on a change, No", q, kMod, {A::Cambia, A::Esci}, {win::IDNO}, {m}, false, true, IDCANCEL});
+      r.push_back({"Esci on a change, Sì", q, kMod, {A::Cambia, A::Esci}, {IDYES}, {m}, true, true, IDOK});
+      r.push_back({"Delete, No", q, kCanc, {A::Ok}, {win::IDNO}, {c}, false, true, IDOK});
+      r.push_back({"Delete, Sì", q, kCanc, {A::Ok}, {IDYES}, {c}, false, false, IDOK});
+      r.push_back({"Esci in delete mode", q, kCanc, {A::Esci}, {}, {}, false, true, IDCANCEL});
+    }
+    // A branch and an address history record: OK asks, and No ends with OK
+    // unsaved (the page reloads); Esci on a change goes on as OK; No at the
+    // delete question cancels; Esci leaves a delete.
+    for (Quale q : {Quale::Filiale, Quale::Storico}) {
+      r.push_back({"OK on a change, Sì", q, kMod, {A::Cambia, A::Ok}, {IDYES}, {m}, true, true, IDOK});
+      r.push_back({"OK on a change, No", q, kMod, {A::Cambia, A::Ok}, {win::IDNO}, {m}, false, true, IDOK});
+      r.push_back({"OK on a change, Annulla", q, kMod, {A::Cambia, A::Ok}, {IDCANCEL}, {m}, false, true, kAperta});
+      r.push_back({"Esci on a change, No", q, kMod, {A::Cambia, A::Esci}, {win::IDNO}, {m}, false, true, IDOK});
+      r.push_back({"Esci on a change, Sì", q, kMod, {A::Cambia, A::Esci}, {IDYES}, {m}, true, true, IDOK});
+      r.push_back({"Delete, No", q, kCanc, {A::Ok}, {win::IDNO}, {c}, false, true, IDCANCEL});
+      r.push_back({"Delete, Sì", q, kCanc, {A::Ok}, {IDYES}, {c}, false, false, IDOK});
+      r.push_back({"Esci in delete mode", q, kCanc, {A::Esci}, {}, {}, false, true, IDCANCEL});
+    }
+    return r;
+  }();
+  return righe;
+}
+
+const char* NomeDi(Quale q) {
+  switch (q) {
+    case Quale::Sottoconto:
+      return "Sottoconto";
+    case Quale::Mastro:
+      return "Mastro";
+    case Quale::Cliente:
+      return "Cliente";
+    case Quale::Filiale:
+      return "Filiale";
+    case Quale::Storico:
+      return "Storico";
+  }
+  return "";
+}
+
+class AnagraficheUscite : public Names, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(AnagraficheUscite, OgniRiga) {
+  const UscitaAnagrafica& r = UsciteAnagrafiche()[GetParam()];
+  SCOPED_TRACE(std::string(NomeDi(r.quale)) + ": " + r.caso);
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti", ANA_CLIENTE));
+  Put(Ana(10, ANA_MASTRO, 0, "M10", "Costi", ANA_CONTO));
+  tag_RecAna mastro = Ana(20, ANA_MASTRO, 0, "M20", "Ricavi Città", ANA_CONTO);
+  mastro.SetClasseBilancio('E');  // as the edit's list shows it
+  Put(mastro);
+  Put(Ana(600, ANA_CONTO, 10, "S600", "Cassa Città"));
+  const tag_RecAna cliente = Ana(120, ANA_CLIENTE, 5, "C120", "Rossi Città");
+  Put(cliente);
+  int32_t numeroCliente = 120;
+  tag_FIL filiale;
+  filiale.SetNumeroAnagrafica(120);
+  filiale.SetNumeroFiliale(1);
+  filiale.SetDescrizione(Cp("Magazzino Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordFiliale(&filiale), 1);
+  tag_STO storico;
+  storico.SetNumeroAnagrafica(120);
+  storico.SetValidoFino(gUtil.DatNow() - 30 * 86400.0);  // a day, as the date field holds it
+  storico.SetRagioneSociale(Cp("Rossi Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordStorico(&storico), 1);
+
+  std::unique_ptr<CRecordEditDlg> dlg;
+  int campo = 0;
+  std::function<std::optional<std::string>()> memorizzato;
+  auto anagrafica = [](int32_t n) -> std::optional<std::string> {
+    tag_RecAna letto;
+    if (gCommonRecord.CheckRecordAnagrafica(&letto, 0, n) == 0) return std::nullopt;
+    return win::Cp1252ToUtf8(letto.RagioneSociale());
+  };
+  switch (r.quale) {
+    case Quale::Sottoconto:
+    case Quale::Mastro: {
+      const int32_t n = r.quale == Quale::Sottoconto ? 600 : 20;
+      std::unique_ptr<CEditConto> conto;
+      if (r.quale == Quale::Sottoconto)
+        conto = std::make_unique<CEditSottoconto>();
+      else
+        conto = std::make_unique<CEditMastro>();
+      conto->SetNumero(n);
+      dlg = std::move(conto);
+      campo = 1168;
+      memorizzato = [=] { return anagrafica(n); };
+      break;
+    }
+    case Quale::Cliente: {
+      auto c = std::make_unique<CEditCliente>();
+      c->SetNumero(120);
+      dlg = std::move(c);
+      campo = 1662;
+      memorizzato = [=] { return anagrafica(120); };
+      break;
+    }
+    case Quale::Filiale: {
+      auto f = std::make_unique<CEditFiliale>();
+      f->m_pNumeroAnagrafica = &numeroCliente;
+      f->m_pRecord = filiale.bytes;
+      dlg = std::move(f);
+      campo = CEditFiliale::kFiliale;
+      memorizzato = [=]() -> std::optional<std::string> {
+        tag_FIL letta = filiale;
+        if (gCommonRecord.CheckRecordFiliale(&letta) == 0) return std::nullopt;
+        return win::Cp1252ToUtf8(letta.Descrizione());
+      };
+      break;
+    }
+    case Quale::Storico: {
+      auto s = std::make_unique<CEditStoricoCliFor>();
+      s->m_pRecordAnagrafica = &cliente;
+      s->m_pRecord = storico.bytes;
+      dlg = std::move(s);
+      campo = 2041;
+      memorizzato = [=]() -> std::optional<std::string> {
+        tag_STO letto = storico;
+        if (gCommonRecord.CheckRecordStorico(&letto) == 0) return std::nullopt;
+        return win::Cp1252ToUtf8(letto.RagioneSociale());
+      };
+      break;
+    }
+  }
+  const std::optional<std::string> vecchio = memorizzato();
+  ASSERT_TRUE(vecchio.has_value());
+  dlg->m_nModo = r.modo;
+  box_.Clear();
+  for (int risposta : r.risposte) box_.Answer(risposta);
+  int esito = -1;
+  runner.Expect([&](QDialog& q) {
+    // Opened as stored: nothing to save yet.
+    if (r.modo == EDIT_MODIFICA) {
+      EXPECT_FALSE(dlg->IsChanged());
+    }
+    for (Azione a : r.azioni) {
+      if (!q.isVisible()) break;
+      switch (a) {
+        case Azione::Cambia:
+          Text(*dlg, campo, "Caffè €");
+          dlg->ControllaModifiche();
+          EXPECT_TRUE(dlg->IsChanged());
+          break;
+        case Azione::Ok:
+          dlg->OnOK();
+          break;
+        case Azione::Esci:
+          dlg->OnCancel();
+          break;
+      }
+      QApplication::processEvents();
+    }
+    esito = q.isVisible() ? -1 : q.result();
+    return q.isVisible() ? IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+  });
+  dlg->DoModal();
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(box_.Texts(), r.domande);
+  EXPECT_EQ(box_.unexpected, 0);
+  EXPECT_EQ(esito, r.esito);
+  const std::optional<std::string> dopo = memorizzato();
+  EXPECT_EQ(dopo.has_value(), r.presente);
+  if (dopo) {
+    EXPECT_EQ(*dopo, r.nuovo ? "Caffè €" : *vecchio);
+  }
+  EXPECT_DATA_SOUND();
+}
+
+INSTANTIATE_TEST_SUITE_P(Righe, AnagraficheUscite, ::testing::Range<size_t>(0, UsciteAnagrafiche().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           const UscitaAnagrafica& r = UsciteAnagrafiche()[info.param];
+                           std::string nome = std::to_string(info.param) + "_" + NomeDi(r.quale);
+                           for (const char* c = r.caso; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) nome += *c;
+                           return nome;
+                         });
 
 }  // namespace

@@ -144,4 +144,60 @@ TEST_F(ScadenzeTest, SupplierListShowsAnUnknownKindAndANewDueDateBecomesCurrent)
   EXPECT_EQ(CZEFInput::FromItem(&d, CScadenze::kNumeroFattura).GetEditValue(), 44);
 }
 
+// How a due date's edit ends: Esci on a change goes on as OK ("Memorizzo
+// le variazioni ?"), No cancels unsaved; in delete mode Esci goes on as OK
+// ("Confermi la cancellazione ?"), No cancels and keeps the due date, Sì
+// deletes it.
+TEST_F(ScadenzeTest, EsciGoesOnAsOkAndNoCancels) {
+  CScadenzeFornitori d;
+  d.show();
+  Attendi();
+  ASSERT_EQ(Righe(d), 1);
+  struct Caso {
+    int modo;
+    bool ok;  // OK, else Esci
+    int risposta;
+    std::string domanda;
+    int esito;
+    bool presente;
+  };
+  const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
+  for (const Caso& k : {Caso{EDIT_MODIFICA, false, win::IDNO, m, win::IDCANCEL, true},
+                        Caso{EDIT_MODIFICA, true, win::IDNO, m, win::IDCANCEL, true},
+                        Caso{EDIT_CANCELLAZIONE, true, win::IDNO, c, win::IDCANCEL, true},
+                        Caso{EDIT_CANCELLAZIONE, false, win::IDNO, c, win::IDCANCEL, true},
+                        Caso{EDIT_CANCELLAZIONE, false, win::IDYES, c, win::IDOK, false}}) {
+    SCOPED_TRACE(std::to_string(k.modo) + (k.ok ? " OK " : " Esci ") + std::to_string(k.risposta));
+    box_.Clear();
+    int esito = -1;
+    modal_.Expect([&](QDialog& q) {
+      auto& e = static_cast<CEditScadenzaFornitore&>(q);
+      if (k.modo == EDIT_MODIFICA) {
+        CZEFInput campo = CZEFInput::FromItem(&e, CEditScadenza::kImponibileScadenza);
+        campo.SetEditValue(99.5);
+        campo.Control()->Change();
+      }
+      box_.Answer(k.risposta);
+      if (k.ok)
+        e.OnOK();
+      else
+        e.OnCancel();
+      esito = q.isVisible() ? -1 : q.result();
+      return q.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+    });
+    d.m_pList->SelectRow(0);
+    d.OnEditRequest(k.modo == EDIT_MODIFICA ? WM_LIST_MODIFY : WM_LIST_DELETE, 1);
+    Attendi();
+    EXPECT_EQ(modal_.Pending(), 0u);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{k.domanda});
+    EXPECT_EQ(esito, k.esito);
+    tag_SFO letta = m_sfo;
+    EXPECT_EQ(gCommonRecord.CheckRecordScadenzaFornitore(&letta) != 0, k.presente);
+    if (k.presente) {
+      EXPECT_DOUBLE_EQ(letta.Imponibile(), 10) << "nothing saved";
+    }
+  }
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace

@@ -572,6 +572,72 @@ TEST_F(StampaListaRiBaTest, RowEditEnablesOkWhileTheRowDiffersAndAlwaysInDelete)
   }
 }
 
+// How a row's edit ends: OK with nothing changed hands the row back with
+// OK; No at "Memorizzo le variazioni ?" and Esci put the row back as it
+// was opened and cancel; a row OK cannot take says why and stays; in
+// delete mode OK confirms the removal without a question and Esci cancels.
+TEST_F(StampaListaRiBaTest, RowEditEndsAsTheRowWasLeft) {
+  constexpr int kAperta = -1;
+  struct Caso {
+    const char* caso;
+    int modo;
+    bool cambia;
+    bool senzaBanca;  // the row has no ABI and CAB
+    bool ok;          // OK, else Esci
+    std::vector<int> risposte;
+    std::vector<std::string> domande;
+    int esito;
+    double importo;  // the row's amount afterwards
+  };
+  const std::string m = "Memorizzo le variazioni ?";
+  for (const Caso& c : std::vector<Caso>{
+           {"OK on no change", EDIT_MODIFICA, false, false, true, {}, {}, win::IDOK, 10},
+           {"OK on a change, No", EDIT_MODIFICA, true, false, true, {win::IDNO}, {m}, win::IDCANCEL, 10},
+           {"OK on a change, Annulla", EDIT_MODIFICA, true, false, true, {win::IDCANCEL}, {m}, kAperta, 12.5},
+           {"OK on a row without a bank",
+            EDIT_MODIFICA,
+            true,
+            true,
+            true,
+            {win::IDOK},
+            {"Mancano ABI e CAB della banca del cliente."},
+            kAperta,
+            12.5},
+           {"Esci on a change", EDIT_MODIFICA, true, false, false, {}, {}, win::IDCANCEL, 10},
+           {"Esci on a row without a bank", EDIT_MODIFICA, true, true, false, {}, {}, win::IDCANCEL, 10},
+           {"OK in delete mode", EDIT_CANCELLAZIONE, false, false, true, {}, {}, win::IDOK, 10},
+           {"Esci in delete mode", EDIT_CANCELLAZIONE, false, false, false, {}, {}, win::IDCANCEL, 10},
+       }) {
+    SCOPED_TRACE(c.caso);
+    tag_TmpRIBA riga;
+    riga.SetCliente(kSocieta);
+    CopiaClienteRiBa(&riga, Leggi(kSocieta));
+    if (!c.senzaBanca) {
+      riga.SetBancaCliente(kBancaSocieta);
+      riga.SetABI("03069");
+      riga.SetCAB("13200");
+    }
+    riga.SetImporto(10);
+    riga.SetManuale(1);
+    box_.Clear();
+    for (int r : c.risposte) box_.Answer(r);
+    CEditRecordListaRiBa e;
+    e.m_pRecord = &riga;
+    e.m_nModo = c.modo;
+    e.show();
+    if (c.cambia) Scrivi(&e, CEditRecordListaRiBa::kImportoScadenza, 12.5);
+    if (c.ok)
+      e.OnOK();
+    else
+      e.OnCancel();
+    QApplication::processEvents();
+    EXPECT_EQ(box_.Texts(), c.domande);
+    EXPECT_EQ(box_.unexpected, 0);
+    EXPECT_EQ(e.isVisible() ? kAperta : e.result(), c.esito);
+    EXPECT_DOUBLE_EQ(riga.Importo(), c.importo);
+  }
+}
+
 TEST_F(StampaListaRiBaTest, FifteenReceiptsPrintOnOnePageSixteenOnTwo) {
   for (int i = 0; i < 6; ++i) Fattura(200 + i, Data(12, 3, 2024), kSocieta, kBancaSocieta, 10 + i);
   CStampaListaRiBa d;

@@ -75,16 +75,33 @@ TEST_F(CompanyDialogsTest, CompanyDataEsciAsksOnlyAfterAChange) {
   frame_->RunCommand(cmd::kDatiAzienda);
   EXPECT_TRUE(box_.shown.empty());
 
-  runner_.Expect([](QDialog& d) {
+  int esito = 0;
+  runner_.Expect([&esito](QDialog& d) {
     auto& dlg = dynamic_cast<CDatiAzienda&>(d);
     CZEFInput::FromItem(&dlg, 1006).SetEditText("Via Roma 1", 40);
     dlg.RileggiCampi();
     dlg.OnCancel();
+    esito = d.isVisible() ? -1 : d.result();
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   box_.Answer(win::IDNO);
   frame_->RunCommand(cmd::kDatiAzienda);
   EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Memorizzo le variazioni ?"}));
+  EXPECT_EQ(esito, win::IDCANCEL) << "No cancels";
+  EXPECT_EQ(Record(), before);
+
+  // OK with nothing changed closes with OK, writing nothing.
+  box_.Clear();
+  runner_.Expect([&esito](QDialog& d) {
+    auto& dlg = dynamic_cast<CDatiAzienda&>(d);
+    EXPECT_FALSE(dlg.Modificato());
+    dlg.OnOK();
+    esito = d.isVisible() ? -1 : d.result();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  frame_->RunCommand(cmd::kDatiAzienda);
+  EXPECT_TRUE(box_.shown.empty());
+  EXPECT_EQ(esito, win::IDOK);
   EXPECT_EQ(Record(), before);
 }
 

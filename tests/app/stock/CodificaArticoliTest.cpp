@@ -145,6 +145,51 @@ TEST_F(CodificaArticoliTest, ThreeModesThroughTheList) {
   EXPECT_DATA_SOUND();
 }
 
+// How the edit ends: a change asks "Memorizzo le variazioni ?" from OK and
+// from Esci, and No cancels unsaved; No at the delete question (asked by
+// OK or by Esci) cancels.
+TEST_F(CodificaArticoliTest, HowTheEditEnds) {
+  Codice(10, 7, 5, 0);
+  Open();
+  struct Caso {
+    const char* caso;
+    unsigned messaggio;
+    bool ok;  // OK, else Esci
+    std::string domanda;
+  };
+  for (const Caso& k :
+       std::vector<Caso>{{"OK on a change, No", WM_LIST_MODIFY, true, "Memorizzo le variazioni ?"},
+                         {"Esci on a change, No", WM_LIST_MODIFY, false, "Memorizzo le variazioni ?"},
+                         {"Delete, No", WM_LIST_DELETE, true, "Confermi la cancellazione ?"},
+                         {"Esci in delete mode, No", WM_LIST_DELETE, false, "Confermi la cancellazione ?"}}) {
+    SCOPED_TRACE(k.caso);
+    int esito = -1;
+    runner.Expect([&](QDialog& d) {
+      auto& e = static_cast<CRecordEditDlg&>(d);
+      if (k.messaggio == WM_LIST_MODIFY) {
+        In(d, 1090).SetEditValue(7.5);
+        e.ControllaModifiche();
+      }
+      box_.Answer(win::IDNO);
+      if (k.ok)
+        e.OnOK();
+      else
+        e.OnCancel();
+      esito = d.isVisible() ? -1 : d.result();
+      return d.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+    });
+    box_.Clear();
+    Request(k.messaggio, 1);
+    EXPECT_EQ(runner.Pending(), 0u);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{k.domanda});
+    EXPECT_EQ(esito, win::IDCANCEL);
+    const auto recs = Tutti<tag_CAC>(PB_CAC);
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_DOUBLE_EQ(recs[0].Prezzo(), 0);
+  }
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(CodificaArticoliTest, SelettivoKeepsToOneArticleOrCustomerAndTheOrderIsRemembered) {
   Codice(10, 7, 0, 5);
   Codice(10, 8, 10, 5);

@@ -135,6 +135,66 @@ TEST_F(DistintaBaseTest, AComponentSaveThatFailsKeepsTheEditOpen) {
   EXPECT_DATA_SOUND();
 }
 
+// How a component line's edit ends: OK with nothing changed ends with OK;
+// Esci on a change asks "Memorizzo le variazioni ?" and No cancels
+// unsaved; No at the delete question still ends with OK; Esci leaves a
+// delete.
+TEST_F(DistintaBaseTest, HowTheComponentEditEnds) {
+  Articolo(10, "A10", "Caffè € Città");
+  Articolo(30, "A30", "Confezione", 4);
+  Riga(10, 30, 2);
+  CDistintaBase dlg;
+  Apri(dlg, 10);
+  struct Caso {
+    const char* caso;
+    unsigned messaggio;
+    bool cambia;
+    bool ok;  // OK, else Esci
+    std::vector<int> risposte;
+    std::vector<std::string> domande;
+    int esito;
+  };
+  for (const Caso& k : std::vector<Caso>{
+           {"OK on no change", WM_LIST_MODIFY, false, true, {}, {}, win::IDOK},
+           {"Esci on a change, No",
+            WM_LIST_MODIFY,
+            true,
+            false,
+            {win::IDNO},
+            {"Memorizzo le variazioni ?"},
+            win::IDCANCEL},
+           {"Delete, No", WM_LIST_DELETE, false, true, {win::IDNO}, {"Confermi la cancellazione ?"}, win::IDOK},
+           {"Esci in delete mode", WM_LIST_DELETE, false, false, {}, {}, win::IDCANCEL},
+       }) {
+    SCOPED_TRACE(k.caso);
+    int esito = -1;
+    runner.Expect([&](QDialog& d) {
+      auto& e = static_cast<CEditDistintaBase&>(d);
+      if (k.cambia) {
+        TypeValue(d, 1347, 3);
+        e.Rivaluta();
+      }
+      for (int r : k.risposte) box_.Answer(r);
+      if (k.ok)
+        e.OnOK();
+      else
+        e.OnCancel();
+      esito = d.isVisible() ? -1 : d.result();
+      return d.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+    });
+    box_.Clear();
+    dlg.List()->SelectRow(0);
+    win::SendMessage(&dlg, k.messaggio, 1, 0);
+    EXPECT_EQ(runner.Pending(), 0u);
+    EXPECT_EQ(box_.Texts(), k.domande);
+    EXPECT_EQ(box_.unexpected, 0);
+    EXPECT_EQ(esito, k.esito);
+    ASSERT_EQ(Tutti<tag_DIB>(PB_DIB).size(), 1u);
+    EXPECT_DOUBLE_EQ(Tutti<tag_DIB>(PB_DIB)[0].Quantita(), 2);
+  }
+  EXPECT_DATA_SOUND();
+}
+
 // A loop planted in the data: the tree, the exploded list and the raw
 // materials each stop, and the dialog says so for each.
 TEST_F(DistintaBaseTest, ALoopInTheDataIsSaidByTheDialogForEachRead) {

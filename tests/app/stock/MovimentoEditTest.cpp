@@ -104,6 +104,58 @@ TEST_F(MovimentoEditTest, ADocumentsMovementKeepsItsArticleAndEscAsksBeforeLeavi
   EXPECT_DOUBLE_EQ(Tutti<tag_MMA>(PB_MMA)[0].Quantita(), 5);
 }
 
+// How the edit ends: No at "Memorizzo le variazioni ?" from OK ends with
+// OK, unsaved (the archive reloads); OK with nothing changed does nothing;
+// No at the delete question still ends with OK; Esci leaves a delete.
+TEST_F(MovimentoEditTest, HowTheEditEnds) {
+  const tag_MMA m = Inserisci(0, 0);
+  struct Caso {
+    const char* caso;
+    int modo;
+    bool cambia;
+    bool ok;  // OK, else Esci
+    std::vector<int> risposte;
+    std::vector<std::string> domande;
+    int esito;
+  };
+  constexpr int kAperta = -1;
+  for (const Caso& k : std::vector<Caso>{
+           {"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {"Memorizzo le variazioni ?"}, win::IDOK},
+           {"OK on no change", EDIT_MODIFICA, false, true, {}, {}, kAperta},
+           {"Delete, No", EDIT_CANCELLAZIONE, false, true, {win::IDNO}, {"Confermi la cancellazione ?"}, win::IDOK},
+           {"Esci in delete mode", EDIT_CANCELLAZIONE, false, false, {}, {}, win::IDCANCEL},
+       }) {
+    SCOPED_TRACE(k.caso);
+    box_.Clear();
+    CEditMovimentoDiMagazzino edit;
+    edit.m_nModo = k.modo;
+    tag_MMA copia = m;
+    edit.m_pRecord = copia.bytes;
+    int esito = kAperta;
+    runner.Expect([&](QDialog& d) {
+      auto& e = static_cast<CEditMovimentoDiMagazzino&>(d);
+      if (k.cambia) {
+        In(e, 1084).SetEditValue(8);
+        e.LeggiCampi();
+      }
+      for (int r : k.risposte) box_.Answer(r);
+      if (k.ok)
+        e.OnOK();
+      else
+        e.OnCancel();
+      esito = d.isVisible() ? kAperta : d.result();
+      return d.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+    });
+    edit.DoModal();
+    EXPECT_EQ(box_.Texts(), k.domande);
+    EXPECT_EQ(box_.unexpected, 0);
+    EXPECT_EQ(esito, k.esito);
+    ASSERT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 1u);
+    EXPECT_DOUBLE_EQ(Tutti<tag_MMA>(PB_MMA)[0].Quantita(), 5);
+  }
+  EXPECT_DATA_SOUND();
+}
+
 // The save fails at its first write: the dialog stays open with what was
 // typed, and leaving it saves nothing.
 TEST_F(MovimentoEditTest, ASaveThatFailsKeepsTheDialogOpenWithWhatWasTyped) {

@@ -3,7 +3,9 @@
 // own controls): a change left with Esci asks "Memorizzo le variazioni ?"
 // and Sì saves, No leaves without saving, Annulla stays (a sigla entry
 // closes without a question, keeping nothing: only its OK saves); a
-// delete asks "Confermi la cancellazione ?" and deletes only on Sì.
+// delete asks "Confermi la cancellazione ?" and deletes only on Sì; OK
+// saves a change without asking and closes on none; Esci in delete mode
+// just leaves.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -64,13 +66,14 @@ class EditExitFlow : public DataFixture, public ::testing::WithParamInterface<Ca
   }
 
   // Opens the entry in a mode, runs act on the edit, and tells whether the
-  // edit was still open after it.
+  // edit was still open after it (esito_: how it ended, kAperta while open).
   bool Run(int mode, const std::function<void(win::CDialog&)>& act) {
     bool aperta = false;
     runner.Expect([&](QDialog& q) {
       pos_ = static_cast<CSlotEntryDlg&>(q).m_nSlot;
       act(static_cast<win::CDialog&>(q));
       aperta = q.isVisible();
+      esito_ = aperta ? kAperta : q.result();
       return aperta ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
     });
     list_->List()->SetSelectedRow(0);
@@ -78,6 +81,16 @@ class EditExitFlow : public DataFixture, public ::testing::WithParamInterface<Ca
     EXPECT_EQ(runner.Pending(), 0u);
     return aperta;
   }
+
+  // Types text into the changed field and leaves it.
+  void Cambia(win::CDialog& d, const std::string& testo) {
+    CZEFInput campo = CZEFInput::FromItem(&d, campo_->id);
+    campo.SetEditText(testo, static_cast<int16_t>(campo_->size));
+    QMetaObject::invokeMethod(d.GetDlgItem(campo_->id), "LostFocus");
+  }
+
+  static constexpr int kAperta = -1;
+  int esito_ = kAperta;
 
   static void Press(win::CDialog& d, int id) { static_cast<QPushButton*>(d.GetDlgItem(id))->click(); }
 
@@ -94,10 +107,12 @@ TEST_P(EditExitFlow, EsciOnAChangeAsksAndDeleteAsks) {
     int risposta;
     bool resta;
     std::string salvato;
+    int esito;
   };
-  std::vector<Risposta> risposte = {Risposta{win::IDCANCEL, true, "Città"_cp}, Risposta{win::IDNO, false, "Città"_cp},
-                                    Risposta{win::IDYES, false, "Caffè €"_cp}};
-  if (!GetParam().esciChiede) risposte = {Risposta{0, false, "Città"_cp}};
+  std::vector<Risposta> risposte = {Risposta{win::IDCANCEL, true, "Città"_cp, kAperta},
+                                    Risposta{win::IDNO, false, "Città"_cp, win::IDCANCEL},
+                                    Risposta{win::IDYES, false, "Caffè €"_cp, win::IDOK}};
+  if (!GetParam().esciChiede) risposte = {Risposta{0, false, "Città"_cp, win::IDCANCEL}};
   for (const Risposta& r : risposte) {
     SCOPED_TRACE(r.risposta);
     box_.Clear();
@@ -112,6 +127,7 @@ TEST_P(EditExitFlow, EsciOnAChangeAsksAndDeleteAsks) {
     EXPECT_EQ(box_.Texts(), GetParam().esciChiede ? std::vector<std::string>{"Memorizzo le variazioni ?"}
                                                   : std::vector<std::string>{});
     EXPECT_EQ(resta, r.resta);
+    EXPECT_EQ(esito_, r.esito);
     EXPECT_EQ(Stored(), r.salvato);
   }
 
@@ -122,6 +138,28 @@ TEST_P(EditExitFlow, EsciOnAChangeAsksAndDeleteAsks) {
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
     EXPECT_EQ(Stored(), risposta == win::IDYES ? "" : GetParam().esciChiede ? "Caffè €"_cp : "Città"_cp);
   }
+  EXPECT_DATA_SOUND();
+}
+
+// OK writes a change at once and closes; OK with nothing changed closes
+// with OK as well; Esci in delete mode leaves without a question.
+TEST_P(EditExitFlow, OkSavesWithoutAskingAndEsciLeavesADelete) {
+  EXPECT_FALSE(Run(EDIT_MODIFICA, [&](win::CDialog& d) {
+    Cambia(d, "Caffè €"_cp);
+    static_cast<CChangeEditDlg&>(d).OnOK();
+  }));
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(esito_, win::IDOK);
+  EXPECT_EQ(Stored(), "Caffè €"_cp);
+
+  EXPECT_FALSE(Run(EDIT_MODIFICA, [&](win::CDialog& d) { static_cast<CChangeEditDlg&>(d).OnOK(); }));
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(esito_, win::IDOK);
+
+  EXPECT_FALSE(Run(EDIT_CANCELLAZIONE, [&](win::CDialog& d) { Press(d, win::IDCANCEL); }));
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(esito_, win::IDCANCEL);
+  EXPECT_EQ(Stored(), "Caffè €"_cp);
   EXPECT_DATA_SOUND();
 }
 

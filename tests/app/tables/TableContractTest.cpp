@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstring>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -151,11 +151,21 @@ class TableContract : public DataFixture, public ::testing::WithParamInterface<s
       Fill(e, T(), i);
       e.ControllaModifiche();
       EXPECT_TRUE(OkEnabled(d)) << T().className;
-      if (decl.policy.okOnChange == OkOnChange::AskSave) box_.Answer(win::IDYES);
+      if (OkChiede()) box_.Answer(win::IDYES);
       PressOk(d);
       return win::ScriptedModalRunner::kUseDialogResult;
     });
+    const size_t prima = box_.shown.size();
     Request(WM_LIST_NEW, 0);
+    const std::vector<std::string> texts = box_.Texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(prima), texts.end()),
+              OkChiede() ? std::vector<std::string>{"Memorizzo le variazioni ?"} : std::vector<std::string>{})
+        << T().className;
+  }
+  // The tables whose OK asks "Memorizzo le variazioni ?" before it saves.
+  bool OkChiede() const {
+    const std::string c = T().className;
+    return c == "CCausaliContabili" || c == "CCausaliIVA" || c == "CTesti";
   }
 
   std::unique_ptr<CTableListDlg> list;
@@ -220,11 +230,14 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
     EXPECT_FALSE(OkEnabled(d));
     in.SetEditText("Perché"_cp, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
-    if (decl.policy.okOnChange == OkOnChange::AskSave) box_.Answer(win::IDYES);
+    if (OkChiede()) box_.Answer(win::IDYES);
     PressOk(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
+  box_.Clear();
   Request(WM_LIST_MODIFY, 1);
+  EXPECT_EQ(box_.Texts(),
+            OkChiede() ? std::vector<std::string>{"Memorizzo le variazioni ?"} : std::vector<std::string>{});
   recs = Records();
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(recs[0].data() + last->offset), 7), "Perch\xE9\0"s.substr(0, 7));
@@ -332,3 +345,200 @@ INSTANTIATE_TEST_SUITE_P(EveryDataTable, TableContract, ::testing::Range<size_t>
 }  // namespace
 }  // namespace table_contract
 using table_contract::TableContract;
+
+namespace table_contract {
+namespace {
+
+// How each table's edit ends, row by row as its description gives it: a
+// record typed through the list, then opened in a mode, acted on (the last
+// plain text field changed, OK, Esci) with the questions answered; the
+// exact texts asked, what the file holds and how the edit ended.
+enum class Azione { Cambia, Invalida, Ok, Esci };
+enum class Salvato { Vecchio, Nuovo, Nessuno };
+constexpr int kAperta = -1;
+
+struct Uscita {
+  const char* tabella;
+  const char* caso;
+  int modo;
+  std::vector<Azione> azioni;
+  std::vector<int> risposte;
+  std::vector<std::string> domande;
+  Salvato salvato;
+  int esito;  // IDOK, IDCANCEL, or kAperta: the edit still open
+};
+
+const std::string kMemorizzo = "Memorizzo le variazioni ?";
+const std::string kConfermi = "Confermi la cancellazione ?";
+const std::string kChiudere = "Vuoi chiudere la finestra ?";
+const std::string kManca = "Manca l'aliquota o l'esenzione";
+constexpr int kMod = EDIT_MODIFICA, kCanc = EDIT_CANCELLAZIONE;
+constexpr int kSi = win::IDYES, kNo = win::IDNO, kOk = win::IDOK, kAnnulla = win::IDCANCEL;
+using A = Azione;
+using S = Salvato;
+
+// clang-format off
+std::vector<Uscita> Costruisci() {
+  std::vector<Uscita> righe;
+  // OK writes a change at once and closes on none; Esci on a change asks;
+  // No at the delete question still closes with OK (the list reloads).
+  for (const char* t : {"CBanche", "CArchivioMacchine", "CCategorie", "CCausaliDiMagazzino", "CTipiPagamento",
+                        "CComuni"}) {
+    righe.push_back({t, "OK on a change saves", kMod, {A::Cambia, A::Ok}, {}, {}, S::Nuovo, kOk});
+    righe.push_back({t, "OK on no change closes", kMod, {A::Ok}, {}, {}, S::Vecchio, kOk});
+    righe.push_back({t, "Esci on a change, Sì", kMod, {A::Cambia, A::Esci}, {kSi}, {kMemorizzo}, S::Nuovo, kOk});
+    righe.push_back({t, "Esci on a change, No", kMod, {A::Cambia, A::Esci}, {kNo}, {kMemorizzo}, S::Vecchio,
+                     kAnnulla});
+    righe.push_back({t, "Delete, No", kCanc, {A::Ok}, {kNo}, {kConfermi}, S::Vecchio, kOk});
+  }
+  // Esci in delete mode: the banks and categories leave; the others ask to
+  // save, and Sì goes on to the delete question.
+  for (const char* t : {"CBanche", "CCategorie", "CCausaliContabili", "CCausaliIVA"})
+    righe.push_back({t, "Esci in delete mode leaves", kCanc, {A::Esci}, {}, {}, S::Vecchio, kAnnulla});
+  for (const char* t : {"CArchivioMacchine", "CCausaliDiMagazzino", "CTipiPagamento", "CComuni", "CTesti"}) {
+    righe.push_back({t, "Esci in delete mode, No", kCanc, {A::Esci}, {kNo}, {kMemorizzo}, S::Vecchio, kAnnulla});
+    righe.push_back({t, "Esci in delete mode, Sì and Sì", kCanc, {A::Esci}, {kSi, kSi}, {kMemorizzo, kConfermi},
+                     S::Nessuno, kOk});
+  }
+  // OK asks before it saves and does nothing on no change; No leaves.
+  for (const char* t : {"CCausaliContabili", "CCausaliIVA", "CTesti"}) {
+    righe.push_back({t, "OK on a change, Sì", kMod, {A::Cambia, A::Ok}, {kSi}, {kMemorizzo}, S::Nuovo, kOk});
+    righe.push_back({t, "OK on a change, No", kMod, {A::Cambia, A::Ok}, {kNo}, {kMemorizzo}, S::Vecchio, kAnnulla});
+    righe.push_back({t, "OK on a change, Annulla", kMod, {A::Cambia, A::Ok}, {kAnnulla}, {kMemorizzo}, S::Vecchio,
+                     kAperta});
+    righe.push_back({t, "OK on no change stays", kMod, {A::Ok}, {}, {}, S::Vecchio, kAperta});
+    righe.push_back({t, "Esci on a change, No", kMod, {A::Cambia, A::Esci}, {kNo}, {kMemorizzo}, S::Vecchio,
+                     kAnnulla});
+    righe.push_back({t, "Esci on a change, Sì", kMod, {A::Cambia, A::Esci}, {kSi}, {kMemorizzo}, S::Nuovo, kOk});
+  }
+  // No at the delete question: the accounting causals and the texts stay
+  // open, the VAT causals close as cancelled.
+  righe.push_back({"CCausaliContabili", "Delete, No stays", kCanc, {A::Ok}, {kNo}, {kConfermi}, S::Vecchio, kAperta});
+  righe.push_back({"CTesti", "Delete, No stays", kCanc, {A::Ok}, {kNo}, {kConfermi}, S::Vecchio, kAperta});
+  righe.push_back({"CCausaliIVA", "Delete, No cancels", kCanc, {A::Ok}, {kNo}, {kConfermi}, S::Vecchio, kAnnulla});
+  // The VAT causal's own check: OK on an invalid causal says why and stays;
+  // Esci says why and asks whether to leave.
+  righe.push_back({"CCausaliIVA", "OK on an invalid causal", kMod, {A::Invalida, A::Ok}, {kOk}, {kManca}, S::Vecchio,
+                   kAperta});
+  righe.push_back({"CCausaliIVA", "Esci on an invalid causal, Sì", kMod, {A::Invalida, A::Esci}, {kOk, kSi},
+                   {kManca, kChiudere}, S::Vecchio, kAnnulla});
+  righe.push_back({"CCausaliIVA", "Esci on an invalid causal, No", kMod, {A::Invalida, A::Esci}, {kOk, kNo},
+                   {kManca, kChiudere}, S::Vecchio, kAperta});
+  return righe;
+}
+// clang-format on
+const std::vector<Uscita>& Uscite() {
+  static const std::vector<Uscita> righe = Costruisci();
+  return righe;
+}
+
+class TableExitFlow : public TableContract {
+ protected:
+  const DataTable& T() const {
+    for (const DataTable& t : orv::tables::DataTables())
+      if (std::string(t.className) == Riga().tabella) return t;
+    ADD_FAILURE() << Riga().tabella;
+    return orv::tables::DataTables()[0];
+  }
+  const Uscita& Riga() const { return Uscite()[GetParam()]; }
+};
+
+TEST_P(TableExitFlow, OgniTabella) {
+  const Uscita& r = Riga();
+  SCOPED_TRACE(std::string(r.tabella) + ": " + r.caso);
+  orv::tables::RegisterSelectionDialogs();
+  list = orv::tables::MakeList(T());
+  list->show();
+  QApplication::processEvents();
+  const orv::ui::EditDecl decl = T().edit();
+  // One record, typed through the list (answering the save question the
+  // tables that ask have).
+  runner.Expect([&](QDialog& d) {
+    auto& e = static_cast<CRecordEditDlg&>(d);
+    Fill(e, T(), 7);
+    e.ControllaModifiche();
+    box_.Answer(win::IDYES);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  win::SendMessage(list->m_pList, WM_LIST_NEW, 0, 0);
+  QApplication::processEvents();
+  const orv::ui::Field* campo = nullptr;
+  for (const orv::ui::Field& f : decl.fields)
+    if (f.kind == Kind::Text && f.lookup == orv::ui::Lookup::None && f.size >= 7 && f.width >= 7 &&
+        TypedText(T(), f, 7) == win::Utf8ToCp1252(TextFor(f, 7)))
+      campo = &f;
+  ASSERT_NE(campo, nullptr);
+  auto stored = [&]() -> std::string {
+    std::vector<unsigned char> rec(static_cast<size_t>(decl.recordLength), 0);
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    uint32_t len = static_cast<uint32_t>(decl.recordLength);
+    if (gBtFile.BtrCall(B_GET_FIRST, gPB[T().list().file].PosBlock, rec.data(), &len, key, 0, nullptr,
+                        BtSilenzio::Tace) != 0)
+      return "";
+    const char* p = reinterpret_cast<const char*>(rec.data() + campo->offset);
+    return std::string(p, strnlen(p, static_cast<size_t>(campo->size)));
+  };
+  const std::string vecchio = stored();
+  ASSERT_FALSE(vecchio.empty()) << ::testing::PrintToString(box_.Texts());
+  box_.Clear();
+
+  for (int risposta : r.risposte) box_.Answer(risposta);
+  int esito = kAperta;
+  runner.Expect([&](QDialog& d) {
+    auto& e = static_cast<CRecordEditDlg&>(d);
+    for (Azione a : r.azioni) {
+      if (!d.isVisible()) break;
+      switch (a) {
+        case Azione::Cambia:
+          CZEFInput::FromItem(&e, campo->id).SetEditText("Perché"_cp, static_cast<int16_t>(campo->size));
+          e.ControllaModifiche();
+          EXPECT_TRUE(e.IsChanged());
+          break;
+        case Azione::Invalida:
+          CZEFInput::FromItem(&e, 1076).SetEditValue(0.0);
+          e.ControllaModifiche();
+          EXPECT_TRUE(e.IsChanged());
+          break;
+        case Azione::Ok:
+          e.OnOK();
+          break;
+        case Azione::Esci:
+          e.OnCancel();
+          break;
+      }
+      QApplication::processEvents();
+    }
+    esito = d.isVisible() ? kAperta : d.result();
+    return d.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+  });
+  win::SendMessage(list->m_pList, r.modo == kCanc ? WM_LIST_DELETE : WM_LIST_MODIFY, 1, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(box_.Texts(), r.domande);
+  EXPECT_EQ(box_.unexpected, 0);
+  EXPECT_EQ(esito, r.esito);
+  switch (r.salvato) {
+    case Salvato::Vecchio:
+      EXPECT_EQ(stored(), vecchio);
+      break;
+    case Salvato::Nuovo:
+      EXPECT_EQ(stored(), "Perché"_cp);
+      break;
+    case Salvato::Nessuno:
+      EXPECT_EQ(stored(), "");
+      break;
+  }
+  EXPECT_DATA_SOUND();
+}
+
+INSTANTIATE_TEST_SUITE_P(Righe, TableExitFlow, ::testing::Range<size_t>(0, Uscite().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           std::string nome = std::to_string(info.param) + "_" + (Uscite()[info.param].tabella + 1);
+                           for (const char* c = Uscite()[info.param].caso; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) nome += *c;
+                           return nome;
+                         });
+
+}  // namespace
+}  // namespace table_contract

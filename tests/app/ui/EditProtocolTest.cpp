@@ -91,9 +91,14 @@ const std::vector<Riga>& Righe() {
     {"OkUnchanged::Close", kSalva, kMod, {A::Ok}, {}, {}, kNomeVecchio, kOk},
     {"OkUnchanged::Stay", kChiede, kMod, {A::Ok}, {}, {}, kNomeVecchio, kAperta},
     {"OkUnchanged::Close, asking", kChiede.With(OkUnchanged::Close), kMod, {A::Ok}, {}, {}, kNomeVecchio, kOk},
+    {"OkUnchanged::Leave", kChiede.With(OkUnchanged::Leave), kMod, {A::Ok}, {}, {}, kNomeVecchio, kAnnulla},
 
     // What Esci does in insert and modify mode.
     {"Esci on no change", kSalva, kMod, {A::Esci}, {}, {}, kNomeVecchio, kAnnulla},
+    {"Esci on no change, ThroughOk", kChiede.With(EscOnChange::ThroughOk), kMod, {A::Esci}, {}, {}, kNomeVecchio,
+     kAnnulla},
+    {"Esci on no change, CheckThenAsk", kSalva.With(EscOnChange::CheckThenAsk), kMod, {A::Esci}, {}, {},
+     kNomeVecchio, kAnnulla, false},
     {"EscOnChange::AskSave, Sì", kSalva, kMod, {A::Cambia, A::Esci}, {kSi}, {kMemorizzo}, kNomeNuovo, kOk},
     {"EscOnChange::AskSave, No", kSalva, kMod, {A::Cambia, A::Esci}, {kNo}, {kMemorizzo}, kNomeVecchio, kAnnulla},
     {"EscOnChange::AskSave, Annulla then No", kSalva, kMod, {A::Cambia, A::Esci, A::Esci}, {kAnnulla, kNo},

@@ -150,6 +150,15 @@ TEST_F(DatiContribuenteTest, FirstUseShowsABlankLegalPersonAndSavesBothBlocks) {
   EXPECT_EQ(result, win::IDCANCEL);
   EXPECT_EQ(Letto().ComuneSede(), win::Utf8ToCp1252("Forlì"));
   EXPECT_TRUE(box_.shown.empty());
+
+  // OK with nothing changed closes with OK, writing nothing.
+  result = Esegui([](DlgDCIA& d) {
+    EXPECT_FALSE(d.IsChanged());
+    d.OnOK();
+  });
+  EXPECT_EQ(result, win::IDOK);
+  EXPECT_EQ(Letto().ComuneSede(), win::Utf8ToCp1252("Forlì"));
+  EXPECT_TRUE(box_.shown.empty());
   EXPECT_DATA_SOUND();
 }
 
