@@ -1407,7 +1407,12 @@ TEST_P(AnagraficheUscite, OgniRiga) {
   mastro.SetClasseBilancio('E');  // as the edit's list shows it
   Put(mastro);
   Put(Ana(600, ANA_CONTO, 10, "S600", "Cassa Città"));
-  const tag_RecAna cliente = Ana(120, ANA_CLIENTE, 5, "C120", "Rossi Città");
+  // A customer the e-invoice takes as it is: its save warns of nothing.
+  tag_RecAna cliente = Ana(120, ANA_CLIENTE, 5, "C120", "Rossi Città");
+  cliente.SetIndirizzo("Via Roma 1");
+  cliente.SetCAP("47121");
+  cliente.SetCitta(Cp("Forlì"));
+  cliente.SetPartitaIVA("00743110157");
   Put(cliente);
   int32_t numeroCliente = 120;
   tag_FIL filiale;
