@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include "DesktopFont.h"
 #include "ReportList.h"
 #include "RiBaFixture.h"
 #include "ScadenzarioDlg.h"
@@ -17,19 +18,6 @@
 using namespace riba_test;
 
 namespace {
-
-class CarattereDesktop {
- public:
-  explicit CarattereDesktop(int punti) : prima_(QApplication::font()) {
-    QApplication::setFont(QFont("Sans Serif", punti));
-  }
-  ~CarattereDesktop() { QApplication::setFont(prima_); }
-  CarattereDesktop(const CarattereDesktop&) = delete;
-  CarattereDesktop& operator=(const CarattereDesktop&) = delete;
-
- private:
-  QFont prima_;
-};
 
 // The cells whose text the style cannot show whole in its column.
 std::vector<std::string> CelleTagliate(CReportList& l) {
@@ -80,7 +68,7 @@ class ColonneInteriTest : public RiBaFixture, public ::testing::WithParamInterfa
 };
 
 TEST_P(ColonneInteriTest, EveryCellReadsWhole) {
-  const CarattereDesktop desktop(GetParam());
+  const desktop_test::DesktopFont desktop(GetParam());
   {
     CScadenzarioClientiFornitori d;
     d.m_nCliFor = 0;

@@ -55,6 +55,11 @@ class QDialog;
 // answers how many dialogs were visited.
 int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit);
 
+// Shows in turn each enabled page of d's visible tab controls that is not
+// shown yet, handing each to check ("page N: ", counted from 1), and then
+// the pages shown before.
+void EachOtherTabPage(QDialog& d, const std::function<void(const std::string&)>& check);
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override;
