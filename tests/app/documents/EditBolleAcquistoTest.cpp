@@ -20,6 +20,7 @@
 #include "EditAnaDatiFatturazione.h"
 #include "EditBolleAcquisto.h"
 #include "EditDettaglioBolleAcquisto.h"
+#include "FineEdit.h"
 #include "HelpArtFromOrd.h"
 #include "ReportList.h"
 #include "ModalRunner.h"
@@ -321,7 +322,7 @@ TEST_F(EditBolleAcquistoTest, ALinePickedFromTheOrderShowsItsVatCausalAsATypedCo
 // Sì stores it and ends with OK, No cancels unstored; No at the delete
 // question cancels; Esci leaves a delete.
 TEST_F(EditBolleAcquistoTest, ExitFlowsOfAStoredNote) {
-  constexpr int kAperta = -1;
+  using fine_edit::kAperta;
   const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
   struct Caso {
     const char* caso;
@@ -372,20 +373,16 @@ TEST_F(EditBolleAcquistoTest, ExitFlowsOfAStoredNote) {
     auto edit = ApriBolla<CEditBolleAcquisto>(k.modo, &buffer);
     QApplication::processEvents();
     EXPECT_FALSE(edit->IsChanged() && k.modo == EDIT_MODIFICA) << "opened as stored";
-    for (int risposta : k.risposte) box_.Answer(risposta);
     if (k.cambia) {
       F(edit.get(), CEditBolleAcquisto::kNumeroVs).SetEditText(Cp("VS-Città"), 12);
       edit->OnModificaTestata();
       EXPECT_TRUE(edit->IsChanged());
     }
-    if (k.ok)
-      edit->OnOK();
-    else
-      edit->OnCancel();
+    const int esito = fine_edit::Chiudi(*edit, box_, k.ok, k.risposte);
     QApplication::processEvents();
     EXPECT_EQ(box_.Texts(), k.domande);
     EXPECT_EQ(box_.unexpected, 0);
-    EXPECT_EQ(edit->isVisible() ? kAperta : edit->result(), k.esito);
+    EXPECT_EQ(esito, k.esito);
     EXPECT_EQ(memorizzato(), k.vsBolla);
     if (memorizzato() == "VS-Città") {
       // Back as it was, for the next row.

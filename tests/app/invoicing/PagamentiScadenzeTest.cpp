@@ -17,6 +17,7 @@
 #include "ContabilitaFixture.h"
 #include "EditPagamentoFattura.h"
 #include "EditScadenza.h"
+#include "FineEdit.h"
 #include "PagamentiFattura.h"
 #include "ScadenzePresentate.h"
 #include "RecordKey.h"
@@ -183,14 +184,8 @@ TEST_F(PagamentiTest, EsciGoesOnAsOkInEveryMode) {
     dlg.m_pTestataFattura = &fattura_;
     dlg.show();
     if (k.modo == EDIT_MODIFICA) Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Acconto Città", 40);
-    box_.Answer(k.risposta);
-    if (k.ok)
-      dlg.OnOK();
-    else
-      dlg.OnCancel();
+    EXPECT_EQ(fine_edit::Chiudi(dlg, box_, k.ok, {k.risposta}), k.esito);
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{k.domanda});
-    EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), k.esito);
     const auto pagamenti = Pagamenti();
     ASSERT_EQ(pagamenti.size(), k.pagamenti);
     if (!pagamenti.empty()) {
@@ -318,6 +313,14 @@ class ScadenzeEditTest : public PagamentiTest {
     DataIn(&d, CEditScadenza::kDataFattura, dataFattura);
     DataIn(&d, CEditScadenza::kDataScadenza, scadenza);
   }
+  // Stores s as a due date on 30/04/2024 of the customer's invoice.
+  bool Memorizza(tag_SCL& s) {
+    s.SetDataScadenza(Data(30, 4, 2024));
+    s.SetCliente(kCliente);
+    s.SetDataFattura(fattura_.Data());
+    s.SetNumeroFattura(fattura_.Numero());
+    return gCommonRecord.PutRecordScadenzaCliente(&s) == 1;
+  }
 };
 
 TEST_F(ScadenzeEditTest, OkNeedsNameInvoiceAndDueDateAndForCustomersNoEarlierDueDate) {
@@ -424,11 +427,7 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
 
 TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord) {
   tag_SCL s;
-  s.SetDataScadenza(Data(30, 4, 2024));
-  s.SetCliente(kCliente);
-  s.SetDataFattura(fattura_.Data());
-  s.SetNumeroFattura(fattura_.Numero());
-  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  ASSERT_TRUE(Memorizza(s));
   CEditScadenzaCliente d;
   d.m_nModo = EDIT_CANCELLAZIONE;
   tag_SCL chiave = s;
@@ -446,11 +445,7 @@ TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord
 // question, as Esci does.
 TEST_F(ScadenzeEditTest, TheDeleteCardsOkDeletesAfterTheQuestion) {
   tag_SCL s;
-  s.SetDataScadenza(Data(30, 4, 2024));
-  s.SetCliente(kCliente);
-  s.SetDataFattura(fattura_.Data());
-  s.SetNumeroFattura(fattura_.Numero());
-  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  ASSERT_TRUE(Memorizza(s));
   CEditScadenzaCliente d;
   d.m_nModo = EDIT_CANCELLAZIONE;
   tag_SCL chiave = s;

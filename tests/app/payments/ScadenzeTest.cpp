@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include "FineEdit.h"
 #include "ListMessages.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
@@ -169,7 +170,7 @@ TEST_F(ScadenzeTest, EsciGoesOnAsOkAndNoCancels) {
                         Caso{EDIT_CANCELLAZIONE, false, win::IDYES, c, win::IDOK, false}}) {
     SCOPED_TRACE(std::to_string(k.modo) + (k.ok ? " OK " : " Esci ") + std::to_string(k.risposta));
     box_.Clear();
-    int esito = -1;
+    int esito = fine_edit::kAperta;
     modal_.Expect([&](QDialog& q) {
       auto& e = static_cast<CEditScadenzaFornitore&>(q);
       if (k.modo == EDIT_MODIFICA) {
@@ -177,13 +178,8 @@ TEST_F(ScadenzeTest, EsciGoesOnAsOkAndNoCancels) {
         campo.SetEditValue(99.5);
         campo.Control()->Change();
       }
-      box_.Answer(k.risposta);
-      if (k.ok)
-        e.OnOK();
-      else
-        e.OnCancel();
-      esito = q.isVisible() ? -1 : q.result();
-      return q.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+      esito = fine_edit::Chiudi(e, box_, k.ok, {k.risposta});
+      return fine_edit::FineScript(q);
     });
     d.m_pList->SelectRow(0);
     d.OnEditRequest(k.modo == EDIT_MODIFICA ? WM_LIST_MODIFY : WM_LIST_DELETE, 1);

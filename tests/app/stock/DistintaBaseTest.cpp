@@ -12,6 +12,7 @@
 #include "DataChecker.h"
 #include "DistintaBase.h"
 #include "EditMovimento.h"
+#include "FineEdit.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
 #include "PdfCheck.h"
@@ -167,20 +168,15 @@ TEST_F(DistintaBaseTest, HowTheComponentEditEnds) {
            {"Esci in delete mode", WM_LIST_DELETE, false, false, {}, {}, win::IDCANCEL},
        }) {
     SCOPED_TRACE(k.caso);
-    int esito = -1;
+    int esito = fine_edit::kAperta;
     runner.Expect([&](QDialog& d) {
       auto& e = static_cast<CEditDistintaBase&>(d);
       if (k.cambia) {
         TypeValue(d, 1347, 3);
         e.Rivaluta();
       }
-      for (int r : k.risposte) box_.Answer(r);
-      if (k.ok)
-        e.OnOK();
-      else
-        e.OnCancel();
-      esito = d.isVisible() ? -1 : d.result();
-      return d.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+      esito = fine_edit::Chiudi(e, box_, k.ok, k.risposte);
+      return fine_edit::FineScript(d);
     });
     box_.Clear();
     dlg.List()->SelectRow(0);

@@ -13,6 +13,7 @@
 #include "CommonMagazzino.h"
 #include "DataChecker.h"
 #include "EditMovimento.h"
+#include "FineEdit.h"
 #include "Magazzino.h"
 #include "StockTestSupport.h"
 #include "Tabelle.h"
@@ -118,7 +119,7 @@ TEST_F(MovimentoEditTest, HowTheEditEnds) {
     std::vector<std::string> domande;
     int esito;
   };
-  constexpr int kAperta = -1;
+  using fine_edit::kAperta;
   for (const Caso& k : std::vector<Caso>{
            {"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {"Memorizzo le variazioni ?"}, win::IDOK},
            {"OK on no change", EDIT_MODIFICA, false, true, {}, {}, kAperta},
@@ -138,13 +139,8 @@ TEST_F(MovimentoEditTest, HowTheEditEnds) {
         In(e, 1084).SetEditValue(8);
         e.LeggiCampi();
       }
-      for (int r : k.risposte) box_.Answer(r);
-      if (k.ok)
-        e.OnOK();
-      else
-        e.OnCancel();
-      esito = d.isVisible() ? kAperta : d.result();
-      return d.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+      esito = fine_edit::Chiudi(e, box_, k.ok, k.risposte);
+      return fine_edit::FineScript(d);
     });
     edit.DoModal();
     EXPECT_EQ(box_.Texts(), k.domande);
