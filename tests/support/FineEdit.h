@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 #include <vector>
 
 #include "Dialog.h"
@@ -13,6 +14,17 @@ namespace fine_edit {
 
 // The outcome of a dialog that is still open.
 constexpr int kAperta = -1;
+
+// A row of a table of the ways an edit ends.
+struct Uscita {
+  const char* caso;
+  int modo;                          // the edit's mode, or the list message that opens it
+  bool cambia;                       // a field is changed first
+  bool ok;                           // OK, else Esci
+  std::vector<int> risposte;         // the answers to its questions
+  std::vector<std::string> domande;  // the questions it asks
+  int esito;                         // its result, kAperta while it stays open
+};
 
 // Queues the answers for the questions to come, presses OK (else Esci) and
 // answers how d ended: its result, or kAperta while it stays open.

@@ -146,16 +146,7 @@ TEST_F(DistintaBaseTest, HowTheComponentEditEnds) {
   Riga(10, 30, 2);
   CDistintaBase dlg;
   Apri(dlg, 10);
-  struct Caso {
-    const char* caso;
-    unsigned messaggio;
-    bool cambia;
-    bool ok;  // OK, else Esci
-    std::vector<int> risposte;
-    std::vector<std::string> domande;
-    int esito;
-  };
-  for (const Caso& k : std::vector<Caso>{
+  for (const fine_edit::Uscita& k : std::vector<fine_edit::Uscita>{
            {"OK on no change", WM_LIST_MODIFY, false, true, {}, {}, win::IDOK},
            {"Esci on a change, No",
             WM_LIST_MODIFY,
@@ -180,7 +171,7 @@ TEST_F(DistintaBaseTest, HowTheComponentEditEnds) {
     });
     box_.Clear();
     dlg.List()->SelectRow(0);
-    win::SendMessage(&dlg, k.messaggio, 1, 0);
+    win::SendMessage(&dlg, static_cast<unsigned>(k.modo), 1, 0);
     EXPECT_EQ(runner.Pending(), 0u);
     EXPECT_EQ(box_.Texts(), k.domande);
     EXPECT_EQ(box_.unexpected, 0);

@@ -110,17 +110,8 @@ TEST_F(MovimentoEditTest, ADocumentsMovementKeepsItsArticleAndEscAsksBeforeLeavi
 // No at the delete question still ends with OK; Esci leaves a delete.
 TEST_F(MovimentoEditTest, HowTheEditEnds) {
   const tag_MMA m = Inserisci(0, 0);
-  struct Caso {
-    const char* caso;
-    int modo;
-    bool cambia;
-    bool ok;  // OK, else Esci
-    std::vector<int> risposte;
-    std::vector<std::string> domande;
-    int esito;
-  };
   using fine_edit::kAperta;
-  for (const Caso& k : std::vector<Caso>{
+  for (const fine_edit::Uscita& k : std::vector<fine_edit::Uscita>{
            {"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {"Memorizzo le variazioni ?"}, win::IDOK},
            {"OK on no change", EDIT_MODIFICA, false, true, {}, {}, kAperta},
            {"Delete, No", EDIT_CANCELLAZIONE, false, true, {win::IDNO}, {"Confermi la cancellazione ?"}, win::IDOK},
