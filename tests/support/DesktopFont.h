@@ -1,8 +1,11 @@
 // The font of a desktop, for a test's scope.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFont>
+#include <string>
 
 namespace desktop_test {
 
@@ -21,5 +24,10 @@ class DesktopFont {
  private:
   QFont before_;
 };
+
+// The points of the desktops' default fonts, for a test run at each, and
+// the name of each run ("9pt").
+inline auto DesktopPoints() { return ::testing::Values(9, 10, 11); }
+inline std::string PointsName(const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "pt"; }
 
 }  // namespace desktop_test

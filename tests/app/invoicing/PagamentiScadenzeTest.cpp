@@ -313,6 +313,12 @@ class ScadenzeEditTest : public PagamentiTest {
     DataIn(&d, CEditScadenza::kDataFattura, dataFattura);
     DataIn(&d, CEditScadenza::kDataScadenza, scadenza);
   }
+  // Shows d in the mode on the record, which it reads and writes.
+  static void Apri(CEditScadenzaCliente& d, int modo, tag_SCL* record) {
+    d.m_nModo = modo;
+    d.m_pRecord = record;
+    d.show();
+  }
   // Stores s as a due date on 30/04/2024 of the customer's invoice.
   bool Memorizza(tag_SCL& s) {
     s.SetDataScadenza(Data(30, 4, 2024));
@@ -376,9 +382,7 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
   tag_SCL rec;
   {
     CEditScadenzaCliente d;
-    d.m_nModo = EDIT_INSERIMENTO;
-    d.m_pRecord = &rec;
-    d.show();
+    Apri(d, EDIT_INSERIMENTO, &rec);
     Riempi(d, kCliente, "NC", 15, Data(10, 3, 2024), Data(30, 4, 2024));
     Valore(&d, CEditScadenza::kImponibileScadenza, 100);
     Valore(&d, CEditScadenza::kIVAScadenza, 22);
@@ -396,10 +400,8 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
   ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1);
 
   CEditScadenzaCliente d;
-  d.m_nModo = EDIT_MODIFICA;
   tag_SCL chiave = rec;
-  d.m_pRecord = &chiave;
-  d.show();
+  Apri(d, EDIT_MODIFICA, &chiave);
   EXPECT_EQ(Campo(&d, CEditScadenza::kSerie).GetEditText(), "NC");
   EXPECT_EQ(Campo(&d, CEditScadenza::kNumero).GetEditValue(), 15);
   // The collection fees are labelled as such, not as stamp duty.
@@ -429,10 +431,8 @@ TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord
   tag_SCL s;
   ASSERT_TRUE(Memorizza(s));
   CEditScadenzaCliente d;
-  d.m_nModo = EDIT_CANCELLAZIONE;
   tag_SCL chiave = s;
-  d.m_pRecord = &chiave;
-  d.show();
+  Apri(d, EDIT_CANCELLAZIONE, &chiave);
   box_.Answer(win::IDNO);
   d.OnCancel();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
@@ -447,10 +447,8 @@ TEST_F(ScadenzeEditTest, TheDeleteCardsOkDeletesAfterTheQuestion) {
   tag_SCL s;
   ASSERT_TRUE(Memorizza(s));
   CEditScadenzaCliente d;
-  d.m_nModo = EDIT_CANCELLAZIONE;
   tag_SCL chiave = s;
-  d.m_pRecord = &chiave;
-  d.show();
+  Apri(d, EDIT_CANCELLAZIONE, &chiave);
   ASSERT_TRUE(OkAttivo(d));
   box_.Answer(win::IDYES);
   d.Item<QPushButton>(win::IDOK)->click();
@@ -468,9 +466,7 @@ TEST_F(ScadenzeEditTest, TheFirmsBankTypedByNumberOrCodeFillsTheCard) {
   Conto(402, kMastroCassa, ANA_CONTO, 0, "Banca c/c Città");
   tag_SCL rec;
   CEditScadenzaCliente d;
-  d.m_nModo = EDIT_INSERIMENTO;
-  d.m_pRecord = &rec;
-  d.show();
+  Apri(d, EDIT_INSERIMENTO, &rec);
   auto lascia = [&](int id) { QMetaObject::invokeMethod(d.GetDlgItem(id), "LostFocus"); };
   Intero(&d, CEditScadenza::kBancaNumero, 402);
   lascia(CEditScadenza::kBancaNumero);
@@ -515,10 +511,8 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
       "LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
   tag_SCL chiave;
   auto apri = [&](CEditScadenzaCliente& d, int modo) {
-    d.m_nModo = modo;
     chiave = s;
-    d.m_pRecord = &chiave;
-    d.show();
+    Apri(d, modo, &chiave);
   };
   {
     CEditScadenzaCliente d;

@@ -107,7 +107,6 @@ TEST_P(ColonneInteriTest, EveryCellReadsWhole) {
   EXPECT_DATA_SOUND();
 }
 
-INSTANTIATE_TEST_SUITE_P(PuntiDesktop, ColonneInteriTest, ::testing::Values(9, 10, 11),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "pt"; });
+INSTANTIATE_TEST_SUITE_P(PuntiDesktop, ColonneInteriTest, desktop_test::DesktopPoints(), desktop_test::PointsName);
 
 }  // namespace

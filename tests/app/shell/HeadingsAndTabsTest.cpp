@@ -116,13 +116,10 @@ TEST_P(HeadingsAndTabs, EveryLabelAndHeadingReadsWhole) {
   std::sort(faults.begin(), faults.end());
   faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
   EXPECT_EQ(seen, kWindows);
-  std::string list;
-  for (const auto& f : faults) list += "\n  " + f;
-  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << list;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopPoints, HeadingsAndTabs, ::testing::Values(9, 10, 11),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "pt"; });
+INSTANTIATE_TEST_SUITE_P(DesktopPoints, HeadingsAndTabs, desktop_test::DesktopPoints(), desktop_test::PointsName);
 
 }  // namespace
 }  // namespace headings_and_tabs

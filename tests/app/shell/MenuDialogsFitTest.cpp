@@ -170,12 +170,9 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
     for (auto& f : FitFaults(d, where)) faults.push_back(f);
   });
   EXPECT_GE(dialogs, 140);
-  std::string list;
-  for (const auto& f : faults) list += "\n  " + f;
-  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << list;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, ::testing::Values(9, 10, 11),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "pt"; });
+INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, desktop_test::DesktopPoints(), desktop_test::PointsName);
 
 }  // namespace

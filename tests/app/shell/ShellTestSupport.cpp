@@ -186,3 +186,9 @@ void EachOtherTabPage(QDialog& d, const std::function<void(const std::string&)>&
     tabs->SelectTab(shown);
   }
 }
+
+std::string Listed(const std::vector<std::string>& faults) {
+  std::string list;
+  for (const auto& f : faults) list += "\n  " + f;
+  return list;
+}

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DataServices.h"
 #include "MessageBox.h"
@@ -59,6 +60,9 @@ int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& vi
 // shown yet, handing each to check ("page N: ", counted from 1), and then
 // the pages shown before.
 void EachOtherTabPage(QDialog& d, const std::function<void(const std::string&)>& check);
+
+// The faults, each on a line of its own, for a failure's message.
+std::string Listed(const std::vector<std::string>& faults);
 
 class ShellTest : public ::testing::Test {
  protected:
