@@ -163,19 +163,16 @@ TEST_F(PagamentiTest, DeletingAPaymentRecomputesPaidAndNoKeepsBoth) {
 TEST_F(PagamentiTest, EsciGoesOnAsOkInEveryMode) {
   const tag_PFV p = Pagamenti()[0];
   struct Caso {
-    int modo;
-    bool ok;  // OK, else Esci
-    int risposta;
-    std::string domanda;
-    int esito;
-    size_t pagamenti;
+    fine_edit::Uscita uscita;
+    size_t rimasti;  // the payments left
   };
   const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
-  for (const Caso& k : {Caso{EDIT_MODIFICA, false, win::IDNO, m, win::IDCANCEL, 1},
-                        Caso{EDIT_MODIFICA, true, win::IDNO, m, win::IDCANCEL, 1},
-                        Caso{EDIT_CANCELLAZIONE, false, win::IDNO, c, win::IDCANCEL, 1},
-                        Caso{EDIT_CANCELLAZIONE, false, win::IDYES, c, win::IDOK, 0}}) {
-    SCOPED_TRACE(std::to_string(k.modo) + (k.ok ? " OK " : " Esci ") + std::to_string(k.risposta));
+  for (const auto& [k, rimasti] : std::vector<Caso>{
+           {{"Esci on a change, No", EDIT_MODIFICA, true, false, {win::IDNO}, {m}, win::IDCANCEL}, 1},
+           {{"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {m}, win::IDCANCEL}, 1},
+           {{"Esci in delete mode, No", EDIT_CANCELLAZIONE, false, false, {win::IDNO}, {c}, win::IDCANCEL}, 1},
+           {{"Esci in delete mode, Sì", EDIT_CANCELLAZIONE, false, false, {win::IDYES}, {c}, win::IDOK}, 0}}) {
+    SCOPED_TRACE(k.caso);
     box_.Clear();
     CEditPagamentoFattura dlg;
     dlg.m_nModo = k.modo;
@@ -183,11 +180,11 @@ TEST_F(PagamentiTest, EsciGoesOnAsOkInEveryMode) {
     dlg.m_pRecord = &copia;
     dlg.m_pTestataFattura = &fattura_;
     dlg.show();
-    if (k.modo == EDIT_MODIFICA) Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Acconto Città", 40);
-    EXPECT_EQ(fine_edit::Chiudi(dlg, box_, k.ok, {k.risposta}), k.esito);
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{k.domanda});
+    if (k.cambia) Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Acconto Città", 40);
+    EXPECT_EQ(fine_edit::Chiudi(dlg, box_, k.ok, k.risposte), k.esito);
+    EXPECT_EQ(box_.Texts(), k.domande);
     const auto pagamenti = Pagamenti();
-    ASSERT_EQ(pagamenti.size(), k.pagamenti);
+    ASSERT_EQ(pagamenti.size(), rimasti);
     if (!pagamenti.empty()) {
       EXPECT_EQ(pagamenti[0].Descrizione(), p.Descrizione()) << "nothing saved";
     }
