@@ -20,6 +20,7 @@
 #include "EditAnaDatiFatturazione.h"
 #include "EditBolleAcquisto.h"
 #include "EditDettaglioBolleAcquisto.h"
+#include "FineEdit.h"
 #include "HelpArtFromOrd.h"
 #include "ReportList.h"
 #include "ModalRunner.h"
@@ -321,29 +322,23 @@ TEST_F(EditBolleAcquistoTest, ALinePickedFromTheOrderShowsItsVatCausalAsATypedCo
 // Sì stores it and ends with OK, No cancels unstored; No at the delete
 // question cancels; Esci leaves a delete.
 TEST_F(EditBolleAcquistoTest, ExitFlowsOfAStoredNote) {
-  constexpr int kAperta = -1;
+  using fine_edit::kAperta;
   const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
   struct Caso {
-    const char* caso;
-    int modo;
-    bool cambia;
-    bool ok;  // OK, else Esci
-    std::vector<int> risposte;
-    std::vector<std::string> domande;
+    fine_edit::Uscita uscita;
     std::string vsBolla;  // the stored supplier's note number, "" when the note is gone
-    int esito;
   };
   // clang-format off
   const std::vector<Caso> casi = {
-    {"OK on no change", EDIT_MODIFICA, false, true, {}, {}, "VS-1", win::IDCANCEL},
-    {"OK on a change, Sì", EDIT_MODIFICA, true, true, {win::IDYES}, {m}, "VS-Città", win::IDOK},
-    {"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {m}, "VS-1", win::IDCANCEL},
-    {"OK on a change, Annulla", EDIT_MODIFICA, true, true, {win::IDCANCEL}, {m}, "VS-1", kAperta},
-    {"Esci on a change, No", EDIT_MODIFICA, true, false, {win::IDNO}, {m}, "VS-1", win::IDCANCEL},
-    {"Esci on a change, Sì", EDIT_MODIFICA, true, false, {win::IDYES}, {m}, "VS-Città", win::IDOK},
-    {"Delete, No", EDIT_CANCELLAZIONE, false, true, {win::IDNO}, {c}, "VS-1", win::IDCANCEL},
-    {"Esci in delete mode", EDIT_CANCELLAZIONE, false, false, {}, {}, "VS-1", win::IDCANCEL},
-    {"Delete, Sì", EDIT_CANCELLAZIONE, false, true, {win::IDYES}, {c}, "", win::IDOK},
+    {{"OK on no change", EDIT_MODIFICA, false, true, {}, {}, win::IDCANCEL}, "VS-1"},
+    {{"OK on a change, Sì", EDIT_MODIFICA, true, true, {win::IDYES}, {m}, win::IDOK}, "VS-Città"},
+    {{"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {m}, win::IDCANCEL}, "VS-1"},
+    {{"OK on a change, Annulla", EDIT_MODIFICA, true, true, {win::IDCANCEL}, {m}, kAperta}, "VS-1"},
+    {{"Esci on a change, No", EDIT_MODIFICA, true, false, {win::IDNO}, {m}, win::IDCANCEL}, "VS-1"},
+    {{"Esci on a change, Sì", EDIT_MODIFICA, true, false, {win::IDYES}, {m}, win::IDOK}, "VS-Città"},
+    {{"Delete, No", EDIT_CANCELLAZIONE, false, true, {win::IDNO}, {c}, win::IDCANCEL}, "VS-1"},
+    {{"Esci in delete mode", EDIT_CANCELLAZIONE, false, false, {}, {}, win::IDCANCEL}, "VS-1"},
+    {{"Delete, Sì", EDIT_CANCELLAZIONE, false, true, {win::IDYES}, {c}, win::IDOK}, ""},
   };
   // clang-format on
   tag_BDA nota;
@@ -365,28 +360,24 @@ TEST_F(EditBolleAcquistoTest, ExitFlowsOfAStoredNote) {
     if (gCommonRecord.CheckRecordBollaDiAcquisto(&letta) != 1) return "";
     return win::Cp1252ToUtf8(letta.VsBolla());
   };
-  for (const Caso& k : casi) {
+  for (const auto& [k, vsBolla] : casi) {
     SCOPED_TRACE(k.caso);
     box_.Clear();
     tag_BDA buffer = nota;
     auto edit = ApriBolla<CEditBolleAcquisto>(k.modo, &buffer);
     QApplication::processEvents();
     EXPECT_FALSE(edit->IsChanged() && k.modo == EDIT_MODIFICA) << "opened as stored";
-    for (int risposta : k.risposte) box_.Answer(risposta);
     if (k.cambia) {
       F(edit.get(), CEditBolleAcquisto::kNumeroVs).SetEditText(Cp("VS-Città"), 12);
       edit->OnModificaTestata();
       EXPECT_TRUE(edit->IsChanged());
     }
-    if (k.ok)
-      edit->OnOK();
-    else
-      edit->OnCancel();
+    const int esito = fine_edit::Chiudi(*edit, box_, k.ok, k.risposte);
     QApplication::processEvents();
     EXPECT_EQ(box_.Texts(), k.domande);
     EXPECT_EQ(box_.unexpected, 0);
-    EXPECT_EQ(edit->isVisible() ? kAperta : edit->result(), k.esito);
-    EXPECT_EQ(memorizzato(), k.vsBolla);
+    EXPECT_EQ(esito, k.esito);
+    EXPECT_EQ(memorizzato(), vsBolla);
     if (memorizzato() == "VS-Città") {
       // Back as it was, for the next row.
       tag_BDA letta = nota, vecchia;

@@ -17,6 +17,7 @@
 #include "ContabilitaFixture.h"
 #include "EditPagamentoFattura.h"
 #include "EditScadenza.h"
+#include "FineEdit.h"
 #include "PagamentiFattura.h"
 #include "ScadenzePresentate.h"
 #include "RecordKey.h"
@@ -162,19 +163,16 @@ TEST_F(PagamentiTest, DeletingAPaymentRecomputesPaidAndNoKeepsBoth) {
 TEST_F(PagamentiTest, EsciGoesOnAsOkInEveryMode) {
   const tag_PFV p = Pagamenti()[0];
   struct Caso {
-    int modo;
-    bool ok;  // OK, else Esci
-    int risposta;
-    std::string domanda;
-    int esito;
-    size_t pagamenti;
+    fine_edit::Uscita uscita;
+    size_t rimasti;  // the payments left
   };
   const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
-  for (const Caso& k : {Caso{EDIT_MODIFICA, false, win::IDNO, m, win::IDCANCEL, 1},
-                        Caso{EDIT_MODIFICA, true, win::IDNO, m, win::IDCANCEL, 1},
-                        Caso{EDIT_CANCELLAZIONE, false, win::IDNO, c, win::IDCANCEL, 1},
-                        Caso{EDIT_CANCELLAZIONE, false, win::IDYES, c, win::IDOK, 0}}) {
-    SCOPED_TRACE(std::to_string(k.modo) + (k.ok ? " OK " : " Esci ") + std::to_string(k.risposta));
+  for (const auto& [k, rimasti] : std::vector<Caso>{
+           {{"Esci on a change, No", EDIT_MODIFICA, true, false, {win::IDNO}, {m}, win::IDCANCEL}, 1},
+           {{"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {m}, win::IDCANCEL}, 1},
+           {{"Esci in delete mode, No", EDIT_CANCELLAZIONE, false, false, {win::IDNO}, {c}, win::IDCANCEL}, 1},
+           {{"Esci in delete mode, Sì", EDIT_CANCELLAZIONE, false, false, {win::IDYES}, {c}, win::IDOK}, 0}}) {
+    SCOPED_TRACE(k.caso);
     box_.Clear();
     CEditPagamentoFattura dlg;
     dlg.m_nModo = k.modo;
@@ -182,17 +180,11 @@ TEST_F(PagamentiTest, EsciGoesOnAsOkInEveryMode) {
     dlg.m_pRecord = &copia;
     dlg.m_pTestataFattura = &fattura_;
     dlg.show();
-    if (k.modo == EDIT_MODIFICA) Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Acconto Città", 40);
-    box_.Answer(k.risposta);
-    if (k.ok)
-      dlg.OnOK();
-    else
-      dlg.OnCancel();
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{k.domanda});
-    EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), k.esito);
+    if (k.cambia) Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Acconto Città", 40);
+    EXPECT_EQ(fine_edit::Chiudi(dlg, box_, k.ok, k.risposte), k.esito);
+    EXPECT_EQ(box_.Texts(), k.domande);
     const auto pagamenti = Pagamenti();
-    ASSERT_EQ(pagamenti.size(), k.pagamenti);
+    ASSERT_EQ(pagamenti.size(), rimasti);
     if (!pagamenti.empty()) {
       EXPECT_EQ(pagamenti[0].Descrizione(), p.Descrizione()) << "nothing saved";
     }
@@ -318,6 +310,20 @@ class ScadenzeEditTest : public PagamentiTest {
     DataIn(&d, CEditScadenza::kDataFattura, dataFattura);
     DataIn(&d, CEditScadenza::kDataScadenza, scadenza);
   }
+  // Shows d in the mode on the record, which it reads and writes.
+  static void Apri(CEditScadenzaCliente& d, int modo, tag_SCL* record) {
+    d.m_nModo = modo;
+    d.m_pRecord = record;
+    d.show();
+  }
+  // Stores s as a due date on 30/04/2024 of the customer's invoice.
+  bool Memorizza(tag_SCL& s) {
+    s.SetDataScadenza(Data(30, 4, 2024));
+    s.SetCliente(kCliente);
+    s.SetDataFattura(fattura_.Data());
+    s.SetNumeroFattura(fattura_.Numero());
+    return gCommonRecord.PutRecordScadenzaCliente(&s) == 1;
+  }
 };
 
 TEST_F(ScadenzeEditTest, OkNeedsNameInvoiceAndDueDateAndForCustomersNoEarlierDueDate) {
@@ -373,9 +379,7 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
   tag_SCL rec;
   {
     CEditScadenzaCliente d;
-    d.m_nModo = EDIT_INSERIMENTO;
-    d.m_pRecord = &rec;
-    d.show();
+    Apri(d, EDIT_INSERIMENTO, &rec);
     Riempi(d, kCliente, "NC", 15, Data(10, 3, 2024), Data(30, 4, 2024));
     Valore(&d, CEditScadenza::kImponibileScadenza, 100);
     Valore(&d, CEditScadenza::kIVAScadenza, 22);
@@ -393,10 +397,8 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
   ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1);
 
   CEditScadenzaCliente d;
-  d.m_nModo = EDIT_MODIFICA;
   tag_SCL chiave = rec;
-  d.m_pRecord = &chiave;
-  d.show();
+  Apri(d, EDIT_MODIFICA, &chiave);
   EXPECT_EQ(Campo(&d, CEditScadenza::kSerie).GetEditText(), "NC");
   EXPECT_EQ(Campo(&d, CEditScadenza::kNumero).GetEditValue(), 15);
   // The collection fees are labelled as such, not as stamp duty.
@@ -424,16 +426,10 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
 
 TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord) {
   tag_SCL s;
-  s.SetDataScadenza(Data(30, 4, 2024));
-  s.SetCliente(kCliente);
-  s.SetDataFattura(fattura_.Data());
-  s.SetNumeroFattura(fattura_.Numero());
-  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  ASSERT_TRUE(Memorizza(s));
   CEditScadenzaCliente d;
-  d.m_nModo = EDIT_CANCELLAZIONE;
   tag_SCL chiave = s;
-  d.m_pRecord = &chiave;
-  d.show();
+  Apri(d, EDIT_CANCELLAZIONE, &chiave);
   box_.Answer(win::IDNO);
   d.OnCancel();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
@@ -446,16 +442,10 @@ TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord
 // question, as Esci does.
 TEST_F(ScadenzeEditTest, TheDeleteCardsOkDeletesAfterTheQuestion) {
   tag_SCL s;
-  s.SetDataScadenza(Data(30, 4, 2024));
-  s.SetCliente(kCliente);
-  s.SetDataFattura(fattura_.Data());
-  s.SetNumeroFattura(fattura_.Numero());
-  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  ASSERT_TRUE(Memorizza(s));
   CEditScadenzaCliente d;
-  d.m_nModo = EDIT_CANCELLAZIONE;
   tag_SCL chiave = s;
-  d.m_pRecord = &chiave;
-  d.show();
+  Apri(d, EDIT_CANCELLAZIONE, &chiave);
   ASSERT_TRUE(OkAttivo(d));
   box_.Answer(win::IDYES);
   d.Item<QPushButton>(win::IDOK)->click();
@@ -473,9 +463,7 @@ TEST_F(ScadenzeEditTest, TheFirmsBankTypedByNumberOrCodeFillsTheCard) {
   Conto(402, kMastroCassa, ANA_CONTO, 0, "Banca c/c Città");
   tag_SCL rec;
   CEditScadenzaCliente d;
-  d.m_nModo = EDIT_INSERIMENTO;
-  d.m_pRecord = &rec;
-  d.show();
+  Apri(d, EDIT_INSERIMENTO, &rec);
   auto lascia = [&](int id) { QMetaObject::invokeMethod(d.GetDlgItem(id), "LostFocus"); };
   Intero(&d, CEditScadenza::kBancaNumero, 402);
   lascia(CEditScadenza::kBancaNumero);
@@ -520,10 +508,8 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
       "LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
   tag_SCL chiave;
   auto apri = [&](CEditScadenzaCliente& d, int modo) {
-    d.m_nModo = modo;
     chiave = s;
-    d.m_pRecord = &chiave;
-    d.show();
+    Apri(d, modo, &chiave);
   };
   {
     CEditScadenzaCliente d;

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include "DesktopFont.h"
 #include "ReportList.h"
 #include "RiBaFixture.h"
 #include "ScadenzarioDlg.h"
@@ -17,19 +18,6 @@
 using namespace riba_test;
 
 namespace {
-
-class CarattereDesktop {
- public:
-  explicit CarattereDesktop(int punti) : prima_(QApplication::font()) {
-    QApplication::setFont(QFont("Sans Serif", punti));
-  }
-  ~CarattereDesktop() { QApplication::setFont(prima_); }
-  CarattereDesktop(const CarattereDesktop&) = delete;
-  CarattereDesktop& operator=(const CarattereDesktop&) = delete;
-
- private:
-  QFont prima_;
-};
 
 // The cells whose text the style cannot show whole in its column.
 std::vector<std::string> CelleTagliate(CReportList& l) {
@@ -80,7 +68,7 @@ class ColonneInteriTest : public RiBaFixture, public ::testing::WithParamInterfa
 };
 
 TEST_P(ColonneInteriTest, EveryCellReadsWhole) {
-  const CarattereDesktop desktop(GetParam());
+  const desktop_test::DesktopFont desktop(GetParam());
   {
     CScadenzarioClientiFornitori d;
     d.m_nCliFor = 0;
@@ -119,7 +107,6 @@ TEST_P(ColonneInteriTest, EveryCellReadsWhole) {
   EXPECT_DATA_SOUND();
 }
 
-INSTANTIATE_TEST_SUITE_P(PuntiDesktop, ColonneInteriTest, ::testing::Values(9, 10, 11),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "pt"; });
+INSTANTIATE_TEST_SUITE_P(PuntiDesktop, ColonneInteriTest, desktop_test::DesktopPoints(), desktop_test::PointsName);
 
 }  // namespace

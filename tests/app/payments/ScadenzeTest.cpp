@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include "FineEdit.h"
 #include "ListMessages.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
@@ -154,46 +155,39 @@ TEST_F(ScadenzeTest, EsciGoesOnAsOkAndNoCancels) {
   Attendi();
   ASSERT_EQ(Righe(d), 1);
   struct Caso {
-    int modo;
-    bool ok;  // OK, else Esci
-    int risposta;
-    std::string domanda;
-    int esito;
-    bool presente;
+    fine_edit::Uscita uscita;
+    bool presente;  // the due date is still stored
   };
   const std::string m = "Memorizzo le variazioni ?", c = "Confermi la cancellazione ?";
-  for (const Caso& k : {Caso{EDIT_MODIFICA, false, win::IDNO, m, win::IDCANCEL, true},
-                        Caso{EDIT_MODIFICA, true, win::IDNO, m, win::IDCANCEL, true},
-                        Caso{EDIT_CANCELLAZIONE, true, win::IDNO, c, win::IDCANCEL, true},
-                        Caso{EDIT_CANCELLAZIONE, false, win::IDNO, c, win::IDCANCEL, true},
-                        Caso{EDIT_CANCELLAZIONE, false, win::IDYES, c, win::IDOK, false}}) {
-    SCOPED_TRACE(std::to_string(k.modo) + (k.ok ? " OK " : " Esci ") + std::to_string(k.risposta));
+  for (const Caso& riga : std::vector<Caso>{
+           {{"Esci on a change, No", EDIT_MODIFICA, true, false, {win::IDNO}, {m}, win::IDCANCEL}, true},
+           {{"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {m}, win::IDCANCEL}, true},
+           {{"Delete, No", EDIT_CANCELLAZIONE, false, true, {win::IDNO}, {c}, win::IDCANCEL}, true},
+           {{"Esci in delete mode, No", EDIT_CANCELLAZIONE, false, false, {win::IDNO}, {c}, win::IDCANCEL}, true},
+           {{"Esci in delete mode, Sì", EDIT_CANCELLAZIONE, false, false, {win::IDYES}, {c}, win::IDOK}, false}}) {
+    const fine_edit::Uscita& k = riga.uscita;
+    SCOPED_TRACE(k.caso);
     box_.Clear();
-    int esito = -1;
+    int esito = fine_edit::kAperta;
     modal_.Expect([&](QDialog& q) {
       auto& e = static_cast<CEditScadenzaFornitore&>(q);
-      if (k.modo == EDIT_MODIFICA) {
+      if (k.cambia) {
         CZEFInput campo = CZEFInput::FromItem(&e, CEditScadenza::kImponibileScadenza);
         campo.SetEditValue(99.5);
         campo.Control()->Change();
       }
-      box_.Answer(k.risposta);
-      if (k.ok)
-        e.OnOK();
-      else
-        e.OnCancel();
-      esito = q.isVisible() ? -1 : q.result();
-      return q.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+      esito = fine_edit::Chiudi(e, box_, k.ok, k.risposte);
+      return fine_edit::FineScript(q);
     });
     d.m_pList->SelectRow(0);
     d.OnEditRequest(k.modo == EDIT_MODIFICA ? WM_LIST_MODIFY : WM_LIST_DELETE, 1);
     Attendi();
     EXPECT_EQ(modal_.Pending(), 0u);
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{k.domanda});
+    EXPECT_EQ(box_.Texts(), k.domande);
     EXPECT_EQ(esito, k.esito);
     tag_SFO letta = m_sfo;
-    EXPECT_EQ(gCommonRecord.CheckRecordScadenzaFornitore(&letta) != 0, k.presente);
-    if (k.presente) {
+    EXPECT_EQ(gCommonRecord.CheckRecordScadenzaFornitore(&letta) != 0, riga.presente);
+    if (riga.presente) {
       EXPECT_DOUBLE_EQ(letta.Imponibile(), 10) << "nothing saved";
     }
   }

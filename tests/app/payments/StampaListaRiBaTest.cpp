@@ -63,6 +63,16 @@ class StampaListaRiBaTest : public RiBaFixture {
     QApplication::processEvents();
   }
   std::string Percorso(const char* nome) { return dir_.path().toStdString() + "/" + nome; }
+  // Writes the list's CBI flow to cbs, with no message; answers how many
+  // receipts the flow holds (it is checked sound).
+  size_t FlussoScritto(CStampaListaRiBa& d, const std::string& cbs) {
+    files_.Answer(cbs);
+    d.OnFileCBSTII();
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    FlussoCBI f;
+    EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+    return f.ricevute.size();
+  }
   win::ScopedScriptedModalRunner modal_;
   win::ScopedScriptedFileChooser files_;
 };
@@ -283,12 +293,7 @@ TEST_F(StampaListaRiBaTest, CbiFlowRefusedBeforeAnyFile) {
   EXPECT_FALSE(std::filesystem::exists(cbs));
   box_.Clear();
   d.m_arrRiBa[2].SetCAP("00187");
-  files_.Answer(cbs);
-  d.OnFileCBSTII();
-  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
-  FlussoCBI f;
-  EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
-  EXPECT_EQ(f.ricevute.size(), 4u);
+  EXPECT_EQ(FlussoScritto(d, cbs), 4u);
   EXPECT_EQ(files_.unexpected, 0);
   EXPECT_DATA_SOUND();
 }
@@ -420,12 +425,7 @@ TEST_F(StampaListaRiBaTest, SalvaRefusesAListWhoseFlowTheBankWouldRefuse) {
     box_.Clear();
     files_.Answer(lrb);
     d.OnSalva();
-    files_.Answer(cbs);
-    d.OnFileCBSTII();
-    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
-    FlussoCBI f;
-    EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
-    EXPECT_EQ(f.ricevute.size(), 4u);
+    EXPECT_EQ(FlussoScritto(d, cbs), 4u);
     for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(ScadenzaPresentata(s));
     EXPECT_EQ(::testing::PrintToString(CheckListeRiBa({dir_.path().toStdString()})), "{}");
     EXPECT_DATA_SOUND();

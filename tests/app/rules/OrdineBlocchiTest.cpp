@@ -13,6 +13,7 @@
 #include "DataFiles.h"
 #include "FixtureRecords.h"
 #include "OrdineBlocchi.h"
+#include "OrdineBlocchiCasi.h"
 #include "RanghiBlocchi.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
@@ -67,11 +68,7 @@ class OrdineBlocchiTest : public StockFixture {
 };
 
 TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
-  const struct {
-    const char* caso;
-    std::function<bool()> passi;
-    size_t violazioni;
-  } casi[] = {
+  const std::vector<ordine_test::Caso> casi = {
       {"counter, order, articles, movement, accounts' turn",
        [&] {
          return Contatore("NBDV") && Ordine() && BloccaArticoli(avvisi_, {2, 1}) && NuovoMovimento(1) &&
@@ -104,14 +101,7 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
        },
        1},
   };
-  for (const auto& c : casi) {
-    SCOPED_TRACE(c.caso);
-    violazioni_.clear();
-    ASSERT_EQ(gBtFile.InitTran(), 1);
-    EXPECT_TRUE(c.passi());
-    EXPECT_EQ(violazioni_.size(), c.violazioni) << ::testing::PrintToString(violazioni_);
-    gBtFile.AbortTran();
-  }
+  ASSERT_NO_FATAL_FAILURE(ordine_test::ProvaCasi(casi, violazioni_));
   // The message names both records by their files.
   violazioni_.clear();
   ASSERT_EQ(gBtFile.InitTran(), 1);

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <set>
 
+#include "DesktopFont.h"
 #include "ShellTestSupport.h"
-#include "XTabCtrl.h"
 
 namespace headings_and_tabs {
 namespace {
@@ -27,19 +27,6 @@ namespace {
 // The everyday windows, by class.
 const std::set<std::string> kWindows = {"CEditFatturaDiVendita",        "CEditBolleAcquisto", "CEditCliente",
                                         "CScadenzarioClientiFornitori", "CStampaScadenzario", "CStampaListaRiBa"};
-
-class DesktopFont {
- public:
-  explicit DesktopFont(int points) : before_(QApplication::font()) {
-    QApplication::setFont(QFont("Sans Serif", points));
-  }
-  ~DesktopFont() { QApplication::setFont(before_); }
-  DesktopFont(const DesktopFont&) = delete;
-  DesktopFont& operator=(const DesktopFont&) = delete;
-
- private:
-  QFont before_;
-};
 
 // The width a heading's text needs in its section, as the style draws it:
 // the header margin on each side, and room for the sort arrow where one is
@@ -107,26 +94,17 @@ std::vector<std::string> Faults(QDialog& d, const std::string& entry) {
   QApplication::processEvents();
   CheckHeadings(d, where, faults);
   CheckTabs(d, where, faults);
-  for (CXTabCtrl* tabs : d.findChildren<CXTabCtrl*>()) {
-    if (!tabs->isVisibleTo(&d)) continue;
-    const int shown = tabs->GetCurSel();
-    for (int n = 0; n < tabs->GetItemCount(); ++n) {
-      if (n == shown || !tabs->IsTabEnabled(n)) continue;
-      tabs->SelectTab(n);
-      QApplication::processEvents();
-      const std::string page = where + "page " + std::to_string(n + 1) + ": ";
-      CheckHeadings(d, page, faults);
-      CheckTabs(d, page, faults);
-    }
-    tabs->SelectTab(shown);
-  }
+  EachOtherTabPage(d, [&](const std::string& page) {
+    CheckHeadings(d, where + page, faults);
+    CheckTabs(d, where + page, faults);
+  });
   return faults;
 }
 
 class HeadingsAndTabs : public ::testing::TestWithParam<int> {};
 
 TEST_P(HeadingsAndTabs, EveryLabelAndHeadingReadsWhole) {
-  const DesktopFont desktop(GetParam());
+  const desktop_test::DesktopFont desktop(GetParam());
   ASSERT_EQ(QFontInfo(QApplication::font()).family(), "DejaVu Sans") << "fonts-dejavu-core is not installed";
   std::vector<std::string> faults;
   std::set<std::string> seen;
@@ -138,13 +116,10 @@ TEST_P(HeadingsAndTabs, EveryLabelAndHeadingReadsWhole) {
   std::sort(faults.begin(), faults.end());
   faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
   EXPECT_EQ(seen, kWindows);
-  std::string list;
-  for (const auto& f : faults) list += "\n  " + f;
-  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << list;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopPoints, HeadingsAndTabs, ::testing::Values(9, 10, 11),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "pt"; });
+INSTANTIATE_TEST_SUITE_P(DesktopPoints, HeadingsAndTabs, desktop_test::DesktopPoints(), desktop_test::PointsName);
 
 }  // namespace
 }  // namespace headings_and_tabs

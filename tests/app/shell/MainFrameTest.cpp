@@ -456,6 +456,26 @@ TEST_F(MainFrameTest, ClosingTheFrameAsksFirstThenClosesTheDataFiles) {
   EXPECT_EQ(data_.closes, 1);
 }
 
+// Runs this program's MainFrameOnTheScreen case in a child process with
+// env (less the sharding of the run around it); it passes there.
+void RunOnTheScreen(QProcessEnvironment env) {
+  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainFrameOnTheScreen.*"});
+  ASSERT_TRUE(run.waitForStarted(60000));
+  const bool ended = run.waitForFinished(300000);
+  if (!ended) {
+    run.kill();
+    run.waitForFinished(60000);
+  }
+  const std::string output = run.readAll().toStdString();
+  EXPECT_TRUE(ended) << output;
+  EXPECT_EQ(run.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+}
+
 // The main window on small screens and at large display scalings: the
 // test runs this program's MainFrameOnTheScreen case on each screen (the
 // headless platform with that screen and scaling).
@@ -484,21 +504,7 @@ TEST(MainFrameScreens, OpensWithinTheAvailableAreaOfEveryScreen) {
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
     env.insert("QT_SCALE_FACTOR", s.scala);
     env.insert("ORV_TEST_SCHERMO", QString::fromStdString(caso));
-    for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
-    QProcess run;
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainFrameOnTheScreen.*"});
-    ASSERT_TRUE(run.waitForStarted(60000));
-    const bool ended = run.waitForFinished(300000);
-    if (!ended) {
-      run.kill();
-      run.waitForFinished(60000);
-    }
-    const std::string output = run.readAll().toStdString();
-    EXPECT_TRUE(ended) << output;
-    EXPECT_EQ(run.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+    RunOnTheScreen(env);
   }
 }
 
@@ -515,21 +521,7 @@ TEST(MainFrameScreens, OpensWithinTheScreenUnderAWindowManager) {
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("QT_SCALE_FACTOR", "1.22");
   env.insert("ORV_TEST_SCHERMO", "openbox");
-  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
-  QProcess run;
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainFrameOnTheScreen.*"});
-  ASSERT_TRUE(run.waitForStarted(60000));
-  const bool ended = run.waitForFinished(300000);
-  if (!ended) {
-    run.kill();
-    run.waitForFinished(60000);
-  }
-  const std::string output = run.readAll().toStdString();
-  EXPECT_TRUE(ended) << output;
-  EXPECT_EQ(run.exitCode(), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+  RunOnTheScreen(env);
 }
 
 // Waits, up to a limit, until the condition holds.

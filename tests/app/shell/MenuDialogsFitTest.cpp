@@ -24,13 +24,13 @@
 
 #include "DataFiles.h"
 #include "DataServices.h"
+#include "DesktopFont.h"
 #include "Dialog.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
 #include "ShellTestSupport.h"
-#include "XTabCtrl.h"
 
 namespace {
 
@@ -40,21 +40,6 @@ constexpr int kScreenHeight = 800;
 // border on each side.
 constexpr int kTitleBar = 40;
 constexpr int kFrameBorder = 4;
-
-// The font of a desktop: "Sans Serif" (Qt's own default 9 points, 10 or 11
-// on several desktops) as the desktop's fonts resolve it, for the test's scope.
-class DesktopFont {
- public:
-  explicit DesktopFont(int points) : before_(QApplication::font()) {
-    QApplication::setFont(QFont("Sans Serif", points));
-  }
-  ~DesktopFont() { QApplication::setFont(before_); }
-  DesktopFont(const DesktopFont&) = delete;
-  DesktopFont& operator=(const DesktopFont&) = delete;
-
- private:
-  QFont before_;
-};
 
 // The size of the window on the screen, with its title bar and frame.
 QSize WithFrame(QSize client) { return client + QSize(2 * kFrameBorder, kTitleBar + 2 * kFrameBorder); }
@@ -168,17 +153,7 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
   if (least.width() > kScreenWidth || least.height() > kScreenHeight)
     faults.push_back(where + "least size " + std::to_string(least.width()) + "x" + std::to_string(least.height()));
   CheckItems(d, where, faults);
-  for (CXTabCtrl* tabs : d.findChildren<CXTabCtrl*>()) {
-    if (!tabs->isVisibleTo(&d)) continue;
-    const int shown = tabs->GetCurSel();
-    for (int n = 0; n < tabs->GetItemCount(); ++n) {
-      if (n == shown || !tabs->IsTabEnabled(n)) continue;
-      tabs->SelectTab(n);
-      QApplication::processEvents();
-      CheckItems(d, where + "page " + std::to_string(n + 1) + ": ", faults);
-    }
-    tabs->SelectTab(shown);
-  }
+  EachOtherTabPage(d, [&](const std::string& page) { CheckItems(d, where + page, faults); });
   std::sort(faults.begin(), faults.end());
   faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
   return faults;
@@ -187,7 +162,7 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
 class MenuDialogsFit : public ::testing::TestWithParam<int> {};
 
 TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
-  const DesktopFont desktop(GetParam());
+  const desktop_test::DesktopFont desktop(GetParam());
   // The fonts a desktop has, not a fallback of the platform's.
   ASSERT_EQ(QFontInfo(QApplication::font()).family(), "DejaVu Sans") << "fonts-dejavu-core is not installed";
   std::vector<std::string> faults;
@@ -195,12 +170,9 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
     for (auto& f : FitFaults(d, where)) faults.push_back(f);
   });
   EXPECT_GE(dialogs, 140);
-  std::string list;
-  for (const auto& f : faults) list += "\n  " + f;
-  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << list;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, ::testing::Values(9, 10, 11),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "pt"; });
+INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, desktop_test::DesktopPoints(), desktop_test::PointsName);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ShellGlobals.h"
+#include "XTabCtrl.h"
 
 namespace fs = std::filesystem;
 
@@ -170,4 +171,24 @@ int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& vi
   }
   ChiudiTuttiIFile();
   return dialogs;
+}
+
+void EachOtherTabPage(QDialog& d, const std::function<void(const std::string&)>& check) {
+  for (CXTabCtrl* tabs : d.findChildren<CXTabCtrl*>()) {
+    if (!tabs->isVisibleTo(&d)) continue;
+    const int shown = tabs->GetCurSel();
+    for (int n = 0; n < tabs->GetItemCount(); ++n) {
+      if (n == shown || !tabs->IsTabEnabled(n)) continue;
+      tabs->SelectTab(n);
+      QApplication::processEvents();
+      check("page " + std::to_string(n + 1) + ": ");
+    }
+    tabs->SelectTab(shown);
+  }
+}
+
+std::string Listed(const std::vector<std::string>& faults) {
+  std::string list;
+  for (const auto& f : faults) list += "\n  " + f;
+  return list;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DataServices.h"
 #include "MessageBox.h"
@@ -54,6 +55,14 @@ class QDialog;
 // hands each to visit with its menu path ("Entry" or "Entry > Nuovo");
 // answers how many dialogs were visited.
 int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit);
+
+// Shows in turn each enabled page of d's visible tab controls that is not
+// shown yet, handing each to check ("page N: ", counted from 1), and then
+// the pages shown before.
+void EachOtherTabPage(QDialog& d, const std::function<void(const std::string&)>& check);
+
+// The faults, each on a line of its own, for a failure's message.
+std::string Listed(const std::vector<std::string>& faults);
 
 class ShellTest : public ::testing::Test {
  protected:

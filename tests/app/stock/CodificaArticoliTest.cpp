@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "DataChecker.h"
+#include "FineEdit.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
 #include "MyListCtrl.h"
@@ -163,20 +164,15 @@ TEST_F(CodificaArticoliTest, HowTheEditEnds) {
                          {"Delete, No", WM_LIST_DELETE, true, "Confermi la cancellazione ?"},
                          {"Esci in delete mode, No", WM_LIST_DELETE, false, "Confermi la cancellazione ?"}}) {
     SCOPED_TRACE(k.caso);
-    int esito = -1;
+    int esito = fine_edit::kAperta;
     runner.Expect([&](QDialog& d) {
       auto& e = static_cast<CRecordEditDlg&>(d);
       if (k.messaggio == WM_LIST_MODIFY) {
         In(d, 1090).SetEditValue(7.5);
         e.ControllaModifiche();
       }
-      box_.Answer(win::IDNO);
-      if (k.ok)
-        e.OnOK();
-      else
-        e.OnCancel();
-      esito = d.isVisible() ? -1 : d.result();
-      return d.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+      esito = fine_edit::Chiudi(e, box_, k.ok, {win::IDNO});
+      return fine_edit::FineScript(d);
     });
     box_.Clear();
     Request(k.messaggio, 1);

@@ -12,6 +12,7 @@
 #include "DataChecker.h"
 #include "DistintaBase.h"
 #include "EditMovimento.h"
+#include "FineEdit.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
 #include "PdfCheck.h"
@@ -145,16 +146,7 @@ TEST_F(DistintaBaseTest, HowTheComponentEditEnds) {
   Riga(10, 30, 2);
   CDistintaBase dlg;
   Apri(dlg, 10);
-  struct Caso {
-    const char* caso;
-    unsigned messaggio;
-    bool cambia;
-    bool ok;  // OK, else Esci
-    std::vector<int> risposte;
-    std::vector<std::string> domande;
-    int esito;
-  };
-  for (const Caso& k : std::vector<Caso>{
+  for (const fine_edit::Uscita& k : std::vector<fine_edit::Uscita>{
            {"OK on no change", WM_LIST_MODIFY, false, true, {}, {}, win::IDOK},
            {"Esci on a change, No",
             WM_LIST_MODIFY,
@@ -167,24 +159,19 @@ TEST_F(DistintaBaseTest, HowTheComponentEditEnds) {
            {"Esci in delete mode", WM_LIST_DELETE, false, false, {}, {}, win::IDCANCEL},
        }) {
     SCOPED_TRACE(k.caso);
-    int esito = -1;
+    int esito = fine_edit::kAperta;
     runner.Expect([&](QDialog& d) {
       auto& e = static_cast<CEditDistintaBase&>(d);
       if (k.cambia) {
         TypeValue(d, 1347, 3);
         e.Rivaluta();
       }
-      for (int r : k.risposte) box_.Answer(r);
-      if (k.ok)
-        e.OnOK();
-      else
-        e.OnCancel();
-      esito = d.isVisible() ? -1 : d.result();
-      return d.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+      esito = fine_edit::Chiudi(e, box_, k.ok, k.risposte);
+      return fine_edit::FineScript(d);
     });
     box_.Clear();
     dlg.List()->SelectRow(0);
-    win::SendMessage(&dlg, k.messaggio, 1, 0);
+    win::SendMessage(&dlg, static_cast<unsigned>(k.modo), 1, 0);
     EXPECT_EQ(runner.Pending(), 0u);
     EXPECT_EQ(box_.Texts(), k.domande);
     EXPECT_EQ(box_.unexpected, 0);

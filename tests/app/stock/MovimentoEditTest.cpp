@@ -13,6 +13,7 @@
 #include "CommonMagazzino.h"
 #include "DataChecker.h"
 #include "EditMovimento.h"
+#include "FineEdit.h"
 #include "Magazzino.h"
 #include "StockTestSupport.h"
 #include "Tabelle.h"
@@ -109,17 +110,8 @@ TEST_F(MovimentoEditTest, ADocumentsMovementKeepsItsArticleAndEscAsksBeforeLeavi
 // No at the delete question still ends with OK; Esci leaves a delete.
 TEST_F(MovimentoEditTest, HowTheEditEnds) {
   const tag_MMA m = Inserisci(0, 0);
-  struct Caso {
-    const char* caso;
-    int modo;
-    bool cambia;
-    bool ok;  // OK, else Esci
-    std::vector<int> risposte;
-    std::vector<std::string> domande;
-    int esito;
-  };
-  constexpr int kAperta = -1;
-  for (const Caso& k : std::vector<Caso>{
+  using fine_edit::kAperta;
+  for (const fine_edit::Uscita& k : std::vector<fine_edit::Uscita>{
            {"OK on a change, No", EDIT_MODIFICA, true, true, {win::IDNO}, {"Memorizzo le variazioni ?"}, win::IDOK},
            {"OK on no change", EDIT_MODIFICA, false, true, {}, {}, kAperta},
            {"Delete, No", EDIT_CANCELLAZIONE, false, true, {win::IDNO}, {"Confermi la cancellazione ?"}, win::IDOK},
@@ -138,13 +130,8 @@ TEST_F(MovimentoEditTest, HowTheEditEnds) {
         In(e, 1084).SetEditValue(8);
         e.LeggiCampi();
       }
-      for (int r : k.risposte) box_.Answer(r);
-      if (k.ok)
-        e.OnOK();
-      else
-        e.OnCancel();
-      esito = d.isVisible() ? kAperta : d.result();
-      return d.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
+      esito = fine_edit::Chiudi(e, box_, k.ok, k.risposte);
+      return fine_edit::FineScript(d);
     });
     edit.DoModal();
     EXPECT_EQ(box_.Texts(), k.domande);

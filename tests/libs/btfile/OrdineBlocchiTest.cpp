@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OrdineBlocchi.h"
+#include "OrdineBlocchiCasi.h"
 #include "TempDir.h"
 #include "ZEFBtFile.h"
 
@@ -91,11 +92,7 @@ class OrdineBlocchiTest : public ::testing::Test {
 };
 
 TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStoppedInATransaction) {
-  const struct {
-    const char* caso;
-    std::function<bool()> passi;
-    size_t violazioni;
-  } casi[] = {
+  const std::vector<ordine_test::Caso> casi = {
       {"low, then high", [&] { return Blocca(basso_, 1) && Blocca(alto_, 1) && Nuovo(alto_, 10); }, 0},
       {"high, then low", [&] { return Blocca(alto_, 1) && Blocca(basso_, 1); }, 1},
       {"a new number, then a lower rank", [&] { return Nuovo(alto_, 11) && Blocca(basso_, 2); }, 1},
@@ -109,14 +106,7 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStoppedInATransaction) {
       {"each lower record after the high one",
        [&] { return Blocca(alto_, 2) && Blocca(basso_, 1) && Blocca(basso_, 2); }, 2},
   };
-  for (const auto& c : casi) {
-    SCOPED_TRACE(c.caso);
-    violazioni_.clear();
-    ASSERT_EQ(gBtFile.InitTran(), 1);
-    EXPECT_TRUE(c.passi());
-    EXPECT_EQ(violazioni_.size(), c.violazioni) << ::testing::PrintToString(violazioni_);
-    gBtFile.AbortTran();
-  }
+  ASSERT_NO_FATAL_FAILURE(ordine_test::ProvaCasi(casi, violazioni_));
   // The message names both records: file and the bytes naming the record.
   violazioni_.clear();
   ASSERT_EQ(gBtFile.InitTran(), 1);

@@ -137,12 +137,20 @@ void Fill(File& f, Def& d, int32_t n, Make make) {
   ASSERT_EQ(f.Close(), B_NO_ERROR);
 }
 
-TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
+// A copy between roots: a local one, one on the test server and a local
+// one to copy back into.
+class CopyDataRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    local.Init(Backend::Local);
+    server.Init(Backend::Server);
+    if (!server.skip.empty()) PGTEST_SKIP(server.skip);
+    back.Init(Backend::Local);
+  }
   TestRoot local, server, back;
-  local.Init(Backend::Local);
-  server.Init(Backend::Server);
-  if (!server.skip.empty()) PGTEST_SKIP(server.skip);
-  back.Init(Backend::Local);
+};
+
+TEST_F(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
   back.root += "/copia";
   ASSERT_EQ(dataroot::MakeFolder(local / "ALFA/2024"), Result::Ok);
   ASSERT_EQ(dataroot::WriteFile(local / "Utenti.ini", "[Utenti]\nCitt\xE0=\x80\n"), Result::Ok);
@@ -177,12 +185,7 @@ TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
 // A copy in transactions of a few records each: every record of two files
 // (some only along key 1, their key 0 left out) arrives whole, there and
 // back; a write failing at any step leaves the target as it was found.
-TEST(CopyDataRootTest, InBatchesWholeOrNothing) {
-  TestRoot local, server, back;
-  local.Init(Backend::Local);
-  server.Init(Backend::Server);
-  if (!server.skip.empty()) PGTEST_SKIP(server.skip);
-  back.Init(Backend::Local);
+TEST_F(CopyDataRootTest, InBatchesWholeOrNothing) {
   btr::SetCopyBatch(4);
   ASSERT_EQ(dataroot::MakeFolder(local / "ALFA/2024"), Result::Ok);
   ASSERT_EQ(dataroot::WriteFile(local / "Utenti.ini", "Citt\xE0 \x80"), Result::Ok);
@@ -274,11 +277,7 @@ void Twice(const std::string& name, int k, int pos, int len) {
 // either kind of root, and nothing of the copy stays; a server lost during
 // a copy is said as such; what a copy cut off left is cleared only when
 // asked, and never data that is not such a copy.
-TEST(CopyDataRootTest, FailuresAreSaidInPlainWords) {
-  TestRoot server, local;
-  server.Init(Backend::Server);
-  if (!server.skip.empty()) PGTEST_SKIP(server.skip);
-  local.Init(Backend::Local);
+TEST_F(CopyDataRootTest, FailuresAreSaidInPlainWords) {
   const std::string src = server / "origine";
   ASSERT_EQ(dataroot::MakeFolder(src + "/ALFA"), Result::Ok);
   File f(src + "/ALFA/Ana_Cli.Btr");
