@@ -74,11 +74,9 @@ void CHelpArtFromOrd::PostCommandOk() {
 }
 
 bool CHelpArtFromOrd::OnInitDialog() {
-  for (int c = 0; c < static_cast<int>(std::size(help_art_from_ord::kColonne)); ++c) {
+  for (int c = 0; c < static_cast<int>(std::size(help_art_from_ord::kColonne)); ++c)
     m_pLista->InsertColumn(c, help_art_from_ord::kColonne[c].titolo, help_art_from_ord::kColonne[c].formato,
                            help_art_from_ord::kColonne[c].larghezza);
-    m_pLista->FitColumnToHeading(c);
-  }
   CaricaOrdini();
   return true;
 }

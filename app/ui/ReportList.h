@@ -25,8 +25,6 @@ class CReportList : public QTableWidget {
   // Widens the column, when needed, to show the text whole in the list's
   // font (with room for the row icon when the column has one).
   void FitColumnToText(int col, const std::string& widest, bool icon = false);
-  // Widens the column, when needed, to show its heading whole.
-  void FitColumnToHeading(int col);
   int GetColumnFormat(int col) const;
   void SetColumnFormat(int col, int format);
   int InsertItem(int row, const std::string& text);
@@ -59,5 +57,8 @@ class CReportList : public QTableWidget {
   QColor GetTextBkColor() const { return m_crTextBk; }
 
  private:
+  // Widens the column, when needed, to show its heading whole.
+  void FitColumnToHeading(int col);
+
   QColor m_crTextBk;
 };
