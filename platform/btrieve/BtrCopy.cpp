@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -104,21 +105,14 @@ std::string NumberText(double v) {
   }
   constexpr double kBase = 18000, kDay = 86400;
   if (v == std::floor(v) && std::fabs(v) < 1e15) {
+    namespace ch = std::chrono;
+    constexpr double kFirst = ch::sys_days(ch::year(1950) / ch::January / 1).time_since_epoch().count();
+    constexpr double kLast = ch::sys_days(ch::year(2199) / ch::December / 31).time_since_epoch().count();
     const double days = (v - kBase) / kDay;
-    if (days == std::floor(days)) {
-      // Days to a civil date (proleptic Gregorian).
-      const int64_t z = int64_t(days) + 719468;
-      const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-      const int64_t doe = z - era * 146097;
-      const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-      const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-      const int64_t mp = (5 * doy + 2) / 153;
-      const int64_t d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
-      const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-      if (y >= 1950 && y <= 2199) {
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", int(d), int(m), int(y));
-        return buf;
-      }
+    if (days == std::floor(days) && days >= kFirst && days <= kLast) {
+      const ch::year_month_day date{ch::sys_days(ch::days(int64_t(days)))};
+      std::snprintf(buf, sizeof buf, "%02u/%02u/%04d", unsigned(date.day()), unsigned(date.month()), int(date.year()));
+      return buf;
     }
     std::snprintf(buf, sizeof buf, "%.0f", v);
     return buf;
