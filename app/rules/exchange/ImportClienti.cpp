@@ -77,7 +77,8 @@ class Clienti : public Importazione {
   void ControllaRiga(const Riga& r, Esame& e) const override {
     if (r.T(RAGIONESOCIALE).empty()) e.Rifiuta(r.linea, "RAGIONESOCIALE vuoto.");
     // A foreign VAT id (its country's prefix) that the e-invoice would refuse.
-    if (Estera(r) && !IdIVAEsteroValido(NormalizzaIdIVAEstero(r.T(PIVA), PaeseIdIVA(r.T(PIVA))), PaeseIdIVA(r.T(PIVA))))
+    const std::string paese = PaeseEstero(r);
+    if (!paese.empty() && !IdIVAEsteroValido(NormalizzaIdIVAEstero(r.T(PIVA), paese), paese))
       e.Rifiuta(r.linea, "partita IVA estera " + r.T(PIVA) + " non valida.");
   }
   bool Apri(DestinoAvvisi& avvisi) override {
@@ -99,7 +100,7 @@ class Clienti : public Importazione {
 
   void Decidi(Unita& u, const std::vector<Riga>& righe, Esame& e) override {
     const Riga& r = righe[u.righe.front()];
-    if (!r.T(PIVA).empty() && !Estera(r) && !PartitaIVAValida(NormalizzaPartitaIVA(r.T(PIVA))))
+    if (!r.T(PIVA).empty() && PaeseEstero(r).empty() && !PartitaIVAValida(NormalizzaPartitaIVA(r.T(PIVA))))
       e.Avvisa(r.linea, "partita IVA " + r.T(PIVA) + " non valida.");
     if (!r.T(CODICEFISCALE).empty() && !CodiceFiscaleValido(NormalizzaCodice(r.T(CODICEFISCALE))))
       e.Avvisa(r.linea, "codice fiscale " + r.T(CODICEFISCALE) + " non valido.");
@@ -200,10 +201,11 @@ class Clienti : public Importazione {
 
  private:
   static std::string Codice(const Riga& r) { return "C " + r.T(CODICE); }
-  // A VAT number with another country's prefix than "IT".
-  static bool Estera(const Riga& r) {
+  // The country of a VAT number with another prefix than "IT"; "" for an
+  // Italian one.
+  static std::string PaeseEstero(const Riga& r) {
     const std::string paese = PaeseIdIVA(r.T(PIVA));
-    return !paese.empty() && paese != "IT";
+    return paese == "IT" ? "" : paese;
   }
   // Invoicing data belong to customers proper, not to agents' lines.
   static bool DatiFatturazione(const Riga& r) { return Maiuscolo(r.T(TIPO)) == "CLIENTE"; }

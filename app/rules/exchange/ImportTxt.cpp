@@ -12,6 +12,7 @@
 
 #include "CommonRoutines.h"
 #include "Cp1252.h"
+#include "Format.h"
 #include "RecordKey.h"
 #include "TxtReader.h"
 #include "ZEFBtFile.h"
@@ -159,7 +160,7 @@ bool LeggiImporto(std::string_view text, double* value) {
   if (!Cifre(intera)) return false;
   const std::string norm = segno + intera + (decimali.empty() ? "" : "." + decimali);
   errno = 0;
-  *value = std::strtod(norm.c_str(), nullptr);
+  *value = win::ReadDouble(norm.c_str());
   return errno == 0 && std::isfinite(*value);
 }
 

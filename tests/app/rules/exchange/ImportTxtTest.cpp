@@ -5,6 +5,7 @@
 
 #include "Cp1252.h"
 #include "ImportTxt.h"
+#include "ItalianNumbers.h"
 #include "ZEFUtil.h"
 
 using namespace orv::exchange;
@@ -141,6 +142,18 @@ TEST(ImportTxtParsers, AmountsDatesIntegersFlags) {
     bool v = false;
     EXPECT_EQ(LeggiFlag(c.testo, &v), c.ok) << c.testo;
     EXPECT_EQ(v, c.valore) << c.testo;
+  }
+}
+
+// The amounts read the same on a desktop whose numeric locale has a
+// decimal comma: the decimals are never lost.
+TEST(ImportTxtParsers, AmountsWhateverTheLocale) {
+  ItalianNumbers italian;
+  if (!italian.ok()) GTEST_SKIP() << "no Italian locale (LOCPATH)";
+  for (const auto& [testo, valore] : {std::pair{"1.234,56", 1234.56}, std::pair{"-0,5", -0.5}}) {
+    double v = -1;
+    EXPECT_TRUE(LeggiImporto(testo, &v)) << testo;
+    EXPECT_DOUBLE_EQ(v, valore) << testo;
   }
 }
 
