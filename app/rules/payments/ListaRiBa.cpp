@@ -272,6 +272,13 @@ orv::RecordKey ChiaveScadenza(const tag_SCL& s) {
   return k;
 }
 
+// Reads a collected row's due date as stored, silently: the engine's status.
+int LeggiScadenza(const tag_TmpRIBA& r, tag_SCL* s) {
+  *s = ScadenzaDellaRiga(r);
+  orv::RecordKey k = ChiaveScadenza(*s);
+  return gBtFile.GetEqualRec(FileOf(PB_SCL), s->bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+}
+
 // Each presented due date's list by its name, from the start of the file.
 template <typename F>
 int PerOgniPresentata(F f) {
@@ -338,11 +345,8 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
   for (const auto& r : righe) {
     if (r.Manuale() == 1) continue;
     raccolte = true;
-    tag_SCL s = ScadenzaDellaRiga(r);
-    orv::RecordKey k = ChiaveScadenza(s);
-    if (gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace) == 0 &&
-        PresentataNellaLista(s, nome))
-      return false;
+    tag_SCL s;
+    if (LeggiScadenza(r, &s) == 0 && PresentataNellaLista(s, nome)) return false;
   }
   return raccolte;
 }
@@ -350,9 +354,8 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca) {
   for (const auto& r : righe) {
     if (r.Manuale() == 1) continue;
-    tag_SCL s = ScadenzaDellaRiga(r);
-    orv::RecordKey k = ChiaveScadenza(s);
-    if (gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace) != 0) continue;
+    tag_SCL s;
+    if (LeggiScadenza(r, &s) != 0) continue;
     if (ScadenzaPresentata(s) && s.DataPresentazione() == data && s.BancaPresentazione() == banca)
       return s.ProgressivoPresentazione();
   }
@@ -495,9 +498,8 @@ std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, 
   std::vector<std::string> fuori;
   for (tag_TmpRIBA& r : out) {
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
-    tag_SCL s = ScadenzaDellaRiga(r);
-    orv::RecordKey k = ChiaveScadenza(s);
-    const int st = gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+    tag_SCL s;
+    const int st = LeggiScadenza(r, &s);
     if (st == 0 && PresentataNellaLista(s, nome)) continue;
     r.SetDisabilitata(1);
     if (st == 0 && ScadenzaPresentata(s))
