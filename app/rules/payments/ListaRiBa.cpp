@@ -2,15 +2,10 @@
 // the CBI flow.
 #include "ListaRiBa.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -448,22 +443,6 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   return 1;
 }
 
-namespace {
-
-// Takes a list file out again and syncs its folder; false when either fails.
-bool TogliFileLista(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
-  std::string cartella = std::filesystem::path(path).parent_path().string();
-  if (cartella.empty()) cartella = ".";
-  const int dir = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return false;
-  const bool fatto = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
-  ::close(dir);
-  return fatto;
-}
-
-}  // namespace
-
 int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                        const TestataListaRiBa& testata, const std::string& path, DestinoAvvisi& avvisi) {
   CExportSink sink;
@@ -481,7 +460,7 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
   for (Avviso& a : prima) avvisi.Di(std::move(a));
   if (fatto) return 1;
   if (sink.Failed()) avvisi.Di(sink.AvvisoErrore());
-  if (inPosto && !TogliFileLista(path)) {
+  if (inPosto && !sink.Retract()) {
     avvisi.Errore(win::Format("Le scadenze non sono state marcate come presentate,\nma il file della lista %s è "
                               "rimasto e non vale:\ncancellarlo prima di salvare di nuovo."_cp,
                               path.c_str()));
