@@ -284,6 +284,13 @@ void CExportSink::Abandon() {
   m_bPrepared = false;
 }
 
+bool CExportSink::Retract() {
+  if (!m_bCommitted) return true;
+  if (::unlink(m_strPath.c_str()) != 0 && errno != ENOENT) return false;
+  m_bCommitted = false;
+  return export_sink::SyncFolder(export_sink::FolderOf(m_strPath)) == 0;
+}
+
 int CExportSink::Cause() const {
   if (m_nErrno == 0) return 0;
   const int cause = FileCauseFromErrno(m_nErrno);

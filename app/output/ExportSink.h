@@ -51,6 +51,10 @@ class CExportSink {
   bool Commit();
   // Drops the temporary file; the chosen name is untouched.
   void Abandon();
+  // Takes a committed file out again (what it was written for failed
+  // after it went into place) and syncs the folder. True when the name is
+  // gone for good, or nothing was committed.
+  bool Retract();
 
   bool IsOpen() const { return m_nFd >= 0; }
   bool Failed() const { return m_nErrno != 0; }

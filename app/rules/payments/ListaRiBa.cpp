@@ -2,15 +2,10 @@
 // the CBI flow.
 #include "ListaRiBa.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -272,6 +267,13 @@ orv::RecordKey ChiaveScadenza(const tag_SCL& s) {
   return k;
 }
 
+// Reads a collected row's due date as stored, silently: the engine's status.
+int LeggiScadenza(const tag_TmpRIBA& r, tag_SCL* s) {
+  *s = ScadenzaDellaRiga(r);
+  orv::RecordKey k = ChiaveScadenza(*s);
+  return gBtFile.GetEqualRec(FileOf(PB_SCL), s->bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+}
+
 // Each presented due date's list by its name, from the start of the file.
 template <typename F>
 int PerOgniPresentata(F f) {
@@ -338,11 +340,8 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
   for (const auto& r : righe) {
     if (r.Manuale() == 1) continue;
     raccolte = true;
-    tag_SCL s = ScadenzaDellaRiga(r);
-    orv::RecordKey k = ChiaveScadenza(s);
-    if (gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace) == 0 &&
-        PresentataNellaLista(s, nome))
-      return false;
+    tag_SCL s;
+    if (LeggiScadenza(r, &s) == 0 && PresentataNellaLista(s, nome)) return false;
   }
   return raccolte;
 }
@@ -350,9 +349,8 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca) {
   for (const auto& r : righe) {
     if (r.Manuale() == 1) continue;
-    tag_SCL s = ScadenzaDellaRiga(r);
-    orv::RecordKey k = ChiaveScadenza(s);
-    if (gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace) != 0) continue;
+    tag_SCL s;
+    if (LeggiScadenza(r, &s) != 0) continue;
     if (ScadenzaPresentata(s) && s.DataPresentazione() == data && s.BancaPresentazione() == banca)
       return s.ProgressivoPresentazione();
   }
@@ -445,22 +443,6 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   return 1;
 }
 
-namespace {
-
-// Takes a list file out again and syncs its folder; false when either fails.
-bool TogliFileLista(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
-  std::string cartella = std::filesystem::path(path).parent_path().string();
-  if (cartella.empty()) cartella = ".";
-  const int dir = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return false;
-  const bool fatto = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
-  ::close(dir);
-  return fatto;
-}
-
-}  // namespace
-
 int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                        const TestataListaRiBa& testata, const std::string& path, DestinoAvvisi& avvisi) {
   CExportSink sink;
@@ -478,7 +460,7 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
   for (Avviso& a : prima) avvisi.Di(std::move(a));
   if (fatto) return 1;
   if (sink.Failed()) avvisi.Di(sink.AvvisoErrore());
-  if (inPosto && !TogliFileLista(path)) {
+  if (inPosto && !sink.Retract()) {
     avvisi.Errore(win::Format("Le scadenze non sono state marcate come presentate,\nma il file della lista %s è "
                               "rimasto e non vale:\ncancellarlo prima di salvare di nuovo."_cp,
                               path.c_str()));
@@ -495,9 +477,8 @@ std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, 
   std::vector<std::string> fuori;
   for (tag_TmpRIBA& r : out) {
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
-    tag_SCL s = ScadenzaDellaRiga(r);
-    orv::RecordKey k = ChiaveScadenza(s);
-    const int st = gBtFile.GetEqualRec(FileOf(PB_SCL), s.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+    tag_SCL s;
+    const int st = LeggiScadenza(r, &s);
     if (st == 0 && PresentataNellaLista(s, nome)) continue;
     r.SetDisabilitata(1);
     if (st == 0 && ScadenzaPresentata(s))

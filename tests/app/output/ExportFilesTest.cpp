@@ -74,6 +74,38 @@ TEST_F(ExportFilesTest, SinkPutsTheFileInPlaceOnlyAtCommit) {
   EXPECT_EQ(Files(), QStringList{"lista.csv"});
 }
 
+// A committed file whose purpose failed afterwards is taken out again; a
+// sink that committed nothing leaves the older file under the name.
+TEST_F(ExportFilesTest, SinkRetractsOnlyTheFileItCommitted) {
+  {
+    CExportSink sink;
+    ASSERT_TRUE(sink.Open(Path("lista.csv")));
+    sink.Write(W("Città\r\n"));
+    ASSERT_TRUE(sink.Commit()) << sink.Error();
+  }
+  CExportSink interrotta;
+  ASSERT_TRUE(interrotta.Open(Path("lista.csv")));
+  interrotta.Write("nuovo");
+  EXPECT_TRUE(interrotta.Retract());
+  interrotta.Abandon();
+  EXPECT_EQ(ReadAll(Path("lista.csv")), W("Città\r\n"));
+
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("lista.csv")));
+  sink.Write(W("Caffè €\r\n"));
+  ASSERT_TRUE(sink.Commit()) << sink.Error();
+  EXPECT_TRUE(sink.Retract());
+  EXPECT_EQ(Files(), QStringList{});
+  EXPECT_TRUE(sink.Retract());
+
+  // A name that cannot be taken out is said so.
+  ASSERT_TRUE(sink.Open(Path("cartella")));
+  ASSERT_TRUE(sink.Commit()) << sink.Error();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("cartella"))));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("cartella"));
+  EXPECT_FALSE(sink.Retract());
+}
+
 // Steps: 1 open, 2 and 3 the two writes, 4 the flush, 5 sync, 6 close,
 // 7 rename (8, the folder's sync: below). Whichever fails, the chosen name keeps its older content, no
 // temporary file stays and the error names the path.
