@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "ChiusureContabili.h"
 #include "CommonDocumenti.h"
+#include "Format.h"
 #include "Contabilizzazioni.h"
 #include "RegistrazioniContabili.h"
 #include "RiBaFixture.h"
@@ -165,6 +167,27 @@ class ContabilizzazioniTest : public RiBaFixture {
     tag_FDV r;
     EXPECT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&r, f.Data(), f.Numero()), 1);
     return r;
+  }
+
+  // A customer with a VAT number of its own (ten digits from its number and
+  // their check digit), its flags and its e-invoice recipient code.
+  void NuovoCliente(int32_t numero, const char* nome, int32_t flags, const char* codice) {
+    std::string piva = win::Format("5550%06d", static_cast<int>(numero));
+    int somma = 0;
+    for (size_t i = 0; i < piva.size(); ++i) {
+      const int v = (piva[i] - '0') * (i % 2 ? 2 : 1);
+      somma += v > 9 ? v - 9 : v;
+    }
+    piva += static_cast<char>('0' + (10 - somma % 10) % 10);
+    Cliente(numero, nome, piva.c_str(), "", "Forlì", "FC");
+    tag_RecAna a = Leggi(numero);
+    tag_RecAna vecchio = a;
+    a.SetFlags(flags);
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a, &vecchio), 1);
+    tag_NPC n;
+    n.SetNumeroAnagrafica(numero);
+    n.SetCodiceDestinatario(codice);
+    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
   }
 
   // The month: invoice 1 at two rates paid by two bank receipts (with

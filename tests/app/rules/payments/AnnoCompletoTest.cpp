@@ -100,27 +100,6 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&acq), 1);
   }
 
-  // A customer with a VAT number of its own (check digit computed) and its
-  // e-invoice recipient code.
-  void NuovoCliente(int32_t numero, const char* nome, int32_t flags, const char* codice) {
-    std::string piva = win::Format("5550%06d", static_cast<int>(numero));
-    int somma = 0;
-    for (size_t i = 0; i < piva.size(); ++i) {
-      const int v = (piva[i] - '0') * (i % 2 ? 2 : 1);
-      somma += v > 9 ? v - 9 : v;
-    }
-    piva += static_cast<char>('0' + (10 - somma % 10) % 10);
-    Cliente(numero, nome, piva.c_str(), "", "Forlì", "FC");
-    tag_RecAna a = Leggi(numero);
-    tag_RecAna vecchio = a;
-    a.SetFlags(flags);
-    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a, &vecchio), 1);
-    tag_NPC n;
-    n.SetNumeroAnagrafica(numero);
-    n.SetCodiceDestinatario(codice);
-    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
-  }
-
   // ---- Steps of the year ----
 
   // A sales invoice of March handed to the invoicing rules: totals, the
