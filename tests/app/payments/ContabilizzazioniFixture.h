@@ -249,6 +249,24 @@ class PagamentiContabiliTest : public ContabilizzazioniTest {
  protected:
   static constexpr int32_t kMastroChiusura = 900, kStatoFinale = 901, kContoEconomico = 902, kStatoIniziale = 903;
 
+  // A purchase invoice of March under the causale "ACQ", entered with its
+  // supplier due dates.
+  void Acquisto(int giorno, CCParArray linee) {
+    tag_TabC1 p;
+    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
+    p.SetGeneraScadenzeFornitore(1);
+    tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, Data(giorno, 3, 2024));
+    t.SetCausale("ACQ");
+    linee.push_back(tag_CPar());
+    tag_TotFat totali;
+    totali.SetCliFor(kFornitore);
+    CMovConArray righe;
+    DestinoAvvisi detti;
+    ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, p, linee, nullptr, righe, &totali, detti),
+              Esito::Ok);
+    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
+  }
+
   // The closing of 2024 and the opening of 2025 from it, 2025 a copy of
   // 2024 with its movements and totals emptied; 2025 is left open. The
   // data files are checked after the closing.

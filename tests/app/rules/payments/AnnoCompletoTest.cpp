@@ -132,23 +132,6 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     EXPECT_DATA_SOUND();
   }
 
-  // A purchase of March entered with its supplier due dates.
-  void Acquisto(int giorno, double imponibile) {
-    tag_TabC1 p;
-    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
-    p.SetGeneraScadenzeFornitore(1);
-    tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, Data(giorno, 3, 2024));
-    t.SetCausale("ACQ");
-    CCParArray linee = {Linea(kCosti, "22", 22, imponibile, gMath.AdjustDouble(imponibile * 0.22)), tag_CPar()};
-    tag_TotFat totali;
-    totali.SetCliFor(kFornitore);
-    CMovConArray righe;
-    DestinoAvvisi detti;
-    ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, p, linee, nullptr, righe, &totali, detti),
-              Esito::Ok);
-    detti.PrendiAvvisi();  // the reference the save gave
-  }
-
   // Two bank-receipt lists presented on the same day to the same bank, the
   // second taking the day's next name; each list file and CBI flow written
   // into cartella as the list window names them. The flows read back.
@@ -279,7 +262,7 @@ TEST_F(AnnoCompletoTest, WhatEachDebtorOwesAgreesEverywhereThroughTheYear) {
 
   // (e) The supplier's purchase: its three bank receipts carry no fee of
   // the firm's table.
-  Acquisto(11, 1000);
+  Acquisto(11, {Linea(kCosti, "22", 22, 1000, 220)});
   double fornitore = 0;
   for (const tag_SCL& s : ScadenzeFornitore()) {
     EXPECT_DOUBLE_EQ(s.SpeseIncasso(), 0);

@@ -61,22 +61,6 @@ class AnnoDaPagareTest : public PagamentiContabiliTest {
     p.SetPercIVA(0, 100);
     ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
   }
-  // A purchase invoice entered in March, with its supplier due dates.
-  void Acquisto(int giorno, CCParArray linee) {
-    tag_TabC1 p;
-    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
-    p.SetGeneraScadenzeFornitore(1);
-    tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, Data(giorno, 3, 2024));
-    t.SetCausale("ACQ");
-    linee.push_back(tag_CPar());
-    tag_TotFat totali;
-    totali.SetCliFor(kFornitore);
-    CMovConArray righe;
-    DestinoAvvisi detti;
-    ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, p, linee, nullptr, righe, &totali, detti),
-              Esito::Ok);
-    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
-  }
   static tag_CPar Riga(const char* causale, double imponibile, char tipo) {
     tag_CPar l = Linea(kCosti, causale, 22, imponibile, gMath.AdjustDouble(imponibile * 0.22));
     if (tipo == 'R') l.SetReverseCharge(1);
