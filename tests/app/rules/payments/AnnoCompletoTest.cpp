@@ -87,12 +87,7 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     uint32_t len = tag_TabSRIB::kSize;
     ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], srib.bytes, &len), 0);
     // The supplier paid by three bank receipts, flagged for fees.
-    PagamentoTreRate();
-    tag_DFC d;
-    d.SetNumeroAnagrafica(kFornitore);
-    ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 1);
-    d.SetFlags(DFC_BOLLI);
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnaFat(&d), 1);
+    PagamentoTreRate(DFC_BOLLI);
     tag_CCO acq;
     acq.SetCodice("ACQ");
     acq.SetDescrizione("Fatture ricevute");

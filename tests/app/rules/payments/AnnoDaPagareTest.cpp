@@ -43,14 +43,10 @@ class AnnoDaPagareTest : public PagamentiContabiliTest {
     n41.SetDescrizione("Non imponibile art. 41");
     n41.SetEsenzione(41);
     ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&n41), 1);
-    PagamentoTreRate();  // the supplier's, bank receipts
-    // Flagged for collection fees: the firm's fee table is the customers'
-    // only, the supplier's invoice holds what it charges.
-    tag_DFC d;
-    d.SetNumeroAnagrafica(kFornitore);
-    ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 1);
-    d.SetFlags(DFC_BOLLI);
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnaFat(&d), 1);
+    // The supplier's, bank receipts, flagged for collection fees: the
+    // firm's fee table is the customers' only, the supplier's invoice holds
+    // what it charges.
+    PagamentoTreRate(DFC_BOLLI);
   }
   void TipoPagamento(const char* codice, int16_t tipo, int16_t giorni) {
     tag_PGM p;
