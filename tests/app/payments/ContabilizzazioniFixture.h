@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "ChiusureContabili.h"
 #include "CommonDocumenti.h"
+#include "Format.h"
 #include "Contabilizzazioni.h"
 #include "RegistrazioniContabili.h"
 #include "RiBaFixture.h"
@@ -167,6 +169,27 @@ class ContabilizzazioniTest : public RiBaFixture {
     return r;
   }
 
+  // A customer with a VAT number of its own (ten digits from its number and
+  // their check digit), its flags and its e-invoice recipient code.
+  void NuovoCliente(int32_t numero, const char* nome, int32_t flags, const char* codice) {
+    std::string piva = win::Format("5550%06d", static_cast<int>(numero));
+    int somma = 0;
+    for (size_t i = 0; i < piva.size(); ++i) {
+      const int v = (piva[i] - '0') * (i % 2 ? 2 : 1);
+      somma += v > 9 ? v - 9 : v;
+    }
+    piva += static_cast<char>('0' + (10 - somma % 10) % 10);
+    Cliente(numero, nome, piva.c_str(), "", "Forlì", "FC");
+    tag_RecAna a = Leggi(numero);
+    tag_RecAna vecchio = a;
+    a.SetFlags(flags);
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a, &vecchio), 1);
+    tag_NPC n;
+    n.SetNumeroAnagrafica(numero);
+    n.SetCodiceDestinatario(codice);
+    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
+  }
+
   // The month: invoice 1 at two rates paid by two bank receipts (with
   // collection charges), 2 to a split-payment customer, 3 a credit note,
   // 4 a delivery voucher.
@@ -225,6 +248,24 @@ class ContabilizzazioniTest : public RiBaFixture {
 class PagamentiContabiliTest : public ContabilizzazioniTest {
  protected:
   static constexpr int32_t kMastroChiusura = 900, kStatoFinale = 901, kContoEconomico = 902, kStatoIniziale = 903;
+
+  // A purchase invoice of March under the causale "ACQ", entered with its
+  // supplier due dates.
+  void Acquisto(int giorno, CCParArray linee) {
+    tag_TabC1 p;
+    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
+    p.SetGeneraScadenzeFornitore(1);
+    tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, Data(giorno, 3, 2024));
+    t.SetCausale("ACQ");
+    linee.push_back(tag_CPar());
+    tag_TotFat totali;
+    totali.SetCliFor(kFornitore);
+    CMovConArray righe;
+    DestinoAvvisi detti;
+    ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, p, linee, nullptr, righe, &totali, detti),
+              Esito::Ok);
+    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
+  }
 
   // The closing of 2024 and the opening of 2025 from it, 2025 a copy of
   // 2024 with its movements and totals emptied; 2025 is left open. The

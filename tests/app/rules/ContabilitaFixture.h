@@ -230,8 +230,9 @@ class ContabilitaFixture : public DataFixture {
     }
     return out;
   }
-  // The supplier pays in three instalments at 30, 60 and 90 days.
-  void PagamentoTreRate() {
+  // The supplier pays in three instalments at 30, 60 and 90 days; flags
+  // are its invoicing flags (DFC_BOLLI: charged the collection fees).
+  void PagamentoTreRate(int32_t flags = 0) {
     tag_PGM p;
     p.SetCodice("RB306090");
     p.SetTipo(PGM_RICEVUTA_BANCARIA);
@@ -245,6 +246,7 @@ class ContabilitaFixture : public DataFixture {
     tag_DFC d;
     d.SetNumeroAnagrafica(kFornitore);
     d.SetPagamento("RB306090");
+    d.SetFlags(flags);
     ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
   }
 

@@ -348,12 +348,7 @@ TEST_F(RegistrazioniContabiliTest, SupplierDueDatesLeaveOutTheSelfAssessedVAT) {
 TEST_F(RegistrazioniContabiliTest, SupplierDueDatesAskWhatThePurchaseAsksWithoutTheFirmsFees) {
   // A bank-receipt supplier flagged for collection fees, the fee table
   // holding a band: the supplier's invoice already holds what it charges.
-  PagamentoTreRate();
-  tag_DFC d;
-  d.SetNumeroAnagrafica(kFornitore);
-  ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 1);
-  d.SetFlags(DFC_BOLLI);
-  ASSERT_EQ(gCommonRecord.UpdateRecordAnaFat(&d), 1);
+  PagamentoTreRate(DFC_BOLLI);
   tag_TabSRIB srib;
   ASSERT_EQ(gCommonRecord.GetRecordScadenzeRiBa(&srib), 1);
   srib.SetImportoDa(0, 0);

@@ -45,28 +45,6 @@ class ScissionePagamentiTest : public ContabilizzazioniTest {
     ASSERT_TRUE(dir_.isValid());
   }
 
-  // A customer of its own for each case: its flags decide its invoices
-  // for good.
-  void NuovoCliente(int32_t numero, int32_t flags, const char* codice) {
-    // A VAT number of its own: ten digits and their check digit.
-    std::string piva = win::Format("5550%06d", static_cast<int>(numero));
-    int somma = 0;
-    for (size_t i = 0; i < piva.size(); ++i) {
-      const int v = (piva[i] - '0') * (i % 2 ? 2 : 1);
-      somma += v > 9 ? v - 9 : v;
-    }
-    piva += static_cast<char>('0' + (10 - somma % 10) % 10);
-    Cliente(numero, "Società Né Più", piva.c_str(), "", "Forlì", "FC");
-    tag_RecAna a = Leggi(numero);
-    tag_RecAna vecchio = a;
-    a.SetFlags(flags);
-    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a, &vecchio), 1);
-    tag_NPC n;
-    n.SetNumeroAnagrafica(numero);
-    n.SetCodiceDestinatario(codice);
-    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
-  }
-
   QTemporaryDir dir_;
 };
 
@@ -104,7 +82,9 @@ TEST_F(ScissionePagamentiTest, TheEInvoiceDecidesSplitPaymentAsThePostingDoes) {
       SCOPED_TRACE(win::Format("fattura P.A. %d, flags %d, codice %s, pagamento '%s'", c.fatturaPA, c.flags, c.codice,
                                pagamento));
       ++numero;
-      NuovoCliente(1000 + numero, c.flags, c.codice);
+      // A customer of its own for each case: its flags decide its invoices
+      // for good.
+      NuovoCliente(1000 + numero, "Società Né Più", c.flags, c.codice);
       const tag_FDV f = Documento(numero, Data(5, 3, 2024) + numero * 86400.0, 1000 + numero, c.fatturaPA ? FDV_PA : 0,
                                   pagamento, {{100, "22", 22, kRicavi22}, {50, "10", 10, kRicavi10}});
       ASSERT_EQ(Posta().status, 9);

@@ -87,38 +87,12 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     uint32_t len = tag_TabSRIB::kSize;
     ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], srib.bytes, &len), 0);
     // The supplier paid by three bank receipts, flagged for fees.
-    PagamentoTreRate();
-    tag_DFC d;
-    d.SetNumeroAnagrafica(kFornitore);
-    ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 1);
-    d.SetFlags(DFC_BOLLI);
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnaFat(&d), 1);
+    PagamentoTreRate(DFC_BOLLI);
     tag_CCO acq;
     acq.SetCodice("ACQ");
     acq.SetDescrizione("Fatture ricevute");
     acq.SetRegistroIVAAcquisti('S');
     ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&acq), 1);
-  }
-
-  // A customer with a VAT number of its own (check digit computed) and its
-  // e-invoice recipient code.
-  void NuovoCliente(int32_t numero, const char* nome, int32_t flags, const char* codice) {
-    std::string piva = win::Format("5550%06d", static_cast<int>(numero));
-    int somma = 0;
-    for (size_t i = 0; i < piva.size(); ++i) {
-      const int v = (piva[i] - '0') * (i % 2 ? 2 : 1);
-      somma += v > 9 ? v - 9 : v;
-    }
-    piva += static_cast<char>('0' + (10 - somma % 10) % 10);
-    Cliente(numero, nome, piva.c_str(), "", "Forlì", "FC");
-    tag_RecAna a = Leggi(numero);
-    tag_RecAna vecchio = a;
-    a.SetFlags(flags);
-    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a, &vecchio), 1);
-    tag_NPC n;
-    n.SetNumeroAnagrafica(numero);
-    n.SetCodiceDestinatario(codice);
-    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
   }
 
   // ---- Steps of the year ----
@@ -151,23 +125,6 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
     ASSERT_TRUE(t.Leggi(path) && t.Controlla()) << ::testing::PrintToString(t.Rifiuti());
     ASSERT_EQ(t.Acquisisci(), orv::exchange::CImportTxt::Esito::Completa) << t.Messaggio();
     EXPECT_DATA_SOUND();
-  }
-
-  // A purchase of March entered with its supplier due dates.
-  void Acquisto(int giorno, double imponibile) {
-    tag_TabC1 p;
-    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
-    p.SetGeneraScadenzeFornitore(1);
-    tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, Data(giorno, 3, 2024));
-    t.SetCausale("ACQ");
-    CCParArray linee = {Linea(kCosti, "22", 22, imponibile, gMath.AdjustDouble(imponibile * 0.22)), tag_CPar()};
-    tag_TotFat totali;
-    totali.SetCliFor(kFornitore);
-    CMovConArray righe;
-    DestinoAvvisi detti;
-    ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, p, linee, nullptr, righe, &totali, detti),
-              Esito::Ok);
-    detti.PrendiAvvisi();  // the reference the save gave
   }
 
   // Two bank-receipt lists presented on the same day to the same bank, the
@@ -300,7 +257,7 @@ TEST_F(AnnoCompletoTest, WhatEachDebtorOwesAgreesEverywhereThroughTheYear) {
 
   // (e) The supplier's purchase: its three bank receipts carry no fee of
   // the firm's table.
-  Acquisto(11, 1000);
+  Acquisto(11, {Linea(kCosti, "22", 22, 1000, 220)});
   double fornitore = 0;
   for (const tag_SCL& s : ScadenzeFornitore()) {
     EXPECT_DOUBLE_EQ(s.SpeseIncasso(), 0);

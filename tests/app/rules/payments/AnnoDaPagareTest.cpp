@@ -43,14 +43,10 @@ class AnnoDaPagareTest : public PagamentiContabiliTest {
     n41.SetDescrizione("Non imponibile art. 41");
     n41.SetEsenzione(41);
     ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&n41), 1);
-    PagamentoTreRate();  // the supplier's, bank receipts
-    // Flagged for collection fees: the firm's fee table is the customers'
-    // only, the supplier's invoice holds what it charges.
-    tag_DFC d;
-    d.SetNumeroAnagrafica(kFornitore);
-    ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 1);
-    d.SetFlags(DFC_BOLLI);
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnaFat(&d), 1);
+    // The supplier's, bank receipts, flagged for collection fees: the
+    // firm's fee table is the customers' only, the supplier's invoice holds
+    // what it charges.
+    PagamentoTreRate(DFC_BOLLI);
   }
   void TipoPagamento(const char* codice, int16_t tipo, int16_t giorni) {
     tag_PGM p;
@@ -60,22 +56,6 @@ class AnnoDaPagareTest : public PagamentiContabiliTest {
     p.SetPercImponibile(0, 100);
     p.SetPercIVA(0, 100);
     ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
-  }
-  // A purchase invoice entered in March, with its supplier due dates.
-  void Acquisto(int giorno, CCParArray linee) {
-    tag_TabC1 p;
-    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
-    p.SetGeneraScadenzeFornitore(1);
-    tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, Data(giorno, 3, 2024));
-    t.SetCausale("ACQ");
-    linee.push_back(tag_CPar());
-    tag_TotFat totali;
-    totali.SetCliFor(kFornitore);
-    CMovConArray righe;
-    DestinoAvvisi detti;
-    ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, p, linee, nullptr, righe, &totali, detti),
-              Esito::Ok);
-    detti.PrendiAvvisi();  // the reference the save gave: not looked at here
   }
   static tag_CPar Riga(const char* causale, double imponibile, char tipo) {
     tag_CPar l = Linea(kCosti, causale, 22, imponibile, gMath.AdjustDouble(imponibile * 0.22));
