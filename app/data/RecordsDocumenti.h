@@ -395,10 +395,9 @@ struct tag_TmpRIBA : orv::RecordBytes<466> {
 
 // The VAT summary of a document (in memory only): ten groups, each with a
 // rate or an exemption, and the totals. The document rules fill it line by
-// line; the prints add the exemption names. A print may add, after the
-// lines, a group with neither rate nor exemption: an amount excluded from
-// the VAT base (the invoice's collection fees), named by its description,
-// in the exempt amount and the total but not in the taxable.
+// line; the prints add the exemption names. A print may add the further
+// amounts, excluded from the VAT base (the invoice's collection fees), each
+// with its name: in the total, in no group.
 constexpr int kGruppiIVA = 10;
 struct tag_RiepIVA {
   struct Gruppo {
@@ -416,8 +415,5 @@ struct tag_RiepIVA {
   double dEsente = 0;  // taxable of the groups at rate 0
   double dTotale = 0;  // taxable + VAT + the two further amounts
   double dUlteriori[2] = {};
+  char szUlteriori[2][20] = {};  // names of the further amounts
 };
-// True for a group of an amount excluded from the VAT base.
-inline bool GruppoEscluso(const tag_RiepIVA::Gruppo& g) {
-  return g.dAliquota == 0 && g.nEsenzione == 0 && g.dImponibile != 0;
-}

@@ -92,19 +92,14 @@ constexpr int kLarghezzaStampa = 40;
 
 namespace {
 
-// An amount excluded from the VAT base (the collection fees): its own
-// group after the lines' ones, among the exempt amounts and in the total,
-// out of the taxable, so that the printed summary adds up to the document.
+// An amount excluded from the VAT base (the collection fees): a further
+// amount of the summary with its name, in the total and in no group, so
+// that it has its own printed row whatever the groups of the lines.
 void Escluse(tag_RiepIVA* riep, double importo, const char* descrizione) {
   if (importo == 0) return;
-  for (auto& g : riep->Gruppi) {
-    if (g.dAliquota != 0 || g.nEsenzione != 0 || g.dImponibile != 0) continue;
-    g.dImponibile = importo;
-    std::memcpy(g.szDescrizione, descrizione, std::min(std::strlen(descrizione), sizeof g.szDescrizione));
-    break;
-  }
-  riep->dEsente = gMath.AdjustDouble(riep->dEsente + importo);
   riep->dUlteriori[0] = gMath.AdjustDouble(riep->dUlteriori[0] + importo);
+  std::memset(riep->szUlteriori[0], 0, sizeof riep->szUlteriori[0]);
+  std::memcpy(riep->szUlteriori[0], descrizione, std::min(std::strlen(descrizione), sizeof riep->szUlteriori[0]));
   riep->dTotale = gMath.AdjustDouble(riep->dImponibile + riep->dIVA + riep->dUlteriori[0] + riep->dUlteriori[1]);
 }
 

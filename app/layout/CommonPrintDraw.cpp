@@ -13,6 +13,7 @@
 #include "FieldText.h"
 #include "PlainText.h"
 #include "ZEFPrnPreViewDlg.h"
+#include "ZEFMath.h"
 #include "ZEFUtil.h"
 
 namespace {
@@ -72,26 +73,95 @@ std::string NomeTabella(int numero, int (CCommonRecord::*get)(Tab*)) {
   return FormatStr("%-.32s", t.Nome(numero - 1).c_str());
 }
 
-void Gruppi(const tag_RiepIVA& riep, tag_LayDoc* doc) {
-  int rated = 0, exempt = 0;
+// The rows a layout has for a numbered field family (Imponibile n, ...): the
+// highest n among its fields, within the summary's groups.
+int RigheLayout(const std::vector<tag_LayDat>& fields, std::initializer_list<int> basi) {
+  int righe = 0;
+  for (const tag_LayDat& f : fields)
+    for (int base : basi)
+      if (f.nCodice > base && f.nCodice <= base + kGruppiIVA) righe = std::max(righe, f.nCodice - base);
+  return righe;
+}
+
+struct RigaEsente {
+  double importo = 0;
+  std::string nome;
+};
+
+void Nome(const std::string& nome, char (&dest)[20]) {
+  std::memset(dest, 0, sizeof dest);
+  std::memcpy(dest, nome.data(), std::min(nome.size(), sizeof dest));
+}
+
+// The printed VAT summary: the rated groups, the exempt groups and then the
+// amounts excluded from the base, each counted once in its own total. When
+// the layout has fewer rows than a column needs, its last row sums the ones
+// left without a row and says so, so that every column adds up to its total.
+void Gruppi(const tag_RiepIVA& riep, const std::vector<tag_LayDat>& fields, tag_LayDoc* doc) {
+  const int righeAliquote = RigheLayout(fields, {DAT_IMPONIBILE, DAT_ALIQUOTA_IVA, DAT_IMPORTO_IVA});
+  const int righeEsenti = RigheLayout(fields, {DAT_IMPORTO_ESENTE, DAT_TIPO_ESENTE});
+  std::vector<const tag_RiepIVA::Gruppo*> aliquote;
+  std::vector<RigaEsente> esenti, escluse;
+  double imponibile = 0, iva = 0, esente = 0;
   for (const auto& g : riep.Gruppi) {
-    if (g.dAliquota != 0 && rated < kGruppiIVA) {
-      doc->dImponibile[rated] = g.dImponibile;
-      doc->dAliquota[rated] = g.dAliquota;
-      doc->dIVA[rated] = g.dIVA;
-      ++rated;
-    }
-    // The exempt groups, then an amount excluded from the base by its name.
-    if ((g.nEsenzione != 0 || GruppoEscluso(g)) && exempt < kGruppiIVA) {
-      doc->dEsente[exempt] = g.dImponibile;
-      std::memcpy(doc->szEsente[exempt], g.szDescrizione, sizeof doc->szEsente[exempt]);
-      ++exempt;
+    if (g.dAliquota != 0) {
+      aliquote.push_back(&g);
+      imponibile = gMath.AdjustDouble(imponibile + g.dImponibile);
+      iva = gMath.AdjustDouble(iva + g.dIVA);
+    } else if (g.nEsenzione != 0) {
+      esenti.push_back({g.dImponibile, win::FieldText(g.szDescrizione, sizeof g.szDescrizione)});
+      esente = gMath.AdjustDouble(esente + g.dImponibile);
     }
   }
-  doc->dTotaleImponibile = riep.dImponibile;
-  doc->dTotaleIVA = riep.dIVA;
-  doc->dTotaleEsente = riep.dEsente;
-  doc->dTotaleDocumento = riep.dTotale;
+  for (int i = 0; i < 2; ++i)
+    if (riep.dUlteriori[i] != 0) {
+      escluse.push_back({riep.dUlteriori[i], win::FieldText(riep.szUlteriori[i], sizeof riep.szUlteriori[i])});
+      esente = gMath.AdjustDouble(esente + riep.dUlteriori[i]);
+    }
+
+  const int nAliquote = static_cast<int>(aliquote.size());
+  for (int i = 0; i < nAliquote && i < righeAliquote; ++i) {
+    if (i == righeAliquote - 1 && nAliquote > righeAliquote) {
+      for (int k = i; k < nAliquote; ++k) {
+        doc->dImponibile[i] = gMath.AdjustDouble(doc->dImponibile[i] + aliquote[k]->dImponibile);
+        doc->dIVA[i] = gMath.AdjustDouble(doc->dIVA[i] + aliquote[k]->dIVA);
+      }
+      doc->nRigaAltreAliquote = i + 1;
+      break;
+    }
+    doc->dImponibile[i] = aliquote[i]->dImponibile;
+    doc->dAliquota[i] = aliquote[i]->dAliquota;
+    doc->dIVA[i] = aliquote[i]->dIVA;
+  }
+
+  // The excluded amounts keep their rows while there is room for one more
+  // row; the exempt ones beyond the rows left share one.
+  std::vector<RigaEsente> righe;
+  const int nEscluse = static_cast<int>(escluse.size());
+  const int perEsenti = righeEsenti > nEscluse ? righeEsenti - nEscluse : righeEsenti;
+  const bool escluseProprie = righeEsenti > nEscluse;
+  std::vector<RigaEsente> tutte = esenti;
+  if (!escluseProprie) tutte.insert(tutte.end(), escluse.begin(), escluse.end());
+  const int n = static_cast<int>(tutte.size());
+  for (int i = 0; i < n && i < perEsenti; ++i) {
+    if (i == perEsenti - 1 && n > perEsenti) {
+      const bool conEscluse = !escluseProprie && !escluse.empty();
+      RigaEsente altre{0, conEscluse ? "Esenti ed escluse" : i == 0 ? "Esenzioni" : "Altre esenzioni"};
+      for (int k = i; k < n; ++k) altre.importo = gMath.AdjustDouble(altre.importo + tutte[k].importo);
+      righe.push_back(altre);
+      break;
+    }
+    righe.push_back(tutte[i]);
+  }
+  if (escluseProprie) righe.insert(righe.end(), escluse.begin(), escluse.end());
+  for (size_t i = 0; i < righe.size() && i < kGruppiIVA; ++i) {
+    doc->dEsente[i] = righe[i].importo;
+    Nome(righe[i].nome, doc->szEsente[i]);
+  }
+  doc->dTotaleImponibile = imponibile;
+  doc->dTotaleIVA = iva;
+  doc->dTotaleEsente = esente;
+  doc->dTotaleDocumento = gMath.AdjustDouble(imponibile + iva + esente);
 }
 
 template <typename Det>
@@ -253,7 +323,7 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
       case 0:
         return Importo(d.dImponibile[n]);
       case 1:
-        return Intero(d.dAliquota[n], 2);
+        return n + 1 == d.nRigaAltreAliquote ? std::string("Altre") : Intero(d.dAliquota[n], 2);
       case 2:
         return Importo(d.dIVA[n]);
       case 3:
@@ -448,7 +518,7 @@ void CCommonPrint::PrintDatiFDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_La
   }
   std::memcpy(doc->dScadenze, p.dScadenze, sizeof doc->dScadenze);
   std::memcpy(doc->dImpScadenze, p.dImpScadenze, sizeof doc->dImpScadenze);
-  Gruppi(p.RiepIVA, doc.get());
+  Gruppi(p.RiepIVA, fields, doc.get());
   // The invoice's own total, collection fees included.
   doc->dTotaleDocumento = h.Totale();
   PrintDati(dlg, fields, *doc);
@@ -474,7 +544,7 @@ void CCommonPrint::PrintDatiBDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_La
   doc->nNumeroOrdine = h.NumeroOrdine();
   doc->dDataVsOrdine = h.DataOrdineCliente();
   std::memcpy(doc->szNumeroVsOrdine, h.RifOrdineClientePtr(), sizeof doc->szNumeroVsOrdine);
-  Gruppi(p.RiepIVA, doc.get());
+  Gruppi(p.RiepIVA, fields, doc.get());
   PrintDati(dlg, fields, *doc);
 }
 
@@ -495,7 +565,7 @@ void CCommonPrint::PrintDatiOCL(CZEFPrnPreViewDlg* dlg, const std::vector<tag_La
   doc->dDataVsOrdine = h.DataOrdineCliente();
   std::memcpy(doc->szNumeroVsOrdine, h.RifOrdineClientePtr(), sizeof doc->szNumeroVsOrdine);
   std::memcpy(doc->szNotaTotale, h.NotaTotalePtr(), sizeof doc->szNotaTotale);
-  Gruppi(p.RiepIVA, doc.get());
+  Gruppi(p.RiepIVA, fields, doc.get());
   PrintDati(dlg, fields, *doc);
 }
 

@@ -247,8 +247,9 @@ struct tag_LayDoc {
   double dImponibile[kGruppiIVA] = {};  // groups with a rate, in order
   double dAliquota[kGruppiIVA] = {};
   double dIVA[kGruppiIVA] = {};
-  double dEsente[kGruppiIVA] = {};  // groups with an exemption, in order
+  double dEsente[kGruppiIVA] = {};  // groups with an exemption, in order, then the excluded amounts
   char szEsente[kGruppiIVA][20] = {};
+  int32_t nRigaAltreAliquote = 0;  // 1 + the rate row summing the rates without a row of their own
   double dTotaleImponibile = 0;
   double dTotaleIVA = 0;
   double dTotaleEsente = 0;

@@ -384,6 +384,90 @@ TEST_F(FattureTest, ThePrintedSummaryShowsTheCollectionFeeAndAddsUpToTheTotal) {
   dlg.OnCancel();
 }
 
+// The printed summary counts taxable, VAT, exempt and excluded amounts once
+// each, and every printed column adds up to its printed total, whatever the
+// number of exempt natures: the layout's five exempt rows keep the
+// collection fee's own row and sum the natures left over in one named row.
+TEST_F(FattureTest, EveryPrintedSummaryColumnAddsUpToItsTotal) {
+  tag_TabESE1 ese;
+  ASSERT_EQ(gCommonRecord.GetRecordEsenzioni(&ese), 1);
+  for (int k = 1; k <= 6; ++k) ese.SetNome(k - 1, Cp(FormatStr("Esente %d Città", k).c_str()));
+  ASSERT_EQ(gCommonRecord.PutRecordEsenzioni(&ese), 1);
+  struct Caso {
+    int esenti;
+    double spese;
+    int32_t flagsCliente;
+  } casi[] = {{0, 0, 0},
+              {1, 4, 0},
+              {2, 4, 0},
+              {4, 4, 0},
+              {5, 4, 0},
+              {6, 4, 0},
+              {5, 0, 0},
+              {6, 0, 0},
+              {3, 4, ANA_SPLIT_PAYMENT},
+              {5, 4, ANA_CLIENTE_PA}};
+  int32_t numero = 20;
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(FormatStr("%d esenti, spese %.2f, flags %d", c.esenti, c.spese, c.flagsCliente));
+    tag_RecAna cliente;
+    ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&cliente, 0, kCliente), 1);
+    cliente.SetFlags(c.flagsCliente);
+    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&cliente), 1);
+    const bool pa = c.flagsCliente & ANA_CLIENTE_PA;
+    std::vector<Riga> righe = {{"Caffè in grani", 1, 100, 22, 0}, {"Zucchero", 1, 50, 10, 0}};
+    double esente = 0;
+    for (int k = 1; k <= c.esenti; ++k) {
+      righe.push_back({"Servizio esente", 1, 10.0 * k, 0, static_cast<int16_t>(k)});
+      esente += 10.0 * k;
+    }
+    ++numero;
+    tag_FDV t = Documento(Data(15, 3, 2024), pa ? CCommonDocumenti().CodificaNumSerie(numero, "PA") : numero, kCliente,
+                          pa ? FDV_FLAG_PA : 0, righe);
+    if (c.spese != 0) {
+      std::vector<tag_SCL> scadenze;
+      ASSERT_EQ(LeggiScadenzeFattura(t.Data(), t.Numero(), &scadenze), 0);
+      for (tag_SCL& s : scadenze) {
+        ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+        s.SetSpeseIncasso(c.spese / static_cast<double>(scadenze.size()));
+        s.SetSpeseIncassoFattura(c.spese);
+        ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+      }
+      ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&t, t.Data(), t.Numero()), 1);
+      t.SetSpeseIncasso(c.spese);
+      t.SetTotale(gMath.AdjustDouble(t.Totale() + c.spese));
+      ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&t), 1);
+    }
+
+    CStampaFattureDiVendita dlg;
+    dlg.m_Testata = t;
+    dlg.show();
+    dlg.OnDirectPrint();
+    const std::string pdf = UltimoPdf();
+    ASSERT_EQ(pdfcheck::Pages(pdf), 1);
+    const std::string testo = pdfcheck::Text(pdf, 1);
+    const std::vector<pdfcheck::Word> parole = pdfcheck::Words(pdf, 1);
+    auto somma = [&](double x1, double y1, double x2, double y2) {
+      return pdfcheck::SumAmounts(parole, x1, y1, x2, y2);
+    };
+    const double imponibile = somma(1300, 2220, 2000, 2290), iva = somma(1300, 2290, 2000, 2360),
+                 esenti = somma(1300, 2360, 2000, 2430), totale = somma(1300, 2430, 2000, 2530);
+    EXPECT_DOUBLE_EQ(imponibile, 150.00) << testo;
+    EXPECT_DOUBLE_EQ(iva, 27.00) << testo;
+    EXPECT_DOUBLE_EQ(esenti, gMath.AdjustDouble(esente + c.spese)) << testo;
+    EXPECT_DOUBLE_EQ(totale, t.Totale()) << testo;
+    EXPECT_DOUBLE_EQ(gMath.AdjustDouble(imponibile + iva + esenti), totale);
+    EXPECT_DOUBLE_EQ(somma(100, 2250, 350, 2480), imponibile) << testo;
+    EXPECT_DOUBLE_EQ(somma(450, 2250, 700, 2480), iva) << testo;
+    EXPECT_DOUBLE_EQ(somma(700, 2250, 950, 2480), esenti) << testo;
+    EXPECT_DOUBLE_EQ(somma(100, 2520, 1250, 2740), orv::scadenze::DaPagareFattura(t)) << testo;
+    EXPECT_EQ(testo.find("Escluse art. 15") != std::string::npos, c.spese != 0) << testo;
+    const int righeEsenti = c.esenti + (c.spese != 0 ? 1 : 0);
+    EXPECT_EQ(testo.find("Altre esenzioni") != std::string::npos, righeEsenti > 5) << testo;
+    dlg.OnCancel();
+  }
+}
+
 TEST_F(FattureTest, PreviewStampsNothingAndACreditNoteTakesItsLayoutAndNegativeTitle) {
   const tag_FDV t = Documento(Data(15, 3, 2024), CCommonDocumenti().CodificaNumSerie(3, "NC"), kCliente,
                               FDV_FLAG_NOTA_ACCREDITO, {{"Reso caffè", -2, 12.5, 22, 0}});
