@@ -77,9 +77,11 @@ void AggiungiRiga(CReportList* lista, const tag_RegIVA& reg, double aliquota, bo
   lista->SetItemText(row, 2, r.Documento());
   lista->SetItemText(row, 3, reg.RagioneSociale());
   lista->SetItemText(row, 4, Identificativo(reg));
-  lista->SetItemText(row, 5, righe_registro_iva::Importo(r.Imponibile()));
-  lista->SetItemText(row, 6, righe_registro_iva::Importo(r.ImportoIVA()));
-  lista->SetItemText(row, 7, righe_registro_iva::Importo(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
+  // As the paper: an excluded amount is in the total only.
+  const ImportiRigaRegistro importi = ImportiRiga(r);
+  lista->SetItemText(row, 5, importi.escluso ? std::string() : righe_registro_iva::Importo(importi.imponibile));
+  lista->SetItemText(row, 6, righe_registro_iva::Importo(importi.iva));
+  lista->SetItemText(row, 7, righe_registro_iva::Importo(importi.totale));
   lista->SetItemText(row, 8, aliquota == 0 ? "  " : Format("%2.0lf", aliquota));
   lista->SetItemText(row, 9, r.Esenzione() == 0 ? "  " : Format("%2d", r.Esenzione()));
   lista->SetItemText(row, 10, r.CausaleIVA());

@@ -114,7 +114,9 @@ bool CStampaRegistriIVA::OnInitDialog() {
                                {"Imp. ind. 50%", 100, LVCFMT_RIGHT},
                                {"IVA ind. 50%", 100, LVCFMT_RIGHT},
                                {"Imp. ind. 60%", 100, LVCFMT_RIGHT},
-                               {"IVA ind. 60%", 100, LVCFMT_RIGHT}};
+                               {"IVA ind. 60%", 100, LVCFMT_RIGHT},
+                               {"Esente", 100, LVCFMT_RIGHT},
+                               {"Esenzione", 140, LVCFMT_LEFT}};
   orv::vat::Colonne(m_pLista);
   int c = 0;
   for (const Colonna& x : riepilogo) {
@@ -170,6 +172,12 @@ void CStampaRegistriIVA::FineElaborazione(bool completa) {
     const int row = m_pRiepilogo->InsertItem(m_pRiepilogo->GetItemCount(), stampa_registri_iva::Aliquota(e.Aliquota()));
     m_pRiepilogo->SetItemText(row, 1, e.CausaleIVA());
     m_pRiepilogo->SetItemText(row, 2, stampa_registri_iva::Tipo(e));
+    // As the paper: exempt entries and the excluded fees by their name.
+    if (RiepilogoEsente(m_nTipoRegistro, e)) {
+      m_pRiepilogo->SetItemText(row, 11, stampa_registri_iva::Importo(e.Imponibile()));
+      m_pRiepilogo->SetItemText(row, 12, NomeRiepilogo(m_Esenzioni, m_nTipoRegistro, e));
+      continue;
+    }
     const double p = e.Indetraibile();
     const int col = p == 0 ? 3 : p == 100 ? 5 : p == 50 ? 7 : p == 60 ? 9 : -1;
     if (col < 0) continue;
@@ -231,20 +239,17 @@ std::string CStampaRegistriIVA::Titolo(int pagina) const {
 }
 
 void CStampaRegistriIVA::StampaRiporto(int y, const char* titolo, int righe) {
-  // The excluded collection fees are in the total, not in the taxable.
-  double imponibile = 0, iva = 0, escluse = 0;
+  double imponibile = 0, iva = 0, totale = 0;
   for (int i = 0; i < righe; ++i) {
-    const tag_MovCon r = m_Registro.righe[static_cast<size_t>(i)].Riga();
-    if (orv::vat::Classe(r) == orv::vat::ClasseImporto::Escluso)
-      escluse = gMath.AdjustDouble(escluse + r.Imponibile());
-    else
-      imponibile = gMath.AdjustDouble(imponibile + r.Imponibile());
-    iva = gMath.AdjustDouble(iva + r.ImportoIVA());
+    const ImportiRigaRegistro r = ImportiRiga(m_Registro.righe[static_cast<size_t>(i)].Riga());
+    imponibile = gMath.AdjustDouble(imponibile + r.imponibile);
+    iva = gMath.AdjustDouble(iva + r.iva);
+    totale = gMath.AdjustDouble(totale + r.totale);
   }
   DevOutText(1200, y, titolo, 0, 0, 0);
   DevOutText(1635, y, stampa_registri_iva::Importo(imponibile).c_str(), 0, 2, 0);
   DevOutText(1825, y, stampa_registri_iva::Importo(iva, 13).c_str(), 0, 2, 0);
-  DevOutText(2025, y, stampa_registri_iva::Importo(gMath.AdjustDouble(imponibile + iva + escluse)).c_str(), 0, 2, 0);
+  DevOutText(2025, y, stampa_registri_iva::Importo(totale).c_str(), 0, 2, 0);
 }
 
 int CStampaRegistriIVA::OnPreparePrinting(CPrintInfo* pInfo) {
@@ -309,19 +314,18 @@ void CStampaRegistriIVA::StampaRighe(int pagina) {
     testo(460, 695, r.Documento(), sx);
     testo(710, 1195, reg.RagioneSociale(), sx);
     testo(1210, 1455, orv::vat::Identificativo(reg), sx);
-    // The excluded collection fees: by their name, in the total only, as
-    // the carried totals count them.
-    if (orv::vat::Classe(r) == orv::vat::ClasseImporto::Escluso) {
+    const ImportiRigaRegistro importi = ImportiRiga(r);
+    if (importi.escluso) {
       testo(1650, 1825, orv::vat::kDescrizioneSpeseIncasso, sx);
     } else if (r.Esenzione() == 0) {
-      testo(1470, 1635, stampa_registri_iva::Importo(r.Imponibile()), dx);
+      testo(1470, 1635, stampa_registri_iva::Importo(importi.imponibile), dx);
       testo(1650, 1880, Format("%2.0lf", m_Registro.Aliquota(r)), sx);
-      testo(1690, 1825, stampa_registri_iva::Importo(r.ImportoIVA(), 13), dx);
+      testo(1690, 1825, stampa_registri_iva::Importo(importi.iva, 13), dx);
     } else {
-      testo(1470, 1635, stampa_registri_iva::Importo(r.Imponibile()), dx);
+      testo(1470, 1635, stampa_registri_iva::Importo(importi.imponibile), dx);
       testo(1650, 1825, NomeEsenzione(m_Esenzioni, r.Esenzione()), sx);
     }
-    testo(1840, 2025, stampa_registri_iva::Importo(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())), dx);
+    testo(1840, 2025, stampa_registri_iva::Importo(importi.totale), dx);
     const int s = orv::vat::Segno(r, m_Registro.Split(r));
     if (s >= 0) testo(2040, 2085, stampa_registri_iva::kSegniCarta[s], sx);
   }
@@ -353,11 +357,8 @@ void CStampaRegistriIVA::StampaRiepilogo() {
   // Every entry with an amount: exempt ones and the excluded collection
   // fees in the exemptions table, the others (a rate of 0 included) in the
   // rates table.
-  auto escluse = [this](const tag_TipIVA_T& e) {
-    return m_nTipoRegistro == REGIVA_VENDITE && orv::vat::SpeseIncasso(e);
-  };
   for (const tag_TipIVA_T& e : m_Registro.riepilogo) {
-    if (e.Esenzione() != 0 || escluse(e)) {
+    if (RiepilogoEsente(m_nTipoRegistro, e)) {
       if (e.Imponibile() != 0) esenti.push_back(&e);
     } else if (e.Imponibile() != 0 || e.ImportoIVA() != 0) {
       aliquote.push_back(&e);
@@ -459,8 +460,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     for (int k = 0; k < m; ++k) {
       const int c = k % 3, yy = y + h * (k / 3);
       const tag_TipIVA_T& e = *esenti[static_cast<size_t>(k)];
-      const std::string nome =
-          escluse(e) ? orv::vat::kDescrizioneSpeseIncasso : NomeEsenzione(m_Esenzioni, e.Esenzione());
+      const std::string nome = NomeRiepilogo(m_Esenzioni, m_nTipoRegistro, e);
       DevOutText(160 + 600 * c, yy, nome.c_str(), 0, 0, 0);
       importo(740 + 600 * c, yy, esenti[static_cast<size_t>(k)]->Imponibile());
     }

@@ -84,6 +84,24 @@ std::string NomeEsenzione(const tag_TabESE1& tabella, int esenzione) {
   return s;
 }
 
+ImportiRigaRegistro ImportiRiga(const tag_MovCon& r) {
+  ImportiRigaRegistro i;
+  i.escluso = orv::vat::Classe(r) == orv::vat::ClasseImporto::Escluso;
+  i.imponibile = i.escluso ? 0.0 : gMath.AdjustDouble(r.Imponibile());
+  i.iva = gMath.AdjustDouble(r.ImportoIVA());
+  i.totale = gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA());
+  return i;
+}
+
+bool RiepilogoEsente(int tipo, const tag_TipIVA_T& e) {
+  return e.Esenzione() != 0 || (tipo == REGIVA_VENDITE && orv::vat::SpeseIncasso(e));
+}
+
+std::string NomeRiepilogo(const tag_TabESE1& tabella, int tipo, const tag_TipIVA_T& e) {
+  if (e.Esenzione() == 0 && RiepilogoEsente(tipo, e)) return orv::vat::kDescrizioneSpeseIncasso;
+  return NomeEsenzione(tabella, e.Esenzione());
+}
+
 double CRegistroIVA::Aliquota(const tag_MovCon& r) const {
   return tipo == REGIVA_CORRISPETTIVI ? r.AliquotaCausale() : r.AliquotaIVA();
 }

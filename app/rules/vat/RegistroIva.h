@@ -79,6 +79,21 @@ struct TotaliRegistroIVA {
 // Texts of a row's special data, shared by the list and the paper.
 std::string NomeEsenzione(const tag_TabESE1& tabella, int esenzione);  // blank outside 1..99
 
+// The amounts a register row shows, on screen and on paper: an amount
+// excluded from the VAT base (the collection fees) is in the total only,
+// named where the rate stands; the carried totals add these up.
+struct ImportiRigaRegistro {
+  bool escluso = false;
+  double imponibile = 0, iva = 0, totale = 0;
+};
+ImportiRigaRegistro ImportiRiga(const tag_MovCon& r);
+
+// Where a summary entry of a register shows, on screen and on paper: with
+// the exempt amounts, by its name (exempt entries and, in the sales
+// register, the excluded collection fees), or with the rates.
+bool RiepilogoEsente(int tipo, const tag_TipIVA_T& e);
+std::string NomeRiepilogo(const tag_TabESE1& tabella, int tipo, const tag_TipIVA_T& e);
+
 class CRegistroIVA {
  public:
   enum Esito { COMPLETO = 0, INTERROTTO = 1, ERRORE = -1 };

@@ -393,6 +393,65 @@ TEST_F(StampaRegistriIVATest, EveryPrintedColumnAddsUpToTheRegisterTotal) {
   EXPECT_DATA_SOUND();
 }
 
+// The screen shows the register as the paper does, from the same amounts:
+// the excluded collection fee is in the rows' total only and in the
+// summary's exempt column by its name; each screen column adds up, to the
+// cent, to the total the paper prints for it.
+TEST_F(StampaRegistriIVATest, TheScreenShowsTheCollectionFeeAsThePaperToTheCent) {
+  FatturaConSpese(Data(3, 5, 2024), 1917, 421.74, 8);
+  Fattura(MCO_FATTURA_EMESSA, Data(10, 5, 2024), 1000, 220, 22);
+  StampanteDiProva stampante;
+  CStampaRegistriIVA d;
+  d.m_nTipoRegistro = REGIVA_VENDITE;
+  d.show();
+  Periodo(d, 5);
+  d.OnElabora();
+  auto colonna = [](CReportList* l, int c) {
+    double somma = 0;
+    for (int r = 0; r < l->GetItemCount(); ++r) {
+      double v = 0;
+      const std::string testo = l->GetItemText(r, c);
+      const size_t da = testo.find_first_not_of(' ');
+      if (da != std::string::npos && pdfcheck::Amount(testo.substr(da), &v)) somma += v;
+    }
+    return gMath.AdjustDouble(somma);
+  };
+  CReportList* righe = d.Lista();
+  CReportList* riepilogo = d.ListaRiepilogo();
+  ASSERT_EQ(righe->GetItemCount(), 3);
+  int spese = -1;
+  for (int r = 0; r < righe->GetItemCount(); ++r)
+    if (righe->GetItemText(r, 11) == "Escluse art. 15") spese = r;
+  ASSERT_GE(spese, 0);
+  EXPECT_EQ(righe->GetItemText(spese, 5), "") << "the fee is no taxable";
+  int rigaSpese = -1;
+  for (int r = 0; r < riepilogo->GetItemCount(); ++r)
+    if (riepilogo->GetItemText(r, 12) == "Escluse art. 15") rigaSpese = r;
+  ASSERT_GE(rigaSpese, 0);
+  EXPECT_EQ(riepilogo->GetItemText(rigaSpese, 3), "");
+
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string pdf = stampante.printers.jobFiles[0];
+  const auto totale = pdfcheck::WordBox(pdf, 1, "registro:");
+  ASSERT_TRUE(totale.found);
+  const std::vector<pdfcheck::Word> pagina1 = pdfcheck::Words(pdf, 1), pagina2 = pdfcheck::Words(pdf, 2);
+  auto stampato = [&](double x1, double x2) {
+    return pdfcheck::SumAmounts(pagina1, x1, totale.yMin - 5, x2, totale.yMax + 5);
+  };
+  EXPECT_DOUBLE_EQ(colonna(righe, 5), stampato(1460, 1640));
+  EXPECT_DOUBLE_EQ(colonna(righe, 6), stampato(1640, 1830));
+  EXPECT_DOUBLE_EQ(colonna(righe, 7), stampato(1830, 2030));
+  EXPECT_DOUBLE_EQ(colonna(righe, 5), 2917.00);
+  // The summary page's totals: taxable, VAT, exempt and excluded.
+  auto totali = [&](double x1, double x2) { return pdfcheck::SumAmounts(pagina2, x1, 668, x2, 712); };
+  EXPECT_DOUBLE_EQ(colonna(riepilogo, 3), totali(750, 950));
+  EXPECT_DOUBLE_EQ(colonna(riepilogo, 4), totali(950, 1150));
+  EXPECT_DOUBLE_EQ(colonna(riepilogo, 11), totali(1150, 1350));
+  EXPECT_DOUBLE_EQ(colonna(riepilogo, 11), 8.00);
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace
 }  // namespace stampa_registri_iva
 using stampa_registri_iva::StampaRegistriIVATest;
