@@ -41,6 +41,8 @@ const char* PrefissoEdit(int tipo) {
       return "Scheda Buono di consegna - ";
     case DOCVEN_NOTA_ACCREDITO:
       return "Scheda Nota di Accredito - ";
+    case DOCVEN_PUBBLICA_AMM:
+      return "Scheda Fattura a Pubblica Amm. - ";
     default:
       return "";
   }
@@ -56,6 +58,8 @@ const char* PrefissoEditDettaglio(int tipo) {
       return "Scheda Dettaglio Buono di Consegna - ";
     case DOCVEN_NOTA_ACCREDITO:
       return "Scheda Dettaglio Nota di Accredito - ";
+    case DOCVEN_PUBBLICA_AMM:
+      return "Scheda Dettaglio Fattura a Pubblica Amm. - ";
     default:
       return "";
   }

@@ -36,9 +36,9 @@ namespace orv::invoicing {
 int TipoDaFlags(int32_t flags);
 // "Fatture di Vendita" ... (UTF-8).
 const char* TitoloLista(int tipo);
-// "Scheda Fattura di Vendita - " ..., empty for kind 4.
+// "Scheda Fattura di Vendita - " ...
 const char* PrefissoEdit(int tipo);
-// "Scheda Dettaglio Fattura di Vendita - " ..., empty for kind 4.
+// "Scheda Dettaglio Fattura di Vendita - " ...
 const char* PrefissoEditDettaglio(int tipo);
 // The series of a new document: "", "BC", "NC", "PA".
 const char* SerieNuovo(int tipo);

@@ -187,6 +187,7 @@ bool CEditFatturaDiVendita::OnInitDialog() {
   dettagli_->m_OnMostraTotali = [this] {
     MostraTitolo();  // a first line stores a new document: now it is modified
     MostraTotali(&m_Testata, true);
+    scadenze_->RefreshScadenze();  // a stored line makes the due dates anew
     OnModificaTestata();
     if (m_pListaFatture) m_pListaFatture->MostraTotali(&m_Testata);
   };

@@ -134,7 +134,7 @@ TEST_F(EditFatturaTest, NewDocumentProposesTheSeriesNumberAndTakesItsKindFromThe
 
   Cliente(dlg, kPA);
   EXPECT_EQ(dlg.m_nTipoDocVendita, DOCVEN_PUBBLICA_AMM);
-  EXPECT_EQ(dlg.windowTitle(), "Inserimento");
+  EXPECT_EQ(dlg.windowTitle(), "Scheda Fattura a Pubblica Amm. - Inserimento") << "the kind stays in the title";
   CCommonDocumenti doc = ConAvvisi<CCommonDocumenti>();
   EXPECT_EQ(dlg.m_Testata.Numero(), doc.CodificaNumSerie(42, "PA"));
   EXPECT_TRUE(dlg.m_Testata.Flags() & FDV_FLAG_PA);
@@ -425,6 +425,9 @@ TEST_F(ScenarioFatturaTest, FirstLineStoresTheHeaderWithTheCountersNumberAndADat
   tag_FDV letto;
   ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&letto, dlg.m_Testata.Data(), 8), 1);
   EXPECT_GT(letto.Totale(), 0);
+  Pump();
+  ASSERT_EQ(Scadenze(letto.Data(), 8).size(), 1u);
+  EXPECT_EQ(dlg.PaginaScadenze()->List()->GetItemCount(), 1) << "the first line's due date shows at once";
   NuovaRiga(dlg, "Zucchero", 4, 2.5, 10);
   const double vecchiaData = dlg.m_Testata.Data();
   ASSERT_FALSE(Scadenze(vecchiaData, 8).empty());
