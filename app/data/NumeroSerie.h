@@ -12,3 +12,7 @@ int DecodificaNumeroSerie(int32_t codificato, int32_t* numero, char* serie);
 // The number as printed: "12", or the series before it ("A  12"); 0 is
 // empty.
 std::string TestoNumeroSerie(int32_t codificato);
+// The packed number of a text as TestoNumeroSerie writes it or a clerk
+// types it ("PA 1", "pa1", "12"; one letter is the series as
+// CodificaNumSerie takes it); 0 for an empty text, -1 for anything else.
+int32_t NumeroSerieDaTesto(const std::string& testo);

@@ -29,6 +29,7 @@
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
 #include "MyListCtrl.h"
+#include "NumeroSerie.h"
 #include "SelectionDialogs.h"
 #include "EditFatturaDiVenditaStorico.h"
 #include "StampaBollaDiVendita.h"
@@ -353,8 +354,8 @@ void CEditBolleVendita::CollegaFattura() {
 void CEditBolleVendita::MostraStato(const tag_BDV& t) {
   std::string stato = t.DataStampa() != 0 ? "Stampata" : "";
   if (t.DataFattura() != 0)
-    stato += FormatStr("%sFatt. %ld del %10.10s", stato.empty() ? "" : " - ", static_cast<long>(t.NumeroFattura()),
-                       gUtil.Format10D(t.DataFattura()).c_str());
+    stato += FormatStr("%sFatt. %s del %10.10s", stato.empty() ? "" : " - ",
+                       TestoNumeroSerie(t.NumeroFattura()).c_str(), gUtil.Format10D(t.DataFattura()).c_str());
   SetDlgItemText(kStato, stato);
 }
 

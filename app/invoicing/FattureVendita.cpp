@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -30,6 +31,7 @@
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
 #include "MostraAvvisi.h"
+#include "NumeroSerie.h"
 #include "RecordKey.h"
 #include "ZEFBtFile.h"
 #include "MyListCtrl.h"
@@ -125,7 +127,7 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
   righe.Riga("Cliente").Campo(kClienteNumero, "Integer", 6).Campo(kClienteCodice, "Alpha uppercase", 15);
   righe.Campo(kClienteNome, "Alpha", 40, 2).Cerca(kCercaCliente, "Ricerca");
   righe.Riga("Data Fattura").Campo(kData, "Date DD MM YYYY", 10);
-  righe.Etichetta("Numero Fattura").Campo(kNumero, "Integer", 10);
+  righe.Etichetta("Numero Fattura").Campo(kNumero, "Alpha uppercase", 8);
   righe.Colonna(5).Pulsante(kVai, "Vai", "Vai");
   const std::string tot = "Real 2";
   righe.Riga("Tot.Q.tà.").Campo(kTotQta, tot, 15).Etichetta("Imponibile").Campo(kImponibile, tot, 15);
@@ -259,13 +261,22 @@ bool CFattureVendita::OnInitDialog() {
     tag_FDV sel;
     std::memcpy(sel.bytes, m_pRecordSel, sizeof sel.bytes);
     CZEFInput::FromItem(this, kData).SetEditDate(sel.Data());
-    CZEFInput::FromItem(this, kNumero).SetEditValueLong(sel.Numero());
+    MostraNumero(sel.Numero());
   }
   m_nChiave = -1;
   OnCambiaFiltro(-1);
   if (m_bSelezione) m_pList->SetSelModeBkColor();
   win::PostMessage(m_pList, WM_LIST_END, 0, 0);
   return true;
+}
+
+// The number as the rest of the program writes it, with its series.
+void CFattureVendita::MostraNumero(int32_t numero) {
+  CZEFInput::FromItem(this, kNumero).SetEditText(TestoNumeroSerie(numero), 8);
+}
+
+int32_t CFattureVendita::NumeroDigitato() const {
+  return std::max(0, NumeroSerieDaTesto(CZEFInput::FromItem(this, kNumero).GetEditText()));
 }
 
 int32_t CFattureVendita::ClienteDigitato() const {
@@ -300,7 +311,7 @@ void CFattureVendita::OnCambiaFiltro(int precedente) {
 void CFattureVendita::BuildKey(unsigned char* keyBuffer) {
   orv::RecordKey k;
   const double data = CZEFInput::FromItem(this, kData).GetEditDate();
-  const int32_t numero = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue());
+  const int32_t numero = NumeroDigitato();
   if (m_nChiave == 0)
     k.F64(data).I32(numero);
   else if (m_nChiave == 1)
@@ -371,7 +382,7 @@ void CFattureVendita::SetSearchFields(const unsigned char* record) {
   tag_FDV t;
   std::memcpy(t.bytes, record, sizeof t.bytes);
   CZEFInput::FromItem(this, kData).SetEditDate(t.Data());
-  CZEFInput::FromItem(this, kNumero).SetEditValueLong(t.Numero());
+  MostraNumero(t.Numero());
 }
 
 void CFattureVendita::MostraTotali(const tag_FDV* t) {
@@ -413,9 +424,7 @@ void CFattureVendita::OnCampoCliente(bool codice) {
 void CFattureVendita::PosizionaSuCliente() {
   if (m_nChiave != 1) return;
   orv::RecordKey k;
-  k.I32(m_pAnagrafica->Numero())
-      .F64(CZEFInput::FromItem(this, kData).GetEditDate())
-      .I32(static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue()));
+  k.I32(m_pAnagrafica->Numero()).F64(CZEFInput::FromItem(this, kData).GetEditDate()).I32(NumeroDigitato());
   tag_FDV t;
   if (UltimaTestataAnagrafica(PB_FDV, k.b, &t, "FDV (Cliente)") == 0 && t.Cliente() == m_pAnagrafica->Numero()) {
     SetSearchFields(t.bytes);

@@ -63,6 +63,8 @@ class CFattureVendita : public CRecordListDlg {
 
  private:
   int32_t ClienteDigitato() const;
+  int32_t NumeroDigitato() const;
+  void MostraNumero(int32_t numero);
   void OnRigaCambiata();
   void OnCampoCliente(bool codice);
 

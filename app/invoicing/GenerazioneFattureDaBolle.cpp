@@ -28,6 +28,7 @@
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
 #include "MostraAvvisi.h"
+#include "NumeroSerie.h"
 #include "RecordKey.h"
 #include "MyListCtrl.h"
 #include "StampaGenerazioneFattureDaBolle.h"
@@ -308,10 +309,12 @@ void CGenerazioneFattureDaBolle::RigaLista(int row, const unsigned char* record)
     if (r.Cliente() != 0 && !gCommonRecord.CheckRecordAnagrafica(&m_ClienteRiga, 0, r.Cliente())) m_ClienteRiga.Clear();
   }
   const int n = m_pLista->InsertItemWithImage(
-      row, FormatStr("%10.10s - %ld", gUtil.Format10D(r.DataFattura()).c_str(), static_cast<long>(r.NumeroFattura())),
+      row,
+      FormatStr("%10.10s - %s", gUtil.Format10D(r.DataFattura()).c_str(), TestoNumeroSerie(r.NumeroFattura()).c_str()),
       r.Disattivata() ? generazione_fatture_da_bolle::kIconaDisattivata : generazione_fatture_da_bolle::kIconaAttiva);
   m_pLista->SetItemText(
-      n, 1, FormatStr("%10.10s - %ld", gUtil.Format10D(r.DataBolla()).c_str(), static_cast<long>(r.NumeroBolla())));
+      n, 1,
+      FormatStr("%10.10s - %s", gUtil.Format10D(r.DataBolla()).c_str(), TestoNumeroSerie(r.NumeroBolla()).c_str()));
   m_pLista->SetItemText(n, 2, FormatStr("%ld", static_cast<long>(r.Cliente())));
   m_pLista->SetItemText(n, 3, FormatStr("%-.*s", 15, m_ClienteRiga.CodicePtr()));
   m_pLista->SetItemText(n, 4, FormatStr("%-.*s", 40, m_ClienteRiga.RagioneSocialePtr()));

@@ -16,6 +16,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "NumeroSerie.h"
 #include "ReportList.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -99,7 +100,7 @@ void CControlloPagamentiContabilizzati::FineElaborazione(bool) {
   int i = 0;
   for (const auto& r : m_Esito.pagamenti) {
     m_pLista->InsertItem(i, gUtil.Format10D(r.dataFattura));
-    m_pLista->SetItemText(i, 1, win::Format("%ld", static_cast<long>(r.numeroFattura)));
+    m_pLista->SetItemText(i, 1, TestoNumeroSerie(r.numeroFattura));
     m_pLista->SetItemText(i, 2, gUtil.Format10D(r.dataPagamento));
     m_pLista->SetItemText(i, 3, win::Format("%d", r.progressivo));
     m_pLista->SetItemText(i, 4, r.movimento ? win::Format("%ld", static_cast<long>(r.movimento)) : std::string());
@@ -108,7 +109,7 @@ void CControlloPagamentiContabilizzati::FineElaborazione(bool) {
   }
   for (const auto& r : m_Esito.movimenti) {
     m_pLista->InsertItem(i, gUtil.Format10D(r.dataFattura));
-    m_pLista->SetItemText(i, 1, win::Format("%ld", static_cast<long>(r.numeroFattura)));
+    m_pLista->SetItemText(i, 1, TestoNumeroSerie(r.numeroFattura));
     m_pLista->SetItemText(i, 2, gUtil.Format10D(r.dataPagamento));
     m_pLista->SetItemText(i, 3, win::Format("%d", r.progressivo));
     m_pLista->SetItemText(i, 4, win::Format("%ld", static_cast<long>(r.movimento)));

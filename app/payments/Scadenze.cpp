@@ -128,7 +128,7 @@ orv::ui::ListDecl Dichiarazione(int fornitore) {
   d.search = {{K::kScadenza, "Scadenza", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 0, 8},
               {K::kTipo, "Tipo", "", 0, orv::ui::Kind::Combo16, 8, 2, tipi},
               {K::kDataFattura, "Data Fattura", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 14, 8},
-              {K::kNumeroFattura, "Numero Fattura", "Integer", 10, orv::ui::Kind::Int32, 22, 4},
+              {K::kNumeroFattura, "Numero Fattura", "Alpha uppercase", 8, orv::ui::Kind::NumeroSerie, 22, 4},
               {K::kNumeroNome, fornitore ? "Fornitore" : "Cliente", "Integer", 7, orv::ui::Kind::Int32, 10, 4}};
   const int tutti[] = {K::kScadenza, K::kTipo, K::kDataFattura, K::kNumeroFattura, K::kNumeroNome};
   std::vector<int> ogni(std::begin(tutti), std::end(tutti));

@@ -28,18 +28,19 @@ enum class Kind {
   Int16,  // whole numbers (cut towards zero)
   Int32,
   Double,
-  Date,        // date value of the program's time base
-  CheckS,      // check box: 'S' ticked, 0 not
-  Check01,     // check box: 1 ticked, 0 not
-  SignPlus,    // check box writing '+' into its byte (partner: aux, the minus box)
-  SignMinus,   // check box writing '-' into its byte (partner: aux, the plus box)
-  Bit16,       // check box: bit mask aux of a 16-bit word
-  Radio16,     // radio button: value aux into a 16-bit word
-  RadioBit32,  // radio button: bit 0 of a 32-bit word, aux 1 set, 0 clear
-  Display,     // display-only text shown beside a code, bound to no bytes
-  Byte,        // whole number 0 to 255 in one byte
-  Combo16,     // drop-down list: the index of the entry plus aux into a 16-bit word
-  ComboChar,   // drop-down list: the first letter of the entry into one byte
+  Date,         // date value of the program's time base
+  CheckS,       // check box: 'S' ticked, 0 not
+  Check01,      // check box: 1 ticked, 0 not
+  SignPlus,     // check box writing '+' into its byte (partner: aux, the minus box)
+  SignMinus,    // check box writing '-' into its byte (partner: aux, the plus box)
+  Bit16,        // check box: bit mask aux of a 16-bit word
+  Radio16,      // radio button: value aux into a 16-bit word
+  RadioBit32,   // radio button: bit 0 of a 32-bit word, aux 1 set, 0 clear
+  Display,      // display-only text shown beside a code, bound to no bytes
+  Byte,         // whole number 0 to 255 in one byte
+  Combo16,      // drop-down list: the index of the entry plus aux into a 16-bit word
+  ComboChar,    // drop-down list: the first letter of the entry into one byte
+  NumeroSerie,  // document number of 32 bits shown and typed with its series ("PA 1")
 };
 
 // Field flags.

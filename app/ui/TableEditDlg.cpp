@@ -22,6 +22,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
+#include "NumeroSerie.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -194,6 +195,14 @@ void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
       case Kind::Int32:
         DDX_ZEFInputLong(pDX, f.id, p);
         break;
+      case Kind::NumeroSerie: {
+        CZEFInput campo = CZEFInput::FromItem(this, f.id);
+        if (save)
+          orv::ui::SetI32(r, f.offset, std::max(0, NumeroSerieDaTesto(campo.GetEditText())));
+        else
+          campo.SetEditText(TestoNumeroSerie(orv::ui::GetI32(r, f.offset)), static_cast<int16_t>(f.width));
+        break;
+      }
       case Kind::Double:
         DDX_ZEFInputDouble(pDX, f.id, p);
         break;

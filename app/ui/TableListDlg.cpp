@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "Beep.h"
@@ -17,6 +18,7 @@
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "ListMessages.h"
+#include "NumeroSerie.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
 #include "UiGlobals.h"
@@ -181,6 +183,14 @@ void CTableListDlg::DoDataExchange(win::CDataExchange* pDX) {
       case orv::ui::Kind::Int32:
         DDX_ZEFInputLong(pDX, s.id, p);
         break;
+      case orv::ui::Kind::NumeroSerie: {
+        CZEFInput campo = CZEFInput::FromItem(this, s.id);
+        if (pDX->m_bSaveAndValidate)
+          orv::ui::SetI32(p, 0, std::max(0, NumeroSerieDaTesto(campo.GetEditText())));
+        else
+          campo.SetEditText(TestoNumeroSerie(orv::ui::GetI32(p, 0)), static_cast<int16_t>(s.width));
+        break;
+      }
       case orv::ui::Kind::Double:
         DDX_ZEFInputDouble(pDX, s.id, p);
         break;

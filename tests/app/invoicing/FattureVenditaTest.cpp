@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -226,6 +227,32 @@ TEST_F(ListaFattureTest, SelettivoShowsOnlyTheTypedCustomer) {
   ASSERT_EQ(righe.size(), 2u);
   EXPECT_EQ(righe[0][1], "   1");
   EXPECT_EQ(righe[1][1], "   3");
+  dlg.reject();
+}
+
+// The invoice number under the list is written with its series, as the
+// list's column writes it; typed so, in either case, "Vai" finds it.
+TEST_F(ListaFattureTest, TheNumberUnderTheListShowsAndTakesItsSeries) {
+  const double d = Data(10, 3, 2024);
+  Documento(d, CCommonDocumenti().CodificaNumSerie(1, "PA"), kBeta, FDV_FLAG_PA, {{"Servizio", 1, 100, 22, 0}});
+  Documento(d, 1, kCliente, 0, {{"Caffè", 1, 10, 22, 0}});
+  Documento(d, 2, kCliente, 0, {{"Tè", 1, 4, 22, 0}});
+  CFattureVendita dlg;
+  dlg.show();
+  auto righe = Righe(dlg);
+  ASSERT_EQ(righe.size(), 3u);
+  EXPECT_EQ(righe[2][1], "PA 1");
+  dlg.m_pList->SelectRow(2);
+  Pump();
+  EXPECT_EQ(CZEFInput::FromItem(&dlg, CFattureVendita::kNumero).GetEditText(), "PA 1");
+  dlg.m_pList->SelectRow(0);
+  Pump();
+  EXPECT_EQ(CZEFInput::FromItem(&dlg, CFattureVendita::kNumero).GetEditText(), "1");
+  CZEFInput::FromItem(&dlg, CFattureVendita::kNumero).SetEditText("pa1", 8);
+  dlg.Item<QPushButton>(CFattureVendita::kVai)->click();
+  Pump();
+  ASSERT_GE(dlg.m_pList->GetCurRow(), 0);
+  EXPECT_EQ(dlg.m_pList->GetItemText(dlg.m_pList->GetCurRow(), 5), "PA 1");
   dlg.reject();
 }
 

@@ -142,7 +142,28 @@ TEST_F(ScadenzeTest, SupplierListShowsAnUnknownKindAndANewDueDateBecomesCurrent)
   EXPECT_EQ(modal_.unexpected, 0);
   ASSERT_EQ(Righe(d), 2);
   EXPECT_EQ(Cella(d, d.m_pList->GetCurRow(), 3), "44");
-  EXPECT_EQ(CZEFInput::FromItem(&d, CScadenze::kNumeroFattura).GetEditValue(), 44);
+  EXPECT_EQ(CZEFInput::FromItem(&d, CScadenze::kNumeroFattura).GetEditText(), "44");
+}
+
+// The invoice number under the list is written as everywhere else, with
+// its series, never packed; typed so, in either case, it finds its invoice.
+TEST_F(ScadenzeTest, TheInvoiceNumberUnderTheListShowsAndTakesItsSeries) {
+  CScadenzeClienti d;
+  d.show();
+  Attendi();
+  ASSERT_EQ(Cella(d, 0, 3), "AB 7");
+  d.m_pList->SelectRow(0);
+  Attendi();
+  EXPECT_EQ(CZEFInput::FromItem(&d, CScadenze::kNumeroFattura).GetEditText(), "AB 7");
+  d.CheckDlgButton(CScadenze::kOrdineScadenza, false);
+  d.CheckDlgButton(CScadenze::kOrdineFattura, true);
+  CZEFInput::FromItem(&d, CScadenze::kDataFattura).SetEditDate(Data(10, 1, 2024));
+  CZEFInput::FromItem(&d, CScadenze::kNumeroFattura).SetEditText("ab7", 8);
+  d.ApplicaChiave();
+  Attendi();
+  ASSERT_GE(d.m_pList->GetCurRow(), 0);
+  EXPECT_EQ(Cella(d, d.m_pList->GetCurRow(), 3), "AB 7");
+  EXPECT_EQ(Cella(d, d.m_pList->GetCurRow(), 4), "10/01/2024");
 }
 
 // How a due date's edit ends: Esci on a change goes on as OK ("Memorizzo
