@@ -15,7 +15,9 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
+#include "Format.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "WinTypes.h"
 #include "ZEFMath.h"
 
@@ -244,7 +246,12 @@ template <class TRiga, class TTestata>
 void CEditDettaglioBolla<TRiga, TTestata>::ArticoloPerChiave(int id, size_t n, const std::string& mostrata, int modo) {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   const std::string chiave = orv::documents::TestoCampo(this, id, n);
-  if (chiave.empty() || chiave == mostrata || !TrovaArticolo(chiave, modo)) return;
+  if (chiave.empty() || chiave == mostrata) return;
+  if (!TrovaArticolo(chiave, modo)) {
+    ShowWarning(win::Format(modo == 2 ? "Nessun articolo ha il codice a barre %s." : "Nessun articolo ha il codice %s.",
+                            chiave.c_str()));
+    return;
+  }
   ArticoloScelto();
   CaricaArticolo();
   OnModificaDettaglio();

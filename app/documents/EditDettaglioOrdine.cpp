@@ -20,7 +20,10 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "FieldPort.h"
+#include "FieldText.h"
+#include "Format.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "RecordExchange.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -85,7 +88,7 @@ QGridLayout* CEditDettaglioOrdine<TRiga, TTestata>::CreaCampi(QVBoxLayout* outer
   auto* grid = new QGridLayout();
   outer->addLayout(grid);
   Campo(grid, kArticolo, "Articolo", "Integer", 8, 0, 0);
-  Campo(grid, kCodice, "", "Alpha", 20, 0, 2);
+  Campo(grid, kCodice, "", "Alpha uppercase", 20, 0, 2);
   Bottone(grid, kCercaArticolo, "...", "Ricerca articolo", 0, 4);
   Campo(grid, kBarCode, "CodBar", "Alpha", 13, 0, 5);
   Campo(grid, kDescrizione, "Descrizione", "Alpha", 40, 1, 0, 3);
@@ -346,9 +349,13 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusArticolo() {
 template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusBarCode() {
   if (IsNullField(m_Dettaglio.BarCodePtr(), m_Dettaglio.kBarCodeWidth) ||
-      std::memcmp(m_Dettaglio.BarCodePtr(), m_DettaglioArticolo.BarCodePtr(), m_DettaglioArticolo.kBarCodeWidth) == 0 ||
-      !TrovaArticolo(std::string(m_Dettaglio.BarCodePtr(), m_Dettaglio.kBarCodeWidth), 2))
+      std::memcmp(m_Dettaglio.BarCodePtr(), m_DettaglioArticolo.BarCodePtr(), m_DettaglioArticolo.kBarCodeWidth) == 0)
     return;
+  const std::string codice = win::FieldText(m_Dettaglio.BarCodePtr(), m_Dettaglio.kBarCodeWidth);
+  if (!TrovaArticolo(codice, 2)) {
+    ShowWarning(win::Format("Nessun articolo ha il codice a barre %s.", codice.c_str()));
+    return;
+  }
   ArticoloScelto();
   CaricaArticolo();
   OnModificaDettaglio();
@@ -358,9 +365,14 @@ template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusCodiceArticolo() {
   if (IsNullField(m_Dettaglio.CodiceArticoloPtr(), m_Dettaglio.kCodiceArticoloWidth) ||
       std::memcmp(m_Dettaglio.CodiceArticoloPtr(), m_DettaglioArticolo.CodiceArticoloPtr(),
-                  m_DettaglioArticolo.kCodiceArticoloWidth) == 0 ||
-      !TrovaArticolo(std::string(m_Dettaglio.CodiceArticoloPtr(), m_Dettaglio.kCodiceArticoloWidth), 1))
+                  m_DettaglioArticolo.kCodiceArticoloWidth) == 0)
     return;
+  // A code is said when no article has it, never dropped unseen.
+  const std::string codice = win::FieldText(m_Dettaglio.CodiceArticoloPtr(), m_Dettaglio.kCodiceArticoloWidth);
+  if (!TrovaArticolo(codice, 1)) {
+    ShowWarning(win::Format("Nessun articolo ha il codice %s.", codice.c_str()));
+    return;
+  }
   ArticoloScelto();
   CaricaArticolo();
   OnModificaDettaglio();

@@ -16,6 +16,7 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "Format.h"
 #include "DocumentiVendita.h"
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
@@ -337,7 +338,11 @@ void CEditDettaglioFatturaDiVendita::CercaArticoloPer(int campo, const std::stri
     art.SetBarCode(v);
   else
     art.SetCodice(v);
-  if (gCommonRecord.CheckRecordArticolo(&art, chiave)) UsaArticolo(art);
+  if (gCommonRecord.CheckRecordArticolo(&art, chiave))
+    UsaArticolo(art);
+  else
+    ShowWarning(win::Format(
+        chiave == 2 ? "Nessun articolo ha il codice a barre %s." : "Nessun articolo ha il codice %s.", v.c_str()));
 }
 
 void CEditDettaglioFatturaDiVendita::OnLostFocusBarCode() {

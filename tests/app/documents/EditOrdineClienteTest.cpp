@@ -6,6 +6,8 @@
 // deleted with its lines and movements.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "CommonRoutines.h"
 #include "DettagliOrdineCliente.h"
 #include "EditDettaglioOrdineCliente.h"
@@ -165,6 +167,39 @@ TEST_F(EditOrdineClienteTest, ALineTakesTheSalesAccountOfTheArticlesCategory) {
     Premi(e, win::IDCANCEL);
   });
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// A code typed in the line's article row as a clerk types it (lower case)
+// finds its article; a code no article has is said, not dropped.
+TEST_F(EditOrdineClienteTest, ACodeTypedFindsItsArticleOrIsSaid) {
+  tag_OCL buffer;
+  Edit edit;
+  Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
+    F(e, Edit::kCliente).SetEditValueLong(kCliente);
+    e.OnLostFocusCliente(false);
+    runner.Expect([&](QDialog& q) {
+      auto& r = static_cast<Riga&>(q);
+      box_.Clear();
+      QTest::keyClicks(F(q, Riga::kCodice).Control(), "caf2");
+      r.OnLostFocusCodiceArticolo();
+      EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2);
+      EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
+      EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+      F(q, Riga::kCodice).SetEditText("", 20);
+      QTest::keyClicks(F(q, Riga::kCodice).Control(), "xyz9");
+      box_.Answer(win::IDOK);
+      r.OnLostFocusCodiceArticolo();
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il codice XYZ9."});
+      EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2) << "the article stays as it was";
+      box_.Clear();
+      Premi(q, win::IDCANCEL);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+    Premi(e, win::IDCANCEL);
+  });
+  EXPECT_EQ(runner.unexpected, 0);
   EXPECT_DATA_SOUND();
 }
 
