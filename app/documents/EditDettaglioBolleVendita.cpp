@@ -21,6 +21,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "SelectionDialogs.h"
 #include "UiGlobals.h"
 #include "WinTypes.h"
@@ -287,6 +288,12 @@ bool CEditDettaglioBolleVendita::Salva() {
   auto bdv = ConAvvisi<CCommonBDV>();
   if (m_nModo != EDIT_INSERIMENTO || m_pModoTestata == nullptr || *m_pModoTestata != EDIT_INSERIMENTO) {
     if (bdv.BollaFatturata(m_pTestata, 1)) return false;
+  }
+  // A line that delivers an order's article delivers something.
+  const bool daOrdine = m_Dettaglio.NumeroOrdine() != 0 || m_pTestata->NumeroOrdine() != 0;
+  if (daOrdine && m_Dettaglio.Articolo() != 0 && m_Dettaglio.Quantita() == 0) {
+    ShowWarning("Indicare la quantità consegnata."_cp);
+    return false;
   }
   if (m_nModo == EDIT_INSERIMENTO) {
     if (m_Dettaglio.DataOrdine() == 0 || m_Dettaglio.NumeroOrdine() == 0) {

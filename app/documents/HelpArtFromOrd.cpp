@@ -81,8 +81,18 @@ bool CHelpArtFromOrd::OnInitDialog() {
   return true;
 }
 
-void CHelpArtFromOrd::CaricaDettagliOrdine(double data, int32_t numero) {
-  for (const RigaOrdineScelta& r : RigheOrdineScelta(Clienti(), data, numero)) {
+// A customer's order line delivered in full has nothing left to deliver.
+std::vector<RigaOrdineScelta> CHelpArtFromOrd::RigheDaOffrire(double data, int32_t numero) const {
+  std::vector<RigaOrdineScelta> righe;
+  for (RigaOrdineScelta& r : RigheOrdineScelta(Clienti(), data, numero)) {
+    const bool consegnata = (r.quantita > 0 && r.residuo <= 0) || (r.quantita < 0 && r.residuo >= 0);
+    if (!Clienti() || !consegnata) righe.push_back(std::move(r));
+  }
+  return righe;
+}
+
+void CHelpArtFromOrd::CaricaDettagliOrdine(const std::vector<RigaOrdineScelta>& righe) {
+  for (const RigaOrdineScelta& r : righe) {
     const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), gUtil.Format10D(r.data));
     m_pLista->SetItemText(row, 1, FormatStr("%d", r.numero));
     m_pLista->SetItemText(row, 2, FormatStr("%d ", r.articolo));
@@ -98,16 +108,18 @@ void CHelpArtFromOrd::CaricaDettagliOrdine(double data, int32_t numero) {
 void CHelpArtFromOrd::CaricaOrdini() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (m_nNumeroOrdine != 0) {
-    CaricaDettagliOrdine(m_dDataOrdine, m_nNumeroOrdine);
+    CaricaDettagliOrdine(RigheDaOffrire(m_dDataOrdine, m_nNumeroOrdine));
   } else {
     for (const auto& [data, numero] : OrdiniScelta(Clienti(), m_nAnagrafica, m_nFiliale)) {
+      const std::vector<RigaOrdineScelta> righe = RigheDaOffrire(data, numero);
+      if (righe.empty()) continue;
       if (m_pLista->GetItemCount() > 0) {
         const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), "----------");
         m_pLista->SetItemText(row, 1, "---------");
         m_pLista->SetItemData(row, 0);
         m_pLista->SetSelectedRow(row);
       }
-      CaricaDettagliOrdine(data, numero);
+      CaricaDettagliOrdine(righe);
     }
   }
   QApplication::restoreOverrideCursor();

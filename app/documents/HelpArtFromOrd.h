@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Dialog.h"
+#include "LetturaDocumenti.h"
 
 class CReportList;
 class QKeyEvent;
@@ -32,7 +34,8 @@ class CHelpArtFromOrd : public win::CDialog {
   CHelpArtFromOrd(const char* caption, QWidget* parent);
   void PostCommandOk();
   // Appends the rows of one order's lines.
-  void CaricaDettagliOrdine(double data, int32_t numero);
+  std::vector<RigaOrdineScelta> RigheDaOffrire(double data, int32_t numero) const;
+  void CaricaDettagliOrdine(const std::vector<RigaOrdineScelta>& righe);
   // Fills the list: one order, or every order of the counterpart.
   void CaricaOrdini();
 

@@ -583,6 +583,54 @@ TEST_F(EditBolleVenditaTest, ALinePickedFromTheOrderShowsItsVatExemption) {
   EXPECT_DATA_SOUND();
 }
 
+// A line picked from an order and left at quantity 0 is refused, not
+// stored: it would deliver nothing.
+TEST_F(EditBolleVenditaTest, ALineFromAnOrderWithoutQuantityIsRefused) {
+  RegisterHelpArtFromOrd();
+  tag_OCL ordine;
+  ordine.SetData(D(12, 3, 2024));
+  ordine.SetCliente(kCliente);
+  ordine.SetPagamento("RD");
+  tag_DOC r = RigaOrdine(kArtA, 3);
+  ASSERT_EQ(bdv.InsRigaOCL(&f1, &ordine, &r), 1);
+  tag_BDV testata = Bolla(gUtil.DatNow()), salvata;
+  testata.SetDataOrdine(ordine.Data());
+  testata.SetNumeroOrdine(ordine.Numero());
+  salvata = testata;
+
+  using Riga = CEditDettaglioBolleVendita;
+  win::ScopedScriptedModalRunner runner;
+  Riga riga;
+  riga.m_nModo = EDIT_INSERIMENTO;
+  riga.m_pTestata = &testata;
+  riga.m_pTestataSalvata = &salvata;
+  riga.m_pParametriFatturazione = &f1;
+  runner.Expect([&](QDialog&) {
+    runner.Expect([&](QDialog& h) {
+      static_cast<CHelpArtFromOrd&>(h).Lista()->SetSelectedRow(0);
+      static_cast<QPushButton*>(static_cast<win::CDialog&>(h).GetDlgItem(win::IDOK))->click();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    riga.GetDlgItem(Riga::kArticolo)->setFocus();
+    QTest::keyClick(riga.windowHandle(), Qt::Key_F1);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(F(&riga, Riga::kQuantita).GetEditValue(), 3) << "what is left to deliver";
+    F(&riga, Riga::kQuantita).SetEditValue(0);
+    F(&riga, Riga::kQuantita).Control()->Change();
+    box_.Clear();
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDOK);
+    riga.OnOK();
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Memorizzo le variazioni ?", "Indicare la quantità consegnata.",
+                                                      "Attenzione!\nIl dettaglio non è stato memorizzato."}));
+    return win::IDCANCEL;
+  });
+  riga.DoModal();
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(testata.Numero(), 0) << "nothing stored";
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace
 
 // The exit flow every edit shares (the table of the tables' edits), run

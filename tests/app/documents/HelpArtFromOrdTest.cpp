@@ -75,6 +75,37 @@ TEST_F(HelpArtFromOrdTest, OffersTheOpenOrdersOfTheBranchAndHandsBackLineAndHead
   (void)a;
 }
 
+// A customer's order line delivered in full is not offered again, nor an
+// order with nothing left to deliver.
+TEST_F(HelpArtFromOrdTest, ALineDeliveredInFullIsNotOffered) {
+  const tag_OCL a = Ordine(D(5, 3, 2024), {{1, 2}, {3, 5}});
+  const tag_OCL b = Ordine(D(6, 3, 2024), {{2, 4}});
+  auto consegna = [](const tag_OCL& t, int16_t n) {
+    tag_DOC r;
+    r.SetData(t.Data());
+    r.SetNumero(t.Numero());
+    r.SetRiga(n);
+    ASSERT_EQ(gCommonRecord.GetRecordDettaglioOrdineCliente(&r, 0), 1);
+    tag_DOC vecchia = r;
+    r.SetResiduo(0);
+    ASSERT_EQ(gCommonRecord.PutRecordDettaglioOrdineCliente(&r, &vecchia), 1);
+  };
+  consegna(a, 1);
+  consegna(b, 1);
+  SelArtFromOrdCli sel;
+  sel.cliente = kCliente;
+  std::vector<std::string> righe;
+  ASSERT_EQ(Scegli(sel, 0, &righe), win::IDOK);
+  EXPECT_EQ(righe, std::vector<std::string>{std::string("05/03/2024|1|") + "Caffè riga"_cp});
+  EXPECT_EQ(riga_.Riga(), 2);
+  EXPECT_EQ(riga_.Articolo(), 3);
+  sel.dataOrdine = b.Data();
+  sel.numeroOrdine = b.Numero();
+  righe.clear();
+  EXPECT_EQ(Scegli(sel, -1, &righe), win::IDCANCEL);
+  EXPECT_TRUE(righe.empty()) << ::testing::PrintToString(righe);
+}
+
 TEST_F(HelpArtFromOrdTest, SeparatorNoRowAndNoOrdersHandBackNothing) {
   Ordine(D(5, 3, 2024), {{1, 2}});
   Ordine(D(7, 3, 2024), {{2, 4}});
