@@ -321,8 +321,9 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
     ASSERT_EQ(d.Lista()->GetItemCount(), 2) << ::testing::PrintToString(box_.Texts());
     EXPECT_EQ(U(d.Lista()->GetItemText(0, 3)), "Caffè Rossi S.r.l.");
     EXPECT_EQ(d.Lista()->GetItemText(0, 7), "         288,65");
-    EXPECT_EQ(d.Lista()->GetItemText(1, 5), "           5,00");
+    EXPECT_EQ(d.Lista()->GetItemText(1, 5), "") << "the fee is no taxable";
     EXPECT_EQ(d.Lista()->GetItemText(1, 7), "           5,00");
+    EXPECT_EQ(d.Lista()->GetItemText(1, 11), "Escluse art. 15");
     EXPECT_EQ(d.ListaRiepilogo()->GetItemText(0, 4), "          52,05");
   }
 
