@@ -6,6 +6,8 @@
 // only after a print that was not a preview.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QTemporaryDir>
 #include <memory>
 
@@ -92,6 +94,37 @@ TEST_F(StampaOrdineTest, CustomerOrderThroughItsLayout) {
                             "Consegna al mattino", "37,50", "45,75"})
     EXPECT_HAS(s, parte);
   EXPECT_EQ(s.find("@consegna"), std::string::npos);
+  EXPECT_DATA_SOUND();
+}
+
+// The order's printed summary counts an exempt line once, among the exempt
+// amounts and not in the taxable: every column adds up to its total.
+TEST_F(StampaOrdineTest, TheSummaryCountsAnExemptLineOnce) {
+  tag_OCL t;
+  t.SetData(D(5, 3, 2024));
+  t.SetCliente(kCliente);
+  t.SetPagamento("RB30");
+  for (auto [prezzo, aliquota, esenzione] : {std::tuple{100.0, 22.0, 0}, std::tuple{10.0, 0.0, 3}}) {
+    tag_DOC r;
+    r.SetArticolo(1);
+    r.SetDescrizione("Caffè in grani"_cp);
+    r.SetQuantita(1);
+    r.SetPrezzo(prezzo);
+    r.SetAliquotaIVA(aliquota);
+    r.SetEsenzione(static_cast<int16_t>(esenzione));
+    ASSERT_EQ(ocl.InsRigaOCL(&f1, &t, &r), 1);
+  }
+  CStampaOrdineCliente dlg;
+  ASSERT_EQ(gCommonRecord.GetRecordOrdineCliente(&dlg.m_Testata, t.Data(), t.Numero()), 1);
+  const std::string pdf = Stampa(dlg);
+  const std::vector<pdfcheck::Word> parole = pdfcheck::Words(pdf, 1);
+  auto somma = [&](double x1, double y1, double x2, double y2) { return pdfcheck::SumAmounts(parole, x1, y1, x2, y2); };
+  EXPECT_DOUBLE_EQ(somma(1300, 2220, 2000, 2290), 100.00) << pdfcheck::Text(pdf, 1);
+  EXPECT_DOUBLE_EQ(somma(1300, 2290, 2000, 2360), 22.00);
+  EXPECT_DOUBLE_EQ(somma(1300, 2360, 2000, 2430), 10.00);
+  EXPECT_DOUBLE_EQ(somma(1300, 2430, 2000, 2530), 132.00);
+  EXPECT_DOUBLE_EQ(somma(100, 2250, 350, 2480), 100.00);
+  EXPECT_DOUBLE_EQ(somma(700, 2250, 950, 2480), 10.00);
   EXPECT_DATA_SOUND();
 }
 
