@@ -115,7 +115,8 @@ void CMyListCtrl::CreateList(int ownScrollBar, int editButtons, int moveButtons)
 
   m_List.setGeometry(0, 0, rc.width() - kButtonColumn - sbw, rc.height());
   CPosEx::SetControlId(&m_List, kListId);
-  m_List.SetPointFont(90, "Tahoma");
+  // The desktop's font, as the rest of the window.
+  m_List.SetRowHeight(std::max(17, m_List.fontMetrics().height() + 4));
   m_List.setShowGrid(true);
   m_List.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_List.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the list holds one page only
@@ -465,6 +466,7 @@ CMyListCtrl::LRESULT CMyListCtrl::OnInputSearch(WPARAM wParam) {
     m_crRowText = m_List.GetTextColor();
     m_crRowBk = m_List.GetTextBkColor();
     SendDialog(WM_LIST_FORMATROW, r);
+    m_List.FitColumnsToRow(r);
     m_TextColors.insert(m_TextColors.begin() + r, m_crRowText);
     m_BkColors.insert(m_BkColors.begin() + r, m_crRowBk);
   }
@@ -525,6 +527,7 @@ int CMyListCtrl::ScrollRows(int page, int down, int toEnd) {
       m_crRowText = m_List.GetTextColor();
       m_crRowBk = m_List.GetTextBkColor();
       SendDialog(WM_LIST_FORMATROW, ins);
+      m_List.FitColumnsToRow(ins);
       m_TextColors.insert(m_TextColors.begin() + ins, m_crRowText);
       m_BkColors.insert(m_BkColors.begin() + ins, m_crRowBk);
       if (m_List.GetItemCount() > m_nRowsPerPage) {

@@ -63,6 +63,18 @@ void CReportList::FitColumnToText(int col, const std::string& widest, bool icon)
   if (columnWidth(col) < needed) setColumnWidth(col, needed);
 }
 
+void CReportList::FitColumnsToRow(int row) {
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int side = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+  for (int c = 0; c < columnCount(); ++c) {
+    const QTableWidgetItem* it = item(row, c);
+    if (it == nullptr || it->text().isEmpty() || isColumnHidden(c) || columnWidth(c) == 0) continue;
+    int needed = fontMetrics().horizontalAdvance(it->text()) + 2 * margin + 2;
+    if (!it->icon().isNull()) needed += side + 2 * margin;
+    if (columnWidth(c) < needed) setColumnWidth(c, needed);
+  }
+}
+
 void CReportList::FitColumnToHeading(int col) {
   const QTableWidgetItem* h = horizontalHeaderItem(col);
   if (h == nullptr) return;

@@ -25,6 +25,9 @@ class CReportList : public QTableWidget {
   // Widens the column, when needed, to show the text whole in the list's
   // font (with room for the row icon when the column has one).
   void FitColumnToText(int col, const std::string& widest, bool icon = false);
+  // Widens every shown column the style would cut a text of the row in
+  // (never narrows one, never shows a hidden one).
+  void FitColumnsToRow(int row);
   int GetColumnFormat(int col) const;
   void SetColumnFormat(int col, int format);
   int InsertItem(int row, const std::string& text);

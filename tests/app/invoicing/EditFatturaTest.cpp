@@ -13,6 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableWidgetItem>
 #include <QTest>
 #include <functional>
 #include <vector>
@@ -32,10 +35,12 @@
 #include "Filiali.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
+#include "DesktopFont.h"
 #include "ZEFBtFile.h"
 #include "CommonRoutines.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
+#include "NListCtrl.h"
 #include "OperazioniFattura.h"
 #include "TastiCerca.h"
 #include "WinTypes.h"
@@ -445,6 +450,44 @@ TEST_F(ScenarioFatturaTest, FirstLineStoresTheHeaderWithTheCountersNumberAndADat
   EXPECT_TRUE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagDettagli));
   dlg.reject();
   EXPECT_DATA_SOUND();
+}
+
+// The line and due-date grids write in the desktop's font as the rest of
+// the window, and each of their cells reads whole; the window fits the
+// screen.
+TEST_F(ScenarioFatturaTest, TheGridsFollowTheDesktopFontAndEveryCellReadsWhole) {
+  const desktop_test::DesktopFont desktop(11);
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  Cliente(dlg, kCliente);
+  NuovaRiga(dlg, "Caffè in grani qualità superiore", 1234, 1234.5, 22);
+  Pump();
+  for (CPaginaListaFattura* pagina :
+       {static_cast<CPaginaListaFattura*>(dlg.Dettagli()), static_cast<CPaginaListaFattura*>(dlg.PaginaScadenze())}) {
+    CNListCtrl& l = pagina->List()->List();
+    EXPECT_EQ(l.font().pointSize(), 11);
+    ASSERT_GT(l.rowCount(), 0);
+    const int margine = l.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &l) + 1;
+    for (int r = 0; r < l.rowCount(); ++r)
+      for (int c = 0; c < l.columnCount(); ++c) {
+        const QTableWidgetItem* it = l.item(r, c);
+        if (it == nullptr || it->text().isEmpty()) continue;
+        QStyleOptionViewItem opt;
+        opt.widget = &l;
+        opt.font = l.font();
+        opt.fontMetrics = QFontMetrics(l.font());
+        opt.rect = QRect(0, 0, l.columnWidth(c), l.rowHeight(r));
+        opt.features = QStyleOptionViewItem::HasDisplay;
+        opt.text = it->text();
+        const QRect testo = l.style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, &l);
+        EXPECT_LE(opt.fontMetrics.horizontalAdvance(opt.text), testo.width() - 2 * margine)
+            << "\"" << opt.text.toStdString() << "\" in column " << c;
+      }
+  }
+  EXPECT_EQ(dlg.PaginaScadenze()->List()->List().item(0, 1)->text().toStdString(), "Bon.Ban.");
+  EXPECT_LE(dlg.frameGeometry().width(), 1280);
+  EXPECT_LE(dlg.frameGeometry().height(), 800);
+  dlg.reject();
 }
 
 TEST_F(ScenarioFatturaTest, DeletingTheLastInvoiceStepsTheCounterBackAnOlderOneDoesNot) {
