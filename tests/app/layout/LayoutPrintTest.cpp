@@ -486,7 +486,8 @@ void VerificaFattura(const std::string& pdf, const char* titolo, bool scadenze) 
   EXPECT_HASNT(p2, "/* Segue */");
   EXPECT_HAS(p2, "Caffè in grani riga 35");
   EXPECT_HAS(p2, "862,00");  // total
-  EXPECT_HAS(p2, "746,16");  // taxable
+  EXPECT_HAS(p2, "724,78");  // taxable: the rated groups, the exempt line apart
+  EXPECT_HASNT(p2, "746,16");
   EXPECT_HAS(p2, "115,84");  // VAT
   EXPECT_HAS(p2, "79,49");   // VAT at 22%
   EXPECT_HAS(p2, "Esente art. 15");
@@ -549,7 +550,7 @@ TEST_F(LayoutPrintTest, BolVenPrintsADeliveryNoteWithTransportOnTheLastPage) {
   EXPECT_HASNT(p1, "Cartoni");
   EXPECT_HAS(p2, "Caffè macinato riga 30");
   for (const char* s : {"Cartoni", "Trasporti Veloci S.p.A.", "Via dell'Industria 7", "15/03/2024 08:30", "120", "100",
-                        "1,25", "750,00", "867,50"})
+                        "1,25", "725,00", "867,50"})
     EXPECT_HAS(p2, s);
   EXPECT_HASNT(p2, "/* Segue */");
 }
@@ -663,7 +664,15 @@ TEST_F(LayoutPrintTest, CopiesPicturesSlotsAndGroups) {
   EXPECT_HAS(prima, "100,00");
   EXPECT_HAS(prima, "22");
   EXPECT_HAS(prima, "40,00");
-  EXPECT_EQ(pdfcheck::WordBox(pdf, 1, "100,00").yMin, pdfcheck::WordBox(pdf, 1, "0,00").yMin);
+  // The first rated group in the first row, whatever its place; the total
+  // taxable is the rated groups' only.
+  double rigaImponibile = -1, rigaTotale = -1;
+  for (const pdfcheck::Word& w : pdfcheck::Words(pdf, 1)) {
+    if (w.text == "100,00" && w.xMin >= 900) rigaImponibile = w.yMin;
+    if (w.text == "100,00" && w.xMin < 900) rigaTotale = w.yMin;
+  }
+  EXPECT_EQ(rigaImponibile, pdfcheck::WordBox(pdf, 1, "0,00").yMin);
+  EXPECT_GT(rigaTotale, rigaImponibile);
   // The blank slot between the two rows takes no room.
   const auto uno = pdfcheck::WordBox(pdf, 1, "RIGAUNO"), tre = pdfcheck::WordBox(pdf, 1, "RIGATRE");
   ASSERT_TRUE(uno.found && tre.found);
