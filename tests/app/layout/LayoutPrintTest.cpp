@@ -5,6 +5,8 @@
 // rendered to PNG in the test output folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -608,6 +610,72 @@ TEST_F(LayoutPrintTest, OrdForGivesOnlyTheFixedPartsOfTheForm) {
   const std::string t = pdfcheck::Text(pdf, 1);
   for (const char* s : {"ORDINE A FORNITORE", "Spett.le fornitore", "Descrizione", "Quantità", "Totale ordine"})
     EXPECT_HAS(t, s);
+}
+
+// A layout with fewer summary rows than the groups: its last rate row and
+// its last exempt row sum the groups left without one and say so, the
+// excluded amount keeps its own row, and every column adds up to its total.
+TEST_F(LayoutPrintTest, ALayoutShortOfRowsSumsTheRestInANamedRow) {
+  LayoutDocumento lay;
+  lay.par.ImgIntestazione = 0;
+  lay.par.ImgPiedePagina = 0;
+  std::string dati = "[PARAMETRI]\nNumeroDettagli=5\n[DATI]\n";
+  for (int n = 1; n <= 2; ++n) {
+    const std::string y = std::to_string(1000 + 50 * n), y2 = std::to_string(1040 + 50 * n);
+    dati += "Imponibile " + std::to_string(n) + "=0,100," + y + ",400," + y2 + ",DT_RIGHT,\"Arial\",30,FW_NORMAL\n";
+    dati += "AliquotaIVA " + std::to_string(n) + "=0,420," + y + ",520," + y2 + ",DT_LEFT,\"Arial\",30,FW_NORMAL\n";
+    dati += "ImportoIVA " + std::to_string(n) + "=0,540," + y + ",800," + y2 + ",DT_RIGHT,\"Arial\",30,FW_NORMAL\n";
+  }
+  for (int n = 1; n <= 3; ++n) {
+    const std::string y = std::to_string(1000 + 50 * n), y2 = std::to_string(1040 + 50 * n);
+    dati += "ImportoEsente " + std::to_string(n) + "=0,900," + y + ",1200," + y2 + ",DT_RIGHT,\"Arial\",30,FW_NORMAL\n";
+    dati += "TipoEsente " + std::to_string(n) + "=0,1220," + y + ",1700," + y2 + ",DT_LEFT,\"Arial\",30,FW_NORMAL\n";
+  }
+  dati += "TotaleImponibile=0,1750,1500,2000,1540,DT_RIGHT,\"Arial\",30,FW_NORMAL\n"
+          "TotaleIVA=0,1750,1550,2000,1590,DT_RIGHT,\"Arial\",30,FW_NORMAL\n"
+          "TotaleEsente=0,1750,1600,2000,1640,DT_RIGHT,\"Arial\",30,FW_NORMAL\n";
+  stampa_.ParseLay(dati, &lay.items, &lay.dati, &lay.dettagli, &lay.par);
+  auto page = std::make_unique<tag_PagFDV>();
+  page->bUltima = 1;
+  const struct {
+    double aliquota;
+    int16_t esenzione;
+    double imponibile, iva;
+    const char* nome;
+  } gruppi[] = {{22, 0, 100, 22, ""}, {0, 1, 10, 0, "Esente Città"}, {10, 0, 50, 5, ""}, {0, 2, 20, 0, "Non imp. 2"},
+                {4, 0, 25, 1, ""},    {0, 3, 30, 0, "Fuori campo 3"}};
+  for (size_t i = 0; i < std::size(gruppi); ++i) {
+    auto& g = page->RiepIVA.Gruppi[i];
+    g.dAliquota = gruppi[i].aliquota;
+    g.nEsenzione = gruppi[i].esenzione;
+    g.dImponibile = gruppi[i].imponibile;
+    g.dIVA = gruppi[i].iva;
+    std::strncpy(g.szDescrizione, win::Utf8ToCp1252(gruppi[i].nome).c_str(), sizeof g.szDescrizione);
+  }
+  page->RiepIVA.dUlteriori[0] = 4;
+  std::strcpy(page->RiepIVA.szUlteriori[0], "Escluse art. 15");
+
+  CStampaProva dlg;
+  dlg.pagine = 1;
+  dlg.disegna = [&](int) { stampa_.PrintPaginaFDV(&dlg, lay, *page, LayoutPictures{}, 0, 0); };
+  dlg.OnDirectPrint();
+  ASSERT_EQ(printers_->jobFiles.size(), 1u);
+  const std::string pdf = printers_->jobFiles[0];
+  const std::string testo = pdfcheck::Text(pdf, 1);
+  for (const char* s : {"Esente Città", "Altre esenzioni", "Escluse art. 15"}) EXPECT_HAS(testo, s);
+  EXPECT_HASNT(testo, "Non imp. 2");
+  const std::vector<pdfcheck::Word> parole = pdfcheck::Words(pdf, 1);
+  EXPECT_TRUE(std::any_of(parole.begin(), parole.end(), [](const pdfcheck::Word& w) {
+    return w.text == "Altre" && w.xMin > 400 && w.xMax < 540 && w.yMin > 1090 && w.yMax < 1150;
+  })) << "the second rate row sums the rates left over";
+  auto somma = [&](double x1, double y1, double x2, double y2) { return pdfcheck::SumAmounts(parole, x1, y1, x2, y2); };
+  EXPECT_DOUBLE_EQ(somma(1750, 1490, 2010, 1545), 175.00) << testo;
+  EXPECT_DOUBLE_EQ(somma(1750, 1545, 2010, 1595), 28.00);
+  EXPECT_DOUBLE_EQ(somma(1750, 1595, 2010, 1645), 64.00);
+  EXPECT_DOUBLE_EQ(somma(90, 1040, 410, 1200), 175.00) << "rate rows: 100, then 50 + 25";
+  EXPECT_DOUBLE_EQ(somma(530, 1040, 810, 1200), 28.00);
+  EXPECT_DOUBLE_EQ(somma(890, 1040, 1210, 1200), 64.00) << "10, then 20 + 30, then the fee";
+  EXPECT_DOUBLE_EQ(somma(890, 1090, 1210, 1140), 50.00) << "the exempt row that sums the rest";
 }
 
 // The drawing rules on a small layout of our own: copies of a direct print,
