@@ -488,6 +488,7 @@ TEST_F(ScenarioFatturaTest, TheGridsFollowTheDesktopFontAndEveryCellReadsWhole) 
   EXPECT_LE(dlg.frameGeometry().width(), 1280);
   EXPECT_LE(dlg.frameGeometry().height(), 800);
   dlg.reject();
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(ScenarioFatturaTest, DeletingTheLastInvoiceStepsTheCounterBackAnOlderOneDoesNot) {

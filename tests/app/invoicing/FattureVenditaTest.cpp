@@ -254,6 +254,7 @@ TEST_F(ListaFattureTest, TheNumberUnderTheListShowsAndTakesItsSeries) {
   ASSERT_GE(dlg.m_pList->GetCurRow(), 0);
   EXPECT_EQ(dlg.m_pList->GetItemText(dlg.m_pList->GetCurRow(), 5), "PA 1");
   dlg.reject();
+  EXPECT_DATA_SOUND();
 }
 
 // ---- Ripara IVA -------------------------------------------------------------
@@ -437,10 +438,19 @@ TEST_F(FattureTest, EveryPrintedSummaryColumnAddsUpToItsTotal) {
   int32_t numero = 20;
   for (const Caso& c : casi) {
     SCOPED_TRACE(FormatStr("%d esenti, spese %.2f, flags %d", c.esenti, c.spese, c.flagsCliente));
-    tag_RecAna cliente;
-    ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&cliente, 0, kCliente), 1);
-    cliente.SetFlags(c.flagsCliente);
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&cliente), 1);
+    // A customer of its own for each kind: the checker reads its flags.
+    int32_t cliente = kCliente;
+    if (c.flagsCliente != 0) {
+      cliente = 200 + c.flagsCliente;
+      tag_RecAna a;
+      if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) {
+        Conto(cliente, kMastroClienti, ANA_CLIENTE, 0,
+              c.flagsCliente & ANA_CLIENTE_PA ? "Comune di Città" : "Ente Più");
+        ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&a, 0, cliente), 1);
+        a.SetFlags(c.flagsCliente);
+        ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
+      }
+    }
     const bool pa = c.flagsCliente & ANA_CLIENTE_PA;
     std::vector<Riga> righe = {{"Caffè in grani", 1, 100, 22, 0}, {"Zucchero", 1, 50, 10, 0}};
     double esente = 0;
@@ -449,7 +459,7 @@ TEST_F(FattureTest, EveryPrintedSummaryColumnAddsUpToItsTotal) {
       esente += 10.0 * k;
     }
     ++numero;
-    tag_FDV t = Documento(Data(15, 3, 2024), pa ? CCommonDocumenti().CodificaNumSerie(numero, "PA") : numero, kCliente,
+    tag_FDV t = Documento(Data(15, 3, 2024), pa ? CCommonDocumenti().CodificaNumSerie(numero, "PA") : numero, cliente,
                           pa ? FDV_FLAG_PA : 0, righe);
     if (c.spese != 0) {
       std::vector<tag_SCL> scadenze;
@@ -493,6 +503,7 @@ TEST_F(FattureTest, EveryPrintedSummaryColumnAddsUpToItsTotal) {
     EXPECT_EQ(testo.find("Altre esenzioni") != std::string::npos, righeEsenti > 5) << testo;
     dlg.OnCancel();
   }
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(FattureTest, PreviewStampsNothingAndACreditNoteTakesItsLayoutAndNegativeTitle) {

@@ -164,6 +164,9 @@ TEST_F(ScadenzeTest, TheInvoiceNumberUnderTheListShowsAndTakesItsSeries) {
   ASSERT_GE(d.m_pList->GetCurRow(), 0);
   EXPECT_EQ(Cella(d, d.m_pList->GetCurRow(), 3), "AB 7");
   EXPECT_EQ(Cella(d, d.m_pList->GetCurRow(), 4), "10/01/2024");
+  d.close();
+  ASSERT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&m_sfo), 1);  // the fixture's, without its purchase
+  EXPECT_DATA_SOUND();
 }
 
 // How a due date's edit ends: Esci on a change goes on as OK ("Memorizzo
