@@ -22,6 +22,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "ListMessages.h"
+#include "MessaggiStandard.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
 #include "ZEFMath.h"
@@ -225,6 +226,11 @@ void CEditDettaglioBolleAcquisto::OnSelezionaMovimento() {
 bool CEditDettaglioBolleAcquisto::Salva() {
   if (!m_pTestata || !m_pParametriFatturazione) return false;
   auto bda = ConAvvisi<CCommonBDA>();
+  // A line that delivers an order's article delivers something.
+  if (m_Dettaglio.NumeroOrdine() != 0 && m_Dettaglio.Articolo() != 0 && m_Dettaglio.Quantita() == 0) {
+    ShowWarning("Indicare la quantità consegnata."_cp);
+    return false;
+  }
   if (m_nModo == EDIT_INSERIMENTO) {
     if (!bda.InsRigaBDA(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return false;
     // The note is on file now: the header edit goes on as for a stored note.

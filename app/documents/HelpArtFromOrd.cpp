@@ -81,12 +81,12 @@ bool CHelpArtFromOrd::OnInitDialog() {
   return true;
 }
 
-// A customer's order line delivered in full has nothing left to deliver.
+// An order line delivered in full has nothing left to deliver.
 std::vector<RigaOrdineScelta> CHelpArtFromOrd::RigheDaOffrire(double data, int32_t numero) const {
   std::vector<RigaOrdineScelta> righe;
   for (RigaOrdineScelta& r : RigheOrdineScelta(Clienti(), data, numero)) {
     const bool consegnata = (r.quantita > 0 && r.residuo <= 0) || (r.quantita < 0 && r.residuo >= 0);
-    if (!Clienti() || !consegnata) righe.push_back(std::move(r));
+    if (!consegnata) righe.push_back(std::move(r));
   }
   return righe;
 }

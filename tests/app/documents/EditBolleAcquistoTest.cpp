@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <vector>
 
 #include "AvvisiDocumentoUi.h"
@@ -25,6 +26,7 @@
 #include "ReportList.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
+#include "ZEFInputCtrl.h"
 #include "TabTestata.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -309,6 +311,19 @@ TEST_F(EditBolleAcquistoTest, ALinePickedFromTheOrderShowsItsVatCausalAsATypedCo
     EXPECT_EQ(F(&riga, Riga::kEsenzione).GetEditValue(), 3);
     EXPECT_EQ(testo(Riga::kDesEsenzione), Cp("Art. 10 Città"));
     EXPECT_EQ(riga.m_Dettaglio.Esenzione(), 3);
+    // Left at quantity 0 it would deliver nothing: refused, not stored.
+    EXPECT_EQ(F(&riga, Riga::kQuantita).GetEditValue(), 4);
+    F(&riga, Riga::kQuantita).SetEditValue(0);
+    F(&riga, Riga::kQuantita).Control()->Change();
+    box_.Clear();
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDOK);
+    riga.OnOK();
+    const auto detti = box_.Texts();
+    EXPECT_NE(std::find(detti.begin(), detti.end(), "Indicare la quantità consegnata."), detti.end())
+        << ::testing::PrintToString(detti);
+    EXPECT_EQ(testata.Numero(), 0) << "nothing stored";
+    box_.Clear();
     return win::IDCANCEL;
   });
   riga.DoModal();

@@ -136,7 +136,12 @@ TEST_F(HelpArtFromOrdTest, SupplierPickOffersFulfilledOrders) {
   r.SetArticolo(3);
   r.SetDescrizione("Cialda €"_cp);
   r.SetQuantita(6);
+  r.SetResiduo(6);
   ASSERT_EQ(gCommonRecord.PutRecordDettaglioOrdineFornitore(&r), 1);
+  tag_DOF consegnata = r;  // delivered in full: not offered
+  consegnata.SetRiga(2);
+  consegnata.SetResiduo(0);
+  ASSERT_EQ(gCommonRecord.PutRecordDettaglioOrdineFornitore(&consegnata), 1);
   runner.Expect([&](QDialog& q) {
     auto& d = static_cast<CHelpArtFromOrd&>(q);
     EXPECT_EQ(q.windowTitle().toStdString(), "Articoli da Ordini Fornitori");
