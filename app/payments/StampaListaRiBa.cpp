@@ -544,12 +544,12 @@ void CStampaListaRiBa::OnSalva() {
     ShowError(stampa_lista_ri_ba::kNomiFiniti);
     return;
   }
-  // A list whose flow the bank would refuse is not saved: nothing marked.
+  // What the bank would refuse in the flow is said, after the save: the
+  // printed list can go to the bank all the same.
   DestinoAvvisi rifiuti;
-  if (!ControllaFlussoCBI(m_arrRiBa, Creditore(nome), stampa_lista_ri_ba::CodiceFiscale, rifiuti)) {
-    MostraAvvisi(rifiuti.PrendiAvvisi());
-    return;
-  }
+  std::string rifiuto;
+  if (!ControllaFlussoCBI(m_arrRiBa, Creditore(nome), stampa_lista_ri_ba::CodiceFiscale, rifiuti))
+    for (const Avviso& a : rifiuti.PrendiAvvisi()) rifiuto += "\n" + a.testo;
   const auto path = stampa_lista_ri_ba::ScegliFile(
       this, false, NomeFileListaRiBa(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
       "Lista RiBa (*.LRB)|*.LRB||", "LRB");
@@ -577,6 +577,8 @@ void CStampaListaRiBa::OnSalva() {
     m_Nome = nome;
     m_bNominata = true;
     m_bDaSalvare = false;
+    if (!rifiuto.empty())
+      avvisi.Attenzione("La lista è salvata, ma il file CBI non si può ancora scrivere:"_cp + rifiuto);
   }
   MostraAvvisi(avvisi.PrendiAvvisi());
 }
@@ -662,13 +664,14 @@ void CStampaListaRiBa::OnFileCBSTII() {
     ShowError(stampa_lista_ri_ba::kNomiFiniti);
     return;
   }
+  // Refused before a file is chosen; the rows left out are said when the
+  // flow is written from the due dates as stored then.
   DestinoAvvisi fuori;
-  const std::vector<tag_TmpRIBA> righe = nuova ? m_arrRiBa : RigheFlussoRiBa(m_arrRiBa, nome, fuori);
-  MostraAvvisi(fuori.PrendiAvvisi());
+  const std::vector<tag_TmpRIBA> righe = RigheFlussoRiBa(m_arrRiBa, nome, fuori);
+  fuori.PrendiAvvisi();
   const DatiCreditoreCBI c = Creditore(nome);
-  std::vector<CFixedRecord> flusso;
   DestinoAvvisi avvisi;
-  if (!ComponiCBI(righe, c, stampa_lista_ri_ba::CodiceFiscale, &flusso, avvisi)) {
+  if (!ControllaFlussoCBI(righe, c, stampa_lista_ri_ba::CodiceFiscale, avvisi)) {
     MostraAvvisi(avvisi.PrendiAvvisi());
     return;
   }
@@ -677,17 +680,8 @@ void CStampaListaRiBa::OnFileCBSTII() {
       this, false, NomeFileCBI(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
       "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
   if (!path) return;
-  CExportSink sink;
-  if (!sink.Open(path->Bytes())) {
-    MostraAvviso(sink.AvvisoErrore());
-    return;
-  }
-  if (!ScriviCBI(sink, flusso, avvisi)) {
-    sink.Abandon();
-    MostraAvvisi(avvisi.PrendiAvvisi());
-    return;
-  }
-  if (!sink.Commit()) MostraAvviso(sink.AvvisoErrore());
+  ScriviFlussoRiBa(m_arrRiBa, nome, c, stampa_lista_ri_ba::CodiceFiscale, path->Bytes(), avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
 }
 
 DatiCreditoreCBI CStampaListaRiBa::Creditore(const NomeRiBa& nome) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "BtrTesting.h"
 #include "DaPagare.h"
@@ -239,18 +240,30 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   }
   EXPECT_EQ(presentate, 4);
   EXPECT_EQ(sospese, 1);
+  // The excluded row's due date is in no list and no flow.
+  for (const tag_SCL& s : Scadenze()) {
+    const bool esclusa = (s.FlagScadenza() & SCAD_SOSPESA) != 0;
+    EXPECT_EQ(ScadenzaEsclusa(s), esclusa);
+    EXPECT_EQ(PresentataNellaLista(s, {Data(2, 4, 2024), kBancaAzienda, 0}), !esclusa);
+    if (!esclusa) continue;
+    EXPECT_EQ(s.DataPresentazione(), 0);
+    EXPECT_EQ(s.BancaPresentazione(), 0);
+    EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)),
+              "La scadenza del 09/05/2024 della fattura 12349 del 10/03/2024 è stata esclusa da una lista Ri.Ba.:\nè "
+              "segnata presentata e sospesa, ma nessun flusso CBI la contiene.");
+  }
   EXPECT_TRUE(Raccogli({}).empty()) << "nothing left to present";
 
-  // A row whose due date is gone marks nothing.
+  // A row whose due date is gone stays out, named; the others are saved.
   auto orfana = Raccogli({0, 0, 0, 0, 0, 2});
-  orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 1);
-  box_.Answer(win::IDOK);
-  const FileSnapshot prima = Fotografia();
-  EXPECT_EQ(MarcaPresentate(orfana, Data(2, 4, 2024)), 0);
-  ChiudiTuttiIFile();
-  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
-  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
-  box_.Clear();
+  orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 86400);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(SalvaListaRiBa(&orfana, {Data(2, 4, 2024), kBancaAzienda, 0}, false, nullptr, avvisi), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 10/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) non è più tra le scadenze della fattura (cambiate dopo la raccolta della "
+            "lista).");
+  EXPECT_EQ(orfana.size(), 3u);
   EXPECT_DATA_SOUND();
 }
 
@@ -311,19 +324,46 @@ TEST_F(ListaRiBaTest, PresentedDueDatesNameTheirListAndFlowAndStayPut) {
 }
 
 // A due date marked presented whose presentation bytes hold what an older
-// file left there (blanks): its list has no name to read, and no new list
-// takes a name from it.
-TEST_F(ListaRiBaTest, APresentedDateOutsideTheCalendarNamesNoList) {
+// file left there (blanks, a garbage bank or number): its list has no name
+// to read, and no new list takes a name from it.
+TEST_F(ListaRiBaTest, APresentationWithGarbageFieldsNamesNoList) {
   const std::vector<tag_TmpRIBA> tutte = Raccogli({});
-  tag_SCL s = Scadenze()[0];
-  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
-  s.SetFlagScadenza(SCAD_PRESENTATA);
-  std::memset(s.bytes + 96, ' ', 14);
-  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
-  EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)),
-            "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla banca\nin una "
-            "lista Ri.Ba. (flusso CBI) di cui non è registrata la data.");
-  EXPECT_EQ(ProgressivoNuovaListaRiBa(Data(2, 4, 2024), kBancaAzienda, nullptr), 0);
+  struct Caso {
+    const char* cosa;
+    std::function<void(tag_SCL&)> guasta;
+  };
+  const Caso casi[] = {
+      {"blanks", [](tag_SCL& s) { std::memset(s.bytes + 96, ' ', 14); }},
+      {"bank -1",
+       [](tag_SCL& s) {
+         s.SetDataPresentazione(Data(2, 4, 2024));
+         s.SetBancaPresentazione(-1);
+       }},
+      {"bank INT_MIN",
+       [](tag_SCL& s) {
+         s.SetDataPresentazione(Data(2, 4, 2024));
+         s.SetBancaPresentazione(INT32_MIN);
+       }},
+      {"progressive out of range",
+       [](tag_SCL& s) {
+         s.SetDataPresentazione(Data(2, 4, 2024));
+         s.SetBancaPresentazione(kBancaAzienda);
+         s.SetProgressivoPresentazione(-7);
+       }},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.cosa);
+    tag_SCL s = Scadenze()[0];
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetFlagScadenza(SCAD_PRESENTATA);
+    c.guasta(s);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+    EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)),
+              "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla banca\nin una "
+              "lista Ri.Ba. di cui non è registrata la data.");
+    EXPECT_EQ(ProgressivoNuovaListaRiBa(Data(2, 4, 2024), kBancaAzienda, nullptr), 0);
+    EXPECT_EQ(ProgressivoNuovaListaRiBa(Data(2, 4, 2024), -1, nullptr), 0);
+  }
   std::vector<tag_TmpRIBA> righe = tutte;
   DestinoAvvisi avvisi;
   ASSERT_EQ(SalvaListaRiBa(&righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true, nullptr, avvisi), 1);
@@ -587,7 +627,9 @@ TEST_F(SalvaListaTest, AMarkingFailingAtEachCallTakesTheFileOutAgain) {
   }
   EXPECT_GT(giri, 3);
   Salvata();
-  // A disk whose every sync fails: the list is not saved, and says so.
+  // A disk whose every sync fails: the list is not saved, and says so;
+  // what the failed commit left cannot be read back, so the list file
+  // stays, named, holding no list.
   ChiudiTuttiIFile();
   ASSERT_TRUE(prima.Restore(Root()));
   std::filesystem::remove(lrb_);
@@ -595,12 +637,19 @@ TEST_F(SalvaListaTest, AMarkingFailingAtEachCallTakesTheFileOutAgain) {
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   DestinoAvvisi avvisi;
   EXPECT_EQ(Salva(avvisi), 0);
-  avvisi.PrendiAvvisi();
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+            "Dopo l'errore del salvataggio non è stato possibile rileggere le scadenze:\nnon si sa se sono marcate "
+            "come presentate.|Il file della lista " +
+                lrb_ + " resta:\ncontrollare le scadenze (scelta \"Tutte\") prima di salvare di nuovo.");
   box_.Clear();
   ChiudiTuttiIFile();
   btr::SetIoFault(nullptr);
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
-  EXPECT_EQ(Stato(), 0);
+  for (const tag_SCL& s : Scadenze()) EXPECT_FALSE(ScadenzaPresentata(s));
+  TestataListaRiBa t;
+  std::vector<tag_TmpRIBA> righe;
+  ASSERT_TRUE(DecodificaListaRiBa(Leggi(lrb_), &t, &righe, avvisi));
+  EXPECT_TRUE(ListaRiBaNonSalvata(righe, nome_));
 }
 
 // The marking fails and the list file cannot be taken out again (its name
