@@ -277,8 +277,7 @@ int LeggiScadenza(const tag_TmpRIBA& r, tag_SCL* s, bool bloccata = false) {
   *s = ScadenzaDellaRiga(r);
   orv::RecordKey k = ChiaveScadenza(*s);
   if (bloccata)
-    return gBtFile.GetEqualLockRec(FileOf(PB_SCL), s->bytes, nullptr, k.b, 0, kWhereScadenza,
-                                   BtSilenzio::TaceMancante);
+    return gBtFile.GetEqualLockRec(FileOf(PB_SCL), s->bytes, nullptr, k.b, 0, kWhereScadenza, BtSilenzio::TaceMancante);
   return gBtFile.GetEqualRec(FileOf(PB_SCL), s->bytes, k.b, 0, nullptr, BtSilenzio::Tace);
 }
 
