@@ -578,9 +578,10 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
     return 0;
   }
   if (taciuto || inPosto)
-    avvisi.Errore(inPosto ? "Le scadenze non sono state marcate come presentate:\nil file della lista è stato tolto."_cp
-                          : "Le scadenze non sono state marcate come presentate:\nil file della lista non è stato "
-                            "scritto."_cp);
+    avvisi.Errore(
+        inPosto ? "Le scadenze non sono state marcate come presentate:\nil file della lista è stato cancellato."_cp
+                : "Le scadenze non sono state marcate come presentate:\nil file della lista non è stato "
+                  "scritto."_cp);
   return 0;
 }
 
