@@ -577,7 +577,9 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
                               path.c_str()));
     return 0;
   }
-  if (taciuto || inPosto)
+  if (!inPosto && !sink.LeftBehind().empty())
+    avvisi.Errore("Le scadenze non sono state marcate come presentate."_cp);
+  else if (taciuto || inPosto)
     avvisi.Errore(
         inPosto ? "Le scadenze non sono state marcate come presentate:\nil file della lista è stato cancellato."_cp
                 : "Le scadenze non sono state marcate come presentate:\nil file della lista non è stato "
