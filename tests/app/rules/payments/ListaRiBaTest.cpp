@@ -3,6 +3,9 @@
 // the CBI flow read back by the independent checker, with its refusals.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,7 @@
 
 #include "BtrTesting.h"
 #include "DaPagare.h"
+#include "FailFromCall.h"
 #include "KillAtSyscall.h"
 #include "CbiChecker.h"
 #include "ExportSink.h"
@@ -650,6 +654,79 @@ TEST_F(SalvaListaTest, AMarkingFailingAtEachCallTakesTheFileOutAgain) {
   std::vector<tag_TmpRIBA> righe;
   ASSERT_TRUE(DecodificaListaRiBa(Leggi(lrb_), &t, &righe, avvisi));
   EXPECT_TRUE(ListaRiBaNonSalvata(righe, nome_));
+}
+
+// A disk that keeps failing from each call of "Salva" on, the data files
+// and the list file's folder alike: the clerk is never told the opposite
+// of what is stored. Said saved, the file is there and its due dates
+// marked; said not saved, none is marked; a due date is never marked
+// without its list file, and a list file left is named.
+TEST_F(SalvaListaTest, ADiskThatKeepsFailingNeverSaysTheOppositeOfWhatIsStored) {
+  if (OnServer()) GTEST_SKIP() << "the data files are the server's";
+  // The syncs are where a commit fails after its data reached the disk:
+  // the sweep runs durable, in a program of its own.
+  const char* durevole = std::getenv("ORV_TEST_DURABLE");
+  if (!durevole || std::string(durevole) != "1") {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORV_TEST_DURABLE", "1");
+    env.remove("GTEST_SHARD_INDEX");
+    env.remove("GTEST_TOTAL_SHARDS");
+    QProcess figlio;
+    figlio.setProcessEnvironment(env);
+    figlio.setProcessChannelMode(QProcess::MergedChannels);
+    figlio.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=SalvaListaTest.ADiskThatKeepsFailingNeverSaysTheOppositeOfWhatIsStored"});
+    ASSERT_TRUE(figlio.waitForFinished(600000));
+    const std::string out = figlio.readAll().toStdString();
+    EXPECT_EQ(figlio.exitCode(), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+    return;
+  }
+  const FileSnapshot prima = Fotografia();
+  const std::string cartella = dir_.path().toStdString();
+  ChiudiTuttiIFile();
+  int giri = 0, incerti = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "failing from call " << n);
+    ASSERT_LT(n, 3000);
+    const faulttest::FaultRound giro = faulttest::FailFromCall(n, cartella, [&] {
+      if (ApriTuttiIFile(Source(), 1) != 1) return std::string("0|i file non si aprono");
+      DestinoAvvisi avvisi;
+      std::string testi = std::to_string(Salva(avvisi));
+      for (const Avviso& a : avvisi.PrendiAvvisi()) testi += "|" + a.testo;
+      return testi;
+    });
+    if (!giro.started) GTEST_SKIP() << "no trace of system calls here";
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    const std::string detto = win::Cp1252ToUtf8(giro.report);
+    int marcate = 0;
+    for (const tag_SCL& s : Scadenze()) marcate += ScadenzaPresentata(s);
+    const bool file = std::filesystem::exists(lrb_);
+    const bool incerto = detto.find("resta:\ncontrollare le scadenze") != std::string::npos;
+    if (detto.rfind("1", 0) == 0) {
+      EXPECT_EQ(Stato(), 1) << detto;
+    } else if (incerto) {
+      ++incerti;
+      EXPECT_TRUE(file) << detto;
+    } else {
+      EXPECT_EQ(marcate, 0) << "said not saved: " << detto;
+      if (file) EXPECT_NE(detto.find(lrb_), std::string::npos) << "a list file left unnamed: " << detto;
+    }
+    if (marcate) EXPECT_TRUE(file) << "due dates marked without their list file: " << detto;
+    if (giro.failed == 0) {
+      EXPECT_EQ(detto, "1");
+      break;
+    }
+    ++giri;
+    if (HasFailure()) break;
+    ChiudiTuttiIFile();
+    ASSERT_TRUE(prima.Restore(Root()));
+    for (const auto& e : std::filesystem::directory_iterator(cartella))
+      if (e.is_regular_file()) std::filesystem::remove(e.path());
+  }
+  std::printf("%d rounds, %d of them uncertain\n", giri, incerti);
+  EXPECT_GT(giri, 10);
+  Salvata();
 }
 
 // The marking fails and the list file cannot be taken out again (its name
