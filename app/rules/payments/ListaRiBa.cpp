@@ -587,6 +587,22 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
   return 0;
 }
 
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga) {
+  CTransazione tran;
+  if (!tran.Inizia("Una transazione è già aperta: la scadenza non è stata aggiornata."_cp)) return 0;
+  if (gBtFile.TurnoFile(FileOf(PB_SCL), kWhereScadenza) != 0) return 0;
+  tag_SCL s;
+  const int st = LeggiScadenza(prima, &s, true);
+  if (st != 0) {
+    if (st == B_KEY_VALUE_NOT_FOUND) gBtFile.MessageBtError(B_GET_EQUAL, st, kWhereScadenza);
+    return 0;
+  }
+  s.SetBancaEffetti(riga.ContoBanca());
+  s.SetBanca(riga.BancaCliente());
+  s.SetDataScadenza(riga.DataScadenza());
+  return gCommonRecord.UpdateRecordScadenzaCliente(&s) == 1 && tran.Conferma() ? 1 : 0;
+}
+
 namespace {
 
 // The rows of the flow, their due dates read under their lock when bloccate.

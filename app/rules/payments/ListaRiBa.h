@@ -139,6 +139,13 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
 int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                        const TestataListaRiBa& testata, const std::string& path, DestinoAvvisi& avvisi);
 
+// The row edit's save-back: in a transaction of its own, under the due
+// dates' turn, the due date of the row as it was collected (prima) read
+// as stored under its lock gets the row's bank account, customer bank and
+// due date, nothing else. 1 when saved; 0 when missing or failed (said by
+// the record layer).
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga);
+
 // The rows of a saved list for its CBI flow: those whose due date the
 // list presented (or presented before presentations were recorded) as
 // stored, the rows added by hand, the disabled ones left disabled; a
