@@ -705,8 +705,11 @@ DatiCreditoreCBI CStampaListaRiBa::Creditore(const NomeRiBa& nome) {
 // ---- print ----
 
 int CStampaListaRiBa::OnPreparePrinting(CPrintInfo* pInfo) {
+  DestinoAvvisi avvisi;
+  m_arrStampa = RigheStampaRiBa(m_arrRiBa, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   m_nRighe = 0;
-  for (const auto& r : m_arrRiBa) m_nRighe += r.Disabilitata() == 0;
+  for (const auto& r : m_arrStampa) m_nRighe += r.Disabilitata() == 0;
   m_nPagine = m_nRighe / kRighePerPagina + (m_nRighe % kRighePerPagina ? 1 : 0);
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
@@ -721,9 +724,9 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (m_pBanca.Numero() != 0)
     banca = win::Format("Banca %ld %-.*s %-.*s", static_cast<long>(m_pBanca.Numero()), 15, m_pBanca.Codice().c_str(),
                         40, m_pBanca.RagioneSociale().c_str());
-  if (m_arrRiBa.empty()) return;
+  if (m_arrStampa.empty()) return;
   double minima = 0, massima = 0;
-  for (const auto& r : m_arrRiBa) {
+  for (const auto& r : m_arrStampa) {
     if (minima == 0 || r.DataFattura() < minima) minima = r.DataFattura();
     if (r.DataFattura() > massima) massima = r.DataFattura();
   }
@@ -750,7 +753,7 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   auto importo = [dec](double v) { return FormatNumberStr(v, 17, dec, 0); };
   int y = 168;
   int i = 0;
-  for (const auto& r : m_arrRiBa) {
+  for (const auto& r : m_arrStampa) {
     if (r.Disabilitata() != 0) continue;
     const int indice = i++;
     if (indice < (p - 1) * kRighePerPagina || indice >= p * kRighePerPagina) continue;
@@ -778,6 +781,6 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   }
   if (p == m_nPagine) {
     Cella(1700, y, 2000, y + h, "", 0);
-    testo(1990, y, importo(m_dTotale), 2);
+    testo(1990, y, importo(TotaleRiBa(m_arrStampa)), 2);
   }
 }

@@ -587,6 +587,22 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
   return 0;
 }
 
+std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi) {
+  std::vector<tag_TmpRIBA> out = righe;
+  std::vector<std::string> fuori;
+  for (tag_TmpRIBA& r : out) {
+    if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
+    tag_SCL s;
+    const int st = LeggiScadenza(r, &s);
+    const std::string perche = st == 0 ? Differenza(r, s) : Scomparsa(r);
+    if (perche.empty()) continue;
+    r.SetDisabilitata(1);
+    fuori.push_back(perche);
+  }
+  if (!fuori.empty()) avvisi.Attenzione(ElencoScadenze("La stampa non contiene queste scadenze:\n"_cp, fuori));
+  return out;
+}
+
 int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga) {
   CTransazione tran;
   if (!tran.Inizia("Una transazione è già aperta: la scadenza non è stata aggiornata."_cp)) return 0;

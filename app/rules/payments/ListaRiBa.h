@@ -139,6 +139,11 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
 int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                        const TestataListaRiBa& testata, const std::string& path, DestinoAvvisi& avvisi);
 
+// The rows of a print of the list: each collected row not disabled whose
+// due date is gone or changed since it was collected (as stored now) is
+// disabled, said to avvisi.
+std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi);
+
 // The row edit's save-back: in a transaction of its own, under the due
 // dates' turn, the due date of the row as it was collected (prima) read
 // as stored under its lock gets the row's bank account, customer bank and

@@ -744,4 +744,37 @@ TEST_F(StampaListaRiBaTest, FifteenReceiptsPrintOnOnePageSixteenOnTwo) {
   }
 }
 
+// A due date changed by another clerk after the list was collected: the
+// print leaves its row out, says which, and its total is that of the rows
+// printed.
+TEST_F(StampaListaRiBaTest, APrintLeavesOutADueDateChangedSinceTheCollection) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  tag_SCL s;
+  s.SetDataScadenza(d.m_arrRiBa[0].DataScadenza());
+  s.SetTipoPagamento(d.m_arrRiBa[0].TipoPagamento());
+  s.SetCliente(d.m_arrRiBa[0].Cliente());
+  s.SetDataFattura(d.m_arrRiBa[0].DataFattura());
+  s.SetNumeroFattura(d.m_arrRiBa[0].NumeroFattura());
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  s.SetImponibile(s.Imponibile() + 10);
+  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  StampanteDiProva stampante;
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  d.OnDirectPrint();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "La stampa non contiene queste scadenze:\n\nLa scadenza del 09/04/2024 della fattura "
+                              "12345 del 10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: chiede "
+                              "620,00 invece di 610,00."});
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string testo = pdfcheck::Text(stampante.printers.jobFiles[0]);
+  EXPECT_NE(testo.find("1.220,00"), std::string::npos) << testo;
+  EXPECT_EQ(testo.find("1.830,00"), std::string::npos) << testo;
+  EXPECT_EQ(d.m_arrRiBa.size(), 4u) << "the list itself stays as collected";
+}
+
 }  // namespace
