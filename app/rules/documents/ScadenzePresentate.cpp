@@ -49,7 +49,7 @@ bool ScadenzaPresentata(const tag_SCL& s) { return (s.FlagScadenza() & SCAD_PRES
 bool DataPresentazioneRegistrata(const tag_SCL& s) {
   const double d = s.DataPresentazione();
   const int progressivo = s.ProgressivoPresentazione();
-  return d >= 315648000.0 && d <= 3471321600.0 && s.BancaPresentazione() > 0 && progressivo >= 0 &&
+  return d >= 315648000.0 && d <= 3471321600.0 && s.BancaPresentazione() >= 0 && progressivo >= 0 &&
          progressivo <= kUltimoProgressivoRiBa;
 }
 

@@ -35,7 +35,7 @@ std::string ListaEFlussoScadenza(const tag_SCL& s);
 // Whether the due date went to the bank in a presented list.
 bool ScadenzaPresentata(const tag_SCL& s);
 // Whether its presentation is one the program writes: a date of 1980 to
-// 2080, a bank and a progressive a list can have. Not when it was marked
+// 2080, a bank number and a progressive a list can have. Not when it was marked
 // before the date was recorded, ticked by hand, excluded from its list, or
 // its bytes hold what an older file left there. Only then do its list and
 // flow have a name.

@@ -529,9 +529,10 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   }
   const std::string lista = NomeListaRiBa(nome.data, nome.banca, nome.progressivo);
   if (lette && marcate == daMarcare) {
-    avvisi.Attenzione(win::Format("Il salvataggio ha segnalato un errore, ma le scadenze risultano marcate come "
-                                  "presentate\nnella lista %s: la lista è salvata."_cp,
-                                  lista.c_str()));
+    if (daMarcare > 0)
+      avvisi.Attenzione(win::Format("Il salvataggio ha segnalato un errore, ma le scadenze risultano marcate come "
+                                    "presentate\nnella lista %s: la lista è salvata."_cp,
+                                    lista.c_str()));
     diPerse();
     *righe = std::move(tenute);
     return 1;

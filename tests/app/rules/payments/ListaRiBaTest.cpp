@@ -752,9 +752,13 @@ TEST_F(SalvaListaTest, ADiskThatKeepsFailingNeverSaysTheOppositeOfWhatIsStored) 
       EXPECT_TRUE(file) << detto;
     } else {
       EXPECT_EQ(marcate, 0) << "said not saved: " << detto;
-      if (file) EXPECT_NE(detto.find(lrb_), std::string::npos) << "a list file left unnamed: " << detto;
+      if (file) {
+        EXPECT_NE(detto.find(lrb_), std::string::npos) << "a list file left unnamed: " << detto;
+      }
     }
-    if (marcate) EXPECT_TRUE(file) << "due dates marked without their list file: " << detto;
+    if (marcate) {
+      EXPECT_TRUE(file) << "due dates marked without their list file: " << detto;
+    }
     if (giro.failed == 0) {
       EXPECT_EQ(detto, "1");
       break;
