@@ -2,9 +2,8 @@
 // flow, and what a delete or a change of one says.
 #include "ScadenzePresentate.h"
 
-#include <cstring>
-
 #include <climits>
+#include <cstring>
 
 #include "CommonDocumenti.h"
 #include "Cp1252.h"
@@ -73,7 +72,7 @@ std::string PresentazioneScadenza(const tag_SCL& s) {
 namespace {
 constexpr const char* kRestituita =
     "Se la banca ha restituito la ricevuta, togliere prima il segno \"Presentata\" dalla scadenza.";
-constexpr const char* kEsclusa = "Per cambiarla togliere prima il segno \"Presentata\" dalla scadenza.";
+constexpr const char* kEsclusa = "Per cambiarla o cancellarla togliere prima il segno \"Presentata\" dalla scadenza.";
 // What lets the due date change again.
 const char* Sblocco(const tag_SCL& s) { return ScadenzaEsclusa(s) ? kEsclusa : kRestituita; }
 }  // namespace

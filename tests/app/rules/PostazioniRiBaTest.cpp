@@ -64,7 +64,8 @@ class PostazioniRiBaTest : public RiBaFixture {
     scadenze_ = dir_.path().toStdString() + "/scadenze.txt";
     std::ofstream(scadenze_, std::ios::binary) << file;
     std::string why;
-    server_ = postazioni_test::SulServer(Root(), "2024", why);
+    origine_ = Root();
+    server_ = postazioni_test::SulServer(origine_, "2024", why);
     if (server_.empty()) PGTEST_SKIP(why);
   }
 
@@ -216,6 +217,7 @@ class PostazioniRiBaTest : public RiBaFixture {
   const double kData = Data(15, 3, 2024);
   std::vector<tag_TmpRIBA> righe_;
   std::string scadenze_;
+  std::string origine_;  // the company before the clerks
   std::unique_ptr<orv::exchange::Importazione> importazione_;
   std::unique_ptr<orv::exchange::CImportTxt> controllo_;
 };
@@ -266,7 +268,7 @@ TEST_F(PostazioniRiBaTest, AListSaveAndAnImportOfItsDueDatesAtOnceWaitForEachOth
     // The next round from the due dates as collected: the company as it
     // was before the first, copied again.
     std::string why;
-    server_ = postazioni_test::SulServer(dir_.path().toStdString() + "/dati", "2024", why);
+    server_ = postazioni_test::SulServer(origine_, "2024", why);
     ASSERT_FALSE(server_.empty()) << why;
     for (int p = 0; p < 2; ++p) {
       std::filesystem::remove_all(Cartella(p));

@@ -255,6 +255,10 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
     EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)),
               "La scadenza del 09/05/2024 della fattura 12349 del 10/03/2024 è stata esclusa da una lista Ri.Ba.:\nè "
               "segnata presentata e sospesa, ma nessun flusso CBI la contiene.");
+    EXPECT_EQ(CancellazioneScadenzaRifiutata(s),
+              PresentazioneScadenza(s) +
+                  "\nLa scadenza non si può cancellare.\nPer cambiarla o cancellarla togliere prima il segno "
+                  "\"Presentata\" dalla scadenza."_cp);
   }
   EXPECT_TRUE(Raccogli({}).empty()) << "nothing left to present";
 
