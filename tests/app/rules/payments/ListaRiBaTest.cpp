@@ -986,6 +986,38 @@ TEST_F(ListaRiBaTest, CbiFlowIsCleanUnderThePublishedLayout) {
   EXPECT_EQ(Flusso(righe, Creditore(), &errore), flusso);
 }
 
+// The flow of a saved list is written from its due dates as stored then:
+// one changed since (what it asks) stays out, named; the rest, the total
+// included, is what the stored due dates ask. Nothing in the data changes.
+TEST_F(ListaRiBaTest, TheFlowOfASavedListLeavesOutADueDateChangedSince) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(MarcaPresentate(righe, Data(1, 4, 2024)), 1);
+  // 10,00 moved from the invoice's second instalment to its first.
+  for (tag_SCL s : Scadenze()) {
+    if (s.NumeroFattura() != 12345) continue;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetImponibile(s.Imponibile() + (s.DataScadenza() == Data(9, 4, 2024) ? 10 : -10));
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  }
+  const FileSnapshot prima = Fotografia();
+  const std::string cbs = dir_.path().toStdString() + "/flusso.CBS";
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(ScriviFlussoRiBa(righe, {Data(1, 4, 2024), kBancaAzienda, 0}, Creditore(), Fiscale, cbs, avvisi));
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Il file CBI non contiene queste scadenze:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: chiede 620,00 invece di 610,00.\nLa "
+            "scadenza del 09/05/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è cambiata dopo la raccolta "
+            "della lista: chiede 600,00 invece di 610,00.");
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+  EXPECT_EQ(f.ricevute.size(), 2u);
+  EXPECT_EQ(f.totale, 30500 + 30500);
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_DATA_SOUND();
+}
+
 // Every datum the bank checks: refused before any record, naming the row
 // and the field; the same data corrected gives a clean flow.
 TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
