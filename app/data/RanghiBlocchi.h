@@ -19,7 +19,9 @@
 //   6 MovContabili   the number of a new accounting movement
 //   7 ProgressiviIVA the VAT progressives' turn
 //   8 Scadenze       the customer due dates' turn a saved bank-receipt
-//                    list takes, then its due dates (locked read)
+//                    list, its CBI flow, its row edit's save-back and the
+//                    due-date import take, then the due dates (locked
+//                    read)
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,7 @@ constexpr size_t kBufferSize = 64 * 1024;
 std::atomic<int> gStep{0};
 std::atomic<int> gFailAt{0};
 std::atomic<int> gFailErrno{0};
+std::atomic<bool> gFailPersiste{false};
 std::atomic<unsigned> gSerial{0};
 
 std::string FolderOf(const std::string& path) {
@@ -136,16 +137,33 @@ const char* Reason(int error) {
 
 CExportSink::~CExportSink() { Abandon(); }
 
-void CExportSink::FailStepForTesting(int n, int error) {
+void CExportSink::FailStepForTesting(int n, int error, bool persiste) {
   export_sink::gStep = 0;
   export_sink::gFailAt = n;
   export_sink::gFailErrno = error;
+  export_sink::gFailPersiste = persiste;
 }
 
 bool CExportSink::Step() {
   if (export_sink::gFailAt.load() <= 0) return true;
-  if (++export_sink::gStep != export_sink::gFailAt.load()) return true;
+  const int step = ++export_sink::gStep;
+  if (step < export_sink::gFailAt.load() || (step > export_sink::gFailAt.load() && !export_sink::gFailPersiste))
+    return true;
   return Fail(export_sink::gFailErrno.load() ? export_sink::gFailErrno.load() : EIO);
+}
+
+void CExportSink::Rimuovi(const std::string& path) {
+  // A failed step here is a failure of its own: the sink failed already.
+  const int errore = m_nErrno;
+  m_nErrno = 0;
+  bool tolto = Step() && (::unlink(path.c_str()) == 0 || errno == ENOENT);
+  if (tolto && Step()) {
+    if (export_sink::SyncFolder(export_sink::FolderOf(path)) != 0) tolto = false;
+  } else {
+    tolto = false;
+  }
+  m_nErrno = errore ? errore : m_nErrno;
+  if (!tolto) m_strLasciato = path;
 }
 
 bool CExportSink::Fail(int error) {
@@ -158,6 +176,7 @@ bool CExportSink::Open(const std::string& path) {
   m_strPath = path;
   m_strTemp.clear();
   m_strBuffer.clear();
+  m_strLasciato.clear();
   m_nErrno = 0;
   m_bPrepared = false;
   m_bCommitted = false;
@@ -263,7 +282,7 @@ bool CExportSink::Commit() {
     if (error != 0) Fail(error);
   }
   if (Failed()) {
-    ::unlink(m_strPath.c_str());
+    Rimuovi(m_strPath);
     return false;
   }
   m_bCommitted = true;
@@ -271,9 +290,10 @@ bool CExportSink::Commit() {
 }
 
 void CExportSink::Abandon() {
-  // The name goes while the lock is held, then the file is closed.
+  // The name goes while the lock is held, then the file is closed. One
+  // that stays is swept by the next sink in its folder once unlocked.
   if (!m_strTemp.empty()) {
-    ::unlink(m_strTemp.c_str());
+    if (!Step() || (::unlink(m_strTemp.c_str()) != 0 && errno != ENOENT)) m_strLasciato = m_strTemp;
     m_strTemp.clear();
   }
   if (m_nFd >= 0) {
@@ -286,9 +306,10 @@ void CExportSink::Abandon() {
 
 bool CExportSink::Retract() {
   if (!m_bCommitted) return true;
-  if (::unlink(m_strPath.c_str()) != 0 && errno != ENOENT) return false;
-  m_bCommitted = false;
-  return export_sink::SyncFolder(export_sink::FolderOf(m_strPath)) == 0;
+  m_strLasciato.clear();
+  Rimuovi(m_strPath);
+  m_bCommitted = !m_strLasciato.empty();
+  return !m_bCommitted;
 }
 
 int CExportSink::Cause() const {
@@ -299,7 +320,11 @@ int CExportSink::Cause() const {
 
 std::string CExportSink::Error() const {
   if (m_nErrno == 0) return std::string();
-  return "Impossibile scrivere il file " + win::Utf8ToCp1252(m_strPath) + ":\n" + export_sink::Reason(m_nErrno);
+  std::string testo =
+      "Impossibile scrivere il file " + win::Utf8ToCp1252(m_strPath) + ":\n" + export_sink::Reason(m_nErrno);
+  if (!m_strLasciato.empty())
+    testo += "\nIl file " + win::Utf8ToCp1252(m_strLasciato) + " potrebbe essere rimasto e non vale: cancellarlo.";
+  return testo;
 }
 
 Avviso CExportSink::AvvisoErrore() const { return Failed() ? Avviso::Attenzione(Error()) : Avviso(); }

@@ -6,7 +6,8 @@
 // folder synced, so the new name survives a power cut. A failure at any
 // step before the rename removes the temporary file and leaves the chosen
 // name as it was; a failed sync of the folder after it removes the new
-// file. The Italian error text names the path.
+// file. The Italian error text names the path, and any file a failed
+// removal left behind.
 //
 //   CExportSink sink;
 //   if (!sink.Open(path)) { MostraAvviso(sink.AvvisoErrore()); return; }
@@ -61,26 +62,36 @@ class CExportSink {
   // The file-exception cause of the failure (2 missing folder, 5 access
   // denied, 13 disk full ...), 0 when none.
   int Cause() const;
-  // "Impossibile scrivere il file <path>:\n<reason>" (cp1252), "" when none.
+  // "Impossibile scrivere il file <path>:\n<reason>" (cp1252), "" when none;
+  // a file left behind follows, named.
   std::string Error() const;
+  // The file a failed removal left behind (the new file, or the temporary
+  // one), "" when none.
+  const std::string& LeftBehind() const { return m_strLasciato; }
   // Error() as a warning for the dialog to show; empty when none.
   Avviso AvvisoErrore() const;
   const std::string& Path() const { return m_strPath; }
   const std::string& TempPath() const { return m_strTemp; }
 
   // Test seam: the steps of the sinks opened from now on, numbered from 1
-  // across Open (1), each flushed write, the sync, the close, the rename
-  // and the folder's sync; the step numbered n fails with the given errno
-  // (0: none).
-  static void FailStepForTesting(int n, int error);
+  // across Open (1), each flushed write, the sync, the close, the rename,
+  // the folder's sync, and after a failure each removal and the folder's
+  // sync after it; the step numbered n fails with the given errno (0:
+  // none), and every later one too when persiste (a disk that keeps
+  // failing).
+  static void FailStepForTesting(int n, int error, bool persiste = false);
 
  private:
   bool Fail(int error);
   bool Step();
   bool Flush();
+  // Removes path, then syncs its folder, each checked; a name that may
+  // still be there is kept as left behind.
+  void Rimuovi(const std::string& path);
   std::string m_strPath;
   std::string m_strTemp;
   std::string m_strBuffer;
+  std::string m_strLasciato;
   int m_nFd = -1;
   int m_nErrno = 0;
   bool m_bPrepared = false;

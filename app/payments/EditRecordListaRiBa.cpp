@@ -227,14 +227,7 @@ tag_SCL CEditRecordListaRiBa::ChiaveScadenza() const {
   return s;
 }
 
-int CEditRecordListaRiBa::SalvaNellaScadenza() {
-  tag_SCL s = ChiaveScadenza();
-  if (gCommonRecord.GetRecordScadenzaCliente(&s) != 1) return 0;
-  s.SetBancaEffetti(m_pRecord->ContoBanca());
-  s.SetBanca(m_pRecord->BancaCliente());
-  s.SetDataScadenza(m_pRecord->DataScadenza());
-  return gCommonRecord.UpdateRecordScadenzaCliente(&s);
-}
+int CEditRecordListaRiBa::SalvaNellaScadenza() { return SalvaRigaNellaScadenza(m_RecordOld, *m_pRecord); }
 
 bool CEditRecordListaRiBa::Check() {
   if (m_pRecord->Cliente() == 0) {

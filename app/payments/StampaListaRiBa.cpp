@@ -544,12 +544,12 @@ void CStampaListaRiBa::OnSalva() {
     ShowError(stampa_lista_ri_ba::kNomiFiniti);
     return;
   }
-  // A list whose flow the bank would refuse is not saved: nothing marked.
+  // What the bank would refuse in the flow is said, after the save: the
+  // printed list can go to the bank all the same.
   DestinoAvvisi rifiuti;
-  if (!ControllaFlussoCBI(m_arrRiBa, Creditore(nome), stampa_lista_ri_ba::CodiceFiscale, rifiuti)) {
-    MostraAvvisi(rifiuti.PrendiAvvisi());
-    return;
-  }
+  std::string rifiuto;
+  if (!ControllaFlussoCBI(m_arrRiBa, Creditore(nome), stampa_lista_ri_ba::CodiceFiscale, rifiuti))
+    for (const Avviso& a : rifiuti.PrendiAvvisi()) rifiuto += "\n" + a.testo;
   const auto path = stampa_lista_ri_ba::ScegliFile(
       this, false, NomeFileListaRiBa(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
       "Lista RiBa (*.LRB)|*.LRB||", "LRB");
@@ -577,6 +577,8 @@ void CStampaListaRiBa::OnSalva() {
     m_Nome = nome;
     m_bNominata = true;
     m_bDaSalvare = false;
+    if (!rifiuto.empty())
+      avvisi.Attenzione("La lista è salvata, ma il file CBI non si può ancora scrivere:"_cp + rifiuto);
   }
   MostraAvvisi(avvisi.PrendiAvvisi());
 }
@@ -662,13 +664,14 @@ void CStampaListaRiBa::OnFileCBSTII() {
     ShowError(stampa_lista_ri_ba::kNomiFiniti);
     return;
   }
+  // Refused before a file is chosen; the rows left out are said when the
+  // flow is written from the due dates as stored then.
   DestinoAvvisi fuori;
-  const std::vector<tag_TmpRIBA> righe = nuova ? m_arrRiBa : RigheFlussoRiBa(m_arrRiBa, nome, fuori);
-  MostraAvvisi(fuori.PrendiAvvisi());
+  const std::vector<tag_TmpRIBA> righe = RigheFlussoRiBa(m_arrRiBa, nome, fuori);
+  fuori.PrendiAvvisi();
   const DatiCreditoreCBI c = Creditore(nome);
-  std::vector<CFixedRecord> flusso;
   DestinoAvvisi avvisi;
-  if (!ComponiCBI(righe, c, stampa_lista_ri_ba::CodiceFiscale, &flusso, avvisi)) {
+  if (!ControllaFlussoCBI(righe, c, stampa_lista_ri_ba::CodiceFiscale, avvisi)) {
     MostraAvvisi(avvisi.PrendiAvvisi());
     return;
   }
@@ -677,17 +680,8 @@ void CStampaListaRiBa::OnFileCBSTII() {
       this, false, NomeFileCBI(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
       "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
   if (!path) return;
-  CExportSink sink;
-  if (!sink.Open(path->Bytes())) {
-    MostraAvviso(sink.AvvisoErrore());
-    return;
-  }
-  if (!ScriviCBI(sink, flusso, avvisi)) {
-    sink.Abandon();
-    MostraAvvisi(avvisi.PrendiAvvisi());
-    return;
-  }
-  if (!sink.Commit()) MostraAvviso(sink.AvvisoErrore());
+  ScriviFlussoRiBa(m_arrRiBa, nome, c, stampa_lista_ri_ba::CodiceFiscale, path->Bytes(), avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
 }
 
 DatiCreditoreCBI CStampaListaRiBa::Creditore(const NomeRiBa& nome) {
@@ -711,8 +705,11 @@ DatiCreditoreCBI CStampaListaRiBa::Creditore(const NomeRiBa& nome) {
 // ---- print ----
 
 int CStampaListaRiBa::OnPreparePrinting(CPrintInfo* pInfo) {
+  DestinoAvvisi avvisi;
+  m_arrStampa = RigheStampaRiBa(m_arrRiBa, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   m_nRighe = 0;
-  for (const auto& r : m_arrRiBa) m_nRighe += r.Disabilitata() == 0;
+  for (const auto& r : m_arrStampa) m_nRighe += r.Disabilitata() == 0;
   m_nPagine = m_nRighe / kRighePerPagina + (m_nRighe % kRighePerPagina ? 1 : 0);
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
@@ -727,9 +724,9 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (m_pBanca.Numero() != 0)
     banca = win::Format("Banca %ld %-.*s %-.*s", static_cast<long>(m_pBanca.Numero()), 15, m_pBanca.Codice().c_str(),
                         40, m_pBanca.RagioneSociale().c_str());
-  if (m_arrRiBa.empty()) return;
+  if (m_arrStampa.empty()) return;
   double minima = 0, massima = 0;
-  for (const auto& r : m_arrRiBa) {
+  for (const auto& r : m_arrStampa) {
     if (minima == 0 || r.DataFattura() < minima) minima = r.DataFattura();
     if (r.DataFattura() > massima) massima = r.DataFattura();
   }
@@ -756,7 +753,7 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   auto importo = [dec](double v) { return FormatNumberStr(v, 17, dec, 0); };
   int y = 168;
   int i = 0;
-  for (const auto& r : m_arrRiBa) {
+  for (const auto& r : m_arrStampa) {
     if (r.Disabilitata() != 0) continue;
     const int indice = i++;
     if (indice < (p - 1) * kRighePerPagina || indice >= p * kRighePerPagina) continue;
@@ -784,6 +781,6 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   }
   if (p == m_nPagine) {
     Cella(1700, y, 2000, y + h, "", 0);
-    testo(1990, y, importo(m_dTotale), 2);
+    testo(1990, y, importo(TotaleRiBa(m_arrStampa)), 2);
   }
 }

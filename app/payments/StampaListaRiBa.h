@@ -54,6 +54,8 @@ class CStampaListaRiBa : public CReportFrame {
   tag_RecAna m_pBanca;
   int m_nSelezione = 0;
   double m_dTotale = 0;
+  // The rows of the print under way, their due dates as stored then.
+  std::vector<tag_TmpRIBA> m_arrStampa;
   int m_nPagine = 0;
   int m_nRighe = 0;  // printed rows
 

@@ -2,11 +2,15 @@
 // flow, and what a delete or a change of one says.
 #include "ScadenzePresentate.h"
 
+#include <climits>
 #include <cstring>
 
 #include "CommonDocumenti.h"
 #include "Cp1252.h"
+#include "DataFiles.h"
 #include "Format.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 namespace {
@@ -43,28 +47,39 @@ bool ScadenzaPresentata(const tag_SCL& s) { return (s.FlagScadenza() & SCAD_PRES
 
 bool DataPresentazioneRegistrata(const tag_SCL& s) {
   const double d = s.DataPresentazione();
-  return d >= 315648000.0 && d <= 3471321600.0;
+  const int progressivo = s.ProgressivoPresentazione();
+  return d >= 315648000.0 && d <= 3471321600.0 && s.BancaPresentazione() >= 0 && progressivo >= 0 &&
+         progressivo <= kUltimoProgressivoRiBa;
+}
+
+bool ScadenzaEsclusa(const tag_SCL& s) {
+  return ScadenzaPresentata(s) && (s.FlagScadenza() & SCAD_SOSPESA) != 0 && !DataPresentazioneRegistrata(s);
 }
 
 std::string PresentazioneScadenza(const tag_SCL& s) {
   if (!ScadenzaPresentata(s)) return "";
-  std::string t =
-      win::Format("La scadenza del %s della fattura %s del %s è stata presentata alla banca\n"_cp,
-                  gUtil.Format10D(s.DataScadenza()).c_str(), CCommonDocumenti().GetNumSerie(s.NumeroFattura()).c_str(),
-                  gUtil.Format10D(s.DataFattura()).c_str());
+  const std::string scadenza =
+      win::Format("La scadenza del %s della fattura %s del %s ", gUtil.Format10D(s.DataScadenza()).c_str(),
+                  CCommonDocumenti().GetNumSerie(s.NumeroFattura()).c_str(), gUtil.Format10D(s.DataFattura()).c_str());
+  if (ScadenzaEsclusa(s))
+    return scadenza + "è stata esclusa da una lista Ri.Ba.:\nè segnata presentata e sospesa, ma nessun flusso CBI "
+                      "la contiene."_cp;
   if (!DataPresentazioneRegistrata(s))
-    return t + "in una lista Ri.Ba. (flusso CBI) di cui non è registrata la data."_cp;
-  return t + "nella lista Ri.Ba. " + ListaEFlussoScadenza(s) + ".";
+    return scadenza + "è stata presentata alla banca\nin una lista Ri.Ba. di cui non è registrata la data."_cp;
+  return scadenza + "è stata presentata alla banca\nnella lista Ri.Ba. "_cp + ListaEFlussoScadenza(s) + ".";
 }
 
 namespace {
 constexpr const char* kRestituita =
     "Se la banca ha restituito la ricevuta, togliere prima il segno \"Presentata\" dalla scadenza.";
+constexpr const char* kEsclusa = "Per cambiarla o cancellarla togliere prima il segno \"Presentata\" dalla scadenza.";
+// What lets the due date change again.
+const char* Sblocco(const tag_SCL& s) { return ScadenzaEsclusa(s) ? kEsclusa : kRestituita; }
 }  // namespace
 
 std::string CancellazioneScadenzaRifiutata(const tag_SCL& s) {
   if (!ScadenzaPresentata(s)) return "";
-  return PresentazioneScadenza(s) + "\nLa scadenza non si può cancellare.\n"_cp + kRestituita;
+  return PresentazioneScadenza(s) + "\nLa scadenza non si può cancellare.\n"_cp + Sblocco(s);
 }
 
 std::string DomandaModificaScadenza(const tag_SCL& prima, const tag_SCL& dopo) {
@@ -83,5 +98,29 @@ std::string DomandaModificaScadenza(const tag_SCL& prima, const tag_SCL& dopo) {
 
 std::string ScadenzeFatturaBloccate(const tag_SCL& s) {
   return PresentazioneScadenza(s) + "\nLe scadenze della fattura non si possono cambiare né cancellare.\n"_cp +
-         kRestituita;
+         Sblocco(s);
+}
+
+int RiallineaScadenzeEscluse() {
+  const char* where = "Scadenza Cliente";
+  orv::RecordKey k;
+  k.F64(-1e300).I16(INT16_MIN).I32(INT32_MIN).F64(-1e300).I32(INT32_MIN);
+  tag_SCL s;
+  int riallineate = 0;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, where);
+  for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, where)) {
+    const int32_t segni = SCAD_PRESENTATA | SCAD_SOSPESA;
+    if ((s.FlagScadenza() & segni) != segni || !DataPresentazioneRegistrata(s)) continue;
+    // Read again under its lock: the fields are changed on the record as stored.
+    orv::RecordKey kr;
+    kr.Add(s.bytes, tag_SCL::kKeySize);
+    if (gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, kr.b, 0, where) != 0) return -1;
+    if ((s.FlagScadenza() & segni) != segni || !DataPresentazioneRegistrata(s)) continue;
+    s.SetDataPresentazione(0);
+    s.SetBancaPresentazione(0);
+    s.SetProgressivoPresentazione(0);
+    if (gBtFile.UpdateRec(FileOf(PB_SCL), s.bytes, where) != 0) return -1;
+    ++riallineate;
+  }
+  return st == B_END_OF_FILE ? riallineate : -1;
 }

@@ -1,6 +1,8 @@
 // Customer due dates presented to the bank. Saving a bank-receipt list
 // marks its due dates presented with the presentation date and the bank;
-// the list and its CBI flow are named after those two. Whatever would
+// the list and its CBI flow are named after those two. A due date whose row
+// the clerk excluded is marked presented and suspended, without the list's
+// date, bank and number: no flow holds it. Whatever would
 // delete or change such a due date (the due-date edit, the regeneration
 // of an invoice's due dates, the postings) says which list and flow the
 // bank holds it in.
@@ -32,14 +34,26 @@ std::string ListaEFlussoScadenza(const tag_SCL& s);
 
 // Whether the due date went to the bank in a presented list.
 bool ScadenzaPresentata(const tag_SCL& s);
-// Whether its presentation date is one the program writes (1980 to 2080):
-// not when it was marked before the date was recorded, ticked by hand, or
+// Whether its presentation is one the program writes: a date of 1980 to
+// 2080, a bank number and a progressive a list can have. Not when it was marked
+// before the date was recorded, ticked by hand, excluded from its list, or
 // its bytes hold what an older file left there. Only then do its list and
 // flow have a name.
 bool DataPresentazioneRegistrata(const tag_SCL& s);
+// Whether the due date was left out of a list (its row excluded): marked
+// presented and suspended with no presentation recorded. No flow holds it.
+bool ScadenzaEsclusa(const tag_SCL& s);
 // "La scadenza del ... della fattura ... è stata presentata alla banca\n
-// nella lista Ri.Ba. ... (flusso CBI ...)."; empty when not presented.
+// nella lista Ri.Ba. ... (flusso CBI ...)."; for one excluded from its
+// list, that no flow holds it; empty when not presented.
 std::string PresentazioneScadenza(const tag_SCL& s);
+
+// The due dates an earlier version marked excluded from a list with that
+// list's date, bank and number (presented and suspended with a recorded
+// presentation) lose them, as an excluded row's due date has none. Runs in
+// the caller's transaction (the upgrade step's): the number realigned, -1
+// when a read or write failed (said by the record layer).
+int RiallineaScadenzeEscluse();
 
 // The refusal of a delete of a presented due date; empty when it may go.
 std::string CancellazioneScadenzaRifiutata(const tag_SCL& s);

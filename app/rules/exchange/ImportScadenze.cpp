@@ -4,13 +4,15 @@
 // VAT the customer pays), for the document's customer and payment kind. A
 // document whose due dates were presented or paid is refused, and so is a
 // file whose amounts do not add up to what the document asks (a split-
-// payment body's: without the VAT it pays to the Treasury).
+// payment body's: without the VAT it pays to the Treasury). The acquisition
+// takes the due dates' turn first, as a bank-receipt list's save does.
 #include <cstring>
 #include <map>
 
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "DataFiles.h"
 #include "DaPagare.h"
 #include "ImportDocumenti.h"
 #include "Importazioni.h"
@@ -44,6 +46,14 @@ class Scadenze : public Importazione {
     return {t};
   }
   bool RighePerChiave() const override { return true; }
+  // The due dates' turn, before any is read to decide: a bank-receipt list
+  // being saved and this import wait for each other, and each sees the
+  // other's due dates as committed.
+  bool Prepara(Esame& e) override {
+    if (gBtFile.TurnoFile(FileOf(PB_SCL), "Scadenza Cliente") == 0) return true;
+    e.rifiuti.push_back("Le scadenze sono occupate da un'altra postazione: acquisizione non eseguita.");
+    return false;
+  }
   std::string Chiave(const Riga& r) const override { return ChiaveDocumento(r); }
   void ControllaRiga(const Riga& r, Esame& e) const override {
     ControllaDocumento(r, e);

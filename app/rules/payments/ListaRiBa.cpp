@@ -13,6 +13,7 @@
 #include "Cp1252.h"
 #include "DaPagare.h"
 #include "CommonRecord.h"
+#include "CommonRoutines.h"
 #include "ExportSink.h"
 #include "FixedRecordWriter.h"
 #include "Format.h"
@@ -267,10 +268,16 @@ orv::RecordKey ChiaveScadenza(const tag_SCL& s) {
   return k;
 }
 
-// Reads a collected row's due date as stored, silently: the engine's status.
-int LeggiScadenza(const tag_TmpRIBA& r, tag_SCL* s) {
+constexpr const char* kWhereScadenza = "Scadenza Cliente";
+
+// Reads a collected row's due date as stored, silently: the engine's
+// status. Bloccata: under its lock until the transaction ends, a missing
+// one silent and any other failure said by the record layer.
+int LeggiScadenza(const tag_TmpRIBA& r, tag_SCL* s, bool bloccata = false) {
   *s = ScadenzaDellaRiga(r);
   orv::RecordKey k = ChiaveScadenza(*s);
+  if (bloccata)
+    return gBtFile.GetEqualLockRec(FileOf(PB_SCL), s->bytes, nullptr, k.b, 0, kWhereScadenza, BtSilenzio::TaceMancante);
   return gBtFile.GetEqualRec(FileOf(PB_SCL), s->bytes, k.b, 0, nullptr, BtSilenzio::Tace);
 }
 
@@ -313,9 +320,46 @@ std::string LaScadenza(const tag_TmpRIBA& r) {
 
 // "... è già presentata nella lista Ri.Ba. ... (flusso CBI ...)".
 std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
+  if (ScadenzaEsclusa(s))
+    return LaScadenza(r) + "è stata esclusa da un'altra lista Ri.Ba.: è segnata presentata e sospesa."_cp;
   if (!DataPresentazioneRegistrata(s))
     return LaScadenza(r) + "è già presentata in una lista Ri.Ba. di cui non è registrata la data."_cp;
   return LaScadenza(r) + "è già presentata nella lista Ri.Ba. "_cp + ListaEFlussoScadenza(s) + ".";
+}
+
+// What in a collected row no longer agrees with its due date as stored
+// (what it asks, its banks, its invoice's total); "" when all does.
+std::string Differenza(const tag_TmpRIBA& r, const tag_SCL& s) {
+  std::string cosa;
+  auto aggiungi = [&cosa](const std::string& t) { cosa += (cosa.empty() ? "" : ", ") + t; };
+  const double chiede = orv::scadenze::DaPagareScadenza(s);
+  if (gMath.AdjustDouble(chiede - r.Importo()) != 0)
+    aggiungi("chiede " + TestoImporto(chiede) + " invece di " + TestoImporto(r.Importo()));
+  if (s.BancaEffetti() != r.ContoBanca()) aggiungi("ha un'altra banca di presentazione");
+  if (s.Banca() != r.BancaCliente()) aggiungi("ha un'altra banca del cliente");
+  if (gMath.AdjustDouble(s.TotaleFattura() - r.TotaleFattura()) != 0)
+    aggiungi("la fattura ha un totale di " + TestoImporto(s.TotaleFattura()) + " invece di " +
+             TestoImporto(r.TotaleFattura()));
+  return cosa.empty() ? "" : LaScadenza(r) + "è cambiata dopo la raccolta della lista: "_cp + cosa + ".";
+}
+
+std::string Scomparsa(const tag_TmpRIBA& r) {
+  return LaScadenza(r) + "non è più tra le scadenze della fattura (cambiate dopo la raccolta della lista)."_cp;
+}
+
+// Whether a due date may be in the list so named: not presented, or (a
+// list saved before, loaded again) presented in it or before presentations
+// were recorded.
+bool DellaLista(const tag_SCL& s, const NomeRiBa& nome, bool nuova) {
+  if (!ScadenzaPresentata(s)) return true;
+  if (nuova) return false;
+  return PresentataNellaLista(s, nome) || !DataPresentazioneRegistrata(s);
+}
+
+// Whether the due date holds what a save of the row marks: presented in the
+// list, or excluded from it when the row is disabled.
+bool MarcataCome(const tag_SCL& s, const tag_TmpRIBA& r, const NomeRiBa& nome) {
+  return r.Disabilitata() == 1 ? ScadenzaEsclusa(s) : PresentataNellaLista(s, nome);
 }
 
 }  // namespace
@@ -347,23 +391,27 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
 }
 
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca) {
+  bool vecchia = false;
   for (const auto& r : righe) {
     if (r.Manuale() == 1) continue;
     tag_SCL s;
-    if (LeggiScadenza(r, &s) != 0) continue;
-    if (ScadenzaPresentata(s) && s.DataPresentazione() == data && s.BancaPresentazione() == banca)
+    if (LeggiScadenza(r, &s) != 0 || !ScadenzaPresentata(s)) continue;
+    if (DataPresentazioneRegistrata(s) && s.DataPresentazione() == data && s.BancaPresentazione() == banca)
       return s.ProgressivoPresentazione();
+    // Presented before presentations were recorded (or ticked by hand): a
+    // list of that age, the day's first.
+    if (r.Disabilitata() == 0 && !DataPresentazioneRegistrata(s) && !ScadenzaEsclusa(s)) vecchia = true;
   }
-  return -1;
+  return vecchia ? 0 : -1;
 }
 
 int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                    const std::function<bool(const std::vector<tag_TmpRIBA>&)>& scrivi, DestinoAvvisi& avvisi) {
-  const char* where = "Scadenza Cliente";
   CTransazione tran;
   if (!tran.Inizia("Una transazione è già aperta: scadenze non marcate."_cp)) return 0;
-  // One list at a time takes its name and its due dates.
-  if (gBtFile.TurnoFile(FileOf(PB_SCL), where) != 0) return tran.Chiudi(false);
+  // One list at a time takes its name and its due dates; the due-date
+  // import waits for it too.
+  if (gBtFile.TurnoFile(FileOf(PB_SCL), kWhereScadenza) != 0) return tran.Chiudi(false);
   const std::vector<tag_TmpRIBA>& v = *righe;
   // The collected rows in the key order of their due dates.
   std::vector<size_t> ordine;
@@ -374,19 +422,35 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
     return std::make_tuple(r.DataScadenza(), r.TipoPagamento(), r.Cliente(), r.DataFattura(), r.NumeroFattura());
   };
   std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return chiave(a) < chiave(b); });
-  // Each due date as stored, under its lock until the end.
-  std::vector<bool> persa(v.size(), false);
+  // Each due date as stored, under its lock until the end: one gone,
+  // presented in another list or changed since the list was collected
+  // stays out of it, and the clerk is told which.
+  std::vector<bool> persa(v.size(), false), intatta(v.size(), false);
   std::vector<std::string> perse;
+  bool soloPresentate = true;
   for (size_t i : ordine) {
-    tag_SCL s = ScadenzaDellaRiga(v[i]);
-    orv::RecordKey k = ChiaveScadenza(s);
-    if (gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, k.b, 0, where) != 0) return tran.Chiudi(false);
-    // A new list holds no due date yet: one presented under its name is
-    // another workstation's list that took the name meanwhile.
-    if (ScadenzaPresentata(s) && (nuova || !PresentataNellaLista(s, nome))) {
-      persa[i] = true;
-      perse.push_back(GiaPresentata(s, v[i]));
+    tag_SCL s;
+    const int st = LeggiScadenza(v[i], &s, true);
+    if (st != 0 && st != B_KEY_VALUE_NOT_FOUND) return tran.Chiudi(false);
+    std::string perche;
+    bool presentata = false;
+    if (st == B_KEY_VALUE_NOT_FOUND) {
+      perche = Scomparsa(v[i]);
+    } else if (v[i].Disabilitata() == 1 && !ScadenzaPresentata(s) && (s.FlagScadenza() & kBloccate) != 0) {
+      // Listed disabled because paid or suspended: left as it is.
+      intatta[i] = true;
+    } else if (!DellaLista(s, nome, nuova)) {
+      // A new list holds no due date yet: one presented under its name is
+      // another workstation's list that took the name meanwhile.
+      perche = GiaPresentata(s, v[i]);
+      presentata = true;
+    } else {
+      perche = Differenza(v[i], s);
     }
+    if (perche.empty()) continue;
+    soloPresentate = soloPresentate && presentata;
+    persa[i] = true;
+    perse.push_back(perche);
   }
   std::vector<tag_TmpRIBA> tenute;
   for (size_t i = 0; i < v.size(); ++i)
@@ -398,9 +462,13 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
                                      perse));
   };
   if (!ordine.empty() && perse.size() == ordine.size()) {
-    // Every due date went to the bank in other lists: nothing to save.
+    // No due date of the list can go to the bank: nothing to save.
     tran.Chiudi(false);
-    avvisi.Errore(ElencoScadenze("La lista non è stata salvata: le sue scadenze sono già presentate.\n"_cp, perse));
+    avvisi.Errore(ElencoScadenze(soloPresentate
+                                     ? "La lista non è stata salvata: le sue scadenze sono già presentate.\n"_cp
+                                     : "La lista non è stata salvata: le sue scadenze sono cambiate dopo la raccolta "
+                                       "o sono già presentate.\n"_cp,
+                                 perse));
     *righe = std::move(tenute);
     return 0;
   }
@@ -416,31 +484,68 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   if (scrivi && !scrivi(tenute)) return tran.Chiudi(false);
   bool ok = true;
   for (size_t i : ordine) {
-    if (persa[i]) continue;
+    if (persa[i] || intatta[i]) continue;
     const tag_TmpRIBA& r = v[i];
-    tag_SCL s = ScadenzaDellaRiga(r);
-    orv::RecordKey k = ChiaveScadenza(s);
-    if (gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, k.b, 0, where) != 0) {
+    tag_SCL s;
+    if (LeggiScadenza(r, &s, true) != 0) {
       ok = false;
       break;
     }
-    // Listed disabled because paid or suspended: not the clerk's exclusion.
-    if (r.Disabilitata() == 1 && (s.FlagScadenza() & kBloccate) != 0) continue;
-    int32_t flag = s.FlagScadenza() | SCAD_PRESENTATA;
-    if (r.Disabilitata() == 1) flag |= SCAD_SOSPESA;
-    s.SetFlagScadenza(flag);
-    s.SetDataPresentazione(nome.data);
-    s.SetBancaPresentazione(nome.banca);
-    s.SetProgressivoPresentazione(static_cast<int16_t>(nome.progressivo));
+    if (r.Disabilitata() == 1) {
+      // Left out by the clerk: suspended, and in no list or flow.
+      s.SetFlagScadenza(s.FlagScadenza() | SCAD_PRESENTATA | SCAD_SOSPESA);
+      s.SetDataPresentazione(0);
+      s.SetBancaPresentazione(0);
+      s.SetProgressivoPresentazione(0);
+    } else {
+      s.SetFlagScadenza(s.FlagScadenza() | SCAD_PRESENTATA);
+      s.SetDataPresentazione(nome.data);
+      s.SetBancaPresentazione(nome.banca);
+      s.SetProgressivoPresentazione(static_cast<int16_t>(nome.progressivo));
+    }
     if (gCommonRecord.UpdateRecordScadenzaCliente(&s) != 1) {
       ok = false;
       break;
     }
   }
-  if (!tran.Chiudi(ok)) return 0;
-  diPerse();
-  *righe = std::move(tenute);
-  return 1;
+  if (!ok) return tran.Chiudi(false);
+  if (tran.Conferma()) {
+    diPerse();
+    *righe = std::move(tenute);
+    return 1;
+  }
+  // The commit failed: it may still have reached the disk. What the due
+  // dates hold, read again, says whether the list is saved.
+  int marcate = 0, daMarcare = 0;
+  bool lette = true;
+  for (size_t i : ordine) {
+    if (persa[i] || intatta[i]) continue;
+    ++daMarcare;
+    tag_SCL s;
+    if (LeggiScadenza(v[i], &s) != 0)
+      lette = false;
+    else
+      marcate += MarcataCome(s, v[i], nome);
+  }
+  const std::string lista = NomeListaRiBa(nome.data, nome.banca, nome.progressivo);
+  if (lette && marcate == daMarcare) {
+    if (daMarcare > 0)
+      avvisi.Attenzione(win::Format("Il salvataggio ha segnalato un errore, ma le scadenze risultano marcate come "
+                                    "presentate\nnella lista %s: la lista è salvata."_cp,
+                                    lista.c_str()));
+    diPerse();
+    *righe = std::move(tenute);
+    return 1;
+  }
+  if (lette && marcate == 0) return 0;
+  if (lette)
+    avvisi.Errore(win::Format("Dopo l'errore del salvataggio solo %d delle %d scadenze risultano marcate come "
+                              "presentate\nnella lista %s."_cp,
+                              marcate, daMarcare, lista.c_str()));
+  else
+    avvisi.Errore("Dopo l'errore del salvataggio non è stato possibile rileggere le scadenze:\nnon si sa se sono "
+                  "marcate come presentate."_cp);
+  return -1;
 }
 
 int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
@@ -458,7 +563,14 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
   std::vector<Avviso> prima = detti.PrendiAvvisi();
   const bool taciuto = prima.empty();
   for (Avviso& a : prima) avvisi.Di(std::move(a));
-  if (fatto) return 1;
+  if (fatto == 1) return 1;
+  if (fatto < 0) {
+    // Some due dates may be marked: their list file stays.
+    avvisi.Errore(win::Format("Il file della lista %s resta:\ncontrollare le scadenze (scelta \"Tutte\") prima di "
+                              "salvare di nuovo."_cp,
+                              path.c_str()));
+    return 0;
+  }
   if (sink.Failed()) avvisi.Di(sink.AvvisoErrore());
   if (inPosto && !sink.Retract()) {
     avvisi.Errore(win::Format("Le scadenze non sono state marcate come presentate,\nma il file della lista %s è "
@@ -466,30 +578,106 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
                               path.c_str()));
     return 0;
   }
-  if (taciuto)
-    avvisi.Errore("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
+  if (!inPosto && !sink.LeftBehind().empty())
+    avvisi.Errore("Le scadenze non sono state marcate come presentate."_cp);
+  else if (taciuto || inPosto)
+    avvisi.Errore(
+        inPosto ? "Le scadenze non sono state marcate come presentate:\nil file della lista è stato cancellato."_cp
+                : "Le scadenze non sono state marcate come presentate:\nil file della lista non è stato "
+                  "scritto."_cp);
   return 0;
 }
 
-std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome,
-                                         DestinoAvvisi& avvisi) {
+std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi) {
   std::vector<tag_TmpRIBA> out = righe;
   std::vector<std::string> fuori;
   for (tag_TmpRIBA& r : out) {
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
     tag_SCL s;
     const int st = LeggiScadenza(r, &s);
-    if (st == 0 && PresentataNellaLista(s, nome)) continue;
+    const std::string perche = st == 0 ? Differenza(r, s) : Scomparsa(r);
+    if (perche.empty()) continue;
     r.SetDisabilitata(1);
-    if (st == 0 && ScadenzaPresentata(s))
-      fuori.push_back(GiaPresentata(s, r));
+    fuori.push_back(perche);
+  }
+  if (!fuori.empty()) avvisi.Attenzione(ElencoScadenze("La stampa non contiene queste scadenze:\n"_cp, fuori));
+  return out;
+}
+
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga) {
+  CTransazione tran;
+  if (!tran.Inizia("Una transazione è già aperta: la scadenza non è stata aggiornata."_cp)) return 0;
+  if (gBtFile.TurnoFile(FileOf(PB_SCL), kWhereScadenza) != 0) return 0;
+  tag_SCL s;
+  const int st = LeggiScadenza(prima, &s, true);
+  if (st != 0) {
+    if (st == B_KEY_VALUE_NOT_FOUND) gBtFile.MessageBtError(B_GET_EQUAL, st, kWhereScadenza);
+    return 0;
+  }
+  s.SetBancaEffetti(riga.ContoBanca());
+  s.SetBanca(riga.BancaCliente());
+  s.SetDataScadenza(riga.DataScadenza());
+  return gCommonRecord.UpdateRecordScadenzaCliente(&s) == 1 && tran.Conferma() ? 1 : 0;
+}
+
+namespace {
+
+// The rows of the flow, their due dates read under their lock when bloccate.
+std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, bool bloccate,
+                                     DestinoAvvisi& avvisi) {
+  std::vector<tag_TmpRIBA> out = righe;
+  std::vector<std::string> fuori;
+  for (tag_TmpRIBA& r : out) {
+    if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
+    tag_SCL s;
+    const int st = LeggiScadenza(r, &s, bloccate);
+    std::string perche;
+    if (st == B_KEY_VALUE_NOT_FOUND)
+      perche = Scomparsa(r);
+    else if (st != 0)
+      perche = LaScadenza(r) + "non si è potuta leggere."_cp;
+    else if (!ScadenzaPresentata(s))
+      perche = LaScadenza(r) + "non è presentata in questa lista."_cp;
+    else if (ScadenzaEsclusa(s))
+      perche = LaScadenza(r) + "è esclusa dalla lista: è segnata presentata e sospesa."_cp;
+    else if (!DellaLista(s, nome, false))
+      perche = GiaPresentata(s, r);
     else
-      fuori.push_back(LaScadenza(r) + "non è presentata in questa lista."_cp);
+      perche = Differenza(r, s);
+    if (perche.empty()) continue;
+    r.SetDisabilitata(1);
+    fuori.push_back(perche);
   }
   if (!fuori.empty()) {
     avvisi.Attenzione(ElencoScadenze("Il file CBI non contiene queste scadenze:\n"_cp, fuori));
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome,
+                                         DestinoAvvisi& avvisi) {
+  return RigheFlusso(righe, nome, false, avvisi);
+}
+
+bool ScriviFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, const DatiCreditoreCBI& c,
+                      const CodiceDebitore& codiceDebitore, const std::string& path, DestinoAvvisi& avvisi) {
+  CTransazione tran;
+  if (!tran.Inizia("Una transazione è già aperta: il file CBI non è stato scritto."_cp)) return false;
+  // The due dates as stored, under their lock while the flow is written;
+  // nothing in the data changes.
+  if (gBtFile.TurnoFile(FileOf(PB_SCL), kWhereScadenza) != 0) return false;
+  const std::vector<tag_TmpRIBA> flusso = RigheFlusso(righe, nome, true, avvisi);
+  std::vector<CFixedRecord> record;
+  if (!ComponiCBI(flusso, c, codiceDebitore, &record, avvisi)) return false;
+  CExportSink sink;
+  if (!sink.Open(path) || !ScriviCBI(sink, record, avvisi) || !sink.Commit()) {
+    if (sink.Failed()) avvisi.Di(sink.AvvisoErrore());
+    sink.Abandon();
+    return false;
+  }
+  return true;
 }
 
 std::string NomeFileListaRiBa(const std::string& cartella, double data, int32_t banca, int progressivo) {

@@ -98,24 +98,32 @@ int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bo
 bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome);
 
 // The progressive of a list read from its file: the one its collected due
-// dates name under the header's date and bank; -1 when none does.
+// dates name under the header's date and bank; 0 for a list saved before
+// presentations were recorded (its due dates presented with none); -1 when
+// none does.
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca);
 
 // Saves a list in one transaction of its own, one list at a time (a
-// second workstation waits for the first). Each collected row's due date
-// is read as stored under its lock, in key order; one presented in another
-// list stays out, said to avvisi naming that list, and the list no longer
-// holds its row. The others are marked presented (and suspended when the
-// clerk disabled the row) with the list's name; a disabled row whose due
-// date is paid or suspended never went to the bank and is left as it is.
-// nuova: the name must be one no presented due date has, else nothing is
-// saved and the clerk is told to save again. scrivi gets the rows the list
-// holds before any due date is marked and puts the list file in place,
-// synced; false rolls back (a failure after it is the caller's to undo).
-// Answers 1 when committed, with righe left to what the list holds; 0
-// when nothing was marked (the record layer or avvisi has said why), righe
-// untouched unless every collected row was presented elsewhere (then they
-// are taken out).
+// second workstation, and the due-date import, wait for the first). Each
+// collected row's due date is read as stored under its lock, in key order;
+// one gone, presented in another list, or changed since the list was
+// collected (what it asks, its banks, its invoice's total) stays out, said
+// to avvisi naming it, and the list no longer holds its row. The others
+// are marked presented with the list's name; the due date of a row the
+// clerk disabled is marked presented and suspended with no list (no flow
+// holds it); a disabled row whose due date is paid or suspended never went
+// to the bank and is left as it is. A list loaded again (not nuova) keeps
+// the due dates it presented, those presented before presentations were
+// recorded included. nuova: the name must be one no presented due date
+// has, else nothing is saved and the clerk is told to save again. scrivi
+// gets the rows the list holds before any due date is marked and puts the
+// list file in place, synced; false rolls back (a failure after it is the
+// caller's to undo). Answers 1 when committed, with righe left to what the
+// list holds; 0 when nothing was marked (the record layer or avvisi has
+// said why), righe untouched unless no due date of the list could go (then
+// they are taken out). When the commit fails the marks are read again: all
+// there answers 1 (said to avvisi), none 0, and -1 when some are, or
+// cannot be read (said to avvisi): the list file must stay.
 int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                    const std::function<bool(const std::vector<tag_TmpRIBA>&)>& scrivi, DestinoAvvisi& avvisi);
 
@@ -123,17 +131,31 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
 // list holds) written at path under the due dates' turn, before any of them
 // is marked: temporary name, sync, rename, folder sync. When the marking
 // then fails, the file is taken out again; when that fails too, avvisi says
-// which file to delete. Either the file is there and its due dates marked,
+// which file to delete; when what is marked is not known, the file stays
+// and avvisi says so. Either the file is there and its due dates marked,
 // or neither; a kill between the two leaves the file alone, a list never
-// saved (ListaRiBaNonSalvata). Answers as SalvaListaRiBa; on 0 avvisi
-// always says why.
+// saved (ListaRiBaNonSalvata). Answers 1 when saved; on 0 avvisi always
+// says why.
 int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                        const TestataListaRiBa& testata, const std::string& path, DestinoAvvisi& avvisi);
 
+// The rows of a print of the list: each collected row not disabled whose
+// due date is gone or changed since it was collected (as stored now) is
+// disabled, said to avvisi.
+std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi);
+
+// The row edit's save-back: in a transaction of its own, under the due
+// dates' turn, the due date of the row as it was collected (prima) read
+// as stored under its lock gets the row's bank account, customer bank and
+// due date, nothing else. 1 when saved; 0 when missing or failed (said by
+// the record layer).
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga);
+
 // The rows of a saved list for its CBI flow: those whose due date the
-// list presented, the rows added by hand, the disabled ones left disabled;
-// a collected row whose due date this list does not present is disabled,
-// said to avvisi (naming the list that holds it).
+// list presented (or presented before presentations were recorded) as
+// stored, the rows added by hand, the disabled ones left disabled; a
+// collected row whose due date this list does not present, or that
+// changed since the row was collected, is disabled, said to avvisi.
 std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome,
                                          DestinoAvvisi& avvisi);
 
@@ -176,6 +198,13 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
 // Writes a composed flow through the fixed-record writer (120-byte records,
 // no separator); false, the reason said to avvisi, when the sink failed.
 bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, DestinoAvvisi& avvisi);
+
+// "File CBSTII" of a saved list: in a transaction of its own that changes
+// nothing, under the due dates' turn, the rows of RigheFlussoRiBa (their
+// due dates read under their lock) composed and written at path through
+// the export sink. True when the file is in place; else avvisi says why.
+bool ScriviFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, const DatiCreditoreCBI& c,
+                      const CodiceDebitore& codiceDebitore, const std::string& path, DestinoAvvisi& avvisi);
 
 // ABI, CAB and account of an Italian IBAN (blanks and case ignored); false
 // when it is not one or fails its check digits or CIN.

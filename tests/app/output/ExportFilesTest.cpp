@@ -23,6 +23,7 @@
 #include "CsvWriter.h"
 #include "Cp1252.h"
 #include "ExportSink.h"
+#include "FailFromCall.h"
 #include "FixedRecordCheck.h"
 #include "FixedRecordWriter.h"
 #include "LibreOffice.h"
@@ -184,6 +185,57 @@ TEST_F(ExportFilesTest, SinkFailingToSyncTheFolderLeavesNoFile) {
   EXPECT_EQ(win::Cp1252ToUtf8(sink.Error()),
             "Impossibile scrivere il file " + Path("Città.cbs") + ":\nerrore di scrittura.");
   EXPECT_EQ(Files(), QStringList{});
+}
+
+// The folder's sync fails and so does every step after it, the removal of
+// the new file included: the file stays, and the error names it.
+TEST_F(ExportFilesTest, SinkNamesTheFileAFailedRemovalLeaves) {
+  CExportSink::FailStepForTesting(7, EIO, true);
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("Città.cbs")));
+  sink.Write("IBEF");
+  EXPECT_FALSE(sink.Commit());
+  CExportSink::FailStepForTesting(0, 0);
+  EXPECT_EQ(win::Cp1252ToUtf8(sink.Error()), "Impossibile scrivere il file " + Path("Città.cbs") +
+                                                 ":\nerrore di scrittura.\nIl file " + Path("Città.cbs") +
+                                                 " potrebbe essere rimasto e non vale: cancellarlo.");
+  EXPECT_EQ(sink.LeftBehind(), Path("Città.cbs"));
+  EXPECT_EQ(Files(), QStringList{"Città.cbs"});
+}
+
+// A disk that keeps failing from each of the sink's calls on: the file is
+// in place and whole, or the error says it was not written and names any
+// file left behind; nothing else stays.
+TEST_F(ExportFilesTest, SinkOnADiskThatKeepsFailingNamesWhatItLeaves) {
+  const std::string target = Path("Città.cbs");
+  int giri = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 100);
+    const faulttest::FaultRound giro = faulttest::FailFromCall(n, dir_.path().toStdString(), [&] {
+      CExportSink sink;
+      const bool ok = sink.Open(target) && sink.Write(W("Caffè €")) && sink.Commit();
+      return ok ? std::string("ok") : sink.Error();
+    });
+    if (!giro.started) GTEST_SKIP() << "no trace of system calls here";
+    const std::string detto = win::Cp1252ToUtf8(giro.report);
+    QStringList restano = Files();
+    if (detto == "ok") {
+      EXPECT_EQ(giro.failed, 0);
+      EXPECT_EQ(ReadAll(target), W("Caffè €"));
+      EXPECT_EQ(restano, QStringList{"Città.cbs"});
+      break;
+    }
+    ++giri;
+    EXPECT_EQ(detto.rfind("Impossibile scrivere il file " + target + ":\n", 0), 0u) << detto;
+    for (const QString& f : restano)
+      EXPECT_NE(
+          detto.find("\nIl file " + Path(f.toUtf8().constData()) + " potrebbe essere rimasto e non vale: cancellarlo."),
+          std::string::npos)
+          << f.toStdString() << " left unnamed: " << detto;
+    for (const QString& f : restano) QFile::remove(dir_.filePath(f));
+  }
+  EXPECT_GE(giri, 3) << "create, write and rename at least";
 }
 
 // A sink run by another process (another container or workstation on the

@@ -387,11 +387,11 @@ TEST_F(StampaListaRiBaTest, AListWithoutAPresentationBankIsOnlyPrintedAndClosesW
   EXPECT_DATA_SOUND();
 }
 
-// "Salva" checks the flow first, as "File CBSTII" would: a customer's bank
-// without ABI and CAB, or the firm without its SIA code, refuses the save
-// before a file is chosen; nothing is marked. Corrected, the list is saved
-// and its flow written.
-TEST_F(StampaListaRiBaTest, SalvaRefusesAListWhoseFlowTheBankWouldRefuse) {
+// "Salva" keeps only its own checks: a customer's bank without ABI and
+// CAB, or the firm without its SIA code, is said after the save (the
+// printed list can go to the bank), and "File CBSTII" refuses the flow
+// until it is corrected; corrected, the flow is written.
+TEST_F(StampaListaRiBaTest, SalvaSavesAListWhoseFlowTheBankWouldRefuseAndSaysWhy) {
   struct Caso {
     const char* cosa;
     std::function<void(CStampaListaRiBa&)> guasta, ripara;
@@ -416,17 +416,21 @@ TEST_F(StampaListaRiBaTest, SalvaRefusesAListWhoseFlowTheBankWouldRefuse) {
     c.guasta(d);
     box_.Clear();
     box_.Answer(win::IDOK);
-    d.OnSalva();
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.detto});
-    EXPECT_TRUE(files_.asked.empty()) << "no file chosen";
-    EXPECT_FALSE(std::filesystem::exists(lrb));
-    for (const tag_SCL& s : Scadenze()) EXPECT_FALSE(ScadenzaPresentata(s));
-    c.ripara(d);
-    box_.Clear();
     files_.Answer(lrb);
     d.OnSalva();
-    EXPECT_EQ(FlussoScritto(d, cbs), 4u);
+    EXPECT_EQ(box_.Texts(),
+              std::vector<std::string>{std::string("La lista è salvata, ma il file CBI non si può ancora scrivere:\n") +
+                                       c.detto});
+    EXPECT_TRUE(std::filesystem::exists(lrb));
     for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(ScadenzaPresentata(s));
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    d.OnFileCBSTII();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.detto});
+    EXPECT_FALSE(std::filesystem::exists(cbs));
+    c.ripara(d);
+    box_.Clear();
+    EXPECT_EQ(FlussoScritto(d, cbs), 4u);
     EXPECT_EQ(::testing::PrintToString(CheckListeRiBa({dir_.path().toStdString()})), "{}");
     EXPECT_DATA_SOUND();
     // The next case starts from due dates still to present.
@@ -438,7 +442,89 @@ TEST_F(StampaListaRiBaTest, SalvaRefusesAListWhoseFlowTheBankWouldRefuse) {
     }
     std::filesystem::remove(lrb);
     std::filesystem::remove(cbs);
-    files_.asked.clear();
+  }
+  EXPECT_EQ(files_.unexpected, 0);
+}
+
+// A saved list loaded again gives its flow again and saves again, whatever
+// version marked its due dates: this one (the excluded row's due date in no
+// list), the one that named the excluded row's list, and those before
+// presentations were recorded (or "Presentata" ticked by hand). Saved
+// again, every due date holds what this version writes.
+TEST_F(StampaListaRiBaTest, AListOfAnyAgeLoadedAgainGivesItsFlowAndSavesAgain) {
+  struct Eta {
+    const char* cosa;
+    std::function<void(tag_SCL&)> invecchia;
+  };
+  const Eta eta[] = {
+      {"this version", [](tag_SCL&) {}},
+      {"excluded row named after its list",
+       [](tag_SCL& s) {
+         if ((s.FlagScadenza() & SCAD_SOSPESA) == 0) return;
+         s.SetDataPresentazione(Data(1, 4, 2024));
+         s.SetBancaPresentazione(kBancaAzienda);
+       }},
+      {"no presentation recorded",
+       [](tag_SCL& s) {
+         s.SetDataPresentazione(0);
+         s.SetBancaPresentazione(0);
+         s.SetProgressivoPresentazione(0);
+       }},
+  };
+  const std::string lrb = Percorso("LRB20240401_00801.LRB");
+  for (const Eta& e : eta) {
+    SCOPED_TRACE(e.cosa);
+    std::string flusso;
+    {
+      CStampaListaRiBa d;
+      d.show();
+      Seleziona(d);
+      Raccogli(d);
+      ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+      d.Lista()->SetSelectedRow(3);
+      d.OnEscludi();
+      files_.Answer(lrb);
+      d.OnSalva();
+      ASSERT_EQ(FlussoScritto(d, Percorso("flusso.CBS")), 3u);
+      flusso = Leggi(Percorso("flusso.CBS"));
+    }
+    for (tag_SCL s : Scadenze()) {
+      ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+      e.invecchia(s);
+      ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+    }
+    CStampaListaRiBa l;
+    l.show();
+    l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
+    l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
+    l.OnSelezione();
+    files_.Answer(lrb);
+    l.OnElabora();
+    ASSERT_EQ(l.m_arrRiBa.size(), 4u);
+    box_.Clear();
+    ASSERT_EQ(FlussoScritto(l, Percorso("ancora.CBS")), 3u);
+    EXPECT_EQ(Leggi(Percorso("ancora.CBS")), flusso);
+    files_.Answer(lrb);
+    l.OnSalva();
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(l.m_arrRiBa.size(), 4u) << "the list stays whole";
+    ASSERT_EQ(FlussoScritto(l, Percorso("ancora.CBS")), 3u);
+    EXPECT_EQ(Leggi(Percorso("ancora.CBS")), flusso);
+    for (const tag_SCL& s : Scadenze()) {
+      if ((s.FlagScadenza() & SCAD_SOSPESA) != 0)
+        EXPECT_TRUE(ScadenzaEsclusa(s));
+      else
+        EXPECT_TRUE(PresentataNellaLista(s, {Data(1, 4, 2024), kBancaAzienda, 0}));
+    }
+    EXPECT_EQ(::testing::PrintToString(CheckListeRiBa({dir_.path().toStdString()})), "{}");
+    EXPECT_DATA_SOUND();
+    for (tag_SCL s : Scadenze()) {
+      ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+      s.SetFlagScadenza(0);
+      s.SetDataPresentazione(0);
+      s.SetBancaPresentazione(0);
+      ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+    }
   }
   EXPECT_EQ(files_.unexpected, 0);
 }
@@ -479,7 +565,7 @@ TEST_F(StampaListaRiBaTest, AFailedMarkingLeavesNoListFile) {
         d.OnSalva();
         const bool scritto = std::filesystem::exists(lrb);
         if (!scritto) {
-          EXPECT_NE(::testing::PrintToString(box_.Texts()).find("il file della lista non è stato scritto"),
+          EXPECT_NE(::testing::PrintToString(box_.Texts()).find("il file della lista è stato cancellato"),
                     std::string::npos);
           return 0;
         }
@@ -656,6 +742,39 @@ TEST_F(StampaListaRiBaTest, FifteenReceiptsPrintOnOnePageSixteenOnTwo) {
     EXPECT_NE(testo.find("Lista Ri.Ba. Fatture dal 10/03/2024 al 12/03/2024"), std::string::npos);
     EXPECT_NE(testo.find("Società Né Più"), std::string::npos);
   }
+}
+
+// A due date changed by another clerk after the list was collected: the
+// print leaves its row out, says which, and its total is that of the rows
+// printed.
+TEST_F(StampaListaRiBaTest, APrintLeavesOutADueDateChangedSinceTheCollection) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  tag_SCL s;
+  s.SetDataScadenza(d.m_arrRiBa[0].DataScadenza());
+  s.SetTipoPagamento(d.m_arrRiBa[0].TipoPagamento());
+  s.SetCliente(d.m_arrRiBa[0].Cliente());
+  s.SetDataFattura(d.m_arrRiBa[0].DataFattura());
+  s.SetNumeroFattura(d.m_arrRiBa[0].NumeroFattura());
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  s.SetImponibile(s.Imponibile() + 10);
+  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  StampanteDiProva stampante;
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  d.OnDirectPrint();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "La stampa non contiene queste scadenze:\n\nLa scadenza del 09/04/2024 della fattura "
+                              "12345 del 10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: chiede "
+                              "620,00 invece di 610,00."});
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string testo = pdfcheck::Text(stampante.printers.jobFiles[0]);
+  EXPECT_NE(testo.find("1.220,00"), std::string::npos) << testo;
+  EXPECT_EQ(testo.find("1.830,00"), std::string::npos) << testo;
+  EXPECT_EQ(d.m_arrRiBa.size(), 4u) << "the list itself stays as collected";
 }
 
 }  // namespace

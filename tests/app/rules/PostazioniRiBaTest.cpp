@@ -2,18 +2,29 @@
 // due dates, and each saves its list and writes the CBI flow of what it
 // saved: one after the other, and at the same moment. Every receipt goes
 // into one list and one flow, each due date names the list that holds it,
-// and the clerk whose list lost its rows is told which list has them.
+// and the clerk whose list lost its rows is told which list has them. A
+// clerk's due-date import that splits the same due dates otherwise meets a
+// list being saved: whichever takes the due dates' turn first, the other
+// is told, and every flow asks what its stored due dates ask.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 
 #include "CbiChecker.h"
+#include "DaPagare.h"
 #include "DataChecker.h"
+#include "ImportTxt.h"
+#include "Importazioni.h"
 #include "PostazioniServer.h"
 #include "RiBaChecker.h"
 #include "RiBaFixture.h"
+#include "ScadenzePresentate.h"
 
 namespace postazioni_riba {
 namespace {
@@ -33,8 +44,28 @@ class PostazioniRiBaTest : public RiBaFixture {
     righe_ = Raccogli({0, 0, 0, 0, kBancaAzienda, 0});
     ASSERT_EQ(righe_.size(), 2u * kFatture);
     for (int p = 0; p < 2; ++p) std::filesystem::create_directory(Cartella(p));
+    // The same due dates of every invoice, split otherwise: 10,00 moved
+    // from the first instalment to the second.
+    std::string file = "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n";
+    std::vector<tag_SCL> perFattura = Scadenze();
+    std::sort(perFattura.begin(), perFattura.end(), [](const tag_SCL& a, const tag_SCL& b) {
+      return std::make_pair(a.NumeroFattura(), a.DataScadenza()) < std::make_pair(b.NumeroFattura(), b.DataScadenza());
+    });
+    int32_t fattura = 0;
+    for (const tag_SCL& sc : perFattura) {
+      const bool prima = sc.NumeroFattura() != fattura;
+      fattura = sc.NumeroFattura();
+      std::string importo = win::Format("%.2f", orv::scadenze::DaPagareScadenza(sc) + (prima ? -10 : 10));
+      importo[importo.find('.')] = ',';
+      file += win::Format("Fattura\t%d\t%s\t%d\t0\t%s\t%s\t%d\n", static_cast<int>(fattura),
+                          gUtil.Format10D(sc.DataFattura()).c_str(), static_cast<int>(sc.Cliente()),
+                          gUtil.Format10D(sc.DataScadenza()).c_str(), importo.c_str(), prima ? 1 : 2);
+    }
+    scadenze_ = dir_.path().toStdString() + "/scadenze.txt";
+    std::ofstream(scadenze_, std::ios::binary) << file;
     std::string why;
-    server_ = postazioni_test::SulServer(Root(), "2024", why);
+    origine_ = Root();
+    server_ = postazioni_test::SulServer(origine_, "2024", why);
     if (server_.empty()) PGTEST_SKIP(why);
   }
 
@@ -72,6 +103,73 @@ class PostazioniRiBaTest : public RiBaFixture {
         !ScriviCBI(cbs, record, avvisi) || !cbs.Commit())
       return 3;
     return 0;
+  }
+
+  // Clerk p imports the file that splits the due dates otherwise; what it
+  // was told goes into its folder. 0 when it got through or was refused.
+  // Checked already by Controlla(), the import only acquires.
+  int Importa(int p) {
+    std::ofstream detto(Cartella(p) + "/detto.txt");
+    if (!controllo_) Controlla();
+    orv::exchange::CImportTxt& f = *controllo_;
+    if (!f.PuoAcquisire()) {
+      for (const std::string& r : f.Rifiuti()) detto << r << "\n";
+      return f.Lette() ? 0 : 4;
+    }
+    const auto esito = f.Acquisisci();
+    if (esito != orv::exchange::CImportTxt::Esito::Completa) detto << f.Messaggio() << "\n";
+    return esito == orv::exchange::CImportTxt::Esito::Completa || esito == orv::exchange::CImportTxt::Esito::Errore ? 0
+                                                                                                                    : 5;
+  }
+
+  void Controlla() {
+    importazione_ = orv::exchange::ImportazioneScadenze();
+    controllo_ = std::make_unique<orv::exchange::CImportTxt>(*importazione_);
+    if (controllo_->Leggi(scadenze_)) controllo_->Controlla();
+  }
+
+  // After clerk 0's save and clerk 1's import: either the list holds every
+  // due date as collected and the import was refused, or the due dates are
+  // split as the file says and the list was not saved, its clerk told
+  // why. Every receipt of a flow asks what its stored due date asks.
+  void VerificaImport() {
+    const std::vector<tag_SCL> scadenze = Scadenze();
+    ASSERT_EQ(scadenze.size(), righe_.size());
+    std::map<std::string, int64_t> chiede;  // due date (GGMMAA): cents
+    int presentate = 0;
+    for (const tag_SCL& sc : scadenze) {
+      chiede[gUtil.Format6D(sc.DataScadenza())] = std::llround(orv::scadenze::DaPagareScadenza(sc) * 100);
+      presentate += ScadenzaPresentata(sc);
+    }
+    int ricevute = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Cartella(0)))
+      if (e.path().extension() == ".CBS") {
+        FlussoCBI f;
+        EXPECT_EQ(ControllaCBI(Contenuto(e.path().string()), &f), "");
+        for (const RicevutaCBI& r : f.ricevute) {
+          ++ricevute;
+          EXPECT_EQ(r.centesimi, chiede[r.scadenza]) << "the receipt of " << r.scadenza;
+        }
+      }
+    const std::string lista = win::Cp1252ToUtf8(Contenuto(Cartella(0) + "/detto.txt"));
+    const std::string importazione = win::Cp1252ToUtf8(Contenuto(Cartella(1) + "/detto.txt"));
+    if (presentate) {
+      EXPECT_EQ(presentate, static_cast<int>(scadenze.size()));
+      EXPECT_EQ(ricevute, presentate);
+      EXPECT_EQ(lista, "");
+      EXPECT_NE(importazione.find("ha delle scadenze già presentate o pagate."), std::string::npos) << importazione;
+    } else {
+      EXPECT_EQ(ricevute, 0);
+      EXPECT_EQ(importazione, "");
+      EXPECT_EQ(lista.substr(0, lista.find('\n')),
+                "La lista non è stata salvata: le sue scadenze sono cambiate dopo la raccolta o sono già presentate.");
+      EXPECT_NE(lista.find("La scadenza del 31/03/2024 della fattura 101 del 01/03/2024 (Società Né Più) è cambiata "
+                           "dopo la raccolta della lista: chiede "),
+                std::string::npos)
+          << lista;
+    }
+    EXPECT_EQ(PrintToString(CheckListeRiBa({Cartella(0)})), "{}");
+    EXPECT_DATA_SOUND();
   }
 
   // One flow of all the receipts, one list holding every due date, which
@@ -118,6 +216,10 @@ class PostazioniRiBaTest : public RiBaFixture {
   static constexpr const char* kPresentata = "è già presentata nella lista Ri.Ba. LRB20240315_00801 ";
   const double kData = Data(15, 3, 2024);
   std::vector<tag_TmpRIBA> righe_;
+  std::string scadenze_;
+  std::string origine_;  // the company before the clerks
+  std::unique_ptr<orv::exchange::Importazione> importazione_;
+  std::unique_ptr<orv::exchange::CImportTxt> controllo_;
 };
 
 TEST_F(PostazioniRiBaTest, TheSecondClerkToSaveTheSameDueDatesIsToldAndWritesNoFlow) {
@@ -133,6 +235,46 @@ TEST_F(PostazioniRiBaTest, TwoClerksSavingTheSameDueDatesAtOnceGiveOneListAndOne
             (std::vector<int>{0, 0}));
   Verifica();
   EXPECT_EQ(PrintToString(postazioni_test::BlocchiReciproci(registro, server_)), "{}");
+}
+
+// The import first: the list collected before it is not saved, its clerk
+// told which due dates changed; the list first: the import is refused.
+TEST_F(PostazioniRiBaTest, AListCollectedBeforeAnImportOfItsDueDatesIsNotSavedWithTheOldAmounts) {
+  EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return Importa(1); }), std::vector<int>{0});
+  EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return Salva(0); }), std::vector<int>{0});
+  VerificaImport();
+}
+
+TEST_F(PostazioniRiBaTest, AnImportOfTheDueDatesOfASavedListIsRefused) {
+  EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return Salva(0); }), std::vector<int>{0});
+  EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return Importa(1); }), std::vector<int>{0});
+  VerificaImport();
+}
+
+// At the same moment: the two wait for each other on the due dates' turn,
+// never a record error, never a deadlock.
+TEST_F(PostazioniRiBaTest, AListSaveAndAnImportOfItsDueDatesAtOnceWaitForEachOther) {
+  for (int giro = 0; giro < 3; ++giro) {
+    SCOPED_TRACE(giro);
+    // Checked before: the import starts with its acquisition.
+    Controlla();
+    ASSERT_TRUE(controllo_->PuoAcquisire()) << PrintToString(controllo_->Rifiuti());
+    const postazioni_test::RegistroServer registro = postazioni_test::InizioRegistroServer();
+    EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 2, [&](int p) { return p == 0 ? Salva(0) : Importa(1); }),
+              (std::vector<int>{0, 0}));
+    VerificaImport();
+    EXPECT_EQ(PrintToString(postazioni_test::BlocchiReciproci(registro, server_)), "{}");
+    if (HasFailure()) break;
+    // The next round from the due dates as collected: the company as it
+    // was before the first, copied again.
+    std::string why;
+    server_ = postazioni_test::SulServer(origine_, "2024", why);
+    ASSERT_FALSE(server_.empty()) << why;
+    for (int p = 0; p < 2; ++p) {
+      std::filesystem::remove_all(Cartella(p));
+      std::filesystem::create_directory(Cartella(p));
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // the CBI flow read back by the independent checker, with its refusals.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,9 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "BtrTesting.h"
 #include "DaPagare.h"
+#include "FailFromCall.h"
 #include "KillAtSyscall.h"
 #include "CbiChecker.h"
 #include "ExportSink.h"
@@ -239,18 +244,34 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   }
   EXPECT_EQ(presentate, 4);
   EXPECT_EQ(sospese, 1);
+  // The excluded row's due date is in no list and no flow.
+  for (const tag_SCL& s : Scadenze()) {
+    const bool esclusa = (s.FlagScadenza() & SCAD_SOSPESA) != 0;
+    EXPECT_EQ(ScadenzaEsclusa(s), esclusa);
+    EXPECT_EQ(PresentataNellaLista(s, {Data(2, 4, 2024), kBancaAzienda, 0}), !esclusa);
+    if (!esclusa) continue;
+    EXPECT_EQ(s.DataPresentazione(), 0);
+    EXPECT_EQ(s.BancaPresentazione(), 0);
+    EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)),
+              "La scadenza del 09/05/2024 della fattura 12349 del 10/03/2024 è stata esclusa da una lista Ri.Ba.:\nè "
+              "segnata presentata e sospesa, ma nessun flusso CBI la contiene.");
+    EXPECT_EQ(CancellazioneScadenzaRifiutata(s),
+              PresentazioneScadenza(s) +
+                  "\nLa scadenza non si può cancellare.\nPer cambiarla o cancellarla togliere prima il segno "
+                  "\"Presentata\" dalla scadenza."_cp);
+  }
   EXPECT_TRUE(Raccogli({}).empty()) << "nothing left to present";
 
-  // A row whose due date is gone marks nothing.
+  // A row whose due date is gone stays out, named; the others are saved.
   auto orfana = Raccogli({0, 0, 0, 0, 0, 2});
-  orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 1);
-  box_.Answer(win::IDOK);
-  const FileSnapshot prima = Fotografia();
-  EXPECT_EQ(MarcaPresentate(orfana, Data(2, 4, 2024)), 0);
-  ChiudiTuttiIFile();
-  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
-  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
-  box_.Clear();
+  orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 86400);
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(SalvaListaRiBa(&orfana, {Data(2, 4, 2024), kBancaAzienda, 0}, false, nullptr, avvisi), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 10/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) non è più tra le scadenze della fattura (cambiate dopo la raccolta della "
+            "lista).");
+  EXPECT_EQ(orfana.size(), 3u);
   EXPECT_DATA_SOUND();
 }
 
@@ -311,19 +332,46 @@ TEST_F(ListaRiBaTest, PresentedDueDatesNameTheirListAndFlowAndStayPut) {
 }
 
 // A due date marked presented whose presentation bytes hold what an older
-// file left there (blanks): its list has no name to read, and no new list
-// takes a name from it.
-TEST_F(ListaRiBaTest, APresentedDateOutsideTheCalendarNamesNoList) {
+// file left there (blanks, a garbage bank or number): its list has no name
+// to read, and no new list takes a name from it.
+TEST_F(ListaRiBaTest, APresentationWithGarbageFieldsNamesNoList) {
   const std::vector<tag_TmpRIBA> tutte = Raccogli({});
-  tag_SCL s = Scadenze()[0];
-  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
-  s.SetFlagScadenza(SCAD_PRESENTATA);
-  std::memset(s.bytes + 96, ' ', 14);
-  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
-  EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)),
-            "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla banca\nin una "
-            "lista Ri.Ba. (flusso CBI) di cui non è registrata la data.");
-  EXPECT_EQ(ProgressivoNuovaListaRiBa(Data(2, 4, 2024), kBancaAzienda, nullptr), 0);
+  struct Caso {
+    const char* cosa;
+    std::function<void(tag_SCL&)> guasta;
+  };
+  const Caso casi[] = {
+      {"blanks", [](tag_SCL& s) { std::memset(s.bytes + 96, ' ', 14); }},
+      {"bank -1",
+       [](tag_SCL& s) {
+         s.SetDataPresentazione(Data(2, 4, 2024));
+         s.SetBancaPresentazione(-1);
+       }},
+      {"bank INT_MIN",
+       [](tag_SCL& s) {
+         s.SetDataPresentazione(Data(2, 4, 2024));
+         s.SetBancaPresentazione(INT32_MIN);
+       }},
+      {"progressive out of range",
+       [](tag_SCL& s) {
+         s.SetDataPresentazione(Data(2, 4, 2024));
+         s.SetBancaPresentazione(kBancaAzienda);
+         s.SetProgressivoPresentazione(-7);
+       }},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.cosa);
+    tag_SCL s = Scadenze()[0];
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetFlagScadenza(SCAD_PRESENTATA);
+    c.guasta(s);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+    EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)),
+              "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla banca\nin una "
+              "lista Ri.Ba. di cui non è registrata la data.");
+    EXPECT_EQ(ProgressivoNuovaListaRiBa(Data(2, 4, 2024), kBancaAzienda, nullptr), 0);
+    EXPECT_EQ(ProgressivoNuovaListaRiBa(Data(2, 4, 2024), -1, nullptr), 0);
+  }
   std::vector<tag_TmpRIBA> righe = tutte;
   DestinoAvvisi avvisi;
   ASSERT_EQ(SalvaListaRiBa(&righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true, nullptr, avvisi), 1);
@@ -331,6 +379,48 @@ TEST_F(ListaRiBaTest, APresentedDateOutsideTheCalendarNamesNoList) {
             "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
             "10/03/2024 (Società Né Più) è già presentata in una lista Ri.Ba. di cui non è registrata la data.");
   EXPECT_EQ(righe.size(), tutte.size() - 1);
+  EXPECT_DATA_SOUND();
+}
+
+// What an earlier version stored for an excluded row (presented and
+// suspended, named after its list) is realigned once: the list's date,
+// bank and number go; presented due dates, and one excluded already,
+// stay as they are.
+TEST_F(ListaRiBaTest, ExcludedRowsNamedAfterTheirListAreRealignedOnce) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 4u);
+  righe[3].SetDisabilitata(1);
+  ASSERT_EQ(MarcaPresentate(righe, Data(2, 4, 2024)), 1);
+  std::vector<tag_SCL> scadenze = Scadenze();
+  for (tag_SCL s : scadenze) {
+    if (!ScadenzaEsclusa(s)) continue;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetDataPresentazione(Data(2, 4, 2024));
+    s.SetBancaPresentazione(kBancaAzienda);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+    EXPECT_NE(win::Cp1252ToUtf8(PresentazioneScadenza(s)).find("(flusso CBI CBSTII2024040200801)"), std::string::npos);
+  }
+  const std::vector<tag_SCL> prima = Scadenze();
+  for (int volta = 0; volta < 2; ++volta) {
+    CTransazione tran;
+    ASSERT_TRUE(tran.Inizia());
+    EXPECT_EQ(RiallineaScadenzeEscluse(), volta == 0 ? 1 : 0);
+    ASSERT_TRUE(tran.Conferma());
+  }
+  const std::vector<tag_SCL> dopo = Scadenze();
+  ASSERT_EQ(dopo.size(), prima.size());
+  for (size_t i = 0; i < dopo.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(dopo[i].FlagScadenza(), prima[i].FlagScadenza());
+    if ((dopo[i].FlagScadenza() & SCAD_SOSPESA) != 0) {
+      EXPECT_TRUE(ScadenzaEsclusa(dopo[i]));
+      EXPECT_EQ(dopo[i].DataPresentazione(), 0);
+      EXPECT_EQ(dopo[i].BancaPresentazione(), 0);
+      EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(dopo[i])).find("flusso CBI CBSTII"), std::string::npos);
+    } else {
+      EXPECT_EQ(std::memcmp(dopo[i].bytes, prima[i].bytes, tag_SCL::kSize), 0);
+    }
+  }
   EXPECT_DATA_SOUND();
 }
 
@@ -587,7 +677,9 @@ TEST_F(SalvaListaTest, AMarkingFailingAtEachCallTakesTheFileOutAgain) {
   }
   EXPECT_GT(giri, 3);
   Salvata();
-  // A disk whose every sync fails: the list is not saved, and says so.
+  // A disk whose every sync fails: the list is not saved, and says so;
+  // what the failed commit left cannot be read back, so the list file
+  // stays, named, holding no list.
   ChiudiTuttiIFile();
   ASSERT_TRUE(prima.Restore(Root()));
   std::filesystem::remove(lrb_);
@@ -595,12 +687,96 @@ TEST_F(SalvaListaTest, AMarkingFailingAtEachCallTakesTheFileOutAgain) {
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   DestinoAvvisi avvisi;
   EXPECT_EQ(Salva(avvisi), 0);
-  avvisi.PrendiAvvisi();
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+            "Dopo l'errore del salvataggio non è stato possibile rileggere le scadenze:\nnon si sa se sono marcate "
+            "come presentate.|Il file della lista " +
+                lrb_ + " resta:\ncontrollare le scadenze (scelta \"Tutte\") prima di salvare di nuovo.");
   box_.Clear();
   ChiudiTuttiIFile();
   btr::SetIoFault(nullptr);
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
-  EXPECT_EQ(Stato(), 0);
+  for (const tag_SCL& s : Scadenze()) EXPECT_FALSE(ScadenzaPresentata(s));
+  TestataListaRiBa t;
+  std::vector<tag_TmpRIBA> righe;
+  ASSERT_TRUE(DecodificaListaRiBa(Leggi(lrb_), &t, &righe, avvisi));
+  EXPECT_TRUE(ListaRiBaNonSalvata(righe, nome_));
+}
+
+// A disk that keeps failing from each call of "Salva" on, the data files
+// and the list file's folder alike: the clerk is never told the opposite
+// of what is stored. Said saved, the file is there and its due dates
+// marked; said not saved, none is marked; a due date is never marked
+// without its list file, and a list file left is named.
+TEST_F(SalvaListaTest, ADiskThatKeepsFailingNeverSaysTheOppositeOfWhatIsStored) {
+  if (OnServer()) GTEST_SKIP() << "the data files are the server's";
+  // The syncs are where a commit fails after its data reached the disk:
+  // the sweep runs durable, in a program of its own.
+  const char* durevole = std::getenv("ORV_TEST_DURABLE");
+  if (!durevole || std::string(durevole) != "1") {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORV_TEST_DURABLE", "1");
+    env.remove("GTEST_SHARD_INDEX");
+    env.remove("GTEST_TOTAL_SHARDS");
+    QProcess figlio;
+    figlio.setProcessEnvironment(env);
+    figlio.setProcessChannelMode(QProcess::MergedChannels);
+    figlio.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=SalvaListaTest.ADiskThatKeepsFailingNeverSaysTheOppositeOfWhatIsStored"});
+    ASSERT_TRUE(figlio.waitForFinished(600000));
+    const std::string out = figlio.readAll().toStdString();
+    EXPECT_EQ(figlio.exitCode(), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+    return;
+  }
+  const FileSnapshot prima = Fotografia();
+  const std::string cartella = dir_.path().toStdString();
+  ChiudiTuttiIFile();
+  int giri = 0, incerti = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "failing from call " << n);
+    ASSERT_LT(n, 3000);
+    const faulttest::FaultRound giro = faulttest::FailFromCall(n, cartella, [&] {
+      if (ApriTuttiIFile(Source(), 1) != 1) return std::string("0|i file non si aprono");
+      DestinoAvvisi avvisi;
+      std::string testi = std::to_string(Salva(avvisi));
+      for (const Avviso& a : avvisi.PrendiAvvisi()) testi += "|" + a.testo;
+      return testi;
+    });
+    if (!giro.started) GTEST_SKIP() << "no trace of system calls here";
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    const std::string detto = win::Cp1252ToUtf8(giro.report);
+    int marcate = 0;
+    for (const tag_SCL& s : Scadenze()) marcate += ScadenzaPresentata(s);
+    const bool file = std::filesystem::exists(lrb_);
+    const bool incerto = detto.find("resta:\ncontrollare le scadenze") != std::string::npos;
+    if (detto.rfind("1", 0) == 0) {
+      EXPECT_EQ(Stato(), 1) << detto;
+    } else if (incerto) {
+      ++incerti;
+      EXPECT_TRUE(file) << detto;
+    } else {
+      EXPECT_EQ(marcate, 0) << "said not saved: " << detto;
+      if (file) {
+        EXPECT_NE(detto.find(lrb_), std::string::npos) << "a list file left unnamed: " << detto;
+      }
+    }
+    if (marcate) {
+      EXPECT_TRUE(file) << "due dates marked without their list file: " << detto;
+    }
+    if (giro.failed == 0) {
+      EXPECT_EQ(detto, "1");
+      break;
+    }
+    ++giri;
+    if (HasFailure()) break;
+    ChiudiTuttiIFile();
+    ASSERT_TRUE(prima.Restore(Root()));
+    for (const auto& e : std::filesystem::directory_iterator(cartella))
+      if (e.is_regular_file()) std::filesystem::remove(e.path());
+  }
+  std::printf("%d rounds, %d of them uncertain\n", giri, incerti);
+  EXPECT_GT(giri, 10);
+  Salvata();
 }
 
 // The marking fails and the list file cannot be taken out again (its name
@@ -808,6 +984,38 @@ TEST_F(ListaRiBaTest, CbiFlowIsCleanUnderThePublishedLayout) {
   EXPECT_NE(f.ricevute[0].numeroRicevuta, f.ricevute[2].numeroRicevuta) << "invoices 12345 and 12349 due the same day";
   // The same list gives the same flow.
   EXPECT_EQ(Flusso(righe, Creditore(), &errore), flusso);
+}
+
+// The flow of a saved list is written from its due dates as stored then:
+// one changed since (what it asks) stays out, named; the rest, the total
+// included, is what the stored due dates ask. Nothing in the data changes.
+TEST_F(ListaRiBaTest, TheFlowOfASavedListLeavesOutADueDateChangedSince) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(MarcaPresentate(righe, Data(1, 4, 2024)), 1);
+  // 10,00 moved from the invoice's second instalment to its first.
+  for (tag_SCL s : Scadenze()) {
+    if (s.NumeroFattura() != 12345) continue;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetImponibile(s.Imponibile() + (s.DataScadenza() == Data(9, 4, 2024) ? 10 : -10));
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  }
+  const FileSnapshot prima = Fotografia();
+  const std::string cbs = dir_.path().toStdString() + "/flusso.CBS";
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(ScriviFlussoRiBa(righe, {Data(1, 4, 2024), kBancaAzienda, 0}, Creditore(), Fiscale, cbs, avvisi));
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Il file CBI non contiene queste scadenze:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: chiede 620,00 invece di 610,00.\nLa "
+            "scadenza del 09/05/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è cambiata dopo la raccolta "
+            "della lista: chiede 600,00 invece di 610,00.");
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+  EXPECT_EQ(f.ricevute.size(), 2u);
+  EXPECT_EQ(f.totale, 30500 + 30500);
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_DATA_SOUND();
 }
 
 // Every datum the bank checks: refused before any record, naming the row
