@@ -1555,6 +1555,10 @@ Res ReadFromServer(File& f, const Read& r, bool alone, int16_t& status) {
       p, status, true);
 }
 
+// The commits that wrote the file as a read of ReadFromServer saw them
+// (-1: none told, so that no lock keeps what it read).
+int64_t Seen(const PGresult* res) { return PQntuples(res) > 0 && !PQgetisnull(res, 0, 3) ? Int64(res, 0, 3) : -1; }
+
 // Records a read of ReadFromServer found.
 int Found(const PGresult* res) {
   const int n = PQntuples(res);
@@ -1574,7 +1578,7 @@ int16_t TakeAlone(Handle& h, const Read& r, const PGresult* res, uint64_t stamp)
   }
   f.missed[size_t(r.k)] = n != 1;
   Heard(*f.conn);  // a write heard of meanwhile: kept for no further read
-  KeepAlone(f, r.k, stamp, Int64(res, 0, 3), r.key, row);
+  KeepAlone(f, r.k, stamp, Seen(res), r.key, row);
   if (n != 1) {
     h.cur = 0;
     return r.notFound;
@@ -1593,7 +1597,7 @@ int16_t TakePage(Handle& h, Read& r, Res res, uint64_t stamp) {
   Page& pg = NewPage(f, k);
   pg.stamp = stamp;
   pg.grants = E().grants;
-  pg.seen = Int64(res.get(), 0, 3);
+  pg.seen = Seen(res.get());
   pg.rows.resize(size_t(n));
   f.pageRows[size_t(k)] += size_t(n);
   for (int i = 0; i < n; ++i) {
