@@ -327,6 +327,7 @@ void Granted(Conn& c, const std::set<int64_t>& asked, const PGresult* counts) {
 // A statement that asks the commits that wrote each of files ("{id,...}"):
 // their answer as Granted takes it.
 constexpr const char* kCounts = "SELECT id, n FROM orv_change WHERE id = ANY($1::bigint[])";
+constexpr const char* kCountsName = "orv_counts";  // prepared once a session
 
 int16_t Doom(Conn& c, int16_t status);
 
@@ -1816,9 +1817,11 @@ Res RunLock(File& f, const std::string& name, const std::string& sql, const Para
   sent = sent && (!prepare || PQsendPrepare(pc, full.c_str(), sql.c_str(), p.Count(), nullptr));
   sent = sent && PQsendQueryPrepared(pc, full.c_str(), p.Count(), p.Values(), p.Lengths(), p.Formats(), 1);
   const char* idv = ids.c_str();
-  sent = sent && (ids.empty() || PQsendQueryParams(pc, kCounts, 1, nullptr, &idv, nullptr, nullptr, 1));
+  const bool ask = !ids.empty(), prepareCounts = ask && !c.prepared.count(kCountsName);
+  sent = sent && (!prepareCounts || PQsendPrepare(pc, kCountsName, kCounts, 1, nullptr));
+  sent = sent && (!ask || PQsendQueryPrepared(pc, kCountsName, 1, &idv, nullptr, nullptr, 1));
   sent = sent && PQpipelineSync(pc);
-  Res first, made, lock, counts;
+  Res first, made, lock, madeCounts, counts;
   if (sent) {
     auto next = [pc] {
       Res r = dataroot::pg::Next(pc);
@@ -1829,18 +1832,21 @@ Res RunLock(File& f, const std::string& name, const std::string& sql, const Para
     if (begin) first = next();
     if (prepare) made = next();
     lock = next();
-    if (!ids.empty()) counts = next();
+    if (prepareCounts) madeCounts = next();
+    if (ask) counts = next();
     Res sync = dataroot::pg::Next(pc);
   }
   PQexitPipelineMode(pc);
   // A statement prepared stays so whatever fails after it.
   if (prepare && made && dataroot::pg::Ok(made.get())) c.prepared.insert(full);
-  const PGresult* failed = !sent                                             ? nullptr
-                           : begin && !dataroot::pg::Ok(first.get())         ? first.get()
-                           : prepare && !dataroot::pg::Ok(made.get())        ? made.get()
-                           : !dataroot::pg::Ok(lock.get())                   ? lock.get()
-                           : !ids.empty() && !dataroot::pg::Ok(counts.get()) ? counts.get()
-                                                                             : nullptr;
+  if (prepareCounts && madeCounts && dataroot::pg::Ok(madeCounts.get())) c.prepared.insert(kCountsName);
+  const PGresult* failed = !sent                                                  ? nullptr
+                           : begin && !dataroot::pg::Ok(first.get())              ? first.get()
+                           : prepare && !dataroot::pg::Ok(made.get())             ? made.get()
+                           : !dataroot::pg::Ok(lock.get())                        ? lock.get()
+                           : prepareCounts && !dataroot::pg::Ok(madeCounts.get()) ? madeCounts.get()
+                           : ask && !dataroot::pg::Ok(counts.get())               ? counts.get()
+                                                                                  : nullptr;
   if (!sent || failed) {
     status = Doom(c, sent ? Failure(c, failed) : B_SERVER_UNREACHABLE);
     return nullptr;
