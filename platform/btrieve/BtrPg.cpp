@@ -726,15 +726,31 @@ std::string KeyColumns(const File& f, const char* sep, const char* each, int fir
 std::string Notify(const File& f) { return "pg_notify('" + f.table + "', '')"; }
 
 // A write of f: inside a transaction its commit counts it (Finish);
-// outside one, the write statement itself, when it wrote (Counted after
-// its CTE w).
+// outside one, the write statement itself, when it wrote (CountSql after
+// its CTE w, Count after its columns: the count it left).
 void Wrote(File& f) {
   if (E().tx) f.conn->wrote.insert(f.id);
 }
-std::string Counted(const File& f) {
+std::string CountSql(const File& f) {
   if (E().tx) return "";
   return ", b AS (INSERT INTO orv_change (id, n) SELECT " + std::to_string(f.id) +
-         ", 1 FROM w ON CONFLICT (id) DO UPDATE SET n = orv_change.n + 1)";
+         ", 1 FROM w ON CONFLICT (id) DO UPDATE SET n = orv_change.n + 1 RETURNING n)";
+}
+std::string Count() { return E().tx ? "" : ", (SELECT n FROM b)"; }
+
+// A commit of this process that left n commits counted on f: the pages and
+// records of f read while only it was missing from the count are as it
+// left the file (its writes were applied to them).
+void Counted(File& f, int64_t n) {
+  for (auto& pages : f.pages)
+    for (Page& pg : pages)
+      if (pg.seen == n - 1) pg.seen = n;
+  for (Alone& a : f.alone)
+    if (a.seen == n - 1) a.seen = n;
+}
+// The same of a write outside a transaction, its answer r (the count last).
+void Counted(File& f, const PGresult* r) {
+  if (!E().tx && PQntuples(r) == 1) Counted(f, Int64(r, 0, PQnfields(r) - 1));
 }
 // The name of a write statement: its own outside a transaction.
 std::string Named(const char* name) { return E().tx ? name : std::string(name) + "a"; }
@@ -870,7 +886,7 @@ std::string InsSql(const File& f) {
   for (size_t k = 0; k < f.def.keys.size(); ++k) values += ", $" + std::to_string(k + 2);
   return "WITH w AS (INSERT INTO " + f.table + " (rec" + (f.def.keys.empty() ? "" : ", ") +
          KeyColumns(f, ", ", nullptr, 0) + ") VALUES (" + values + ") ON CONFLICT DO NOTHING RETURNING id, ver)" +
-         Counted(f) + " SELECT id, ver, " + Notify(f) + " FROM w";
+         CountSql(f) + " SELECT id, ver, " + Notify(f) + Count() + " FROM w";
 }
 
 // The parameters of an insert of rec (its keys encoded into f.enc).
@@ -912,6 +928,7 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
     return r ? B_DUPLICATE_KEY_VALUE : status;
   }
   Inserted(h, Int64(r.get(), 0, 0), Int64(r.get(), 0, 1), rec);
+  Counted(f, r.get());
   *len = uint32_t(n);
   return B_NO_ERROR;
 }
@@ -1050,12 +1067,14 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   Res r = Run(f, Named("upd"),
               "WITH w AS (UPDATE " + f.table + " SET rec = $1, ver = ver + 1" + (nk ? ", " : "") +
                   KeyColumns(f, ", ", " = ", 2) + " WHERE id = $" + std::to_string(nk + 2) + " AND ver = $" +
-                  std::to_string(nk + 3) + " RETURNING ver)" + Counted(f) + " SELECT ver, " + Notify(f) + " FROM w",
+                  std::to_string(nk + 3) + " RETURNING ver)" + CountSql(f) + " SELECT ver, " + Notify(f) + Count() +
+                  " FROM w",
               p, status);
   if (!r || PQntuples(r.get()) != 1) Changed(f);
   if (!r) return status == B_CONFLICT && !E().tx ? B_DUPLICATE_KEY_VALUE : status;
   if (PQntuples(r.get()) != 1) return Missed(h);
   h.ver = Int64(r.get(), 0, 0);
+  Counted(f, r.get());
   h.rec = rec;
   const Row row{h.cur, h.ver, rec, {}};
   Apply(f, h.cur, &row);
@@ -1078,13 +1097,14 @@ int16_t DoDelete(Handle& h) {
   int16_t status;
   Wrote(f);
   Res r = Run(f, Named("del"),
-              "WITH w AS (DELETE FROM " + f.table + " WHERE id = $1 AND ver = $2 RETURNING id)" + Counted(f) +
-                  " SELECT id, " + Notify(f) + " FROM w",
+              "WITH w AS (DELETE FROM " + f.table + " WHERE id = $1 AND ver = $2 RETURNING id)" + CountSql(f) +
+                  " SELECT id, " + Notify(f) + Count() + " FROM w",
               p, status);
   if (!r || PQntuples(r.get()) != 1) Changed(f);
   if (!r) return status;
   if (PQntuples(r.get()) != 1) return Missed(h);
   Apply(f, h.cur, nullptr);
+  Counted(f, r.get());
   Propagate(h, true);
   h.cur = 0;
   return B_NO_ERROR;
@@ -2159,14 +2179,8 @@ int16_t Commit(Conn& c) {
   }
   for (int i = 0; i < PQntuples(counted.get()); ++i) {
     const int64_t id = Int64(counted.get(), i, 0), n = Int64(counted.get(), i, 1);
-    for (auto& f : E().files) {
-      if (f->conn != &c || f->id != id) continue;
-      for (auto& pages : f->pages)
-        for (Page& pg : pages)
-          if (pg.seen == n - 1) pg.seen = n;
-      for (Alone& a : f->alone)
-        if (a.seen == n - 1) a.seen = n;
-    }
+    for (auto& f : E().files)
+      if (f->conn == &c && f->id == id) Counted(*f, n);
   }
   return B_NO_ERROR;
 }

@@ -824,7 +824,8 @@ TEST_F(ServerTest, APageReadBeforeALockAnswersNoReadAfterIt) {
 // each committed while this transaction is open: after the file's turn or
 // a locked record, the changed file's records read are the stored ones,
 // and the other file's pages answer without a statement, as do both
-// files' pages after this process's own commit.
+// files' pages after this process's own commit and its own write outside
+// a transaction.
 TEST_F(ServerTest, ALockReadsAgainOnlyTheFilesACommitWroteSinceTheirPages) {
   File conti(dir / "Conti.Btr"), numeri(dir / "Numeri.Btr"), fermi(dir / "Fermi.Btr");
   Make(conti, 2);
@@ -869,11 +870,15 @@ TEST_F(ServerTest, ALockReadsAgainOnlyTheFilesACommitWroteSinceTheirPages) {
     EXPECT_EQ(Balance(rec), balance);
     ASSERT_EQ(numeri.Update(Account(3, balance, 1)), B_NO_ERROR);
     ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
-    // This process's own commit leaves the pages it wrote current.
+    // This process's own commit and write leave the pages they wrote current.
     ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    ASSERT_EQ(Read(numeri, 4, rec), B_NO_ERROR);
+    ASSERT_EQ(numeri.Update(Account(4, balance)), B_NO_ERROR);
     ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
     ASSERT_EQ(conti.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
     before = btr::ServerStatements();
+    ASSERT_EQ(Read(numeri, 4, rec), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), balance);
     ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
     EXPECT_EQ(Get32(rec.data() + 12), 1);
     EXPECT_EQ(Walk(fermi, B_GET_FIRST, 0, B_GET_NEXT, 40).substr(0, 6), "1:100 ");
