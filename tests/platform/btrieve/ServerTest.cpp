@@ -3,8 +3,9 @@
 // roll back whole, four processes transferring amounts at once lose
 // nothing, a session the server ends between two calls is opened again
 // (a transaction open on it is rolled back whole), a server that is not
-// there or refuses the login has a status of its own, and the server's
-// notices stay off standard error.
+// there or refuses the login has a status of its own, the server's
+// notices stay off standard error, and a read after a lock sees every
+// commit made before it while reading again only the files one wrote.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
