@@ -25,7 +25,11 @@
 // notice while a transaction is open, so what a page shows inside one is
 // what the file held when the page was read; every write is still checked
 // by the server (versions, unique keys, locks) as before; and a lock the
-// transaction is granted drops every page read before it (see Granted).
+// transaction is granted keeps only the pages read before it of files no
+// commit wrote since (see Granted): every read of a page tells the count of
+// commits that wrote its file (orv_change, raised by each such commit in
+// the transaction that commits), and the statement granting a lock asks
+// those counts again.
 // An update that keeps the keys of a record the transaction already wrote
 // (locked by it, its version known) cannot fail: it is kept back, the last
 // one only, shown in what is read of that record, and written before the
@@ -36,12 +40,13 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <string_view>
 #include <unordered_set>
@@ -87,7 +92,8 @@ struct Conn {
   std::string name;                                // scratch: the name of the statement being run
   std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
   long long heard = -1;                            // statements sent when its notices were last counted
-  uint64_t guarded = 0;  // the engine's grants when the open transaction was last granted a lock here (0: none)
+  uint64_t guarded = 0;     // the engine's grants when the open transaction was last granted a lock here (0: none)
+  std::set<int64_t> wrote;  // files the open server transaction wrote (their ids), ascending
 };
 
 constexpr uint32_t kFirstPage = 20;   // records of a page read by a positioning Get
@@ -125,7 +131,8 @@ struct Page {
   uint64_t loPre = 0, hiPre = UINT64_MAX;  // Prefix of each bound's key (0 and all ones: open)
   std::vector<Row> rows;                   // ascending along the key
   Res read;                                // the answer they were read from
-  uint64_t grants = 0;                     // locks granted in the process before it was read
+  uint64_t grants = 0;                     // locks granted in the process before it was read (or asked after)
+  int64_t seen = -1;                       // commits that wrote the file when it was read
 };
 
 // The first 8 bytes of an encoded key as a number (zeros past its end):
@@ -147,7 +154,8 @@ bool Near(const Page& pg, uint64_t x) { return pg.loPre <= x && x <= pg.hiPre; }
 // own writes applied); looked up at once, however many.
 struct Alone {
   uint64_t stamp = UINT64_MAX;
-  uint64_t grants = 0;  // locks granted in the process before the first was read
+  uint64_t grants = 0;       // locks granted in the process before the first was read (or asked after)
+  int64_t seen = INT64_MAX;  // commits that wrote the file when the first was read (the fewest)
   std::unordered_map<std::string, Row> byKey;
   std::unordered_map<int64_t, std::string> keyOf;  // of each record found
   std::deque<std::string> order;                   // the oldest first
@@ -176,7 +184,8 @@ struct File {
   std::map<int64_t, std::pair<std::string, int64_t>> later;
   // Of those, the ones a locking Get Equal reached, by key number and key.
   std::map<std::pair<int, std::string>, int64_t> lockedKeys;
-  bool turn = false;  // the transaction holds the file's turn (FileTurn)
+  bool turn = false;          // the transaction holds the file's turn (FileTurn)
+  int64_t asked = INT64_MAX;  // commits that wrote it as the last lock granted asked (INT64_MAX: not asked)
 };
 
 struct Handle {
@@ -207,6 +216,7 @@ struct Engine {
   long long sent = 0;           // statements sent, for the benchmarks
   uint64_t pagesMade = 0;
   uint64_t grants = 0;  // locks granted so far
+  btr::AfterLock afterLock = btr::AfterLock::Ask;
 };
 
 Engine& E() {
@@ -239,6 +249,40 @@ void DropPages(const Conn& c) {
     }
 }
 
+// The pages and records of f read before a lock, kept after it: each
+// read while the file had seen commits, kept when it still has (none: kept
+// unasked).
+void Regrant(File& f, const int64_t* seen) {
+  const uint64_t now = E().grants;
+  for (size_t k = 0; k < f.pages.size(); ++k)
+    for (Page& pg : f.pages[k]) {
+      if (pg.stamp != f.changes) continue;
+      if (!seen || pg.seen == *seen) {
+        pg.grants = now;
+      } else {
+        pg.stamp = UINT64_MAX;
+        f.swept[k] = UINT64_MAX;
+      }
+    }
+  for (Alone& a : f.alone)
+    if (a.stamp == f.changes) {
+      if (!seen || a.seen == *seen)
+        a.grants = now;
+      else
+        a.stamp = UINT64_MAX;
+    }
+}
+
+// Whether f holds pages or records read alone that a read may still use.
+bool Holds(const File& f) {
+  for (size_t k = 0; k < f.pages.size(); ++k)
+    for (const Page& pg : f.pages[k])
+      if (pg.stamp == f.changes) return true;
+  for (const Alone& a : f.alone)
+    if (a.stamp == f.changes && !a.byKey.empty()) return true;
+  return false;
+}
+
 // A lock just granted to the transaction (a file's turn, a locked record):
 // a read made after it sees every commit made before it. Each statement of
 // a transaction sees what was committed before the statement began (read
@@ -246,19 +290,57 @@ void DropPages(const Conn& c) {
 // predate such a commit, and the server delivers no notice of it inside a
 // transaction. What the lock guards may lie in any file (an invoice's
 // lines under its header, a register's references under the accounts'
-// turn): every page of the connection's files is dropped here, and (debug
-// builds) Served checks that none read before answers after it.
-void Granted(Conn& c) {
+// turn): counts holds the commits that wrote each file asked of the
+// connection (id, n; none: no commit yet), as a statement begun after the
+// grant found them; a page read while its file had as many is kept, the
+// others dropped. Served checks that none read before answers after it.
+void Granted(Conn& c, const std::set<int64_t>& asked, const PGresult* counts) {
   Engine& e = E();
   c.guarded = ++e.grants;
-  for (auto& f : e.files)
-    if (f->conn == &c) ++f->changes;
+  std::map<int64_t, int64_t> now;
+  for (int i = 0; counts && i < PQntuples(counts); ++i) now[Int64(counts, i, 0)] = Int64(counts, i, 1);
+  for (auto& f : e.files) {
+    if (f->conn != &c) continue;
+    f->asked = INT64_MAX;
+    switch (e.afterLock) {
+      case btr::AfterLock::Ask:
+        if (asked.count(f->id)) {
+          const auto it = now.find(f->id);
+          f->asked = it == now.end() ? 0 : it->second;
+          Regrant(*f, &f->asked);
+        } else {
+          ++f->changes;  // held nothing
+        }
+        break;
+      case btr::AfterLock::Drop:
+        ++f->changes;
+        break;
+      case btr::AfterLock::Trust:
+        Regrant(*f, nullptr);
+        break;
+      case btr::AfterLock::Stale:
+        break;
+    }
+  }
 }
 
-// A read of c's files answered from what was read while grants locks had
-// been granted.
-void Served([[maybe_unused]] const Conn& c, [[maybe_unused]] uint64_t grants) {
-  assert(!E().tx || grants >= c.guarded);
+// A statement that asks the commits that wrote each of files ("{id,...}"):
+// their answer as Granted takes it.
+constexpr const char* kCounts = "SELECT id, n FROM orv_change WHERE id = ANY($1::bigint[])";
+constexpr const char* kCountsName = "orv_counts";  // prepared once a session
+
+int16_t Doom(Conn& c, int16_t status);
+
+// Whether a read of c's files may be answered from what was read while
+// grants locks had been granted: never, inside a transaction, from before
+// the last lock it was granted there. Checked in every build.
+bool Served(const Conn& c, uint64_t grants) { return !E().tx || grants >= c.guarded; }
+
+// A read of f that Served refused: said on standard error, and the
+// transaction rolled back whole (what it decided may rest on it).
+int16_t Stale(File& f) {
+  std::fprintf(stderr, "btrieve: %s: a page read before a lock would answer a read after it\n", f.rel.c_str());
+  return Doom(*f.conn, B_IO_ERROR);
 }
 
 // Rolls the server transaction back after status; the engine's
@@ -272,6 +354,7 @@ int16_t Doom(Conn& c, int16_t status) {
     }
     c.begun = false;
     c.unsent = false;
+    c.wrote.clear();
     DropPages(c);
   }
   if (e.tx && e.doomed == B_NO_ERROR) e.doomed = status;
@@ -372,15 +455,18 @@ int16_t Enter(Conn& c, bool probe = true) {
 constexpr const char* kBegin = "BEGIN ISOLATION LEVEL READ COMMITTED";
 
 // A statement on the connection: send sends it, its answer is waited for
-// (within the answer limit). A BEGIN kept back goes in front of it, both
-// in one round trip; when the BEGIN fails its answer is the one returned.
+// (within the answer limit). A BEGIN kept back goes in front of it, and
+// with made the statement's prepare (send sends both; made gets its
+// answer), all in one round trip; when the BEGIN fails its answer is the
+// one returned, and so is the prepare's when it fails.
 template <class Send>
-Res Talk(Conn& c, Send send) {
+Res Talk(Conn& c, Send send, Res* made = nullptr) {
   PGconn* pc = c.c.get();
-  if (!c.unsent) {
+  if (!c.unsent && !made) {
     if (!send(pc)) return Res(PQmakeEmptyPGresult(pc, PGRES_FATAL_ERROR));
     return dataroot::pg::Gather(pc);
   }
+  const bool kept = c.unsent;
   c.unsent = false;
   auto next = [pc] {
     Res r = dataroot::pg::Next(pc);
@@ -390,14 +476,17 @@ Res Talk(Conn& c, Send send) {
   };
   Res begin, r;
   if (PQenterPipelineMode(pc)) {
-    if (PQsendQueryParams(pc, kBegin, 0, nullptr, nullptr, nullptr, nullptr, 0) && send(pc) && PQpipelineSync(pc)) {
-      begin = next();
+    if ((!kept || PQsendQueryParams(pc, kBegin, 0, nullptr, nullptr, nullptr, nullptr, 0)) && send(pc) &&
+        PQpipelineSync(pc)) {
+      if (kept) begin = next();
+      if (made) *made = next();
       r = next();
       Res sync = dataroot::pg::Next(pc);
     }
     PQexitPipelineMode(pc);
   }
   if (begin && !dataroot::pg::Ok(begin.get())) return begin;
+  if (made && *made && !dataroot::pg::Ok(made->get())) return Res(PQmakeEmptyPGresult(pc, PGRES_FATAL_ERROR));
   if (!r) r.reset(PQmakeEmptyPGresult(pc, PGRES_FATAL_ERROR));
   return r;
 }
@@ -453,24 +542,22 @@ Res RunMade(File& f, std::string_view name, Sql sql, const Params& p, int16_t& s
     status = Enter(c, !again || attempt > 0);
     if (status != B_NO_ERROR) return nullptr;
     const bool lost = again && attempt == 0;  // a lost session may be tried once more
-    if (!c.prepared.count(full)) {
-      ++E().sent;
-      const int np = p.Count();
-      const std::string text = sql();
-      Res r = Talk(c, [&](PGconn* pc) { return PQsendPrepare(pc, full.c_str(), text.c_str(), np, nullptr); });
-      if (!dataroot::pg::Ok(r.get())) {
-        if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
-        status = Failure(c, r.get());
-        if (c.begun) Doom(c, status);
-        return nullptr;
-      }
-      c.prepared.insert(full);
-    }
+    // Prepared on first use, in the same round trip.
+    const bool prepare = !c.prepared.count(full);
+    const std::string text = prepare ? sql() : std::string();
     ++E().sent;
     const int np = p.Count();
-    Res r = Talk(c, [&](PGconn* pc) {
-      return PQsendQueryPrepared(pc, full.c_str(), np, p.Values(), p.Lengths(), p.Formats(), 1);
-    });
+    Res made;
+    Res r = Talk(
+        c,
+        [&](PGconn* pc) {
+          return (!prepare || PQsendPrepare(pc, full.c_str(), text.c_str(), np, nullptr)) &&
+                 PQsendQueryPrepared(pc, full.c_str(), np, p.Values(), p.Lengths(), p.Formats(), 1);
+        },
+        prepare ? &made : nullptr);
+    // A statement prepared stays so on the session whatever fails after it.
+    if (prepare && made && dataroot::pg::Ok(made.get())) c.prepared.insert(full);
+    if (prepare && made && !dataroot::pg::Ok(made.get())) r = std::move(made);
     if (!dataroot::pg::Ok(r.get())) {
       if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
       status = Failure(c, r.get());
@@ -638,6 +725,36 @@ std::string KeyColumns(const File& f, const char* sep, const char* each, int fir
 // file that it changed (when the write commits).
 std::string Notify(const File& f) { return "pg_notify('" + f.table + "', '')"; }
 
+// A write of f: inside a transaction its commit counts it (Finish);
+// outside one, the write statement itself, when it wrote (CountSql after
+// its CTE w, Count after its columns: the count it left).
+void Wrote(File& f) {
+  if (E().tx) f.conn->wrote.insert(f.id);
+}
+std::string CountSql(const File& f) {
+  if (E().tx) return "";
+  return ", b AS (INSERT INTO orv_change (id, n) SELECT " + std::to_string(f.id) +
+         ", 1 FROM w ON CONFLICT (id) DO UPDATE SET n = orv_change.n + 1 RETURNING n)";
+}
+std::string Count() { return E().tx ? "" : ", (SELECT n FROM b)"; }
+
+// A commit of this process that left n commits counted on f: the pages and
+// records of f read while only it was missing from the count are as it
+// left the file (its writes were applied to them).
+void Counted(File& f, int64_t n) {
+  for (auto& pages : f.pages)
+    for (Page& pg : pages)
+      if (pg.seen == n - 1) pg.seen = n;
+  for (Alone& a : f.alone)
+    if (a.seen == n - 1) a.seen = n;
+}
+// The same of a write outside a transaction, its answer r (the count last).
+void Counted(File& f, const PGresult* r) {
+  if (!E().tx && PQntuples(r) == 1) Counted(f, Int64(r, 0, PQnfields(r) - 1));
+}
+// The name of a write statement: its own outside a transaction.
+std::string Named(const char* name) { return E().tx ? name : std::string(name) + "a"; }
+
 // The write of a change kept back: record, new version, id, version held.
 std::string UpdvSql(const File& f) {
   return "WITH w AS (UPDATE " + f.table +
@@ -768,8 +885,8 @@ std::string InsSql(const File& f) {
   std::string values = "$1";
   for (size_t k = 0; k < f.def.keys.size(); ++k) values += ", $" + std::to_string(k + 2);
   return "WITH w AS (INSERT INTO " + f.table + " (rec" + (f.def.keys.empty() ? "" : ", ") +
-         KeyColumns(f, ", ", nullptr, 0) + ") VALUES (" + values +
-         ") ON CONFLICT DO NOTHING RETURNING id, ver) SELECT id, ver, " + Notify(f) + " FROM w";
+         KeyColumns(f, ", ", nullptr, 0) + ") VALUES (" + values + ") ON CONFLICT DO NOTHING RETURNING id, ver)" +
+         CountSql(f) + " SELECT id, ver, " + Notify(f) + Count() + " FROM w";
 }
 
 // The parameters of an insert of rec (its keys encoded into f.enc).
@@ -802,14 +919,16 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   const std::string rec(static_cast<const char*>(data), size_t(n));
   Params p;
   InsParams(f, rec, p);
+  Wrote(f);
   Res r = RunMade(
-      f, "ins", [&f] { return InsSql(f); }, p, status);
+      f, Named("ins"), [&f] { return InsSql(f); }, p, status);
   if (!r || PQntuples(r.get()) != 1) {
     // The pages did not foresee it: read again.
     Changed(f);
     return r ? B_DUPLICATE_KEY_VALUE : status;
   }
   Inserted(h, Int64(r.get(), 0, 0), Int64(r.get(), 0, 1), rec);
+  Counted(f, r.get());
   *len = uint32_t(n);
   return B_NO_ERROR;
 }
@@ -823,6 +942,7 @@ int16_t InsertRest(Handle& h, const std::vector<std::string>& recs, size_t& stor
   if (int16_t st = Ready(c); st != B_NO_ERROR) return st;
   PGconn* pc = c.c.get();
   const std::string name = f.table + "_ins";
+  Wrote(f);
   if (!PQenterPipelineMode(pc)) return Doom(c, B_SERVER_UNREACHABLE);
   ++E().sent;
   bool sent = true;
@@ -861,6 +981,7 @@ int16_t InsertRest(Handle& h, const std::vector<std::string>& recs, size_t& stor
     Params p;
     p.Add(&idp);
     int16_t st;
+    Wrote(f);
     Res r = Run(f, "undo", "DELETE FROM " + f.table + " WHERE id = $1", p, st);
     if (!r) return st;
     f.locked.erase(id);
@@ -904,6 +1025,7 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   if (auto it = f.locked.find(h.cur); E().tx && sameKeys && it != f.locked.end()) {
     auto kept = f.later.find(h.cur);
     if (h.ver == (kept != f.later.end() ? kept->second.second : it->second)) {
+      Wrote(f);
       f.later[h.cur] = {rec, h.ver + 1};
       ++h.ver;
       h.rec = rec;
@@ -941,15 +1063,18 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   p.Add(&id);
   p.Add(&ver);
   const int nk = int(f.def.keys.size());
-  Res r = Run(f, "upd",
+  Wrote(f);
+  Res r = Run(f, Named("upd"),
               "WITH w AS (UPDATE " + f.table + " SET rec = $1, ver = ver + 1" + (nk ? ", " : "") +
                   KeyColumns(f, ", ", " = ", 2) + " WHERE id = $" + std::to_string(nk + 2) + " AND ver = $" +
-                  std::to_string(nk + 3) + " RETURNING ver) SELECT ver, " + Notify(f) + " FROM w",
+                  std::to_string(nk + 3) + " RETURNING ver)" + CountSql(f) + " SELECT ver, " + Notify(f) + Count() +
+                  " FROM w",
               p, status);
   if (!r || PQntuples(r.get()) != 1) Changed(f);
   if (!r) return status == B_CONFLICT && !E().tx ? B_DUPLICATE_KEY_VALUE : status;
   if (PQntuples(r.get()) != 1) return Missed(h);
   h.ver = Int64(r.get(), 0, 0);
+  Counted(f, r.get());
   h.rec = rec;
   const Row row{h.cur, h.ver, rec, {}};
   Apply(f, h.cur, &row);
@@ -970,14 +1095,16 @@ int16_t DoDelete(Handle& h) {
   p.Add(&id);
   p.Add(&ver);
   int16_t status;
-  Res r = Run(f, "del",
-              "WITH w AS (DELETE FROM " + f.table + " WHERE id = $1 AND ver = $2 RETURNING id) SELECT id, " +
-                  Notify(f) + " FROM w",
+  Wrote(f);
+  Res r = Run(f, Named("del"),
+              "WITH w AS (DELETE FROM " + f.table + " WHERE id = $1 AND ver = $2 RETURNING id)" + CountSql(f) +
+                  " SELECT id, " + Notify(f) + Count() + " FROM w",
               p, status);
   if (!r || PQntuples(r.get()) != 1) Changed(f);
   if (!r) return status;
   if (PQntuples(r.get()) != 1) return Missed(h);
   Apply(f, h.cur, nullptr);
+  Counted(f, r.get());
   Propagate(h, true);
   h.cur = 0;
   return B_NO_ERROR;
@@ -1164,15 +1291,18 @@ Alone& AloneOf(File& f, int k) {
     a.order.clear();
     a.stamp = f.changes;
     a.grants = E().grants;
+    a.seen = INT64_MAX;
   }
   return a;
 }
 
 // Keeps what a read of key `key` alone found (row id 0: none), read while
-// the file's change count was stamp; the oldest go beyond what is kept.
-void KeepAlone(File& f, int k, uint64_t stamp, const std::string& key, const Row& row) {
+// the file's change count was stamp and seen commits had written it on the
+// server; the oldest go beyond what is kept.
+void KeepAlone(File& f, int k, uint64_t stamp, int64_t seen, const std::string& key, const Row& row) {
   if (stamp != f.changes) return;
   Alone& a = AloneOf(f, k);
+  a.seen = std::min(a.seen, seen);
   while (a.byKey.size() >= kRowsKept && !a.order.empty()) {
     auto old = a.byKey.find(a.order.front());
     if (old->second.id != 0) a.keyOf.erase(old->second.id);
@@ -1199,7 +1329,11 @@ bool Beside(Handle& h, bool next, bool keyOnly, void* data, uint32_t* len, void*
   const Page& pg = v[spot.at];
   if (pg.serial != spot.page || pg.stamp != f.changes || spot.row >= pg.rows.size() || pg.rows[spot.row].id != h.cur)
     return false;
-  Served(*f.conn, pg.grants);
+  if (!Served(*f.conn, pg.grants)) {
+    h.cur = 0;
+    status = Stale(f);
+    return true;
+  }
   ++h.run;
   if (next ? spot.row + 1 < pg.rows.size() : spot.row > 0) {
     const size_t i = next ? spot.row + 1 : spot.row - 1;
@@ -1313,7 +1447,10 @@ int16_t PlanRead(Handle& h, Read& r) {
 // Hands over row i of page pg (kNone: none such), the page's place among
 // those of its key at.
 int16_t Answer(Handle& h, const Read& r, const Page& pg, long i, size_t at) {
-  Served(*h.f->conn, pg.grants);
+  if (!Served(*h.f->conn, pg.grants)) {
+    h.cur = 0;
+    return Stale(*h.f);
+  }
   if (i == kNone) {
     h.cur = 0;
     return r.notFound;
@@ -1332,7 +1469,11 @@ bool FromAlone(Handle& h, const Read& r, int16_t& status) {
   const Alone& a = f.alone[k];
   auto it = a.byKey.find(r.key);
   if (it == a.byKey.end()) return false;
-  Served(*f.conn, a.grants);
+  if (!Served(*f.conn, a.grants)) {
+    h.cur = 0;
+    status = Stale(f);
+    return true;
+  }
   if (it->second.id != 0) {
     status = Deliver(h, r.k, it->second, r.keyOnly, r.data, r.len, r.keyBuffer);
     return true;
@@ -1402,7 +1543,9 @@ uint32_t PageLimit(const Handle& h, const Read& r, const Page* within) {
 // key on: misses come in runs (new codes), and such a read answers them
 // all up to the record it finds. A single record's read and a first
 // page have their limit written in (each planned as such); a longer
-// page's is a parameter.
+// page's is a parameter. Each row also holds the commits that wrote the
+// file as the statement saw them, and one row comes with no record (id
+// NULL) when none was found.
 Res ReadFromServer(File& f, const Read& r, bool alone, int16_t& status) {
   Params p;
   if (r.keyed) p.Add(&r.key);
@@ -1419,20 +1562,35 @@ Res ReadFromServer(File& f, const Read& r, bool alone, int16_t& status) {
       f, stmt,
       [&] {
         const std::string col = K(r.k), from = kRow + f.table;
-        if (alone) return from + " WHERE " + col + " = $1";
-        return from + " WHERE " + col + r.where + " ORDER BY " + col + (r.down ? " DESC" : "") + " LIMIT " +
+        const std::string seen = "SELECT r.id, r.ver, r.rec, c.n FROM (SELECT coalesce(max(n), 0) AS n FROM orv_change"
+                                 " WHERE id = " +
+                                 std::to_string(f.id) + ") c LEFT JOIN ";
+        if (alone) return seen + f.table + " r ON r." + col + " = $1";
+        return seen + "LATERAL (" + from + " WHERE " + col + r.where + " ORDER BY " + col + (r.down ? " DESC" : "") +
+               " LIMIT " +
                (first         ? std::to_string(kFirstPage)
                 : r.limit > 1 ? "$" + std::to_string(r.keyed ? 2 : 1)
-                              : std::string("1"));
+                              : std::string("1")) +
+               ") r ON true";
       },
       p, status, true);
+}
+
+// The commits that wrote the file as a read of ReadFromServer saw them
+// (-1: none told, so that no lock keeps what it read).
+int64_t Seen(const PGresult* res) { return PQntuples(res) > 0 && !PQgetisnull(res, 0, 3) ? Int64(res, 0, 3) : -1; }
+
+// Records a read of ReadFromServer found.
+int Found(const PGresult* res) {
+  const int n = PQntuples(res);
+  return n == 1 && PQgetisnull(res, 0, 0) ? 0 : n;
 }
 
 // What a read of a record alone found, kept for the reads of that key
 // while the file's change count is stamp, and handed over.
 int16_t TakeAlone(Handle& h, const Read& r, const PGresult* res, uint64_t stamp) {
   File& f = *h.f;
-  const int n = PQntuples(res);
+  const int n = Found(res);
   Row row;  // id 0: none
   if (n == 1) {
     row = RowOf(f, res, 0);
@@ -1441,7 +1599,7 @@ int16_t TakeAlone(Handle& h, const Read& r, const PGresult* res, uint64_t stamp)
   }
   f.missed[size_t(r.k)] = n != 1;
   Heard(*f.conn);  // a write heard of meanwhile: kept for no further read
-  KeepAlone(f, r.k, stamp, r.key, row);
+  KeepAlone(f, r.k, stamp, Seen(res), r.key, row);
   if (n != 1) {
     h.cur = 0;
     return r.notFound;
@@ -1456,10 +1614,11 @@ int16_t TakeAlone(Handle& h, const Read& r, const PGresult* res, uint64_t stamp)
 int16_t TakePage(Handle& h, Read& r, Res res, uint64_t stamp) {
   File& f = *h.f;
   const int k = r.k;
-  const int n = PQntuples(res.get());
+  const int n = Found(res.get());
   Page& pg = NewPage(f, k);
   pg.stamp = stamp;
   pg.grants = E().grants;
+  pg.seen = Seen(res.get());
   pg.rows.resize(size_t(n));
   f.pageRows[size_t(k)] += size_t(n);
   for (int i = 0; i < n; ++i) {
@@ -1644,6 +1803,79 @@ Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int1
   return r;
 }
 
+// A statement of f that takes a lock (name and sql as Run's), and Granted
+// once it is granted, in one round trip: with it, unless every page is
+// dropped or kept unasked, the statement asking the commits that wrote f
+// and each file of the connection with pages kept (kCounts), which begins
+// after the lock is granted. The lock's answer; nullptr with status when
+// it failed (the transaction rolled back). A statement that answers no
+// row granted nothing.
+Res RunLock(File& f, const std::string& name, const std::string& sql, const Params& p, int16_t& status) {
+  Conn& c = *f.conn;
+  status = Enter(c);
+  if (status != B_NO_ERROR) return nullptr;
+  std::string ids;
+  std::set<int64_t> asked;
+  if (E().afterLock == btr::AfterLock::Ask) {
+    for (auto& o : E().files)
+      if (o->conn == &c && (o.get() == &f || Holds(*o))) {
+        ids += (ids.empty() ? "{" : ",") + std::to_string(o->id);
+        asked.insert(o->id);
+      }
+    ids += "}";
+  }
+  const std::string full = f.table + "_" + name;
+  PGconn* pc = c.c.get();
+  if (!PQenterPipelineMode(pc)) {
+    status = Doom(c, B_SERVER_UNREACHABLE);
+    return nullptr;
+  }
+  ++E().sent;
+  const bool begin = c.unsent, prepare = !c.prepared.count(full);
+  c.unsent = false;
+  bool sent = !begin || PQsendQueryParams(pc, kBegin, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  sent = sent && (!prepare || PQsendPrepare(pc, full.c_str(), sql.c_str(), p.Count(), nullptr));
+  sent = sent && PQsendQueryPrepared(pc, full.c_str(), p.Count(), p.Values(), p.Lengths(), p.Formats(), 1);
+  const char* idv = ids.c_str();
+  const bool ask = !ids.empty(), prepareCounts = ask && !c.prepared.count(kCountsName);
+  sent = sent && (!prepareCounts || PQsendPrepare(pc, kCountsName, kCounts, 1, nullptr));
+  sent = sent && (!ask || PQsendQueryPrepared(pc, kCountsName, 1, &idv, nullptr, nullptr, 1));
+  sent = sent && PQpipelineSync(pc);
+  Res first, made, lock, madeCounts, counts;
+  if (sent) {
+    auto next = [pc] {
+      Res r = dataroot::pg::Next(pc);
+      while (Res more = dataroot::pg::Next(pc)) {
+      }
+      return r;
+    };
+    if (begin) first = next();
+    if (prepare) made = next();
+    lock = next();
+    if (prepareCounts) madeCounts = next();
+    if (ask) counts = next();
+    Res sync = dataroot::pg::Next(pc);
+  }
+  PQexitPipelineMode(pc);
+  // A statement prepared stays so whatever fails after it.
+  if (prepare && made && dataroot::pg::Ok(made.get())) c.prepared.insert(full);
+  if (prepareCounts && madeCounts && dataroot::pg::Ok(madeCounts.get())) c.prepared.insert(kCountsName);
+  const PGresult* failed = !sent                                                  ? nullptr
+                           : begin && !dataroot::pg::Ok(first.get())              ? first.get()
+                           : prepare && !dataroot::pg::Ok(made.get())             ? made.get()
+                           : !dataroot::pg::Ok(lock.get())                        ? lock.get()
+                           : prepareCounts && !dataroot::pg::Ok(madeCounts.get()) ? madeCounts.get()
+                           : ask && !dataroot::pg::Ok(counts.get())               ? counts.get()
+                                                                                  : nullptr;
+  if (!sent || failed) {
+    status = Doom(c, sent ? Failure(c, failed) : B_SERVER_UNREACHABLE);
+    return nullptr;
+  }
+  if (PQntuples(lock.get()) > 0) Granted(c, asked, counts.get());
+  status = B_NO_ERROR;
+  return lock;
+}
+
 }  // namespace
 
 bool Owns(const void* pb) {
@@ -1758,6 +1990,8 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
     }
     r = exec("DELETE FROM orv_entry WHERE id = $1", {Int64Param(old)});
     if (!dataroot::pg::Ok(r.get())) return fail(r.get());
+    r = exec("DELETE FROM orv_change WHERE id = $1", {Int64Param(old)});
+    if (!dataroot::pg::Ok(r.get())) return fail(r.get());
   }
   r = exec("INSERT INTO orv_entry (path, kind, def) VALUES ($1, 'r', $2) RETURNING id", {rel, DefinitionBytes(def)});
   if (!dataroot::pg::Ok(r.get())) return fail(r.get());
@@ -1857,20 +2091,20 @@ int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int
   p.Add(&key);
   int16_t status;
   // Past the pages: what the server holds now, once nobody else holds it.
-  Res r = Run(*h->f, "lock" + std::to_string(keyNumber), kRow + f.table + " WHERE " + K(keyNumber) + " = $1 FOR UPDATE",
-              p, status);
+  Res r = RunLock(f, "lock" + std::to_string(keyNumber), kRow + f.table + " WHERE " + K(keyNumber) + " = $1 FOR UPDATE",
+                  p, status);
   if (!r || PQntuples(r.get()) != 1) {
     h->cur = 0;
     return r ? B_KEY_VALUE_NOT_FOUND : status;
   }
-  Granted(*f.conn);
   Row row = RowOf(f, r.get(), 0);
   f.locked.emplace(row.id, Int64(r.get(), 0, 1));
   f.lockedKeys[{int(keyNumber), key}] = row.id;
-  // Its key finds it again without a read (the pages were dropped).
+  // Its key finds it again without a read: it is as stored now, whatever
+  // the others read before (nobody changes it while it is held).
   row.key = key;
   row.keyed = true;
-  KeepAlone(f, keyNumber, f.changes, key, row);
+  KeepAlone(f, keyNumber, f.changes, f.asked, key, row);
   const int16_t delivered = Deliver(*h, keyNumber, row, false, data, len, keyBuffer);
   Propagate(*h, false);
   return delivered;
@@ -1889,11 +2123,10 @@ int16_t FileTurn(void* pb) {
   Params p;
   p.Add(&id);
   int16_t status;
-  Res r = Run(f, "turn", "SELECT pg_advisory_xact_lock(($1::bigint >> 31)::int, ($1::bigint & 2147483647)::int)", p,
-              status);
+  Res r = RunLock(f, "turn", "SELECT pg_advisory_xact_lock(($1::bigint >> 31)::int, ($1::bigint & 2147483647)::int)", p,
+                  status);
   if (!r) return status;
   f.turn = true;
-  Granted(*f.conn);
   return B_NO_ERROR;
 }
 
@@ -1904,28 +2137,84 @@ void Begin() {
 }
 
 namespace {
+// The commit of c's server transaction, in one round trip with the count
+// of it on every file it wrote (ascending, so that two commits never wait
+// for each other); the pages of those files read while only this commit
+// was missing from their count are as it leaves the file. B_NO_ERROR, or
+// the failure's status (rolled back).
+int16_t Commit(Conn& c) {
+  PGconn* pc = c.c.get();
+  if (c.wrote.empty()) {
+    Res r = dataroot::pg::Query(pc, "COMMIT");
+    return dataroot::pg::Ok(r.get()) ? B_NO_ERROR : Failure(c, r.get());
+  }
+  std::string sql = "INSERT INTO orv_change (id, n) VALUES ";
+  for (const int64_t id : c.wrote) sql += (sql.back() == ' ' ? "(" : ", (") + std::to_string(id) + ", 1)";
+  sql += " ON CONFLICT (id) DO UPDATE SET n = orv_change.n + 1 RETURNING id, n";
+  Res counted, done;
+  bool sent = PQenterPipelineMode(pc);
+  if (sent) {
+    sent = PQsendQueryParams(pc, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1) &&
+           PQsendQueryParams(pc, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(pc);
+    if (sent) {
+      for (Res* r : {&counted, &done}) {
+        *r = dataroot::pg::Next(pc);
+        while (Res more = dataroot::pg::Next(pc)) {
+        }
+      }
+      Res sync = dataroot::pg::Next(pc);
+    }
+    PQexitPipelineMode(pc);
+  }
+  if (!sent) return B_SERVER_UNREACHABLE;
+  const PGresult* failed = !dataroot::pg::Ok(counted.get()) ? counted.get()
+                           : !dataroot::pg::Ok(done.get())  ? done.get()
+                                                            : nullptr;
+  if (failed) {
+    const int16_t status = Failure(c, failed);
+    // The COMMIT skipped after the count failed: the transaction is still open.
+    if (PQtransactionStatus(pc) == PQTRANS_INERROR || PQtransactionStatus(pc) == PQTRANS_INTRANS)
+      Res rb = dataroot::pg::Query(pc, "ROLLBACK");
+    return status;
+  }
+  for (int i = 0; i < PQntuples(counted.get()); ++i) {
+    const int64_t id = Int64(counted.get(), i, 0), n = Int64(counted.get(), i, 1);
+    for (auto& f : E().files)
+      if (f->conn == &c && f->id == id) Counted(*f, n);
+  }
+  return B_NO_ERROR;
+}
+
 // Ends the server transaction of every connection with sql; the first
 // failure's status.
 int16_t Finish(const char* sql) {
   Engine& e = E();
   int16_t status = B_NO_ERROR;
+  const bool commit = std::strcmp(sql, "COMMIT") == 0;
   for (auto& [root, c] : e.conns) {
     if (!c->begun) continue;
     bool ok = true;
     // Nothing sent since the BEGIN kept back: no server transaction to end.
     if (!c->unsent) {
       ++e.sent;
-      Res r = dataroot::pg::Query(c->c.get(), sql);
-      ok = dataroot::pg::Ok(r.get());
-      if (!ok && status == B_NO_ERROR) status = Failure(*c, r.get());
+      int16_t st = B_NO_ERROR;
+      if (commit) {
+        st = Commit(*c);
+      } else {
+        Res r = dataroot::pg::Query(c->c.get(), sql);
+        if (!dataroot::pg::Ok(r.get())) st = Failure(*c, r.get());
+      }
+      ok = st == B_NO_ERROR;
+      if (!ok && status == B_NO_ERROR) status = st;
     }
     c->begun = false;
     c->unsent = false;
+    c->wrote.clear();
     // Rolled back: every page may hold its writes. Committed: a file not
     // listened to hears of no later write.
     for (auto& f : e.files)
       if (f->conn == c.get()) {
-        if (!ok || std::strcmp(sql, "COMMIT") != 0 || !f->listening) ++f->changes;
+        if (!ok || !commit || !f->listening) ++f->changes;
         f->locked.clear();
         f->lockedKeys.clear();
         f->later.clear();
@@ -2001,6 +2290,8 @@ void ForgetParent() {
 
 namespace btr {
 long long ServerStatements() { return pg::E().sent; }
+
+void SetAfterLock(AfterLock mode) { pg::E().afterLock = mode; }
 
 std::vector<int> ServerSessionPids() {
   std::vector<int> pids;

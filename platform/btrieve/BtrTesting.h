@@ -49,6 +49,18 @@ std::vector<int> ServerSessionPids();
 // Statements the engine sent to servers so far (each a round trip).
 long long ServerStatements();
 
+// What a lock granted inside a transaction on a server root does with the
+// pages and records read before it. Ask (the engine's way): the statement
+// granting it asks the server, in the same round trip, which of the files
+// read changed since; the pages of the others are kept. Drop: every page
+// dropped (each read again after the lock). Trust: every page kept unasked
+// (a commit made before the lock may go unseen: what the engine sent
+// before it asked, for the benchmarks only). Stale: every page kept as read
+// before the lock, so the check that no such page answers a read after it
+// must fail that read (for its test).
+enum class AfterLock { Ask, Drop, Trust, Stale };
+void SetAfterLock(AfterLock mode);
+
 // Records the copy of a data root (dataroot::CopyDataRoot) writes in one
 // transaction into a folder: 10000, or fewer when they are large; 1
 // commits each record by itself. 0 restores the default.

@@ -25,6 +25,10 @@ const char* kSchema = "CREATE TABLE IF NOT EXISTS orv_entry ("
                       " kind char(1) NOT NULL,"      // d = folder, f = plain file, r = record file
                       " data bytea,"                 // a plain file's bytes
                       " def bytea)";                 // a record file's definition
+// Commits that wrote each record file (by its entry's id), each raising its
+// row by one inside the transaction that commits: a session that locked
+// something knows from it which files changed since it read them.
+const char* kChanges = "CREATE TABLE IF NOT EXISTS orv_change (id bigint PRIMARY KEY, n bigint NOT NULL)";
 
 bool StartsWith(const std::string& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }
 
@@ -233,11 +237,13 @@ Conn Connect(const std::string& root, Result& why) {
     std::lock_guard<std::mutex> lock(gMu);
     gRootOf[c.get()] = root;
   }
-  Res r = Query(c.get(), kSchema);
-  // Two first connections at once: the other one made the table.
-  if (!Ok(r.get()) && State(r.get()) != "23505" && State(r.get()) != "42P07") {
-    why = Why(c.get(), r.get());
-    return nullptr;
+  for (const char* sql : {kSchema, kChanges}) {
+    Res r = Query(c.get(), sql);
+    // Two first connections at once: the other one made the table.
+    if (!Ok(r.get()) && State(r.get()) != "23505" && State(r.get()) != "42P07") {
+      why = Why(c.get(), r.get());
+      return nullptr;
+    }
   }
   why = Result::Ok;
   return c;

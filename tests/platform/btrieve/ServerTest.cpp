@@ -3,8 +3,9 @@
 // roll back whole, four processes transferring amounts at once lose
 // nothing, a session the server ends between two calls is opened again
 // (a transaction open on it is rolled back whole), a server that is not
-// there or refuses the login has a status of its own, and the server's
-// notices stay off standard error.
+// there or refuses the login has a status of its own, the server's
+// notices stay off standard error, and a read after a lock sees every
+// commit made before it while reading again only the files one wrote.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -815,6 +816,124 @@ TEST_F(ServerTest, APageReadBeforeALockAnswersNoReadAfterIt) {
     ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
   }
   EXPECT_EQ(Walk(numeri, B_GET_GT_OR_EQ, 5, B_GET_NEXT, 5), "5:100 6:7 7:1 8:7 9:1 st9");
+}
+
+// What a lock costs the reads after it: the statement granting it asks
+// which files a commit wrote since their pages were read, and only those
+// are read again. Another process changes one of two files after this one
+// filled its pages, by a write of its own and by a transaction of its own,
+// each committed while this transaction is open: after the file's turn or
+// a locked record, the changed file's records read are the stored ones,
+// and the other file's pages answer without a statement, as do both
+// files' pages after this process's own commit and its own write outside
+// a transaction.
+TEST_F(ServerTest, ALockReadsAgainOnlyTheFilesACommitWroteSinceTheirPages) {
+  File conti(dir / "Conti.Btr"), numeri(dir / "Numeri.Btr"), fermi(dir / "Fermi.Btr");
+  Make(conti, 2);
+  Make(numeri, 5);
+  Make(fermi, 30);
+  std::vector<uint8_t> rec;
+  const std::string name = numeri.name;
+  struct Case {
+    const char* what;
+    bool turn;         // the file's turn, or a locked record
+    bool transaction;  // the other process writes in a transaction of its own
+  };
+  int32_t balance = 100;
+  for (const Case c : {Case{"turn, write", true, false}, Case{"record, transaction", false, true},
+                       Case{"turn, transaction", true, true}, Case{"record, write", false, false}}) {
+    SCOPED_TRACE(c.what);
+    ++balance;
+    ASSERT_EQ(Walk(fermi, B_GET_FIRST, 0, B_GET_NEXT, 40).substr(0, 6), "1:100 ");
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    ASSERT_EQ(conti.Insert(Account(100 + balance, 1)), B_NO_ERROR);  // the server's transaction is open
+    ASSERT_TRUE(Succeeded(Spawn([&] {
+      File g(name);
+      std::vector<uint8_t> r;
+      if (g.Open() != B_NO_ERROR || Read(g, 3, r) != B_NO_ERROR) return 1;
+      if (c.transaction && Tx(B_BEGIN_TRAN + B_CONCURRENT) != B_NO_ERROR) return 2;
+      if (g.Update(Account(3, balance)) != B_NO_ERROR) return 3;
+      if (c.transaction && Tx(B_END_TRAN) != B_NO_ERROR) return 4;
+      return g.Close() == B_NO_ERROR ? 0 : 5;
+    })));
+    int32_t no = 1;
+    conti.SetKey(&no, 4);
+    if (c.turn)
+      ASSERT_EQ(conti.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
+    else
+      ASSERT_EQ(conti.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    long long before = btr::ServerStatements();
+    EXPECT_EQ(Walk(fermi, B_GET_FIRST, 0, B_GET_NEXT, 40).substr(0, 6), "1:100 ");
+    EXPECT_EQ(btr::ServerStatements(), before) << "a file nobody wrote is not read again";
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), balance);
+    ASSERT_EQ(numeri.Update(Account(3, balance, 1)), B_NO_ERROR);
+    ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+    // This process's own commit and write leave the pages they wrote current.
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    ASSERT_EQ(Read(numeri, 4, rec), B_NO_ERROR);
+    ASSERT_EQ(numeri.Update(Account(4, balance)), B_NO_ERROR);
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    ASSERT_EQ(conti.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    before = btr::ServerStatements();
+    ASSERT_EQ(Read(numeri, 4, rec), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), balance);
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    EXPECT_EQ(Get32(rec.data() + 12), 1);
+    EXPECT_EQ(Walk(fermi, B_GET_FIRST, 0, B_GET_NEXT, 40).substr(0, 6), "1:100 ");
+    EXPECT_EQ(btr::ServerStatements(), before);
+    ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+  }
+}
+
+// The check that no page read before a lock answers a read after it runs
+// in every build: with the pages kept unasked, the read after the lock
+// fails loudly and rolls the transaction back (nothing it wrote stays),
+// instead of answering the record as it was before the other process's
+// commit.
+TEST_F(ServerTest, APageReadBeforeALockThatWouldAnswerAfterItFailsTheTransaction) {
+  File conti(dir / "Conti.Btr"), numeri(dir / "Numeri.Btr");
+  Make(conti, 2);
+  Make(numeri, 5);
+  std::vector<uint8_t> rec;
+  const std::string name = numeri.name;
+  struct Reset {
+    ~Reset() { btr::SetAfterLock(btr::AfterLock::Ask); }
+  } reset;
+  for (const bool page : {true, false}) {
+    SCOPED_TRACE(page ? "page" : "record read alone");
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    if (page)
+      ASSERT_EQ(numeri.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
+    else
+      ASSERT_EQ(Read(numeri, 5, rec), B_NO_ERROR);
+    ASSERT_EQ(conti.Insert(Account(10, 1)), B_NO_ERROR);
+    ASSERT_TRUE(Succeeded(Spawn([&] {
+      File g(name);
+      std::vector<uint8_t> r;
+      if (g.Open() != B_NO_ERROR || Read(g, 5, r) != B_NO_ERROR) return 1;
+      return g.Update(Account(5, 7)) == B_NO_ERROR && g.Close() == B_NO_ERROR ? 0 : 2;
+    })));
+    btr::SetAfterLock(btr::AfterLock::Stale);
+    ASSERT_EQ(conti.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
+    btr::SetAfterLock(btr::AfterLock::Ask);
+    if (page)
+      EXPECT_EQ(numeri.Get(B_GET_LAST, rec, 0), B_IO_ERROR);
+    else
+      EXPECT_EQ(Read(numeri, 5, rec), B_IO_ERROR);
+    EXPECT_EQ(Tx(B_END_TRAN), B_IO_ERROR);
+    EXPECT_EQ(Walk(conti, B_GET_FIRST, 0, B_GET_NEXT, 10), "1:100 2:100 st9");
+    ASSERT_EQ(Read(numeri, 5, rec), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), 7);
+    ASSERT_TRUE(Succeeded(Spawn([&] {
+      File g(name);
+      std::vector<uint8_t> r;
+      if (g.Open() != B_NO_ERROR || Read(g, 5, r) != B_NO_ERROR) return 1;
+      return g.Update(Account(5, 100)) == B_NO_ERROR && g.Close() == B_NO_ERROR ? 0 : 2;
+    })));
+  }
 }
 
 // The table of a server file, as the server's log names it.
