@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Btrieve.h"
+#include "DataGlobals.h"
 #include "DataRoot.h"
 #include "PgTestServer.h"
 #include "Cp1252.h"
@@ -60,6 +61,10 @@ std::string ServerTemplate(const std::string& source, std::string& error) {
 void DataFixture::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   SetSecretStoreFolder(dir_.path().toStdString() + "/secrets");
+  // Reports and work files go to the test's own folder, never the working one.
+  savedTemp_ = gDirTemp;
+  gDirTemp = dir_.path().toStdString() + "/tmp/";
+  fs::create_directories(gDirTemp);
   std::string source = TemplateRoot();
   ASSERT_FALSE(source.empty()) << ::testing::PrintToString(box_.Texts());
   if (OnServer()) {
@@ -90,6 +95,7 @@ bool DataFixture::OnServer() {
 void DataFixture::TearDown() {
   ChiudiTuttiIFile();
   SetSecretStoreFolder("");
+  gDirTemp = savedTemp_;
   // The server keeps no test's tables after it.
   if (!server_.empty()) {
     BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0);

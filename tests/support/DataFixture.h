@@ -27,4 +27,5 @@ class DataFixture : public ::testing::Test {
   QTemporaryDir dir_;
   std::string server_;
   win::ScopedScriptedMessageBox box_;
+  std::string savedTemp_;
 };
