@@ -510,11 +510,10 @@ void CStampaBollaDiVendita::OnEMail() {
   if (!m_bAborted && m_bMailSent) {
     m_Testata.SetDataEmail(gUtil.DatNow());
     if (m_pTestata) m_pTestata->SetDataEmail(m_Testata.DataEmail());
-    tag_BDV h;
-    if (gCommonRecord.GetRecordBollaDiVendita(&h, m_Testata.Data(), m_Testata.Numero())) {
-      h.SetDataEmail(m_Testata.DataEmail());
-      gCommonRecord.UpdateRecordBollaDiVendita(&h);
-    }
+    TimbroStampa timbro;
+    timbro.dataEmail = m_Testata.DataEmail();
+    tag_BDV h = m_Testata;
+    TimbraStampa(&h, timbro);
   }
   m_bSendMail = 0;
   m_nCopies = m_pCopie->value();

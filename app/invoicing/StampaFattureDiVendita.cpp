@@ -30,6 +30,7 @@
 #include "PagineFattura.h"
 #include "ReportFrame.h"
 #include "SmtpSecret.h"
+#include "TimbriStampa.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -292,18 +293,16 @@ void CStampaFattureDiVendita::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CStampaFattureDiVendita::AggiornaDateStampa() {
+  // Only the dates, each on the invoice as stored now.
+  TimbroStampa timbro;
+  if (m_bTimbroStampa) timbro.dataStampa = gUtil.DatNow();
+  if (m_bTimbroMail) timbro.dataEmail = gUtil.DatNow();
   for (const auto& [data, numero] : m_Stampati) {
+    if (!m_bTimbroStampa && !m_bTimbroMail) break;
     tag_FDV t;
-    if (!gCommonRecord.GetRecordFatturaDiVendita(&t, data, numero)) continue;
-    if (m_bTimbroStampa) {
-      t.SetDataStampa(gUtil.DatNow());
-      gCommonRecord.UpdateRecordFatturaDiVendita(&t);
-    }
-    if (m_bTimbroMail) {
-      t.SetDataEmail(gUtil.DatNow());
-      m_Testata.SetDataEmail(t.DataEmail());
-      gCommonRecord.UpdateRecordFatturaDiVendita(&t);
-    }
+    t.SetData(data);
+    t.SetNumero(numero);
+    if (TimbraStampa(&t, timbro) && m_bTimbroMail) m_Testata.SetDataEmail(t.DataEmail());
   }
   m_Stampati.clear();
 }

@@ -232,12 +232,10 @@ void CStampaAllegatiCliFor::OnCopiaPartitaIVA(int riga) {
     return;
   }
   if (!IsNullField(r.ana.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth)) return;
-  tag_RecAna a;
-  if (gCommonRecord.GetRecordAnagrafica(&a, 0, r.ana.Numero()) != 1) return;
-  std::memset(a.CodiceFiscalePtr(), 0, tag_RecAna::kCodiceFiscaleWidth);
-  std::memcpy(a.CodiceFiscalePtr(), a.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
+  // Asked first: the record is read and written as stored after the answer.
   if (AskConfirmOperation() != win::IDYES) return;
-  if (gCommonRecord.UpdateRecordAnagrafica(&a) != 1) return;
+  tag_RecAna a;
+  if (!CopiaPartitaIVAAllegati(r.ana.Numero(), &a)) return;
   std::memcpy(r.ana.PartitaIVAPtr(), a.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
   std::memcpy(r.ana.CodiceFiscalePtr(), a.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth);
   MostraRiga(riga);

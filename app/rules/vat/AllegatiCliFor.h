@@ -63,3 +63,11 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
 // taxpayer data or a row is refused (the warning said to avvisi lists why).
 bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag_TabDCIA& dcia, int esercizio,
                                const std::string& path, DestinoAvvisi& avvisi);
+
+// "Copia Partita IVA in Codice Fiscale": on the names record numero as
+// stored, read under its lock in the transaction that writes, the VAT
+// number becomes the fiscal code when the fiscal code is still empty.
+// 1 and *salvato the record as stored; 0 when it is missing, already has a
+// fiscal code (nothing written) or the write failed (said by the record
+// layer).
+int CopiaPartitaIVAAllegati(int32_t numero, tag_RecAna* salvato);
