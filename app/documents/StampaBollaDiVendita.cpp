@@ -33,6 +33,7 @@
 #include "ZEFInputCtrl.h"
 #include "SmtpSecret.h"
 #include "StampaOrdine.h"
+#include "TimbriStampa.h"
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
