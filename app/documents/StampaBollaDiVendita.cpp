@@ -481,6 +481,10 @@ void CStampaBollaDiVendita::OnSelChangeModulo() {
 }
 
 int CStampaBollaDiVendita::OnPreparePrinting(CPrintInfo* pInfo) {
+  // The note as stored now, with the transport data of the window: a line
+  // another workstation added since the window opened is printed.
+  CaricaBolla(m_Testata.Data(), m_Testata.Numero());
+  AggiornaDatiTrasporto();
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(std::max(m_nPagine, 1)));
   pInfo->m_bDirect = m_nPrintMode != 0;

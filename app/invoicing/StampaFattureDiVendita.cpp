@@ -271,6 +271,12 @@ void CStampaFattureDiVendita::OrdinaPagine() {
 }
 
 int CStampaFattureDiVendita::OnPreparePrinting(CPrintInfo* pInfo) {
+  // One document is printed as stored now: its pages are built again.
+  if (!m_bBatch) {
+    const SelezioneStampaFatture sel{m_Testata.Data(), m_Testata.Data(), m_Testata.Numero(), m_Testata.Numero(), 0};
+    const std::atomic<int> avanti{1};
+    if (Elabora(sel, avanti) && !m_Pagine.empty()) m_nPagineDisponibili = static_cast<int>(m_Pagine.size());
+  }
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagineDisponibili));
   pInfo->m_bDirect = m_nPrintMode != 0;
