@@ -20,6 +20,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "DatiFatture.h"
 #include "DatiContribuenteAllegati.h"
 #include "EditCliente.h"
 #include "FileChoosers.h"
@@ -154,6 +155,7 @@ void CStampaAllegatiCliFor::Avvia() {
   sel.selezione = m_nSelezione;
   sel.privati = IsDlgButtonChecked(kPrivati);
   m_nSelezioneElaborata = m_nSelezione;
+  m_bPrivatiElaborati = sel.privati;
   EseguiQui([&](std::atomic<int>& running) {
     return RaccogliAllegati(
         sel, m_arrRighe, running, [] { PumpMessages(); }, m_Avvisi);
@@ -366,6 +368,15 @@ bool CStampaAllegatiCliFor::Estrai(const std::string& path, TipoEstrazione tipo)
   // Only the rows of a complete run are ever written.
   if (m_arrRighe.empty() || !Completa()) return false;
   DestinoAvvisi avvisi;
+  // The file is the rows shown, only while the names as stored give them.
+  SelezioneAllegati sel;
+  sel.selezione = m_nSelezioneElaborata;
+  sel.privati = m_bPrivatiElaborati;
+  if (!AllegatiInvariati(sel, m_arrRighe, avvisi)) {
+    MostraAvvisi(avvisi.PrendiAvvisi());
+    win::AfxMessageBox(orv::vat::kDatiCambiati, win::MB_OK | win::MB_ICONEXCLAMATION);
+    return false;
+  }
   bool ok = false;
   switch (tipo) {
     case kExcel:

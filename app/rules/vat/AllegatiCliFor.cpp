@@ -574,6 +574,17 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
   return true;
 }
 
+bool AllegatiInvariati(const SelezioneAllegati& sel, const std::vector<RigaAllegati>& righe, DestinoAvvisi& avvisi) {
+  std::vector<RigaAllegati> ora;
+  std::atomic<int> avanti{1};
+  if (!RaccogliAllegati(sel, ora, avanti, nullptr, avvisi) || ora.size() != righe.size()) return false;
+  for (size_t i = 0; i < ora.size(); ++i)
+    if (ora[i].soloSuccessivo != righe[i].soloSuccessivo ||
+        std::memcmp(ora[i].ana.bytes, righe[i].ana.bytes, tag_RecAna::kSize) != 0)
+      return false;
+  return true;
+}
+
 int CopiaPartitaIVAAllegati(int32_t numero, tag_RecAna* salvato) {
   CTransazione tran;
   if (!tran.Inizia("Il codice fiscale non è stato registrato:\nè già aperta una transazione."_cp)) return 0;
