@@ -68,6 +68,50 @@ int TimbraStampa(tag_OFO* testata, const TimbroStampa& t) {
   return Timbra(PB_OFO, "Ordine Fornitore (stampa)", testata, [&](tag_OFO* h) { timbri_stampa::Date(h, t); });
 }
 
+namespace timbri_stampa {
+namespace {
+
+template <typename R>
+int Memorizzata(int pb, const char* where, bool blocca, double data, int32_t numero, R* h) {
+  orv::RecordKey k;
+  k.F64(data).I32(numero);
+  return (blocca ? gBtFile.GetEqualLockRec(FileOf(pb), h->bytes, nullptr, k.b, 0, where, BtSilenzio::Segnala)
+                 : gBtFile.GetEqualRec(FileOf(pb), h->bytes, k.b, 0, where, BtSilenzio::Segnala)) == 0;
+}
+
+}  // namespace
+}  // namespace timbri_stampa
+
+int DateStampaMemorizzate(tag_BDV* testata, double data, int32_t numero) {
+  tag_BDV h;
+  if (!timbri_stampa::Memorizzata(PB_BDV, "Bolla di Vendita", true, data, numero, &h)) return 0;
+  testata->SetDataStampa(h.DataStampa());
+  testata->SetDataEmail(h.DataEmail());
+  return 1;
+}
+
+int DateStampaMemorizzate(tag_FDV* testata, double data, int32_t numero) {
+  tag_FDV h;
+  if (!timbri_stampa::Memorizzata(PB_FDV, "Fattura di Vendita", false, data, numero, &h)) return 0;
+  testata->SetDataStampa(h.DataStampa());
+  testata->SetDataEmail(h.DataEmail());
+  return 1;
+}
+
+int DateStampaMemorizzate(tag_OCL* testata, double data, int32_t numero) {
+  tag_OCL h;
+  if (!timbri_stampa::Memorizzata(PB_OCL, "Ordine Cliente", false, data, numero, &h)) return 0;
+  testata->SetDataStampa(h.DataStampa());
+  return 1;
+}
+
+int DateStampaMemorizzate(tag_OFO* testata, double data, int32_t numero) {
+  tag_OFO h;
+  if (!timbri_stampa::Memorizzata(PB_OFO, "Ordine Fornitore", false, data, numero, &h)) return 0;
+  testata->SetDataStampa(h.DataStampa());
+  return 1;
+}
+
 std::optional<tag_DatiTrasporto> TrasportoMemorizzato(const tag_DatiTrasporto& prima, const tag_DatiTrasporto& dopo) {
   if (std::memcmp(prima.bytes, dopo.bytes, tag_DatiTrasporto::kSize) == 0) return std::nullopt;
   return dopo;

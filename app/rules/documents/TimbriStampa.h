@@ -31,3 +31,13 @@ int TimbraStampa(tag_OFO* testata, const TimbroStampa& timbro);
 // The transport data a print's "Memorizza" wrote into the caller's copy:
 // kept only when they differ from those read before the print.
 std::optional<tag_DatiTrasporto> TrasportoMemorizzato(const tag_DatiTrasporto& prima, const tag_DatiTrasporto& dopo);
+
+// A header save writes the window's header, but what the prints own as
+// stored: the print date and the mail date of the header of key (data,
+// numero) as stored now are put into *testata. Inside the save's
+// transaction, after the header's lock (a note's is taken here). 1, or 0
+// when the header cannot be read (said by the record layer).
+int DateStampaMemorizzate(tag_BDV* testata, double data, int32_t numero);
+int DateStampaMemorizzate(tag_FDV* testata, double data, int32_t numero);
+int DateStampaMemorizzate(tag_OCL* testata, double data, int32_t numero);
+int DateStampaMemorizzate(tag_OFO* testata, double data, int32_t numero);
