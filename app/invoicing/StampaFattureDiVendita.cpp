@@ -200,6 +200,7 @@ bool CStampaFattureDiVendita::PrimaDiElaborare() {
 void CStampaFattureDiVendita::Avvia() {
   if (!m_bBatch) {
     const SelezioneStampaFatture sel{m_Testata.Data(), m_Testata.Data(), m_Testata.Numero(), m_Testata.Numero(), 0};
+    m_Selezione = sel;
     EseguiQui([&](std::atomic<int>& running) { return Elabora(sel, running); });
     return;
   }
@@ -209,6 +210,7 @@ void CStampaFattureDiVendita::Avvia() {
   sel.daNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kDaNumero).GetEditValue());
   sel.aNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kANumero).GetEditValue());
   sel.cliente = static_cast<int32_t>(CZEFInput::FromItem(this, kClienteNumero).GetEditValue());
+  m_Selezione = sel;
   EseguiQui([&](std::atomic<int>& running) { return Elabora(sel, running); });
 }
 
@@ -271,11 +273,15 @@ void CStampaFattureDiVendita::OrdinaPagine() {
 }
 
 int CStampaFattureDiVendita::OnPreparePrinting(CPrintInfo* pInfo) {
-  // One document is printed as stored now: its pages are built again.
-  if (!m_bBatch) {
-    const SelezioneStampaFatture sel{m_Testata.Data(), m_Testata.Data(), m_Testata.Numero(), m_Testata.Numero(), 0};
+  // The documents of the run are printed as stored now: their pages are
+  // built again, in the same order.
+  if (m_nPagineDisponibili > 0 && !InElaborazione()) {
     const std::atomic<int> avanti{1};
-    if (Elabora(sel, avanti) && !m_Pagine.empty()) m_nPagineDisponibili = static_cast<int>(m_Pagine.size());
+    if (Elabora(m_Selezione, avanti) && !m_Pagine.empty()) {
+      if (IsDlgButtonChecked(kAlfabetico)) OrdinaPagine();
+      m_nPagineDisponibili = static_cast<int>(m_Pagine.size());
+    }
+    progresso_->clear();
   }
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagineDisponibili));

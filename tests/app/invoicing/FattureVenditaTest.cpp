@@ -461,12 +461,13 @@ TEST_F(FattureTest, AccompanyingInvoiceTakesTheTransportDataAndSavesThemWhenPrin
 }
 
 // A line another workstation adds while the print window is open is on
-// the paper: an invoice and an accompanying invoice are printed as stored
-// at that moment, the window's transport data kept.
+// the paper: an invoice, an accompanying invoice and a batch run are
+// printed as stored at that moment, the window's transport data kept.
 TEST_F(FattureTest, ALineAddedWhileThePrintWindowIsOpenIsPrinted) {
-  for (int32_t flags : {0, FDV_FLAG_ACCOMPAGNATORIA}) {
-    SCOPED_TRACE(flags);
-    const int32_t numero = flags ? 21 : 20;
+  for (int caso : {0, 1, 2}) {
+    SCOPED_TRACE(caso);
+    const int32_t flags = caso == 1 ? FDV_FLAG_ACCOMPAGNATORIA : 0;
+    const int32_t numero = 20 + caso;
     const tag_FDV t = Documento(Data(15, 3, 2024), numero, kCliente, flags, {{"Caffè", 3, 10, 22, 0}});
     const auto aggiungi = [&] {
       tag_FDV altro = t;
@@ -494,10 +495,22 @@ TEST_F(FattureTest, ALineAddedWhileThePrintWindowIsOpenIsPrinted) {
       testo = pdfcheck::Text(UltimoPdf());
       EXPECT_NE(testo.find("Sacchi di juta"), std::string::npos) << testo;
       dlg.reject();
-    } else {
+    } else if (caso == 0) {
       CStampaFattureDiVendita dlg;
       dlg.m_Testata = t;
       dlg.show();
+      aggiungi();
+      dlg.OnDirectPrint();
+      testo = pdfcheck::Text(UltimoPdf());
+      dlg.reject();
+    } else {
+      CStampaFattureDiVendita dlg;
+      dlg.m_bBatch = 1;
+      dlg.show();
+      CZEFInput::FromItem(&dlg, CStampaFattureDiVendita::kDaNumero).SetEditValueLong(numero);
+      CZEFInput::FromItem(&dlg, CStampaFattureDiVendita::kANumero).SetEditValueLong(numero);
+      dlg.OnElabora();
+      ASSERT_EQ(dlg.PagineDisponibili(), 1);
       aggiungi();
       dlg.OnDirectPrint();
       testo = pdfcheck::Text(UltimoPdf());
