@@ -192,6 +192,20 @@ int RileggiFattura(const DatiFatturaXML& raccolta, DatiFatturaXML* ora) {
     ora->errore = win::Format("errore %d nella lettura della fattura", st);
     return -1;
   }
-  RaccogliFattura(f, raccolta.noDesAgg, ora);
+  // The names, payment type and banks the lock does not guard are read
+  // again only when the header names others.
+  const tag_FDV& prima = raccolta.fattura;
+  if (f.Cliente() != prima.Cliente() || f.Filiale() != prima.Filiale() || f.Banca() != prima.Banca() ||
+      f.BancaEffetti() != prima.BancaEffetti() ||
+      std::memcmp(f.PagamentoPtr(), prima.PagamentoPtr(), f.kPagamentoWidth) != 0) {
+    RaccogliFattura(f, raccolta.noDesAgg, ora);
+    return 1;
+  }
+  *ora = raccolta;
+  ora->fattura = f;
+  ora->righe.clear();
+  ora->scadenze.clear();
+  ora->errore.clear();
+  LeggiDettagli(raccolta.noDesAgg, ora);
   return 1;
 }
