@@ -12,6 +12,7 @@
 #include "ListMessages.h"
 #include "MessaggiStandard.h"
 #include "StampaBollaDiVendita.h"
+#include "TimbriStampa.h"
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
@@ -116,13 +117,17 @@ void CBolleVendita::StampaBolla() {
   tag_BDV riga, h;
   std::memcpy(riga.bytes, m_pList->GetRowRecord(-1), tag_BDV::kSize);
   if (!gCommonRecord.GetRecordBollaDiVendita(&h, riga.Data(), riga.Numero())) return;
+  const tag_BDV letta = h;
   CStampaBollaDiVendita stampa(this);
   stampa.m_Testata = h;
   stampa.m_pTestata = &h;
   if (stampa.DoModal() == win::IDOK) {
-    h.SetDataStampa(gUtil.NowHHMM());
-    if (gCommonRecord.GetRecordBollaDiVendita(&riga, h.Data(), h.Numero()))
-      gCommonRecord.UpdateRecordBollaDiVendita(&h);
+    // The print date, and the transport data "Memorizza" kept, on the note
+    // as stored now: another workstation may have changed it meanwhile.
+    TimbroStampa timbro;
+    timbro.dataStampa = gUtil.NowHHMM();
+    timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), h.Trasporto());
+    TimbraStampa(&h, timbro);
     OnCambiaChiave();
   }
 }

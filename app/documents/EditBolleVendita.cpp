@@ -33,6 +33,7 @@
 #include "SelectionDialogs.h"
 #include "EditFatturaDiVenditaStorico.h"
 #include "StampaBollaDiVendita.h"
+#include "TimbriStampa.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFMath.h"
@@ -362,14 +363,18 @@ void CEditBolleVendita::MostraStato(const tag_BDV& t) {
 void CEditBolleVendita::StampaBolla() {
   if (m_pDettagli->m_pList->GetItemCount() == 0) return;
   if (!gCommonRecord.GetRecordBollaDiVendita(&m_Testata, m_Testata.Data(), m_Testata.Numero())) return;
+  const tag_BDV letta = m_Testata;
   CStampaBollaDiVendita stampa(this);
   stampa.m_Testata = m_Testata;
   stampa.m_pTestata = &m_Testata;
   if (stampa.DoModal() == win::IDOK) {
-    m_Testata.SetDataStampa(gUtil.NowHHMM());
-    tag_BDV pos;
-    if (gCommonRecord.GetRecordBollaDiVendita(&pos, m_Testata.Data(), m_Testata.Numero()))
-      gCommonRecord.UpdateRecordBollaDiVendita(&m_Testata);
+    // Only what the print owns, on the note as stored now; the window
+    // shows the note as stored.
+    TimbroStampa timbro;
+    timbro.dataStampa = gUtil.NowHHMM();
+    timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), m_Testata.Trasporto());
+    tag_BDV salvata = m_Testata;
+    if (TimbraStampa(&salvata, timbro)) m_Testata = salvata;
     MostraTotali(m_Testata, false);
   }
 }

@@ -31,6 +31,7 @@
 #include "StampaOrdine.h"
 #include "TipoReale.h"
 #include "WinTypes.h"
+#include "TimbriStampa.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -106,8 +107,6 @@ int Seleziona(const tag_OFO&, int32_t n, const char* c, tag_RecAna* a, CZEFInput
 }
 bool Leggi(tag_OCL* t) { return gCommonRecord.GetRecordOrdineCliente(t) != 0; }
 bool Leggi(tag_OFO* t) { return gCommonRecord.GetRecordOrdineFornitore(t) != 0; }
-bool Riscrivi(tag_OCL* t, tag_OCL* vecchia) { return gCommonRecord.PutRecordOrdineCliente(t, vecchia) != 0; }
-bool Riscrivi(tag_OFO* t, tag_OFO* vecchia) { return gCommonRecord.PutRecordOrdineFornitore(t, vecchia) != 0; }
 bool Prossimo(int32_t* numero, tag_OCL* t) { return ConAvvisi<CCommonOCL>().Get_Next_OCLI(numero, t) != 0; }
 bool Prossimo(int32_t* numero, tag_OFO* t) { return ConAvvisi<CCommonOFO>().Get_Next_OFOR(numero, t) != 0; }
 bool ConDettagli(const tag_OCL* t) { return CCommonOCL().CheckPresenzaDettagliInRecOCL(t) != 0; }
@@ -152,8 +151,12 @@ bool CEditOrdine<TTestata, TDettagli>::LeggiTestata(TTestata* testata) {
 }
 
 template <class TTestata, class TDettagli>
-bool CEditOrdine<TTestata, TDettagli>::RiscriviTestata(TTestata* testata, TTestata* vecchia) {
-  return edit_ordine::Riscrivi(testata, vecchia);
+bool CEditOrdine<TTestata, TDettagli>::TimbraStampaTestata(TTestata* testata) {
+  // Only the print date, on the order as stored now: what a delivery
+  // changed meanwhile stays.
+  TimbroStampa timbro;
+  timbro.dataStampa = gUtil.NowHHMM();
+  return TimbraStampa(testata, timbro) != 0;
 }
 
 template <class TTestata, class TDettagli>
@@ -461,9 +464,7 @@ void CEditOrdine<TTestata, TDettagli>::StampaOrdine() {
   if (!edit_ordine::Leggi(&stampa.m_Testata)) return;
   if (stampa.DoModal() != win::IDOK) return;
   TTestata scritta = stampa.m_Testata;
-  scritta.SetDataStampa(gUtil.NowHHMM());
-  TTestata vecchia = stampa.m_Testata;
-  if (edit_ordine::Riscrivi(&scritta, &vecchia)) {
+  if (TimbraStampaTestata(&scritta)) {
     m_Testata.SetDataStampa(scritta.DataStampa());
     m_TestataSalvata.SetDataStampa(scritta.DataStampa());
     if (m_pStampato) m_pStampato->setText("Stampato");

@@ -56,9 +56,11 @@ class CEditOrdine : public CEditTestataOrdine {
 
   TDettagli* Dettagli() const { return m_pDettagli; }
 
-  // The stored header of the buffer's date and number; its rewrite.
+  // The stored header of the buffer's date and number.
   static bool LeggiTestata(TTestata* testata);
-  static bool RiscriviTestata(TTestata* testata, TTestata* vecchia);
+  // Stamps the print date on the stored order of testata's key; testata
+  // receives the order as stored.
+  static bool TimbraStampaTestata(TTestata* testata);
 
  protected:
   explicit CEditOrdine(QWidget* parent);

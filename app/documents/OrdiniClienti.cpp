@@ -175,9 +175,7 @@ void StampaOrdiniLista(QWidget* parent, const unsigned char* riga) {
   TStampa stampa(parent);
   stampa.m_Testata = testata;
   if (stampa.DoModal() != win::IDOK) return;
-  testata.SetDataStampa(gUtil.NowHHMM());
-  auto vecchia = testata;
-  TEdit::RiscriviTestata(&testata, &vecchia);
+  TEdit::TimbraStampaTestata(&testata);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "ZEFInputCtrl.h"
 #include "SmtpSecret.h"
 #include "StampaOrdine.h"
+#include "TimbriStampa.h"
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
@@ -480,6 +481,10 @@ void CStampaBollaDiVendita::OnSelChangeModulo() {
 }
 
 int CStampaBollaDiVendita::OnPreparePrinting(CPrintInfo* pInfo) {
+  // The note as stored now, with the transport data of the window: a line
+  // another workstation added since the window opened is printed.
+  CaricaBolla(m_Testata.Data(), m_Testata.Numero());
+  AggiornaDatiTrasporto();
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(std::max(m_nPagine, 1)));
   pInfo->m_bDirect = m_nPrintMode != 0;
@@ -510,11 +515,10 @@ void CStampaBollaDiVendita::OnEMail() {
   if (!m_bAborted && m_bMailSent) {
     m_Testata.SetDataEmail(gUtil.DatNow());
     if (m_pTestata) m_pTestata->SetDataEmail(m_Testata.DataEmail());
-    tag_BDV h;
-    if (gCommonRecord.GetRecordBollaDiVendita(&h, m_Testata.Data(), m_Testata.Numero())) {
-      h.SetDataEmail(m_Testata.DataEmail());
-      gCommonRecord.UpdateRecordBollaDiVendita(&h);
-    }
+    TimbroStampa timbro;
+    timbro.dataEmail = m_Testata.DataEmail();
+    tag_BDV h = m_Testata;
+    TimbraStampa(&h, timbro);
   }
   m_bSendMail = 0;
   m_nCopies = m_pCopie->value();

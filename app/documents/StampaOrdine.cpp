@@ -22,8 +22,10 @@
 #include "FieldText.h"
 #include "LetturaDocumenti.h"
 #include "LetturaFattura.h"
+#include "RecordKey.h"
 #include "ReportFrame.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 namespace {
@@ -45,6 +47,18 @@ std::string CodiceTesto(const char* dopo) {
 }
 
 }  // namespace
+
+namespace stampa_ordine {
+// The header of *testata's key as stored now; left as it is when it cannot
+// be read.
+template <typename R>
+void Rileggi(int pb, R* testata) {
+  R ora;
+  orv::RecordKey k;
+  k.F64(testata->Data()).I32(testata->Numero());
+  if (gBtFile.GetEqualRec(FileOf(pb), ora.bytes, k.b, 0, nullptr, BtSilenzio::Tace) == 0) *testata = ora;
+}
+}  // namespace stampa_ordine
 
 void SetImmaginiStampaOrdini(const LayoutPictures& pictures) { gImmagini = pictures; }
 const LayoutPictures& ImmaginiStampaOrdini() { return gImmagini; }
@@ -100,6 +114,9 @@ void CStampaOrdine::OnSelChangeModulo() {
 void CStampaOrdine::OnCancel() { EndDialog(m_bStampato ? win::IDOK : win::IDCANCEL); }
 
 int CStampaOrdine::OnPreparePrinting(CPrintInfo* pInfo) {
+  // The order as stored now: what another workstation changed since the
+  // window opened is printed.
+  if (m_nDettagliPerPagina > 0) CaricaOrdine();
   if (m_nPagine <= 0) return 0;
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
@@ -183,6 +200,7 @@ void CStampaOrdineCliente::CaricaTesto(const char* codice) {
 }
 
 void CStampaOrdineCliente::CaricaOrdine() {
+  stampa_ordine::Rileggi(PB_OCL, &m_Testata);
   m_Pagine.clear();
   m_Pagine.push_back(std::make_unique<tag_PagOCL>());
   m_nSlot = 0;
@@ -248,6 +266,7 @@ void CStampaOrdineFornitore::Slot(const tag_DOF& riga) {
 }
 
 void CStampaOrdineFornitore::CaricaOrdine() {
+  stampa_ordine::Rileggi(PB_OFO, &m_Testata);
   m_Pagine.clear();
   m_Pagine.push_back(std::make_unique<Pagina>());
   m_nSlot = 0;

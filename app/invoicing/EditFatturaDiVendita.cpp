@@ -39,6 +39,7 @@
 #include "RigheDocumento.h"
 #include "StampaFatturaAccompagnatoria.h"
 #include "StampaFattureDiVendita.h"
+#include "TimbriStampa.h"
 #include "XTabCtrl.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -626,6 +627,7 @@ void CEditFatturaDiVendita::EndUnsaved() { Esci(win::IDOK); }
 void CEditFatturaDiVendita::StampaFattura() {
   if (dettagli_->List()->GetItemCount() == 0) return;
   if (!gCommonRecord.GetRecordFatturaDiVendita(&m_Testata, m_TestataSalvata.Data(), m_TestataSalvata.Numero())) return;
+  const tag_FDV letta = m_Testata;
   int esito;
   if (m_Testata.Flags() & FDV_FLAG_ACCOMPAGNATORIA) {
     CStampaFatturaAccompagnatoria dlg(this);
@@ -638,8 +640,13 @@ void CEditFatturaDiVendita::StampaFattura() {
     esito = dlg.DoModal();
   }
   if (esito == win::IDOK) {
-    m_Testata.SetDataStampa(gUtil.NowHHMM());
-    if (gCommonRecord.UpdateRecordFatturaDiVendita(&m_Testata)) m_TestataSalvata = m_Testata;
+    // Only what the print owns, on the invoice as stored now; the window
+    // goes on with the invoice as stored.
+    TimbroStampa timbro;
+    timbro.dataStampa = gUtil.NowHHMM();
+    timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), m_Testata.Trasporto());
+    tag_FDV salvata = m_Testata;
+    if (TimbraStampa(&salvata, timbro)) m_Testata = m_TestataSalvata = salvata;
   }
   MostraTotali(&m_Testata);
   OnModificaTestata();

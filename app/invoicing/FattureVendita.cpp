@@ -38,6 +38,7 @@
 #include "OperazioniFattura.h"
 #include "StampaFatturaAccompagnatoria.h"
 #include "StampaFattureDiVendita.h"
+#include "TimbriStampa.h"
 #include "UiGlobals.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -510,6 +511,7 @@ void CFattureVendita::StampaFattura() {
   tag_FDV t;
   if (!gCommonRecord.GetRecordFatturaDiVendita(&t, riga.Data(), riga.Numero())) return;
   if (riga.Flags() & FDV_FLAG_EMAIL) t.SetFlags(t.Flags() | FDV_FLAG_EMAIL);
+  const tag_FDV letta = t;
   int esito;
   if (t.Flags() & FDV_FLAG_ACCOMPAGNATORIA) {
     CStampaFatturaAccompagnatoria dlg(this);
@@ -524,8 +526,13 @@ void CFattureVendita::StampaFattura() {
     t.SetDataStampa(dlg.m_Testata.DataStampa());
   }
   if (esito == win::IDOK) {
-    t.SetDataStampa(gUtil.NowHHMM());
-    gCommonRecord.UpdateRecordFatturaDiVendita(&t);
+    // Only what the print owns, on the invoice as stored now: a posting or
+    // a payment of another workstation meanwhile stays.
+    TimbroStampa timbro;
+    timbro.dataStampa = gUtil.NowHHMM();
+    timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), t.Trasporto());
+    timbro.flagsAggiunti = t.Flags() & FDV_FLAG_EMAIL;
+    TimbraStampa(&t, timbro);
   }
   win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
 }

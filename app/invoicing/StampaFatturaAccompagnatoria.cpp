@@ -286,6 +286,13 @@ void CStampaFatturaAccompagnatoria::OnVettore(int v) {
 }
 
 int CStampaFatturaAccompagnatoria::OnPreparePrinting(CPrintInfo* pInfo) {
+  // The invoice as stored now, with the transport data of the window.
+  tag_FDV ora;
+  if (gCommonRecord.GetRecordFatturaDiVendita(&ora, m_Testata.Data(), m_Testata.Numero())) {
+    ora.SetTrasporto(m_Testata.Trasporto());
+    m_Testata = ora;
+  }
+  CaricaFattura();
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_Pagine.size()));
   pInfo->m_bDirect = m_nPrintMode != 0;

@@ -30,6 +30,7 @@
 #include "PagineFattura.h"
 #include "ReportFrame.h"
 #include "SmtpSecret.h"
+#include "TimbriStampa.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -199,6 +200,7 @@ bool CStampaFattureDiVendita::PrimaDiElaborare() {
 void CStampaFattureDiVendita::Avvia() {
   if (!m_bBatch) {
     const SelezioneStampaFatture sel{m_Testata.Data(), m_Testata.Data(), m_Testata.Numero(), m_Testata.Numero(), 0};
+    m_Selezione = sel;
     EseguiQui([&](std::atomic<int>& running) { return Elabora(sel, running); });
     return;
   }
@@ -208,6 +210,7 @@ void CStampaFattureDiVendita::Avvia() {
   sel.daNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kDaNumero).GetEditValue());
   sel.aNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kANumero).GetEditValue());
   sel.cliente = static_cast<int32_t>(CZEFInput::FromItem(this, kClienteNumero).GetEditValue());
+  m_Selezione = sel;
   EseguiQui([&](std::atomic<int>& running) { return Elabora(sel, running); });
 }
 
@@ -270,6 +273,16 @@ void CStampaFattureDiVendita::OrdinaPagine() {
 }
 
 int CStampaFattureDiVendita::OnPreparePrinting(CPrintInfo* pInfo) {
+  // The documents of the run are printed as stored now: their pages are
+  // built again, in the same order.
+  if (m_nPagineDisponibili > 0 && !InElaborazione()) {
+    const std::atomic<int> avanti{1};
+    if (Elabora(m_Selezione, avanti) && !m_Pagine.empty()) {
+      if (IsDlgButtonChecked(kAlfabetico)) OrdinaPagine();
+      m_nPagineDisponibili = static_cast<int>(m_Pagine.size());
+    }
+    progresso_->clear();
+  }
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagineDisponibili));
   pInfo->m_bDirect = m_nPrintMode != 0;
@@ -292,18 +305,16 @@ void CStampaFattureDiVendita::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CStampaFattureDiVendita::AggiornaDateStampa() {
+  // Only the dates, each on the invoice as stored now.
+  TimbroStampa timbro;
+  if (m_bTimbroStampa) timbro.dataStampa = gUtil.DatNow();
+  if (m_bTimbroMail) timbro.dataEmail = gUtil.DatNow();
   for (const auto& [data, numero] : m_Stampati) {
+    if (!m_bTimbroStampa && !m_bTimbroMail) break;
     tag_FDV t;
-    if (!gCommonRecord.GetRecordFatturaDiVendita(&t, data, numero)) continue;
-    if (m_bTimbroStampa) {
-      t.SetDataStampa(gUtil.DatNow());
-      gCommonRecord.UpdateRecordFatturaDiVendita(&t);
-    }
-    if (m_bTimbroMail) {
-      t.SetDataEmail(gUtil.DatNow());
-      m_Testata.SetDataEmail(t.DataEmail());
-      gCommonRecord.UpdateRecordFatturaDiVendita(&t);
-    }
+    t.SetData(data);
+    t.SetNumero(numero);
+    if (TimbraStampa(&t, timbro) && m_bTimbroMail) m_Testata.SetDataEmail(t.DataEmail());
   }
   m_Stampati.clear();
 }

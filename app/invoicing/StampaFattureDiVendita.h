@@ -72,6 +72,7 @@ class CStampaFattureDiVendita : public CReportFrame {
   int m_bTimbroStampa = 0;
   int m_bTimbroMail = 0;
   std::vector<std::pair<double, int32_t>> m_Stampati;
+  SelezioneStampaFatture m_Selezione;  // of the last run: a print builds its pages again
   int m_bEsito = 1;
   QComboBox* modulo_ = nullptr;
   QLabel* progresso_ = nullptr;

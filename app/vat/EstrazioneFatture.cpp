@@ -109,6 +109,12 @@ void CEstrazioneFatture::OnEstrazione() {
 
 int CEstrazioneFatture::ScriviCSV(const std::string& path) {
   m_strFile = path;
+  // The file is the invoices shown, only while the register as stored
+  // gives them.
+  if (!orv::vat::EstrazioneInvariata(m_Esito, m_nTipo, m_nDa, m_nA, m_dLimite)) {
+    win::AfxMessageBox(orv::vat::kDatiCambiati, win::MB_OK | win::MB_ICONEXCLAMATION);
+    return 0;
+  }
   CExportSink sink;
   if (!sink.Open(path)) {
     MostraAvviso(sink.AvvisoErrore());

@@ -20,6 +20,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "DatiFatture.h"
 #include "DatiContribuenteAllegati.h"
 #include "EditCliente.h"
 #include "FileChoosers.h"
@@ -154,6 +155,7 @@ void CStampaAllegatiCliFor::Avvia() {
   sel.selezione = m_nSelezione;
   sel.privati = IsDlgButtonChecked(kPrivati);
   m_nSelezioneElaborata = m_nSelezione;
+  m_bPrivatiElaborati = sel.privati;
   EseguiQui([&](std::atomic<int>& running) {
     return RaccogliAllegati(
         sel, m_arrRighe, running, [] { PumpMessages(); }, m_Avvisi);
@@ -232,12 +234,10 @@ void CStampaAllegatiCliFor::OnCopiaPartitaIVA(int riga) {
     return;
   }
   if (!IsNullField(r.ana.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth)) return;
-  tag_RecAna a;
-  if (gCommonRecord.GetRecordAnagrafica(&a, 0, r.ana.Numero()) != 1) return;
-  std::memset(a.CodiceFiscalePtr(), 0, tag_RecAna::kCodiceFiscaleWidth);
-  std::memcpy(a.CodiceFiscalePtr(), a.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
+  // Asked first: the record is read and written as stored after the answer.
   if (AskConfirmOperation() != win::IDYES) return;
-  if (gCommonRecord.UpdateRecordAnagrafica(&a) != 1) return;
+  tag_RecAna a;
+  if (!CopiaPartitaIVAAllegati(r.ana.Numero(), &a)) return;
   std::memcpy(r.ana.PartitaIVAPtr(), a.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
   std::memcpy(r.ana.CodiceFiscalePtr(), a.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth);
   MostraRiga(riga);
@@ -368,6 +368,15 @@ bool CStampaAllegatiCliFor::Estrai(const std::string& path, TipoEstrazione tipo)
   // Only the rows of a complete run are ever written.
   if (m_arrRighe.empty() || !Completa()) return false;
   DestinoAvvisi avvisi;
+  // The file is the rows shown, only while the names as stored give them.
+  SelezioneAllegati sel;
+  sel.selezione = m_nSelezioneElaborata;
+  sel.privati = m_bPrivatiElaborati;
+  if (!AllegatiInvariati(sel, m_arrRighe, avvisi)) {
+    MostraAvvisi(avvisi.PrendiAvvisi());
+    win::AfxMessageBox(orv::vat::kDatiCambiati, win::MB_OK | win::MB_ICONEXCLAMATION);
+    return false;
+  }
   bool ok = false;
   switch (tipo) {
     case kExcel:

@@ -73,6 +73,7 @@ class CStampaAllegatiCliFor : public CReportFrame {
   DestinoAvvisi m_Avvisi;  // what the collection had to say
   tag_TabD1 m_Azienda;
   int m_nSelezioneElaborata = 3;
+  bool m_bPrivatiElaborati = true;  // the names without VAT number, as collected
   CReportList* m_pLista = nullptr;
   CWaitBar* m_pWaitBar = nullptr;
 };

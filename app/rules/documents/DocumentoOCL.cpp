@@ -12,6 +12,7 @@
 #include "ZEFBtFile.h"
 #include "RigheDocumento.h"
 #include "ZEFUtil.h"
+#include "TimbriStampa.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
     if (!BloccaArticoliDocumento<tag_DOC>(*this, PB_DOC, salvata->Data(), salvata->Numero(), "DOC (Blocca)",
                                           {{salvata->Data(), salvata->Numero()}, {t->Data(), t->Numero()}}))
       break;
+    if (!DateStampaMemorizzate(t, salvata->Data(), salvata->Numero())) break;
     tag_OCL vecchia = *salvata;
     if (!gCommonRecord.PutRecordOrdineCliente(t, &vecchia)) break;
     // The key buffer walks the old key, so lines already moved are not met again.

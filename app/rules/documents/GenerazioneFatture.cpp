@@ -321,8 +321,18 @@ int CCommonGenFat::StatoTutte(int attiva, TotaliGenFat* totali) {
 // since the prospect is left out.
 int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int report) {
   tag_BDV b;
-  if (!gCommonRecord.GetRecordBollaDiVendita(&b, riga.DataBolla(), riga.NumeroBolla())) return 0;
-  if (!report && (b.NumeroFattura() != 0 || b.DataFattura() != 0)) return 1;
+  if (report) {
+    if (!gCommonRecord.GetRecordBollaDiVendita(&b, riga.DataBolla(), riga.NumeroBolla())) return 0;
+  } else {
+    // Decided on the note as stored, held until the generation ends: one
+    // invoiced by another workstation meanwhile is left out, and none is
+    // invoiced twice.
+    orv::RecordKey k;
+    k.F64(riga.DataBolla()).I32(riga.NumeroBolla());
+    if (gBtFile.GetEqualLockRec(FileOf(PB_BDV), b.bytes, nullptr, k.b, 0, "Bolla di Vendita", BtSilenzio::Segnala) != 0)
+      return 0;
+    if (b.NumeroFattura() != 0 || b.DataFattura() != 0) return 1;
+  }
   std::vector<tag_DBV>& righe = f->righeBolla;
   righe.clear();
   const int st =
@@ -628,7 +638,12 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   serie_.clear();
   CTransazione tran;
   if (!tran.Inizia(generazione_fatture::kTransazione)) return 0;
-  int ok = 1, scritte = 0;
+  // The invoices' date and number counters first, as every invoice save
+  // takes them: another generation waits here, before either holds a note.
+  tag_TabDat dataFatture;
+  tag_TabNum numeroFatture;
+  int ok = GetDatFDV(&dataFatture, nullptr) == 0 && GetNumFDV(&numeroFatture, nullptr) == 0;
+  int scritte = 0;
   long fatte = 0;
   InCorso f;
   auto chiudi = [&]() {

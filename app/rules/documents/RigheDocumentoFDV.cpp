@@ -24,6 +24,7 @@
 #include "ScadenzePresentate.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
+#include "TimbriStampa.h"
 
 namespace righe_documento_fdv {
 namespace {
@@ -264,6 +265,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
     if (!BloccaTestataFDV(salvata)) break;
     int32_t massimo = 0;
     if (altraChiave && !CheckNumeroDataFDV(t, salvata, &massimo)) break;
+    if (!DateStampaMemorizzate(t, salvata->Data(), salvata->Numero())) break;
     tag_FDV vecchia = *salvata;
     if (!gCommonRecord.PutRecordFatturaDiVendita(t, &vecchia)) break;
     if (altraChiave && !RinumeraFDV(salvata, t, massimo)) break;

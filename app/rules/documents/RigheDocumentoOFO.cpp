@@ -16,6 +16,7 @@
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
+#include "TimbriStampa.h"
 
 namespace righe_documento_ofo {
 namespace {
@@ -106,6 +107,7 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
   do {
     // The order under its old key and its new one, then the articles.
     if (!BloccaArticoliRighe(*this, righe, {{salvata->Data(), salvata->Numero()}, {t->Data(), t->Numero()}})) break;
+    if (!DateStampaMemorizzate(t, salvata->Data(), salvata->Numero())) break;
     tag_OFO vecchia = *salvata;
     if (!gCommonRecord.PutRecordOrdineFornitore(t, &vecchia)) break;
     bool fallita = false;

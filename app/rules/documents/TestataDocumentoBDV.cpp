@@ -17,6 +17,7 @@
 #include "ZEFBtFile.h"
 #include "RigheDocumento.h"
 #include "ZEFUtil.h"
+#include "TimbriStampa.h"
 
 namespace testata_documento_bdv {
 namespace {
@@ -102,6 +103,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
   int ok = 0;
   do {
     if (!BloccaArticoliDocumento<tag_DBV>(*this, PB_DBV, salvata->Data(), salvata->Numero(), "DBV (Blocca)")) break;
+    if (!DateStampaMemorizzate(testata, salvata->Data(), salvata->Numero())) break;
     tag_BDV vecchia = *salvata;
     if (!gCommonRecord.PutRecordBollaDiVendita(testata, &vecchia)) break;
     if (!AggiornaChiaveDettagliBDV(f1, salvata, testata)) break;

@@ -96,22 +96,32 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
     FatturaRifiutata r;
     r.data = d.fattura.Data();
     r.numero = doc.GetNumSerie(d.fattura.Numero());
-    orv::exchange::FatturaElettronica f;
-    ctx.progressivo = "00000";
-    DestinoAvvisi rifiuto;
-    if (!orv::exchange::CostruisciFattura(d, ctx, &f, rifiuto)) {
-      // The refusal is listed with the invoice it names.
-      for (const Avviso& a : rifiuto.PrendiAvvisi()) r.motivo += a.testo;
-      esito.rifiutate.push_back(r);
-      continue;
-    }
     // The progressive is read in the transaction that stores it: another
-    // workstation extracting at the same time waits for this file.
+    // workstation extracting at the same time waits for this file. The
+    // invoice is read again in it, as stored now and held until the file is
+    // in place: a line, a total or a due date changed since the collection
+    // is in the file.
     CTransazione tran;
     std::string percorso;
     const int n = tran.Inizia() ? ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso) : -1;
     if (n <= 0) {
       r.motivo = n == 0 ? "nessun progressivo di invio disponibile" : "progressivo di invio non salvato";
+      esito.rifiutate.push_back(r);
+      continue;
+    }
+    DatiFatturaXML ora;
+    const int letta = RileggiFattura(d, &ora);
+    if (letta <= 0) {
+      r.motivo = letta == 0 ? "fattura cancellata dopo l'elaborazione"_cp : ora.errore;
+      esito.rifiutate.push_back(r);
+      continue;
+    }
+    orv::exchange::FatturaElettronica f;
+    ctx.progressivo = "00000";
+    DestinoAvvisi rifiuto;
+    if (!orv::exchange::CostruisciFattura(ora, ctx, &f, rifiuto)) {
+      // The refusal is listed with the invoice it names.
+      for (const Avviso& a : rifiuto.PrendiAvvisi()) r.motivo += a.testo;
       esito.rifiutate.push_back(r);
       continue;
     }

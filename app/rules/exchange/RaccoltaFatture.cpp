@@ -116,6 +116,39 @@ void LeggiPerChiave(int pb, R* rec, const orv::RecordKey& key) {
   if (gBtFile.GetEqualRec(FileOf(pb), rec->bytes, k.b, 0, nullptr, BtSilenzio::Tace) != 0) rec->Clear();
 }
 
+// The invoice f with everything its e-invoice reads: customer, notes,
+// branch, payment type, bank, payment sub-account, lines and due dates.
+void RaccogliFattura(const tag_FDV& f, bool noDesAgg, DatiFatturaXML* d) {
+  d->fattura = f;
+  d->noDesAgg = noDesAgg;
+  orv::RecordKey kc;
+  LeggiPerChiave(PB_PDC, &d->cliente, kc.I32(f.Cliente()));
+  // Read only: a customer without notes gets no record made for it.
+  d->note.SetNumeroAnagrafica(f.Cliente());
+  orv::RecordKey kn;
+  LeggiPerChiave(PB_NPC, &d->note, kn.I32(f.Cliente()));
+  if (f.Filiale() != 0) {
+    orv::RecordKey kf;
+    LeggiPerChiave(PB_FIL, &d->filiale, kf.I32(f.Cliente()).I32(f.Filiale()));
+  }
+  if (!IsBlankField(f.PagamentoPtr(), f.kPagamentoWidth)) {
+    d->tipoPagamento.SetCodice(f.Pagamento());
+    orv::RecordKey kp;
+    kp.Add(d->tipoPagamento.bytes, 16);
+    LeggiPerChiave(PB_PGM, &d->tipoPagamento, kp);
+    d->haTipoPagamento = !IsNullField(d->tipoPagamento.bytes, 16);
+  }
+  if (f.Banca() != 0) {
+    orv::RecordKey kb;
+    LeggiPerChiave(PB_BAN, &d->banca, kb.I32(f.Banca()));
+  }
+  if (f.BancaEffetti() != 0) {
+    orv::RecordKey ka;
+    LeggiPerChiave(PB_PDC, &d->contoPagamento, ka.I32(f.BancaEffetti()));
+  }
+  LeggiDettagli(noDesAgg, d);
+}
+
 }  // namespace
 
 EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const std::function<bool()>& avanti) {
@@ -127,33 +160,7 @@ EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const 
   while (st == 0) {
     if (Selezionata(f, filtro)) {
       DatiFatturaXML d;
-      d.fattura = f;
-      orv::RecordKey kc;
-      LeggiPerChiave(PB_PDC, &d.cliente, kc.I32(f.Cliente()));
-      // Read only: a customer without notes gets no record made for it.
-      d.note.SetNumeroAnagrafica(f.Cliente());
-      orv::RecordKey kn;
-      LeggiPerChiave(PB_NPC, &d.note, kn.I32(f.Cliente()));
-      if (f.Filiale() != 0) {
-        orv::RecordKey kf;
-        LeggiPerChiave(PB_FIL, &d.filiale, kf.I32(f.Cliente()).I32(f.Filiale()));
-      }
-      if (!IsBlankField(f.PagamentoPtr(), f.kPagamentoWidth)) {
-        d.tipoPagamento.SetCodice(f.Pagamento());
-        orv::RecordKey kp;
-        kp.Add(d.tipoPagamento.bytes, 16);
-        LeggiPerChiave(PB_PGM, &d.tipoPagamento, kp);
-        d.haTipoPagamento = !IsNullField(d.tipoPagamento.bytes, 16);
-      }
-      if (f.Banca() != 0) {
-        orv::RecordKey kb;
-        LeggiPerChiave(PB_BAN, &d.banca, kb.I32(f.Banca()));
-      }
-      if (f.BancaEffetti() != 0) {
-        orv::RecordKey ka;
-        LeggiPerChiave(PB_PDC, &d.contoPagamento, ka.I32(f.BancaEffetti()));
-      }
-      LeggiDettagli(noDesAgg, &d);
+      RaccogliFattura(f, noDesAgg, &d);
       esito.fatture.push_back(std::move(d));
     }
     if (avanti && !avanti()) {
@@ -165,4 +172,40 @@ EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const 
   if (st != B_END_OF_FILE) esito.errore = win::Format("errore %d nella lettura delle fatture", st);
   esito.completo = st == B_END_OF_FILE;
   return esito;
+}
+
+int RileggiFattura(const DatiFatturaXML& raccolta, DatiFatturaXML* ora) {
+  // The due dates' turn first (a due-date import or a bank-receipt list
+  // saving them waits, or is waited for), then the invoice's own lock,
+  // which every change of its lines takes.
+  if (const int turno = gBtFile.TurnoFile(FileOf(PB_SCL), "Scadenze Clienti"); turno != 0) {
+    ora->errore = win::Format("errore %d nella lettura delle scadenze", turno);
+    return -1;
+  }
+  tag_FDV f;
+  orv::RecordKey k;
+  k.F64(raccolta.fattura.Data()).I32(raccolta.fattura.Numero());
+  const int st =
+      gBtFile.GetEqualLockRec(FileOf(PB_FDV), f.bytes, nullptr, k.b, 0, "Fattura (XML)", BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND) return 0;
+  if (st != 0) {
+    ora->errore = win::Format("errore %d nella lettura della fattura", st);
+    return -1;
+  }
+  // The names, payment type and banks the lock does not guard are read
+  // again only when the header names others.
+  const tag_FDV& prima = raccolta.fattura;
+  if (f.Cliente() != prima.Cliente() || f.Filiale() != prima.Filiale() || f.Banca() != prima.Banca() ||
+      f.BancaEffetti() != prima.BancaEffetti() ||
+      std::memcmp(f.PagamentoPtr(), prima.PagamentoPtr(), f.kPagamentoWidth) != 0) {
+    RaccogliFattura(f, raccolta.noDesAgg, ora);
+    return 1;
+  }
+  *ora = raccolta;
+  ora->fattura = f;
+  ora->righe.clear();
+  ora->scadenze.clear();
+  ora->errore.clear();
+  LeggiDettagli(raccolta.noDesAgg, ora);
+  return 1;
 }

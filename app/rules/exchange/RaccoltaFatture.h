@@ -43,6 +43,7 @@ struct DatiFatturaXML {
   tag_RecAna contoPagamento;
   std::vector<RigaRaccolta> righe;
   std::vector<ScadenzaRaccolta> scadenze;
+  bool noDesAgg = false;  // collected without the additional descriptions
   // Not empty when the invoice could not be read whole: it is reported and
   // never written.
   std::string errore;
@@ -66,3 +67,12 @@ struct EsitoRaccolta {
 // current invoice. noDesAgg: the invoicing parameter that keeps the
 // additional descriptions out of the documents.
 EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const std::function<bool()>& avanti);
+
+// The invoice collected as raccolta read again as stored now, inside the
+// caller's transaction: after the due dates' turn, its header under its
+// lock until the transaction ends (no line, total or due date changes while
+// its file is written), its lines and due dates; its customer, branch,
+// payment type and banks again only when the header names others. 1 read
+// into *ora; 0 when the invoice no longer exists; -1 when it cannot be read
+// (ora->errore says why).
+int RileggiFattura(const DatiFatturaXML& raccolta, DatiFatturaXML* ora);

@@ -573,3 +573,29 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
   }
   return true;
 }
+
+bool AllegatiInvariati(const SelezioneAllegati& sel, const std::vector<RigaAllegati>& righe, DestinoAvvisi& avvisi) {
+  std::vector<RigaAllegati> ora;
+  std::atomic<int> avanti{1};
+  if (!RaccogliAllegati(sel, ora, avanti, nullptr, avvisi) || ora.size() != righe.size()) return false;
+  for (size_t i = 0; i < ora.size(); ++i)
+    if (ora[i].soloSuccessivo != righe[i].soloSuccessivo ||
+        std::memcmp(ora[i].ana.bytes, righe[i].ana.bytes, tag_RecAna::kSize) != 0)
+      return false;
+  return true;
+}
+
+int CopiaPartitaIVAAllegati(int32_t numero, tag_RecAna* salvato) {
+  CTransazione tran;
+  if (!tran.Inizia("Il codice fiscale non è stato registrato:\nè già aperta una transazione."_cp)) return 0;
+  tag_RecAna a;
+  orv::RecordKey k;
+  k.I32(numero);
+  if (gBtFile.GetEqualLockRec(FileOf(PB_PDC), a.bytes, nullptr, k.b, 0, "Anagrafica", BtSilenzio::TaceMancante) != 0)
+    return 0;
+  if (!IsNullField(a.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth)) return 0;
+  std::memcpy(a.CodiceFiscalePtr(), a.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
+  if (gBtFile.UpdateRec(FileOf(PB_PDC), a.bytes, "Anagrafica", BtSilenzio::Segnala) != 0 || !tran.Conferma()) return 0;
+  *salvato = a;
+  return 1;
+}

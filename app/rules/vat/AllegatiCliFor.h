@@ -63,3 +63,16 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
 // taxpayer data or a row is refused (the warning said to avvisi lists why).
 bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag_TabDCIA& dcia, int esercizio,
                                const std::string& path, DestinoAvvisi& avvisi);
+
+// Whether the names as stored now give again the rows righe collected
+// under sel: a file goes out only from what the clerk was shown. False
+// also when they cannot be read (said to avvisi or by the record layer).
+bool AllegatiInvariati(const SelezioneAllegati& sel, const std::vector<RigaAllegati>& righe, DestinoAvvisi& avvisi);
+
+// "Copia Partita IVA in Codice Fiscale": on the names record numero as
+// stored, read under its lock in the transaction that writes, the VAT
+// number becomes the fiscal code when the fiscal code is still empty.
+// 1 and *salvato the record as stored; 0 when it is missing, already has a
+// fiscal code (nothing written) or the write failed (said by the record
+// layer).
+int CopiaPartitaIVAAllegati(int32_t numero, tag_RecAna* salvato);

@@ -230,4 +230,31 @@ std::string NomeFileCsv(const std::string& path) {
   return path + ".csv";
 }
 
+bool EstrazioneInvariata(const EsitoEstrazione& esito, int tipo, int da, int a, double limite) {
+  const EsitoEstrazione ora = EstraiFatture(tipo, da, a, limite);
+  if (!ora.completa || ora.righe.size() != esito.righe.size() || ora.fatture.size() != esito.fatture.size())
+    return false;
+  for (size_t i = 0; i < ora.righe.size(); ++i)
+    if (std::memcmp(ora.righe[i].bytes, esito.righe[i].bytes, tag_RegIVA::kSize) != 0) return false;
+  const auto testi = [](const RecEstrazioneFatture& f) {
+    return std::vector<std::string>{f.tipoDocumento, f.numero, f.nazione,   f.partitaIVA, f.codiceFiscale,
+                                    f.denominazione, f.nome,   f.cognome,   f.indirizzo,  f.civico,
+                                    f.cap,           f.comune, f.provincia, f.nazioneSede};
+  };
+  const auto gruppi = [](const RecEstrazioneFatture& f) {
+    std::vector<std::string> g;
+    for (const RecGruppoIVA& x : f.gruppi)
+      g.push_back(win::Format("%.2f|%.2f|%.2f|%s|%s", x.imponibile, x.iva, x.aliquota, x.natura.c_str(),
+                              x.esigibilita.c_str()));
+    return g;
+  };
+  for (size_t i = 0; i < ora.fatture.size(); ++i) {
+    const RecEstrazioneFatture &x = ora.fatture[i], &y = esito.fatture[i];
+    if (x.dataDocumento != y.dataDocumento || x.dataRegistrazione != y.dataRegistrazione || x.conto != y.conto ||
+        testi(x) != testi(y) || gruppi(x) != gruppi(y))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace orv::vat

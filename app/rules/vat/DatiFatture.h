@@ -69,4 +69,12 @@ bool ScriviCsvFatture(CExportSink& sink, int tipo, const std::vector<RecEstrazio
 // The path with ".csv" added unless it already ends so (exact case).
 std::string NomeFileCsv(const std::string& path);
 
+// Whether the register as stored now gives again the invoices of esito,
+// collected with the same kind, months and threshold: a file goes out only
+// from what the clerk was shown.
+bool EstrazioneInvariata(const EsitoEstrazione& esito, int tipo, int da, int a, double limite);
+// What a list file refused for that reason says.
+inline constexpr const char* kDatiCambiati =
+    "I dati sono cambiati dopo l'elaborazione:\nelaborare di nuovo prima di estrarre il file.";
+
 }  // namespace orv::vat

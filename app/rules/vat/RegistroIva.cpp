@@ -299,6 +299,20 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro, DestinoAvvisi& avvisi) 
   if (!tran.Inizia()) return 0;
   // The progressives' turn: a second workstation updating them waits.
   bool ok = gBtFile.TurnoFile(&gPB[PB_PIV], "ProIVA") == 0;
+  // The register as stored now must still be the one collected (and
+  // printed): a movement of its months posted, changed or deleted since
+  // leaves the progressives as they are, and the clerk is told.
+  CRegistroIVA ora;
+  if (ok) ok = ora.Raccogli(registro.tipo, registro.da, registro.a, registro.trimestrale) == CRegistroIVA::COMPLETO;
+  if (ok) {
+    const auto adesso = ora.progressivi.find(mese);
+    if (!ora.percentualiErrate.empty() ||
+        !(adesso == ora.progressivi.end() ? nuovi.empty() : adesso->second == nuovi)) {
+      avvisi.Errore(
+          "Il registro IVA è cambiato dopo l'elaborazione:\nelaborarlo di nuovo prima di aggiornare i progressivi."_cp);
+      return 0;
+    }
+  }
   std::set<ChiaveProgressivo> visti;
   orv::RecordKey key;
   const int16_t minimo = std::numeric_limits<int16_t>::min();

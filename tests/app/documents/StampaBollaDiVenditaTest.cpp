@@ -110,6 +110,27 @@ class StampaBollaTest : public BolleFixture {
   std::unique_ptr<win::FakePrinterSystem> printers_;
 };
 
+// A line another workstation adds while the print window is open is on
+// the paper: the pages are the note as stored when it prints.
+TEST_F(StampaBollaTest, ALineAddedWhileThePrintWindowIsOpenIsPrinted) {
+  tag_BDV b = Nota(2);
+  CStampaBollaDiVendita dlg;
+  dlg.m_Testata = b;
+  dlg.m_pTestata = &b;
+  dlg.show();
+  tag_BDV altra = b;
+  tag_DBV r = Riga(kArtB, 1, false);
+  r.SetDescrizione(Cp("Zucchero di Città"));
+  r.SetCausaleMagazzino("");
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &altra, &r), 1);
+  dlg.OnDirectPrint();
+  ASSERT_EQ(printers_->jobFiles.size(), 1u);
+  const std::string testo = pdfcheck::Text(printers_->jobFiles[0]);
+  EXPECT_HAS(testo, "Zucchero di Città");
+  EXPECT_HAS(testo, "Cartoni");
+  dlg.reject();
+}
+
 TEST_F(StampaBollaTest, ATwoPageNoteContinuesAndEndsWithTotalsAndTransport) {
   tag_BDV b = Nota(30);
   const std::vector<std::string> jobs = Stampa(b, 1);

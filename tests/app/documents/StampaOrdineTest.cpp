@@ -179,6 +179,33 @@ TEST_F(StampaOrdineTest, SupplierOrderContinuesOnThreePages) {
   EXPECT_HAS(p3, "Miscela Città riga 95");
 }
 
+// A line another workstation adds while the print window is open is on
+// the paper, with the order's total as stored.
+TEST_F(StampaOrdineTest, ALineAddedWhileThePrintWindowIsOpenIsPrinted) {
+  const tag_OCL t = Ordine(D(5, 3, 2024), {{1, 1}});
+  CStampaOrdineCliente dlg;
+  dlg.m_Testata = t;
+  runner.Expect([&](QDialog& q) {
+    tag_OCL altro = t;
+    tag_DOC r;
+    r.SetArticolo(2);
+    r.SetCodiceArticolo("CAF2");
+    r.SetDescrizione("Zucchero di Città"_cp);
+    r.SetQuantita(2);
+    r.SetPrezzo(10);
+    r.SetAliquotaIVA(22);
+    EXPECT_EQ(ocl.InsRigaOCL(&f1, &altro, &r), 1);
+    static_cast<CStampaOrdine&>(q).OnDirectPrint();
+    Premi(q, win::IDCANCEL);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  EXPECT_EQ(dlg.DoModal(), win::IDOK);
+  ASSERT_EQ(printers_->jobFiles.size(), 1u);
+  const std::string testo = pdfcheck::Text(printers_->jobFiles[0]);
+  EXPECT_HAS(testo, "Zucchero di Città");
+  EXPECT_HAS(testo, "36,60");
+}
+
 TEST_F(StampaOrdineTest, ListWritesThePrintDateOnlyAfterAPrint) {
   COrdiniClienti lista;
   lista.show();

@@ -178,7 +178,7 @@ TEST_F(EstrazioneXmlTest, AKillAtAnySystemCallNeverGivesANumberTwice) {
       SCOPED_TRACE(::testing::Message() << "pass " << passata << ", call " << k);
       ASSERT_LT(k, 5000);
       const killtest::KillRound giro = killtest::KillAtSyscall(
-          k, [] { return ApriFileTabelle() == 0 ? 0 : 100; },
+          k, [&] { return ApriTuttiIFile(Source(), 0) == 1 ? 0 : 100; },
           [&] { EstraiFatture(raccolte, win::SystemPath(Cartella()), ""); });
       ASSERT_TRUE(giro.started) << "exit " << giro.exitCode;
       ++giri;

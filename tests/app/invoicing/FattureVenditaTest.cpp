@@ -582,6 +582,67 @@ TEST_F(FattureTest, AccompanyingInvoiceTakesTheTransportDataAndSavesThemWhenPrin
   EXPECT_EQ(chiamante.Trasporto().Aspetto(), "Sacchi di juta");
 }
 
+// A line another workstation adds while the print window is open is on
+// the paper: an invoice, an accompanying invoice and a batch run are
+// printed as stored at that moment, the window's transport data kept.
+TEST_F(FattureTest, ALineAddedWhileThePrintWindowIsOpenIsPrinted) {
+  for (int caso : {0, 1, 2}) {
+    SCOPED_TRACE(caso);
+    const int32_t flags = caso == 1 ? FDV_FLAG_ACCOMPAGNATORIA : 0;
+    const int32_t numero = 20 + caso;
+    const tag_FDV t = Documento(Data(15, 3, 2024), numero, kCliente, flags, {{"Caffè", 3, 10, 22, 0}});
+    const auto aggiungi = [&] {
+      tag_FDV altro = t;
+      tag_DFV riga;
+      riga.SetDescrizione(Cp("Zucchero di Città"));
+      riga.SetQuantita(1);
+      riga.SetPrezzo(7);
+      riga.SetImporto(7);
+      riga.SetAliquotaIVA(22);
+      riga.SetContoVendite(kRicavi22);
+      tag_TabF1 f1;
+      DestinoAvvisi avvisi;
+      ASSERT_EQ(orv::invoicing::InserisciRiga(&f1, &altro, &riga, avvisi), 1);
+    };
+    std::string testo;
+    if (flags) {
+      tag_FDV chiamante = t;
+      CStampaFatturaAccompagnatoria dlg;
+      dlg.m_Testata = t;
+      dlg.m_pRecordChiamante = &chiamante;
+      dlg.show();
+      CZEFInput::FromItem(&dlg, CStampaFatturaAccompagnatoria::kAspetto).SetEditText("Sacchi di juta", 20);
+      aggiungi();
+      dlg.OnDirectPrint();
+      testo = pdfcheck::Text(UltimoPdf());
+      EXPECT_NE(testo.find("Sacchi di juta"), std::string::npos) << testo;
+      dlg.reject();
+    } else if (caso == 0) {
+      CStampaFattureDiVendita dlg;
+      dlg.m_Testata = t;
+      dlg.show();
+      aggiungi();
+      dlg.OnDirectPrint();
+      testo = pdfcheck::Text(UltimoPdf());
+      dlg.reject();
+    } else {
+      CStampaFattureDiVendita dlg;
+      dlg.m_bBatch = 1;
+      dlg.show();
+      CZEFInput::FromItem(&dlg, CStampaFattureDiVendita::kDaNumero).SetEditValueLong(numero);
+      CZEFInput::FromItem(&dlg, CStampaFattureDiVendita::kANumero).SetEditValueLong(numero);
+      dlg.OnElabora();
+      ASSERT_EQ(dlg.PagineDisponibili(), 1);
+      aggiungi();
+      dlg.OnDirectPrint();
+      testo = pdfcheck::Text(UltimoPdf());
+      dlg.reject();
+    }
+    EXPECT_NE(testo.find("Zucchero di Città"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("45,14"), std::string::npos) << "the total with the new line: " << testo;
+  }
+}
+
 }  // namespace
 }  // namespace fatture_vendita
 using fatture_vendita::FattureTest;

@@ -1,0 +1,118 @@
+// The stamps of a print on the stored header.
+#include "TimbriStampa.h"
+
+#include <cstring>
+
+#include "Btrieve.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "RecordKey.h"
+#include "ZEFBtFile.h"
+
+namespace timbri_stampa {
+namespace {
+
+const char* const kTransazione = "La data di stampa non è stata registrata:\nè già aperta una transazione."_cp;
+
+void Date(auto* h, const TimbroStampa& t) {
+  if (t.dataStampa != 0) h->SetDataStampa(t.dataStampa);
+}
+
+void Trasporto(auto* h, const TimbroStampa& t) {
+  if (t.trasporto) h->SetTrasporto(*t.trasporto);
+}
+
+// Reads the header of the key of *testata under its lock, lets applica set
+// the print's fields on it and rewrites it, all in one transaction.
+template <typename R, typename Applica>
+int Timbra(int pb, const char* where, R* testata, Applica applica) {
+  CTransazione tran;
+  if (!tran.Inizia(kTransazione)) return 0;
+  R h;
+  orv::RecordKey k;
+  k.F64(testata->Data()).I32(testata->Numero());
+  if (gBtFile.GetEqualLockRec(FileOf(pb), h.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante) != 0) return 0;
+  applica(&h);
+  if (gBtFile.UpdateRec(FileOf(pb), h.bytes, where, BtSilenzio::Segnala) != 0 || !tran.Conferma()) return 0;
+  *testata = h;
+  return 1;
+}
+
+}  // namespace
+}  // namespace timbri_stampa
+
+using timbri_stampa::Timbra;
+
+int TimbraStampa(tag_BDV* testata, const TimbroStampa& t) {
+  return Timbra(PB_BDV, "Bolla di Vendita (stampa)", testata, [&](tag_BDV* h) {
+    timbri_stampa::Date(h, t);
+    if (t.dataEmail != 0) h->SetDataEmail(t.dataEmail);
+    timbri_stampa::Trasporto(h, t);
+  });
+}
+
+int TimbraStampa(tag_FDV* testata, const TimbroStampa& t) {
+  return Timbra(PB_FDV, "Fattura di Vendita (stampa)", testata, [&](tag_FDV* h) {
+    timbri_stampa::Date(h, t);
+    if (t.dataEmail != 0) h->SetDataEmail(t.dataEmail);
+    timbri_stampa::Trasporto(h, t);
+    h->SetFlags(h->Flags() | t.flagsAggiunti);
+  });
+}
+
+int TimbraStampa(tag_OCL* testata, const TimbroStampa& t) {
+  return Timbra(PB_OCL, "Ordine Cliente (stampa)", testata, [&](tag_OCL* h) { timbri_stampa::Date(h, t); });
+}
+
+int TimbraStampa(tag_OFO* testata, const TimbroStampa& t) {
+  return Timbra(PB_OFO, "Ordine Fornitore (stampa)", testata, [&](tag_OFO* h) { timbri_stampa::Date(h, t); });
+}
+
+namespace timbri_stampa {
+namespace {
+
+template <typename R>
+int Memorizzata(int pb, const char* where, bool blocca, double data, int32_t numero, R* h) {
+  orv::RecordKey k;
+  k.F64(data).I32(numero);
+  return (blocca ? gBtFile.GetEqualLockRec(FileOf(pb), h->bytes, nullptr, k.b, 0, where, BtSilenzio::Segnala)
+                 : gBtFile.GetEqualRec(FileOf(pb), h->bytes, k.b, 0, where, BtSilenzio::Segnala)) == 0;
+}
+
+}  // namespace
+}  // namespace timbri_stampa
+
+int DateStampaMemorizzate(tag_BDV* testata, double data, int32_t numero) {
+  tag_BDV h;
+  if (!timbri_stampa::Memorizzata(PB_BDV, "Bolla di Vendita", true, data, numero, &h)) return 0;
+  testata->SetDataStampa(h.DataStampa());
+  testata->SetDataEmail(h.DataEmail());
+  return 1;
+}
+
+int DateStampaMemorizzate(tag_FDV* testata, double data, int32_t numero) {
+  tag_FDV h;
+  if (!timbri_stampa::Memorizzata(PB_FDV, "Fattura di Vendita", false, data, numero, &h)) return 0;
+  testata->SetDataStampa(h.DataStampa());
+  testata->SetDataEmail(h.DataEmail());
+  return 1;
+}
+
+int DateStampaMemorizzate(tag_OCL* testata, double data, int32_t numero) {
+  tag_OCL h;
+  if (!timbri_stampa::Memorizzata(PB_OCL, "Ordine Cliente", false, data, numero, &h)) return 0;
+  testata->SetDataStampa(h.DataStampa());
+  return 1;
+}
+
+int DateStampaMemorizzate(tag_OFO* testata, double data, int32_t numero) {
+  tag_OFO h;
+  if (!timbri_stampa::Memorizzata(PB_OFO, "Ordine Fornitore", false, data, numero, &h)) return 0;
+  testata->SetDataStampa(h.DataStampa());
+  return 1;
+}
+
+std::optional<tag_DatiTrasporto> TrasportoMemorizzato(const tag_DatiTrasporto& prima, const tag_DatiTrasporto& dopo) {
+  if (std::memcmp(prima.bytes, dopo.bytes, tag_DatiTrasporto::kSize) == 0) return std::nullopt;
+  return dopo;
+}

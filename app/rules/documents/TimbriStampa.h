@@ -1,0 +1,43 @@
+// What a print, or a mail of a document, writes on the document it printed:
+// only the fields it owns (the print date, the mail date, the transport
+// data "Memorizza" keeps, the e-mail mark of the invoice list), set on the
+// header as stored, read under its lock in the transaction that writes.
+// Every other field stays as the other workstations left it: an invoice
+// number given to a note, a posted flag, a paid amount, an order's state.
+// Widget-free.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "RecordsDocumenti.h"
+
+struct TimbroStampa {
+  double dataStampa = 0;                       // 0: as stored
+  double dataEmail = 0;                        // 0: as stored
+  std::optional<tag_DatiTrasporto> trasporto;  // notes and invoices
+  int32_t flagsAggiunti = 0;                   // invoices: flag bits set
+};
+
+// The header of the key of *testata (date and number) stamped: 1 and
+// *testata the header as now stored; 0 when it no longer exists (nothing
+// written, *testata as given) or the write failed (the record layer says
+// it; nothing written). Runs in a transaction of its own.
+int TimbraStampa(tag_BDV* testata, const TimbroStampa& timbro);
+int TimbraStampa(tag_FDV* testata, const TimbroStampa& timbro);
+int TimbraStampa(tag_OCL* testata, const TimbroStampa& timbro);
+int TimbraStampa(tag_OFO* testata, const TimbroStampa& timbro);
+
+// The transport data a print's "Memorizza" wrote into the caller's copy:
+// kept only when they differ from those read before the print.
+std::optional<tag_DatiTrasporto> TrasportoMemorizzato(const tag_DatiTrasporto& prima, const tag_DatiTrasporto& dopo);
+
+// A header save writes the window's header, but what the prints own as
+// stored: the print date and the mail date of the header of key (data,
+// numero) as stored now are put into *testata. Inside the save's
+// transaction, after the header's lock (a note's is taken here). 1, or 0
+// when the header cannot be read (said by the record layer).
+int DateStampaMemorizzate(tag_BDV* testata, double data, int32_t numero);
+int DateStampaMemorizzate(tag_FDV* testata, double data, int32_t numero);
+int DateStampaMemorizzate(tag_OCL* testata, double data, int32_t numero);
+int DateStampaMemorizzate(tag_OFO* testata, double data, int32_t numero);
