@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Btrieve.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "DataRoot.h"

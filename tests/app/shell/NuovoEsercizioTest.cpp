@@ -271,8 +271,8 @@ class NuovoEsercizioTest : public ContabilitaFixture {
     return g;
   }
 
-  // Another program writing on the year: a child process that opens it,
-  // begins a transaction and stores `quanti` customers (enough to spill
+  // Another program writing on the year: a child process that opens it
+  // (every file, the first by name AnaFat.Btr), begins a transaction and stores `quanti` customers (enough to spill
   // the pages onto the file before the commit), then stops itself, or,
   // with conFattura, stores one customer and one invoice and dies between
   // the commits of the two files. Answers the child's pid, stopped or
@@ -470,11 +470,12 @@ TEST_F(NuovoEsercizioTest, AWriterStoppedMidTransactionIsNamedAndAWriterKilledLe
   std::ifstream("/proc/self/comm").getline(nome, sizeof nome);
   EXPECT_EQ(box_.Texts(),
             std::vector<std::string>{"L'esercizio 2025 non è stato creato:\nil file\n" + Anno("ALFA", "2024") +
-                                     "/Ana_PDC.Btr\nè in uso da " + nome + " (processo " + std::to_string(pid) +
+                                     "/AnaFat.Btr\nè in uso da " + nome + " (processo " + std::to_string(pid) +
                                      ").\nChiudere la ditta nell'altro programma "
                                      "e riprovare."});
   std::set<std::string> cartelle;
-  for (const auto& e : fs::directory_iterator(fs::path(Root()) / "ALFA")) cartelle.insert(e.path().filename());
+  for (const auto& e : fs::directory_iterator(fs::path(Root()) / "ALFA"))
+    if (e.is_directory()) cartelle.insert(e.path().filename());
   EXPECT_EQ(cartelle, std::set<std::string>{"2024"});
   kill(pid, SIGKILL);
   int status = 0;
