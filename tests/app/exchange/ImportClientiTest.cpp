@@ -172,9 +172,9 @@ TEST_F(ImportClienti, RefusalsNameTheirLines) {
         "Riga 3: partita IVA estera CHE non valida.", "Riga 4: partita IVA estera CHE. non valida.",
         "Riga 5: partita IVA estera CH-E non valida.", "Riga 6: PIVA pi\xF9 lungo di 11 caratteri."}},
       {"a Swiss id with \"CH\" alone is still a UID",
-       kTesta + RigaId("001", "", "CH123") + "\n" + RigaId("002", "", "CH-123.456.78") + "\n",
+       kTesta + RigaId("001", "", "CH123") + "\n" + RigaId("002", "", "CH12345678") + "\n",
        {"Righe rifiutate:\n", "Riga 2: partita IVA estera CH123 non valida.",
-        "Riga 3: partita IVA estera CH-123.456.78 non valida."}},
+        "Riga 3: partita IVA estera CH12345678 non valida."}},
       // A control byte inside a field is never dropped: "H1\0 0" would be
       // the code "H10" of another customer.
       {"control bytes inside fields",
