@@ -585,6 +585,19 @@ TEST_F(NuovoEsercizioServerTest, NextYearMadeWholeBesideTheCurrentOne) {
 
 TEST_F(NuovoEsercizioServerTest, AWriteFailingWhileClearingTheStockLeavesNoYear) { ScritturaFallita(); }
 
+// Another workstation in the middle of a transaction: the year is copied
+// as the commits left it, without that transaction's writes.
+TEST_F(NuovoEsercizioServerTest, AWriterInTheMiddleOfATransactionStaysOutOfTheYear) {
+  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+  const long clienti = Conta(PB_PDC), fatture = Conta(PB_FDV);
+  ChiudiTuttiIFile();
+  const pid_t pid = Scrittore(50, false);
+  AnnoSenzaIlLavoroInterrotto(clienti, fatture);
+  kill(pid, SIGKILL);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+}
+
 // On the server no lock tells a folder left by an attempt cut off from
 // one being built: it is named, with what to do.
 TEST_F(NuovoEsercizioServerTest, AFolderLeftByAnAttemptCutOffIsNamed) {
