@@ -104,6 +104,7 @@ class FileTenuti {
   std::vector<std::unique_ptr<tag_BTRVFilePrm>> tenuti_;
 };
 
+// What kept a file of the year from opening, in a few words.
 const char* StatoFile(int status) {
   switch (status) {
     case B_NOT_A_DATA_FILE:

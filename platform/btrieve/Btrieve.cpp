@@ -1440,10 +1440,14 @@ int16_t BtrCheckFile(void* positionBlock, char* fault, size_t faultSize) {
   using namespace btr;
   btrieve::Engine& e = btrieve::E();
   std::lock_guard<std::mutex> lock(e.mu);
+  if (btrieve::gForked.load(std::memory_order_relaxed)) {
+    btrieve::gForked.store(false, std::memory_order_relaxed);
+    btrieve::ForgetParentFiles();
+  }
   std::string found;
   int16_t status = B_NO_ERROR;
   if (pg::Owns(positionBlock)) {
-    status = B_NO_ERROR;
+    // The server keeps its tables whole.
   } else if (btrieve::Handle* h = btrieve::GetPos(positionBlock); !h) {
     status = B_FILE_NOT_OPEN;
   } else {
