@@ -109,7 +109,7 @@ std::string NormalizzaIdIVAEstero(std::string_view cp1252, std::string_view paes
     s.erase(0, prefisso.size());
     return true;
   };
-  if (paese == "CH") {
+  if (paese == "CH" && !s.empty()) {
     // A Swiss id has one form however it is typed: its UID, "CHE" and
     // the digits, whether "CHE", "CH" or nothing came before them.
     if (!togli("CHE")) togli("CH");

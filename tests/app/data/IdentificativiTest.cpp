@@ -73,6 +73,7 @@ TEST(Identificativi, IdIVAEstero) {
       // One rule for a Swiss id whatever its prefix: the UID.
       {"CH 123456", "CH", "CHE123456", false},
       {"CH123", "CH", "CHE123", false},
+      {" .-", "CH", "", false},  // nothing typed stays nothing
       {"CH-123.456.789 IVA", "CH", "CHE123456789IVA", true},
       {"123.456.789", "CH", "CHE123456789", true},
       {"CHE 12345678X", "CH", "CHE12345678X", false},
