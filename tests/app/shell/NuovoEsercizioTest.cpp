@@ -28,6 +28,7 @@
 #include "CreaNuovoEsercizio.h"
 #include "DataRoot.h"
 #include "FailFromCall.h"
+#include "KillAtSyscall.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ModalRunner.h"
@@ -453,6 +454,41 @@ TEST_F(NuovoEsercizioTest, AFolderLeftByAnAttemptCutOffGoesAndOneBeingBuiltStays
   for (const auto& e : fs::directory_iterator(fs::path(Root()) / "ALFA"))
     if (e.is_directory()) cartelle.insert(e.path().filename());
   EXPECT_EQ(cartelle, (std::set<std::string>{"2024", "2025", "2025.nuovo-mia", "2026.nuovo-fedcba9876543210"}));
+}
+
+// The creation killed at its system calls in turn leaves folders beside
+// the year; the next creation, with nobody building them, removes them.
+TEST_F(NuovoEsercizioTest, FoldersLeftByCreationsKilledGoAtTheNextOne) {
+  const std::string azienda = (fs::path(Root()) / "ALFA").string();
+  auto lasciate = [&] {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(azienda))
+      if (e.is_directory() && e.path().filename().string().find(".nuovo-") != std::string::npos)
+        out.insert(e.path().filename());
+    return out;
+  };
+  int uccisioni = 0, conCartella = 0;
+  std::set<std::string> prima;
+  for (int k = 1;; k += 23) {
+    ASSERT_LT(k, 20000);
+    const killtest::KillRound giro = killtest::KillAtSyscall(
+        k, [] { return 0; },
+        [&] { orv::shell::CreaCartellaEsercizio(Anno("ALFA", "2024"), Anno("ALFA", "2025"), true, false); });
+    ASSERT_TRUE(giro.started);
+    // Cut off after the rename: a year of its own, not a folder left.
+    fs::remove_all(Anno("ALFA", "2025"));
+    // What the round before left is gone; this one left at most its own.
+    const std::set<std::string> ora = lasciate();
+    for (const std::string& c : prima) EXPECT_EQ(ora.count(c), 0u) << c;
+    EXPECT_LE(ora.size(), 1u);
+    prima = ora;
+    if (!giro.killed) break;
+    ++uccisioni;
+    conCartella += !ora.empty();
+  }
+  EXPECT_GT(conCartella, 10) << uccisioni << " kills";
+  EXPECT_EQ(lasciate(), std::set<std::string>{});
+  std::printf("%d kills, %d left a folder\n", uccisioni, conCartella);
 }
 
 // Another program stopped in the middle of a large write holds the year:
