@@ -109,8 +109,13 @@ std::string NormalizzaIdIVAEstero(std::string_view cp1252, std::string_view paes
     s.erase(0, prefisso.size());
     return true;
   };
-  const bool uidSvizzero = paese == "CH" && s.rfind("CHE", 0) == 0;
-  if (!uidSvizzero && !(paese == "GR" && togli("EL"))) togli(paese);
+  if (paese == "CH" && !s.empty()) {
+    // A Swiss id has one form however it is typed: its UID, "CHE" and
+    // the digits, whether "CHE", "CH" or nothing came before them.
+    if (!togli("CHE")) togli("CH");
+    return "CHE" + s;
+  }
+  if (!(paese == "GR" && togli("EL"))) togli(paese);
   return s;
 }
 
@@ -118,11 +123,11 @@ bool IdIVAEsteroValido(std::string_view s, std::string_view paese) {
   if (s.size() < 2 || s.size() > 28 ||
       !std::all_of(s.begin(), s.end(), [](char c) { return IdCifra(c) || IdLettera(c); }))
     return false;
-  if (paese != "CH" || s.substr(0, 3) != "CHE") return true;
+  if (paese != "CH") return true;
   // A Swiss UID: CHE, nine digits, and the VAT register's suffix in one of
   // the four languages when given.
   const std::string_view suffisso = s.substr(std::min<size_t>(s.size(), 12));
-  return s.size() >= 12 && std::all_of(s.begin() + 3, s.begin() + 12, IdCifra) &&
+  return s.size() >= 12 && s.substr(0, 3) == "CHE" && std::all_of(s.begin() + 3, s.begin() + 12, IdCifra) &&
          (suffisso.empty() || suffisso == "MWST" || suffisso == "TVA" || suffisso == "IVA" || suffisso == "TPV");
 }
 

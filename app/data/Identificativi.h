@@ -22,8 +22,9 @@ std::string NormalizzaPartitaIVA(std::string_view cp1252);
 
 // A foreign VAT id as the e-invoice writes it: NormalizzaCodice, dots and
 // dashes removed too, and the prefix of the country's VAT ids taken off
-// (the ISO code, and "EL" as well for Greece); a Swiss UID keeps its
-// "CHE". paese is the ISO 3166 code.
+// (the ISO code, and "EL" as well for Greece); a Swiss id is always its
+// UID, "CHE" and the rest, whether typed with "CHE", "CH" or neither.
+// paese is the ISO 3166 code.
 std::string NormalizzaIdIVAEstero(std::string_view cp1252, std::string_view paese);
 
 // ---- Taxpayer codes (taken as they are: normalise first) ----
@@ -40,8 +41,8 @@ bool CodiceFiscalePersonaValido(std::string_view s);
 bool CodiceFiscaleValido(std::string_view s);
 
 // A foreign VAT id of the country paese (ISO 3166), normalised: 2 to 28
-// ASCII letters and digits; a Swiss UID is "CHE" and nine digits, then
-// MWST, TVA, IVA or TPV when the id carries its VAT suffix.
+// ASCII letters and digits; a Swiss id is its UID, "CHE" and nine digits,
+// then MWST, TVA, IVA or TPV when the id carries its VAT suffix.
 bool IdIVAEsteroValido(std::string_view s, std::string_view paese);
 // The country a VAT id as typed names by its two-letter prefix ("EL" is
 // Greece, "GR"); empty when it starts otherwise (digits: an Italian VAT

@@ -8,14 +8,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include "Btrieve.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "DataRoot.h"
@@ -61,6 +65,103 @@ std::string NomeProvvisorio(const std::string& cartellaNuova) {
   char coda[20];
   std::snprintf(coda, sizeof coda, "%08x%08x", unsigned(rd()), unsigned(rd()));
   return dataroot::Join(dataroot::Parent(cartellaNuova), dataroot::FileName(cartellaNuova) + ".nuovo-" + coda);
+}
+
+// A program holding a file of the year is waited for this long before the
+// year is refused.
+constexpr auto kAttesaFile = std::chrono::seconds(5);
+
+// The year's data files held open by the record engine while they are
+// copied: its lock keeps every other program out of them, and its opening
+// settles what a program cut off left half written (its journal rolled
+// back), so each copy is a state the year's commits left.
+class FileTenuti {
+ public:
+  FileTenuti() = default;
+  FileTenuti(const FileTenuti&) = delete;
+  FileTenuti& operator=(const FileTenuti&) = delete;
+  ~FileTenuti() { Rilascia(); }
+  // Opens path, waiting a few seconds while another program holds it; the
+  // engine's status (0 = held).
+  int Apri(const std::string& path) {
+    auto prm = std::make_unique<tag_BTRVFilePrm>();
+    if (path.size() >= sizeof prm->FileName) return B_INVALID_FILENAME;
+    std::memcpy(prm->FileName, path.c_str(), path.size() + 1);
+    const auto limite = std::chrono::steady_clock::now() + kAttesaFile;
+    int status;
+    while ((status = gBtFile.OpenFile(prm.get(), 0, nullptr, BtSilenzio::Tace)) == B_FILE_LOCKED &&
+           std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (status == 0) tenuti_.push_back(std::move(prm));
+    return status;
+  }
+  void Rilascia() {
+    for (auto& p : tenuti_) gBtFile.CloseFile(p.get(), BtSilenzio::Tace);
+    tenuti_.clear();
+  }
+
+ private:
+  std::vector<std::unique_ptr<tag_BTRVFilePrm>> tenuti_;
+};
+
+// What kept a file of the year from opening, in a few words.
+const char* StatoFile(int status) {
+  switch (status) {
+    case B_NOT_A_DATA_FILE:
+      return "danneggiato o non \xE8 un archivio del programma";
+    case B_JOURNAL_REFUSED:
+      return "una transazione rimasta in sospeso non \xE8 stata riconosciuta";
+    case B_FILE_NOT_FOUND:
+      return "non trovato";
+    case B_INVALID_FILENAME:
+    case B_ACCESS_DENIED:
+      return "permessi mancanti";
+    default:
+      return "errore di lettura o scrittura";
+  }
+}
+
+// Why a file of the year could not be taken, for the clerk.
+void FileNonPreso(const std::string& anno, const std::string& path, int status) {
+  if (status == B_FILE_LOCKED) {
+    const std::string chi = dataroot::HeldBy(path);
+    ShowError(FormatStr("L'esercizio %s non è stato creato:\nil file\n%s\nè in uso da %s.\n"
+                        "Chiudere la ditta nell'altro programma e riprovare."_cp,
+                        anno.c_str(), path.c_str(), chi.empty() ? "un altro programma" : chi.c_str()));
+    return;
+  }
+  ShowError(FormatStr("L'esercizio %s non è stato creato:\nil file\n%s\nnon si è potuto leggere (%s)."_cp, anno.c_str(),
+                      path.c_str(), StatoFile(status)));
+}
+
+// Whether name is one NomeProvvisorio gives.
+bool NomeProvvisorioDi(const std::string& nome) {
+  const size_t punto = nome.find(".nuovo-");
+  if (punto == 0 || punto == std::string::npos || punto + 7 == nome.size()) return false;
+  const auto cifra = [](unsigned char c) { return std::isdigit(c) != 0; };
+  const auto esadecimale = [](unsigned char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); };
+  return std::all_of(nome.begin(), nome.begin() + punto, cifra) &&
+         std::all_of(nome.begin() + punto + 7, nome.end(), esadecimale);
+}
+
+// Folders of the company left by a creation cut off (the program stopped
+// while building): removed when no live program is building them, and
+// named with what to do when that cannot be told.
+void Rimasugli(const std::string& azienda) {
+  std::vector<dataroot::Entry> entries;
+  if (dataroot::List(azienda, entries) != dataroot::Result::Ok) return;
+  std::string nominate;
+  for (const auto& e : entries) {
+    if (!e.folder || !NomeProvvisorioDi(e.name)) continue;
+    const std::string cartella = dataroot::Join(azienda, e.name);
+    // Exists: another program is building a year there right now.
+    if (dataroot::RemoveUnheld(cartella) == dataroot::Result::Failed) nominate += "\n" + cartella;
+  }
+  if (!nominate.empty())
+    ShowWarning(FormatStr("Cartelle rimaste da una creazione dell'esercizio interrotta:%s\n"
+                          "Non fanno parte di nessun esercizio: se nessuno sta creando un esercizio, "
+                          "vanno cancellate con tutto il loro contenuto."_cp,
+                          nominate.c_str()));
 }
 
 // Removes a folder that a failed creation made; when it cannot, says
@@ -133,32 +234,50 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
     ShowSystemError(EEXIST);
     return 0;
   }
-  // Built beside the year under a name of its own (a folder left by an
-  // attempt cut off stays where it is) and renamed into place when whole.
-  const std::string provvisoria = NomeProvvisorio(cartellaNuova);
-  if (dataroot::Result made = dataroot::MakeFolder(provvisoria); made != dataroot::Result::Ok) {
-    ShowSystemError(made == dataroot::Result::Denied ? EACCES : EIO);
-    Rimuovi(provvisoria, true);
-    return 0;
-  }
+  const std::string anno = dataroot::FileName(cartellaNuova);
+  Rimasugli(dataroot::Parent(cartellaNuova));
   std::vector<dataroot::Entry> entries;
   const dataroot::Result listed = dataroot::List(cartellaCorrente, entries);
   std::vector<std::string> dati;
   for (const auto& e : entries)
     if (!e.folder && FinisceConBtr(e.name)) dati.push_back(e.name);
-  if (listed != dataroot::Result::Ok || dati.empty()) return Fallito(provvisoria, ENOENT);
-  {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (listed != dataroot::Result::Ok || dati.empty()) {
+    ShowSystemError(ENOENT);
+    return 0;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Every file of the year held before the first is copied, so the copies
+  // are one state of the year. On a server the copy is one transaction
+  // that sees the files as the commits before it left them.
+  FileTenuti tenuti;
+  if (!dataroot::IsServerAddress(cartellaCorrente)) {
     for (const std::string& nome : dati) {
-      const dataroot::Result copied =
-          dataroot::CopyFile(dataroot::Join(cartellaCorrente, nome), dataroot::Join(provvisoria, nome));
-      if (copied != dataroot::Result::Ok) {
+      const std::string path = dataroot::Join(cartellaCorrente, nome);
+      if (const int status = tenuti.Apri(path); status != 0) {
+        tenuti.Rilascia();
         QApplication::restoreOverrideCursor();
-        return Fallito(provvisoria, copied == dataroot::Result::Denied ? EACCES : EIO);
+        FileNonPreso(anno, path, status);
+        return 0;
       }
     }
-    QApplication::restoreOverrideCursor();
   }
+  // Built beside the year under a name of its own and renamed into place
+  // when whole.
+  const std::string provvisoria = NomeProvvisorio(cartellaNuova);
+  if (dataroot::Result made = dataroot::MakeFolder(provvisoria); made != dataroot::Result::Ok) {
+    tenuti.Rilascia();
+    QApplication::restoreOverrideCursor();
+    ShowSystemError(made == dataroot::Result::Denied ? EACCES : EIO);
+    Rimuovi(provvisoria, true);
+    return 0;
+  }
+  // Held while it is built: a creation started meanwhile elsewhere never
+  // takes it for a folder left behind.
+  const dataroot::FolderHold inCostruzione(provvisoria);
+  const dataroot::Result copied = dataroot::CopyFiles(cartellaCorrente, dati, provvisoria);
+  tenuti.Rilascia();
+  QApplication::restoreOverrideCursor();
+  if (copied != dataroot::Result::Ok) return Fallito(provvisoria, copied == dataroot::Result::Denied ? EACCES : EIO);
   std::vector<FileVuoto> vuoti = {{"Mov_Con", PB_MCO}};
   if (azzeraDocumenti) vuoti.insert(vuoti.end(), std::begin(kDocumenti), std::end(kDocumenti));
   if (azzeraMagazzino) vuoti.push_back({"MovMag", PB_MMA});

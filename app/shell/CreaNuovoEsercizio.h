@@ -16,13 +16,18 @@
 namespace orv::shell {
 
 // Makes the new year folder, which must not exist yet: every "*.btr" file
-// (any case, no sub-folders) of the current year folder copied, the files
-// to empty replaced by empty ones of the current definition and, with the
-// stock movements, the articles' totals cleared, all in a folder of a
-// fresh name beside it that is renamed into place only when whole. The
-// current year is only read. On any failure the reason is shown, the
-// folder built is removed (or, when it cannot be, named with what to do
-// with it) and 0 returned.
+// (any case, no sub-folders) of the current year folder copied as one
+// committed state of the year (locally every file held by the record
+// engine meanwhile, what a program cut off left half written settled
+// first; a file another program holds is waited for a few seconds, then
+// named with that program), the files to empty replaced by empty ones of
+// the current definition and, with the stock movements, the articles'
+// totals cleared, all in a folder of a fresh name beside it that is
+// renamed into place only when whole. Folders such a creation cut off
+// left beside the year go first when no live program builds them, or are
+// named. The current year is only read. On any failure the reason is
+// shown, the folder built is removed (or, when it cannot be, named with
+// what to do with it) and 0 returned.
 int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova, bool azzeraDocumenti,
                           bool azzeraMagazzino);
 

@@ -1435,3 +1435,50 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
       return B_INVALID_OPERATION;
   }
 }
+
+int16_t BtrCheckFile(void* positionBlock, char* fault, size_t faultSize) {
+  using namespace btr;
+  btrieve::Engine& e = btrieve::E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  if (btrieve::gForked.load(std::memory_order_relaxed)) {
+    btrieve::gForked.store(false, std::memory_order_relaxed);
+    btrieve::ForgetParentFiles();
+  }
+  std::string found;
+  int16_t status = B_NO_ERROR;
+  if (pg::Owns(positionBlock)) {
+    // The server keeps its tables whole.
+  } else if (btrieve::Handle* h = btrieve::GetPos(positionBlock); !h) {
+    status = B_FILE_NOT_OPEN;
+  } else {
+    Store& f = *h->f;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(f.db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK) {
+      found = sqlite3_errmsg(f.db);
+    } else if (sqlite3_step(st) != SQLITE_ROW) {
+      found = sqlite3_errmsg(f.db);
+    } else if (const auto* t = sqlite3_column_text(st, 0); !t || std::strcmp(reinterpret_cast<const char*>(t), "ok")) {
+      found = t ? reinterpret_cast<const char*>(t) : "?";
+    }
+    sqlite3_finalize(st);
+    // The counts Stat answers, against the rows and the entries of each key.
+    const bool counted = !f.metaStale && !f.txWritten;
+    for (size_t k = 0; counted && found.empty() && k < f.counts.size(); ++k) {
+      const std::string sql =
+          k == 0 ? "SELECT count(*) FROM rec" : "SELECT count(k" + std::to_string(k - 1) + ") FROM rec";
+      st = nullptr;
+      if (sqlite3_prepare_v2(f.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
+        found = sqlite3_errmsg(f.db);
+      else if (sqlite3_column_int64(st, 0) != f.counts[k])
+        found = (k == 0 ? std::string("record") : "chiave " + std::to_string(k - 1)) + ": " +
+                std::to_string(sqlite3_column_int64(st, 0)) + " invece di " + std::to_string(f.counts[k]);
+      sqlite3_finalize(st);
+    }
+    if (!found.empty()) status = B_NOT_A_DATA_FILE;
+  }
+  if (fault && faultSize) {
+    std::strncpy(fault, found.c_str(), faultSize - 1);
+    fault[faultSize - 1] = 0;
+  }
+  return status;
+}

@@ -206,3 +206,10 @@ inline int FirstKeySegment(const void* definition, int segments, int key) {
 // length, key buffer, key length (always 255), key number. Returns the status.
 int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
                 uint8_t keyLength, int8_t keyNumber);
+
+// Checks an open file whole: every row and every index entry of a local
+// file against each other and the counts Stat gives against the rows (a
+// server root's tables are kept whole by the server). B_NO_ERROR, or
+// B_NOT_A_DATA_FILE with the first fault found in `fault` (for a
+// person); B_FILE_NOT_OPEN.
+int16_t BtrCheckFile(void* positionBlock, char* fault, size_t faultSize);

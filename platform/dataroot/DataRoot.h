@@ -82,6 +82,12 @@ class DataRoot {
   virtual Result CopyFile(const std::string& from, const std::string& to) = 0;
   // Copies a folder with everything in it to a new folder of the same root.
   virtual Result CopyFolder(const std::string& from, const std::string& to) = 0;
+  // Copies the files named (plain or record files) of folder `from` to the
+  // same names in folder `to` of the same root, all as one state of them:
+  // on a server in one transaction that sees them as the commits before it
+  // left them, whole or not at all; locally one after another, so the
+  // caller holds them meanwhile (the names copied before a failure stay).
+  virtual Result CopyFiles(const std::string& from, const std::vector<std::string>& names, const std::string& to) = 0;
 };
 
 // The implementation that holds path (created on first use, one per kind;
@@ -104,6 +110,33 @@ inline Result Remove(const std::string& p) { return Of(p).Remove(p); }
 inline Result RemoveAll(const std::string& p) { return Of(p).RemoveAll(p); }
 inline Result CopyFile(const std::string& from, const std::string& to) { return Of(from).CopyFile(from, to); }
 inline Result CopyFolder(const std::string& from, const std::string& to) { return Of(from).CopyFolder(from, to); }
+inline Result CopyFiles(const std::string& from, const std::vector<std::string>& names, const std::string& to) {
+  return Of(from).CopyFiles(from, names, to);
+}
+
+// A mark that this process is building a folder, for as long as the mark
+// lives: locally the system's lock on the folder (let go however the
+// process ends); nothing on a server.
+class FolderHold {
+ public:
+  explicit FolderHold(const std::string& folder);
+  ~FolderHold();
+  FolderHold(const FolderHold&) = delete;
+  FolderHold& operator=(const FolderHold&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+// Removes a folder with everything in it when no live process holds it
+// (FolderHold): Ok when removed, Exists when a process holds it, Failed
+// when that cannot be told (a server, a share without locks) or the
+// removal failed.
+Result RemoveUnheld(const std::string& folder);
+
+// The program holding a local record file open (the record engine's lock)
+// on this machine, as "name (processo pid)"; empty when none is known (a
+// program on another machine of a shared folder) and on a server root.
+std::string HeldBy(const std::string& path);
 
 // Copies a whole data root (every folder, plain file and record file, then
 // compared record by record along every key) into another, possibly of the

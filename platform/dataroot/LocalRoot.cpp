@@ -1,17 +1,26 @@
 // The local data root: folders and files on this machine or a mounted
 // share, exactly as they are.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "DataRoot.h"
 
 namespace dataroot {
+
+DataRoot& LocalRoot();
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -183,6 +192,12 @@ class Local final : public DataRoot {
     return Result::Ok;
   }
 
+  Result CopyFiles(const std::string& from, const std::vector<std::string>& names, const std::string& to) override {
+    for (const std::string& n : names)
+      if (const Result r = CopyFile(Join(from, n), Join(to, n)); r != Result::Ok) return r;
+    return Result::Ok;
+  }
+
   Result CopyFolder(const std::string& from, const std::string& to) override {
     std::error_code ec;
     if (!fs::is_directory(from, ec)) return Result::NotFound;
@@ -193,6 +208,65 @@ class Local final : public DataRoot {
 };
 
 }  // namespace
+
+FolderHold::FolderHold(const std::string& folder) {
+  if (IsServerAddress(folder)) return;
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+FolderHold::~FolderHold() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result RemoveUnheld(const std::string& folder) {
+  if (IsServerAddress(folder)) return Result::Failed;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno) == Result::NotFound ? Result::Ok : Result::Failed;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return e == EWOULDBLOCK ? Result::Exists : Result::Failed;
+  }
+  // Held here while it goes: a process starting on it now finds it locked.
+  const Result r = LocalRoot().RemoveAll(folder);
+  ::close(fd);
+  return r == Result::Ok || r == Result::NotFound ? Result::Ok : Result::Failed;
+}
+
+std::string HeldBy(const std::string& path) {
+  struct stat st;
+  if (IsServerAddress(path) || ::stat(path.c_str(), &st) != 0) return {};
+  // Lines of /proc/locks: "1: FLOCK  ADVISORY  WRITE 4242 08:01:131 0 EOF"
+  // (device numbers in hex); a waiting lock has "->" after the number.
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  long pid = 0, soloInode = 0;
+  while (pid == 0 && std::getline(locks, line)) {
+    std::istringstream in(line);
+    std::string n, kind, advisory, mode, owner, id;
+    if (!(in >> n >> kind >> advisory >> mode >> owner >> id) || kind != "FLOCK") continue;
+    unsigned maj = 0, min = 0;
+    unsigned long long ino = 0;
+    if (std::sscanf(id.c_str(), "%x:%x:%llu", &maj, &min, &ino) != 3 || ino != st.st_ino) continue;
+    // Some file systems show other device numbers there: the inode alone
+    // is taken when nothing matches both.
+    if (maj == major(st.st_dev) && min == minor(st.st_dev))
+      pid = std::atol(owner.c_str());
+    else if (soloInode == 0)
+      soloInode = std::atol(owner.c_str());
+  }
+  if (pid == 0) pid = soloInode;
+  if (pid <= 0 || pid == long(::getpid())) return {};
+  std::string nome;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), nome);
+  // Said to the user: printable ASCII only.
+  nome.erase(std::remove_if(nome.begin(), nome.end(), [](char c) { return c < 0x20 || c > 0x7e; }), nome.end());
+  return (nome.empty() ? std::string("un programma") : nome) + " (processo " + std::to_string(pid) + ")";
+}
 
 DataRoot& LocalRoot() {
   static Local local;

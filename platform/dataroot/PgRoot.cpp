@@ -192,6 +192,32 @@ class Server final : public DataRoot {
     return res;
   }
 
+  // One transaction of one snapshot: the files as the commits before it
+  // left them, never one before and one after another's commit.
+  Result CopyFiles(const std::string& from, const std::vector<std::string>& names, const std::string& to) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel, relTo, rootFrom, rootTo;
+    Result why;
+    PGconn* c = Get(from, rel, &why);
+    if (!c) return why;
+    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || relTo.empty())
+      return Result::Failed;
+    if (!FolderLocked(c, rel)) return Result::NotFound;
+    if (!FolderLocked(c, relTo)) return Result::NotFound;
+    if (!Transaction(c, "BEGIN ISOLATION LEVEL REPEATABLE READ")) return Why(c, nullptr);
+    Result res = Result::Ok;
+    for (size_t i = 0; i < names.size() && res == Result::Ok; ++i) {
+      const std::string file = Below(rel) + names[i];
+      Res r = Exec(c, "SELECT kind FROM orv_entry WHERE path = $1", {file});
+      res = !Ok(r.get())                          ? Why(c, r.get())
+            : PQntuples(r.get()) != 1             ? Result::NotFound
+            : PQgetvalue(r.get(), 0, 0)[0] == 'd' ? Result::NotPlain
+                                                  : CopyIn(c, file, Below(relTo) + names[i]);
+    }
+    if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
+    return res;
+  }
+
  private:
   static std::string ParentRel(const std::string& rel) {
     size_t slash = rel.rfind('/');

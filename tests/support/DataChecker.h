@@ -13,6 +13,8 @@ using Problems = std::vector<std::string>;
 // Every check below, in order.
 Problems CheckDataFiles();
 
+// Every open data file whole: its rows, index entries and counts agree.
+void CheckFilesWhole(Problems& out);
 // Areas: stock totals against their movements; orders, documents and their
 // totals; accounting rows, ledger totals and VAT; references to records
 // that do not exist.

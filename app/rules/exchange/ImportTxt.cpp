@@ -224,17 +224,16 @@ std::vector<LineaTxt> SpezzaTesto(const std::string& dati, std::vector<std::stri
         continue;
       }
     }
-    // Other control characters are dropped; blank lines are skipped.
-    std::string pulito;
-    for (char c : testo)
-      if (c == '\t' || static_cast<unsigned char>(c) >= 32) pulito += c;
-    if (pulito.find_first_not_of(" \t") == std::string::npos) continue;
+    // Blank lines (blanks and control characters only) are skipped; other
+    // control characters stay in their field, for the read to refuse.
+    if (std::all_of(testo.begin(), testo.end(), [](char c) { return c == ' ' || static_cast<unsigned char>(c) < 32; }))
+      continue;
     LineaTxt l;
     l.numero = numero;
     size_t s = 0;
     for (;;) {
-      const size_t tab = pulito.find('\t', s);
-      l.campi.push_back(pulito.substr(s, tab == std::string::npos ? std::string::npos : tab - s));
+      const size_t tab = testo.find('\t', s);
+      l.campi.push_back(testo.substr(s, tab == std::string::npos ? std::string::npos : tab - s));
       if (tab == std::string::npos) break;
       s = tab + 1;
     }
@@ -324,6 +323,21 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
       ++m_nLette;
       m_Esame.Rifiuta(l.numero, FormatStr("%d campi invece di %d.", static_cast<int>(l.campi.size()),
                                           static_cast<int>(col.size())));
+      continue;
+    }
+    // A control character inside a field (a zero byte, a carriage return)
+    // is never dropped: it could join two codes into another one.
+    std::string controllo;
+    for (size_t c = 0; c < col.size() && controllo.empty(); ++c) {
+      const auto b = std::find_if(l.campi[c].begin(), l.campi[c].end(),
+                                  [](char ch) { return static_cast<unsigned char>(ch) < 32; });
+      if (b != l.campi[c].end())
+        controllo = FormatStr("colonna %d [%s] con un carattere di controllo (codice %d).", static_cast<int>(c) + 1,
+                              col[c].nome.c_str(), static_cast<int>(static_cast<unsigned char>(*b)));
+    }
+    if (!controllo.empty()) {
+      ++m_nLette;
+      m_Esame.Rifiuta(l.numero, controllo);
       continue;
     }
     // A line that is not the import's (by its texts) is skipped, whatever

@@ -67,7 +67,9 @@ struct LineaTxt {
 // is taken as cp1252; a line of a UTF-8 file holding a character cp1252
 // lacks, or a byte that is not UTF-8, is refused. Lines end
 // with LF (a CR before it is dropped) or at the end of the file; the mark
-// 26 ends the file and keeps the field it ends; blank lines are skipped.
+// 26 ends the file and keeps the field it ends; blank lines (blanks and
+// control characters only) are skipped. Any other control character stays
+// in its field: the read refuses its line, naming the column.
 std::vector<LineaTxt> SpezzaTesto(const std::string& bytes, std::vector<std::string>* rifiuti);
 
 // "Riga %d: " + text.

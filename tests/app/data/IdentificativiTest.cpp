@@ -70,7 +70,13 @@ TEST(Identificativi, IdIVAEstero) {
       {"CHE-123.456.78", "CH", "CHE12345678", false},
       {"CHE-123.456.789 VAT", "CH", "CHE123456789VAT", false},
       {"CHE-123.456.789 TVA", "CH", "CHE123456789TVA", true},
-      {"CH 123456", "CH", "123456", true},  // not a UID: the country's prefix goes
+      // One rule for a Swiss id whatever its prefix: the UID.
+      {"CH 123456", "CH", "CHE123456", false},
+      {"CH123", "CH", "CHE123", false},
+      {" .-", "CH", "", false},  // nothing typed stays nothing
+      {"CH-123.456.789 IVA", "CH", "CHE123456789IVA", true},
+      {"123.456.789", "CH", "CHE123456789", true},
+      {"CHE 12345678X", "CH", "CHE12345678X", false},
       {"FR1", "FR", "1", false},
       {"RO 27", "RO", "27", true},
       {"EL-123.456/", "GR", "123456/", false},

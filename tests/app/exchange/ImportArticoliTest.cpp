@@ -135,6 +135,10 @@ TEST_F(ImportArticoli, RefusalsNameTheirLines) {
            "3\tC\t\t1\tTre\tPZ\t99\t0\t0\t\n" + "4\tD\t\t1\tQuattro\tPZ\t\t1,5,0\t0\t\n",
        {"Righe rifiutate:\n", "Riga 2: CATEGORIA 9 inesistente.", "Riga 3: DESCRIZIONE vuoto.",
         "Riga 4: CODICE IVA 99 inesistente.", "Riga 5: QUANTITA non \xE8 un importo: \"1,5,0\"."}},
+      // The reader of every text import refuses a control byte by name.
+      {"a control byte in a code",
+       kTestaA + std::string("5\tN\0 1\t\t1\tUno\tPZ\t\t0\t0\t\n", 23),
+       {"Righe rifiutate:\n", "Riga 2: colonna 2 [CODICE] con un carattere di controllo (codice 0)."}},
       {"numbers and barcodes taken",
        kTestaA + "7\tNUOVO\t\t1\tUno\tPZ\t\t0\t0\t\n" + "8\tN2\t111\t1\tDue\tPZ\t\t0\t0\t\n" +
            "9\tN3\t222\t1\tTre\tPZ\t\t0\t0\t\n" + "9\tN4\t222\t1\tQuattro\tPZ\t\t0\t0\t\n",

@@ -171,6 +171,20 @@ TEST_F(ImportClienti, RefusalsNameTheirLines) {
        {"Righe rifiutate:\n", "Riga 2: partita IVA estera EL-123.456/ non valida.",
         "Riga 3: partita IVA estera CHE non valida.", "Riga 4: partita IVA estera CHE. non valida.",
         "Riga 5: partita IVA estera CH-E non valida.", "Riga 6: PIVA pi\xF9 lungo di 11 caratteri."}},
+      {"a Swiss id with \"CH\" alone is still a UID",
+       kTesta + RigaId("001", "", "CH123") + "\n" + RigaId("002", "", "CH12345678") + "\n",
+       {"Righe rifiutate:\n", "Riga 2: partita IVA estera CH123 non valida.",
+        "Riga 3: partita IVA estera CH12345678 non valida."}},
+      // A control byte inside a field is never dropped: "H1\0 0" would be
+      // the code "H10" of another customer.
+      {"control bytes inside fields",
+       kTesta + RigaId("001", "", std::string("0123456\0 7897", 13)) + "\n" + RigaId(std::string("H1\0 0", 5), "", "") +
+           "\n" + Riga("003", "A\x1b", "Cliente") + "\n" + RigaId("004", "", "") + "\r\n" +
+           Riga("005", "B", "Client\re") + "\n",
+       {"Righe rifiutate:\n", "Riga 2: colonna 3 [PIVA] con un carattere di controllo (codice 0).",
+        "Riga 3: colonna 1 [CODICE] con un carattere di controllo (codice 0).",
+        "Riga 4: colonna 4 [RAGIONESOCIALE] con un carattere di controllo (codice 27).",
+        "Riga 6: colonna 16 [TIPO] con un carattere di controllo (codice 13)."}},
       {"a header of another count", "CODICE\tPIVA\n", {"Numero di colonne errato."}},
       {"a header with brackets",
        "[CODICE]" + kTesta.substr(6),

@@ -9,16 +9,26 @@
 // say.
 #include <QCheckBox>
 #include <QPushButton>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
+#include "BtrJournal.h"
 #include "BtrTesting.h"
+#include "Btrieve.h"
 #include "CommonMagazzino.h"
 #include "ContabilitaFixture.h"
 #include "CreaNuovoEsercizio.h"
 #include "DataRoot.h"
 #include "FailFromCall.h"
+#include "KillAtSyscall.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ModalRunner.h"
@@ -262,6 +272,74 @@ class NuovoEsercizioTest : public ContabilitaFixture {
     return g;
   }
 
+  // Another program writing on the year: a child process that opens it
+  // (every file, the first by name AnaFat.Btr), begins a transaction and stores `quanti` customers (enough to spill
+  // the pages onto the file before the commit), then stops itself, or,
+  // with conFattura, stores one customer and one invoice and dies between
+  // the commits of the two files. Answers the child's pid, stopped or
+  // dead, its work written down to where it stopped.
+  pid_t Scrittore(int quanti, bool conFattura) {
+    int pronto[2];
+    EXPECT_EQ(pipe(pronto), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(pronto[0]);
+      if (ApriTuttiIFile(Source("2024"), 1) != 1 || !gBtFile.InitTran()) _exit(2);
+      for (int i = 0; i < quanti; ++i) {
+        tag_RecAna r;
+        r.SetNumero(900000 + i);
+        r.SetMastro(kMastroClienti);
+        r.SetTipo(ANA_CLIENTE);
+        r.SetCodice(FormatStr("W%07d", i));
+        r.SetRagioneSociale(FormatStr("Caff\xE8 Citt\xE0 %d", i));
+        uint32_t n = sizeof r.bytes;
+        char chiave[KEY_BUFFER_SIZE] = {};
+        if (BTRCALL(B_INSERT, gPB[PB_PDC].PosBlock, r.bytes, &n, chiave, KEY_BUFFER_SIZE, 0) != 0) _exit(3);
+      }
+      if (conFattura) {
+        tag_FDV f;
+        f.SetData(Data(11, 1, 2024));
+        f.SetNumero(2);
+        f.SetCliente(kCliente);
+        if (gCommonRecord.PutRecordFatturaDiVendita(&f) != 1) _exit(4);
+        // The customers' file commits first, with its journal; the
+        // invoices', which decides, never.
+        btr::SetCommitHook([](int stage) {
+          if (stage == 1) raise(SIGKILL);
+        });
+        (void)write(pronto[1], "k", 1);
+        gBtFile.EndTran();
+        _exit(5);
+      }
+      (void)write(pronto[1], "s", 1);
+      raise(SIGSTOP);
+      _exit(0);
+    }
+    close(pronto[1]);
+    char c = 0;
+    while (read(pronto[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    close(pronto[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, conFattura ? 0 : WUNTRACED), pid);
+    EXPECT_TRUE(conFattura ? WIFSIGNALED(status) : WIFSTOPPED(status)) << status;
+    return pid;
+  }
+  // The year made after another program's work was cut off: whole, with
+  // none of that work, and the current year too.
+  void AnnoSenzaIlLavoroInterrotto(long clienti, long fatture) {
+    box_.Clear();
+    Crea(false);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
+    for (const char* anno : {"2025", "2024"}) {
+      ASSERT_EQ(ApriTuttiIFile(Source(anno), 1), 1) << anno;
+      EXPECT_EQ(Conta(PB_PDC), clienti) << anno;
+      EXPECT_EQ(Conta(PB_FDV), fatture) << anno;
+      EXPECT_DATA_SOUND() << anno;
+      ChiudiTuttiIFile();
+    }
+  }
+
   win::ScopedScriptedModalRunner runner_;
   std::unique_ptr<CMainFrame> frame_;
   std::map<int32_t, double> ultimoPrezzo_;  // of the year made by AnnoDiMagazzino
@@ -356,12 +434,16 @@ TEST_F(NuovoEsercizioTest, ADiskThatKeepsFailingLeavesAWholeYearOrNoneOrNamesThe
   EXPECT_GT(g.azzeramenti, 0);
 }
 
-// A folder left by an attempt cut off (a crash while building) blocks no
-// new attempt: the year is built beside it, and it stays as it was.
-TEST_F(NuovoEsercizioTest, AFolderLeftByAnAttemptCutOffBlocksNothing) {
+// A folder left by an attempt cut off (a crash while building) goes at
+// the next creation; one that a live program is building stays, unnamed.
+TEST_F(NuovoEsercizioTest, AFolderLeftByAnAttemptCutOffGoesAndOneBeingBuiltStays) {
   const std::string lasciata = Anno("ALFA", "2025.nuovo-0123456789abcdef");
+  const std::string inCorso = Anno("ALFA", "2026.nuovo-fedcba9876543210");
   fs::create_directory(lasciata);
   std::ofstream(lasciata + "/Ana_PDC.Btr") << "mezzo";
+  fs::create_directory(inCorso);
+  const dataroot::FolderHold altro(inCorso);
+  fs::create_directory(Anno("ALFA", "2025.nuovo-mia"));  // not a name of ours
   Crea(false);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
   ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1);
@@ -371,8 +453,100 @@ TEST_F(NuovoEsercizioTest, AFolderLeftByAnAttemptCutOffBlocksNothing) {
   std::set<std::string> cartelle;
   for (const auto& e : fs::directory_iterator(fs::path(Root()) / "ALFA"))
     if (e.is_directory()) cartelle.insert(e.path().filename());
-  EXPECT_EQ(cartelle, (std::set<std::string>{"2024", "2025", "2025.nuovo-0123456789abcdef"}));
-  EXPECT_EQ(Nomi(lasciata), std::set<std::string>{"Ana_PDC.Btr"});
+  EXPECT_EQ(cartelle, (std::set<std::string>{"2024", "2025", "2025.nuovo-mia", "2026.nuovo-fedcba9876543210"}));
+}
+
+// The creation killed at its system calls in turn leaves folders beside
+// the year; the next creation, with nobody building them, removes them.
+TEST_F(NuovoEsercizioTest, FoldersLeftByCreationsKilledGoAtTheNextOne) {
+  const std::string azienda = (fs::path(Root()) / "ALFA").string();
+  auto lasciate = [&] {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(azienda))
+      if (e.is_directory() && e.path().filename().string().find(".nuovo-") != std::string::npos)
+        out.insert(e.path().filename());
+    return out;
+  };
+  int uccisioni = 0, conCartella = 0;
+  std::set<std::string> prima;
+  for (int k = 1;; k += 23) {
+    ASSERT_LT(k, 20000);
+    const killtest::KillRound giro = killtest::KillAtSyscall(
+        k, [] { return 0; },
+        [&] { orv::shell::CreaCartellaEsercizio(Anno("ALFA", "2024"), Anno("ALFA", "2025"), true, false); });
+    ASSERT_TRUE(giro.started);
+    // Cut off after the rename: a year of its own, not a folder left.
+    fs::remove_all(Anno("ALFA", "2025"));
+    // What the round before left is gone; this one left at most its own.
+    const std::set<std::string> ora = lasciate();
+    for (const std::string& c : prima) EXPECT_EQ(ora.count(c), 0u) << c;
+    EXPECT_LE(ora.size(), 1u);
+    prima = ora;
+    if (!giro.killed) break;
+    ++uccisioni;
+    conCartella += !ora.empty();
+  }
+  EXPECT_GT(conCartella, 10) << uccisioni << " kills";
+  EXPECT_EQ(lasciate(), std::set<std::string>{});
+  std::printf("%d kills, %d left a folder\n", uccisioni, conCartella);
+}
+
+// Another program stopped in the middle of a large write holds the year:
+// the creation waits a moment, then refuses naming the program and the
+// file; once that program is killed, its half-written transaction is
+// rolled back before the copy, and the year made is whole.
+TEST_F(NuovoEsercizioTest, AWriterStoppedMidTransactionIsNamedAndAWriterKilledLeavesAWholeYear) {
+  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+  const long clienti = Conta(PB_PDC), fatture = Conta(PB_FDV);
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  const pid_t pid = Scrittore(6000, false);
+  Crea(false, false);
+  char nome[64] = {};
+  std::ifstream("/proc/self/comm").getline(nome, sizeof nome);
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"L'esercizio 2025 non è stato creato:\nil file\n" + Anno("ALFA", "2024") +
+                                     "/AnaFat.Btr\nè in uso da " + nome + " (processo " + std::to_string(pid) +
+                                     ").\nChiudere la ditta nell'altro programma "
+                                     "e riprovare."});
+  std::set<std::string> cartelle;
+  for (const auto& e : fs::directory_iterator(fs::path(Root()) / "ALFA"))
+    if (e.is_directory()) cartelle.insert(e.path().filename());
+  EXPECT_EQ(cartelle, std::set<std::string>{"2024"});
+  kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  // The file as the killed program left it: pages of its transaction in
+  // it, the journal that takes them out beside it.
+  EXPECT_NE(prima.Diff(FileSnapshot::Of(Root())), "");
+  AnnoSenzaIlLavoroInterrotto(clienti, fatture);
+}
+
+// A program killed between the commits of the files of one transaction:
+// the file committed keeps the journal that takes it back, which the
+// creation settles before the copy.
+TEST_F(NuovoEsercizioTest, AWriterKilledBetweenTheCommitsOfTwoFilesLeavesAWholeYear) {
+  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+  const long clienti = Conta(PB_PDC), fatture = Conta(PB_FDV);
+  ChiudiTuttiIFile();
+  Scrittore(1, true);
+  EXPECT_TRUE(fs::exists(btr::JournalPath(Anno("ALFA", "2024") + "/Ana_PDC.Btr")));
+  AnnoSenzaIlLavoroInterrotto(clienti, fatture);
+}
+
+// The checker names a data file whose rows are not what its counts say.
+TEST_F(NuovoEsercizioTest, TheCheckerNamesADamagedFile) {
+  const std::string path = Anno("ALFA", "2024") + "/Ana_PDC.Btr";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM rec WHERE id = (SELECT max(id) FROM rec)", nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+  const Problems p = CheckDataFiles();
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p.front().rfind(path + ": file danneggiato: ", 0), 0u) << p.front();
 }
 
 TEST_F(NuovoEsercizioTest, FailingCopyLeavesNothingBehind) {
@@ -446,5 +620,36 @@ TEST_F(NuovoEsercizioServerTest, NextYearMadeWholeBesideTheCurrentOne) {
 }
 
 TEST_F(NuovoEsercizioServerTest, AWriteFailingWhileClearingTheStockLeavesNoYear) { ScritturaFallita(); }
+
+// Another workstation in the middle of a transaction: the year is copied
+// as the commits left it, without that transaction's writes.
+TEST_F(NuovoEsercizioServerTest, AWriterInTheMiddleOfATransactionStaysOutOfTheYear) {
+  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+  const long clienti = Conta(PB_PDC), fatture = Conta(PB_FDV);
+  ChiudiTuttiIFile();
+  const pid_t pid = Scrittore(50, false);
+  AnnoSenzaIlLavoroInterrotto(clienti, fatture);
+  kill(pid, SIGKILL);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+}
+
+// On the server no lock tells a folder left by an attempt cut off from
+// one being built: it is named, with what to do.
+TEST_F(NuovoEsercizioServerTest, AFolderLeftByAnAttemptCutOffIsNamed) {
+  const std::string lasciata = dataroot::Join(dataroot::Join(Root(), "ALFA"), "2025.nuovo-0123456789abcdef");
+  ASSERT_EQ(dataroot::MakeFolder(lasciata), dataroot::Result::Ok);
+  box_.Answer(win::IDOK);
+  Crea(false);
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"Cartelle rimaste da una creazione dell'esercizio interrotta:\n" + lasciata +
+                                          "\nNon fanno parte di nessun esercizio: se nessuno sta creando un "
+                                          "esercizio, vanno cancellate con tutto il loro contenuto.",
+                                      "Operazione terminata con successo."}));
+  EXPECT_TRUE(dataroot::IsFolder(lasciata));
+  ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1);
+  EXPECT_EQ(Conta(PB_MCO), 0);
+  EXPECT_DATA_SOUND();
+}
 
 }  // namespace

@@ -295,6 +295,7 @@ TEST_F(FatturaElettronicaTest, ForeignVatIdLosesOnlyALeadingCopyOfTheCountryCode
       {"ESP", "", "ESX1234567R", "ES", "X1234567R"},
       {"CHE", "", "CHE123456789", "CH", "CHE123456789"},
       {"CHE", "", "CHE123456789MWST", "CH", "CHE123456789MWST"},
+      {"CHE", "CH123456789", "", "CH", "CHE123456789"},  // a Swiss id is its UID whatever its prefix
       {"GBR", "", "GB123456789", "GB", "123456789"},
       {"GBR", "", "123456789", "GB", "123456789"},
       {"USA", "", "123456789", "US", "123456789"},
