@@ -25,6 +25,7 @@
 
 #include <QThreadPool>
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -310,6 +311,10 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
     }
   }
   if (round.exitCode == kNoFilter && round.calls == 0) round.started = false;
+  // The round after the last call of a sweep from 1: what the sweep tried.
+  if (round.started && round.failed == 0 && n == round.calls + 1)
+    std::printf("every point tried: %d changing calls below %s, %d of them on %d other threads and processes\n",
+                round.calls, folder.c_str(), round.callsElsewhere, round.threads - 1);
   drain();
   ::close(answer[0]);
 #else

@@ -6,7 +6,8 @@
 // work starts is traced too, so the calls of the engine's commit threads
 // are counted and failed like the work's own (in the order they reach the
 // tracer). Called with n = 1, 2, ... until the work makes fewer such calls
-// than n, every point from which a disk can stop working has been tried.
+// than n, every point from which a disk can stop working has been tried
+// (that round prints how many there were, and how many on other threads).
 // x86-64 only (elsewhere the round does not start). The child is forked
 // from this thread alone: call it while no thread of the test's own runs.
 #pragma once
@@ -17,14 +18,14 @@
 namespace faulttest {
 
 struct FaultRound {
-  bool started = false;     // the child got to the work (the trace began)
-  int exitCode = -1;        // the child's exit code (-1: killed by a signal)
-  int calls = 0;            // the changing calls below the folder the work asked for
-  int failed = 0;           // of which failed
-  std::string report;       // what the work answered
-  int threads = 0;          // threads and processes the work ran on, its own included
-  int callsElsewhere = 0;   // of the calls, those of another thread or process
-  int failedElsewhere = 0;  // of which failed
+  bool started = false;               // the child got to the work (the trace began)
+  int exitCode = -1;                  // the child's exit code (-1: killed by a signal)
+  int calls = 0;                      // the changing calls below the folder the work asked for
+  int failed = 0;                     // of which failed
+  std::string report;                 // what the work answered
+  int threads = 0;                    // threads and processes the work ran on, its own included
+  int callsElsewhere = 0;             // of the calls, those of another thread or process
+  int failedElsewhere = 0;            // of which failed
   long firstFailedCall = -1;          // the first failed: its system call number
   bool firstFailedElsewhere = false;  // and whether another thread or process made it
 };

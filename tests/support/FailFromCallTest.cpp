@@ -168,8 +168,8 @@ TEST_F(CommitOnThreadsTest, AWriteFailedOnACommitThreadLeavesEveryFileAsItWas) {
   ASSERT_EQ(whole.report, "0");
   ASSERT_EQ(Dump(), after);
   EXPECT_GT(whole.callsElsewhere, 0) << "the commit ran on this thread alone";
-  int onThreads = 0, refused = 0, n = 1;
-  for (;; ++n) {
+  int onThreads = 0, refused = 0;
+  for (int n = 1;; ++n) {
     ASSERT_LT(n, 1000);
     PutBack(start);
     const faulttest::FaultRound round = faulttest::FailFromCall(n, data, save);
@@ -182,9 +182,7 @@ TEST_F(CommitOnThreadsTest, AWriteFailedOnACommitThreadLeavesEveryFileAsItWas) {
     if (round.firstFailedElsewhere && (round.firstFailedCall == SYS_write || round.firstFailedCall == SYS_pwrite64))
       ++onThreads;
   }
-  std::printf("%d points tried (%d calls, %d of them on %d other threads), %d saves refused, %d first failing a "
-              "write of a commit thread\n",
-              n - 1, whole.calls, whole.callsElsewhere, whole.threads - 1, refused, onThreads);
+  std::printf("%d saves refused, %d of them failing first a write of a commit thread\n", refused, onThreads);
   EXPECT_GT(onThreads, 0);
 }
 
