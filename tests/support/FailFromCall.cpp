@@ -85,8 +85,6 @@ constexpr long kChanging[] = {
     SYS_rmdir,     SYS_unlink,    SYS_truncate,        SYS_mkdirat,  SYS_unlinkat,        SYS_rename, SYS_link,
     SYS_symlink,   SYS_renameat,  SYS_renameat2,       SYS_linkat,   SYS_symlinkat};
 
-bool IsSync(uint64_t nr) { return nr == SYS_fsync || nr == SYS_fdatasync || nr == SYS_sync_file_range; }
-
 struct Call {
   uint64_t nr;
   uint64_t args[6];
@@ -180,7 +178,11 @@ bool FilterChangingCalls() {
 
 constexpr int kNoFilter = 122;
 
+bool gSyncsAreTraced = false;
+
 }  // namespace
+
+bool SyncsAreTraced() { return gSyncsAreTraced; }
 
 FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work,
                         const FaultDisk& disk) {
@@ -201,6 +203,7 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(120);
     raise(SIGSTOP);
     if (!FilterChangingCalls()) _exit(kNoFilter);
+    gSyncsAreTraced = true;
     const std::string report = work();
     for (size_t done = 0; done < report.size();) {
       const ssize_t w = ::write(answer[1], report.data() + done, report.size() - done);
@@ -298,8 +301,12 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
             }
             if (t != pid) ++round.failedElsewhere;
           }
-        } else if (IsSync(call.nr) && disk.syncMicros > 0) {
-          ::usleep(useconds_t(disk.syncMicros));
+        } else if (call.nr == SYS_fsync || call.nr == SYS_fdatasync) {
+          // The disk's wait, and the answer of a sync that reached it.
+          if (disk.syncMicros > 0) ::usleep(useconds_t(disk.syncMicros));
+          regs.orig_rax = uint64_t(-1);
+          regs.rax = FdPath(t, call.args[0]).empty() ? uint64_t(-int64_t(EBADF)) : 0;
+          ptrace(PTRACE_SETREGS, t, nullptr, &regs);
         }
       }
     }

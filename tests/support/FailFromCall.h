@@ -31,10 +31,16 @@ struct FaultRound {
 };
 
 struct FaultDisk {
-  // Each sync of the work (of any file) waits this long before it runs, as
-  // on a disk: the engine then commits several files at once on threads.
+  // Each sync of the work (fsync, fdatasync of any file) that does not
+  // fail is answered by the tracer after this wait, as on a disk, without
+  // reaching one: the engine then commits several files at once on threads.
   int syncMicros = 200;
 };
+
+// True in the child of a round: the test programs' syncs (TestMain.cpp),
+// which elsewhere only check their descriptor, are then system calls the
+// tracer sees.
+bool SyncsAreTraced();
 
 // Forks a child that runs work under trace and hands back its answer.
 FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work,

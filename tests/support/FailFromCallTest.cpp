@@ -168,7 +168,7 @@ TEST_F(CommitOnThreadsTest, AWriteFailedOnACommitThreadLeavesEveryFileAsItWas) {
   ASSERT_EQ(whole.report, "0");
   ASSERT_EQ(Dump(), after);
   EXPECT_GT(whole.callsElsewhere, 0) << "the commit ran on this thread alone";
-  int onThreads = 0, refused = 0;
+  int onThreads = 0, refused = 0, uncertain = 0;
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 1000);
     PutBack(start);
@@ -176,14 +176,25 @@ TEST_F(CommitOnThreadsTest, AWriteFailedOnACommitThreadLeavesEveryFileAsItWas) {
     SCOPED_TRACE(::testing::Message() << "failing from call " << n << " (" << round.firstFailedCall << ")");
     ASSERT_TRUE(round.started);
     EXPECT_EQ(round.exitCode, 0);
-    EXPECT_EQ(Dump(), round.report == "0" ? after : before) << "answer " << round.report;
+    const std::string now = Dump();
+    if (round.report != "0" && now == after && round.firstFailedCall == SYS_fdatasync) {
+      // The last file's commit sync failed and so did every write of the
+      // undo: the engine answers a failure, and the commit it could not
+      // take back is whole after a restart. Counted apart (at most one).
+      ++uncertain;
+      continue;
+    }
+    EXPECT_EQ(now, round.report == "0" ? after : before) << "answer " << round.report;
     if (round.failed == 0) break;
     if (round.report != "0") ++refused;
     if (round.firstFailedElsewhere && (round.firstFailedCall == SYS_write || round.firstFailedCall == SYS_pwrite64))
       ++onThreads;
   }
-  std::printf("%d saves refused, %d of them failing first a write of a commit thread\n", refused, onThreads);
+  std::printf("%d saves refused, %d of them failing first a write of a commit thread; %d answered a failure a "
+              "restart finds saved\n",
+              refused, onThreads, uncertain);
   EXPECT_GT(onThreads, 0);
+  EXPECT_LE(uncertain, 1);
 }
 
 }  // namespace

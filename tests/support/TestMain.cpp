@@ -23,6 +23,7 @@
 #include "Avvisi.h"
 #include "Choosers.h"
 #include "Cp1252.h"
+#include "FailFromCall.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
 #include "OrdineBlocchi.h"
@@ -32,7 +33,8 @@
 // runs with fsync off): in a test program a file sync only checks its
 // descriptor, so a failure sweep does not wait for the disk at each step.
 // The engine's planned failures of syncs are asked before the call and stay
-// as they are. ORV_TEST_DURABLE=1 syncs for real through the next
+// as they are; under the failing disk of FailFromCall a sync is a system
+// call its tracer answers. ORV_TEST_DURABLE=1 syncs for real through the next
 // definition of the call (the C library's, or that of a fault injector
 // preloaded below the program), so an injector sees every sync.
 namespace {
@@ -54,11 +56,13 @@ int SyncBelow(const char* name, long number, int fd) {
 
 extern "C" int fsync(int fd) {
   if (Durable()) return SyncBelow("fsync", SYS_fsync, fd);
+  if (faulttest::SyncsAreTraced()) return int(syscall(SYS_fsync, fd));
   return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
 }
 
 extern "C" int fdatasync(int fd) {
   if (Durable()) return SyncBelow("fdatasync", SYS_fdatasync, fd);
+  if (faulttest::SyncsAreTraced()) return int(syscall(SYS_fdatasync, fd));
   return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
 }
 
