@@ -1,7 +1,8 @@
 // Entry point of every test executable: a headless QApplication, and a
 // check after each test that no prompt, modal dialog or file/folder
 // chooser went unanswered, no message box or record-engine message was
-// asked outside the GUI thread and no rule object dropped notices unread.
+// asked outside the GUI thread, no notice was shown as a box inside a
+// transaction and no rule object dropped notices unread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,9 +15,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "FailFromCall.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
+#include "MostraAvvisi.h"
 #include "OrdineBlocchi.h"
 #include "SegnalazioniArchivi.h"
 
@@ -67,6 +71,26 @@ extern "C" int fdatasync(int fd) {
 }
 
 namespace {
+// The places whose record-layer notices still reach the global reporter,
+// and so a box, inside a transaction (the place a record-layer call names,
+// or a notice's first line): each to hand its notices to its caller's
+// destination, and to leave this list. Any other fails the test.
+const std::set<std::string> kAvvisiInTransazioneNoti = {};
+
+// The notices shown as boxes inside a transaction during the test, but
+// the known places: one line each.
+std::string AvvisiInTransazione() {
+  std::string out;
+  for (const Avviso& a : PrendiAvvisiInTransazione()) {
+    const std::string luogo = !a.dove.empty() ? a.dove : a.testo.substr(0, a.testo.find('\n'));
+    if (kAvvisiInTransazioneNoti.count(win::Cp1252ToUtf8(luogo))) continue;
+    std::string testo = win::Cp1252ToUtf8(a.testo);
+    std::replace(testo.begin(), testo.end(), '\n', ' ');
+    out += "\n  [" + win::Cp1252ToUtf8(luogo) + "] " + testo;
+  }
+  return out;
+}
+
 class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     fake_.Clear();
@@ -80,6 +104,7 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
     win::TakeRefusedMessageBoxes();
     orv::ui::PrendiSegnalazioniFuoriThread();
     PrendiAvvisiNonLetti();
+    PrendiAvvisiInTransazione();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (&win::MessageBoxService() == &fake_ && fake_.unexpected > 0) {
@@ -96,6 +121,8 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
       for (const auto& t : persi) texts += "\n  " + win::Cp1252ToUtf8(t);
       ADD_FAILURE() << "notice(s) kept by a rule object and dropped unread:" << texts;
     }
+    if (const std::string dentro = AvvisiInTransazione(); !dentro.empty())
+      ADD_FAILURE() << "notice(s) shown as a box while a transaction was open:" << dentro;
     if (&win::ModalRunnerService() == &runner_ && runner_.unexpected > 0) {
       std::string names;
       for (const auto& r : runner_.runs) names += "\n  " + r.className + " \"" + r.caption + "\"";
