@@ -38,12 +38,18 @@ def ninja_escape(path):
 
 
 class Tree:
-    """The checkout in top/"Orvia CI", its build folder configured through
-    the path given (the real one, or one through a symbolic link)."""
+    """The checkout in top/name (a new one, or a clone of another tree's
+    with that tree's compiler), its build folder configured through the path
+    given (the real one, or one through a symbolic link)."""
 
-    def __init__(self, top):
+    def __init__(self, top, name="Orvia CI", origin=None):
         self.top = top
-        self.real = os.path.join(top, "Orvia CI")
+        self.real = os.path.join(top, name)
+        if origin:
+            os.makedirs(top, exist_ok=True)
+            subprocess.run(["git", "clone", "-q", origin.real, self.real], check=True)
+            self.compiler = origin.compiler
+            return
         os.makedirs(os.path.join(self.real, "tools"))
         shutil.copy(SCRIPT, os.path.join(self.real, "tools", "check-alone.py"))
         for rel, text in FILES.items():
@@ -73,11 +79,30 @@ class Tree:
         self.git("add", "-A")
         self.git("commit", "-q", "--allow-empty", "-m", message)
 
-    def configure(self, through=None, flags="-std=c++17"):
+    def configure(self, through=None, flags="-std=c++17", launcher=None):
         """build/build.ninja and the unity unit, naming the checkout by the
-        path through (default: the real one), as CMake run there would."""
+        path through (default: the real one), as CMake run there would;
+        the compiler behind a launcher: "script" (one in the build folder,
+        as the build's ccache launcher) or "ccache" (a program of that
+        name), or none."""
         root = through or self.real
         build = os.path.join(self.real, "build")
+        compiler = self.compiler
+        if launcher in ("script", "ccache"):
+            path = os.path.join(build, "tools", "ccache-pch") if launcher == "script" else os.path.join(
+                self.top, "launcher", "ccache")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write('#!/bin/sh\nexec "$@"\n')
+            os.chmod(path, 0o755)
+            named = os.path.join(root, "build", "tools", "ccache-pch") if launcher == "script" else path
+            compiler = "'%s' %s" % (named, self.compiler)
+        if launcher == "env":
+            # Any other program: the compiler is the one CMake's cache names.
+            compiler = "/usr/bin/env " + self.compiler
+        os.makedirs(build, exist_ok=True)
+        with open(os.path.join(build, "CMakeCache.txt"), "w", encoding="utf-8") as f:
+            f.write("CMAKE_CXX_COMPILER:FILEPATH=%s\n" % self.compiler)
         unit = os.path.join(build, "lib", "CMakeFiles", "lib.dir", "Unity", "unity_0_cxx.cxx")
         os.makedirs(os.path.dirname(unit), exist_ok=True)
         with open(unit, "w", encoding="utf-8") as f:
@@ -89,7 +114,7 @@ class Tree:
                   command = %s $flags -MD -MT $out -MF $out.d -o $out -c $in
                 build lib/unity_0.o: cxx %s
                   flags = '-I%s/lib' %s
-                """) % (self.compiler, ninja_escape(unit_named), root, flags))
+                """) % (compiler, ninja_escape(unit_named), root, flags))
 
     def run(self, *args, cwd=None):
         """Runs the checkout's script as CI does, from cwd (default: the
@@ -148,9 +173,12 @@ class CheckAloneTest(unittest.TestCase):
             # The header and every file including it, directly or not: C.cpp;
             # A.h, proved with A.cpp, which the build compiles.
             ("a changed header", {"lib/B.hpp": "#pragma once\ninline int b() { return 2; }\n"}, {"B.hpp", "lib/C.cpp"}),
+            # A new header, not yet added to git (CI's clone gets it so), is
+            # checked alone as well.
             ("a new header included by a source",
              {"lib/F.hpp": "#pragma once\n", "lib/D.cpp": '#include "F.hpp"\nint fd() { return 0; }\n'},
-             {"lib/D.cpp"}),
+             {"lib/D.cpp", "F.hpp"}),
+            ("a new header alone", {"lib/G.h": "#pragma once\nint g();\n"}, {"G.h"}),
         ]
         for name, files, expected in cases:
             with self.subTest(name):
@@ -160,6 +188,12 @@ class CheckAloneTest(unittest.TestCase):
                 self.assertEqual((status, checked), (0, expected), out)
                 self.tree.git("checkout", "-q", "--", ".")
                 self.tree.git("clean", "-q", "-f", "lib")
+        # A new header that does not compile alone fails the check.
+        self.tree.write("lib/G.h", "#pragma once\nstd::string g();\n")
+        status, out, checked = self.tree.run("--since-record", "build", "-k", "0")
+        self.assertNotEqual(status, 0, out)
+        self.assertRegex(out, r"FAILED: .*lib_G\.h")
+        os.remove(os.path.join(self.tree.real, "lib", "G.h"))
         # Committed changes count as well as uncommitted ones.
         self.tree.write("lib/E.h", "#pragma once\nint e(int);\n")
         self.tree.commit("E")
@@ -203,10 +237,56 @@ class CheckAloneTest(unittest.TestCase):
         other = self.tree.record().replace("mode alone-nopch", "mode alone")
         self.tree.write("tools/check-alone.passed", other)
         status, out, _ = self.tree.run("--since-record", "build")
-        self.assertIn("the record is of another mode (alone): every file is checked\n4 files compiled", out)
+        self.assertIn("the record is of another mode (alone): every file is checked\n  the whole check: 4 files\n"
+                      "4 files compiled", out)
         os.remove(os.path.join(self.tree.real, "tools", "check-alone.passed"))
         status, out, _ = self.tree.run("--since-record", "build")
-        self.assertIn("no record of a whole check (tools/check-alone.passed): every file is checked\n4 files", out)
+        self.assertIn("no record of a whole check (tools/check-alone.passed): every file is checked\n"
+                      "  the whole check: 4 files\n4 files", out)
+
+    def test_the_record_says_what_differs_and_what_it_costs(self):
+        self.tree.recorded()
+        self.tree.write("lib/D.cpp", "int fd() { return 2; }\n")
+        # A build folder configured otherwise: the options it adds.
+        self.tree.configure(flags="-std=c++17 -DORV_PROVA=1")
+        status, out, checked = self.tree.run("--since-record", "build")
+        self.assertEqual((status, checked), (0, WHOLE), out)
+        self.assertIn("the record's options differ (now with -DORV_PROVA=1)", out)
+        self.assertIn("every file is checked\n  the whole check: 4 files instead of 1\n", out)
+        self.tree.configure()
+        # A system package of another version than the record's.
+        record = self.tree.record()
+        m = re.search(r"^packages .*\blibc6-dev=(\S+)", record, re.M)
+        if not m:
+            self.skipTest("no dpkg here")
+        self.tree.write("tools/check-alone.passed", record.replace("libc6-dev=" + m.group(1), "libc6-dev=1.0"))
+        status, out, checked = self.tree.run("--since-record", "build")
+        self.assertEqual((status, checked), (0, WHOLE), out)
+        self.assertIn("the record's packages differ (libc6-dev 1.0, now %s): every file is checked" % m.group(1), out)
+
+    def test_a_clone_elsewhere_rides_on_the_record_whatever_launches_its_compiler(self):
+        # Recorded as CI configures (-Werror), in a checkout whose path holds
+        # a space; a clone in another folder, as a developer configures it.
+        self.tree.configure(flags="-std=c++17 -Werror", launcher="script")
+        self.tree.recorded()
+        other = Tree(os.path.join(self.temp.name, "altrove"), "orvia", origin=self.tree)
+        for launcher in (None, "script", "ccache", "env"):
+            for flags in ("-std=c++17 -Werror", "-std=c++17"):
+                with self.subTest(launcher=launcher, flags=flags):
+                    other.configure(flags=flags, launcher=launcher)
+                    status, out, checked = other.run("--since-record", "build")
+                    self.assertEqual((status, checked), (0, set()), out)
+                    self.assertIn("0 files compiled on their own (no precompiled header); 4 unchanged since", out)
+        # A record without -Werror does not serve a build with it.
+        other.configure()
+        status, out, _ = other.run("--record", "build")
+        self.assertEqual(status, 0, out)
+        self.tree.configure(flags="-std=c++17 -Werror")
+        shutil.copy(os.path.join(other.real, "tools", "check-alone.passed"),
+                    os.path.join(self.tree.real, "tools", "check-alone.passed"))
+        status, out, checked = self.tree.run("--since-record", "build")
+        self.assertEqual((status, checked), (0, WHOLE), out)
+        self.assertIn("the record's werror differs (no, now yes)", out)
 
     def test_a_record_is_written_only_after_every_check_passed(self):
         path = os.path.join(self.tree.real, "tools", "check-alone.passed")
@@ -221,18 +301,37 @@ class CheckAloneTest(unittest.TestCase):
         status, out, _ = self.tree.run("--record", "build", "-k", "0")
         self.assertNotEqual(status, 0, out)
         self.assertFalse(os.path.exists(path), out)
-        # A tree with changes: no record.
+        # A tree that is not exactly its commit: no record.
         self.tree.write("lib/E.h", FILES["lib/E.h"])
-        status, out, _ = self.tree.run("--record", "build", "-j", "2")
-        self.assertIn("not recorded", out)
-        self.assertFalse(os.path.exists(path), out)
         self.tree.commit("mended")
+        hidden = ("lib/E.h", "#pragma once\nint e(long);\n")
+        cases = [
+            ("a changed file", lambda: self.tree.write("lib/D.cpp", "int fd() { return 4; }\n"), "changed or new"),
+            ("a new file", lambda: self.tree.write("lib/nuovo.txt", "Città\n"), "changed or new"),
+            ("skip-worktree", lambda: (self.tree.git("update-index", "--skip-worktree", "lib/E.h"),
+                                       self.tree.write(*hidden)), "skip-worktree"),
+            ("assume-unchanged", lambda: (self.tree.git("update-index", "--assume-unchanged", "lib/E.h"),
+                                          self.tree.write(*hidden)), "assume-unchanged"),
+        ]
+        for name, change, said in cases:
+            with self.subTest(name):
+                change()
+                status, out, _ = self.tree.run("--record", "build", "-j", "2")
+                self.assertNotEqual(status, 0, out)
+                self.assertIn("--record needs a tree that is exactly its commit", out)
+                self.assertIn(said, out)
+                self.assertFalse(os.path.exists(path), out)
+                self.tree.git("update-index", "--no-skip-worktree", "lib/E.h")
+                self.tree.git("update-index", "--no-assume-unchanged", "lib/E.h")
+                self.tree.git("checkout", "-q", "--", ".")
+                self.tree.git("clean", "-q", "-f", "lib")
         status, out, _ = self.tree.run("--record", "build", "-j2", "-k", "0")
         self.assertEqual(status, 0, out)
         fields = dict(line.split(" ", 1) for line in self.tree.record().splitlines() if not line.startswith("#"))
         self.assertEqual(fields["commit"], self.tree.git("rev-parse", "HEAD").strip())
         self.assertEqual(fields["mode"], "alone-nopch")
-        self.assertEqual(sorted(fields), ["commit", "compiler", "flags", "mode", "qt", "scripts"])
+        self.assertEqual(sorted(fields),
+                         ["commit", "compiler", "flags", "mode", "options", "packages", "qt", "scripts", "werror"])
         self.assertIn("c++ 1.0", fields["compiler"])
 
 

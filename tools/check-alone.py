@@ -26,20 +26,27 @@ fails (state in alone-nopch.ninja and alone-nopch/). The build folder must
 be configured and built (the precompiled headers).
 
 With --record, a run of every check of the mode that passes, on a tree
-with no change to a tracked file, writes into tools/check-alone.passed the
-commit and what the checks depend on beyond the tree: the compiler and its
-version, the Qt version, the compile flags of every unit (a hash, with the
-checkout's and the build folder's paths left out, so a clone elsewhere
-matches), and the scripts that configure CI. It refuses ninja targets,
-tools and a dry run (-t, -n), and writes only when afterwards no check is
-left to run. With --since-record only the checks that the changes since
-that commit can touch run: a changed file, and every project file that
-includes a changed one, directly or not (an include matched by name, so a
-name shared by two files counts for both). Everything is checked when
-there is no record of the mode (a record with the test programs' sources
-serves a check without them), when the clone lacks its commit, when the
-compiler, Qt, any unit's flags or a CI script differ from the record's, or
-on a change to a CMakeLists.txt, to cmake/ or to this script. CI runs it
+that is exactly its commit (no changed or new file, none marked
+skip-worktree or assume-unchanged), writes into tools/check-alone.passed
+the commit and what the checks depend on beyond the tree: the compiler
+and its version, the Qt version, the Debian versions of the compiler's
+packages and of the system headers' (PACKAGES), the compile flags of every
+unit (a hash of what follows the compiler, so with or without ccache or
+the build's launcher, with the checkout's and the build folder's paths
+left out, so a clone elsewhere matches; and the options they use but the
+project's folders, to say which differ), whether they have -Werror (a
+record with it serves a build without), and the scripts that configure
+CI. It refuses ninja targets, tools and a dry run (-t, -n), and writes
+only when afterwards no check is left to run. With --since-record only the
+checks that the changes since that commit can touch run: a changed or new
+file, and every project file that includes a changed one, directly or not
+(an include matched by name, so a name shared by two files counts for
+both). Everything is checked when there is no record of the mode (a record
+with the test programs' sources serves a check without them), when the
+clone lacks its commit, when anything the record names differs (each
+difference said, with what the whole check costs against the changes'
+share; also appended to the file ORV_PHASE_NOTES names, for CI's summary),
+or on a change to a CMakeLists.txt, to cmake/ or to this script. CI runs it
 so: the whole check of a cold build costs as much as the build. Paths are
 compared as real paths, so a checkout reached through a symbolic link
 selects the same files.
@@ -137,13 +144,28 @@ def git(*args):
     return subprocess.run(["git", "-C", ROOT] + list(args), check=True, capture_output=True, text=True).stdout
 
 
-def compiler_of(args, build_forms):
-    """The compiler of a command: its first argument that is neither a
-    launcher in the build folder nor ccache."""
-    for a in args:
+def configured_compilers(build):
+    """The real paths of the compilers the build's CMake cache names."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
+            found = re.findall(r"^CMAKE_(?:CXX|C)_COMPILER:[A-Z]+=(.+)$", f.read(), re.M)
+    except OSError:
+        found = []
+    return {os.path.realpath(shutil.which(c) or c) for c in found}
+
+
+def compiler_at(args, build_forms, compilers):
+    """Where the compiler stands in a command: the compiler the CMake cache
+    names, else the first argument that is neither a launcher in the build
+    folder nor ccache. What comes before it (ccache, the build's launcher
+    script) runs the same compile, whether it is there or not."""
+    for i, a in enumerate(args):
+        if os.path.realpath(shutil.which(a) or a) in compilers:
+            return i
+    for i, a in enumerate(args):
         if not any(a.startswith(b + os.sep) for b in build_forms) and "ccache" not in os.path.basename(a):
-            return a
-    return args[0]
+            return i
+    return 0
 
 
 def qt_version(build):
@@ -163,10 +185,34 @@ def qt_version(build):
     return "none"
 
 
+# The Debian packages whose headers the checks read, beside the
+# compiler's own (its version is in the record too): a newer one can make a
+# file compile alone, or stop doing so, with no change to the tree.
+PACKAGES = ("libc6-dev", "linux-libc-dev", "qt6-base-dev", "libgtest-dev", "libgmock-dev", "libbenchmark-dev",
+            "libpq-dev", "libxml2-dev", "libxslt1-dev", "libsqlite3-dev", "libsodium-dev", "libx11-dev")
+
+
+def package_versions(compilers):
+    """name=version of the packages of the compilers, of their C++ library
+    and of PACKAGES, as dpkg knows them ("none" without dpkg)."""
+    names = set(PACKAGES)
+    for c in compilers:
+        owner = subprocess.run(["dpkg", "-S", c], capture_output=True, text=True) if shutil.which("dpkg") else None
+        if owner and owner.returncode == 0:
+            names.add(owner.stdout.split(":")[0].strip())
+    if not shutil.which("dpkg-query"):
+        return "none"
+    out = subprocess.run(["dpkg-query", "-W", "-f", "${Package}=${Version}\\n"] + sorted(names) + ["libstdc++-*-dev"],
+                         capture_output=True, text=True).stdout
+    return " ".join(sorted(line for line in out.split() if not line.endswith("=")))
+
+
 def fingerprint(entries, build):
     """What the checks depend on beyond the tree, as the record keeps it:
-    key -> value (the compiler, the Qt version, a hash of every unit's
-    flags, a hash of the CI scripts)."""
+    key -> value (the compiler, the Qt version, the system packages, a hash
+    of every unit's flags without the launchers and without -Werror,
+    whether the units have -Werror, the options they use but the project's
+    folders, a hash of the CI scripts)."""
     def forms(real_top):
         # The top folder as the commands name it: real, or through a link.
         out = {real_top}
@@ -189,18 +235,27 @@ def fingerprint(entries, build):
 
     flags = set()
     compilers = set()
+    words = set()
+    werror = set()
+    configured = configured_compilers(build)
     for raw, _, args in entries:
-        compilers.add(compiler_of(args, build_forms))
+        at = compiler_at(args, build_forms, configured)
+        compilers.add(args[at])
         kept = []
-        i = 0
+        i = at + 1
+        has_werror = False
         while i < len(args):
             if args[i] in ("-o", "-MT", "-MF"):
                 i += 2
                 continue
-            if args[i] not in ("-c", raw):
+            if args[i] == "-Werror":
+                has_werror = True
+            elif args[i] not in ("-c", raw):
                 kept.append(plain(args[i]))
             i += 1
+        werror.add(has_werror)
         flags.add("\0".join(kept))
+        words.update(w for w in kept if "<root>" not in w and "<build>" not in w)
     versions = []
     for c in sorted(compilers):
         path = shutil.which(c) or c
@@ -220,7 +275,10 @@ def fingerprint(entries, build):
     return {
         "compiler": digest(repr(versions)) + " " + first,
         "qt": qt_version(build),
+        "packages": package_versions({v[0] for v in versions}),
         "flags": digest("\n".join(sorted(flags))),
+        "werror": "yes" if werror == {True} else "no" if werror == {False} else "some",
+        "options": shlex.join(sorted(words)),
         "scripts": scripts.hexdigest()[:16],
     }
 
@@ -243,31 +301,57 @@ def read_record():
     return fields
 
 
+def differences(fields, prints):
+    """What of the record does not hold for this build: one line per field
+    (empty when it serves). A record proven with -Werror serves a build
+    without it (a check that passes with it passes without)."""
+    out = []
+    for key, value in prints.items():
+        was = fields.get(key)
+        if was == value or (key == "werror" and was == "yes"):
+            continue
+        if was is None:
+            out.append("the record has no %s (now %s)" % (key, value if len(value) < 80 else value[:77] + "..."))
+        elif key == "packages":
+            before = dict(p.split("=", 1) for p in was.split() if "=" in p)
+            now = dict(p.split("=", 1) for p in value.split() if "=" in p)
+            changes = ["%s %s, now %s" % (n, before.get(n, "absent"), now.get(n, "absent"))
+                       for n in sorted(set(before) | set(now)) if before.get(n) != now.get(n)]
+            out.append("the record's packages differ (%s)" % "; ".join(changes or [was + ", now " + value]))
+        elif key == "options":
+            before, now = set(shlex.split(was)), set(shlex.split(value))
+            said = ["now with " + shlex.join(sorted(now - before))] if now - before else []
+            said += ["now without " + shlex.join(sorted(before - now))] if before - now else []
+            out.append("the record's options differ (%s)" % "; ".join(said))
+        elif key == "werror":
+            out.append("the record's werror differs (%s, now %s): its checks were not all proven with -Werror" %
+                       (was, value))
+        else:
+            out.append("the record's %s differs (%s, now %s)" % (key, was, value))
+    return out
+
+
 def recorded(state, every_source, prints):
-    """The commit of the record of this mode if it serves this check, or
-    None, saying why (a record without the test programs' sources does not
-    serve a check with them)."""
+    """(the commit of the record of this mode if it serves this check, the
+    reasons it does not, the recorded commit when this clone has it). A
+    record without the test programs' sources does not serve a check with
+    them."""
     fields = read_record()
     if not fields or "commit" not in fields:
-        print("no record of a whole check (tools/check-alone.passed): every file is checked")
-        return None
-    serves = {state + "+all"} if every_source else {state, state + "+all"}
-    if fields.get("mode") not in serves:
-        print("the record is of another mode (%s): every file is checked" % fields.get("mode"))
-        return None
-    for key, value in prints.items():
-        if fields.get(key) != value:
-            print("the record's %s differs (%s, now %s): every file is checked" % (key, fields.get(key), value))
-            return None
+        return None, ["no record of a whole check (tools/check-alone.passed)"], None
     commit = fields["commit"]
     known = subprocess.run(["git", "-C", ROOT, "cat-file", "-e", commit + "^{commit}"], capture_output=True)
-    if known.returncode != 0:
-        print("the recorded commit %s is not in this clone: every file is checked" % commit[:12])
-        return None
-    return commit
+    have = commit if known.returncode == 0 else None
+    serves = {state + "+all"} if every_source else {state, state + "+all"}
+    if fields.get("mode") not in serves:
+        return None, ["the record is of another mode (%s)" % fields.get("mode")], None
+    why = differences(fields, prints)
+    if not have:
+        why.append("the recorded commit %s is not in this clone" % commit[:12])
+    return (None if why else commit), why, have
 
 
-def changed_since(commit):
+def changed_since(commit, quiet=False):
     """Real paths changed since commit, committed or not, and the new
     files; None when a change may touch every check."""
     paths = set(git("diff", "--name-only", "-z", commit).split("\0"))
@@ -275,13 +359,18 @@ def changed_since(commit):
     paths.discard("")
     paths.discard(os.path.relpath(RECORD, ROOT))
     if any(EVERYTHING.search(p) for p in paths):
-        print("a change to the build's configuration or to this script: every file is checked")
+        if not quiet:
+            print("a change to the build's configuration or to this script: every file is checked")
         return None
     return {os.path.join(ROOT, p) for p in paths}
 
 
 def project_files(*extensions):
-    return [rel for rel in git("ls-files", "-z", *["*" + e for e in extensions]).split("\0") if rel]
+    """The files of the tree with these extensions, new ones not yet added
+    included (CI's clone gets them as such)."""
+    patterns = ["*" + e for e in extensions]
+    listed = git("ls-files", "-z", "--cached", "--others", "--exclude-standard", "--", *patterns).split("\0")
+    return sorted({rel for rel in listed if rel})
 
 
 def touched_by(changed):
@@ -327,6 +416,9 @@ def main():
                 next(values, None)
         if since_record:
             sys.exit("check-alone: --record needs the whole check run, not --since-record")
+        why = not_a_commit()
+        if why:
+            sys.exit("check-alone: --record needs a tree that is exactly its commit: " + why)
     tests = os.path.join(ROOT, "tests") + os.sep
 
     def checked_alone(source):
@@ -430,8 +522,26 @@ def main():
         os.makedirs(os.path.join(build, state, "stamps"))
         with open(seen, "w", encoding="utf-8") as f:
             f.write(now)
-    commit = recorded(state, every_source, prints) if since_record else None
+    commit, why, have = recorded(state, every_source, prints) if since_record else (None, [], None)
     changed = changed_since(commit) if commit else None
+    if why:
+        # What the difference costs: every check, against those the
+        # changes since the recorded commit would have taken.
+        print("\n".join(why) + ": every file is checked")
+        would = changed_since(have, quiet=True) if have else None
+        if would is not None:
+            would = touched_by(would)
+            cost = "%d files instead of %d" % (len(stamps), sum(1 for _, proves in stamps if proves in would))
+        elif have:
+            cost = "%d files, as the changes since %s to the build's configuration take anyway" % (len(stamps),
+                                                                                                  have[:12])
+        else:
+            cost = "%d files" % len(stamps)
+        print("  the whole check: " + cost)
+        note = os.environ.get("ORV_PHASE_NOTES")
+        if note:
+            with open(note, "a", encoding="utf-8") as f:
+                f.write("files alone: %s: every file is checked (%s)\n" % ("; ".join(why), cost))
     if changed is not None:
         touched = touched_by(changed)
         targets = [stamp for stamp, proves in stamps if proves in touched]
@@ -448,14 +558,34 @@ def main():
         if "no work to do" not in left:
             print("not recorded: checks are left to run")
             sys.exit(1)
-        write_record(state + ("+all" if every_source else ""), prints)
+        if not write_record(state + ("+all" if every_source else ""), prints):
+            sys.exit(1)
     sys.exit(status)
 
 
+def not_a_commit():
+    """Why the tree is not exactly its commit (changed or new files, files
+    git is told not to look at), or None. The record itself may differ."""
+    record = os.path.relpath(RECORD, ROOT)
+    status = [line for line in git("status", "--porcelain", "--untracked-files=all").splitlines()
+              if line[3:] != record]
+    if status:
+        return "changed or new files (%s%s)" % (", ".join(line[3:] for line in status[:3]),
+                                                ", ..." if len(status) > 3 else "")
+    # git ls-files -v: S for skip-worktree, a lower-case tag for
+    # assume-unchanged; git status does not look at them.
+    hidden = [line[2:] for line in git("ls-files", "-v").splitlines() if line[:1] == "S" or line[:1].islower()]
+    if hidden:
+        return "files git is told not to look at (skip-worktree, assume-unchanged: %s%s)" % (
+            ", ".join(hidden[:3]), ", ..." if len(hidden) > 3 else "")
+    return None
+
+
 def write_record(state, prints):
-    if git("status", "--porcelain", "--untracked-files=no").strip():
-        print("not recorded: the tracked files have changes; commit them and run again")
-        return
+    why = not_a_commit()
+    if why:
+        print("not recorded: the tree is not exactly its commit: %s; commit or remove them and run again" % why)
+        return False
     commit = git("rev-parse", "HEAD").strip()
     with open(RECORD, "w", encoding="utf-8") as f:
         f.write("# The last commit whose files all compiled on their own (tools/check-alone.py\n"
@@ -465,6 +595,7 @@ def write_record(state, prints):
         for key, value in prints.items():
             f.write("%s %s\n" % (key, value))
     print("recorded: %s passed the whole check (%s)" % (commit[:12], os.path.relpath(RECORD, ROOT)))
+    return True
 
 
 if __name__ == "__main__":

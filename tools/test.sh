@@ -16,6 +16,13 @@ jobs="${JOBS:-$(nproc)}"
 # these); its second line holds the children's user and system time.
 times_out="$(mktemp)"
 trap 'rm -f "$times_out"' EXIT
+# Why the check of files compiled alone did not ride on its record, said
+# again at the end (.ci/run says it under its CPU times).
+if [ -z "${ORV_PHASE_NOTES:-}" ]; then
+  ORV_PHASE_NOTES="$(mktemp)"
+  export ORV_PHASE_NOTES
+  trap 'status=$?; cat "$ORV_PHASE_NOTES"; rm -f "$times_out" "$ORV_PHASE_NOTES"; exit $status' EXIT
+fi
 cpu_now() {
   times >"$times_out"
   cpu="$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); s += p[1] * 60 + p[2] } } END { print s + 0 }' "$times_out")"

@@ -24,6 +24,7 @@
 #include "RecordsMagazzino.h"
 #include "ReportList.h"
 #include "SystemPath.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -33,7 +34,10 @@ constexpr size_t kRifiutiMostrati = 30;
 // as it arises.
 DestinoAvvisi AvvisiMostrati() {
   DestinoAvvisi avvisi;
-  avvisi.SetInterlocutore(MostraAvviso);
+  // A question is asked at once; anything else goes where the record
+  // layer's messages go, so inside the acquisition it waits with them for
+  // the transaction's end.
+  avvisi.SetInterlocutore([](const Avviso& a) { return a.Chiede() ? MostraAvviso(a) : gBtFile.Segnala(a); });
   return avvisi;
 }
 }  // namespace
@@ -245,6 +249,7 @@ void CAcquisizioneTXT::OnAcquisizione() {
       return m_bAvanti;
     });
     Abilita(true, true, false);
+    MostraAvvisi(m_Frame.PrendiSegnalazioni());
     for (const std::string& errore : m_Frame.Errori()) ShowError(errore);
     if (esito == orv::exchange::CImportTxt::Esito::Completa)
       win::AfxMessageBox(m_Frame.Messaggio(), win::MB_OK | win::MB_ICONINFORMATION);

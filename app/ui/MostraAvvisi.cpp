@@ -1,11 +1,25 @@
 // Notices shown as message boxes.
 #include "MostraAvvisi.h"
 
+#include <utility>
+
+#include "Btrieve.h"
 #include "MessageBox.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 
 namespace {
+std::vector<Avviso>& InTransazione() {
+  static std::vector<Avviso> avvisi;
+  return avvisi;
+}
+
+// The transaction's own calls: their notices are of its start and end.
+bool DellaTransazione(const Avviso& a) {
+  const int op = a.operazione % 1000;
+  return op == B_BEGIN_TRAN || op == B_END_TRAN || op == B_ABORT_TRAN;
+}
+
 // The box of each kind of notice: buttons, icon and default button.
 unsigned Box(Avviso::Tipo tipo) {
   using T = Avviso::Tipo;
@@ -35,6 +49,7 @@ bool MostraAvviso(const Avviso& avviso) {
     gBtFile.BtError(avviso.operazione, avviso.stato, avviso.dove.c_str());
     return false;
   }
+  if (!avviso.Chiede() && !DellaTransazione(avviso) && gBtFile.TransazioneAperta()) InTransazione().push_back(avviso);
   const int risposta = win::AfxMessageBox(avviso.testo, Box(avviso.tipo));
   return avviso.Chiede() && risposta == win::IDYES;
 }
@@ -42,3 +57,5 @@ bool MostraAvviso(const Avviso& avviso) {
 void MostraAvvisi(const std::vector<Avviso>& avvisi) {
   for (const Avviso& a : avvisi) MostraAvviso(a);
 }
+
+std::vector<Avviso> PrendiAvvisiInTransazione() { return std::exchange(InTransazione(), {}); }

@@ -16,3 +16,10 @@ bool MostraAvviso(const Avviso& avviso);
 
 // Shows each notice in order.
 void MostraAvvisi(const std::vector<Avviso>& avvisi);
+
+// The notices (questions aside, and those of the transaction's own begin,
+// end and abort) shown while a transaction was open, since the last call:
+// a box in the middle of a transaction holds its records locked while it
+// waits, and tells of a failure the routine then reports again. The test
+// programs fail a test that leaves one.
+std::vector<Avviso> PrendiAvvisiInTransazione();

@@ -48,6 +48,8 @@ std::string (*gNomeArchivio)(const tag_BTRVFilePrm*) = nullptr;
 std::string (*gDescriviRecord)(const tag_BTRVFilePrm*, const void*, uint32_t) = nullptr;
 // Who tells the clerk (see SetSegnalatore).
 Interlocutore gSegnalatore;
+// Where this thread's messages go instead (SegnalazioniVerso).
+thread_local DestinoAvvisi* tDestino = nullptr;
 
 std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
   std::string nome = gNomeArchivio ? gNomeArchivio(prm) : std::string();
@@ -704,9 +706,16 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
 }
 
 bool CZEFBtFile::Segnala(const Avviso& avviso) {
+  if (tDestino) return tDestino->Di(avviso);
   if (gSegnalatore) return gSegnalatore(avviso);
   qWarning("%s", win::Cp1252ToUtf8(avviso.testo).c_str());
   return false;
 }
 
 void CZEFBtFile::SetSegnalatore(Interlocutore segnalatore) { gSegnalatore = std::move(segnalatore); }
+
+bool CZEFBtFile::TransazioneAperta() const { return gInTransazione; }
+
+SegnalazioniVerso::SegnalazioniVerso(DestinoAvvisi& avvisi) : m_pPrima(std::exchange(tDestino, &avvisi)) {}
+
+SegnalazioniVerso::~SegnalazioniVerso() { tDestino = m_pPrima; }

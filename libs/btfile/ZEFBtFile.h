@@ -144,6 +144,8 @@ class CZEFBtFile {
   bool InitTran(const char* refusal = nullptr);
   bool EndTran();
   bool AbortTran();
+  // True while a transaction is open.
+  bool TransazioneAperta() const;
   // Ends the transaction begun by InitTran with the caller's outcome: abort
   // 0 commits and answers 0, or 1 when the commit failed and was rolled
   // back; any other abort rolls back and answers it unchanged.
@@ -158,8 +160,8 @@ class CZEFBtFile {
                       BtSilenzio silent = BtSilenzio::Segnala);
   // Says "Operazione ... Error status ..." as a stop.
   void BtError(int operation, int status, const char* where);
-  // Hands a message to the installed reporter (or the log); true when a
-  // question was answered Yes.
+  // Hands a message to this thread's SegnalazioniVerso, or else to the
+  // installed reporter (or the log); true when a question was answered Yes.
   bool Segnala(const Avviso& avviso);
   // Installs the reporter of every message above; an empty one restores
   // the log. Installed once at start, before any worker runs.
@@ -179,6 +181,22 @@ class CZEFBtFile {
 };
 
 extern CZEFBtFile gBtFile;
+
+// While it lives, the messages of this thread's record-layer calls go to
+// avvisi instead of the installed reporter (the innermost one when
+// nested): a routine that writes inside a transaction keeps them for its
+// caller, who says them once the transaction ended, rather than a box in
+// the middle of it.
+class SegnalazioniVerso {
+ public:
+  explicit SegnalazioniVerso(DestinoAvvisi& avvisi);
+  ~SegnalazioniVerso();
+  SegnalazioniVerso(const SegnalazioniVerso&) = delete;
+  SegnalazioniVerso& operator=(const SegnalazioniVerso&) = delete;
+
+ private:
+  DestinoAvvisi* m_pPrima;
+};
 
 // One transaction of the engine, rolled back when it goes out of scope
 // unless confirmed.

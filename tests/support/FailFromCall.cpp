@@ -1,13 +1,22 @@
-// The child is traced with PTRACE_SYSCALL from the start of the work. At
-// the entry of a changing call whose file lies below the folder the call
-// is counted; from the n-th on its number is replaced by -1 (the kernel
-// skips it) and at its exit the answer becomes -EIO.
+// The child stops itself once traced, then puts a seccomp filter on its
+// own calls that hands the changing ones (and opens that create or
+// truncate) to the tracer; threads and processes it starts inherit both
+// the trace (PTRACE_O_TRACECLONE, _TRACEFORK, _TRACEVFORK) and the filter.
+// At such a stop a call whose file lies below the folder is counted; from
+// the n-th on its number becomes -1 (the kernel skips it) and its answer
+// -EIO. The child leads a process group of its own, and the tracer waits
+// on that group, so it never reaps a child of the test's.
 #include "FailFromCall.h"
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <stddef.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
@@ -16,7 +25,10 @@
 
 #include <QThreadPool>
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace faulttest {
 namespace {
@@ -31,26 +43,28 @@ std::string FdPath(pid_t pid, uint64_t fd) {
   return Link("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(int(fd)));
 }
 
-// A text of the child's memory, page by page up to its end.
-std::string Text(int mem, uint64_t addr) {
+// A text of the thread's memory, page by page up to its end.
+std::string Text(pid_t pid, uint64_t addr) {
   std::string out;
+  const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (mem < 0) return out;
   while (out.size() < PATH_MAX) {
     char buf[256];
     const size_t room = 4096 - (addr % 4096);
     const ssize_t n = ::pread(mem, buf, room < sizeof buf ? room : sizeof buf, off_t(addr));
     if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (buf[i] == '\0') return out;
-      out += buf[i];
-    }
+    size_t i = 0;
+    while (i < size_t(n) && buf[i] != '\0') out += buf[i++];
+    if (i < size_t(n)) break;
     addr += uint64_t(n);
   }
+  ::close(mem);
   return out;
 }
 
 // The path a call names, relative ones resolved against their folder.
-std::string PathAt(pid_t pid, int mem, uint64_t dirfd, uint64_t addr) {
-  const std::string p = Text(mem, addr);
+std::string PathAt(pid_t pid, uint64_t dirfd, uint64_t addr) {
+  const std::string p = Text(pid, addr);
   if (p.empty() || p[0] == '/') return p;
   const std::string base = int(dirfd) == AT_FDCWD ? Link("/proc/" + std::to_string(pid) + "/cwd") : FdPath(pid, dirfd);
   return base + "/" + p;
@@ -61,14 +75,28 @@ bool Below(const std::string& path, const std::string& folder) {
 }
 
 constexpr uint64_t kCwd = uint64_t(int64_t(AT_FDCWD));
+constexpr uint32_t kCreates = O_CREAT | O_TRUNC;
+
+// The calls handed to the tracer, but for open and openat (only those that
+// create or truncate).
+constexpr long kChanging[] = {
+    SYS_write,     SYS_pwrite64,  SYS_writev,          SYS_pwritev,  SYS_pwritev2,        SYS_fsync,  SYS_fdatasync,
+    SYS_ftruncate, SYS_fallocate, SYS_sync_file_range, SYS_sendfile, SYS_copy_file_range, SYS_creat,  SYS_mkdir,
+    SYS_rmdir,     SYS_unlink,    SYS_truncate,        SYS_mkdirat,  SYS_unlinkat,        SYS_rename, SYS_link,
+    SYS_symlink,   SYS_renameat,  SYS_renameat2,       SYS_linkat,   SYS_symlinkat};
+
+struct Call {
+  uint64_t nr;
+  uint64_t args[6];
+};
 
 // True for a call that changes something below folder.
-bool Changes(pid_t pid, int mem, const __ptrace_syscall_info& info, const std::string& folder) {
-  const auto& a = info.entry.args;
+bool Changes(pid_t pid, const Call& c, const std::string& folder) {
+  const auto& a = c.args;
   auto fd = [&](int i) { return Below(FdPath(pid, a[i]), folder); };
-  auto at = [&](int dir, int path) { return Below(PathAt(pid, mem, a[dir], a[path]), folder); };
-  auto path = [&](int i) { return Below(PathAt(pid, mem, kCwd, a[i]), folder); };
-  switch (info.entry.nr) {
+  auto at = [&](int dir, int path) { return Below(PathAt(pid, a[dir], a[path]), folder); };
+  auto path = [&](int i) { return Below(PathAt(pid, kCwd, a[i]), folder); };
+  switch (c.nr) {
     case SYS_write:
     case SYS_pwrite64:
     case SYS_writev:
@@ -84,9 +112,9 @@ bool Changes(pid_t pid, int mem, const __ptrace_syscall_info& info, const std::s
     case SYS_copy_file_range:
       return fd(2);
     case SYS_openat:
-      return (a[2] & (O_CREAT | O_TRUNC)) && at(0, 1);
+      return (a[2] & kCreates) && at(0, 1);
     case SYS_open:
-      return (a[1] & (O_CREAT | O_TRUNC)) && path(0);
+      return (a[1] & kCreates) && path(0);
     case SYS_creat:
     case SYS_mkdir:
     case SYS_rmdir:
@@ -112,9 +140,52 @@ bool Changes(pid_t pid, int mem, const __ptrace_syscall_info& info, const std::s
   }
 }
 
+// The filter of the traced child: its x86-64 changing calls stop it for
+// the tracer, every other call runs untraced.
+bool FilterChangingCalls() {
+  std::vector<sock_filter> f;
+  std::vector<std::pair<size_t, bool>> toTrace;  // jumps to patch: (at, on true)
+  std::vector<std::pair<size_t, bool>> toAllow;
+  auto load = [&](uint32_t offset) { f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset)); };
+  const uint32_t nr = offsetof(seccomp_data, nr);
+  auto argLow = [](int i) { return uint32_t(offsetof(seccomp_data, args) + 8 * i); };  // little-endian
+  load(offsetof(seccomp_data, arch));
+  toAllow.push_back({f.size(), false});
+  f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 0));
+  for (const auto& [call, arg] : {std::pair<long, int>{SYS_openat, 2}, {SYS_open, 1}}) {
+    load(nr);
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call), 0, 2));
+    load(argLow(arg));
+    toTrace.push_back({f.size(), true});
+    toAllow.push_back({f.size(), false});
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kCreates, 0, 0));
+  }
+  load(nr);
+  for (long call : kChanging) {
+    toTrace.push_back({f.size(), true});
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call), 0, 0));
+  }
+  const size_t allow = f.size();
+  f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const size_t trace = f.size();
+  f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE));
+  for (const auto& [at, onTrue] : toTrace) (onTrue ? f[at].jt : f[at].jf) = uint8_t(trace - at - 1);
+  for (const auto& [at, onTrue] : toAllow) (onTrue ? f[at].jt : f[at].jf) = uint8_t(allow - at - 1);
+  sock_fprog prog{uint16_t(f.size()), f.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &prog) == 0;
+}
+
+constexpr int kNoFilter = 122;
+
+bool gSyncsAreTraced = false;
+
 }  // namespace
 
-FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work) {
+bool SyncsAreTraced() { return gSyncsAreTraced; }
+
+FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work,
+                        const FaultDisk& disk) {
   FaultRound round;
 #if defined(__x86_64__)
   char real[PATH_MAX];
@@ -128,8 +199,11 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
   if (pid < 0) return round;
   if (pid == 0) {
     ::close(answer[0]);
+    ::setpgid(0, 0);
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(120);
     raise(SIGSTOP);
+    if (!FilterChangingCalls()) _exit(kNoFilter);
+    gSyncsAreTraced = true;
     const std::string report = work();
     for (size_t done = 0; done < report.size();) {
       const ssize_t w = ::write(answer[1], report.data() + done, report.size() - done);
@@ -138,12 +212,8 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
     }
     _exit(0);
   }
+  ::setpgid(pid, pid);
   ::close(answer[1]);
-  int status = 0;
-  auto ended = [&] {
-    if (WIFEXITED(status)) round.exitCode = WEXITSTATUS(status);
-    return WIFEXITED(status) || WIFSIGNALED(status);
-  };
   // The answer is read as it comes, so a long one never blocks the child.
   auto drain = [&] {
     char buf[4096];
@@ -151,52 +221,114 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
     while ((r = ::read(answer[0], buf, sizeof buf)) > 0) round.report.append(buf, size_t(r));
   };
   ::fcntl(answer[0], F_SETFL, O_NONBLOCK);
-  if (waitpid(pid, &status, 0) != pid || ended()) {
+  int status = 0;
+  if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) {
+    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, __WALL);
+    }
     ::close(answer[0]);
     return round;
   }
   round.started = true;
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-  const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
-  bool skipped = false;
-  long signal = 0;
-  for (;;) {
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+         PTRACE_O_EXITKILL | PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK |
+             PTRACE_O_TRACEEXEC);
+  // Every thread and process under trace: true while its first stop
+  // (the SIGSTOP of a new tracee) is still to come.
+  std::map<pid_t, bool> tracees{{pid, false}};
+  round.threads = 1;
+  auto resume = [](pid_t t, int signal) { ptrace(PTRACE_CONT, t, nullptr, reinterpret_cast<void*>(long(signal))); };
+  resume(pid, 0);
+  bool ended = false;
+  while (!tracees.empty()) {
     drain();
-    if (ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(signal)) != 0) break;
-    signal = 0;
-    if (waitpid(pid, &status, 0) != pid || ended()) break;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-      signal = WSTOPSIG(status);  // the child's own signal, passed on
+    const pid_t t = waitpid(-pid, &status, __WALL);
+    if (t < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      tracees.erase(t);
+      if (t == pid) {
+        round.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ended = true;
+        // What the work started and left running goes with it.
+        for (const auto& [other, fresh] : tracees) kill(other, SIGKILL);
+      }
       continue;
     }
-    __ptrace_syscall_info info{};
-    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) <= 0) continue;
-    user_regs_struct regs{};
-    if (info.op == PTRACE_SYSCALL_INFO_ENTRY && Changes(pid, mem, info, folder) && ++round.calls >= n) {
-      if (ptrace(PTRACE_GETREGS, pid, nullptr, &regs) != 0) break;
-      regs.orig_rax = uint64_t(-1);
-      if (ptrace(PTRACE_SETREGS, pid, nullptr, &regs) != 0) break;
-      skipped = true;
-      ++round.failed;
-    } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && skipped) {
-      skipped = false;
-      if (ptrace(PTRACE_GETREGS, pid, nullptr, &regs) != 0) break;
-      regs.rax = uint64_t(-int64_t(EIO));
-      if (ptrace(PTRACE_SETREGS, pid, nullptr, &regs) != 0) break;
+    if (!WIFSTOPPED(status)) continue;
+    const int signal = WSTOPSIG(status);
+    const int event = status >> 16;
+    const auto it = tracees.find(t);
+    if (it == tracees.end() || it->second) {
+      // A new thread or process, stopped before (or after) its starter's
+      // event names it.
+      if (it == tracees.end()) ++round.threads;
+      tracees[t] = false;
+      if (signal == SIGSTOP) {
+        resume(t, 0);
+        continue;
+      }
     }
+    if (signal != SIGTRAP || event == 0) {
+      resume(t, signal);  // the work's own signal, passed on
+      continue;
+    }
+    if (event == PTRACE_EVENT_CLONE || event == PTRACE_EVENT_FORK || event == PTRACE_EVENT_VFORK) {
+      unsigned long started = 0;
+      if (ptrace(PTRACE_GETEVENTMSG, t, nullptr, &started) == 0 && !tracees.count(pid_t(started))) {
+        tracees[pid_t(started)] = true;
+        ++round.threads;
+      }
+    } else if (event == PTRACE_EVENT_SECCOMP) {
+      user_regs_struct regs{};
+      if (ptrace(PTRACE_GETREGS, t, nullptr, &regs) == 0) {
+        const Call call{regs.orig_rax, {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9}};
+        const bool changes = Changes(t, call, folder);
+        if (changes) {
+          ++round.calls;
+          if (t != pid) ++round.callsElsewhere;
+        }
+        if (changes && round.calls >= n) {
+          regs.orig_rax = uint64_t(-1);
+          regs.rax = uint64_t(-int64_t(EIO));
+          if (ptrace(PTRACE_SETREGS, t, nullptr, &regs) == 0) {
+            if (round.failed++ == 0) {
+              round.firstFailedCall = long(call.nr);
+              round.firstFailedElsewhere = t != pid;
+            }
+            if (t != pid) ++round.failedElsewhere;
+          }
+        } else if (call.nr == SYS_fsync || call.nr == SYS_fdatasync) {
+          // The disk's wait, and the answer of a sync that reached it.
+          if (disk.syncMicros > 0) ::usleep(useconds_t(disk.syncMicros));
+          regs.orig_rax = uint64_t(-1);
+          regs.rax = FdPath(t, call.args[0]).empty() ? uint64_t(-int64_t(EBADF)) : 0;
+          ptrace(PTRACE_SETREGS, t, nullptr, &regs);
+        }
+      }
+    }
+    resume(t, 0);
   }
-  if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+  if (!ended) {
     kill(pid, SIGKILL);
-    while (waitpid(pid, &status, 0) == pid && !ended()) {
+    while (waitpid(-pid, &status, __WALL) > 0) {
     }
   }
+  if (round.exitCode == kNoFilter && round.calls == 0) round.started = false;
+  // The round after the last call of a sweep from 1: what the sweep tried.
+  if (round.started && round.failed == 0 && n == round.calls + 1)
+    std::printf("every point tried: %d changing calls below %s, %d of them on %d other threads and processes\n",
+                round.calls, folder.c_str(), round.callsElsewhere, round.threads - 1);
   drain();
-  if (mem >= 0) ::close(mem);
   ::close(answer[0]);
 #else
   (void)n;
   (void)below;
   (void)work;
+  (void)disk;
 #endif
   return round;
 }

@@ -1,7 +1,8 @@
 // Entry point of every test executable: a headless QApplication, and a
 // check after each test that no prompt, modal dialog or file/folder
 // chooser went unanswered, no message box or record-engine message was
-// asked outside the GUI thread and no rule object dropped notices unread.
+// asked outside the GUI thread, no notice was shown as a box inside a
+// transaction and no rule object dropped notices unread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,17 +15,21 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Avvisi.h"
 #include "Choosers.h"
 #include "Cp1252.h"
+#include "FailFromCall.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
+#include "MostraAvvisi.h"
 #include "OrdineBlocchi.h"
 #include "SegnalazioniArchivi.h"
 
@@ -32,7 +37,8 @@
 // runs with fsync off): in a test program a file sync only checks its
 // descriptor, so a failure sweep does not wait for the disk at each step.
 // The engine's planned failures of syncs are asked before the call and stay
-// as they are. ORV_TEST_DURABLE=1 syncs for real through the next
+// as they are; under the failing disk of FailFromCall a sync is a system
+// call its tracer answers. ORV_TEST_DURABLE=1 syncs for real through the next
 // definition of the call (the C library's, or that of a fault injector
 // preloaded below the program), so an injector sees every sync.
 namespace {
@@ -54,15 +60,155 @@ int SyncBelow(const char* name, long number, int fd) {
 
 extern "C" int fsync(int fd) {
   if (Durable()) return SyncBelow("fsync", SYS_fsync, fd);
+  if (faulttest::SyncsAreTraced()) return int(syscall(SYS_fsync, fd));
   return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
 }
 
 extern "C" int fdatasync(int fd) {
   if (Durable()) return SyncBelow("fdatasync", SYS_fdatasync, fd);
+  if (faulttest::SyncsAreTraced()) return int(syscall(SYS_fdatasync, fd));
   return fcntl(fd, F_GETFD) == -1 ? -1 : 0;
 }
 
 namespace {
+// The places whose notices still reach a box inside a transaction: the
+// place a record-layer call names (a file's path by its name), or a rule's
+// notice, by their first line; "*" at the end stands for any ending.
+// Each is to hand its notices to its caller's destination, to be said once
+// the transaction ended (SegnalazioniVerso), and to leave this list; any
+// other place fails the test.
+const char* const kAvvisiInTransazioneNoti[] = {
+    " Iva o esenzione NON assegnabile. Controllare!! ",
+    "ARC(Del_Art)",
+    "ARC(Var_Art)",
+    "AnaFat",
+    "Anagrafica",
+    "Anagrafica: Num. *",
+    "Articolo",
+    "Articolo Non trovato.",
+    "Articolo/Cliente",
+    "Attenzione!",
+    "AzzeraProgressiviMagazzino()",
+    "Bolla di Acquisto",
+    "Bolla di Vendita",
+    "C1  ",
+    "CAC(Del_Art)",
+    "CAC(Var_Art)",
+    "CIP",
+    "CambiaCodiceIVANegliArticoli()",
+    "CauIva.Btr",
+    "Codifica Articolo Cliente PB_CAC",
+    "Conto",
+    "DB0(Del_Art)",
+    "DB0(Var_Art)",
+    "DB1(Del_Art)",
+    "DB1(Var_Art)",
+    "DFV (AggIVA DFV)",
+    "Dat BDA(a)",
+    "Dat BDV(b)",
+    "Dat FDV(b)",
+    "Data 05/03/24 - 2 - Riga 1: Manca causale IVA",
+    "Del",
+    "Dettaglio Bolla di Acquisto",
+    "Dettaglio Bolla di Vendita",
+    "Dettaglio Fattura di Vendita",
+    "Dettaglio Ordine Cliente",
+    "Dettaglio Ordine Fornitore",
+    "Dettaglio dell'ordine con importo ma senza aliquota IVA né esenzione.",
+    "Dettaglio della bolla con importo ma senza aliquota IVA né esenzione.",
+    "DisCONAI(Del_Art)",
+    "DisCONAI(Var_Art)",
+    "Distinta Base",
+    "Fattura di Vendita",
+    "Filiale",
+    "Generazione interrotta: *",
+    "GetNumBDA",
+    "GetRecordCausaleMagazzino",
+    "Il numero è già della fattura *",
+    "Il server dei dati non risponde.",
+    "Il server dei dati non risponde: le modifiche in corso potrebbero non essere state salvate.",
+    "Insert Mov Tm0 File CNT_CHCO.BIL",
+    "LIF(Var_Art)",
+    "La bolla N. *",
+    "La data precede quella della fattura *",
+    "La data segue quella della fattura *",
+    "Lav(Del_Art)",
+    "Lav(Var_Art)",
+    "Lifo",
+    "MAR(Del_Art)",
+    "MAR(Var_Art)",
+    "MLa(Del_Art)",
+    "MLa(Var_Art)",
+    "MMA(Del_Art)",
+    "Movimento Contabile",
+    "Movimento di Magazzino",
+    "Movimento di magazzino (N. *",
+    "New Lifo",
+    "Note Anagrafica",
+    "Note Anagrafica (NewIns)",
+    "Num BDA(a)",
+    "Num BDV(a)",
+    "Num BDV(b)",
+    "Num FDV(a)",
+    "Num FDV(b)",
+    "Ordine Cliente",
+    "Ordine Fornitore",
+    "PDC",
+    "PFV (Insert - Pagamento)",
+    "PFV (Update - Pagamento)",
+    "Pagamento Fattura",
+    "Parametri Contabilità",
+    "Parametri Fatturazione",
+    "Piano dei conti di esempio: *",
+    "ProIVA",
+    "ProIVA(1)",
+    "Progressivo Invio XML",
+    "Riag-Art",
+    "Riag-Upd-Arc",
+    "SCL Canc.Sca.",
+    "SFO Canc.Sca.",
+    "Scadenza Cliente",
+    "Scadenza Fornitore",
+    "Storico",
+    "Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato annullato.",
+    "Upd-Riag(0)",
+    "UpdARC(AzzeraArtCli)",
+    "Update CTG",
+    "Update DFC",
+    "Update MAG",
+    "Update MCO",
+    "[Detaglio in bolla d'acquisto = 1]",
+};
+
+std::string Luogo(const Avviso& a) {
+  std::string luogo = !a.dove.empty() ? a.dove : a.testo;
+  luogo.erase(std::min(luogo.find('\n'), luogo.size()));
+  if (!luogo.empty() && luogo[0] == '/') luogo.erase(0, luogo.rfind('/') + 1);
+  return win::Cp1252ToUtf8(luogo);
+}
+
+bool Noto(const std::string& luogo) {
+  for (std::string_view noto : kAvvisiInTransazioneNoti) {
+    if (noto.ends_with('*') ? std::string_view(luogo).starts_with(noto.substr(0, noto.size() - 1)) : luogo == noto)
+      return true;
+  }
+  return false;
+}
+
+// The notices shown as boxes inside a transaction during the test, but
+// at the known places: one line each.
+std::string AvvisiInTransazione() {
+  std::string out;
+  for (const Avviso& a : PrendiAvvisiInTransazione()) {
+    const std::string luogo = Luogo(a);
+    if (Noto(luogo)) continue;
+    std::string testo = win::Cp1252ToUtf8(a.testo);
+    std::replace(testo.begin(), testo.end(), '\n', ' ');
+    out += "\n  [" + luogo + "] " + testo;
+  }
+  return out;
+}
+
 class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     fake_.Clear();
@@ -76,6 +222,7 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
     win::TakeRefusedMessageBoxes();
     orv::ui::PrendiSegnalazioniFuoriThread();
     PrendiAvvisiNonLetti();
+    PrendiAvvisiInTransazione();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (&win::MessageBoxService() == &fake_ && fake_.unexpected > 0) {
@@ -92,6 +239,8 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
       for (const auto& t : persi) texts += "\n  " + win::Cp1252ToUtf8(t);
       ADD_FAILURE() << "notice(s) kept by a rule object and dropped unread:" << texts;
     }
+    if (const std::string dentro = AvvisiInTransazione(); !dentro.empty())
+      ADD_FAILURE() << "notice(s) shown as a box while a transaction was open:" << dentro;
     if (&win::ModalRunnerService() == &runner_ && runner_.unexpected > 0) {
       std::string names;
       for (const auto& r : runner_.runs) names += "\n  " + r.className + " \"" + r.caption + "\"";

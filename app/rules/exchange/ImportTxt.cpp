@@ -440,6 +440,12 @@ const std::string& CImportTxt::NotaRiga(size_t i) const {
 // ---- Acquire ----
 
 CImportTxt::Esito CImportTxt::Acquisisci(const std::function<bool()>& avanti) {
+  m_Segnalazioni.PrendiAvvisi();
+  SegnalazioniVerso verso(m_Segnalazioni);
+  return AcquisisciInTransazione(avanti);
+}
+
+CImportTxt::Esito CImportTxt::AcquisisciInTransazione(const std::function<bool()>& avanti) {
   m_strMessaggio.clear();
   m_Errori.clear();
   m_Imp.PrendiErrori();

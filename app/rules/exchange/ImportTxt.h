@@ -161,7 +161,13 @@ class CImportTxt {
   // acquisition is allowed only after a complete check without refusals.
   bool Controlla(const std::function<bool()>& avanti = {});
   enum class Esito { Completa, Errore, Interrotta, NonPermessa };
+  // Writes every unit in one transaction. What the record layer and the
+  // rules say meanwhile (a failed write, a record another workstation
+  // holds) is kept, not shown inside the transaction: PrendiSegnalazioni.
   Esito Acquisisci(const std::function<bool()>& avanti = {});
+  // What the last acquisition's record layer said, in order, for the
+  // caller to show once the transaction ended; the list is then empty.
+  std::vector<Avviso> PrendiSegnalazioni() { return m_Segnalazioni.PrendiAvvisi(); }
 
   bool PuoAcquisire() const { return m_bControllato; }
   int Lette() const { return m_nLette; }
@@ -184,6 +190,7 @@ class CImportTxt {
 
  private:
   bool Raggruppa(Esame& e);
+  Esito AcquisisciInTransazione(const std::function<bool()>& avanti);
 
   Importazione& m_Imp;
   std::vector<Riga> m_Righe;
@@ -193,6 +200,7 @@ class CImportTxt {
   std::vector<std::string> m_Tagli;  // texts cut at the read
   std::string m_strMessaggio;
   std::vector<std::string> m_Errori;
+  DestinoAvvisi m_Segnalazioni;
   int m_nLette = 0;
   int m_nCausaFile = 0;
   bool m_bControllato = false;

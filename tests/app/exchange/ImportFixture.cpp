@@ -1,6 +1,7 @@
 // The import tests' fixture.
 #include "ImportFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -143,6 +144,10 @@ int ImportFixture::OgniScritturaFallita(const std::function<std::unique_ptr<orv:
     EXPECT_TRUE(f.Leggi(path) && f.Controlla());
     btr::FailWriteAt(w, B_IO_ERROR);
     EXPECT_EQ(f.Acquisisci(), E::Errore) << "write " << w;
+    // The failed write is said to the caller, after the transaction.
+    const std::vector<Avviso> detti = f.PrendiSegnalazioni();
+    EXPECT_TRUE(std::any_of(detti.begin(), detti.end(), [](const Avviso& a) { return a.stato == B_IO_ERROR; }))
+        << "write " << w;
     EXPECT_EQ(f.Messaggio().rfind("Acquisizione non riuscita.\nNessuna modifica \xE8 stata registrata.", 0), 0u)
         << f.Messaggio();
     btr::CountWrites();

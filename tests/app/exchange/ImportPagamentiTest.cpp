@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "AcquisizioneTXT.h"
+#include "BtrTesting.h"
+#include "Btrieve.h"
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "DataChecker.h"
@@ -145,6 +147,41 @@ TEST_F(ImportPagamenti, TheDialogTakesTheToleranceFromItsField) {
   CAcquisizioneTXTPagamenti dlg;
   dlg.DoModal();
   EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 122);
+}
+
+// A write that fails in the middle of the acquisition: no box inside its
+// transaction (the test programs fail one), then the failed write and the
+// outcome, in that order; nothing written.
+TEST_F(ImportPagamenti, AFailedWriteOfTheDialogIsSaidAfterItsTransaction) {
+  Pagamento(5, D(3, 3), 50);
+  const std::string path =
+      File("p.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t60\t10/3/2024\t\t\t\t701\n" +
+                        "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\t\t\t701\n");
+  const FileSnapshot prima = Fotografia();
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneTXTPagamenti&>(q);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    d.OnFileCambiato();
+    d.OnLettura();
+    d.OnControllo();
+    box_.Clear();
+    btr::FailWriteAt(2, B_IO_ERROR);
+    d.OnAcquisizione();
+    btr::CountWrites();
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CAcquisizioneTXTPagamenti dlg;
+  dlg.DoModal();
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
+                              "Operazione 2 - BtInsert\nErrore 2 - Errore di lettura o scrittura sul disco\n"
+                              "PFV (Insert - Pagamento)",
+                              "Acquisizione non riuscita.\nNessuna modifica è stata registrata.",
+                          }));
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  EXPECT_EQ(ApriTuttiIFile(Source(), 1), 1);
 }
 
 }  // namespace
