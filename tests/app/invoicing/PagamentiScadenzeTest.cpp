@@ -424,6 +424,50 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
   EXPECT_EQ(nuovo.FlagScadenza(), SCAD_PRESENTATA);
 }
 
+// A due date of a public body's invoice, stored with its VAT share by the
+// previous version: shown without the VAT the body does not pay; a VAT
+// typed in is refused saying why; stored, it holds what the body owes.
+TEST_F(ScadenzeEditTest, ADueDateOfASplitPaymentInvoiceHoldsNoVat) {
+  tag_FDV vecchia = fattura_;
+  fattura_.SetFlags(FDV_PA);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&fattura_, &vecchia), 1);
+  tag_SCL s;
+  s.SetImponibile(819.67);
+  s.SetIVA(180.33);
+  s.SetImponibileFattura(819.67);
+  s.SetIVAFattura(180.33);
+  s.SetTotaleFattura(1000);
+  ASSERT_TRUE(Memorizza(s));
+  tag_SCL chiave = s;
+  CEditScadenzaCliente d;
+  Apri(d, EDIT_MODIFICA, &chiave);
+  EXPECT_EQ(Campo(&d, CEditScadenza::kIVAScadenza).GetEditValue(), 0);
+  EXPECT_EQ(Campo(&d, CEditScadenza::kIVAFattura).GetEditValue(), 0);
+  EXPECT_DOUBLE_EQ(Campo(&d, CEditScadenza::kTotaleScadenza).GetEditValue(), 819.67);
+  EXPECT_DOUBLE_EQ(Campo(&d, CEditScadenza::kTotaleFattura).GetEditValue(), 819.67);
+
+  Valore(&d, CEditScadenza::kIVAScadenza, 180.33);
+  box_.Answer(win::IDOK);
+  d.OnOK();
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{
+                "La fattura è in scissione dei pagamenti: il cliente non paga l'IVA,\n"
+                "che la scadenza non può contenere (Importo IVA della scadenza e della fattura a zero)."});
+  EXPECT_TRUE(d.isVisible());
+  box_.Clear();
+  Valore(&d, CEditScadenza::kIVAScadenza, 0);
+  d.Item<QCheckBox>(CEditScadenza::kSospesa)->click();
+  box_.Answer(win::IDYES);
+  d.OnOK();
+  EXPECT_EQ(d.result(), win::IDOK);
+  tag_SCL letta = chiave;
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letta), 1);
+  EXPECT_EQ(letta.IVA(), 0);
+  EXPECT_EQ(letta.IVAFattura(), 0);
+  EXPECT_DOUBLE_EQ(letta.TotaleFattura(), 819.67);
+  EXPECT_EQ(letta.FlagScadenza(), SCAD_SOSPESA);
+}
+
 TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord) {
   tag_SCL s;
   ASSERT_TRUE(Memorizza(s));
