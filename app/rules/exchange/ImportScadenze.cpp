@@ -130,7 +130,12 @@ class Scadenze : public Importazione {
       }
       somma = gMath.AdjustDouble(somma + Segno(t, r.N(IMPORTO)));
     }
-    const double chiesto = orv::scadenze::DaPagareFattura(h);
+    int32_t flags = 0;
+    if (!orv::scadenze::LeggiFlagsCliente(h, &flags)) {
+      e.Rifiuta(r0.linea, "lettura del cliente del documento non riuscita.");
+      return false;
+    }
+    const double chiesto = orv::scadenze::DaPagareFattura(h, flags);
     if (gMath.AdjustDouble(somma - chiesto) != 0) {
       e.Rifiuta(r0.linea, FormatStr("le scadenze di %s sommano %.2f, il documento chiede %.2f.",
                                     NomeDocumento(h).c_str(), somma, chiesto));
