@@ -93,15 +93,20 @@ class DovutoTest : public PagamentiContabiliTest {
       ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia), 1);
     }
   }
-  // The amounts of the bank-receipt list of the invoice.
-  static std::vector<double> ImportiRiBa(const tag_FDV& f) {
+  // The amounts of the bank-receipt list of the invoice; its invoice
+  // totals into totaliRiBa_.
+  std::vector<double> ImportiRiBa(const tag_FDV& f) {
+    totaliRiBa_.clear();
     SelezioneRiBa sel;
     sel.daData = sel.aData = f.Data();
     sel.daNumero = sel.aNumero = f.Numero();
     sel.selezione = 2;
     std::atomic<int> inCorso{1};
     std::vector<double> out;
-    EsitoRaccoltaRiBa e = RaccogliRiBa(sel, inCorso, [&](const tag_TmpRIBA& r) { out.push_back(r.Importo()); });
+    EsitoRaccoltaRiBa e = RaccogliRiBa(sel, inCorso, [&](const tag_TmpRIBA& r) {
+      out.push_back(r.Importo());
+      totaliRiBa_.push_back(r.TotaleFattura());
+    });
     EXPECT_TRUE(e.completo);
     EXPECT_EQ(TestoAvvisi(e.avvisi), "");
     return out;
@@ -128,6 +133,7 @@ class DovutoTest : public PagamentiContabiliTest {
 
   QTemporaryDir cartella_;
   int versione_ = 0;
+  std::vector<double> totaliRiBa_;
   std::vector<std::string> detti_;
 };
 
@@ -147,6 +153,7 @@ TEST_F(DovutoTest, EveryReaderAsksWhatTheCustomerOwesWhateverVatTheDueDatesHold)
   std::string xml = EFatturaDiProva(f, cartella_.path().toStdString());
   EXPECT_EQ(ImportiPagamento(xml), (std::vector<double>{75.0, 75.0})) << xml;
   EXPECT_EQ(ImportiRiBa(f), (std::vector<double>{75.0, 75.0}));
+  EXPECT_EQ(totaliRiBa_, (std::vector<double>{150.0, 150.0}));
 
   // The old paid amount (the gross total) is the upgrade's to mend.
   tag_FDV vecchia = Rileggi(f);
@@ -176,6 +183,7 @@ TEST_F(DovutoTest, EveryReaderAsksWhatTheCustomerOwesWhateverVatTheDueDatesHold)
     SCOPED_TRACE(i);
     EXPECT_EQ(std::lround(linee[i] * 100), std::lround(orv::scadenze::DaPagareScadenza(scadenze[i]) * 100));
     EXPECT_EQ(std::lround(riba[i] * 100), std::lround(orv::scadenze::DaPagareScadenza(scadenze[i]) * 100));
+    EXPECT_EQ(std::lround(totaliRiBa_[i] * 100), std::lround(riepilogo[0].totale * 100));
     EXPECT_EQ(scadenze[i].IVA(), 0.0);
     somma += linee[i];
   }
