@@ -164,8 +164,39 @@ int PagatoSecondoRegola(long* cambiate, DestinoAvvisi& avvisi) {
   return status == B_END_OF_FILE ? 0 : status;
 }
 
+// The invoice of an earlier year a carried due date answers to, read from
+// that year's folder (*trovata false when there is none); false, said, when
+// that year's invoices cannot be read.
+bool FatturaDellAnno(const tag_SCL& s, tag_FDV* f, bool* trovata) {
+  *trovata = false;
+  const int anno = gUtil.YearFromDate(s.DataFattura());
+  if (anno >= gEsercizio) return true;
+  const char* dove = "Fatture di vendita dell'esercizio precedente";
+  tag_BTRVFilePrm prm{};
+  const std::string path = DataFilePath(win::Format("%s/%d", gDirAzienda.c_str(), anno), "FDV_INT");
+  if (path.size() >= sizeof prm.FileName) return true;
+  std::memcpy(prm.FileName, path.data(), path.size());
+  const int aperto = gBtFile.OpenFile(&prm, 0, dove, BtSilenzio::Tace);
+  if (aperto == B_FILE_NOT_FOUND) return true;
+  if (aperto != 0) {
+    gBtFile.Segnala(Avviso::Archivio(B_OPEN, aperto, dove, ""));
+    return false;
+  }
+  orv::RecordKey k;
+  k.F64(s.DataFattura()).I32(s.NumeroFattura());
+  const int letto = gBtFile.GetEqualRec(&prm, f, k.b, 0, nullptr, BtSilenzio::Tace);
+  gBtFile.CloseFile(&prm, BtSilenzio::Tace);
+  if (letto != 0 && letto != B_KEY_VALUE_NOT_FOUND) {
+    gBtFile.Segnala(Avviso::Archivio(B_GET_EQUAL, letto, dove, ""));
+    return false;
+  }
+  *trovata = letto == 0 && f->Cliente() == s.Cliente();
+  return true;
+}
+
 // The customer due dates of split-payment invoices without the VAT the
-// customer does not pay; *cambiate counts those rewritten.
+// customer does not pay, those a new year carried too; *cambiate counts
+// those rewritten.
 int ScadenzeSecondoRegola(long* cambiate) {
   orv::RecordKey key;
   int status = 0;
@@ -177,6 +208,10 @@ int ScadenzeSecondoRegola(long* cambiate) {
     int32_t flags = 0;
     bool trovata = false;
     if (!orv::scadenze::LeggiFatturaScadenza(s, &f, &flags, &trovata)) return 1;
+    if (!trovata) {
+      if (!FatturaDellAnno(s, &f, &trovata)) return 1;
+      if (trovata && !orv::scadenze::LeggiFlagsCliente(f, &flags)) return 1;
+    }
     tag_SCL vecchia = s;
     if (!trovata || !orv::scadenze::ScadenzaSecondoRegola(&s, f, flags)) continue;
     if (!gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia)) return 1;

@@ -262,6 +262,36 @@ TEST_F(DovutoTest, TheUpgradeRealignsWhatThePreviousVersionStoredOnce) {
   EXPECT_EQ(detti_, std::vector<std::string>{});
 }
 
+// The due dates of a P.A. invoice carried into the next year, with the
+// VAT the previous version put in them: realigned by the invoice of the
+// year they came from.
+TEST_F(DovutoTest, CarriedDueDatesAreRealignedByTheirYearsInvoice) {
+  const tag_FDV pa = FatturaPA(13);
+  NuovoAnno("2025");
+  ASSERT_FALSE(HasFatalFailure());
+  // In 2025 only the due dates are left of it.
+  tag_FDV h = Rileggi(pa);
+  ASSERT_EQ(gCommonRecord.DelRecordFatturaDiVendita(&h), 1);
+  for (int16_t riga = 1; riga <= 2; ++riga) {
+    tag_DFV d;
+    d.SetData(pa.Data());
+    d.SetNumero(pa.Numero());
+    d.SetRiga(riga);
+    ASSERT_EQ(gCommonRecord.DelRecordDettaglioFatturaDiVendita(&d), 1);
+  }
+  ScadenzeConIva(pa);
+  EXPECT_NE(::testing::PrintToString(CheckDataFiles()), "{}");
+  ASSERT_EQ(gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, kVersioneRiallineamentoDati - 1), 0);
+  ASSERT_EQ(Apri(), 1) << ::testing::PrintToString(detti_);
+  ASSERT_EQ(detti_.size(), 2u);
+  EXPECT_NE(detti_[1].find("senza l'IVA che il cliente non paga: 2"), std::string::npos) << detti_[1];
+  for (const tag_SCL& s : ScadenzeDi(pa)) {
+    EXPECT_EQ(s.IVA(), 0.0);
+    EXPECT_NEAR(orv::scadenze::DaPagareScadenza(s), 75.0, 0.001);
+  }
+  EXPECT_DATA_SOUND();
+}
+
 // A bank-receipt invoice of 1.000,00 whose receipt came back: the
 // residuals by zone say 1.000,00 still to pay, as the invoice list does.
 TEST_F(DovutoTest, TheResidualsByZoneOweAReturnedReceiptOnce) {
