@@ -38,7 +38,7 @@ std::string FmtTotali() { return orv::payments::FmtTotaliVen(); }
 
 constexpr const char* kFatturaScadenzaNonLeggibile =
     "Non \xE8 stato possibile leggere la fattura della scadenza o il suo cliente:\n"
-    "la scadenza non viene registrata.";
+    "quanto la scadenza chiede al cliente non \xE8 noto.";
 
 struct Casella {
   int id;
@@ -157,7 +157,7 @@ bool CEditScadenza::OnInitDialog() {
       *m_pRecordOld = *m_pRecordLavoro;
       // A customer due date is shown as the rule reads it: a split-payment
       // invoice's holds no VAT share, whatever was stored before.
-      if (!m_bFornitore && !LeggiFattura()) {
+      if (!m_bFornitore && m_nModo != EDIT_CANCELLAZIONE && !LeggiFattura()) {
         EndDialog(win::IDCANCEL);
         return false;
       }
