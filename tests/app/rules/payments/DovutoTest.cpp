@@ -256,6 +256,11 @@ TEST_F(DovutoTest, TheUpgradeRealignsWhatThePreviousVersionStoredOnce) {
   EXPECT_NEAR(dopo.Esente(), prima.Esente(), 0.001);
   EXPECT_NEAR(dopo.FuoriCampoIVA(), 2.5, 0.001);
   EXPECT_DATA_SOUND();
+  // Posted again, the movements take back from the counters what they gave.
+  ASSERT_EQ(Posta(1).status, 9);
+  EXPECT_NEAR(Leggi(kSocieta).FuoriCampoIVA(), 2.5, 0.001);
+  EXPECT_NEAR(Leggi(kSocieta).Esente(), prima.Esente(), 0.001);
+  EXPECT_DATA_SOUND();
 
   detti_.clear();
   ASSERT_EQ(Apri(), 1);
