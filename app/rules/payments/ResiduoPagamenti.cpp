@@ -36,8 +36,10 @@ struct Cliente {
   std::string codice, nome;
 };
 
-Cliente DaAnagrafica(const tag_RecAna& a) {
-  Cliente c;
+// The customer's row; false when its invoicing data cannot be read (the
+// engine said why): its zone is not known.
+bool DaAnagrafica(const tag_RecAna& a, Cliente* out) {
+  Cliente& c = *out;
   c.numero = a.Numero();
   c.flags = a.Flags();
   c.codice = a.Codice();
@@ -45,7 +47,10 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
   // The invoicing data as stored: none is created for a report.
   tag_DFC d;
   d.SetNumeroAnagrafica(a.Numero());
-  if (gCommonRecord.CheckRecordAnaFat(&d)) c.zona = d.Zona();
+  if (gCommonRecord.CheckRecordAnaFat(&d))
+    c.zona = d.Zona();
+  else if (!gCommonRecord.LastCheckNotFound())
+    return false;
   if (c.zona == 0) {
     c.nomeZona = "* Non Definita *";
   } else {
@@ -53,7 +58,7 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
     CCommonTabelle().CheckZonaGeografica(c.zona, nome, nullptr);  // a zone out of range has no name
     c.nomeZona = win::FieldText(nome, tag_TabZONE::kNomeWidth);
   }
-  return c;
+  return true;
 }
 
 // The sales-invoice headers of a selection in key order (date, number),
@@ -87,7 +92,8 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
   if (sel.cliente != 0) {
     tag_RecAna a;
     if (!gCommonRecord.GetRecordAnagrafica(&a, 0, sel.cliente)) return false;
-    clienti.push_back(DaAnagrafica(a));
+    clienti.emplace_back();
+    if (!DaAnagrafica(a, &clienti.back())) return false;
   } else {
     // Names key 5: kind, name, number.
     orv::RecordKey k;
@@ -99,7 +105,8 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
       status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k.b, 5, nullptr);
       if (dopoRecord) dopoRecord();
       if (status != 0 || a.Tipo() != ANA_CLIENTE) break;
-      clienti.push_back(DaAnagrafica(a));
+      clienti.emplace_back();
+      if (!DaAnagrafica(a, &clienti.back())) return false;
     }
     if (status != 0 && status != B_END_OF_FILE) return false;
     std::stable_sort(clienti.begin(), clienti.end(), [](const Cliente& x, const Cliente& y) {
@@ -327,7 +334,9 @@ bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::at
       // The invoicing data as stored: none is created for a report.
       tag_DFC d;
       d.SetNumeroAnagrafica(t.Cliente());
-      if (gCommonRecord.CheckRecordAnaFat(&d) && d.Zona() > 0) {
+      const bool datiFattura = gCommonRecord.CheckRecordAnaFat(&d) != 0;
+      if (!datiFattura && !gCommonRecord.LastCheckNotFound()) return false;
+      if (datiFattura && d.Zona() > 0) {
         r.zona = d.Zona();
         // The zone table holds zones 1-99; another number has no name.
         if (sel.zone && r.zona <= tag_TabZONE::kEntries) r.nomeZona = sel.zone->Nome(r.zona - 1);

@@ -317,6 +317,16 @@ TEST_F(DovutoTest, TheResidualsByZoneOweAReturnedReceiptOnce) {
   for (const char* t : {"<CliDaP> 1.000,00</CliDaP>", "<ZonDaP> 1.000,00</ZonDaP>", "<TotDaP> 1.000,00</TotDaP>"})
     EXPECT_EQ(Conta(xml, t), 1) << t << "\n" << xml;
   EXPECT_DATA_SOUND();
+  // Invoicing data that cannot be read end both scans: no list goes out
+  // with its customers under the wrong zone.
+  ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_DFC], BtSilenzio::Tace), 0);
+  righe.clear();
+  EXPECT_FALSE(orv::payments::ScansioneResiduo({}, running, &righe, nullptr));
+  std::vector<orv::payments::RigaRiepilogoPagamento> riepilogo;
+  EXPECT_FALSE(orv::payments::ScansioneRiepilogoPagamenti({}, running, &riepilogo, nullptr));
+  box_.Clear();
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
 }
 
 // A credit note whose payment type is a bank receipt: its due dates are
