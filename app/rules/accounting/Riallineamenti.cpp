@@ -1,4 +1,5 @@
-// Realignment of the paid amounts and of the VAT causals of the movements.
+// Realignment of the paid amounts and of the VAT causals of the movements,
+// and the database upgrade's realignment of what earlier rules stored.
 #include "Riallineamenti.h"
 
 #include <algorithm>
