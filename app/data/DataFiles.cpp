@@ -218,20 +218,71 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi) {
                       "Anagrafica Contabile anno successivo", 0, avvisi);
 }
 
+namespace {
+
+PassoRiallineamentoDati gPassoRiallineamento = nullptr;
+
+// The realignment of a database recorded at versione, every file open: in
+// one transaction with the new version record.
+bool RiallineaDati(int versione, bool chiesto, DestinoAvvisi& avvisi) {
+  const int D = gVersioneDatabase;
+  if (!chiesto && !avvisi.Conferma(Format("È necessario aggiornare il database dalla versione %.02lf alla versione "
+                                          "%.02lf?\nProcedo con l'aggiornamento del database"_cp,
+                                          versione / 100.0, D / 100.0)))
+    return false;
+  std::string esito;
+  const bool fatto = InTransazione([&] {
+    return gPassoRiallineamento(versione, &esito, avvisi) == 0 &&
+           gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, D) == 0;
+  });
+  if (!fatto) {
+    avvisi.Errore(Format("L'aggiornamento del database alla versione %.02lf non è riuscito:\n"_cp
+                         "i dati sono rimasti come erano.",
+                         D / 100.0));
+    return false;
+  }
+  avvisi.Messaggio(Format("Il database è stato aggiornato alla versione %.02lf.\n%s"_cp, D / 100.0, esito.c_str()));
+  return true;
+}
+
+}  // namespace
+
+void ImpostaRiallineamentoDati(PassoRiallineamentoDati passo) { gPassoRiallineamento = passo; }
+
 int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& avvisi) {
   std::memset(gPB, 0, sizeof gPB);
   SetDataFolders(source);
   int status = ApriFileTabelle();
   // A tables file that did not open has been reported: its version is not read.
   if (status != 0) return 0;
+  // The realignment of what earlier rules stored needs every file open: the
+  // files' upgrade stops at the version before it.
+  int registrata = 0;
+  bool riallinea = false;
+  if (checkVersion && gVersioneDatabase >= kVersioneRiallineamentoDati) {
+    int programma = 0;
+    if (gOrvFile.GetDBVersion(&gPB[PB_TAB], &programma, &registrata) != 0) {
+      ChiudiTuttiIFile();
+      return 0;
+    }
+    riallinea = registrata < kVersioneRiallineamentoDati;
+  }
+  const int versioneFile = riallinea ? std::max(registrata, kVersioneRiallineamentoDati - 1) : gVersioneDatabase;
   if (checkVersion &&
-      !gOrvFile.CheckDB(&gPB[PB_TAB], gDirEsercizio, gDirAzienda, gVersioneProgramma, gVersioneDatabase, 1, avvisi)) {
+      !gOrvFile.CheckDB(&gPB[PB_TAB], gDirEsercizio, gDirAzienda, gVersioneProgramma, versioneFile, 1, avvisi)) {
     ChiudiTuttiIFile();
     return 0;
   }
   for (const auto& f : kDataFiles)
     if (OpenDataFile(FolderOf(f.folder), f.diskName, f.number, f.description, 0, avvisi) != 0) return 0;
-  return gCommonRecord.GetParametriFatturazione(&gParametriFatturazione) ? 1 : 0;
+  if (!gCommonRecord.GetParametriFatturazione(&gParametriFatturazione)) return 0;
+  // Without the rules' step (a tool) the database stays at the version
+  // before. The files' upgrade asked already when it ran.
+  if (riallinea && gPassoRiallineamento && !RiallineaDati(versioneFile, registrata < versioneFile, avvisi)) {
+    ChiudiTuttiIFile();
+    return 0;
+  }
+  return 1;
 }
 
 int ApriTuttiIFile(const DataSource& source, int checkVersion) {

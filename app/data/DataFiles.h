@@ -111,7 +111,23 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi);
 // invoicing parameters. 1 when all went well. The version check's
 // refusals and questions and the offer to create a missing file are said
 // to avvisi as they arise.
+// A database recorded before kVersioneRiallineamentoDati, opened by a
+// program of that version or later, is brought up to date in two steps:
+// the files' upgrade to the version before it, then, with every file open,
+// the realignment of what earlier rules stored (the step given to
+// ImpostaRiallineamentoDati), asked once and said when done, in the
+// transaction that records the new version; a refused or failed one leaves
+// the version as it was and opens nothing.
 int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& avvisi);
+// The first database version whose records follow the rules of what a due
+// date and an invoice ask (paid amounts, due dates of split payments) and
+// count the collection fees outside the VAT scope.
+constexpr int kVersioneRiallineamentoDati = 115;
+// The realignment step: versione is the database version recorded before;
+// 0 when done, *esito the text that tells the clerk what changed. The rules
+// give it: the record layer cannot run them.
+using PassoRiallineamentoDati = int (*)(int versione, std::string* esito, DestinoAvvisi& avvisi);
+void ImpostaRiallineamentoDati(PassoRiallineamentoDati passo);
 // For callers with nobody to answer (tools, benchmarks, tests of a whole
 // data root): every question is answered No, so no file is created and no
 // upgrade run, and the refusals go to the engine's reporter (SenzaDomande).

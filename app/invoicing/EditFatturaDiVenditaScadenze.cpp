@@ -58,8 +58,13 @@ void CEditFatturaDiVenditaScadenze::Riga(int row, const unsigned char* record) {
   const int tipo = s.TipoPagamento();
   m_pList->SetItemText(n, 1, tipo >= 0 && tipo <= 4 ? kTipi[tipo] : "?????");
   m_pList->SetItemText(n, 2, Importo(s.Imponibile()));
-  m_pList->SetItemText(n, 3, Importo(s.IVA()));
-  m_pList->SetItemText(n, 4, Importo(orv::scadenze::DaPagareScadenza(s)));
+  // What the due date asks by the rule of this invoice, whatever VAT share
+  // it holds; without its customer's flags (the engine said why), nothing.
+  int32_t flags = 0;
+  if (m_pTestata && orv::scadenze::LeggiFlagsCliente(*m_pTestata, &flags)) {
+    m_pList->SetItemText(n, 3, Importo(orv::scadenze::ScissionePagamenti(*m_pTestata, flags) ? 0.0 : s.IVA()));
+    m_pList->SetItemText(n, 4, Importo(orv::scadenze::DaPagareScadenza(s, *m_pTestata, flags)));
+  }
   tag_RecAna banca;
   std::string testo;
   if (s.BancaEffetti() != 0 && gCommonRecord.GetRecordAnagrafica(&banca, 0, s.BancaEffetti()))

@@ -49,5 +49,8 @@ void CEditFatturaDiVenditaStorico::Riga(int row, const unsigned char* record) {
   m_pList->SetItemText(n, 1, orv::invoicing::NumeroConSerie(t.Numero()));
   m_pList->SetItemText(n, 2, Importo(t.Totale()));
   m_pList->SetItemText(n, 3, Importo(t.Pagato()));
-  m_pList->SetItemText(n, 4, Importo(orv::scadenze::AncoraDovuto(t)));
+  // Without its customer's flags (the engine said why) no figure is shown.
+  int32_t flags = 0;
+  m_pList->SetItemText(
+      n, 4, orv::scadenze::LeggiFlagsCliente(t, &flags) ? Importo(orv::scadenze::AncoraDovuto(t, flags)) : "");
 }

@@ -373,7 +373,10 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
   m_pList->SetItemText(n, 7, FormatStr("%-.*s", 15, cli.CodicePtr()));
   m_pList->SetItemText(n, 8, FormatStr("%-.*s", 40, cli.RagioneSocialePtr()));
   m_pList->SetItemText(n, 9, fatture_vendita::Importo(t.Totale()));
-  const double daPagare = orv::scadenze::AncoraDovuto(t, conCliente ? cli.Flags() : 0);
+  // Without its customer's flags (the engine said why) no figure is shown.
+  int32_t flags = conCliente ? cli.Flags() : 0;
+  const bool conFlags = conCliente || orv::scadenze::LeggiFlagsCliente(t, &flags);
+  const double daPagare = conFlags ? orv::scadenze::AncoraDovuto(t, flags) : 0;
   m_pList->SetItemText(n, 10, daPagare != 0 ? fatture_vendita::Importo(daPagare) : "");
   m_pList->SetItemText(n, 11, fatture_vendita::Importo(t.Imponibile()));
   m_pList->SetItemText(n, 12, fatture_vendita::Importo(t.IVA()));

@@ -263,7 +263,18 @@ void CRiepilogoPagamenti::ModificaFattura() {
     m_nPagine = orv::payments::ImpaginaRiepilogoPagamenti(&m_Righe);
     if (m_Righe.empty()) AbilitaStampe(false);
   } else {
-    orv::payments::ImportiRiepilogoPagamento(&r, salvata, orv::scadenze::FlagsCliente(salvata));
+    // A customer that cannot be read (the engine said so) leaves the row's
+    // figures out rather than showing them without its split payment.
+    int32_t flags = 0;
+    if (!orv::scadenze::LeggiFlagsCliente(salvata, &flags)) {
+      m_Righe.erase(m_Righe.begin() + row);
+      m_pLista->DeleteItem(row);
+      m_nPagine = orv::payments::ImpaginaRiepilogoPagamenti(&m_Righe);
+      if (m_Righe.empty()) AbilitaStampe(false);
+      MostraTotali();
+      return;
+    }
+    orv::payments::ImportiRiepilogoPagamento(&r, salvata, flags);
     m_Totali[0] = gMath.AdjustDouble(m_Totali[0] + r.totale);
     m_Totali[1] = gMath.AdjustDouble(m_Totali[1] + r.pagato);
     m_Totali[2] = gMath.AdjustDouble(m_Totali[2] + r.daPagare);

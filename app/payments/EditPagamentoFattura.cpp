@@ -86,10 +86,14 @@ bool CEditPagamentoFattura::OnInitDialog() {
       m_pRecordLavoro->SetNumeroFattura(m_pTestataFattura->Numero());
       m_pRecordLavoro->SetChiave(m_pTestataFattura->Cliente());
       Campo(kData).SetEditDate(gUtil.DatNow());
-      // What the invoice still asks, its payments as stored.
+      // What the invoice still asks, its payments as stored: unread, no
+      // payment is entered.
       double residuo = 0;
-      if (!ResiduoFattura(*m_pTestataFattura, nullptr, &residuo))
-        residuo = orv::scadenze::AncoraDovuto(*m_pTestataFattura);
+      if (!ResiduoFattura(*m_pTestataFattura, nullptr, &residuo)) {
+        ShowError(kPagamentiNonLeggibili);
+        EndDialog(win::IDCANCEL);
+        return false;
+      }
       Campo(kImporto).SetEditValue(residuo);
     }
   } else {
@@ -166,10 +170,14 @@ bool CEditPagamentoFattura::PreTranslateMessage(QWidget* target, QKeyEvent* even
 
 bool CEditPagamentoFattura::Check() {
   if (m_nModo == EDIT_CANCELLAZIONE || !m_pTestataFattura) return true;
-  const std::string domanda = DomandaPagamentoOltreResiduo(
+  const std::optional<std::string> domanda = DomandaPagamentoOltreResiduo(
       *m_pRecordLavoro, m_nModo == EDIT_MODIFICA ? m_pRecordOld : nullptr, *m_pTestataFattura);
-  return domanda.empty() ||
-         win::AfxMessageBox(domanda, win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2) == win::IDYES;
+  if (!domanda) {
+    ShowError(kPagamentiNonLeggibili);
+    return false;
+  }
+  return domanda->empty() ||
+         win::AfxMessageBox(*domanda, win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2) == win::IDYES;
 }
 
 // The payment and the invoice's paid amount, in one transaction.

@@ -36,6 +36,10 @@ const CEditScadenza::Ids kFornitore = {1593, 1597, 1590, 1572, 1918, 1910, 1922,
 
 std::string FmtTotali() { return orv::payments::FmtTotaliVen(); }
 
+constexpr const char* kFatturaScadenzaNonLeggibile =
+    "Non \xE8 stato possibile leggere la fattura della scadenza o il suo cliente:\n"
+    "quanto la scadenza chiede al cliente non \xE8 noto.";
+
 struct Casella {
   int id;
   const char* testo;
@@ -151,6 +155,13 @@ bool CEditScadenza::OnInitDialog() {
                                 : gCommonRecord.GetRecordScadenzaCliente(m_pRecordLavoro);
     if (st) {
       *m_pRecordOld = *m_pRecordLavoro;
+      // A customer due date is shown as the rule reads it: a split-payment
+      // invoice's holds no VAT share, whatever was stored before.
+      if (!m_bFornitore && m_nModo != EDIT_CANCELLAZIONE && !LeggiFattura()) {
+        EndDialog(win::IDCANCEL);
+        return false;
+      }
+      if (fatturaTrovata_) orv::scadenze::ScadenzaSecondoRegola(m_pRecordLavoro, fattura_, flagsCliente_);
       MostraRecord();
       letto = true;
     }
@@ -314,8 +325,24 @@ bool CEditScadenza::CanDelete() {
   return false;
 }
 
+bool CEditScadenza::LeggiFattura() {
+  if (orv::scadenze::LeggiFatturaScadenza(*m_pRecordLavoro, &fattura_, &flagsCliente_, &fatturaTrovata_)) return true;
+  ShowError(kFatturaScadenzaNonLeggibile);
+  return false;
+}
+
 bool CEditScadenza::Check() {
-  if (m_bFornitore || m_nModo != EDIT_MODIFICA) return true;
+  if (m_bFornitore) return true;
+  // Stored as the generation stores it: refused where the rule forbids it.
+  if (!LeggiFattura()) return false;
+  if (fatturaTrovata_) {
+    const std::string rifiuto = orv::scadenze::ScadenzaNonAmmessa(*m_pRecordLavoro, fattura_, flagsCliente_);
+    if (!rifiuto.empty()) {
+      ShowError(rifiuto);
+      return false;
+    }
+  }
+  if (m_nModo != EDIT_MODIFICA) return true;
   const std::string domanda = DomandaModificaScadenza(*m_pRecordOld, *m_pRecordLavoro);
   return domanda.empty() ||
          win::AfxMessageBox(domanda, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2) == win::IDYES;

@@ -65,11 +65,17 @@ class CEditScadenza : public CChangeEditDlg {
   // asked for, naming the list and the flow that hold it.
   bool CanDelete() override;
   bool Check() override;
+  // The invoice of the working due date and its customer's flags; false,
+  // said to the clerk, when they cannot be read.
+  bool LeggiFattura();
   bool DataValida() const;
 
   Ids ids_;
   tag_RecAna banca_;  // the firm's bank as last shown
   bool caricando_ = false;
+  tag_FDV fattura_;
+  int32_t flagsCliente_ = 0;
+  bool fatturaTrovata_ = false;
   QComboBox* tipo_ = nullptr;
 };
 

@@ -15,12 +15,15 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "DatiIniziali.h"
+#include "Riallineamenti.h"
 #include "ZEFBtFile.h"
 #include "ZEFMem.h"
 
 namespace {
-// What opening the files asks or refuses, shown as it arises.
+// What opening the files asks or refuses, shown as it arises. An older
+// database is realigned by the rules once its files are open.
 int ApriConAvvisi(const DataSource& source, int checkVersion) {
+  ImpostaRiallineamentoDati(RiallineaDatiVersione);
   DestinoAvvisi avvisi;
   avvisi.SetInterlocutore(MostraAvviso);
   return ApriTuttiIFile(source, checkVersion, avvisi);

@@ -5,6 +5,8 @@
 // the stop realigned; running again completes the work.
 #pragma once
 
+#include <string>
+
 #include "Avanzamento.h"
 #include "Avvisi.h"
 #include "CommonContabilita.h"
@@ -26,3 +28,15 @@ int RiallineaPagamentiFDV(IAvanzamento& avanzamento, DestinoAvvisi& avvisi);
 // causal is missing or a row cannot be rewritten; avvisi receives the
 // warning of a full register.
 int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, DestinoAvvisi& avvisi);
+
+// What the rules of earlier versions stored, stored as today's read it,
+// for a database recorded at versione, inside the caller's transaction:
+// the paid amount of every sales invoice (a bank receipt is paid with what
+// the invoice asks), the collection fees of the movements posted before
+// moved on each account from the exempt counters to those outside the VAT
+// scope, and the customer due dates of split-payment invoices without the
+// VAT the customer does not pay. Each pass changes only what differs, so a
+// second run changes nothing. 0 when done, *esito what changed in words
+// for the clerk; otherwise the failure, the engine or avvisi having said
+// why. The step of the database upgrade (ImpostaRiallineamentoDati).
+int RiallineaDatiVersione(int versione, std::string* esito, DestinoAvvisi& avvisi);

@@ -367,8 +367,11 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
   }
   if (!noScadenze && !(h.Flags() & FDV_NO_SCADENZE)) {
     int esito = 1;
-    const double spese = CalcSpeseIncasso(h.Imponibile(), gMath.AdjustDouble(h.IVA() - orv::scadenze::IvaNonDovuta(h)),
-                                          nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
+    int32_t flags = 0;
+    if (!orv::scadenze::LeggiFlagsCliente(h, &flags)) return 0;
+    const double spese =
+        CalcSpeseIncasso(h.Imponibile(), gMath.AdjustDouble(h.IVA() - orv::scadenze::IvaNonDovuta(h, flags)), nullptr,
+                         h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
     if (!esito) return 0;
     h.SetSpeseIncasso(spese);
     h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));

@@ -141,6 +141,8 @@ class CCommonFDV : public CCommonDocumenti {
   // The paid amount of the stored invoice f with the payments importi, by
   // the invoicing parameters and its payment type.
   static double PagatoDaImporti(const tag_FDV& f, const std::vector<double>& importi);
+  // The same with the flags of its customer as read by the caller.
+  static double PagatoDaImporti(const tag_FDV& f, int32_t flagsCliente, const std::vector<double>& importi);
 
  private:
   int CausaleRiga(const tag_TabF1* f1, const tag_FDV* testata, tag_CMA* causale);

@@ -10,6 +10,39 @@ namespace orv::scadenze {
 
 double DaPagareScadenza(const tag_SCL& s) { return gMath.AdjustDouble(s.Imponibile() + s.IVA() + s.SpeseIncasso()); }
 
+double DaPagareScadenza(const tag_SCL& s, const tag_FDV& f, int32_t flagsCliente) {
+  const double iva = ScissionePagamenti(f, flagsCliente) ? 0.0 : s.IVA();
+  return gMath.AdjustDouble(s.Imponibile() + iva + s.SpeseIncasso());
+}
+
+bool ScadenzaSecondoRegola(tag_SCL* s, const tag_FDV& f, int32_t flagsCliente) {
+  if (!ScissionePagamenti(f, flagsCliente) || (s->IVA() == 0 && s->IVAFattura() == 0)) return false;
+  s->SetIVA(0);
+  s->SetTotaleFattura(gMath.AdjustDouble(s->TotaleFattura() - s->IVAFattura()));
+  s->SetIVAFattura(0);
+  return true;
+}
+
+bool LeggiFatturaScadenza(const tag_SCL& s, tag_FDV* f, int32_t* flagsCliente, bool* trovata) {
+  *flagsCliente = 0;
+  *trovata = gCommonRecord.CheckRecordFatturaDiVendita(f, s.DataFattura(), s.NumeroFattura()) != 0;
+  if (!*trovata) return gCommonRecord.LastCheckNotFound();
+  // Another customer's invoice of that number is not this due date's.
+  if (f->Cliente() != s.Cliente()) {
+    *trovata = false;
+    return true;
+  }
+  return LeggiFlagsCliente(*f, flagsCliente);
+}
+
+std::string ScadenzaNonAmmessa(const tag_SCL& s, const tag_FDV& f, int32_t flagsCliente) {
+  if (!ScissionePagamenti(f, flagsCliente) ||
+      (gMath.AdjustDouble(s.IVA()) == 0 && gMath.AdjustDouble(s.IVAFattura()) == 0))
+    return "";
+  return "La fattura \xE8 in scissione dei pagamenti: il cliente non paga l'IVA,\n"
+         "che la scadenza non pu\xF2 contenere (Importo IVA della scadenza e della fattura a zero).";
+}
+
 bool PubblicaAmministrazione(const tag_FDV& f, int32_t flagsCliente) {
   return (f.Flags() & FDV_PA) != 0 || (flagsCliente & ANA_CLIENTE_PA) != 0;
 }
@@ -30,6 +63,18 @@ int32_t FlagsCliente(const tag_FDV& f) {
   tag_RecAna a;
   a.SetNumero(f.Cliente());
   return f.Cliente() != 0 && gCommonRecord.CheckRecordAnagrafica(&a, 0) ? a.Flags() : 0;
+}
+
+bool LeggiFlagsCliente(const tag_FDV& f, int32_t* flags) {
+  *flags = 0;
+  if (f.Cliente() == 0) return true;
+  tag_RecAna a;
+  a.SetNumero(f.Cliente());
+  if (gCommonRecord.CheckRecordAnagrafica(&a, 0)) {
+    *flags = a.Flags();
+    return true;
+  }
+  return gCommonRecord.LastCheckNotFound();
 }
 
 double IvaNonDovuta(const tag_FDV& f) { return IvaNonDovuta(f, FlagsCliente(f)); }

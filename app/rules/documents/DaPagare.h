@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "RecordsContabilita.h"
@@ -30,9 +31,28 @@
 
 namespace orv::scadenze {
 
-// What one customer or supplier due date asks: its taxable, VAT and
-// collection fees, rounded.
+// What one customer or supplier due date asks as stored: its taxable, VAT
+// and collection fees, rounded. Every writer of due dates (the generation,
+// the import, the due-date edit and the database upgrade) keeps a split-
+// payment invoice's customer due dates without a VAT share, so the sum is
+// what the debtor owes.
 double DaPagareScadenza(const tag_SCL& s);
+// What a customer due date of the invoice asks, whatever VAT share it
+// holds: under split payment the customer pays no VAT, so none is asked.
+double DaPagareScadenza(const tag_SCL& s, const tag_FDV& f, int32_t flagsCliente);
+// The customer due date of the invoice as the generation stores it: under
+// split payment without a VAT share, its invoice VAT and total those of
+// what the invoice asks. True when it changed.
+bool ScadenzaSecondoRegola(tag_SCL* s, const tag_FDV& f, int32_t flagsCliente);
+
+// The invoice of a customer due date as stored, and its customer's flags:
+// *trovata false (and true returned) when no such invoice is stored; false,
+// the engine having said why, when either cannot be read.
+bool LeggiFatturaScadenza(const tag_SCL& s, tag_FDV* f, int32_t* flagsCliente, bool* trovata);
+// Why a customer due date of the invoice may not be stored so (a VAT share
+// or an invoice VAT on a due date of a split-payment invoice, whose VAT
+// the customer does not pay); empty when it may.
+std::string ScadenzaNonAmmessa(const tag_SCL& s, const tag_FDV& f, int32_t flagsCliente);
 
 // The sales invoice goes to a public administration: marked so, or its
 // customer flagged P.A. The e-invoice is then of the P.A. format, with the
@@ -46,8 +66,13 @@ bool ScissionePagamenti(const tag_FDV& f, int32_t flagsCliente);
 // of it under split payment, else none.
 double IvaNonDovuta(const tag_FDV& f, int32_t flagsCliente);
 // The flags of the invoice's customer as stored (none when the customer is
-// missing).
+// missing, or cannot be read: callers that decide on it read them with
+// LeggiFlagsCliente).
 int32_t FlagsCliente(const tag_FDV& f);
+// The flags of the invoice's customer as stored into *flags (0 when the
+// invoice has no customer or it is missing); false, the engine having said
+// why, when the customer cannot be read.
+bool LeggiFlagsCliente(const tag_FDV& f, int32_t* flags);
 // The same, with the flags of the invoice's customer as stored.
 double IvaNonDovuta(const tag_FDV& f);
 // What the whole sales invoice asks the customer: its total with the fees,

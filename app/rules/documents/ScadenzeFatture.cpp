@@ -128,7 +128,8 @@ int CCommonFDV::ComponiScadenze(const tag_FDV& t, int fornitore, std::vector<tag
   // The due dates hold only the VAT the debtor pays: a supplier's block
   // comes without the self-assessed VAT, a customer's split-payment VAT
   // stays out here.
-  const int32_t flags = fornitore ? 0 : orv::scadenze::FlagsCliente(t);
+  int32_t flags = 0;
+  if (!fornitore && !orv::scadenze::LeggiFlagsCliente(t, &flags)) return 0;
   const double nonDovuta = fornitore ? 0.0 : orv::scadenze::IvaNonDovuta(t, flags);
   const double iva = gMath.AdjustDouble(t.IVA() - nonDovuta);
   double quoteImp[12], quoteIva[12];
@@ -190,7 +191,8 @@ int CCommonFDV::ScadenzeDaImporti(const tag_FDV& t, const std::vector<std::pair<
                                   std::vector<tag_SCL>* out) {
   out->clear();
   if (importi.empty()) return 1;
-  const int32_t flags = orv::scadenze::FlagsCliente(t);
+  int32_t flags = 0;
+  if (!orv::scadenze::LeggiFlagsCliente(t, &flags)) return 0;
   const double iva = gMath.AdjustDouble(t.IVA() - orv::scadenze::IvaNonDovuta(t, flags));
   const double totale = orv::scadenze::DaPagareFattura(t, flags);
   // The fees the invoice's total holds (none when the invoicing rules
@@ -254,6 +256,10 @@ int CCommonFDV::GeneraScadenzeCliente(tag_FDV* t) { return GeneraScadenze(t, 0);
 int CCommonFDV::GeneraScadenzeFornitore(tag_FDV* t) { return GeneraScadenze(t, 1); }
 
 double CCommonFDV::PagatoDaImporti(const tag_FDV& f, const std::vector<double>& importi) {
+  return PagatoDaImporti(f, orv::scadenze::FlagsCliente(f), importi);
+}
+
+double CCommonFDV::PagatoDaImporti(const tag_FDV& f, int32_t flagsCliente, const std::vector<double>& importi) {
   if (gParametriFatturazione.RiBaNonPagate()) {
     double p = 0;
     for (double a : importi) p = gMath.AdjustDouble(p + a);
@@ -267,7 +273,7 @@ double CCommonFDV::PagatoDaImporti(const tag_FDV& f, const std::vector<double>& 
   const char* codice = f.PagamentoPtr();
   int tipo = 0;
   if (!IsBlankField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice)) tipo = pgm.Tipo();
-  const double daPagare = orv::scadenze::DaPagareFattura(f);
+  const double daPagare = orv::scadenze::DaPagareFattura(f, flagsCliente);
   if (tipo == PGM_RICEVUTA_BANCARIA && !orv::scadenze::RicevutaBancariaPossibile(f, daPagare))
     tipo = PGM_RIMESSA_DIRETTA;
   return CalcPagato(tipo, daPagare, importi.data(), importi.size());
@@ -291,7 +297,9 @@ int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
     return 0;
   }
 
-  copia.SetPagato(PagatoDaImporti(copia, importi));
+  int32_t flags = 0;
+  if (!orv::scadenze::LeggiFlagsCliente(copia, &flags)) return 0;
+  copia.SetPagato(PagatoDaImporti(copia, flags, importi));
   const int ok = gCommonRecord.UpdateRecordFatturaDiVendita(&copia);
   t->SetPagato(copia.Pagato());
   return ok;

@@ -517,10 +517,13 @@ class Costruttore {
       iban = IbanValido(ibanCampo);
       if (iban.empty()) Rifiuta(win::Format("IBAN %s errato", Pulisci(ibanCampo, true).c_str()));
     }
-    // The payment type's own method; the due-date kind when it has none.
+    // The payment type's own method for the due dates of its kind; the
+    // due-date kind when it has none, or when the due date is of another
+    // kind (a credit note's bank receipts are direct remittances).
     const int metodo = d_.haTipoPagamento ? d_.tipoPagamento.Modalita() : -1;
+    const int tipoProprio = d_.haTipoPagamento ? d_.tipoPagamento.Tipo() : PGM_RIMESSA_DIRETTA;
     auto modalita = [&](int tipo) {
-      if (metodo > 0 && metodo < 23) return win::Format("MP%02d", metodo + 1);
+      if (metodo > 0 && metodo < 23 && tipo == tipoProprio) return win::Format("MP%02d", metodo + 1);
       if (metodo == 0 && tipo == PGM_RIMESSA_DIRETTA) return std::string("MP01");
       return ModalitaDaTipo(tipo);
     };
@@ -538,10 +541,15 @@ class Costruttore {
     }
     f_.condizioniPagamento = conImporto > 1 ? "TP01" : "TP02";
     if (f_.pagamenti.empty()) {
+      const double daPagare = orv::scadenze::DaPagareFattura(d_.fattura, d_.cliente.Flags());
+      int tipo = tipoProprio;
+      if ((tipo == PGM_RICEVUTA_BANCARIA || tipo == PGM_TRATTA) &&
+          !orv::scadenze::RicevutaBancariaPossibile(d_.fattura, daPagare))
+        tipo = PGM_RIMESSA_DIRETTA;
       Pagamento p;
-      p.modalita = modalita(d_.haTipoPagamento ? d_.tipoPagamento.Tipo() : PGM_RIMESSA_DIRETTA);
+      p.modalita = modalita(tipo);
       p.scadenza = f_.data;
-      p.importo = Centesimi(std::fabs(orv::scadenze::DaPagareFattura(d_.fattura, d_.cliente.Flags())));
+      p.importo = Centesimi(std::fabs(daPagare));
       p.istituto = banca;
       p.iban = iban;
       f_.pagamenti.push_back(p);

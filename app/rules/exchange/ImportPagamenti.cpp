@@ -1,7 +1,7 @@
 // The payment import: the payments of each document the file names are
 // replaced by the file's, and the document's paid amount recomputed; the
 // payments of other documents are left alone. A payment within the closing
-// tolerance of what is left to pay closes the document exactly. A document
+// tolerance of what the document still asks closes it exactly. A document
 // with a payment posted to accounting is refused.
 #include <cmath>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "DaPagare.h"
 #include "DataGlobals.h"
 #include "ImportDocumenti.h"
 #include "Importazioni.h"
@@ -119,8 +120,15 @@ class Pagamenti : public Importazione {
                                     gUtil.Format10D(r0.N(DATA)).c_str()));
       return false;
     }
-    // What is left to pay, payment after payment: one within the tolerance closes it.
-    double residuo = h->Totale();
+    // What is left to pay, payment after payment (DaPagare.h: a split-
+    // payment body's VAT is not paid to the firm): one within the tolerance
+    // closes it.
+    int32_t flags = 0;
+    if (!orv::scadenze::LeggiFlagsCliente(*h, &flags)) {
+      e.Rifiuta(r0.linea, "lettura del cliente del documento non riuscita.");
+      return false;
+    }
+    double residuo = orv::scadenze::DaPagareFattura(*h, flags);
     std::map<std::pair<double, int16_t>, tag_PFV> ordinati;
     std::map<double, int16_t> progressivi;
     for (size_t i : u.righe) {

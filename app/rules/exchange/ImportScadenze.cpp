@@ -6,6 +6,7 @@
 // file whose amounts do not add up to what the document asks (a split-
 // payment body's: without the VAT it pays to the Treasury). The acquisition
 // takes the due dates' turn first, as a bank-receipt list's save does.
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -139,7 +140,12 @@ class Scadenze : public Importazione {
       }
       somma = gMath.AdjustDouble(somma + Segno(t, r.N(IMPORTO)));
     }
-    const double chiesto = orv::scadenze::DaPagareFattura(h);
+    int32_t flags = 0;
+    if (!orv::scadenze::LeggiFlagsCliente(h, &flags)) {
+      e.Rifiuta(r0.linea, "lettura del cliente del documento non riuscita.");
+      return false;
+    }
+    const double chiesto = orv::scadenze::DaPagareFattura(h, flags);
     if (gMath.AdjustDouble(somma - chiesto) != 0) {
       e.Rifiuta(r0.linea, FormatStr("le scadenze di %s sommano %.2f, il documento chiede %.2f.",
                                     NomeDocumento(h).c_str(), somma, chiesto));
@@ -150,8 +156,23 @@ class Scadenze : public Importazione {
     CCommonFDV fdv;
     fdv.InoltraA(m_Avvisi);
     if (!fdv.ScadenzeDaImporti(h, importi, out)) {
-      e.Rifiuta(r0.linea, "lettura della tabella spese d'incasso non riuscita.");
+      e.Rifiuta(r0.linea, "lettura della tabella spese d'incasso o del cliente non riuscita.");
       return false;
+    }
+    // An instalment pays its fee share first: one below it would store a
+    // taxable of the opposite sign.
+    size_t n = 0;
+    for (const auto& [data, i] : date) {
+      const tag_SCL& s = (*out)[n++];
+      const double importo = Segno(t, righe[i].N(IMPORTO));
+      const double spese = s.SpeseIncasso();
+      if (spese != 0 && (spese > 0 ? importo < spese : importo > spese)) {
+        e.Rifiuta(righe[i].linea,
+                  FormatStr("la rata del %s (%s) \xE8 inferiore alle spese d'incasso che le spettano (%s).",
+                            gUtil.Format10D(data).c_str(), TestoImporto(std::fabs(importo)).c_str(),
+                            TestoImporto(std::fabs(spese)).c_str()));
+        return false;
+      }
     }
     return true;
   }

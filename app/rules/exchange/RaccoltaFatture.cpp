@@ -75,13 +75,13 @@ void AggiungiRighe(const std::vector<tag_DFV>& righe, bool noDesAgg, DatiFattura
 }
 
 // The due dates of the invoice, every one of them, with what each asks
-// the customer (split-payment VAT left out).
+// the customer (split-payment VAT left out, whatever VAT share it holds).
 void AggiungiScadenze(const std::vector<tag_SCL>& scadenze, DatiFatturaXML* dati) {
   for (const tag_SCL& s : scadenze) {
     ScadenzaRaccolta sc;
     sc.data = s.DataScadenza();
     sc.tipo = s.TipoPagamento();
-    sc.importo = orv::scadenze::DaPagareScadenza(s);
+    sc.importo = orv::scadenze::DaPagareScadenza(s, dati->fattura, dati->cliente.Flags());
     dati->scadenze.push_back(sc);
   }
 }

@@ -144,6 +144,12 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
         CopiaClienteRiBa(&r, a);
       else
         AvvisoLettura(&esito, B_GET_EQUAL, sa, "Anagrafica");
+      // What the due date and its invoice ask by the rule of the invoice,
+      // whatever VAT share the due date holds.
+      if (sf == 0 && sa == 0) {
+        r.SetImporto(orv::scadenze::DaPagareScadenza(s, f, a.Flags()));
+        r.SetTotaleFattura(orv::scadenze::DaPagareFattura(f, a.Flags()));
+      }
       if (s.Banca() != 0) {
         tag_BAN b;
         orv::RecordKey kb;

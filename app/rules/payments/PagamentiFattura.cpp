@@ -51,8 +51,14 @@ bool StessoPagamento(const tag_PFV& a, const tag_PFV& b) {
 }  // namespace
 
 bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* residuo) {
+  // The invoice as stored; one not stored yet answers for itself.
   tag_FDV f;
-  if (!gCommonRecord.CheckRecordFatturaDiVendita(&f, testata.Data(), testata.Numero())) f = testata;
+  if (!gCommonRecord.CheckRecordFatturaDiVendita(&f, testata.Data(), testata.Numero())) {
+    if (!gCommonRecord.LastCheckNotFound()) return false;
+    f = testata;
+  }
+  int32_t flags = 0;
+  if (!orv::scadenze::LeggiFlagsCliente(f, &flags)) return false;
   std::vector<double> importi;
   orv::RecordKey k;
   k.F64(f.Data()).I32(f.Numero()).I32(INT32_MIN).F64(-DBL_MAX).I16(INT16_MIN);
@@ -62,18 +68,23 @@ bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* resi
     if (!escluso || !StessoPagamento(p, *escluso)) importi.push_back(p.Importo());
     status = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "PFV Residuo", BtSilenzio::Tace);
   }
-  if (status != 0 && status != B_END_OF_FILE) return false;
-  *residuo = orv::scadenze::AncoraDovuto(f, orv::scadenze::FlagsCliente(f), CCommonFDV::PagatoDaImporti(f, importi));
+  if (status != 0 && status != B_END_OF_FILE) {
+    gBtFile.Segnala(Avviso::Archivio(B_GET_GREATER, status, "PFV Residuo", ""));
+    return false;
+  }
+  *residuo = orv::scadenze::AncoraDovuto(f, flags, CCommonFDV::PagatoDaImporti(f, flags, importi));
   return true;
 }
 
-std::string DomandaPagamentoOltreResiduo(const tag_PFV& pagamento, const tag_PFV* vecchio, const tag_FDV& testata) {
+std::optional<std::string> DomandaPagamentoOltreResiduo(const tag_PFV& pagamento, const tag_PFV* vecchio,
+                                                        const tag_FDV& testata) {
   const double importo = gMath.AdjustDouble(pagamento.Importo());
   if (importo <= 0) return "";
   // An amount kept as it was has been answered for already.
   if (vecchio && std::fabs(importo - vecchio->Importo()) < 0.005) return "";
   double residuo = 0;
-  if (!ResiduoFattura(testata, vecchio, &residuo) || importo <= residuo + 0.005) return "";
+  if (!ResiduoFattura(testata, vecchio, &residuo)) return std::nullopt;
+  if (importo <= residuo + 0.005) return "";
   return win::Format("L'importo del pagamento (%s) supera quanto resta da pagare\ndella fattura (%s).\n"
                      "Confermi l'importo ?",
                      TestoImporto(importo).c_str(), TestoImporto(residuo).c_str());

@@ -36,8 +36,10 @@ struct Cliente {
   std::string codice, nome;
 };
 
-Cliente DaAnagrafica(const tag_RecAna& a) {
-  Cliente c;
+// The customer's row; false when its invoicing data cannot be read (the
+// engine said why): its zone is not known.
+bool DaAnagrafica(const tag_RecAna& a, Cliente* out) {
+  Cliente& c = *out;
   c.numero = a.Numero();
   c.flags = a.Flags();
   c.codice = a.Codice();
@@ -45,7 +47,10 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
   // The invoicing data as stored: none is created for a report.
   tag_DFC d;
   d.SetNumeroAnagrafica(a.Numero());
-  if (gCommonRecord.CheckRecordAnaFat(&d)) c.zona = d.Zona();
+  if (gCommonRecord.CheckRecordAnaFat(&d))
+    c.zona = d.Zona();
+  else if (!gCommonRecord.LastCheckNotFound())
+    return false;
   if (c.zona == 0) {
     c.nomeZona = "* Non Definita *";
   } else {
@@ -53,7 +58,7 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
     CCommonTabelle().CheckZonaGeografica(c.zona, nome, nullptr);  // a zone out of range has no name
     c.nomeZona = win::FieldText(nome, tag_TabZONE::kNomeWidth);
   }
-  return c;
+  return true;
 }
 
 // The sales-invoice headers of a selection in key order (date, number),
@@ -87,7 +92,8 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
   if (sel.cliente != 0) {
     tag_RecAna a;
     if (!gCommonRecord.GetRecordAnagrafica(&a, 0, sel.cliente)) return false;
-    clienti.push_back(DaAnagrafica(a));
+    clienti.emplace_back();
+    if (!DaAnagrafica(a, &clienti.back())) return false;
   } else {
     // Names key 5: kind, name, number.
     orv::RecordKey k;
@@ -99,7 +105,8 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
       status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k.b, 5, nullptr);
       if (dopoRecord) dopoRecord();
       if (status != 0 || a.Tipo() != ANA_CLIENTE) break;
-      clienti.push_back(DaAnagrafica(a));
+      clienti.emplace_back();
+      if (!DaAnagrafica(a, &clienti.back())) return false;
     }
     if (status != 0 && status != B_END_OF_FILE) return false;
     std::stable_sort(clienti.begin(), clienti.end(), [](const Cliente& x, const Cliente& y) {
@@ -119,7 +126,8 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
       if (dopoRecord) dopoRecord();
       if (status != 0 || t.Cliente() != c.numero || t.Data() > fine) break;
       const double totale = orv::scadenze::DaPagareFattura(t, c.flags);
-      if (!(orv::scadenze::AncoraDovuto(t, c.flags) > 0.0001)) continue;
+      const double dovuto = orv::scadenze::AncoraDovuto(t, c.flags);
+      if (!(dovuto > 0.0001)) continue;
       RigaResiduo r;
       r.zona = c.zona;
       r.nomeZona = c.nomeZona;
@@ -129,6 +137,7 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
       r.dataFattura = t.Data();
       r.numeroFattura = t.Numero();
       r.importoFattura = totale;
+      r.daPagare = dovuto;
       righe->push_back(r);
       // Its payments by key 0: invoice date, number, customer, payment date.
       orv::RecordKey kp;
@@ -143,6 +152,7 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
         if (sp != 0 || p.DataFattura() != data || p.NumeroFattura() != numero) break;
         RigaResiduo x = r;
         x.importoFattura = 0;
+        x.daPagare = 0;
         x.dataPagamento = p.DataPagamento();
         x.descrizione = p.Descrizione();
         x.importoPagamento = p.Importo();
@@ -160,14 +170,15 @@ int ScriviResiduoXml(const std::vector<RigaResiduo>& righe, const std::string& p
   if (BeginReportDocument(doc, "ResiduoPagamentiPerZona") != S_OK) return 0;
   auto importo = [](double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); };
   bool ok = true;
+  // "Da pagare" is what the invoices still ask, not invoices less payments:
+  // a bank receipt taken back is owed once.
   struct Somme {
-    double fat = 0, ver = 0;
+    double fat = 0, ver = 0, dap = 0;
   } cli, zon, tot;
   auto totali = [&](XmlNode nodo, const char* f, const char* v, const char* d, Somme& s) {
     ok = ok && doc.AddElement(nullptr, f, importo(s.fat).c_str(), NODE_ELEMENT, nodo) == S_OK;
     ok = ok && doc.AddElement(nullptr, v, importo(s.ver).c_str(), NODE_ELEMENT, nodo) == S_OK;
-    ok = ok &&
-         doc.AddElement(nullptr, d, importo(gMath.AdjustDouble(s.fat - s.ver)).c_str(), NODE_ELEMENT, nodo) == S_OK;
+    ok = ok && doc.AddElement(nullptr, d, importo(s.dap).c_str(), NODE_ELEMENT, nodo) == S_OK;
     s = Somme();
   };
   XmlNode zona = nullptr, cliente = nullptr;
@@ -206,6 +217,7 @@ int ScriviResiduoXml(const std::vector<RigaResiduo>& righe, const std::string& p
     for (Somme* s : {&cli, &zon, &tot}) {
       s->fat = gMath.AdjustDouble(s->fat + r.importoFattura);
       s->ver = gMath.AdjustDouble(s->ver + r.importoPagamento);
+      s->dap = gMath.AdjustDouble(s->dap + r.daPagare);
     }
   }
   if (cliente) totali(cliente, "CliFat", "CliVer", "CliDaP", cli);
@@ -226,6 +238,8 @@ bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running
     if (gCommonRecord.CheckRecordAnagrafica(&a, 0, t.Cliente())) {
       r.codice = a.Codice();
       r.nome = a.RagioneSociale();
+    } else if (!gCommonRecord.LastCheckNotFound()) {
+      return false;
     }
     orv::RecordKey kp;
     const double data = t.Data();
@@ -304,8 +318,10 @@ bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::at
                                  std::vector<RigaRiepilogoPagamento>* righe, const std::function<void()>& dopoRecord) {
   return ScorriFattureSelezionate(sel, running, "Riepilogo Pagamenti", dopoRecord, [&](const tag_FDV& t) {
     // What the invoice asks the customer: a split-payment body's VAT is not owed to the firm.
+    // A customer that cannot be read ends the scan: its flags decide the figures.
     tag_RecAna a;
-    const bool anagrafica = gCommonRecord.GetRecordAnagrafica(&a, 0, t.Cliente());
+    const bool anagrafica = gCommonRecord.CheckRecordAnagrafica(&a, 0, t.Cliente()) != 0;
+    if (!anagrafica && !gCommonRecord.LastCheckNotFound()) return false;
     RigaRiepilogoPagamento r;
     ImportiRiepilogoPagamento(&r, t, anagrafica ? a.Flags() : 0);
     if (!StatoScelto(sel.stato, r)) return true;
@@ -318,7 +334,9 @@ bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::at
       // The invoicing data as stored: none is created for a report.
       tag_DFC d;
       d.SetNumeroAnagrafica(t.Cliente());
-      if (gCommonRecord.CheckRecordAnaFat(&d) && d.Zona() > 0) {
+      const bool datiFattura = gCommonRecord.CheckRecordAnaFat(&d) != 0;
+      if (!datiFattura && !gCommonRecord.LastCheckNotFound()) return false;
+      if (datiFattura && d.Zona() > 0) {
         r.zona = d.Zona();
         // The zone table holds zones 1-99; another number has no name.
         if (sel.zone && r.zona <= tag_TabZONE::kEntries) r.nomeZona = sel.zone->Nome(r.zona - 1);

@@ -31,6 +31,9 @@ struct RigaResiduo {
   double dataPagamento = 0;   // 0 on the invoice's own row
   std::string descrizione;
   double importoPagamento = 0;
+  // What the invoice still asks (DaPagare.h), on its own row; 0 on its
+  // payments. The "Da pagare" totals add these up.
+  double daPagare = 0;
 };
 
 struct SelezioneResiduo {

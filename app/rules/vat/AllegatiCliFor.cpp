@@ -138,7 +138,11 @@ bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& r
   }
   if (status != B_END_OF_FILE || !running.load()) return false;
 
-  if (allegati_cli_for::ApriAnagraficaSuccessiva(avvisi) == 0) {
+  // A next year's names file that exists but cannot be read ends the run:
+  // its rows would go out without their previous year and codes.
+  const int successiva = allegati_cli_for::ApriAnagraficaSuccessiva(avvisi);
+  if (successiva != 0 && successiva != B_FILE_NOT_FOUND) return false;
+  if (successiva == 0) {
     k = orv::RecordKey();
     status = 0;
     while (running.load()) {

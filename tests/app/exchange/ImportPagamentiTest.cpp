@@ -100,6 +100,20 @@ TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
   EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 121.96);
 }
 
+// A public body's invoice asks 200,00 (its VAT goes to the Treasury): a
+// payment within the tolerance of that closes it.
+TEST_F(ImportPagamenti, APaymentClosesWhatASplitPaymentInvoiceAsks) {
+  tag_FDV h;
+  ASSERT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, D(1, 3), 6), 1);
+  h.SetFlags(h.Flags() | FDV_PA);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&h), 1);
+  auto imp = Crea();
+  ASSERT_EQ(Importa(*imp, File("pa.txt", kTestaImportPagamentiTest +
+                                             "Fattura\t6\t1/3/2024\t001\t199,98\t10/3/2024\t\tComune\t\t701\n")),
+            CImportTxt::Esito::Completa);
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 6), 200);
+}
+
 TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
   Pagamento(7, D(11, 3), 2, PAG_CONTABILIZZATO);
   const std::string documenti = "Fattura\t9\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t701\n"

@@ -681,6 +681,37 @@ TEST_F(ScenarioFatturaTest, PaymentsAndDueDatesEditedFromThePagesKeepPaidEqualTo
   EXPECT_DATA_SOUND();
 }
 
+// An invoice marked for a public body after its due dates were made: its
+// due-date page shows what the body owes, not the VAT the due date holds.
+TEST_F(ScenarioFatturaTest, TheDueDatePageShowsWhatTheRuleOfTheInvoiceAsks) {
+  CEditFatturaDiVendita nuova;
+  Apri(nuova, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  Cliente(nuova, kCliente);
+  NuovaRiga(nuova, "Caffè", 10, 10, 22);
+  tag_FDV t = nuova.m_Testata;
+  nuova.reject();
+  ASSERT_EQ(Scadenze(t.Data(), t.Numero()).size(), 1u);
+  ASSERT_NE(Scadenze(t.Data(), t.Numero())[0].IVA(), 0);
+  tag_FDV vecchia;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&vecchia, t.Data(), t.Numero()), 1);
+  tag_FDV pa = vecchia;
+  pa.SetFlags(pa.Flags() | FDV_PA);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&pa, &vecchia), 1);
+
+  CEditFatturaDiVendita dlg;
+  record_ = pa;
+  Apri(dlg, EDIT_MODIFICA, DOCVEN_FATTURA, &record_);
+  dlg.Tab()->SelectTab(CEditFatturaDiVendita::kPagScadenze);
+  dlg.PaginaScadenze()->RefreshScadenze();
+  Pump();
+  ASSERT_EQ(dlg.PaginaScadenze()->List()->GetItemCount(), 1);
+  const std::string imponibile = dlg.PaginaScadenze()->List()->GetItemText(0, 2);
+  EXPECT_EQ(dlg.PaginaScadenze()->List()->GetItemText(0, 3).find_first_not_of(' '), std::string::npos)
+      << dlg.PaginaScadenze()->List()->GetItemText(0, 3);
+  EXPECT_EQ(dlg.PaginaScadenze()->List()->GetItemText(0, 4), imponibile);
+  dlg.reject();
+}
+
 TEST_F(ScenarioFatturaTest, InvoicingDataChangedOnItsPageIsStoredAndShownOnReopen) {
   CEditFatturaDiVendita dlg;
   Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);

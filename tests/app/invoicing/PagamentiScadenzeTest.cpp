@@ -138,6 +138,50 @@ TEST_F(PagamentiTest, NewPaymentProposesTheOpenAmountAndKeepsPaidEqualToThePayme
   EXPECT_DATA_SOUND();
 }
 
+// The invoice's payments cannot be read: what it still asks is not known,
+// so the new payment is not proposed, and a changed one is not saved.
+TEST_F(PagamentiTest, PaymentsThatCannotBeReadStopTheWindow) {
+  const tag_PFV acconto = Pagamenti().at(0);
+  ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_PFV], BtSilenzio::Tace), 0);
+  const std::string detto =
+      "Non è stato possibile leggere i pagamenti della fattura:\nquanto resta da pagare non è noto e il "
+      "pagamento non viene registrato.";
+  {
+    CEditPagamentoFattura dlg;
+    dlg.m_nModo = EDIT_INSERIMENTO;
+    tag_PFV vuoto;
+    dlg.m_pRecord = &vuoto;
+    dlg.m_pTestataFattura = &fattura_;
+    for (int i = 0; i < 3; ++i) box_.Answer(win::IDOK);
+    dlg.show();
+    ASSERT_FALSE(box_.Texts().empty());
+    EXPECT_EQ(box_.Texts().back(), detto);
+    EXPECT_EQ(dlg.result(), win::IDCANCEL);
+  }
+  box_.Clear();
+  // The payment itself read before the file went: a change above what was
+  // open is refused, not saved unasked.
+  CEditPagamentoFattura dlg;
+  dlg.m_nModo = EDIT_MODIFICA;
+  tag_PFV p = acconto;
+  dlg.m_pRecord = &p;
+  dlg.m_pTestataFattura = &fattura_;
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
+  dlg.show();
+  ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_PFV], BtSilenzio::Tace), 0);
+  Valore(&dlg, CEditPagamentoFattura::kImporto, 900);
+  for (int i = 0; i < 3; ++i) box_.Answer(win::IDOK);
+  dlg.OnOK();
+  ASSERT_FALSE(box_.Texts().empty());
+  EXPECT_EQ(box_.Texts().back(), detto);
+  EXPECT_TRUE(dlg.isVisible());
+  box_.Clear();
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
+  EXPECT_DOUBLE_EQ(Pagamenti().at(0).Importo(), 400);
+}
+
 TEST_F(PagamentiTest, DeletingAPaymentRecomputesPaidAndNoKeepsBoth) {
   const tag_PFV p = Pagamenti()[0];
   for (int risposta : {win::IDNO, win::IDYES}) {
@@ -422,6 +466,70 @@ TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
   EXPECT_EQ(nuovo.DataScadenza(), Data(31, 5, 2024));
   ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&nuovo), 1);
   EXPECT_EQ(nuovo.FlagScadenza(), SCAD_PRESENTATA);
+}
+
+// A due date of a public body's invoice, stored with its VAT share by the
+// previous version: shown without the VAT the body does not pay; a VAT
+// typed in is refused saying why; stored, it holds what the body owes.
+TEST_F(ScadenzeEditTest, ADueDateOfASplitPaymentInvoiceHoldsNoVat) {
+  tag_FDV vecchia = fattura_;
+  fattura_.SetFlags(FDV_PA);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&fattura_, &vecchia), 1);
+  tag_SCL s;
+  s.SetImponibile(819.67);
+  s.SetIVA(180.33);
+  s.SetImponibileFattura(819.67);
+  s.SetIVAFattura(180.33);
+  s.SetTotaleFattura(1000);
+  ASSERT_TRUE(Memorizza(s));
+  tag_SCL chiave = s;
+  CEditScadenzaCliente d;
+  Apri(d, EDIT_MODIFICA, &chiave);
+  EXPECT_EQ(Campo(&d, CEditScadenza::kIVAScadenza).GetEditValue(), 0);
+  EXPECT_EQ(Campo(&d, CEditScadenza::kIVAFattura).GetEditValue(), 0);
+  EXPECT_DOUBLE_EQ(Campo(&d, CEditScadenza::kTotaleScadenza).GetEditValue(), 819.67);
+  EXPECT_DOUBLE_EQ(Campo(&d, CEditScadenza::kTotaleFattura).GetEditValue(), 819.67);
+
+  Valore(&d, CEditScadenza::kIVAScadenza, 180.33);
+  box_.Answer(win::IDOK);
+  d.OnOK();
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{
+                "La fattura è in scissione dei pagamenti: il cliente non paga l'IVA,\n"
+                "che la scadenza non può contenere (Importo IVA della scadenza e della fattura a zero)."});
+  EXPECT_TRUE(d.isVisible());
+  box_.Clear();
+  Valore(&d, CEditScadenza::kIVAScadenza, 0);
+  d.Item<QCheckBox>(CEditScadenza::kSospesa)->click();
+  box_.Answer(win::IDYES);
+  d.OnOK();
+  EXPECT_EQ(d.result(), win::IDOK);
+  tag_SCL letta = chiave;
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letta), 1);
+  EXPECT_EQ(letta.IVA(), 0);
+  EXPECT_EQ(letta.IVAFattura(), 0);
+  EXPECT_DOUBLE_EQ(letta.TotaleFattura(), 819.67);
+  EXPECT_EQ(letta.FlagScadenza(), SCAD_SOSPESA);
+}
+
+// The invoice of the due date cannot be read: what it asks is not known,
+// the edit says so and ends.
+TEST_F(ScadenzeEditTest, AnInvoiceThatCannotBeReadEndsTheEdit) {
+  tag_SCL s;
+  s.SetImponibile(100);
+  ASSERT_TRUE(Memorizza(s));
+  ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_FDV], BtSilenzio::Tace), 0);
+  tag_SCL chiave = s;
+  CEditScadenzaCliente d;
+  for (int i = 0; i < 3; ++i) box_.Answer(win::IDOK);
+  Apri(d, EDIT_MODIFICA, &chiave);
+  ASSERT_FALSE(box_.Texts().empty());
+  EXPECT_EQ(box_.Texts().back(), "Non è stato possibile leggere la fattura della scadenza o il suo cliente:\n"
+                                 "quanto la scadenza chiede al cliente non è noto.");
+  EXPECT_EQ(d.result(), win::IDCANCEL);
+  box_.Clear();
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
 }
 
 TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord) {

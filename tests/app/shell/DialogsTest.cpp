@@ -132,7 +132,7 @@ TEST_F(DialogsTest, BackgroundDialogEmptiesAndResetsThePicture) {
 
 TEST_F(DialogsTest, LoginWindowShowsTheVersionsAndArrowsMoveTheFocus) {
   CGetPassword dlg(false, "mario", nullptr);
-  EXPECT_EQ(dlg.Versioni()->text(), "Prog. 4.61 - DB 1.14");
+  EXPECT_EQ(dlg.Versioni()->text(), "Prog. 4.61 - DB 1.15");
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   dlg.UserField()->setFocus();
@@ -202,7 +202,7 @@ TEST_F(DialogsTest, LoginEndsWithAltEAndTheAboutBoxWithItsLetterAlone) {
 TEST_F(DialogsTest, AboutBoxShowsBothVersions) {
   CAboutDlg dlg(nullptr);
   EXPECT_EQ(dlg.findChild<QLabel*>("1977")->text(), "Versione Programma: 4.61");
-  EXPECT_EQ(dlg.findChild<QLabel*>("1979")->text(), "Versione DataBase: 1.14");
+  EXPECT_EQ(dlg.findChild<QLabel*>("1979")->text(), "Versione DataBase: 1.15");
 }
 
 }  // namespace

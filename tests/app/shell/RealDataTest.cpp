@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "DataFiles.h"
+#include "DataGlobals.h"
 #include "Cp1252.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
@@ -21,6 +22,7 @@
 #include "ZEFInput.h"
 #include "GetPassword.h"
 #include "UserStore.h"
+#include "ZEFOrvFile.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
@@ -120,6 +122,32 @@ TEST_F(RealDataTest, FilesNamedInAnotherCaseAreOpenedNotReplaced) {
   EXPECT_FALSE(fs::exists(year / "Ana_PDC.Btr"));
   EXPECT_FALSE(fs::exists(fs::path(root_) / "Testi.Btr"));
   EXPECT_TRUE(box_.shown.empty());
+}
+
+// A company of the previous database version: the program asks once,
+// realigns it and says what it did; the next opening asks nothing.
+TEST_F(RealDataTest, AnOlderCompanyIsRealignedOnceAndTheClerkIsTold) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
+  CDataSource ds{"", "", "ALFA", root_, "2015"};
+  ASSERT_EQ(DataServices().OpenAll(ds, false), 1);
+  ASSERT_EQ(gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, kVersioneRiallineamentoDati - 1), 0);
+  DataServices().CloseAll();
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDOK);
+  ASSERT_EQ(DataServices().OpenAll(ds, true), 1);
+  ASSERT_EQ(box_.Texts().size(), 2u);
+  EXPECT_EQ(box_.Texts()[0], "È necessario aggiornare il database dalla versione 1.14 alla versione 1.15?\n"
+                             "Procedo con l'aggiornamento del database");
+  EXPECT_EQ(box_.Texts()[1].rfind("Il database è stato aggiornato alla versione 1.15.\nRiallineati", 0), 0u)
+      << box_.Texts()[1];
+  int programma = 0, database = 0;
+  ASSERT_EQ(gOrvFile.GetDBVersion(&gPB[PB_TAB], &programma, &database), 0);
+  EXPECT_EQ(database, kVersioneRiallineamentoDati);
+  DataServices().CloseAll();
+  box_.Clear();
+  ASSERT_EQ(DataServices().OpenAll(ds, true), 1);
+  EXPECT_TRUE(box_.Texts().empty());
+  DataServices().CloseAll();
 }
 
 TEST_F(RealDataTest, StartCommandOnAPreparedRootAsksOnlyTheLogin) {

@@ -203,6 +203,23 @@ TEST_F(AllegatiTest, CollectsNamesWithTotalsMergesTheNextYearAndSortsByName) {
   EXPECT_DATA_SOUND();
 }
 
+// A next year's names file that cannot be read: the run says so and
+// ends, no row goes out without its previous year and codes.
+TEST_F(AllegatiTest, ANextYearThatCannotBeReadEndsTheRun) {
+  if (OnServer()) GTEST_SKIP() << "a damaged file is a local folder's";
+  ASSERT_EQ(dataroot::MakeFolder(CartellaSuccessiva()), dataroot::Result::Ok);
+  std::ofstream(DataFilePath(CartellaSuccessiva(), "Ana_PDC"), std::ios::binary) << std::string(4096, 'x');
+  std::vector<RigaAllegati> righe;
+  std::atomic<int> running{1};
+  DestinoAvvisi avvisi;
+  EXPECT_FALSE(RaccogliAllegati({}, righe, running, nullptr, avvisi));
+  const auto detti = avvisi.PrendiAvvisi();
+  ASSERT_EQ(detti.size(), 1u);
+  EXPECT_EQ(detti[0].dove, "Anagrafica Contabile anno successivo");
+  EXPECT_NE(detti[0].stato, 0);
+  box_.Clear();
+}
+
 TEST_F(AllegatiTest, TextAndCsvExports) {
   const std::vector<RigaAllegati> r = Raccogli();
   std::string errore;

@@ -153,6 +153,15 @@ TEST_F(ImportScadenze, DueDatesHoldWhatTheInvoiceAsksWithFeesAndSplitPayment) {
       {"plain", f5 + maggio + "61\t1\n" + f5 + giugno + "61\t2\n", D(1, 3), 5, {{50, 11, 0}, {50, 11, 0}}, kRiBa, ""},
       {"fee", f7 + maggio + "185\t1\n" + f7 + giugno + "185\t2\n", D(1, 3), 7, {{150, 33, 2}, {150, 33, 2}}, kRiBa, ""},
       {"fee in one", f7 + maggio + "370\t1\n", D(1, 3), 7, {{300, 66, 4}}, kRiBa, ""},
+      // Refused: an instalment below its fee share would hold a negative
+      // taxable; the due dates of the case before stay.
+      {"below its fee",
+       f7 + maggio + "1,50\t1\n" + f7 + giugno + "368,50\t2\n",
+       D(1, 3),
+       7,
+       {{300, 66, 4}},
+       kRiBa,
+       "Riga 2: la rata del 31/05/2024 (1,50) \xE8 inferiore alle spese d'incasso che le spettano (2,00)."},
       {"body pays", f8 + maggio + "50\t1\n" + f8 + giugno + "50\t2\n", D(1, 3), 8, ente, kRiBa, ""},
       // Refused: the due dates of the case before stay.
       {"body's total", f8 + maggio + "61\t1\n" + f8 + giugno + "61\t2\n", D(1, 3), 8, ente, kRiBa, chiedeMeno},
