@@ -181,9 +181,12 @@ void CParametriAzienda::RileggiCampi() {
   if (!loaded_) return;
   tag_TabD1 d1 = orv::RecordFrom<tag_TabD1>(m_Record);
   const tag_TabD1 old = orv::RecordFrom<tag_TabD1>(m_RecordOld);
-  int32_t words[2] = {0, 0};
-  for (const Option& o : kOptions)
+  // The bits no box shows keep their stored value.
+  int32_t words[2] = {old.Opzioni1(), old.Opzioni2()};
+  for (const Option& o : kOptions) {
+    words[o.menu ? 0 : 1] &= ~o.bit;
     if (IsDlgButtonChecked(o.id)) words[o.menu ? 0 : 1] |= o.bit;
+  }
   d1.SetOpzioni1(words[0]);
   d1.SetOpzioni2(words[1]);
   for (int i = 0; i < 4; ++i) (d1.*kDecimals[i].set)(static_cast<int16_t>(m_nDecimali[i]));
@@ -203,6 +206,18 @@ void CParametriAzienda::OnOK() {
   // A decimals value typed just before Enter counts as well.
   for (int i = 0; i < 4; ++i) LeggiDecimali(i);
   RileggiCampi();
-  if (m_bModificato && DataServices().WriteCompanyRecord(m_Record)) emit Salvato();
+  if (m_bModificato) {
+    // Only the options, decimals and steps changed here are written, onto
+    // the record as stored; the VAT step always shows 0.01.
+    orv::CampiRecord campi = {orv::BitDi(&tag_TabD1::SetOpzioni1), orv::BitDi(&tag_TabD1::SetOpzioni2)};
+    for (const Decimals& d : kDecimals) campi.push_back(orv::CampoDi(d.set));
+    for (const Step& s : kSteps) campi.push_back(orv::CampoDi(s.set));
+    tag_TabD1 mostrato = orv::RecordFrom<tag_TabD1>(m_RecordOld);
+    mostrato.SetArrotondamentoImporti(0.01);
+    if (DataServices().WriteCompanyRecord(m_Record, m_RecordOld, mostrato.bytes, campi)) {
+      std::memcpy(m_RecordOld, m_Record, sizeof m_Record);
+      emit Salvato();
+    }
+  }
   EndDialog(win::IDOK);
 }

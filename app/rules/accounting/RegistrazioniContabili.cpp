@@ -406,7 +406,36 @@ std::string DettagliRiga(const tag_MCO& m) {
 }
 
 bool MemorizzaParametriContabilita(tag_TabC1* record, const tag_TabC1& letto) {
-  return InTransazione([&] { return gCommonRecord.PutTabellaSeInvariata(record, letto); });
+  using C = tag_TabC1;
+  const orv::CampiRecord campi = {orv::CampoDi(&C::SetMastriDa),
+                                  orv::CampoDi(&C::SetMastriA),
+                                  orv::CampoDi(&C::SetContiDa),
+                                  orv::CampoDi(&C::SetContiA),
+                                  orv::CampoDi(&C::SetClientiDa),
+                                  orv::CampoDi(&C::SetClientiA),
+                                  orv::CampoDi(&C::SetFornitoriDa),
+                                  orv::CampoDi(&C::SetFornitoriA),
+                                  orv::CampoDi(&C::SetMastroIVAVendite),
+                                  orv::CampoDi(&C::SetContoIVAVendite),
+                                  orv::CampoDi(&C::SetMastroIVAAcquisti),
+                                  orv::CampoDi(&C::SetContoIVAAcquisti),
+                                  orv::CampoDi(&C::SetIVATrimestrale),
+                                  orv::CampoDi(&C::SetCausaleFattureEmesse),
+                                  orv::CampoDi(&C::SetProgressivoDare),
+                                  orv::CampoDi(&C::SetProgressivoAvere),
+                                  orv::CampoDi(&C::SetUltimaRigaGiornale),
+                                  orv::CampoDi(&C::SetContoEffettiAttivi),
+                                  orv::CampoDi(&C::SetCausaleEffetti),
+                                  orv::CampoDi(&C::SetGeneraScadenzeFornitore),
+                                  orv::CampoDi(&C::SetCausalePagamentiClienti),
+                                  orv::CampoDi(&C::SetCausaleInsoluti),
+                                  orv::CampoDi(&C::SetGiornaleDueRighe),
+                                  orv::CampoDi(&C::SetContoIVAVenditePA),
+                                  orv::CampoDi(&C::SetContoSpeseIncasso)};
+  tag_TabC1 salvato = *record;
+  if (!InTransazione([&] { return gCommonRecord.PutTabellaCampi(&salvato, letto, letto, campi) == 1; })) return false;
+  *record = salvato;
+  return true;
 }
 
 }  // namespace orv::accounting

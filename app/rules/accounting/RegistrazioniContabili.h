@@ -102,9 +102,10 @@ int RiparaIVAMovimenti();
 // The text of "Dettagli Record": the stored fields of one movement row.
 std::string DettagliRiga(const tag_MCO& riga);
 
-// The accounting parameters, written in a transaction of their own only
-// while the stored record still equals letto (a change made elsewhere since
-// the reading is never overwritten). True when committed.
+// The accounting parameters, in a transaction of their own: only the
+// fields record changed from letto are written, onto the record as stored
+// (a field another workstation changed too is refused, the record layer
+// says so). True when committed; record then holds the record as stored.
 bool MemorizzaParametriContabilita(tag_TabC1* record, const tag_TabC1& letto);
 
 }  // namespace orv::accounting
