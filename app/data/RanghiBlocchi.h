@@ -20,6 +20,13 @@
 //   7 ProgressiviIVA the VAT progressives' turn
 //   8 Scadenze       the customer due dates' turn a saved bank-receipt
 //                    list takes, then its due dates (locked read)
+//
+// Outside the ranks, a sales invoice's header (locked read): the turn of
+// that one invoice, taken by the save that changes it before anything of
+// the invoice. A payment takes it first and nothing ranked after it; a
+// posting takes it under the accounts' turn. So a payment and a posting of
+// one invoice wait for each other, and neither waits holding what the
+// other needs.
 #pragma once
 
 #include <cstdint>
