@@ -370,7 +370,7 @@ std::vector<int> CSlotEntryDlg::FieldIds() const {
   return ids;
 }
 
-// Each entry's fields are the edit's own; a table kept sorted by its sigla
+// Each entry is the edit's own field; a table kept sorted by its sigla
 // moves its entries, so there the entries are one field.
 bool CSlotEntryDlg::WriteTable() {
   orv::CampiRecord campi;
@@ -384,9 +384,16 @@ bool CSlotEntryDlg::WriteTable() {
     }
     if (fine > inizio) campi.push_back({static_cast<uint32_t>(inizio), static_cast<uint32_t>(fine - inizio), false});
   } else {
-    for (int pos = 0; pos < m_Decl.entries; ++pos)
-      for (const SlotField& f : m_Decl.fields)
-        campi.push_back({static_cast<uint32_t>(At(f, pos)), static_cast<uint32_t>(f.size), false});
+    // An entry, with what an edit of its own keeps beside the fields.
+    size_t inizio = static_cast<size_t>(m_Decl.recordSize);
+    for (const SlotField& f : m_Decl.fields) inizio = std::min(inizio, At(f, 0));
+    const size_t passo = static_cast<size_t>(m_Decl.fields[0].stride);
+    const size_t fine = static_cast<size_t>(m_Decl.recordSize);
+    for (size_t pos = 0; pos < static_cast<size_t>(m_Decl.entries); ++pos) {
+      const size_t da = inizio + pos * passo;
+      if (da < fine)
+        campi.push_back({static_cast<uint32_t>(da), static_cast<uint32_t>(std::min(passo, fine - da)), false});
+    }
   }
   if (!m_Decl.writeFields(m_Table.data(), m_Loaded.data(), campi)) return false;
   m_Loaded = m_Table;
