@@ -181,12 +181,9 @@ void CParametriAzienda::RileggiCampi() {
   if (!loaded_) return;
   tag_TabD1 d1 = orv::RecordFrom<tag_TabD1>(m_Record);
   const tag_TabD1 old = orv::RecordFrom<tag_TabD1>(m_RecordOld);
-  // The bits no box shows keep their stored value.
-  int32_t words[2] = {old.Opzioni1(), old.Opzioni2()};
-  for (const Option& o : kOptions) {
-    words[o.menu ? 0 : 1] &= ~o.bit;
+  int32_t words[2] = {0, 0};
+  for (const Option& o : kOptions)
     if (IsDlgButtonChecked(o.id)) words[o.menu ? 0 : 1] |= o.bit;
-  }
   d1.SetOpzioni1(words[0]);
   d1.SetOpzioni2(words[1]);
   for (int i = 0; i < 4; ++i) (d1.*kDecimals[i].set)(static_cast<int16_t>(m_nDecimali[i]));
