@@ -63,7 +63,10 @@ class PostazioniParametriTest : public DataFixture {
       return rifiutato ? 50 : 20;
     });
   }
-  static tag_TabF1 Salvato() {
+  // The record as the clerks left it, the files opened again.
+  tag_TabF1 Salvato() {
+    ChiudiTuttiIFile();
+    EXPECT_EQ(ApriTuttiIFile({"", root_, "ALFA", "2024"}, 1), 1);
     tag_TabF1 f;
     EXPECT_EQ(gCommonRecord.GetParametriFatturazione(&f), 1);
     return f;
