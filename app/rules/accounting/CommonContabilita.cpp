@@ -169,11 +169,16 @@ int CCommonContabilita::AnnoAperto(int32_t* ultimo, int32_t salvo) {
   }
   *ultimo = rec.Numero();
   if (!RigaDiChiusura(rec.MovCon()) || rec.Numero() == salvo) return 1;
-  Errore(win::Format("L'esercizio %d \xE8 chiuso: la chiusura contabile \xE8 il movimento n. %d del %s.\n"
+  m_nChiusura = rec.Numero();
+  Errore(TestoAnnoChiuso(rec.Numero(), rec.DataRegistrazione()));
+  return 0;
+}
+
+std::string TestoAnnoChiuso(int32_t chiusura, double data) {
+  return win::Format("L'esercizio %d \xE8 chiuso: la chiusura contabile \xE8 il movimento n. %d del %s.\n"
                      "Nessun movimento dell'esercizio pu\xF2 essere registrato o cancellato dopo la chiusura:\n"
                      "per farlo cancellare prima quel movimento.",
-                     gEsercizio, rec.Numero(), gUtil.Format10D(rec.DataRegistrazione()).c_str()));
-  return 0;
+                     gEsercizio, chiusura, gUtil.Format10D(data).c_str());
 }
 
 int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {

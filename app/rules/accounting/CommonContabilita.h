@@ -61,6 +61,9 @@ enum class MarcaOrigine { Rilascia, Lascia };
 // order (Avvisi(), PrendiAvvisi()), to show it.
 // A row of a year-end closing movement.
 bool RigaDiChiusura(const tag_MovCon& riga);
+// The refusal of a movement in a year closed by the movement chiusura of
+// that date (cp1252).
+std::string TestoAnnoChiuso(int32_t chiusura, double data);
 
 class CCommonContabilita : public DestinoAvvisi {
  public:
@@ -80,6 +83,8 @@ class CCommonContabilita : public DestinoAvvisi {
   // the refusal left in Avvisi() when it is the year-end closing (except
   // for the closing's own number, salvo).
   int AnnoAperto(int32_t* ultimo, int32_t salvo = 0);
+  // The closing that refused the last movement or deletion (0: none).
+  int32_t ChiusuraTrovata() const { return m_nChiusura; }
   int32_t GetNumMovCon(int ultimo);
   int32_t GetFirstNumMovCon() { return GetNumMovCon(0); }
   int32_t GetLastNumMovCon() { return GetNumMovCon(1); }
@@ -143,4 +148,7 @@ class CCommonContabilita : public DestinoAvvisi {
  private:
   // The fees' summary element and their share of the totals.
   void SommaSpeseIncasso(double spese, CTipIVAArray& riepilogo, tag_TotFat* totali);
+
+ private:
+  int32_t m_nChiusura = 0;
 };

@@ -171,6 +171,10 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
                                       NumeroMovimento::Mantieni);
     });
   }
+  if (!ok && cc.ChiusuraTrovata()) {
+    cc.PrendiAvvisi();  // said by the caller from Esito::AnnoChiuso
+    return Esito::AnnoChiuso;
+  }
   return ok ? Esito::Ok : Esito::Errore;
 }
 
@@ -299,7 +303,18 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
                                       NumeroMovimento::Mantieni);
     });
   }
+  if (!ok && cc.ChiusuraTrovata()) {
+    cc.PrendiAvvisi();  // said by the caller from Esito::AnnoChiuso
+    return Esito::AnnoChiuso;
+  }
   return ok ? Esito::Ok : Esito::Errore;
+}
+
+std::string TestoAnnoChiuso() {
+  tag_MCO ultima;
+  if (gBtFile.GetLastRec(&gPB[PB_MCO], &ultima, 0, nullptr, BtSilenzio::Tace) != 0 || !RigaDiChiusura(ultima.MovCon()))
+    return "";
+  return ::TestoAnnoChiuso(ultima.Numero(), ultima.DataRegistrazione());
 }
 
 int CancellaMovimento(const tag_MovCon* testata, DestinoAvvisi& avvisi) {

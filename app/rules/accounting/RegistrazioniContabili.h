@@ -59,6 +59,7 @@ enum class Esito {
   ContoIVAMancante,    // a VAT row would post on account 0
   RiferimentoUsato,    // the register reference belongs to another movement
   DataFuoriEsercizio,  // registration date outside the open fiscal year
+  AnnoChiuso,          // the year is closed: TestoAnnoChiuso() says by which movement
   Errore,              // a read or write failed: everything rolled back
 };
 
@@ -87,6 +88,10 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
 // invoice or of the invoice payment it came from; one transaction. 1 on
 // success. avvisi receives the warning of a missing sales invoice.
 int CancellaMovimento(const tag_MovCon* testata, DestinoAvvisi& avvisi);
+
+// Why a movement of the open year is refused once it is closed, naming
+// the closing as stored (cp1252; empty when the year is open).
+std::string TestoAnnoChiuso();
 
 // The register reference of a movement header is used by another
 // movement of the same register (sales for type 1, purchases for type 2).

@@ -17,6 +17,7 @@
 #include "ContabilitaFixture.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
+#include "RegistrazioniContabili.h"
 #include "TotaliPDC.h"
 #include "TotaliPDCDlg.h"
 #include "ZEFInput.h"
@@ -602,10 +603,26 @@ TEST_F(ChiusureTest, DeletingTheClosingOpensTheYearAgain) {
   const auto e =
       orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
   ASSERT_EQ(e.status, 0);
+  // The entry window's save: refused, the text naming the closing.
+  tag_MovCon testata = Modello(MCO_ORDINARIO, Data(30, 12, 2024));
+  tag_MCon coppia;
+  coppia.SetContoDare(kCassa);
+  coppia.SetContoAvere(kRicavi22);
+  coppia.SetImportoDare(1234.56);
+  coppia.SetImportoAvere(1234.56);
+  CMovConArray righe;
+  EXPECT_EQ(orv::accounting::SalvaMovimentoNormale(orv::accounting::kInserimento, &testata, {coppia}, righe),
+            orv::accounting::Esito::AnnoChiuso);
+  EXPECT_EQ(win::Cp1252ToUtf8(orv::accounting::TestoAnnoChiuso()),
+            "L'esercizio 2024 è chiuso: la chiusura contabile è il movimento n. " + std::to_string(e.movimento) +
+                " del 31/12/2024.\nNessun movimento dell'esercizio può essere registrato o cancellato dopo la "
+                "chiusura:\nper farlo cancellare prima quel movimento.");
   tag_MovCon chiusura;
   chiusura.SetNumero(e.movimento);
   ASSERT_EQ(cc.DelMovimentoContabile(&chiusura, Transazione::Propria, MarcaOrigine::Rilascia), 1);
-  Posta(Ordinario(Data(31, 12, 2024), kCassa, kRicavi22, 5));
+  EXPECT_EQ(orv::accounting::TestoAnnoChiuso(), "");
+  EXPECT_EQ(orv::accounting::SalvaMovimentoNormale(orv::accounting::kInserimento, &testata, {coppia}, righe),
+            orv::accounting::Esito::Ok);
   const auto ancora =
       orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
   ASSERT_EQ(ancora.status, 0);
