@@ -44,14 +44,15 @@ class PostazioniParametriTest : public DataFixture {
   // too, changes them with cambia and saves (clerk 1 after clerk 0's save
   // when inOrdine). Exit 0 saved, 50 refused with the record layer's text.
   std::vector<int> DueImpiegati(const std::string& giro, bool inOrdine,
-                                const std::function<void(int, ValoriFatturazione&)>& cambia) {
+                                const std::function<void(int, ValoriFatturazione&)>& cambia, int impiegati = 2) {
     const std::string segni = ::testing::TempDir() + "parametri_" + std::to_string(getpid()) + "_" + giro + "_";
     const DataSource source{"", root_, "ALFA", "2024"};
-    return postazioni_test::TuttiInsieme(source, box_, 2, [&](int p) -> int {
+    return postazioni_test::TuttiInsieme(source, box_, impiegati, [&](int p) -> int {
       ValoriFatturazione letti;
       if (LeggiValoriFatturazione(&letti) != 1) return 10;
       Segna(segni + "letto" + std::to_string(p));
-      if (!Aspetta(segni + "letto" + std::to_string(1 - p))) return 11;
+      for (int altro = 0; altro < impiegati; ++altro)
+        if (!Aspetta(segni + "letto" + std::to_string(altro))) return 11;
       if (inOrdine && p == 1 && !Aspetta(segni + "salvato0")) return 12;
       ValoriFatturazione nuovi = letti;
       cambia(p, nuovi);
@@ -97,6 +98,25 @@ TEST_F(PostazioniParametriTest, AnotherClerksOptionIsNeverLost) {
     EXPECT_EQ(f.FatturaNegativa(), inOrdine ? 1 : 0);
     EXPECT_EQ(f.PagamentoStandard(), inOrdine ? "RB60" : "BB30");
   }
+  // Five clerks at once, each with an option of its own.
+  const std::vector<int> cinque = DueImpiegati(
+      "cinque", false,
+      [](int p, ValoriFatturazione& v) {
+        if (p == 0) v.f1.SetCopieBolle(7);
+        if (p == 1) v.f1.SetRaggruppamento(4);
+        if (p == 2) v.f1.SetCausaleBuonoConsegna(win::Utf8ToCp1252("BUONO €"));
+        if (p == 3) v.f1.SetContoVendite(4101);
+        if (p == 4) v.f1.SetEmailAppunti(1);
+      },
+      5);
+  EXPECT_EQ(cinque, std::vector<int>(5, 0));
+  const tag_TabF1 f = Salvato();
+  EXPECT_EQ(f.CopieBolle(), 7);
+  EXPECT_EQ(f.Raggruppamento(), 4);
+  EXPECT_EQ(f.CausaleBuonoConsegna(), win::Utf8ToCp1252("BUONO €"));
+  EXPECT_EQ(f.ContoVendite(), 4101);
+  EXPECT_EQ(f.EmailAppunti(), 1);
+  EXPECT_EQ(f.CopieFatture(), 4);  // the round before
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
