@@ -157,8 +157,13 @@ int CCommonContabilita::GetNextRiferimento(tag_MovCon* riga) {
 bool RigaDiChiusura(const tag_MovCon& riga) { return riga.Descrizione() == "Chiusura" && riga.TipoMovimento() == 0; }
 
 int CCommonContabilita::AnnoAperto(int32_t* ultimo, int32_t salvo) {
+  // A busy file is read again quietly, as GetLastKeyMovCon does.
   tag_MCO rec;
-  const int status = gBtFile.GetLastRec(common_contabilita::MCO(), &rec, 0, "MOC", BtSilenzio::Tace);
+  int status = 0;
+  for (int tentativo = 0; tentativo <= common_contabilita::kMaxTentativiMOC; ++tentativo) {
+    status = gBtFile.GetLastRec(common_contabilita::MCO(), &rec, 0, "MOC", BtSilenzio::Tace);
+    if (status == 0 || status == B_END_OF_FILE) break;
+  }
   if (status == B_END_OF_FILE) {
     *ultimo = 0;
     return 1;
