@@ -394,6 +394,7 @@ void CDlgChiusuraApertura::FineElaborazione(bool completa) {
                                    anno),
                        win::MB_ICONEXCLAMATION);
   } else {
+    for (const ::Avviso& a : e.avvisi) MostraAvviso(a);
     win::AfxMessageBox(chiusure_contabili::NonTerminata(), win::MB_ICONERROR);
   }
   Verifica();

@@ -296,6 +296,9 @@ void CPaginaEntrata::MostraEsito(Esito e) {
       AfxMessageBox(win::Format("La data di registrazione deve essere\nnell'esercizio %d.", gEsercizio),
                     MB_OK | MB_ICONEXCLAMATION);
       break;
+    case Esito::AnnoChiuso:
+      AfxMessageBox(orv::accounting::TestoAnnoChiuso(), MB_OK | MB_ICONEXCLAMATION);
+      break;
     case Esito::Errore:
       AfxMessageBox(" Movimento annullato ", MB_OK | MB_ICONSTOP);
       break;

@@ -320,7 +320,9 @@ bool CParametriContabilita::PreTranslateMessage(QWidget* target, QKeyEvent* even
 }
 
 bool CParametriContabilita::Save() {
-  // Written only while the stored record still equals the one read: a
+  // Only what was changed here is written, onto the record as stored: a
   // change made elsewhere since the opening is never overwritten.
-  return orv::accounting::MemorizzaParametriContabilita(&m_Record, m_Letto);
+  if (!orv::accounting::MemorizzaParametriContabilita(&m_Record, m_Letto)) return false;
+  m_Letto = m_Record;
+  return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CampiRecord.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
@@ -265,21 +266,27 @@ class CCommonRecord {
   int GetRecordValute(tag_TabVAES* rec);
   int PutRecordValute(tag_TabVAES* rec);
 
-  // A tables-file record that a dialog loaded and saves whole (VAT credits,
-  // taxpayer data, parameters, mail settings) is rewritten only if the
-  // stored record still equals `loaded`, the copy read when the dialog
-  // opened: another workstation's change is never overwritten. 1 saved;
-  // 0 refused because the stored record changed (kMsgTabellaCambiata shown)
-  // or on a file error (shown).
-  int PutTabellaSeInvariata(unsigned char* rec, const unsigned char* loaded, uint32_t size, const char* code,
-                            const char* where);
+  // A tables-file record that a window loaded and saves (parameters, VAT
+  // credits, taxpayer data, mail settings, the slot tables): only the
+  // fields of campi that the window changed (rec against mostrato, what it
+  // showed; see orv::UnisciCampi) are written, onto the record as stored,
+  // read under its lock inside the caller's transaction. Another
+  // workstation's change to another field stays; one to a field changed
+  // here too is refused with kMsgTabellaCambiata. 1 saved (rec then holds
+  // the record as written); 0 refused or on a file error (shown).
+  int PutTabellaCampi(unsigned char* rec, const unsigned char* letto, const unsigned char* mostrato, uint32_t size,
+                      const char* code, const char* where, const orv::CampiRecord& campi);
   template <typename R>
-  int PutTabellaSeInvariata(R* rec, const R& loaded) {
-    return PutTabellaSeInvariata(rec->bytes, loaded.bytes, R::kSize, R::kCodice, R::kCodice);
+  int PutTabellaCampi(R* rec, const R& letto, const R& mostrato, const orv::CampiRecord& campi) {
+    return PutTabellaCampi(rec->bytes, letto.bytes, mostrato.bytes, R::kSize, R::kCodice, R::kCodice, campi);
   }
-  // The mail settings ("SMFT", "SMBV") the same way; the password typed
-  // goes to the private store as PutRecordSMTPFat does.
-  int PutRecordSMTPSeInvariato(tag_TabSMTP* rec, const tag_TabSMTP& loaded, const char* code);
+  // The mail settings ("SMFT", "SMBV") the same way; a password typed goes
+  // to the private store as PutRecordSMTPFat does.
+  int PutRecordSMTPCampi(tag_TabSMTP* rec, const tag_TabSMTP& letto, const tag_TabSMTP& mostrato, const char* code,
+                         const orv::CampiRecord& campi);
+  // The company record "D  1" the same way.
+  int PutParametriAziendaCampi(tag_TabD1* rec, const tag_TabD1& letto, const tag_TabD1& mostrato,
+                               const orv::CampiRecord& campi);
 
   // The text of the last message formatted by a member.
   const std::string& LastMessage() const { return m_strMessage; }
@@ -293,7 +300,7 @@ class CCommonRecord {
 
 extern CCommonRecord gCommonRecord;
 
-// The refusal of PutTabellaSeInvariata (cp1252).
+// The refusal of PutTabellaCampi (cp1252).
 extern const char* const kMsgTabellaCambiata;
 
 // Sorts the entries of "PROV" or "NAZI": blank ones first, then by their

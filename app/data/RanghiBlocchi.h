@@ -22,6 +22,13 @@
 //                    list, its CBI flow, its row edit's save-back and the
 //                    due-date import take, then the due dates (locked
 //                    read)
+//
+// Outside the ranks, a sales invoice's header (locked read): the turn of
+// that one invoice, taken by the save that changes it before anything of
+// the invoice. A payment takes it first and nothing ranked after it; a
+// posting takes it under the accounts' turn. So a payment and a posting of
+// one invoice wait for each other, and neither waits holding what the
+// other needs.
 #pragma once
 
 #include <cstdint>

@@ -297,45 +297,65 @@ const char* const kMsgTabellaCambiata =
 
 namespace tabelle_record {
 namespace {
-// Reads the stored record, compares it with the loaded copy and, when
-// equal, rewrites it after prepare; the engine answers B_CONFLICT when the
-// record changed elsewhere between the read and the update.
+// Reads the stored record under its lock, puts onto it the fields the
+// window changed and, when that changes it, rewrites it after prepare.
 template <typename Prepare>
-int RewriteIfUnchanged(unsigned char* rec, const unsigned char* loaded, uint32_t size, const char* code,
-                       const char* where, Prepare prepare) {
+int RewriteFields(unsigned char* rec, const unsigned char* letto, const unsigned char* mostrato, uint32_t size,
+                  const char* code, const char* where, const orv::CampiRecord& campi, Prepare prepare) {
   std::vector<unsigned char> stored(kTabMaxLength, 0);
-  int status = Raw(B_GET_EQUAL, stored.data(), kTabMaxLength, code, 0);
-  if (status != 0 && status != B_KEY_VALUE_NOT_FOUND) {
-    gBtFile.BtError(B_GET_EQUAL, status, where);
-    return 0;
-  }
-  if (status == B_KEY_VALUE_NOT_FOUND || std::memcmp(stored.data(), loaded, size) != 0) {
+  orv::RecordKey k = TabKey(code);
+  uint32_t len = kTabMaxLength;
+  const int status =
+      gBtFile.GetEqualLockRec(&gPB[PB_TAB], stored.data(), &len, k.b, 0, where, BtSilenzio::TaceMancante);
+  if (status != 0 && status != B_KEY_VALUE_NOT_FOUND) return 0;
+  const std::vector<unsigned char> before(stored.begin(), stored.begin() + size);
+  if (status == B_KEY_VALUE_NOT_FOUND || !orv::UnisciCampi(stored.data(), letto, mostrato, rec, campi)) {
     gBtFile.Segnala(
         Avviso::Archivio(B_GET_EQUAL, status, where ? where : "", kMsgTabellaCambiata, Avviso::Tipo::Attenzione));
     return 0;
   }
-  if (!prepare()) return 0;
-  std::memcpy(rec, code, 4);
-  status = Raw(B_UPDATE, rec, size, code, -1);
-  if (status == B_CONFLICT) {
-    gBtFile.Segnala(
-        Avviso::Archivio(B_UPDATE, status, where ? where : "", kMsgTabellaCambiata, Avviso::Tipo::Attenzione));
-    return 0;
+  std::vector<unsigned char> merged(stored.begin(), stored.begin() + size);
+  if (!prepare(merged.data())) return 0;
+  std::memcpy(merged.data(), code, 4);
+  if (len != size || merged != before) {
+    const int st = Raw(B_UPDATE, merged.data(), size, code, -1);
+    if (st == B_CONFLICT) {
+      gBtFile.Segnala(
+          Avviso::Archivio(B_UPDATE, st, where ? where : "", kMsgTabellaCambiata, Avviso::Tipo::Attenzione));
+      return 0;
+    }
+    if (st != 0) {
+      gBtFile.BtError(B_UPDATE, st, where);
+      return 0;
+    }
   }
-  if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
-  return Ok(status);
+  std::memcpy(rec, merged.data(), size);
+  return 1;
 }
 }  // namespace
 }  // namespace tabelle_record
 
-int CCommonRecord::PutTabellaSeInvariata(unsigned char* rec, const unsigned char* loaded, uint32_t size,
-                                         const char* code, const char* where) {
-  return tabelle_record::RewriteIfUnchanged(rec, loaded, size, code, where, [] { return true; });
+int CCommonRecord::PutTabellaCampi(unsigned char* rec, const unsigned char* letto, const unsigned char* mostrato,
+                                   uint32_t size, const char* code, const char* where, const orv::CampiRecord& campi) {
+  return tabelle_record::RewriteFields(rec, letto, mostrato, size, code, where, campi,
+                                       [](unsigned char*) { return true; });
 }
 
-int CCommonRecord::PutRecordSMTPSeInvariato(tag_TabSMTP* rec, const tag_TabSMTP& loaded, const char* code) {
-  return tabelle_record::RewriteIfUnchanged(rec->bytes, loaded.bytes, tag_TabSMTP::kSize, code, code,
-                                            [&] { return tabelle_record::MovePasswordOut(rec, code) != 0; });
+int CCommonRecord::PutRecordSMTPCampi(tag_TabSMTP* rec, const tag_TabSMTP& letto, const tag_TabSMTP& mostrato,
+                                      const char* code, const orv::CampiRecord& campi) {
+  return tabelle_record::RewriteFields(rec->bytes, letto.bytes, mostrato.bytes, tag_TabSMTP::kSize, code, code, campi,
+                                       [code](unsigned char* p) {
+                                         tag_TabSMTP r = orv::RecordFrom<tag_TabSMTP>(p);
+                                         if (!tabelle_record::MovePasswordOut(&r, code)) return false;
+                                         std::memcpy(p, r.bytes, tag_TabSMTP::kSize);
+                                         return true;
+                                       });
+}
+
+int CCommonRecord::PutParametriAziendaCampi(tag_TabD1* rec, const tag_TabD1& letto, const tag_TabD1& mostrato,
+                                            const orv::CampiRecord& campi) {
+  return tabelle_record::RewriteFields(rec->bytes, letto.bytes, mostrato.bytes, tag_TabD1::kSize, "D  1",
+                                       "SetParametriAzienda", campi, [](unsigned char*) { return true; });
 }
 
 int CCommonRecord::GetRecordSMTPFat(tag_TabSMTP* rec) {

@@ -22,6 +22,7 @@
 #include "PrinterSystem.h"
 #include "SmtpSecret.h"
 #include "SystemPath.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -161,11 +162,23 @@ bool CParametriMail::Save() {
     GotoDlgCtrl(GetDlgItem(kPorta));
     return false;
   }
-  tag_TabSMTP r = m_Record;  // the Put routine moves the password to the store
-  const bool ok =
-      m_strCodice == TAB_SMTP_FATTURE ? gCommonRecord.PutRecordSMTPFat(&r) : gCommonRecord.PutRecordSMTPBdv(&r);
-  if (ok) m_Letto = m_Record;
-  return ok;
+  // Only the fields changed here are written, onto the record as stored;
+  // the Put routine moves the password to the store (the stored record
+  // holds none).
+  orv::CampiRecord campi = {orv::CampoDi(&tag_TabSMTP::SetSicurezza), orv::CampoDi(&tag_TabSMTP::SetPorta),
+                            orv::CampoDi(&tag_TabSMTP::SetPassword), orv::CampoDi(&tag_TabSMTP::SetStampantePDF)};
+  for (const CampoTesto& c : kCampi)
+    campi.push_back(c.riga >= 0 ? orv::CampoDi(&tag_TabSMTP::SetTesto, c.riga) : orv::CampoDi(c.scrivi));
+  tag_TabSMTP letto = m_Letto;
+  letto.SetPassword("");
+  tag_TabSMTP r = m_Record;
+  const bool ok = InTransazione(
+      [&] { return gCommonRecord.PutRecordSMTPCampi(&r, letto, m_Letto, m_strCodice.c_str(), campi) == 1; });
+  if (!ok) return false;
+  // What is stored now, with the password as typed.
+  r.SetPassword(m_Record.Password());
+  m_Record = m_Letto = r;
+  return true;
 }
 
 void CParametriMail::OnScegliCartellaPdf() {

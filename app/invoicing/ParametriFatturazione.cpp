@@ -206,6 +206,7 @@ bool CParametriFatturazione::OnInitDialog() {
   for (const char* r : kRaggruppamenti) raggruppamento_->addItem(r);
   raggruppamento_->setCurrentIndex(0);
   m_Letti = m_Valori;
+  m_F1Letto = m_Valori.f1;
   if (!letto) return true;
   const tag_TabF1& f = m_Valori.f1;
   for (int i = 0; i < 9; ++i) MostraCausale(i);
@@ -364,4 +365,9 @@ bool CParametriFatturazione::PreTranslateMessage(QWidget* target, QKeyEvent* eve
 }
 
 // A save that fails (the record layer has said why) keeps what was typed.
-bool CParametriFatturazione::Save() { return MemorizzaValoriFatturazione(m_Valori, m_Letti, MostraAvviso); }
+bool CParametriFatturazione::Save() {
+  if (!MemorizzaValoriFatturazione(m_Valori, m_Letti, m_F1Letto, MostraAvviso)) return false;
+  m_F1Letto = m_Valori.f1;
+  m_Letti = m_Valori;
+  return true;
+}

@@ -62,6 +62,7 @@ class CParametriFatturazione : public CChangeEditDlg {
 
   ValoriFatturazione m_Valori;  // working
   ValoriFatturazione m_Letti;   // as shown when read
+  tag_TabF1 m_F1Letto;          // "F1  " as read
   int m_nCopie[4] = {1, 1, 1, 1};
   bool m_bLetto = false;
   QSpinBox* copie_[4] = {};

@@ -7,6 +7,7 @@
 
 #include "Btrieve.h"
 #include "CampiGriglia.h"
+#include "MostraAvvisi.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -52,7 +53,8 @@ std::vector<std::string> CAggiornaPagamentiInContabilita::Controlli() {
 }
 
 std::string CAggiornaPagamentiInContabilita::Esegui(bool* riuscita) {
-  const orv::accounting::EsitoPagamenti e = orv::accounting::ContabilizzaPagamenti(m_Contesto, Intervallo(), this);
+  orv::accounting::EsitoPagamenti e = orv::accounting::ContabilizzaPagamenti(m_Contesto, Intervallo(), this);
   *riuscita = e.status == B_END_OF_FILE;
+  MostraAvvisi(e.avvisi.PrendiAvvisi());
   return orv::accounting::MessaggioFinale(e);
 }

@@ -45,10 +45,13 @@ class COrvDataServices : public IDataServices {
     std::memcpy(record, d1.bytes, sizeof d1.bytes);
     return true;
   }
-  bool WriteCompanyRecord(const unsigned char* record) override {
-    tag_TabD1 d1;
-    std::memcpy(d1.bytes, record, sizeof d1.bytes);
-    return gCommonRecord.SetParametriAzienda(&d1) != 0;
+  bool WriteCompanyRecord(unsigned char* record, const unsigned char* letto, const unsigned char* mostrato,
+                          const orv::CampiRecord& campi) override {
+    tag_TabD1 d1 = orv::RecordFrom<tag_TabD1>(record);
+    const tag_TabD1 l = orv::RecordFrom<tag_TabD1>(letto), m = orv::RecordFrom<tag_TabD1>(mostrato);
+    if (!InTransazione([&] { return gCommonRecord.PutParametriAziendaCampi(&d1, l, m, campi) == 1; })) return false;
+    std::memcpy(record, d1.bytes, sizeof d1.bytes);
+    return true;
   }
   int RecordLength(int file) override { return gPB[file].RecordLength(); }
   std::string FilePath(int file) override { return gPB[file].FileName; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CampiRecord.h"
 #include "DataSource.h"
 
 class IDataServices {
@@ -23,7 +24,12 @@ class IDataServices {
 
   // Company record "D  1" of the open tables file (1024 bytes).
   virtual bool ReadCompanyRecord(unsigned char* record) = 0;
-  virtual bool WriteCompanyRecord(const unsigned char* record) = 0;
+  // A window's save: only the fields of campi changed from letto (see
+  // orv::UnisciCampi, mostrato what it showed) are written, onto the record
+  // as stored; record then holds it. False when refused (another
+  // workstation changed one of them) or on a failure (shown).
+  virtual bool WriteCompanyRecord(unsigned char* record, const unsigned char* letto, const unsigned char* mostrato,
+                                  const orv::CampiRecord& campi) = 0;
 
   // Record length and path of an open data file (for the size check).
   virtual int RecordLength(int file) = 0;

@@ -148,8 +148,13 @@ void CDatiAzienda::CheckCodiceFiscale() {
   }
 }
 
+// Only the fields changed here are written, onto the record as stored.
 bool CDatiAzienda::Save() {
-  DataServices().WriteCompanyRecord(m_Record);
+  orv::CampiRecord campi;
+  for (const Field& f : kFields)
+    campi.push_back({static_cast<uint32_t>(f.offset), static_cast<uint32_t>(f.size == 0 ? 2 : f.size), false});
+  if (!DataServices().WriteCompanyRecord(m_Record, m_RecordOld, m_RecordOld, campi)) return false;
+  std::memcpy(m_RecordOld, m_Record, sizeof m_Record);
   emit Salvato();
   return true;
 }

@@ -203,6 +203,18 @@ void CParametriAzienda::OnOK() {
   // A decimals value typed just before Enter counts as well.
   for (int i = 0; i < 4; ++i) LeggiDecimali(i);
   RileggiCampi();
-  if (m_bModificato && DataServices().WriteCompanyRecord(m_Record)) emit Salvato();
+  if (m_bModificato) {
+    // Only the options, decimals and steps changed here are written, onto
+    // the record as stored; the VAT step always shows 0.01.
+    orv::CampiRecord campi = {orv::BitDi(&tag_TabD1::SetOpzioni1), orv::BitDi(&tag_TabD1::SetOpzioni2)};
+    for (const Decimals& d : kDecimals) campi.push_back(orv::CampoDi(d.set));
+    for (const Step& s : kSteps) campi.push_back(orv::CampoDi(s.set));
+    tag_TabD1 mostrato = orv::RecordFrom<tag_TabD1>(m_RecordOld);
+    mostrato.SetArrotondamentoImporti(0.01);
+    if (DataServices().WriteCompanyRecord(m_Record, m_RecordOld, mostrato.bytes, campi)) {
+      std::memcpy(m_RecordOld, m_Record, sizeof m_Record);
+      emit Salvato();
+    }
+  }
   EndDialog(win::IDOK);
 }

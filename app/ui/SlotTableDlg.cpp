@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "Beep.h"
 #include "CampiGriglia.h"
+#include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "FieldText.h"
@@ -368,7 +370,35 @@ std::vector<int> CSlotEntryDlg::FieldIds() const {
   return ids;
 }
 
-void CSlotEntryDlg::WriteTable() { m_Decl.write(m_Table.data()); }
+// Each entry is the edit's own field; a table kept sorted by its sigla
+// moves its entries, so there the entries are one field.
+bool CSlotEntryDlg::WriteTable() {
+  orv::CampiRecord campi;
+  if (m_Decl.start == orv::ui::SlotStart::Sigla) {
+    const SlotField& sigla = m_Decl.fields[0];
+    SortTableEntries(m_Table.data() + sigla.base, m_Decl.entries, sigla.stride);
+    size_t inizio = static_cast<size_t>(m_Decl.recordSize), fine = 0;
+    for (const SlotField& f : m_Decl.fields) {
+      inizio = std::min(inizio, At(f, 0));
+      fine = std::max(fine, At(f, m_Decl.entries - 1) + static_cast<size_t>(f.size));
+    }
+    if (fine > inizio) campi.push_back({static_cast<uint32_t>(inizio), static_cast<uint32_t>(fine - inizio), false});
+  } else {
+    // An entry, with what an edit of its own keeps beside the fields.
+    size_t inizio = static_cast<size_t>(m_Decl.recordSize);
+    for (const SlotField& f : m_Decl.fields) inizio = std::min(inizio, At(f, 0));
+    const size_t passo = static_cast<size_t>(m_Decl.fields[0].stride);
+    const size_t fine = static_cast<size_t>(m_Decl.recordSize);
+    for (size_t pos = 0; pos < static_cast<size_t>(m_Decl.entries); ++pos) {
+      const size_t da = inizio + pos * passo;
+      if (da < fine)
+        campi.push_back({static_cast<uint32_t>(da), static_cast<uint32_t>(std::min(passo, fine - da)), false});
+    }
+  }
+  if (!m_Decl.writeFields(m_Table.data(), m_Loaded.data(), campi)) return false;
+  m_Loaded = m_Table;
+  return true;
+}
 
 // ---- Numbered entry edit ----
 
@@ -446,14 +476,14 @@ bool CSlotEditDlg::IsComplete() const {
 }
 
 bool CSlotEditDlg::Save() {
-  WriteTable();
+  if (!WriteTable()) return false;
   if (m_pSlotSalvato) *m_pSlotSalvato = Numero() - 1;
   return true;
 }
 
 bool CSlotEditDlg::Delete() {
   ClearEntry(m_nSlot);
-  WriteTable();
+  if (!WriteTable()) return false;
   if (m_pSlotSalvato) *m_pSlotSalvato = m_nSlot;
   return true;
 }
@@ -543,13 +573,11 @@ bool CSiglaEditDlg::IsComplete() const {
 bool CSiglaEditDlg::Save() {
   if (m_pSiglaSalvata)
     std::memcpy(m_pSiglaSalvata, m_Table.data() + At(m_Decl.fields[0], m_nSlot), static_cast<size_t>(SiglaWidth()));
-  WriteTable();
-  return true;
+  return WriteTable();
 }
 
 bool CSiglaEditDlg::Delete() {
   for (const SlotField& f : {m_Decl.fields[0], m_Decl.fields[1]})
     std::memset(m_Table.data() + At(f, m_nSlot), 0, static_cast<size_t>(f.size));
-  WriteTable();
-  return true;
+  return WriteTable();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CampiRecord.h"
 #include "RecordEditDlg.h"
 #include "TableDecl.h"
 
@@ -48,6 +49,9 @@ struct SlotDecl {
   int entries = 0;
   std::function<int(unsigned char*)> read;  // through gCommonRecord
   std::function<int(unsigned char*)> write;
+  // The save of an edit: only the fields of campi changed from loaded are
+  // written, onto the record as stored (the table then holds it).
+  std::function<int(unsigned char* table, const unsigned char* loaded, const orv::CampiRecord& campi)> writeFields;
   std::vector<SlotField> fields;  // [0]: the text whose emptiness is the entry's
   std::vector<SlotColumn> columns;
   SlotStart start = SlotStart::Number;
@@ -117,7 +121,7 @@ class CSlotEntryDlg : public CChangeEditDlg {
   bool Differs() const override { return m_Table != m_Loaded; }
   // Writes the whole table; a write the record layer refused has been
   // said and the dialog closes all the same.
-  void WriteTable();
+  bool WriteTable();
 
   const orv::ui::SlotDecl& m_Decl;
   std::vector<unsigned char> m_Table;   // with the typed entry

@@ -14,6 +14,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "ZEFInput.h"
+#include "ZEFBtFile.h"
 #include "ZEFInputCtrl.h"
 
 using namespace win;
@@ -94,7 +95,13 @@ bool CCreditiIVA::Save() {
       return false;
     }
   }
-  // Refused when another workstation changed the record since it was read;
-  // the record layer shows why.
-  return gCommonRecord.PutTabellaSeInvariata(&m_Record, m_Letto) == 1;
+  // Only the months changed here are written, onto the record as stored;
+  // refused when another workstation changed one of them since it was
+  // read (the record layer shows why).
+  orv::CampiRecord campi;
+  for (int m = 0; m < 12; ++m) campi.push_back(orv::CampoDi(&tag_TabCIVA::SetCredito, m));
+  tag_TabCIVA salvato = m_Record;
+  const bool ok = InTransazione([&] { return gCommonRecord.PutTabellaCampi(&salvato, m_Letto, m_Letto, campi) == 1; });
+  if (ok) m_Record = m_Letto = salvato;
+  return ok;
 }

@@ -15,6 +15,7 @@
 #include "DatiContribuente.h"
 #include "MessageBox.h"
 #include "ZEFInput.h"
+#include "ZEFBtFile.h"
 #include "ZEFInputCtrl.h"
 
 using namespace win;
@@ -183,9 +184,21 @@ bool CDatiContribuenteAllegati::Check() {
   return false;
 }
 
-// Refused when another workstation changed the record since it was read,
-// and failed writes: the record layer says why; the dialog stays open.
+// Only the fields changed here are written: refused when another
+// workstation changed one of them since it was read, and failed writes: the record layer says why; the dialog stays
+// open.
 bool CDatiContribuenteAllegati::Save() {
-  return gCommonRecord.PutTabellaSeInvariata(m_Record.bytes, m_Letto.bytes, tag_TabDCIA::kSize, tag_TabDCIA::kCodice,
-                                             kDoveDCIA) == 1;
+  orv::CampiRecord campi = {orv::CampoDi(&tag_TabDCIA::SetTipoContribuente), orv::CampoDi(&tag_TabDCIA::SetSesso),
+                            orv::CampoDi(&tag_TabDCIA::SetTipoFornitura)};
+  tag_TabDCIA r;
+  for (const CampoDCIA& c : kCampiDCIA)
+    campi.push_back({static_cast<uint32_t>((r.*c.campo)() - reinterpret_cast<char*>(r.bytes)),
+                     static_cast<uint32_t>(c.width), false});
+  tag_TabDCIA salvato = m_Record;
+  const bool ok = InTransazione([&] {
+    return gCommonRecord.PutTabellaCampi(salvato.bytes, m_Letto.bytes, m_Letto.bytes, tag_TabDCIA::kSize,
+                                         tag_TabDCIA::kCodice, kDoveDCIA, campi) == 1;
+  });
+  if (ok) m_Record = m_Letto = salvato;
+  return ok;
 }

@@ -1,7 +1,7 @@
 // Year-end invariants of the data-file checker. A closing movement (every
 // row described "Chiusura", type 0, in pairs of an account and its closing
-// contra-account) leaves every sub-account but its contra-accounts at a
-// zero balance over the twelve months; the year's closing file "CNT_CHCO"
+// contra-account) is the year's last movement and leaves every sub-account
+// but its contra-accounts at a zero balance over the twelve months; the year's closing file "CNT_CHCO"
 // holds exactly its balance-sheet rows, the balance-sheet contra-account
 // written -1 and each row numbered by its place in the movement.
 #include <algorithm>
@@ -27,10 +27,9 @@ namespace {
 
 bool RigaDiChiusura(const tag_MCO& r) { return r.Descrizione() == "Chiusura" && r.TipoMovimento() == 0; }
 
-// The movements made of closing rows only, by number.
-std::map<int32_t, std::vector<tag_MCO>> MovimentiDiChiusura() {
+// The movements made of closing rows only, by number; altri the others.
+std::map<int32_t, std::vector<tag_MCO>> MovimentiDiChiusura(std::set<int32_t>& altri) {
   std::map<int32_t, std::vector<tag_MCO>> tutti;
-  std::set<int32_t> altri;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   tag_MCO r;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &r, key, 0, nullptr, BtSilenzio::Tace);
@@ -49,9 +48,13 @@ std::map<int32_t, std::vector<tag_MCO>> MovimentiDiChiusura() {
 
 void CheckChiusura(Problems& out) {
   if (gPB[PB_MCO].FileName[0] == '\0' || gPB[PB_PDC].FileName[0] == '\0') return;
-  const auto chiusure = MovimentiDiChiusura();
+  std::set<int32_t> altri;
+  const auto chiusure = MovimentiDiChiusura(altri);
   if (chiusure.empty()) return;
   const auto& [numero, righe] = *chiusure.rbegin();
+  // A closed year takes no movement after its closing.
+  for (auto it = altri.upper_bound(numero); it != altri.end(); ++it)
+    out.push_back(Format("closing %d: movement %d saved after it", numero, *it));
   std::set<int32_t> contropartite;
   int32_t patrimoniale = 0;
   for (size_t i = 0; i + 1 < righe.size(); i += 2) {

@@ -241,6 +241,7 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
     if (status == 0 && !cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni,
                                                  Transazione::DelChiamante, NumeroMovimento::Nuovo))
       status = -1;
+    e.avvisi = cc.PrendiAvvisi();
     if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }
   if (status == 0 && !e.interrotta) {
@@ -319,6 +320,7 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     if (status == 0 && !cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni,
                                                  Transazione::DelChiamante, NumeroMovimento::Nuovo))
       status = -1;
+    e.avvisi = cc.PrendiAvvisi();
     if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }
   if (status == 0 && !e.interrotta) {

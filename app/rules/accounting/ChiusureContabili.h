@@ -57,11 +57,12 @@ std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool ape
 int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura);
 
 struct EsitoChiusura {
-  int status = 0;             // 0 stored; see the messages of the dialogs
-  bool interrotta = false;    // stopped before the end: nothing stored
-  int32_t movimento = 0;      // number of the movement stored
-  int righe = 0;              // rows of the movement
-  int righePatrimoniali = 0;  // rows written to the closing file
+  int status = 0;              // 0 stored; see the messages of the dialogs
+  bool interrotta = false;     // stopped before the end: nothing stored
+  int32_t movimento = 0;       // number of the movement stored
+  int righe = 0;               // rows of the movement
+  int righePatrimoniali = 0;   // rows written to the closing file
+  std::vector<Avviso> avvisi;  // what the movement's save said (a year closed)
 };
 
 // The closing: the balance of every account over the twelve months is

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -153,6 +154,38 @@ int CCommonContabilita::GetNextRiferimento(tag_MovCon* riga) {
   return 1;
 }
 
+bool RigaDiChiusura(const tag_MovCon& riga) { return riga.Descrizione() == "Chiusura" && riga.TipoMovimento() == 0; }
+
+int CCommonContabilita::AnnoAperto(int32_t* ultimo, int32_t salvo) {
+  // A busy file is read again quietly, as GetLastKeyMovCon does.
+  tag_MCO rec;
+  int status = 0;
+  for (int tentativo = 0; tentativo <= common_contabilita::kMaxTentativiMOC; ++tentativo) {
+    status = gBtFile.GetLastRec(common_contabilita::MCO(), &rec, 0, "MOC", BtSilenzio::Tace);
+    if (status == 0 || status == B_END_OF_FILE) break;
+  }
+  if (status == B_END_OF_FILE) {
+    *ultimo = 0;
+    return 1;
+  }
+  if (status != 0) {
+    Di(Avviso::Archivio(B_GET_LAST, status, "MOC", ""));
+    return 0;
+  }
+  *ultimo = rec.Numero();
+  if (!RigaDiChiusura(rec.MovCon()) || rec.Numero() == salvo) return 1;
+  m_nChiusura = rec.Numero();
+  Errore(TestoAnnoChiuso(rec.Numero(), rec.DataRegistrazione()));
+  return 0;
+}
+
+std::string TestoAnnoChiuso(int32_t chiusura, double data) {
+  return win::Format("L'esercizio %d \xE8 chiuso: la chiusura contabile \xE8 il movimento n. %d del %s.\n"
+                     "Nessun movimento dell'esercizio pu\xF2 essere registrato o cancellato dopo la chiusura:\n"
+                     "per farlo cancellare prima quel movimento.",
+                     gEsercizio, chiusura, gUtil.Format10D(data).c_str());
+}
+
 int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
   // A busy file is read again quietly; only the last failure is reported.
   orv::RecordKey k;
@@ -294,12 +327,18 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, RegistroIva r
     }
   const bool secondo = registro != RegistroIva::Nessuno && integrata;
   int32_t numero = mantieniNumero ? prima.Numero() : 0;
+  // The last movement read under the turn (the year still open): the
+  // first numbering takes it.
+  int32_t ultimoLetto = -1;
   // The number first, then the references: read after another
   // workstation's movement has been stored, both follow it.
   auto numera = [&]() -> int {
     if (!mantieniNumero) {
       int32_t ultimo = 0;
-      if (!GetLastKeyMovCon(&ultimo, nullptr)) return 0;
+      if (ultimoLetto >= 0)
+        ultimo = std::exchange(ultimoLetto, -1);
+      else if (!GetLastKeyMovCon(&ultimo, nullptr))
+        return 0;
       // Past a number taken meanwhile, whatever the read found.
       numero = std::max(ultimo, numero) + 1;
     }
@@ -322,7 +361,8 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, RegistroIva r
   // The accounts' turn before the number and the references (see
   // AggProgressiviMovimento): a posting run takes it first too, so the two
   // never wait for each other's new number.
-  int ok = gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") == 0 && numera();
+  // A closing that took the turn first has ended: the year is closed.
+  int ok = gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") == 0 && AnnoAperto(&ultimoLetto) && numera();
   int rinumerazioni = 0;
 
   bool scrittaIvaVendite = false, scrittaIvaAcquisti = false, postoSecondo = false;
@@ -463,6 +503,8 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, Transazion
   CTransazione tran;
   if (propria && !tran.Inizia()) return 0;
   const int32_t numero = riga->Numero();
+  int32_t ultimo = 0;
+  if (gBtFile.TurnoFile(&gPB[PB_PDC], "Anagrafica") != 0 || !AnnoAperto(&ultimo, numero)) return 0;
   orv::RecordKey k;
   k.I32(numero).I16(0);
   // The VAT rows come first: the invoice link is looked for on every row

@@ -59,6 +59,12 @@ enum class MarcaOrigine { Rilascia, Lascia };
 // The object is where its routines say their notices: the caller sets its
 // listener on it (InoltraA, SetInterlocutore) or reads what it kept, in
 // order (Avvisi(), PrendiAvvisi()), to show it.
+// A row of a year-end closing movement.
+bool RigaDiChiusura(const tag_MovCon& riga);
+// The refusal of a movement in a year closed by the movement chiusura of
+// that date (cp1252).
+std::string TestoAnnoChiuso(int32_t chiusura, double data);
+
 class CCommonContabilita : public DestinoAvvisi {
  public:
   // Movement types and causals.
@@ -73,6 +79,12 @@ class CCommonContabilita : public DestinoAvvisi {
   // left in Avvisi(), when the register's last reference is 32767.
   int GetNextRifRegistro(int16_t registro, RegistroIva tipo, int16_t* riferimento);
   int GetLastKeyMovCon(int32_t* numero, int16_t* riga);
+  // Under the accounts' turn: the number of the last movement, and 0 with
+  // the refusal left in Avvisi() when it is the year-end closing (except
+  // for the closing's own number, salvo).
+  int AnnoAperto(int32_t* ultimo, int32_t salvo = 0);
+  // The closing that refused the last movement or deletion (0: none).
+  int32_t ChiusuraTrovata() const { return m_nChiusura; }
   int32_t GetNumMovCon(int ultimo);
   int32_t GetFirstNumMovCon() { return GetNumMovCon(0); }
   int32_t GetLastNumMovCon() { return GetNumMovCon(1); }
@@ -85,7 +97,9 @@ class CCommonContabilita : public DestinoAvvisi {
 
   // Movements: 1 on success. A failure of its own transaction and a new
   // register reference (unless RiferimentiIva::NuoviSilenzio) are left in
-  // Avvisi().
+  // Avvisi(). A year closed (its last movement is the year-end closing,
+  // read under the accounts' turn) takes no movement: refused naming the
+  // closing; a deletion too, but the closing's own.
   int PutMovimentoContabile(CMovConArray& righe, RegistroIva registro, RiferimentiIva riferimenti,
                             Transazione transazione, NumeroMovimento numerazione);
   // Clears the posted mark of the sales invoice (an issued-invoice movement)
@@ -134,4 +148,7 @@ class CCommonContabilita : public DestinoAvvisi {
  private:
   // The fees' summary element and their share of the totals.
   void SommaSpeseIncasso(double spese, CTipIVAArray& riepilogo, tag_TotFat* totali);
+
+ private:
+  int32_t m_nChiusura = 0;
 };

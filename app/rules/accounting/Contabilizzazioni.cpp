@@ -501,6 +501,7 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
     return esito;
   }
   contabilizzazioni::CorsaFatture corsa{ctx, forzato, {}, esito, {}};
+  corsa.cc.InoltraA(esito.avvisi);  // a year closed, named
   // The invoices still to post as this run finds them, before it waits for
   // another workstation's run (the accounts' turn): those that run posts
   // meanwhile are counted, whether the scan below finds them posted or
@@ -608,6 +609,7 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
     return esito;
   }
   CCommonContabilita cc;
+  cc.InoltraA(esito.avvisi);  // a year closed, named
   orv::RecordKey k;
   k.F64(r.daData).I16(INT16_MIN).F64(-DBL_MAX).I32(INT32_MIN).I32(INT32_MIN);
   tag_PFV p;
@@ -710,7 +712,11 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
   }
   if (status == B_END_OF_FILE) status = 9;
   const int finale = contabilizzazioni::InTransazione(tran, status);
-  if (finale != B_END_OF_FILE) esito = EsitoPagamenti();
+  if (finale != B_END_OF_FILE) {
+    DestinoAvvisi avvisi = std::move(esito.avvisi);
+    esito = EsitoPagamenti();
+    esito.avvisi = std::move(avvisi);
+  }
   esito.status = finale;
   return esito;
 }

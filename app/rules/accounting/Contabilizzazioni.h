@@ -106,6 +106,7 @@ struct EsitoPagamenti {
   int insoluti = 0;                   // of which returned receipts
   int senzaConto = 0;                 // no receiving sub-account
   std::vector<std::string> scartati;  // "invoice - reason", not marked
+  DestinoAvvisi avvisi;               // what stopped the run (a year closed)
 };
 EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const IntervalloPagamenti& r,
                                      IAvanzamentoTotali* avanzamento);

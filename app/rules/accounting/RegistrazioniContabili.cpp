@@ -171,6 +171,10 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
                                       NumeroMovimento::Mantieni);
     });
   }
+  if (!ok && cc.ChiusuraTrovata()) {
+    cc.PrendiAvvisi();  // said by the caller from Esito::AnnoChiuso
+    return Esito::AnnoChiuso;
+  }
   return ok ? Esito::Ok : Esito::Errore;
 }
 
@@ -299,7 +303,18 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
                                       NumeroMovimento::Mantieni);
     });
   }
+  if (!ok && cc.ChiusuraTrovata()) {
+    cc.PrendiAvvisi();  // said by the caller from Esito::AnnoChiuso
+    return Esito::AnnoChiuso;
+  }
   return ok ? Esito::Ok : Esito::Errore;
+}
+
+std::string TestoAnnoChiuso() {
+  tag_MCO ultima;
+  if (gBtFile.GetLastRec(&gPB[PB_MCO], &ultima, 0, nullptr, BtSilenzio::Tace) != 0 || !RigaDiChiusura(ultima.MovCon()))
+    return "";
+  return ::TestoAnnoChiuso(ultima.Numero(), ultima.DataRegistrazione());
 }
 
 int CancellaMovimento(const tag_MovCon* testata, DestinoAvvisi& avvisi) {
@@ -406,7 +421,36 @@ std::string DettagliRiga(const tag_MCO& m) {
 }
 
 bool MemorizzaParametriContabilita(tag_TabC1* record, const tag_TabC1& letto) {
-  return InTransazione([&] { return gCommonRecord.PutTabellaSeInvariata(record, letto); });
+  using C = tag_TabC1;
+  const orv::CampiRecord campi = {orv::CampoDi(&C::SetMastriDa),
+                                  orv::CampoDi(&C::SetMastriA),
+                                  orv::CampoDi(&C::SetContiDa),
+                                  orv::CampoDi(&C::SetContiA),
+                                  orv::CampoDi(&C::SetClientiDa),
+                                  orv::CampoDi(&C::SetClientiA),
+                                  orv::CampoDi(&C::SetFornitoriDa),
+                                  orv::CampoDi(&C::SetFornitoriA),
+                                  orv::CampoDi(&C::SetMastroIVAVendite),
+                                  orv::CampoDi(&C::SetContoIVAVendite),
+                                  orv::CampoDi(&C::SetMastroIVAAcquisti),
+                                  orv::CampoDi(&C::SetContoIVAAcquisti),
+                                  orv::CampoDi(&C::SetIVATrimestrale),
+                                  orv::CampoDi(&C::SetCausaleFattureEmesse),
+                                  orv::CampoDi(&C::SetProgressivoDare),
+                                  orv::CampoDi(&C::SetProgressivoAvere),
+                                  orv::CampoDi(&C::SetUltimaRigaGiornale),
+                                  orv::CampoDi(&C::SetContoEffettiAttivi),
+                                  orv::CampoDi(&C::SetCausaleEffetti),
+                                  orv::CampoDi(&C::SetGeneraScadenzeFornitore),
+                                  orv::CampoDi(&C::SetCausalePagamentiClienti),
+                                  orv::CampoDi(&C::SetCausaleInsoluti),
+                                  orv::CampoDi(&C::SetGiornaleDueRighe),
+                                  orv::CampoDi(&C::SetContoIVAVenditePA),
+                                  orv::CampoDi(&C::SetContoSpeseIncasso)};
+  tag_TabC1 salvato = *record;
+  if (!InTransazione([&] { return gCommonRecord.PutTabellaCampi(&salvato, letto, letto, campi) == 1; })) return false;
+  *record = salvato;
+  return true;
 }
 
 }  // namespace orv::accounting

@@ -59,6 +59,7 @@ enum class Esito {
   ContoIVAMancante,    // a VAT row would post on account 0
   RiferimentoUsato,    // the register reference belongs to another movement
   DataFuoriEsercizio,  // registration date outside the open fiscal year
+  AnnoChiuso,          // the year is closed: TestoAnnoChiuso() says by which movement
   Errore,              // a read or write failed: everything rolled back
 };
 
@@ -88,6 +89,10 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
 // success. avvisi receives the warning of a missing sales invoice.
 int CancellaMovimento(const tag_MovCon* testata, DestinoAvvisi& avvisi);
 
+// Why a movement of the open year is refused once it is closed, naming
+// the closing as stored (cp1252; empty when the year is open).
+std::string TestoAnnoChiuso();
+
 // The register reference of a movement header is used by another
 // movement of the same register (sales for type 1, purchases for type 2).
 bool RiferimentoUsatoAltrove(const tag_MovCon& testata);
@@ -102,9 +107,10 @@ int RiparaIVAMovimenti();
 // The text of "Dettagli Record": the stored fields of one movement row.
 std::string DettagliRiga(const tag_MCO& riga);
 
-// The accounting parameters, written in a transaction of their own only
-// while the stored record still equals letto (a change made elsewhere since
-// the reading is never overwritten). True when committed.
+// The accounting parameters, in a transaction of their own: only the
+// fields record changed from letto are written, onto the record as stored
+// (a field another workstation changed too is refused, the record layer
+// says so). True when committed; record then holds the record as stored.
 bool MemorizzaParametriContabilita(tag_TabC1* record, const tag_TabC1& letto);
 
 }  // namespace orv::accounting

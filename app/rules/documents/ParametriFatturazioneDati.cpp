@@ -57,19 +57,52 @@ int LeggiValoriFatturazione(ValoriFatturazione* v) {
   return gCommonRecord.GetParametriFatturazione(&v->f1);
 }
 
-int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFatturazione& letti,
+const orv::CampiRecord& CampiParametriFatturazione() {
+  using F = tag_TabF1;
+  static const orv::CampiRecord campi = {orv::CampoDi(&F::SetCausaleScaricoVendita),
+                                         orv::CampoDi(&F::SetCausaleResoCliente),
+                                         orv::CampoDi(&F::SetCausaleCaricoOrdineCliente),
+                                         orv::CampoDi(&F::SetCausaleScaricoVenditaOrdine),
+                                         orv::CampoDi(&F::SetCausaleCaricoOrdineFornitore),
+                                         orv::CampoDi(&F::SetBollePrestampate),
+                                         orv::CampoDi(&F::SetContoVendite),
+                                         orv::CampoDi(&F::SetCausaleCaricoAcquistoOrdine),
+                                         orv::CampoDi(&F::SetCausaleCaricoAcquisto),
+                                         orv::CampoDi(&F::SetContoAcquisti),
+                                         orv::CampoDi(&F::SetFatturePrestampate),
+                                         orv::CampoDi(&F::SetOrdiniPrestampati),
+                                         orv::CampoDi(&F::SetRaggruppamento),
+                                         orv::CampoDi(&F::SetCausaleBuonoConsegna),
+                                         orv::CampoDi(&F::SetCausaleResoFornitore),
+                                         orv::CampoDi(&F::SetPagamentoStandard),
+                                         orv::CampoDi(&F::SetCopieBolle),
+                                         orv::CampoDi(&F::SetCopieFattureAcc),
+                                         orv::CampoDi(&F::SetCopieBuoni),
+                                         orv::CampoDi(&F::SetCopieFatture),
+                                         orv::CampoDi(&F::SetFatturaNegativa),
+                                         orv::CampoDi(&F::SetRiBaNonPagate),
+                                         orv::CampoDi(&F::SetNoDescrizioneAgg),
+                                         orv::CampoDi(&F::SetEmailAppunti),
+                                         orv::CampoDi(&F::SetRigheComponentiBolle)};
+  return campi;
+}
+
+int MemorizzaValoriFatturazione(ValoriFatturazione& nuovi, const ValoriFatturazione& mostrati, const tag_TabF1& letto,
                                 const Interlocutore& avvisi) {
   CTransazione tran;
   if (!tran.Inizia()) return 0;
   bool ok = true;
   tag_TabF1 record = nuovi.f1;
-  if (std::memcmp(record.bytes, letti.f1.bytes, tag_TabF1::kSize) != 0)
-    ok = gCommonRecord.SetParametriFatturazione(&record) != 0;
+  const bool scritto = std::memcmp(record.bytes, mostrati.f1.bytes, tag_TabF1::kSize) != 0;
+  if (scritto) ok = gCommonRecord.PutTabellaCampi(&record, letto, mostrati.f1, CampiParametriFatturazione()) != 0;
   for (int c = 0; ok && c < CNT_NUMERO_CONTATORI; ++c)
-    if (nuovi.numeri[c] != letti.numeri[c]) ok = ScriviNumero(c, nuovi.numeri[c], avvisi) != 0;
+    if (nuovi.numeri[c] != mostrati.numeri[c]) ok = ScriviNumero(c, nuovi.numeri[c], avvisi) != 0;
   for (int c = 0; ok && c < CNT_NUMERO_CONTATORI; ++c)
-    if (nuovi.date[c] != letti.date[c]) ok = ScriviData(c, nuovi.date[c]) != 0;
+    if (nuovi.date[c] != mostrati.date[c]) ok = ScriviData(c, nuovi.date[c]) != 0;
   if (!tran.Chiudi(ok)) return 0;
+  // The program-wide copy is the record as stored now.
+  if (!scritto) gCommonRecord.GetParametriFatturazione(&record);
+  nuovi.f1 = record;
   gParametriFatturazione = record;
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Avvisi.h"
+#include "CampiRecord.h"
 #include "RecordsTabelle.h"
 
 // The seven counters, in the order they are shown and saved.
@@ -33,10 +34,17 @@ struct ValoriFatturazione {
 // read (the counters are read in any case).
 int LeggiValoriFatturazione(ValoriFatturazione* v);
 
-// Writes, in one transaction, the record, then the numbers, then the dates
-// that differ from what was read, each only while nothing has failed; a
-// number refused or below one already given is said to avvisi. 1 when
-// committed (gParametriFatturazione then holds the new record), 0 when
-// nothing was written.
-int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFatturazione& letti,
+// The fields of "F1  " the dialog edits.
+const orv::CampiRecord& CampiParametriFatturazione();
+
+// Writes, in one transaction, the fields of the record that nuovi changed
+// from mostrati (what the dialog showed; letto the record as it was read),
+// onto the record as stored, read under its lock: another workstation's
+// change to another field stays, one to a field changed here too refuses
+// the save (the record layer says so). Then the numbers, then the dates
+// that differ from mostrati, each only while nothing has failed; a number
+// refused or below one already given is said to avvisi. 1 when committed
+// (nuovi.f1 and gParametriFatturazione then hold the record as stored), 0
+// when nothing was written.
+int MemorizzaValoriFatturazione(ValoriFatturazione& nuovi, const ValoriFatturazione& mostrati, const tag_TabF1& letto,
                                 const Interlocutore& avvisi);

@@ -280,8 +280,11 @@ double CCommonFDV::PagatoDaImporti(const tag_FDV& f, int32_t flagsCliente, const
 }
 
 int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
+  // The header as stored, held to the end of the transaction: only its
+  // paid amount changes (a posting meanwhile has ended: its flag stays).
   tag_FDV copia;
-  if (!gCommonRecord.GetRecordFatturaDiVendita(&copia, t->Data(), t->Numero())) return 0;
+  if (!gCommonRecord.GetRecordFatturaDiVendita(&copia, t->Data(), t->Numero(), BloccoRecord::FinoAFineTransazione))
+    return 0;
 
   std::vector<double> importi;
   tag_PFV pfv;

@@ -22,6 +22,15 @@ bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool c
                               DestinoAvvisi& avvisi) {
   CTransazione tran;
   if (!tran.Inizia()) return false;
+  // The invoice's turn first (see RanghiBlocchi.h): a posting of the same
+  // invoice ends before this payment is written, and the next payment of
+  // it waits for this one.
+  if (testata) {
+    tag_FDV stato;
+    if (!gCommonRecord.GetRecordFatturaDiVendita(&stato, testata->Data(), testata->Numero(),
+                                                 BloccoRecord::FinoAFineTransazione))
+      return false;
+  }
   int ok = 0;
   if (cancella) {
     ok = gCommonRecord.DelRecordPagamentoFattura(pagamento);

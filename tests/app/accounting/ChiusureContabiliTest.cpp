@@ -17,6 +17,7 @@
 #include "ContabilitaFixture.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
+#include "RegistrazioniContabili.h"
 #include "TotaliPDC.h"
 #include "TotaliPDCDlg.h"
 #include "ZEFInput.h"
@@ -555,13 +556,78 @@ TEST_F(ChiusureTest, TheCheckerSeesAStaleClosingAndAClosingFileThatDiffers) {
                                     e.movimento),
                         win::Format("closing %d: row %d missing from the closing file", e.movimento, r.Riga())}));
   }
-  // A movement posted after the closing leaves balances open.
-  Posta(Ordinario(Data(31, 12, 2024), kCassa, kRicavi22, 5));
+  // The year closed: a movement, or the deletion of one but the closing,
+  // is refused naming the closing, and nothing is written.
+  const std::vector<std::string> rifiuto = {
+      "L'esercizio 2024 è chiuso: la chiusura contabile è il movimento n. " + std::to_string(e.movimento) +
+          " del 31/12/2024.\nNessun movimento dell'esercizio può essere registrato o cancellato dopo la chiusura:\n"
+          "per farlo cancellare prima quel movimento.",
+      " Movimento annullato "};
+  auto testi = [](CCommonContabilita& c) {
+    std::vector<std::string> out;
+    for (const Avviso& a : c.PrendiAvvisi()) out.push_back(win::Cp1252ToUtf8(a.testo));
+    return out;
+  };
+  CMovConArray righe = Ordinario(Data(31, 12, 2024), kCassa, kRicavi22, 5);
+  EXPECT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                     NumeroMovimento::Nuovo),
+            0);
+  EXPECT_EQ(testi(cc), rifiuto);
+  tag_MovCon primo;
+  primo.SetNumero(1);
+  EXPECT_EQ(cc.DelMovimentoContabile(&primo, Transazione::Propria, MarcaOrigine::Rilascia), 0);
+  EXPECT_EQ(testi(cc), std::vector<std::string>{rifiuto[0]});
+  int32_t ultimo = 0;
+  ASSERT_EQ(cc.GetLastKeyMovCon(&ultimo, nullptr), 1);
+  EXPECT_EQ(ultimo, e.movimento);
+  // A movement written after it behind the program's back: the checker
+  // names it, and the balances it leaves open.
+  tag_MCO dopo;
+  dopo.SetMovCon(righe[0]);
+  dopo.SetNumero(e.movimento + 1);
+  dopo.SetRiga(1);
+  ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_MCO], &dopo, nullptr, BtSilenzio::Tace), 0);
+  tag_MovCon riga = dopo.MovCon();
+  ASSERT_EQ(cc.AggProgressiviMovimento(&riga, Transazione::Propria, VersoProgressivi::Aggiungi), 1);
   const auto problemi = CheckDataFiles();
-  EXPECT_NE(std::find(problemi.begin(), problemi.end(),
-                      win::Format("account %d: balance 5.00 after the closing %d", kCassa, e.movimento)),
-            problemi.end())
-      << PrintToString(problemi);
+  for (const std::string& atteso : {win::Format("closing %d: movement %d saved after it", e.movimento, e.movimento + 1),
+                                    win::Format("account %d: balance 5.00 after the closing %d", kCassa, e.movimento)})
+    EXPECT_NE(std::find(problemi.begin(), problemi.end(), atteso), problemi.end()) << PrintToString(problemi);
+}
+
+// Deleting the closing opens the year again: the closing is the one
+// movement of a closed year that may be deleted.
+TEST_F(ChiusureTest, DeletingTheClosingOpensTheYearAgain) {
+  Anno();
+  std::atomic<int> running{1};
+  const auto e =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  ASSERT_EQ(e.status, 0);
+  // The entry window's save: refused, the text naming the closing.
+  tag_MovCon testata = Modello(MCO_ORDINARIO, Data(30, 12, 2024));
+  tag_MCon coppia;
+  coppia.SetContoDare(kCassa);
+  coppia.SetContoAvere(kRicavi22);
+  coppia.SetImportoDare(1234.56);
+  coppia.SetImportoAvere(1234.56);
+  CMovConArray righe;
+  EXPECT_EQ(orv::accounting::SalvaMovimentoNormale(orv::accounting::kInserimento, &testata, {coppia}, righe),
+            orv::accounting::Esito::AnnoChiuso);
+  EXPECT_EQ(win::Cp1252ToUtf8(orv::accounting::TestoAnnoChiuso()),
+            "L'esercizio 2024 è chiuso: la chiusura contabile è il movimento n. " + std::to_string(e.movimento) +
+                " del 31/12/2024.\nNessun movimento dell'esercizio può essere registrato o cancellato dopo la "
+                "chiusura:\nper farlo cancellare prima quel movimento.");
+  tag_MovCon chiusura;
+  chiusura.SetNumero(e.movimento);
+  ASSERT_EQ(cc.DelMovimentoContabile(&chiusura, Transazione::Propria, MarcaOrigine::Rilascia), 1);
+  EXPECT_EQ(orv::accounting::TestoAnnoChiuso(), "");
+  EXPECT_EQ(orv::accounting::SalvaMovimentoNormale(orv::accounting::kInserimento, &testata, {coppia}, righe),
+            orv::accounting::Esito::Ok);
+  const auto ancora =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  ASSERT_EQ(ancora.status, 0);
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace

@@ -780,18 +780,40 @@ TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave
   EXPECT_EQ(c1.ContoIVAVendite(), kIVAVendite);
 }
 
+// Another workstation saves the parameters while the dialog is open: its
+// change to another field stays beside the dialog's; a change to the same
+// field refuses the dialog's save.
 TEST_F(MovimentiContabiliDlgTest, ParametersChangedElsewhereSinceTheOpeningAreNotOverwritten) {
+  {
+    CParametriContabilita d;
+    d.show();
+    Pump();
+    ASSERT_FALSE(d.SolaLettura());
+    tag_TabC1 altrove;
+    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&altrove), 1);
+    altrove.SetUltimaRigaGiornale(70);
+    ASSERT_EQ(gCommonRecord.SetParametriContabilita(&altrove), 1);
+    d.CheckDlgButton(CParametriContabilita::kGeneraScadenze, true);
+    d.RileggiForm();
+    box_.Clear();
+    d.OnOK();
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    EXPECT_FALSE(d.isVisible());
+    tag_TabC1 c1;
+    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+    EXPECT_EQ(c1.UltimaRigaGiornale(), 70);
+    EXPECT_EQ(c1.GeneraScadenzeFornitore(), 1);
+  }
   CParametriContabilita d;
   d.show();
   Pump();
-  ASSERT_FALSE(d.SolaLettura());
-  // Another workstation rewrites the record after the dialog read it.
+  d.CheckDlgButton(CParametriContabilita::kGiornaleDueRighe,
+                   !d.IsDlgButtonChecked(CParametriContabilita::kGiornaleDueRighe));
+  d.RileggiForm();
   tag_TabC1 altrove;
   ASSERT_EQ(gCommonRecord.GetParametriContabilita(&altrove), 1);
-  altrove.SetUltimaRigaGiornale(70);
+  altrove.SetGiornaleDueRighe(2);  // a value the dialog never writes
   ASSERT_EQ(gCommonRecord.SetParametriContabilita(&altrove), 1);
-  d.CheckDlgButton(CParametriContabilita::kGeneraScadenze, true);
-  d.RileggiForm();
   box_.Clear();
   d.OnOK();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});

@@ -23,6 +23,7 @@
 #include "DataRoot.h"
 #include "PgTestServer.h"
 #include "SmtpSecret.h"
+#include "ZEFBtFile.h"
 
 using namespace win;
 
@@ -333,41 +334,115 @@ TEST_F(TabelleRecordTest, MailPasswordsStayOutOfTheDataFiles) {
   EXPECT_TRUE(box_.shown.empty());
 }
 
-// A record edited whole is saved only while the stored one still equals
-// the copy read when the dialog opened.
-TEST_F(TabelleRecordTest, ARecordChangedUnderneathIsNotOverwritten) {
+// The fields of the taxpayer record a window edits, and its save in a
+// transaction of its own.
+orv::CampiRecord CampiDCIA() {
+  return {orv::CampoDi(&tag_TabDCIA::SetCognome), orv::CampoDi(&tag_TabDCIA::SetNome),
+          orv::CampoDi(&tag_TabDCIA::SetSesso)};
+}
+int SalvaCampi(tag_TabDCIA* mio, const tag_TabDCIA& letto) {
+  return InTransazione([&] { return gCommonRecord.PutTabellaCampi(mio, letto, letto, CampiDCIA()) == 1; }) ? 1 : 0;
+}
+
+// Fields, bits and what a window shows otherwise than stored, merged onto
+// the stored record byte for byte.
+TEST(UnisciCampiTest, OnlyTheWindowsChangesGoOntoTheStoredRecord) {
+  struct Caso {
+    const char* nome;
+    std::vector<unsigned char> letto, mostrato, mio, salvato, atteso;  // empty atteso: refused
+  };
+  // Fields: bytes 0-1, byte 2 (flags), byte 3.
+  const orv::CampiRecord campi = {{0, 2, false}, {2, 1, true}, {3, 1, false}};
+  const Caso casi[] = {
+      {"another field changed elsewhere stays", {1, 1, 0, 5}, {1, 1, 0, 5}, {2, 2, 0, 5}, {1, 1, 0, 6}, {2, 2, 0, 6}},
+      {"the same field to another value", {1, 1, 0, 5}, {1, 1, 0, 5}, {2, 2, 0, 5}, {1, 3, 0, 5}, {}},
+      {"the same field to the same value", {1, 1, 0, 5}, {1, 1, 0, 5}, {2, 2, 0, 5}, {2, 2, 0, 5}, {2, 2, 0, 5}},
+      {"one byte of a field changed elsewhere", {1, 1, 0, 5}, {1, 1, 0, 5}, {1, 2, 0, 5}, {3, 1, 0, 5}, {}},
+      {"flags bit by bit", {1, 1, 0x01, 5}, {1, 1, 0x01, 5}, {1, 1, 0x03, 5}, {1, 1, 0x05, 5}, {1, 1, 0x07, 5}},
+      {"a flag cleared here", {1, 1, 0x03, 5}, {1, 1, 0x03, 5}, {1, 1, 0x01, 5}, {1, 1, 0x07, 5}, {1, 1, 0x05, 5}},
+      {"shown otherwise, stored as read", {1, 1, 0, 0}, {1, 1, 0, 1}, {1, 1, 0, 1}, {1, 1, 0, 0}, {1, 1, 0, 1}},
+      {"shown otherwise, changed elsewhere", {1, 1, 0, 0}, {1, 1, 0, 1}, {1, 1, 0, 1}, {1, 1, 0, 4}, {1, 1, 0, 4}},
+      {"bytes outside the fields stay",
+       {1, 1, 0, 5, 9},
+       {1, 1, 0, 5, 9},
+       {1, 1, 0, 5, 0},
+       {1, 1, 0, 5, 8},
+       {1, 1, 0, 5, 8}},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    std::vector<unsigned char> salvato = c.salvato;
+    const bool unito = orv::UnisciCampi(salvato.data(), c.letto.data(), c.mostrato.data(), c.mio.data(), campi);
+    EXPECT_EQ(unito, !c.atteso.empty());
+    EXPECT_EQ(salvato, c.atteso.empty() ? c.salvato : c.atteso);
+  }
+  // A setter's field, found from the record's layout.
+  const orv::CampoRecord cognome = orv::CampoDi(&tag_TabDCIA::SetCognome);
+  EXPECT_EQ(cognome.offset, 35u);
+  EXPECT_EQ(cognome.width, 26u);
+  const orv::CampoRecord credito = orv::CampoDi(&tag_TabCIVA::SetCredito, 2);
+  EXPECT_EQ(credito.offset, 20u);
+  EXPECT_EQ(credito.width, 8u);
+}
+
+// A window's save writes the fields it changed onto the record as stored:
+// another save's change to another field stays, one to the same field
+// refuses it.
+TEST_F(TabelleRecordTest, ASaveWritesOnlyItsOwnFieldsOntoTheStoredRecord) {
   tag_TabDCIA letto;
   ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&letto), 1);
+  letto.SetDataNascita("01011970");  // not among the window's fields
+  ASSERT_EQ(gCommonRecord.PutRecordDatiContribuente(&letto), 1);
   tag_TabDCIA mio = letto;
   mio.SetCognome("Rossi");
-  ASSERT_EQ(gCommonRecord.PutTabellaSeInvariata(&mio, letto), 1);
+  mio.SetDataNascita("02021980");
+  ASSERT_EQ(SalvaCampi(&mio, letto), 1);
   tag_TabDCIA ora;
   ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&ora), 1);
   EXPECT_EQ(ora.Cognome(), "Rossi");
+  EXPECT_EQ(ora.DataNascita(), "01011970");
+  EXPECT_EQ(mio.DataNascita(), "01011970");  // the record as written
   EXPECT_TRUE(box_.shown.empty());
 
-  // Another save in between: the older copy is refused and changes nothing.
+  // Another save in between changes the name: both stay.
   tag_TabDCIA altro = ora;
   altro.SetNome("Città"_cp);
   ASSERT_EQ(gCommonRecord.PutRecordDatiContribuente(&altro), 1);
+  mio = ora;
   mio.SetCognome("Bianchi");
-  EXPECT_EQ(gCommonRecord.PutTabellaSeInvariata(&mio, ora), 0);
+  EXPECT_EQ(SalvaCampi(&mio, ora), 1);
+  tag_TabDCIA dopo;
+  ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&dopo), 1);
+  EXPECT_EQ(dopo.Cognome(), "Bianchi");
+  EXPECT_EQ(dopo.Nome(), "Città"_cp);
+  EXPECT_TRUE(box_.shown.empty());
+
+  // The same field changed in between: refused, nothing changes.
+  altro = dopo;
+  altro.SetCognome("Caffè"_cp);
+  ASSERT_EQ(gCommonRecord.PutRecordDatiContribuente(&altro), 1);
+  mio = dopo;
+  mio.SetCognome("Verdi");
+  EXPECT_EQ(SalvaCampi(&mio, dopo), 0);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
   ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&ora), 1);
-  EXPECT_EQ(ora.Cognome(), "Rossi");
-  EXPECT_EQ(ora.Nome(), "Città"_cp);
+  EXPECT_EQ(ora.Cognome(), "Caffè"_cp);
   box_.Clear();
 
-  // The mail settings: the same check, the password still kept out.
+  // The mail settings: the password typed still goes to the store only.
   tag_TabSMTP smtp;
   ASSERT_EQ(gCommonRecord.GetRecordSMTPFat(&smtp), 1);
   tag_TabSMTP nuovo = smtp;
   nuovo.SetPassword("segreta");
-  ASSERT_EQ(gCommonRecord.PutRecordSMTPSeInvariato(&nuovo, smtp, "SMFT"), 1);
+  nuovo.SetServer("smtp.città.it"_cp);
+  const orv::CampiRecord campi = {orv::CampoDi(&tag_TabSMTP::SetPassword), orv::CampoDi(&tag_TabSMTP::SetServer)};
+  ASSERT_TRUE(InTransazione([&] { return gCommonRecord.PutRecordSMTPCampi(&nuovo, smtp, smtp, "SMFT", campi) == 1; }));
   const std::vector<unsigned char> stored = Stored("SMFT");
   ASSERT_GE(stored.size(), 518u + 255u);
   EXPECT_TRUE(IsNullField(reinterpret_cast<const char*>(stored.data()) + 518, 255));
-  EXPECT_EQ(gCommonRecord.PutRecordSMTPSeInvariato(&nuovo, smtp, "SMFT"), 1);  // unchanged since: saved again
+  EXPECT_EQ(SmtpPassword("SMFT"), "segreta");
+  ASSERT_EQ(gCommonRecord.GetRecordSMTPFat(&smtp), 1);
+  EXPECT_EQ(smtp.Server(), "smtp.città.it"_cp);
   EXPECT_TRUE(box_.shown.empty());
 }
 
@@ -392,36 +467,49 @@ class TabelleServerTest : public ::testing::Test {
   win::ScopedScriptedMessageBox box_;
 };
 
+// Another workstation (a process of its own) saves the record while this
+// one's window is open: a change to another field stays beside this one's,
+// a change to the same field refuses this one's save.
 TEST_F(TabelleServerTest, ASaveFromAnotherWorkstationIsNotOverwritten) {
   const DataSource source{"", server_, "ALFA", "2024"};
   ASSERT_EQ(ApriTuttiIFile(source, 0), 1);
+  auto altraPostazione = [&](void (*cambia)(tag_TabDCIA&)) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (ApriTuttiIFile(source, 0) != 1) _exit(1);
+      tag_TabDCIA r;
+      if (gCommonRecord.GetRecordDatiContribuente(&r) != 1) _exit(2);
+      const tag_TabDCIA suo = r;
+      cambia(r);
+      _exit(SalvaCampi(&r, suo) == 1 ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
   tag_TabDCIA letto;
   ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&letto), 1);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (ApriTuttiIFile(source, 0) != 1) _exit(1);
-    tag_TabDCIA r;
-    if (gCommonRecord.GetRecordDatiContribuente(&r) != 1) _exit(2);
-    const tag_TabDCIA suo = r;
-    r.SetCognome("Verdi");
-    _exit(gCommonRecord.PutTabellaSeInvariata(&r, suo) == 1 ? 0 : 3);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
-
+  ASSERT_EQ(altraPostazione([](tag_TabDCIA& r) { r.SetNome("Città"_cp); }), 0);
   tag_TabDCIA mio = letto;
   mio.SetCognome("Rossi");
-  EXPECT_EQ(gCommonRecord.PutTabellaSeInvariata(&mio, letto), 0);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
+  EXPECT_EQ(SalvaCampi(&mio, letto), 1);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   tag_TabDCIA ora;
+  ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&ora), 1);
+  EXPECT_EQ(ora.Cognome(), "Rossi");
+  EXPECT_EQ(ora.Nome(), "Città"_cp);
+
+  ASSERT_EQ(altraPostazione([](tag_TabDCIA& r) { r.SetCognome("Verdi"); }), 0);
+  mio = ora;
+  mio.SetCognome("Caffè"_cp);
+  EXPECT_EQ(SalvaCampi(&mio, ora), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
   ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&ora), 1);
   EXPECT_EQ(ora.Cognome(), "Verdi");
   // Read again, the save goes through.
   mio = ora;
   mio.SetCognome("Rossi");
-  EXPECT_EQ(gCommonRecord.PutTabellaSeInvariata(&mio, ora), 1);
+  EXPECT_EQ(SalvaCampi(&mio, ora), 1);
 }
 
 }  // namespace

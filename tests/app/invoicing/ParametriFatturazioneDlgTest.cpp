@@ -187,6 +187,58 @@ TEST_F(ParametriFatturazioneDlgTest, ChangingBackDisablesOkAndSavingWritesRecord
   box_.Clear();
 }
 
+// Another clerk saves other options while the window is open: the window's
+// save writes only what the clerk changed in it, onto the record as stored,
+// so both stay; the same option changed by both refuses the window's save
+// and keeps the other clerk's value.
+TEST_F(ParametriFatturazioneDlgTest, AnotherClerksOptionsSavedMeanwhileStay) {
+  auto altroImpiegato = [](const std::function<void(tag_TabF1&)>& cambia) {
+    tag_TabF1 f;
+    ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+    cambia(f);
+    ASSERT_TRUE(gCommonRecord.SetParametriFatturazione(&f));
+  };
+  box_.Answer(win::IDYES);
+  EXPECT_EQ(Esegui([&](Dlg& d) {
+              d.Item<QSpinBox>(Dlg::kCopie + 3)->setValue(3);
+              d.Item<QCheckBox>(Dlg::kOpzione)->click();
+              altroImpiegato([](tag_TabF1& f) {
+                f.SetEmailAppunti(1);
+                f.SetCausaleResoCliente(win::Utf8ToCp1252("RESO Città"));
+              });
+              d.OnOK();
+            }),
+            win::IDOK);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  tag_TabF1 f;
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  EXPECT_EQ(f.CopieFatture(), 3);
+  EXPECT_EQ(f.BollePrestampate(), 1);
+  EXPECT_EQ(f.EmailAppunti(), 1);
+  EXPECT_EQ(f.CausaleResoCliente(), win::Utf8ToCp1252("RESO Città"));
+  EXPECT_EQ(std::memcmp(gParametriFatturazione.bytes, f.bytes, tag_TabF1::kSize), 0);
+  box_.Clear();
+
+  // The same option: refused, the window stays open with what was typed.
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDNO);
+  EXPECT_EQ(Esegui([&](Dlg& d) {
+              d.Item<QSpinBox>(Dlg::kCopie + 3)->setValue(4);
+              altroImpiegato([](tag_TabF1& f) { f.SetCopieFatture(6); });
+              d.OnOK();
+              EXPECT_TRUE(d.isVisible());
+              EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + 3)->value(), 4);
+              d.OnCancel();
+            }),
+            win::IDCANCEL);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>({"Memorizzo le variazioni ?", win::Cp1252ToUtf8(kMsgTabellaCambiata),
+                                                    "Memorizzo le variazioni ?"}));
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  EXPECT_EQ(f.CopieFatture(), 6);
+  box_.Clear();
+}
+
 // Tab goes from causal to causal past the look-up buttons; F1 in a causal
 // opens the causals.
 TEST_F(ParametriFatturazioneDlgTest, LookUpButtonsTakeNoTabAndOpenOnF1) {

@@ -1,7 +1,7 @@
 // The year-end closing on the server data root while two clerks keep saving
 // entries, round after round: the closing counts every entry numbered
 // before its movement, so each account's rows up to the closing add up to
-// zero.
+// zero, and an entry that waited for it is refused naming the closing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -69,8 +69,9 @@ class PostazioniChiusuraTest : public ContabilitaFixture {
     a.SetClasseBilancio(classe);
     ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
   }
-  // An entry from the cash to the costs, in a transaction of its own.
-  static bool Giroconto(double importo) {
+  // An entry from the cash to the costs, in a transaction of its own; the
+  // texts of a refusal in rifiuto.
+  static bool Giroconto(double importo, std::string* rifiuto = nullptr) {
     tag_MovCon t = Modello(MCO_ORDINARIO, Data(10, 6, 2024));
     tag_MCon p;
     p.SetContoDare(kCosti);
@@ -81,8 +82,18 @@ class PostazioniChiusuraTest : public ContabilitaFixture {
     CCommonContabilita c;
     CMovConArray righe;
     c.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
-    return c.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
-                                   NumeroMovimento::Nuovo) == 1;
+    const bool fatto = c.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio,
+                                               Transazione::Propria, NumeroMovimento::Nuovo) == 1;
+    if (rifiuto)
+      for (const Avviso& a : c.PrendiAvvisi()) *rifiuto += win::Cp1252ToUtf8(a.testo) + "|";
+    return fatto;
+  }
+  // The refusal, and (own transaction) the notice that nothing was stored.
+  static std::string Rifiuto(int32_t chiusura, bool annullato = true) {
+    return "L'esercizio 2024 è chiuso: la chiusura contabile è il movimento n. " + std::to_string(chiusura) +
+           " del 31/12/2024.\nNessun movimento dell'esercizio può essere registrato o cancellato dopo la "
+           "chiusura:\nper farlo cancellare prima quel movimento.|" +
+           (annullato ? " Movimento annullato |" : "");
   }
   // Each account's rows in the movements numbered up to ultimo, as balances.
   static std::map<int32_t, double> Saldi(int32_t ultimo) {
@@ -101,8 +112,11 @@ class PostazioniChiusuraTest : public ContabilitaFixture {
 };
 
 // Each round: the closing starts once both clerks have saved an entry, and
-// they keep saving until it has ended.
-TEST_F(PostazioniChiusuraTest, TheClosingCountsEveryEntryNumberedBeforeIt) {
+// they keep saving until it has ended. An entry that waited for the closing
+// meets the year closed and is refused naming the closing: the closing
+// counts every entry numbered before it, and none comes after it. Deleting
+// the closing opens the year again for the next round.
+TEST_F(PostazioniChiusuraTest, TheClosingCountsEveryEntryBeforeItAndRefusesThoseAfter) {
   for (int giro = 1; giro <= kGiri; ++giro) {
     SCOPED_TRACE(giro);
     const std::string segni =
@@ -118,9 +132,16 @@ TEST_F(PostazioniChiusuraTest, TheClosingCountsEveryEntryNumberedBeforeIt) {
         return e.status == 0 && !e.interrotta ? 0 : 20;
       }
       for (int n = 1; n <= 5000; ++n) {
-        if (!Giroconto(10 * p + n % 7)) return 30;
+        const bool dopo = Esiste(segni + "chiusa");
+        std::string rifiuto;
+        if (!Giroconto(10 * p + n % 7, &rifiuto)) {
+          if (n == 1 || !Aspetta(segni + "chiusa")) return 30;
+          int32_t chiusura = 0;
+          std::ifstream(segni + "numero") >> chiusura;
+          return rifiuto == Rifiuto(chiusura) ? 0 : 50;
+        }
+        if (dopo) return 60;  // saved after the closing had ended
         if (n == 1) Segna(segni + std::to_string(p));
-        if (Esiste(segni + "chiusa") && n >= 3) return 0;
       }
       return 40;
     });
@@ -134,10 +155,26 @@ TEST_F(PostazioniChiusuraTest, TheClosingCountsEveryEntryNumberedBeforeIt) {
       EXPECT_LT(std::fabs(saldo), 0.005) << "conto " << conto << ": saldo " << saldo << " dopo la chiusura "
                                          << chiusura;
     }
+    EXPECT_DATA_SOUND();
+    // The year closed: a posting here is refused too, and so is a second
+    // closing; deleting the closing opens the year again.
+    std::string rifiuto;
+    EXPECT_FALSE(Giroconto(1, &rifiuto));
+    EXPECT_EQ(rifiuto, Rifiuto(chiusura));
+    std::atomic<int> running{1};
+    const orv::accounting::EsitoChiusura seconda =
+        orv::accounting::EseguiChiusura(par_, running, [](const std::string&) {});
+    EXPECT_NE(seconda.status, 0);
+    ASSERT_EQ(seconda.avvisi.size(), 1u);
+    EXPECT_EQ(win::Cp1252ToUtf8(seconda.avvisi[0].testo) + "|", Rifiuto(chiusura, false));
+    CCommonContabilita c;
+    tag_MovCon r;
+    r.SetNumero(chiusura);
+    ASSERT_EQ(c.DelMovimentoContabile(&r, Transazione::Propria, MarcaOrigine::Rilascia), 1);
     for (const char* s : {"1", "2", "numero", "chiusa"}) std::remove((segni + s).c_str());
   }
-  // The entries saved after the last round's closing closed too: every
-  // balance at zero for the checker.
+  // The entries saved before the last round's closing and after its
+  // deletion closed too: every balance at zero for the checker.
   std::atomic<int> running{1};
   EXPECT_EQ(orv::accounting::EseguiChiusura(par_, running, [](const std::string&) {}).status, 0);
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());

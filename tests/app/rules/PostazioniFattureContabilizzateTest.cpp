@@ -18,6 +18,7 @@
 #include "LetturaDocumenti.h"
 #include "FileSnapshot.h"
 #include "OperazioniFattura.h"
+#include "PagamentiFattura.h"
 #include "PostazioniServer.h"
 #include "RecordKey.h"
 #include "ZEFBtFile.h"
@@ -225,6 +226,64 @@ TEST_F(PostazioniFattureContabilizzateTest, LinesAddedWhileEachInvoiceIsPostedNe
 // each invoice as the line saved before it left them.
 TEST_F(PostazioniFattureContabilizzateTest, LinesAddedWhileOneRunPostsTheMonthNeverChangeAPostedInvoice) {
   Insieme(true);
+}
+
+// One run posts the month while another clerk registers a payment of each
+// invoice: a payment of an invoice the run has posted waits until the run
+// ends and is saved on the invoice as stored, its posted flag kept.
+TEST_F(PostazioniFattureContabilizzateTest, APaymentBesideThePostingWaitsAndIsSaved) {
+  const std::string segni = esiti_ + "_pagamenti_";
+  // Half the month posted (not yet committed): the payments begin.
+  struct Avanzamento : IAvanzamento {
+    std::string segni;
+    int postate = 0;
+    void Inizio(long) override {}
+    void Record(long, const std::string&) override {}
+    bool Continua() override {
+      if (++postate == kFatture / 2) {
+        std::ofstream{segni + "meta"};
+        for (int i = 0; i < 60000 && access((segni + "pagando").c_str(), F_OK) != 0; ++i) usleep(1000);
+      }
+      return true;
+    }
+  };
+  const std::vector<int> esiti = postazioni_test::TuttiInsieme(Source(), box_, 2, [&](int p) -> int {
+    if (p == 0) {
+      Avanzamento a;
+      a.segni = segni;
+      return ContabilizzaFatture(Contesto(), {D(1), D(kFatture), INT32_MAX}, 0, &a).status == B_END_OF_FILE ? 0 : 10;
+    }
+    for (int i = 0; i < 60000 && access((segni + "meta").c_str(), F_OK) != 0; ++i) usleep(1000);
+    std::ofstream{segni + "pagando"};
+    for (int i = 1; i <= kFatture; ++i) {
+      tag_FDV finestra = finestre_[size_t(i - 1)];
+      tag_PFV pagamento;
+      pagamento.SetChiave(finestra.Cliente());
+      pagamento.SetDataFattura(finestra.Data());
+      pagamento.SetNumeroFattura(finestra.Numero());
+      pagamento.SetDataPagamento(D(20));
+      pagamento.SetProgressivo(1);
+      pagamento.SetDescrizione(win::Utf8ToCp1252("Bonifico Città €"));
+      pagamento.SetImporto(12.5 * i);
+      DestinoAvvisi avvisi;
+      if (!RegistraPagamentoFattura(&pagamento, nullptr, false, &finestra, avvisi)) return 20 + i;
+      if (!avvisi.Avvisi().empty()) return 40 + i;
+    }
+    return 0;
+  });
+  for (const char* s : {"meta", "pagando"}) std::remove((segni + s).c_str());
+  EXPECT_EQ(esiti, std::vector<int>(2, 0));
+  for (int i = 1; i <= kFatture; ++i) {
+    SCOPED_TRACE(i);
+    tag_FDV f;
+    ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, D(i), Numero(i)), 1);
+    EXPECT_NE(f.Flags() & FDV_CONTABILIZZATA, 0);
+    EXPECT_DOUBLE_EQ(f.Pagato(), CCommonFDV::PagatoDaImporti(f, {12.5 * i}));
+    EXPECT_GT(f.Pagato(), 0);
+    EXPECT_DOUBLE_EQ(Dare(f, kSocieta, MCO_FATTURA_EMESSA), f.Totale());
+  }
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
 }
 
 // The rule below the dialog, on one workstation: every change of an invoice

@@ -105,6 +105,38 @@ TEST_F(CompanyDialogsTest, CompanyDataEsciAsksOnlyAfterAChange) {
   EXPECT_EQ(Record(), before);
 }
 
+// Another clerk saves the company record while the parameters are open:
+// the parameters write only what changed in them, onto the record as
+// stored; an option changed by both refuses the save.
+TEST_F(CompanyDialogsTest, ParametersWriteOnlyTheirChangesOntoTheStoredRecord) {
+  Put<uint32_t>(256, 0x01);
+  Put<int16_t>(163, 2);
+  runner_.Expect([this](QDialog& d) {
+    auto& dlg = dynamic_cast<CParametriAzienda&>(d);
+    dlg.Decimali(2)->setText("4");
+    orv::shell::SetFieldText(reinterpret_cast<unsigned char*>(Record().data()) + 4, 40, "Caff\xE8 Citt\xE0");
+    Put<uint32_t>(256, 0x01 | 0x10);  // another option of the word
+    dlg.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  frame_->RunCommand(cmd::kParametriAzienda);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(Get<int16_t>(163), 4);
+  EXPECT_EQ(Get<uint32_t>(256), 0x01u | 0x10u);
+  EXPECT_EQ(orv::shell::FieldText(reinterpret_cast<const unsigned char*>(Record().data()) + 4, 40),
+            "Caff\xE8 Citt\xE0");
+
+  runner_.Expect([this](QDialog& d) {
+    auto& dlg = dynamic_cast<CParametriAzienda&>(d);
+    dlg.Decimali(2)->setText("3");
+    Put<int16_t>(163, 5);
+    dlg.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  frame_->RunCommand(cmd::kParametriAzienda);
+  EXPECT_EQ(Get<int16_t>(163), 5);
+}
+
 TEST_F(CompanyDialogsTest, ParametersKeepADecimalsValueTypedJustBeforeEnter) {
   Put<uint32_t>(256, 0x08 | 0x01);  // 0x08 has no check box
   Put<double>(155, 0.0);

@@ -52,9 +52,13 @@ bool TestDataServices::ReadCompanyRecord(unsigned char* record) {
   return true;
 }
 
-bool TestDataServices::WriteCompanyRecord(const unsigned char* record) {
+bool TestDataServices::WriteCompanyRecord(unsigned char* record, const unsigned char* letto,
+                                          const unsigned char* mostrato, const orv::CampiRecord& campi) {
   if (!open) return false;
-  records[openFolder].assign(reinterpret_cast<const char*>(record), 1024);
+  std::string& r = records[openFolder];
+  r.resize(1024);
+  if (!orv::UnisciCampi(reinterpret_cast<unsigned char*>(r.data()), letto, mostrato, record, campi)) return false;
+  std::memcpy(record, r.data(), 1024);
   return true;
 }
 

@@ -28,7 +28,8 @@ class TestDataServices : public IDataServices {
     return 0;
   }
   bool ReadCompanyRecord(unsigned char* record) override;
-  bool WriteCompanyRecord(const unsigned char* record) override;
+  bool WriteCompanyRecord(unsigned char* record, const unsigned char* letto, const unsigned char* mostrato,
+                          const orv::CampiRecord& campi) override;
   int RecordLength(int) override { return open ? 1024 : 0; }
   std::string FilePath(int) override { return openFolder + "/Ana_PDC.Btr"; }
   std::string CompanyNameOf(const std::string& yearFolder) override;

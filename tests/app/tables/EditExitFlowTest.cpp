@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataChecker.h"
@@ -160,6 +161,66 @@ TEST_P(EditExitFlow, OkSavesWithoutAskingAndEsciLeavesADelete) {
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(esito_, win::IDCANCEL);
   EXPECT_EQ(Stored(), "Caffè €"_cp);
+  EXPECT_DATA_SOUND();
+}
+
+// Another clerk saves the table while the edit is open: the edit writes
+// its own entry onto the table as stored, so another entry saved meanwhile
+// stays; the same entry saved meanwhile refuses the edit's save, which
+// stays open. A table kept sorted by its sigla moves its entries: there
+// any entry saved meanwhile refuses the save.
+TEST_P(EditExitFlow, AnotherClerksEntrySavedMeanwhile) {
+  const bool sigla = decl_.start == orv::ui::SlotStart::Sigla;
+  auto altroImpiegato = [&](int pos, const std::string& sigla, const std::string& testo) {
+    std::vector<unsigned char> t(static_cast<size_t>(decl_.recordSize), 0);
+    ASSERT_EQ(decl_.read(t.data()), 1);
+    const orv::ui::SlotField& primo = decl_.fields[0];
+    if (&primo != campo_) {
+      std::memset(t.data() + primo.base + pos * primo.stride, 0, static_cast<size_t>(primo.size));
+      std::memcpy(t.data() + primo.base + pos * primo.stride, sigla.data(), sigla.size());
+    }
+    std::memset(t.data() + campo_->base + pos * campo_->stride, 0, static_cast<size_t>(campo_->size));
+    std::memcpy(t.data() + campo_->base + pos * campo_->stride, testo.data(), testo.size());
+    ASSERT_EQ(decl_.write(t.data()), 1);
+  };
+  auto testoIn = [&](int pos) {
+    std::vector<unsigned char> t(static_cast<size_t>(decl_.recordSize), 0);
+    EXPECT_EQ(decl_.read(t.data()), 1);
+    const char* p = reinterpret_cast<const char*>(t.data() + campo_->base + pos * campo_->stride);
+    return std::string(p, strnlen(p, static_cast<size_t>(campo_->size)));
+  };
+  const std::vector<std::string> rifiuto = {win::Cp1252ToUtf8(kMsgTabellaCambiata)};
+  const int altro = sigla ? 0 : kPos + 2;  // sorted: blank entries first
+  EXPECT_EQ(Run(EDIT_MODIFICA,
+                [&](win::CDialog& d) {
+                  altroImpiegato(altro, "ZZZ", "Altro impiegato");
+                  Cambia(d, "Caffè €"_cp);
+                  static_cast<CChangeEditDlg&>(d).OnOK();
+                }),
+            sigla);
+  EXPECT_EQ(box_.Texts(), sigla ? rifiuto : std::vector<std::string>{});
+  if (sigla) {
+    // Sorted again: the entries are looked for by their text.
+    int citta = 0, caffe = 0, altri = 0;
+    for (int pos = 0; pos < decl_.entries; ++pos) {
+      citta += testoIn(pos) == "Città"_cp;
+      caffe += testoIn(pos) == "Caffè €"_cp;
+      altri += testoIn(pos) == "Altro impiegato";
+    }
+    EXPECT_EQ(std::vector<int>({citta, caffe, altri}), std::vector<int>({1, 0, 1}));
+    return;
+  }
+  EXPECT_EQ(Stored(), "Caffè €"_cp);
+  EXPECT_EQ(testoIn(altro), "Altro impiegato");
+  box_.Clear();
+
+  EXPECT_TRUE(Run(EDIT_MODIFICA, [&](win::CDialog& d) {
+    altroImpiegato(pos_, "ABC", "Stessa voce");
+    Cambia(d, "Città"_cp);
+    static_cast<CChangeEditDlg&>(d).OnOK();
+  }));
+  EXPECT_EQ(box_.Texts(), rifiuto);
+  EXPECT_EQ(Stored(), "Stessa voce");
   EXPECT_DATA_SOUND();
 }
 

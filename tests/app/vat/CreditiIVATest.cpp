@@ -111,18 +111,35 @@ TEST_F(CreditiIVATest, NewYearGetsItsRecordAndSavingAsksFirst) {
 }
 
 // Another workstation stores the record while the dialog is open (a
-// closing carries a credit): the save is refused and that credit stays.
-TEST_F(CreditiIVATest, ASaveOverARecordChangedMeanwhileIsRefused) {
+// closing carries a credit): the dialog's save writes only the months
+// changed in it, so that credit stays; the same month changed there too
+// refuses the save and keeps the other credit.
+TEST_F(CreditiIVATest, ASaveOverARecordChangedMeanwhileKeepsTheOtherCredit) {
   Crediti();
+  box_.Answer(win::IDYES);
+  EXPECT_EQ(Esegui([this](CCreditiIVA& d) {
+              tag_TabCIVA altro = Crediti();
+              altro.SetCredito(10, 884.56);
+              ASSERT_EQ(cc.PutRecordCreditiIVA(&altro), 1);
+              Scrivi(d, 4, 100);
+              d.OnOK();
+            }),
+            win::IDOK);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{kMemorizzo});
+  tag_TabCIVA c = Crediti();
+  EXPECT_DOUBLE_EQ(c.Credito(10), 884.56);
+  EXPECT_DOUBLE_EQ(c.Credito(3), 100);
+  box_.Clear();
+
   const int result = Esegui([this](CCreditiIVA& d) {
     tag_TabCIVA altro = Crediti();
-    altro.SetCredito(10, 884.56);
+    altro.SetCredito(3, 250);
     ASSERT_EQ(cc.PutRecordCreditiIVA(&altro), 1);
-    Scrivi(d, 4, 100);
+    Scrivi(d, 4, 120);
     box_.Answer(win::IDYES);
     d.OnOK();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(Mese(d, 4).GetEditValue(), 100);
+    EXPECT_EQ(Mese(d, 4).GetEditValue(), 120);
     d.OnCancel();  // No
   });
   EXPECT_EQ(result, win::IDCANCEL);
@@ -131,9 +148,9 @@ TEST_F(CreditiIVATest, ASaveOverARecordChangedMeanwhileIsRefused) {
                                                     "loro lettura.\nLe variazioni non sono state memorizzate: uscire "
                                                     "e rientrare per vedere i dati attuali.",
                                                     kMemorizzo}));
-  const tag_TabCIVA c = Crediti();
+  c = Crediti();
   EXPECT_DOUBLE_EQ(c.Credito(10), 884.56);
-  EXPECT_DOUBLE_EQ(c.Credito(3), 0);
+  EXPECT_DOUBLE_EQ(c.Credito(3), 250);
   box_.Clear();
   EXPECT_DATA_SOUND();
 }

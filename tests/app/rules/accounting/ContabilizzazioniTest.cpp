@@ -388,6 +388,59 @@ TEST_F(ContabilizzazioniTest, AQuarterOfFeesLeavesTheBooksEqualToWhatTheBankCred
   EXPECT_DATA_SOUND();
 }
 
+// ---- A year closed ----
+
+// The year's last movement is its closing: the posting of the invoices and
+// that of the payments are refused naming it and store nothing; deleting
+// the closing opens the year again.
+TEST_F(PagamentiContabiliTest, PostingsInAYearClosedAreRefusedNamingTheClosing) {
+  Mese();
+  tag_MovCon r;
+  r.SetDataRegistrazione(Data(31, 12, 2024));
+  r.SetDataDocumento(Data(31, 12, 2024));
+  r.SetDescrizione("Chiusura");
+  r.SetImportoDare(1);
+  r.SetImportoAvere(1);
+  CMovConArray chiusura(2, r);
+  chiusura[0].SetConto(kCassa);
+  chiusura[0].SetContropartita(kRicavi22);
+  chiusura[0].SetDareAvere('A');
+  chiusura[1].SetConto(kRicavi22);
+  chiusura[1].SetContropartita(kCassa);
+  chiusura[1].SetDareAvere('D');
+  CCommonContabilita c;
+  ASSERT_EQ(c.PutMovimentoContabile(chiusura, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::Propria,
+                                    NumeroMovimento::Nuovo),
+            1);
+  const int32_t numero = chiusura[0].Numero();
+  const std::string rifiuto = "L'esercizio 2024 è chiuso: la chiusura contabile è il movimento n. " +
+                              std::to_string(numero) +
+                              " del 31/12/2024.\nNessun movimento dell'esercizio può essere registrato o cancellato "
+                              "dopo la chiusura:\nper farlo cancellare prima quel movimento.";
+  auto testi = [](DestinoAvvisi& d) {
+    std::vector<std::string> out;
+    for (const Avviso& a : d.PrendiAvvisi()) out.push_back(win::Cp1252ToUtf8(a.testo));
+    return out;
+  };
+  const FileSnapshot prima = Fotografia();
+  EsitoFatture fatture = Posta();
+  EXPECT_NE(fatture.status, 9);
+  EXPECT_EQ(testi(fatture.avvisi), std::vector<std::string>{rifiuto});
+  EXPECT_EQ(prima.Diff(Fotografia()), "");
+
+  Pagamento(f1, Data(4, 4, 2024), 1, 88.5, kBancaAzienda);
+  EsitoPagamenti pagamenti = PostaP();
+  EXPECT_NE(pagamenti.status, 9);
+  EXPECT_EQ(testi(pagamenti.avvisi), std::vector<std::string>{rifiuto});
+
+  tag_MovCon del = chiusura[0];
+  ASSERT_EQ(c.DelMovimentoContabile(&del, Transazione::Propria, MarcaOrigine::Rilascia), 1);
+  EXPECT_EQ(Posta().status, 9);
+  EXPECT_EQ(PostaP().status, 9);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
 // ---- Payments ----
 
 TEST_F(PagamentiContabiliTest, PaymentsAndAReturnedReceiptArePostedOnce) {

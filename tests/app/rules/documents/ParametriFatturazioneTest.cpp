@@ -53,18 +53,20 @@ TEST_F(ParametriFatturazioneTest, NewYearReadsZerosAndSavesOnlyWhatChanged) {
   ValoriFatturazione nuovi = letti;
   nuovi.date[CNT_SERIE_NC] = gUtil.SecondsFromYMD(2024, 6, 30);
   btr::CountWrites();
-  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvviso), 1);
+  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, letti.f1, MostraAvviso), 1);
   EXPECT_EQ(btr::WritesCounted(), 1);
   EXPECT_EQ(CCommonFDV().GetDataFDV("NC"), gUtil.SecondsFromYMD(2024, 6, 30));
 
   // Everything: the record and every counter, read back as written.
   letti = nuovi;
   nuovi = Modificati(letti);
-  nuovi.f1.SetChar(1000, 'x');  // a byte the dialog never shows travels as read
-  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvviso), 1);
+  nuovi.f1.SetChar(1000, 'x');  // a byte the dialog never shows is not its to write
+  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, letti.f1, MostraAvviso), 1);
   ValoriFatturazione riletti;
   ASSERT_EQ(LeggiValoriFatturazione(&riletti), 1);
   EXPECT_TRUE(riletti == nuovi);
+  EXPECT_EQ(riletti.f1.GetChar(1000), 0);
+  EXPECT_EQ(riletti.f1.CausaleScaricoVendita(), win::Utf8ToCp1252("VENDITÀ"));
   EXPECT_EQ(std::memcmp(gParametriFatturazione.bytes, nuovi.f1.bytes, tag_TabF1::kSize), 0);
   int32_t prossimo = 0;
   ASSERT_EQ(CCommonFDV().GetNextNumFDV(&prossimo, "BC"), 1);
@@ -78,14 +80,15 @@ TEST_F(ParametriFatturazioneTest, NewYearReadsZerosAndSavesOnlyWhatChanged) {
 TEST_F(ParametriFatturazioneTest, AFailingWriteLeavesEveryFileAsItWas) {
   ValoriFatturazione letti;
   ASSERT_EQ(LeggiValoriFatturazione(&letti), 1);
-  const ValoriFatturazione nuovi = Modificati(letti);
+  ValoriFatturazione nuovi = Modificati(letti);
   const tag_TabF1 copia = gParametriFatturazione;
   ChiudiTuttiIFile();
   const FileSnapshot before = FileSnapshot::Saved(Root());
 
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   btr::CountWrites();
-  ASSERT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvviso), 1);
+  ValoriFatturazione scritti = nuovi;
+  ASSERT_EQ(MemorizzaValoriFatturazione(scritti, letti, letti.f1, MostraAvviso), 1);
   const int writes = btr::WritesCounted();
   EXPECT_EQ(writes, 1 + 2 * CNT_NUMERO_CONTATORI);
   ChiudiTuttiIFile();
@@ -97,7 +100,8 @@ TEST_F(ParametriFatturazioneTest, AFailingWriteLeavesEveryFileAsItWas) {
     gParametriFatturazione = copia;
     box_.Clear();
     btr::FailWriteAt(n, B_IO_ERROR);
-    EXPECT_EQ(MemorizzaValoriFatturazione(nuovi, letti, MostraAvviso), 0) << "write " << n;
+    scritti = nuovi;
+    EXPECT_EQ(MemorizzaValoriFatturazione(scritti, letti, letti.f1, MostraAvviso), 0) << "write " << n;
     btr::CountWrites();
     EXPECT_FALSE(box_.shown.empty()) << "write " << n;  // the record layer said why
     EXPECT_EQ(std::memcmp(gParametriFatturazione.bytes, copia.bytes, tag_TabF1::kSize), 0) << "write " << n;
