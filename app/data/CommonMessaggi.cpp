@@ -4,6 +4,7 @@
 #include "Cp1252.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "ZEFUtil.h"
 
 using win::Format;
@@ -13,26 +14,26 @@ namespace {}  // namespace
 namespace {
 const char* const kOFO =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Fornitore, è diverso da quello "_cp
-    "trovato.\nOrdine %d del %10.10s, riga di dettaglio %d.\n";
+    "trovato.\nOrdine %s del %10.10s, riga di dettaglio %d.\n";
 const char* const kOCL =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Cliente, è diverso da quello "_cp
-    "trovato.\nOrdine %d del %10.10s, riga di dettaglio %d.\n";
+    "trovato.\nOrdine %s del %10.10s, riga di dettaglio %d.\n";
 const char* const kBDA =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Acquisto, è diverso da quello "_cp
-    "trovato.\nBolla %d del %10.10s, riga di dettaglio %d.\n";
+    "trovato.\nBolla %s del %10.10s, riga di dettaglio %d.\n";
 const char* const kBDV =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Vendita, è diverso da quello "_cp
-    "trovato.\nBolla %d del %10.10s, riga di dettaglio %d.\n";
+    "trovato.\nBolla %s del %10.10s, riga di dettaglio %d.\n";
 const char* const kFDV =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Fattura di Vendita, è diverso da quello "_cp
-    "trovato.\nFattura %d del %10.10s, riga di dettaglio %d.\n";
+    "trovato.\nFattura %s del %10.10s, riga di dettaglio %d.\n";
 }  // namespace
 
 const std::string& CCommonMessaggi::MovementWarning(const char* heading, double data, int32_t numero, int16_t riga,
                                                     const tag_MMA* mma, int32_t numeroInRiga, int16_t rigaInRiga) {
   std::string date = gUtil.Format10D(data);
   char buffer[512];
-  std::snprintf(buffer, sizeof buffer, heading, numero, date.c_str(), riga);
+  std::snprintf(buffer, sizeof buffer, heading, TestoNumeroSerie(numero).c_str(), date.c_str(), riga);
   m_strMessage = buffer;
   m_strMessage += Format("Richiesto: %d/%d\nTrovato  : %d/%d\n", mma->Numero(), mma->Riga(), numeroInRiga, rigaInRiga);
   return m_strMessage;

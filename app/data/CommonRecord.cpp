@@ -10,6 +10,7 @@
 #include "FieldText.h"
 #include "RecordKey.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "PlainText.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -715,7 +716,8 @@ int CCommonRecord::GetRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t 
   Key k = DocKey(rec, data, numero);
   int status = GetEq(PB_FDV, rec, k, 0, nullptr, BtSilenzio::Tace, blocco);
   if (status != 0) {
-    m_strMessage = Format("Fattura di Vendita Numero %d del %10.10s", n, gUtil.Format10D(d).c_str());
+    m_strMessage =
+        Format("Fattura di Vendita Numero %s del %10.10s", TestoNumeroSerie(n).c_str(), gUtil.Format10D(d).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
   }
   return Ok(status);

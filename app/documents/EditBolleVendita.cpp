@@ -334,13 +334,8 @@ void CEditBolleVendita::CollegaFattura() {
   auto bdv = ConAvvisi<CCommonBDV>();
   tag_FDV f;
   if (bdv.CercaFatturaBDV(&m_Testata, &f)) {
-    int32_t numero = 0;
-    char serie[3] = {};
-    bdv.DecodificaNumSerie(f.Numero(), &numero, serie);
-    std::string s(serie, 2);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    const std::string testo = FormatStr("È stata trovata la Fattura %s %d del %s\nCollego la bolla alla fattura ?"_cp,
-                                        s.c_str(), numero, gUtil.Format10D(f.Data()).c_str());
+    const std::string testo = FormatStr("È stata trovata la Fattura %s del %s\nCollego la bolla alla fattura ?"_cp,
+                                        TestoNumeroSerie(f.Numero()).c_str(), gUtil.Format10D(f.Data()).c_str());
     if (win::AfxMessageBox(testo, win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2) == win::IDYES) {
       m_Testata.SetDataFattura(f.Data());
       m_Testata.SetNumeroFattura(f.Numero());

@@ -227,8 +227,7 @@ void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusArticolo() {
   }
   if (numero != m_DettaglioArticolo.Articolo()) {
     RecArt_T a;
-    a.SetNumero(numero);
-    if (gCommonRecord.GetRecordArticolo(&a)) {
+    if (CCommonMaschere().LeggiArticolo(&a, numero)) {
       m_Articolo = a;
       ArticoloScelto();
       CaricaArticolo();

@@ -17,6 +17,7 @@
 #include "CommonOFO.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "CommonMaschere.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "FieldPort.h"
@@ -333,8 +334,7 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusArticolo() {
   }
   if (numero == m_DettaglioArticolo.Articolo()) return;
   RecArt_T a;
-  a.SetNumero(numero);
-  if (gCommonRecord.GetRecordArticolo(&a)) {
+  if (CCommonMaschere().LeggiArticolo(&a, numero)) {
     m_Articolo = a;
     ArticoloScelto();
     CaricaArticolo();

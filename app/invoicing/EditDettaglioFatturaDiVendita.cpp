@@ -316,8 +316,7 @@ void CEditDettaglioFatturaDiVendita::OnLostFocusArticolo() {
   }
   if (numero == m_DettaglioArticolo.Articolo()) return;
   RecArt_T art;
-  art.SetNumero(numero);
-  if (gCommonRecord.GetRecordArticolo(&art))
+  if (CCommonMaschere().LeggiArticolo(&art, numero))
     UsaArticolo(art);
   else
     Campo(kArticolo).SetEditValueLong(m_DettaglioArticolo.Articolo());

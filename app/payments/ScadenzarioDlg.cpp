@@ -20,6 +20,7 @@
 #include "DataGlobals.h"
 #include "FieldText.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MostraAvvisi.h"
@@ -266,9 +267,9 @@ void CScadenzarioClientiFornitori::FineElaborazione(bool) {
     m_pLista->SetItemText(row, 2, win::FieldText(r.Codice));
     m_pLista->SetItemText(row, 3, win::FieldText(r.Descrizione));
     if (r.DataFattura != 0 && r.NumeroFattura != 0)
-      m_pLista->SetItemText(
-          row, 4,
-          win::Format("%ld del %10.10s", static_cast<long>(r.NumeroFattura), gUtil.Format10D(r.DataFattura).c_str()));
+      m_pLista->SetItemText(row, 4,
+                            win::Format("%s del %10.10s", TestoNumeroSerie(r.NumeroFattura).c_str(),
+                                        gUtil.Format10D(r.DataFattura).c_str()));
     MostraImporti(row++, r);
   }
   if (m_Righe.empty()) return;
@@ -340,9 +341,9 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const std::string nome = win::FieldText(r.Descrizione);
     DevOutDrawText(360, y, 1258, y + h, nome.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
     if (r.NumeroFattura != 0 && r.DataFattura != 0)
-      destra(
-          1245, y,
-          win::Format("%ld del %-10.10s", static_cast<long>(r.NumeroFattura), gUtil.Format10D(r.DataFattura).c_str()));
+      destra(1245, y,
+             win::Format("%s del %-10.10s", TestoNumeroSerie(r.NumeroFattura).c_str(),
+                         gUtil.Format10D(r.DataFattura).c_str()));
     importi(y, r);
     y += h;
     precedente = r.DataScadenza;

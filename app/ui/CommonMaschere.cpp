@@ -326,6 +326,16 @@ int CCommonMaschere::ShowArticolo(int32_t numero, const char* codice, const char
   return 1;
 }
 
+int CCommonMaschere::LeggiArticolo(RecArt_T* rec, int32_t numero) {
+  RecArt_T letto;
+  letto.SetNumero(numero);
+  if (!EsisteMaschere([&] { return gCommonRecord.CheckRecordArticolo(&letto, 0); },
+                      win::Format("Nessun articolo ha il numero %d.", numero)))
+    return 0;
+  *rec = letto;
+  return 1;
+}
+
 void CCommonMaschere::ShowArticoloRecord(const RecArt_T* rec, CZEFInput* campoNumero, CZEFInput* campoCodice,
                                          CZEFInput* campoBarCode, CZEFInput* campoDescrizione) {
   if (!rec) return;

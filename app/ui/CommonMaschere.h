@@ -56,6 +56,9 @@ class CCommonMaschere {
   // rec; one that does not exist is said plainly. 1 when read.
   int LeggiOrdineCliente(tag_OCL* rec, double data = 0, int32_t numero = 0);
   int LeggiOrdineFornitore(tag_OFO* rec);
+  // The article of a number typed in a line read into rec; a number no
+  // article has is said plainly. 1 when read.
+  int LeggiArticolo(RecArt_T* rec, int32_t numero);
 };
 
 // The customer fields of a selection (number, code, name) in dialog dlg:

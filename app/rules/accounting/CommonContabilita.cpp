@@ -19,6 +19,7 @@
 #include "DataGlobals.h"
 #include "ElementoIva.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "PlainText.h"
 #include "ZEFBtFile.h"
 #include "RecordKey.h"
@@ -450,9 +451,10 @@ int RilasciaFattura(const tag_MovCon& riga, DestinoAvvisi& avvisi) {
   k.F64(riga.DataFattura()).I32(riga.NumeroFattura());
   int status = gBtFile.GetEqualRec(&gPB[PB_FDV], &fdv, k.b, 0, nullptr, BtSilenzio::Tace);
   if (status == B_KEY_VALUE_NOT_FOUND) {
-    avvisi.Attenzione(win::Format("Attenzione!\nLa fattura di vendita n. %d del %10.10s collegata al movimento "
+    avvisi.Attenzione(win::Format("Attenzione!\nLa fattura di vendita n. %s del %10.10s collegata al movimento "
                                   "non esiste.\nIl movimento viene cancellato.",
-                                  riga.NumeroFattura(), gUtil.Format10D(riga.DataFattura()).c_str()));
+                                  TestoNumeroSerie(riga.NumeroFattura()).c_str(),
+                                  gUtil.Format10D(riga.DataFattura()).c_str()));
     return 1;
   }
   if (status != 0) {

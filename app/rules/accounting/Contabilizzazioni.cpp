@@ -24,6 +24,7 @@
 #include "DataGlobals.h"
 #include "ElementoIva.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "LetturaFattura.h"
 #include "PlainText.h"
 #include "RecordKey.h"
@@ -47,11 +48,7 @@ bool CodiceVuoto(const char* p, size_t n) { return win::TrimmedFieldText(p, n).e
 
 // "n/SS del dd/mm/yyyy" of an invoice.
 std::string NomeFattura(double data, int32_t codificato) {
-  int32_t numero = 0;
-  char serie[3] = {};
-  CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
-  std::string s = win::TrimmedText(serie);
-  return Format("%d%s%s del %s", numero, s.empty() ? "" : "/", s.c_str(), gUtil.Format10D(data).c_str());
+  return TestoNumeroSerie(codificato) + " del " + gUtil.Format10D(data);
 }
 
 std::string TestoAvanz(double data, int32_t codificato, int32_t cliente) {
@@ -130,8 +127,8 @@ int LineeFattura(const FatturaLetta& letta, const tag_RecAna& cliente, CCParArra
   for (const tag_DFV& d : letta.righe) {
     if (d.Quantita() != 0.0 && d.Prezzo() != 0.0) {
       if (d.ContoVendite() == 0) {
-        avvisi.Errore(Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
-                             static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str()));
+        avvisi.Errore(Format("Nella fattura %s del %10.10s, manca il conto vendite in un dettaglio!",
+                             TestoNumeroSerie(f.Numero()).c_str(), gUtil.Format10D(f.Data()).c_str()));
         return -2;
       }
       tag_CIV civ;

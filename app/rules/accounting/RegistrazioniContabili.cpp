@@ -12,6 +12,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "LetturaMovimenti.h"
 #include "RecordKey.h"
 #include "RecordsDocumenti.h"
@@ -415,7 +416,7 @@ std::string DettagliRiga(const tag_MCO& m) {
   s += win::Format("Attività: %d  Riferimento: %d  Rif. emessi: %d  Rif. ricevuti: %d"_cp, m.Attivita(),
                    m.Riferimento(), m.RiferimentoVendite(), m.RiferimentoAcquisti());
   if (m.NumeroFattura() != 0)
-    s += "\nFattura: " + win::Format("%ld del ", static_cast<long>(m.NumeroFattura())) + data(m.DataFattura());
+    s += "\nFattura: " + TestoNumeroSerie(m.NumeroFattura()) + " del " + data(m.DataFattura());
   if (m.ProgressivoPagamento() != 0) s += win::Format("\nPagamento: %d", m.ProgressivoPagamento());
   return s;
 }

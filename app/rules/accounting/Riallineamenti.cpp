@@ -18,6 +18,7 @@
 #include "DataFiles.h"
 #include "ElementoIva.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "LetturaMovimenti.h"
 #include "RecordKey.h"
 #include "RecordsContabilita.h"
@@ -39,8 +40,8 @@ int RiallineaPagamentiFDV(IAvanzamento& avanzamento, DestinoAvvisi& avvisi) {
     status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, key.b, 0, "CRiallineaPagamentiFDV");
     if (status != 0) break;
     ++letti;
-    avanzamento.Record(letti,
-                       win::Format("%10.10s %ld", gUtil.Format10D(t.Data()).c_str(), static_cast<long>(t.Numero())));
+    avanzamento.Record(
+        letti, win::Format("%10.10s %s", gUtil.Format10D(t.Data()).c_str(), TestoNumeroSerie(t.Numero()).c_str()));
     if (!fdv.AggPagatoFDV(&t)) status = 1;
     continua = avanzamento.Continua();
   }

@@ -12,6 +12,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
+#include "NumeroSerie.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
 #include "StatisticheMagazzino.h"
@@ -70,7 +71,7 @@ int CambiaCausaleIVAArticoli(const std::string& attuale, const std::string& nuov
 namespace {
 
 std::string Documento(const tag_MMA& m) {
-  if (m.NumeroFattura() != 0) return FormatStr("fattura n. %d", m.NumeroFattura());
+  if (m.NumeroFattura() != 0) return "fattura n. " + TestoNumeroSerie(m.NumeroFattura());
   if (m.NumeroBolla() != 0) return FormatStr("bolla n. %d", m.NumeroBolla());
   if (m.NumeroOrdine() != 0) return FormatStr("ordine n. %d", m.NumeroOrdine());
   return {};

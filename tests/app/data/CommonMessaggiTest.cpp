@@ -42,6 +42,33 @@ TEST(CommonMessaggi, MovementThatNoLongerMatchesItsLine) {
             "quello trovato.\nFattura 7 del 01/04/2024, riga di dettaglio 1.\nRichiesto: 125/3\nTrovato  : 126/1\n");
 }
 
+// The document of a movement's warning is named as everywhere else: an
+// invoice of a series with its series, never by its stored number.
+TEST(CommonMessaggi, MovementWarningsNameTheInvoiceWithItsSeries) {
+  ScopedScriptedMessageBox box;
+  tag_MMA mma;
+  mma.SetNumero(125);
+  mma.SetRiga(3);
+  mma.SetDataFattura(gUtil.SecondsFromYMD(2024, 4, 1));
+  mma.SetRigaFattura(1);
+  tag_DFV dfv;
+  dfv.SetNumeroMMA(126);
+  dfv.SetRigaMMA(1);
+  const struct {
+    int32_t numero;
+    const char* testo;
+  } casi[] = {{7, "7"}, {160100001, "PA 1"}, {140300012, "NC 12"}, {20000003, "B  3"}};
+  CCommonMessaggi msg;
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.testo);
+    mma.SetNumeroFattura(c.numero);
+    EXPECT_EQ(Cp1252ToUtf8(msg.MsgRigaMMAErrataFDV(&mma, &dfv)),
+              "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Fattura di Vendita, è diverso da "
+              "quello trovato.\nFattura " +
+                  std::string(c.testo) + " del 01/04/2024, riga di dettaglio 1.\nRichiesto: 125/3\nTrovato  : 126/1\n");
+  }
+}
+
 TEST(CommonMessaggi, DuplicatesShowWholeFieldsAndNothingBeyond) {
   ScopedScriptedMessageBox box;
   RecArt_T art;

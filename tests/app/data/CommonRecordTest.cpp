@@ -744,6 +744,12 @@ TEST_F(CommonRecordTest, SearchesAndOwnMessages) {
   EXPECT_NE(box_.shown[4].text.find("\nDettaglio Ordine Cliente Key 0)\nOrdine 40 del 05/03/2024 - Det. 2"),
             std::string::npos);
   box_.Clear();
+  // An invoice of a series is named series first, never by its stored number.
+  box_.Answer(IDOK);
+  EXPECT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&fdv, gUtil.SecondsFromYMD(2024, 3, 5), 160100012), 0);
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(lastLine(box_.shown[0].text), "Fattura di Vendita Numero PA 12 del 05/03/2024");
+  box_.Clear();
 }
 
 }  // namespace

@@ -443,6 +443,36 @@ TEST_F(EditBolleVenditaTest, NoPaymentTypeNoLines) {
                               "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n"});
 }
 
+// A number no article has, typed in the line's "Articolo" field, is said
+// in a clerk's words; the line keeps the article it had.
+TEST_F(EditBolleVenditaTest, ANumberNoArticleHasIsSaidPlainly) {
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  runner.Expect([&](QDialog& d) {
+    auto& e = dynamic_cast<CEditDettaglioBolleVendita&>(d);
+    box_.Clear();
+    F(&e, CEditDettaglioBolleVendita::kArticolo).SetEditValueLong(kArtA);
+    e.OnLostFocusArticolo();
+    EXPECT_EQ(F(&e, CEditDettaglioBolleVendita::kDescrizione).GetEditText(), Cp("Caffè macinato"));
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    F(&e, CEditDettaglioBolleVendita::kArticolo).SetEditValueLong(999);
+    box_.Answer(win::IDOK);
+    e.OnLostFocusArticolo();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il numero 999."});
+    EXPECT_EQ(F(&e, CEditDettaglioBolleVendita::kArticolo).GetEditValue(), kArtA);
+    EXPECT_EQ(F(&e, CEditDettaglioBolleVendita::kDescrizione).GetEditText(), Cp("Caffè macinato"));
+    box_.Clear();
+    return win::IDCANCEL;
+  });
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  edit->reject();
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(EditBolleVenditaTest, AFailedLineSaveSaysSoAndStaysOpen) {
   win::ScopedScriptedModalRunner runner;
   tag_BDV buffer;

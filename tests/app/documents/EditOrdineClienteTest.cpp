@@ -203,6 +203,38 @@ TEST_F(EditOrdineClienteTest, ACodeTypedFindsItsArticleOrIsSaid) {
   EXPECT_DATA_SOUND();
 }
 
+// A number no article has, typed in the line's "Articolo" field, is said
+// in a clerk's words, never as the record layer's error.
+TEST_F(EditOrdineClienteTest, ANumberNoArticleHasIsSaidPlainly) {
+  tag_OCL buffer;
+  Edit edit;
+  Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
+    F(e, Edit::kCliente).SetEditValueLong(kCliente);
+    e.OnLostFocusCliente(false);
+    runner.Expect([&](QDialog& q) {
+      auto& r = static_cast<Riga&>(q);
+      box_.Clear();
+      F(q, Riga::kArticolo).SetEditValueLong(2);
+      r.OnLostFocusArticolo();
+      EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
+      EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+      F(q, Riga::kArticolo).SetEditValueLong(999);
+      box_.Answer(win::IDOK);
+      r.OnLostFocusArticolo();
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il numero 999."});
+      EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2) << "the article stays as it was";
+      EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
+      box_.Clear();
+      Premi(q, win::IDCANCEL);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+    Premi(e, win::IDCANCEL);
+  });
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(EditOrdineClienteTest, FailedSaveSaysSoAndKeepsTheLineOpen) {
   tag_OCL buffer;
   Edit edit;

@@ -319,6 +319,20 @@ TEST_F(RigaTest, LookUpButtonsTakeNoTabAndOpenOnF1) {
   r.reject();
 }
 
+// A number no article has, typed in the line's "Articolo" field, is said
+// in a clerk's words, never as the record layer's error.
+TEST_F(RigaTest, ANumberNoArticleHasIsSaidPlainly) {
+  CEditDettaglioFatturaDiVendita r;
+  Apri(r, DOCVEN_FATTURA);
+  Numero(&r, CEditDettaglioFatturaDiVendita::kArticolo, 999, true);
+  box_.Answer(win::IDOK);
+  Lascia(&r, CEditDettaglioFatturaDiVendita::kArticolo);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il numero 999."});
+  EXPECT_EQ(CZEFInput::FromItem(&r, CEditDettaglioFatturaDiVendita::kArticolo).GetEditValue(), 0);
+  r.reject();
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(RigaTest, CreditNoteQuantitiesTurnNegativeAndAnAmountNeedsVat) {
   CEditDettaglioFatturaDiVendita r;
   Apri(r, DOCVEN_NOTA_ACCREDITO);

@@ -211,6 +211,38 @@ TEST_F(UtilitaMagazzinoTest, GruppoDiMovimentiTieneQuelliDaDocumento) {
   EXPECT_DATA_SOUND();
 }
 
+// The document a group's movement comes from is named as everywhere else:
+// an invoice of a series with its series.
+TEST_F(UtilitaMagazzinoTest, GruppoDiMovimentiNominaLaFatturaConLaSerie) {
+  Articolo(1, "CAF1", "Caff\xC3\xA8");
+  tag_MMA m = Movimento("SCA", 1, 2, 46000);
+  const tag_MMA prima = m;
+  const struct {
+    int32_t numero;
+    const char* testo;
+  } casi[] = {{12, "fattura n. 12"}, {160100001, "fattura n. PA 1"}};
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.testo);
+    ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1), 1);
+    m.SetDataFattura(46000);
+    m.SetNumeroFattura(c.numero);
+    m.SetRigaFattura(1);
+    ASSERT_EQ(gCommonRecord.UpdateRecordMovimentoDiMagazzino(&m), 1);
+    std::atomic<int> running{1};
+    std::vector<MovimentoGruppo> gruppo;
+    ASSERT_TRUE(LeggiGruppoMMA({m.Numero(), m.Numero(), 46000, 46000, ""}, gruppo, running));
+    ASSERT_EQ(gruppo.size(), 1u);
+    EXPECT_EQ(gruppo[0].documento, c.testo);
+  }
+  // The movement as it was, so that the checker finds no invoice missing.
+  ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1), 1);
+  m.SetDataFattura(prima.DataFattura());
+  m.SetNumeroFattura(prima.NumeroFattura());
+  m.SetRigaFattura(prima.RigaFattura());
+  ASSERT_EQ(gCommonRecord.UpdateRecordMovimentoDiMagazzino(&m), 1);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(UtilitaMagazzinoTest, GruppoDiMovimentiConScritturaFallita) {
   Articolo(1, "CAF1", "Caff\xC3\xA8");
   Movimento("CAR", 1, 10, 46000);

@@ -194,6 +194,23 @@ TEST_F(ContabilizzazioniTest, AnErrorInTheLastInvoiceUndoesTheRun) {
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
 }
 
+// An invoice of a series is named as everywhere else, series first.
+TEST_F(ContabilizzazioniTest, AnInvoiceOfASeriesIsNamedWithItsSeries) {
+  Mese();
+  Documento(CCommonDocumenti().CodificaNumSerie(5, "PA"), Data(28, 3, 2024), kSocieta, 0, " ", {{5, "22", 22, 0}});
+  const FileSnapshot prima = Fotografia();
+  box_.Clear();
+  const EsitoFatture e = Posta();
+  EXPECT_NE(e.status, 9);
+  EXPECT_EQ(TestiAvvisi(e.avvisi.Avvisi()),
+            (std::vector<std::string>{"Nella fattura PA 5 del 28/03/2024, manca il conto vendite in un dettaglio!"}));
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(ContabilizzazioniTest, EveryFailingWriteOfAnInvoiceRunLeavesTheFilesAsTheyWere) {
   Mese();
   const ContestoFatture c = Contesto();

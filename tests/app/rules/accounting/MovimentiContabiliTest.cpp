@@ -6,6 +6,7 @@
 
 #include <type_traits>
 
+#include "CommonDocumenti.h"
 #include "ContabilitaFixture.h"
 #include "MostraAvvisi.h"
 
@@ -166,23 +167,32 @@ TEST_F(MovimentiContabiliTest, PostThenDeleteRestoresEveryNameAndReleasesTheInvo
   EXPECT_DATA_SOUND();
 }
 
+// The invoice is named by its number as written everywhere, series first.
 TEST_F(MovimentiContabiliTest, DeletionWarnsAboutAMissingInvoiceAndGoesOn) {
   const double data = Data(15, 3, 2024);
-  CMovConArray righe = FatturaEmessa(data, 9);
-  ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
-                                     NumeroMovimento::Nuovo),
-            1);
-  const tag_MovCon testa = Testa(1);
-  cc.PrendiAvvisi();
-  ASSERT_EQ(cc.DelMovimentoContabile(&testa, Transazione::Propria, MarcaOrigine::Rilascia), 1);
-  ASSERT_EQ(cc.Avvisi().size(), 1u);
-  EXPECT_EQ(cc.Avvisi()[0].tipo, Avviso::Tipo::Attenzione);
-  EXPECT_EQ(Avvisi(), std::vector<std::string>{
-                          "Attenzione!\nLa fattura di vendita n. 9 del 15/03/2024 collegata al movimento non esiste.\n"
-                          "Il movimento viene cancellato."});
-  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
-  EXPECT_TRUE(Righe(1).empty());
-  EXPECT_DOUBLE_EQ(Dare(kCliente, 3), 0.0);
+  const struct {
+    int32_t numero;
+    const char* testo;
+  } casi[] = {{9, "9"}, {CCommonDocumenti().CodificaNumSerie(9, "PA"), "PA 9"}};
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.testo);
+    CMovConArray righe = FatturaEmessa(data, c.numero);
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, RegistroIva::Vendite, RiferimentiIva::Nuovi, Transazione::Propria,
+                                       NumeroMovimento::Nuovo),
+              1);
+    const int32_t movimento = righe.front().Numero();
+    const tag_MovCon testa = Testa(movimento);
+    cc.PrendiAvvisi();
+    ASSERT_EQ(cc.DelMovimentoContabile(&testa, Transazione::Propria, MarcaOrigine::Rilascia), 1);
+    ASSERT_EQ(cc.Avvisi().size(), 1u);
+    EXPECT_EQ(cc.Avvisi()[0].tipo, Avviso::Tipo::Attenzione);
+    EXPECT_EQ(Avvisi(), std::vector<std::string>{"Attenzione!\nLa fattura di vendita n. " + std::string(c.testo) +
+                                                 " del 15/03/2024 collegata al movimento non esiste.\n"
+                                                 "Il movimento viene cancellato."});
+    EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+    EXPECT_TRUE(Righe(movimento).empty());
+    EXPECT_DOUBLE_EQ(Dare(kCliente, 3), 0.0);
+  }
   EXPECT_DATA_SOUND();
 }
 

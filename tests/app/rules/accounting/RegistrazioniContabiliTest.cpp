@@ -37,6 +37,24 @@ std::string DiffNomi(const std::map<int32_t, tag_RecAna>& a, const std::map<int3
   return out;
 }
 
+// A line's details name its invoice as everywhere else, series first.
+TEST(DettagliRiga, NameTheInvoiceWithItsSeries) {
+  const struct {
+    int32_t numero;
+    const char* riga;
+  } casi[] = {{7, "Fattura: 7 del 05/03/2024"}, {160100001, "Fattura: PA 1 del 05/03/2024"}};
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.riga);
+    tag_MCO m;
+    m.SetNumero(3);
+    m.SetRiga(1);
+    m.SetNumeroFattura(c.numero);
+    m.SetDataFattura(gUtil.SecondsFromYMD(2024, 3, 5));
+    const std::string d = DettagliRiga(m);
+    EXPECT_EQ(d.substr(d.rfind('\n') + 1), c.riga);
+  }
+}
+
 class RegistrazioniContabiliTest : public ContabilitaFixture {
  protected:
   void SetUp() override {
