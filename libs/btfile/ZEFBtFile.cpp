@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
+#include <thread>
 #include <utility>
 
 #include <QtGlobal>
@@ -50,6 +52,17 @@ std::string (*gDescriviRecord)(const tag_BTRVFilePrm*, const void*, uint32_t) = 
 Interlocutore gSegnalatore;
 // Where this thread's messages go instead (SegnalazioniVerso).
 thread_local DestinoAvvisi* tDestino = nullptr;
+// A notice for the reporter said by the thread of an open transaction
+// waits for its end: the clerk sees no box in the middle of a save. A
+// question is asked at once, and what the transaction's own begin, end or
+// abort answers is said at once.
+std::thread::id gFiloTransazione;
+std::vector<Avviso> gInAttesa;
+
+// Says what waited for the end of the transaction.
+void DiciInAttesa() {
+  for (const Avviso& a : std::exchange(gInAttesa, {})) gBtFile.Segnala(a);
+}
 
 std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
   std::string nome = gNomeArchivio ? gNomeArchivio(prm) : std::string();
@@ -605,6 +618,7 @@ bool CZEFBtFile::InitTran(const char* refusal) {
   gScrittoInTransazione = false;
   gLetti.clear();
   bt_ordine::FineTransazione();
+  gFiloTransazione = std::this_thread::get_id();
   gInTransazione = true;
   return true;
 }
@@ -616,6 +630,7 @@ bool CZEFBtFile::EndTran() {
     gInTransazione = false;
     gLetti.clear();
     bt_ordine::FineTransazione();
+    DiciInAttesa();
     return true;
   }
   if (Concorrenza(status)) {
@@ -634,6 +649,7 @@ bool CZEFBtFile::EndTran() {
   gInTransazione = false;
   gLetti.clear();
   bt_ordine::FineTransazione();
+  DiciInAttesa();
   return false;
 }
 
@@ -642,6 +658,7 @@ bool CZEFBtFile::AbortTran() {
   gInTransazione = false;
   gLetti.clear();
   bt_ordine::FineTransazione();
+  DiciInAttesa();
   return ok;
 }
 
@@ -707,6 +724,12 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
 
 bool CZEFBtFile::Segnala(const Avviso& avviso) {
   if (tDestino) return tDestino->Di(avviso);
+  const int op = avviso.operazione % 1000;
+  const bool dellaTransazione = op == B_BEGIN_TRAN || op == B_END_TRAN || op == B_ABORT_TRAN;
+  if (gInTransazione && !avviso.Chiede() && !dellaTransazione && std::this_thread::get_id() == gFiloTransazione) {
+    gInAttesa.push_back(avviso);
+    return false;
+  }
   if (gSegnalatore) return gSegnalatore(avviso);
   qWarning("%s", win::Cp1252ToUtf8(avviso.testo).c_str());
   return false;
