@@ -14,6 +14,7 @@
 #include "LetturaDocumenti.h"
 #include "LongOperation.h"
 #include "RecordKey.h"
+#include "ScadenzePresentate.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -628,7 +629,8 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   serie_.clear();
   CTransazione tran;
   if (!tran.Inizia(generazione_fatture::kTransazione)) return 0;
-  int ok = 1, scritte = 0;
+  // The due dates' turn first: the invoices' due dates are written under it.
+  int ok = TurnoScadenze() == 0 ? 1 : 0, scritte = 0;
   long fatte = 0;
   InCorso f;
   auto chiudi = [&]() {

@@ -108,8 +108,8 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
   ASSERT_TRUE(BloccaArticoli(avvisi_, {1}) && Contatore("NFDV"));
   gBtFile.AbortTran();
   ASSERT_EQ(violazioni_.size(), 1u);
-  EXPECT_NE(violazioni_[0].find("Orv_Tab.Btr [4e464456] (rango 1) preso dopo"), std::string::npos) << violazioni_[0];
-  EXPECT_NE(violazioni_[0].find("Ana_Mag.Btr [01000000] (rango 3)"), std::string::npos) << violazioni_[0];
+  EXPECT_NE(violazioni_[0].find("Orv_Tab.Btr [4e464456] (rango 2) preso dopo"), std::string::npos) << violazioni_[0];
+  EXPECT_NE(violazioni_[0].find("Ana_Mag.Btr [01000000] (rango 4)"), std::string::npos) << violazioni_[0];
   // Outside a transaction nothing is held.
   violazioni_.clear();
   EXPECT_TRUE(BloccaArticoli(avvisi_, {1}) && Contatore("NFDV"));
