@@ -10,15 +10,20 @@
 // never names a due date that is gone, and a presented one is never
 // deleted.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <thread>
 
+#include "BtrTesting.h"
 #include "CbiChecker.h"
 #include "DaPagare.h"
 #include "DataChecker.h"
@@ -186,11 +191,13 @@ class PostazioniRiBaTest : public RiBaFixture {
                              "CBSTII2024031500801)."),
                 std::string::npos)
           << fattura;
-      for (const tag_SCL& sc : della101) EXPECT_EQ(orv::scadenze::DaPagareScadenza(sc), 0.61 * 250) << "unchanged";
+      for (const tag_SCL& sc : della101)
+        EXPECT_EQ(std::llround(orv::scadenze::DaPagareScadenza(sc) * 100), 15250) << "unchanged";
     } else {
       EXPECT_EQ(presentate, static_cast<int>(righe_.size()) - 2);
       EXPECT_EQ(fattura, "");
-      for (const tag_SCL& sc : della101) EXPECT_EQ(orv::scadenze::DaPagareScadenza(sc), 61.0) << "made again";
+      for (const tag_SCL& sc : della101)
+        EXPECT_EQ(std::llround(orv::scadenze::DaPagareScadenza(sc) * 100), 6100) << "made again";
       EXPECT_NE(lista.find("La scadenza del 31/03/2024 della fattura 101 del 01/03/2024 (Società Né Più) "),
                 std::string::npos)
           << lista;
@@ -375,6 +382,84 @@ TEST_F(PostazioniRiBaTest, AListSaveAndAChangeOfOneOfItsInvoicesAtOnceWaitForEac
       std::filesystem::create_directory(Cartella(p));
     }
   }
+}
+
+// A change of the invoice while a list that presents its due dates is
+// being saved: it waits for the list's commit, then finds them presented
+// and is refused naming the list; never a record error, never a presented
+// due date deleted.
+TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndIsRefused) {
+  int via[2], parti[2];
+  ASSERT_EQ(pipe(via), 0);
+  ASSERT_EQ(pipe(parti), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(via[0]);
+    close(parti[1]);
+    if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
+    std::string pids = "0";
+    for (int sessione : btr::ServerSessionPids()) pids += "," + std::to_string(sessione);
+    pids += "\n";
+    (void)!write(via[1], pids.data(), pids.size());
+    close(via[1]);
+    char c;
+    (void)!read(parti[0], &c, 1);  // starts while the list is being saved
+    const int esito = CambiaFattura(1);
+    if (esito != 0) _exit(esito);
+    ChiudiTuttiIFile();
+    _exit(box_.shown.empty() ? 0 : 200);
+  }
+  close(via[1]);
+  close(parti[0]);
+  std::string pids;
+  char c;
+  while (read(via[0], &c, 1) == 1 && c != '\n') pids += c;
+  close(via[0]);
+  // The list's save: under the due dates' turn the invoice's due dates
+  // marked presented, its transaction held open until the change waits for
+  // it (or has ended without waiting).
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  EXPECT_EQ(TurnoScadenze(), 0);
+  for (tag_SCL sc : Scadenze()) {
+    if (sc.NumeroFattura() != 101) continue;
+    orv::RecordKey k;
+    k.Add(sc.bytes, tag_SCL::kKeySize);
+    EXPECT_EQ(gBtFile.GetEqualLockRec(FileOf(PB_SCL), sc.bytes, nullptr, k.b, 0), 0);
+    sc.SetFlagScadenza(sc.FlagScadenza() | SCAD_PRESENTATA);
+    sc.SetDataPresentazione(kData);
+    sc.SetBancaPresentazione(kBancaAzienda);
+    sc.SetProgressivoPresentazione(0);
+    EXPECT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&sc), 1);
+  }
+  close(parti[1]);
+  int attesa = 0, status = 0;
+  bool finito = false;
+  while (attesa == 0 && !finito) {
+    attesa = postazioni_test::InAttesa(pids);
+    finito = waitpid(pid, &status, WNOHANG) == pid;
+    if (attesa == 0 && !finito) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(gBtFile.EndTran(), 1);
+  if (!finito) waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  EXPECT_GT(attesa, 0) << "the change waited for the list";
+  const std::string fattura = win::Cp1252ToUtf8(Contenuto(Cartella(1) + "/detto.txt"));
+  EXPECT_NE(fattura.find("è stata presentata alla banca\nnella lista Ri.Ba. LRB20240315_00801 (flusso CBI "
+                         "CBSTII2024031500801).\nLe scadenze della fattura non si possono cambiare né cancellare."),
+            std::string::npos)
+      << fattura;
+  int della101 = 0;
+  for (const tag_SCL& sc : Scadenze()) {
+    if (sc.NumeroFattura() != 101) continue;
+    ++della101;
+    EXPECT_TRUE(ScadenzaPresentata(sc));
+    EXPECT_EQ(std::llround(orv::scadenze::DaPagareScadenza(sc) * 100), 15250) << "unchanged";
+  }
+  EXPECT_EQ(della101, 2);
+  tag_FDV f;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, Data(1, 3, 2024), 101), 1);
+  EXPECT_EQ(f.Imponibile(), 250) << "the invoice as it was";
+  EXPECT_DATA_SOUND();
 }
 
 // One after the other, both ways.
