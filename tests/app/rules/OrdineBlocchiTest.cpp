@@ -75,6 +75,13 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
                 gBtFile.TurnoFile(&gPB[PB_PDC], "Test") == 0 && Conto(101);
        },
        0},
+      {"the due dates' turn, then a counter and an article",
+       [&] {
+         return gBtFile.TurnoFile(&gPB[PB_SCL], "Test") == 0 && Contatore("NFDV") && BloccaArticoli(avvisi_, {1});
+       },
+       0},
+      {"the due dates' turn after an article",
+       [&] { return BloccaArticoli(avvisi_, {1}) && gBtFile.TurnoFile(&gPB[PB_SCL], "Test") == 0; }, 1},
       {"an article locked again after its movement",
        [&] { return BloccaArticoli(avvisi_, {1}) && NuovoMovimento(1) && BloccaArticoli(avvisi_, {1}); }, 0},
       {"any account under the accounts' turn",
