@@ -27,7 +27,7 @@ BtRango RangoBlocco(const tag_BTRVFilePrm* prm, BtPresa presa) {
     case PB_MCO:  // the movement's number
       return nuovo ? BtRango{RANGO_MOV_CONTABILI, 4} : BtRango{};
     case PB_SCL:  // the due date's key
-      return presa == BtPresa::Turno || letta ? BtRango{RANGO_SCADENZE, 26} : BtRango{};
+      return presa == BtPresa::Turno || letta || scritta ? BtRango{RANGO_SCADENZE, 26} : BtRango{};
     case PB_PIV:
       return presa == BtPresa::Turno || scritta ? BtRango{RANGO_PROGRESSIVI_IVA, 12} : BtRango{};
     default:

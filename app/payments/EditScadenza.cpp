@@ -348,9 +348,14 @@ bool CEditScadenza::Check() {
          win::AfxMessageBox(domanda, win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2) == win::IDYES;
 }
 
+// A customer due date is deleted or saved under the due dates' turn, only
+// while it is stored as the clerk saw it.
 bool CEditScadenza::Delete() {
-  return (m_bFornitore ? gCommonRecord.DelRecordScadenzaFornitore(m_pRecordLavoro)
-                       : gCommonRecord.DelRecordScadenzaCliente(m_pRecordLavoro)) != 0;
+  if (m_bFornitore) return gCommonRecord.DelRecordScadenzaFornitore(m_pRecordLavoro) != 0;
+  std::string rifiuto;
+  if (ScriviScadenzaCliente(m_pRecordOld, nullptr, &rifiuto)) return true;
+  if (!rifiuto.empty()) ShowError(rifiuto);
+  return false;
 }
 
 // A save the record layer refused (it said why) keeps the dialog open.
@@ -358,8 +363,10 @@ bool CEditScadenza::Save() {
   tag_SCL* old = m_nModo == EDIT_MODIFICA ? m_pRecordOld : nullptr;
   tag_SCL vecchio;
   if (old) vecchio = *old;
+  std::string rifiuto;
   const int fatto = m_bFornitore ? gCommonRecord.PutRecordScadenzaFornitore(m_pRecordLavoro, old ? &vecchio : nullptr)
-                                 : gCommonRecord.PutRecordScadenzaCliente(m_pRecordLavoro, old ? &vecchio : nullptr);
+                                 : ScriviScadenzaCliente(old, m_pRecordLavoro, &rifiuto);
+  if (!rifiuto.empty()) ShowError(rifiuto);
   if (!fatto) return false;
   if (m_pRecord) *m_pRecord = *m_pRecordLavoro;
   return true;

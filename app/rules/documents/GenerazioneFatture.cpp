@@ -14,6 +14,7 @@
 #include "LetturaDocumenti.h"
 #include "LongOperation.h"
 #include "RecordKey.h"
+#include "ScadenzePresentate.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -638,11 +639,12 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   serie_.clear();
   CTransazione tran;
   if (!tran.Inizia(generazione_fatture::kTransazione)) return 0;
-  // The invoices' date and number counters first, as every invoice save
+  // The due dates' turn first (the invoices' due dates are written under
+  // it), then the invoices' date and number counters, as every invoice save
   // takes them: another generation waits here, before either holds a note.
   tag_TabDat dataFatture;
   tag_TabNum numeroFatture;
-  int ok = GetDatFDV(&dataFatture, nullptr) == 0 && GetNumFDV(&numeroFatture, nullptr) == 0;
+  int ok = TurnoScadenze() == 0 && GetDatFDV(&dataFatture, nullptr) == 0 && GetNumFDV(&numeroFatture, nullptr) == 0;
   int scritte = 0;
   long fatte = 0;
   InCorso f;

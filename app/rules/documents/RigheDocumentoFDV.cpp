@@ -1,7 +1,9 @@
 // The runner of sales invoices: insert, change and delete a line, store a
 // changed header (a new key moves everything that hangs on the invoice)
 // and delete an invoice, each in one transaction that is rolled back on the
-// first failure.
+// first failure. Each takes the due dates' turn first: whether a due date
+// is presented is decided on the due dates as stored, and a bank-receipt
+// list saved at the same moment waits for it (or it for the list).
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -163,7 +165,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   CalcImportoRigaFDV(t, r);
   CausaleIVARiga(r);
   if (ControllaIVA(r) && RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-        if (!BloccaTestataFDV(t, true)) return false;
+        if (TurnoScadenze() != 0 || !BloccaTestataFDV(t, true)) return false;
         const int n = GetNextRigaFDV(t, 1);
         if (n < 0) return false;
         if (!BloccaRighe<tag_DFV>(*this, {r})) return false;
@@ -199,7 +201,8 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
   CalcImportoRigaFDV(t, nuova);
   CausaleIVARiga(nuova);
   if (ControllaIVA(nuova) && RigaInTransazione(righe_documento_fdv::kTransazione, t, nuova, [&] {
-        if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {vecchia, nuova})) return false;
+        if (TurnoScadenze() != 0 || !BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {vecchia, nuova}))
+          return false;
         nuova->SetNumeroMMA(vecchia->NumeroMMA());
         nuova->SetRigaMMA(vecchia->RigaMMA());
         nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
@@ -225,7 +228,8 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-    if (!BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {r}) || !DelMMADetFDV(r)) return false;
+    if (TurnoScadenze() != 0 || !BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {r}) || !DelMMADetFDV(r))
+      return false;
     tag_DFV cancella = *r;
     return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
            righe_documento_fdv::CollegaBolla(*this, t, r->DataBolla(), r->NumeroBolla(), false) &&
@@ -262,7 +266,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
   const bool altraChiave = t->Data() != salvata->Data() || t->Numero() != salvata->Numero();
   int ok = 0;
   do {
-    if (!BloccaTestataFDV(salvata)) break;
+    if (TurnoScadenze() != 0 || !BloccaTestataFDV(salvata)) break;
     int32_t massimo = 0;
     if (altraChiave && !CheckNumeroDataFDV(t, salvata, &massimo)) break;
     if (!DateStampaMemorizzate(t, salvata->Data(), salvata->Numero())) break;
@@ -359,7 +363,7 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
   int ok = 0;
   do {
     tag_FDV h;
-    if (!BloccaTestataFDV(testata)) break;
+    if (TurnoScadenze() != 0 || !BloccaTestataFDV(testata)) break;
     if (!gCommonRecord.GetRecordFatturaDiVendita(&h, testata->Data(), testata->Numero())) break;
     // The counter of its series first (it may give its last number back),
     // then the orders and articles of its lines.

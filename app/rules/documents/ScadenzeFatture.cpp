@@ -63,6 +63,8 @@ double CCommonFDV::CalcPagato(int tipoPagamento, double totale, const double* im
 
 int CCommonFDV::DelScadenze(int pb, const tag_FDV* t, const char* where) {
   // The bank holds the receipt of a presented due date: none of them goes.
+  // Decided on the due dates as stored, under their turn (the caller's).
+  if (pb == PB_SCL && TurnoScadenze() != 0) return 0;
   for (int cancella = pb == PB_SCL ? 0 : 1; cancella <= 1; ++cancella) {
     tag_SCL sca;
     orv::RecordKey k;
@@ -175,6 +177,7 @@ int CCommonFDV::ComponiScadenze(const tag_FDV& t, int fornitore, std::vector<tag
 int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
   const char* codice = t->PagamentoPtr();
   if (IsBlankField(codice, 16) || IsNullField(codice, 16)) return fornitore ? 1 : 0;
+  if (!fornitore && TurnoScadenze() != 0) return 0;
   std::vector<tag_SCL> scadenze;
   double spese = 0;
   if (!ComponiScadenze(*t, fornitore, &scadenze, &spese)) return 0;

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "Format.h"
@@ -20,6 +22,8 @@ std::string SegnoProgressivo(int progressivo) {
   return std::string(1, kSegni[progressivo - 1]);
 }
 }  // namespace
+
+int TurnoScadenze() { return gBtFile.TurnoFile(FileOf(PB_SCL), "Scadenza Cliente"); }
 
 std::string SuffissoListaRiBa(int progressivo) {
   const std::string segno = SegnoProgressivo(progressivo);
@@ -101,8 +105,38 @@ std::string ScadenzeFatturaBloccate(const tag_SCL& s) {
          Sblocco(s);
 }
 
+int ScriviScadenzaCliente(const tag_SCL* vista, tag_SCL* nuova, std::string* rifiuto) {
+  rifiuto->clear();
+  const char* where = "Scadenza Cliente";
+  CTransazione tran;
+  if (!tran.Inizia("Una transazione è già aperta: la scadenza non è stata registrata."_cp)) return 0;
+  if (TurnoScadenze() != 0) return 0;
+  if (vista) {
+    tag_SCL s;
+    orv::RecordKey k;
+    k.Add(vista->bytes, tag_SCL::kKeySize);
+    if (gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, k.b, 0, where) != 0) return 0;
+    if (std::memcmp(s.bytes, vista->bytes, tag_SCL::kSize) != 0) {
+      const std::string presentata = PresentazioneScadenza(s);
+      *rifiuto = std::string("Nel frattempo un'altra postazione ha modificato la scadenza: ") +
+                 (nuova ? "la modifica non è stata salvata."_cp : "la cancellazione non è stata eseguita."_cp) +
+                 (presentata.empty() ? "" : "\n" + presentata) + "\nRileggere i dati e ripetere l'operazione.";
+      return 0;
+    }
+    if (!nuova) {
+      *rifiuto = CancellazioneScadenzaRifiutata(s);
+      if (!rifiuto->empty()) return 0;
+    }
+  }
+  tag_SCL prima = vista ? *vista : tag_SCL();
+  const int ok = !nuova ? gCommonRecord.DelRecordScadenzaCliente(&prima)
+                        : gCommonRecord.PutRecordScadenzaCliente(nuova, vista ? &prima : nullptr);
+  return tran.Chiudi(ok != 0) ? 1 : 0;
+}
+
 int RiallineaScadenzeEscluse() {
   const char* where = "Scadenza Cliente";
+  if (TurnoScadenze() != 0) return -1;
   orv::RecordKey k;
   k.F64(-1e300).I16(INT16_MIN).I32(INT32_MIN).F64(-1e300).I32(INT32_MIN);
   tag_SCL s;

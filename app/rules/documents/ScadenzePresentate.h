@@ -32,6 +32,13 @@ std::string SuffissoListaRiBa(int progressivo);
 // progressive.
 std::string ListaEFlussoScadenza(const tag_SCL& s);
 
+// The customer due dates' turn, first in the lock order: a save that
+// writes customer due dates, or decides whether they are presented, takes it
+// before any other shared record, and reads them after it as stored; a
+// bank-receipt list being saved and such a save wait for each other. The
+// engine status, said by the record layer unless 0.
+int TurnoScadenze();
+
 // Whether the due date went to the bank in a presented list.
 bool ScadenzaPresentata(const tag_SCL& s);
 // Whether its presentation is one the program writes: a date of 1980 to
@@ -61,6 +68,16 @@ std::string CancellazioneScadenzaRifiutata(const tag_SCL& s);
 // and flow; empty when nothing the bank holds changes (only the paid,
 // suspended or printed marks).
 std::string DomandaModificaScadenza(const tag_SCL& prima, const tag_SCL& dopo);
+// The due-date edit's write, in a transaction of its own under the due
+// dates' turn: vista is the due date as the clerk saw it (nullptr for a new
+// one), nuova what is saved (nullptr to delete). The due date as stored,
+// read under its lock, must still be vista: one another workstation changed
+// meanwhile (a list that presented it) is neither changed nor deleted, and
+// *rifiuto says so (naming the list that holds it); one presented is never
+// deleted. 1 when written; 0 when not (*rifiuto, or the record layer, said
+// why).
+int ScriviScadenzaCliente(const tag_SCL* vista, tag_SCL* nuova, std::string* rifiuto);
+
 // The refusal of a regeneration, re-keying or delete of an invoice's due
 // dates while one of them is presented.
 std::string ScadenzeFatturaBloccate(const tag_SCL& s);

@@ -96,16 +96,14 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
     FatturaRifiutata r;
     r.data = d.fattura.Data();
     r.numero = doc.GetNumSerie(d.fattura.Numero());
-    // The progressive is read in the transaction that stores it: another
-    // workstation extracting at the same time waits for this file. The
-    // invoice is read again in it, as stored now and held until the file is
-    // in place: a line, a total or a due date changed since the collection
-    // is in the file.
+    // The invoice is read again in the transaction that stores the
+    // progressive, as stored now and held until the file is in place: a
+    // line, a total or a due date changed since the collection is in the
+    // file. Then the progressive: another workstation extracting at the
+    // same time waits for this file.
     CTransazione tran;
-    std::string percorso;
-    const int n = tran.Inizia() ? ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso) : -1;
-    if (n <= 0) {
-      r.motivo = n == 0 ? "nessun progressivo di invio disponibile" : "progressivo di invio non salvato";
+    if (!tran.Inizia()) {
+      r.motivo = "progressivo di invio non salvato";
       esito.rifiutate.push_back(r);
       continue;
     }
@@ -113,6 +111,13 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
     const int letta = RileggiFattura(d, &ora);
     if (letta <= 0) {
       r.motivo = letta == 0 ? "fattura cancellata dopo l'elaborazione"_cp : ora.errore;
+      esito.rifiutate.push_back(r);
+      continue;
+    }
+    std::string percorso;
+    const int n = ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso);
+    if (n <= 0) {
+      r.motivo = n == 0 ? "nessun progressivo di invio disponibile" : "progressivo di invio non salvato";
       esito.rifiutate.push_back(r);
       continue;
     }

@@ -25,6 +25,7 @@
 #include "ZEFBtFile.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
+#include "ScadenzePresentate.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -125,6 +126,13 @@ class Fatture : public Importazione {
   bool Prepara(Esame& e) override {
     m_Numeri.clear();
     m_Salvate.clear();
+    // The due dates' turn before anything else: whether a document's due
+    // dates are presented is decided on them as stored, and a bank-receipt
+    // list being saved waits for the acquisition (or it for the list).
+    if (TurnoScadenze() != 0) {
+      e.rifiuti.push_back("Le scadenze sono occupate da un'altra postazione: acquisizione non eseguita.");
+      return false;
+    }
     // The stored invoices by number: a number of a series is one invoice's.
     orv::RecordKey key;
     tag_FDV h;

@@ -20,6 +20,7 @@
 #include "RecordKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
+#include "ScadenzePresentate.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -51,7 +52,7 @@ class Scadenze : public Importazione {
   // being saved and this import wait for each other, and each sees the
   // other's due dates as committed.
   bool Prepara(Esame& e) override {
-    if (gBtFile.TurnoFile(FileOf(PB_SCL), "Scadenza Cliente") == 0) return true;
+    if (TurnoScadenze() == 0) return true;
     e.rifiuti.push_back("Le scadenze sono occupate da un'altra postazione: acquisizione non eseguita.");
     return false;
   }

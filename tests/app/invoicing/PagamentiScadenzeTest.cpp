@@ -680,4 +680,55 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
   }
 }
 
+// A due date presented by another workstation's list while its card was
+// open: neither the change nor the delete goes, each says so naming the
+// list, and the due date stays as the list marked it.
+TEST_F(ScadenzeEditTest, ADueDatePresentedWhileItsCardIsOpenIsNeitherChangedNorDeleted) {
+  tag_SCL s;
+  s.SetTipoPagamento(PGM_RICEVUTA_BANCARIA);
+  s.SetImponibile(819.67);
+  s.SetIVA(180.33);
+  ASSERT_TRUE(Memorizza(s));
+  const std::string presentata =
+      "La scadenza del 30/04/2024 della fattura 7 del 15/03/2024 è stata presentata alla banca\nnella lista Ri.Ba. "
+      "LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
+  for (int modo : {EDIT_MODIFICA, EDIT_CANCELLAZIONE}) {
+    SCOPED_TRACE(modo);
+    tag_SCL stored = s;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&stored), 1);
+    stored.SetFlagScadenza(0);
+    stored.SetDataPresentazione(0);
+    stored.SetBancaPresentazione(0);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&stored), 1);
+    box_.Clear();
+    CEditScadenzaCliente d;
+    tag_SCL chiave = s;
+    Apri(d, modo, &chiave);
+    if (modo == EDIT_MODIFICA) Valore(&d, CEditScadenza::kImponibileScadenza, 1000);
+    // The list, saved meanwhile.
+    stored.SetFlagScadenza(SCAD_PRESENTATA);
+    stored.SetDataPresentazione(Data(2, 4, 2024));
+    stored.SetBancaPresentazione(801);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&stored), 1);
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDOK);
+    d.OnOK();
+    const bool modifica = modo == EDIT_MODIFICA;
+    EXPECT_EQ(box_.Texts(),
+              (std::vector<std::string>{
+                  modifica ? "Memorizzo le variazioni ?" : "Confermi la cancellazione ?",
+                  std::string("Nel frattempo un'altra postazione ha modificato la scadenza: ") +
+                      (modifica ? "la modifica non è stata salvata." : "la cancellazione non è stata eseguita.") +
+                      "\n" + presentata + "\nRileggere i dati e ripetere l'operazione."}));
+    EXPECT_NE(d.result(), win::IDOK);
+    d.reject();
+    tag_SCL letto = s;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1) << "still there";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(letto.bytes), tag_SCL::kSize),
+              std::string(reinterpret_cast<const char*>(stored.bytes), tag_SCL::kSize))
+        << "as the list left it";
+  }
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace

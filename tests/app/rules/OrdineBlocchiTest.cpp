@@ -75,6 +75,13 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
                 gBtFile.TurnoFile(&gPB[PB_PDC], "Test") == 0 && Conto(101);
        },
        0},
+      {"the due dates' turn, then a counter and an article",
+       [&] {
+         return gBtFile.TurnoFile(&gPB[PB_SCL], "Test") == 0 && Contatore("NFDV") && BloccaArticoli(avvisi_, {1});
+       },
+       0},
+      {"the due dates' turn after an article",
+       [&] { return BloccaArticoli(avvisi_, {1}) && gBtFile.TurnoFile(&gPB[PB_SCL], "Test") == 0; }, 1},
       {"an article locked again after its movement",
        [&] { return BloccaArticoli(avvisi_, {1}) && NuovoMovimento(1) && BloccaArticoli(avvisi_, {1}); }, 0},
       {"any account under the accounts' turn",
@@ -108,8 +115,8 @@ TEST_F(OrdineBlocchiTest, ALowerRankAfterAHigherOneIsStopped) {
   ASSERT_TRUE(BloccaArticoli(avvisi_, {1}) && Contatore("NFDV"));
   gBtFile.AbortTran();
   ASSERT_EQ(violazioni_.size(), 1u);
-  EXPECT_NE(violazioni_[0].find("Orv_Tab.Btr [4e464456] (rango 1) preso dopo"), std::string::npos) << violazioni_[0];
-  EXPECT_NE(violazioni_[0].find("Ana_Mag.Btr [01000000] (rango 3)"), std::string::npos) << violazioni_[0];
+  EXPECT_NE(violazioni_[0].find("Orv_Tab.Btr [4e464456] (rango 2) preso dopo"), std::string::npos) << violazioni_[0];
+  EXPECT_NE(violazioni_[0].find("Ana_Mag.Btr [01000000] (rango 4)"), std::string::npos) << violazioni_[0];
   // Outside a transaction nothing is held.
   violazioni_.clear();
   EXPECT_TRUE(BloccaArticoli(avvisi_, {1}) && Contatore("NFDV"));

@@ -5,17 +5,25 @@
 // and the clerk whose list lost its rows is told which list has them. A
 // clerk's due-date import that splits the same due dates otherwise meets a
 // list being saved: whichever takes the due dates' turn first, the other
-// is told, and every flow asks what its stored due dates ask.
+// is told, and every flow asks what its stored due dates ask. So does an
+// invoice change that makes the due dates of one of them again: the list
+// never names a due date that is gone, and a presented one is never
+// deleted.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <thread>
 
+#include "BtrTesting.h"
 #include "CbiChecker.h"
 #include "DaPagare.h"
 #include "DataChecker.h"
@@ -25,6 +33,7 @@
 #include "RiBaChecker.h"
 #include "RiBaFixture.h"
 #include "ScadenzePresentate.h"
+#include "TestoAvvisi.h"
 
 namespace postazioni_riba {
 namespace {
@@ -120,6 +129,81 @@ class PostazioniRiBaTest : public RiBaFixture {
     if (esito != orv::exchange::CImportTxt::Esito::Completa) detto << f.Messaggio() << "\n";
     return esito == orv::exchange::CImportTxt::Esito::Completa || esito == orv::exchange::CImportTxt::Esito::Errore ? 0
                                                                                                                     : 5;
+  }
+
+  // Clerk p adds a line of 100,00 to invoice 101, as the invoice window
+  // does: its due dates are made again. What it was told goes into its
+  // folder; 0 when it got through or was refused.
+  int CambiaFattura(int p) {
+    DestinoAvvisi avvisi;
+    CCommonFDV fdv;
+    fdv.InoltraA(avvisi);
+    tag_TabF1 f1;
+    tag_FDV f;
+    if (!gCommonRecord.GetRecordFatturaDiVendita(&f, Data(1, 3, 2024), 101)) return 6;
+    tag_DFV r;
+    r.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
+    r.SetQuantita(1);
+    r.SetPrezzo(100);
+    r.SetAliquotaIVA(22);
+    const int fatto = fdv.InsRigaFDV(&f1, &f, &r);
+    const std::string detto = TestoAvvisi(avvisi);
+    std::ofstream(Cartella(p) + "/detto.txt") << detto;
+    return fatto == 1 || !detto.empty() ? 0 : 7;
+  }
+
+  // After clerk 0's save and clerk 1's change of invoice 101: either the
+  // list holds its due dates, presented, and the change was refused naming
+  // the list; or they were made again from the new line, the list left
+  // them out and its clerk was told. Every flow asks what its stored due
+  // dates ask.
+  void VerificaFattura() {
+    std::vector<tag_SCL> della101;
+    std::map<std::string, int64_t> chiede;  // due date (GGMMAA) and invoice: cents
+    int presentate = 0;
+    for (const tag_SCL& sc : Scadenze()) {
+      chiede[gUtil.Format6D(sc.DataScadenza()) + std::to_string(sc.NumeroFattura())] =
+          std::llround(orv::scadenze::DaPagareScadenza(sc) * 100);
+      presentate += ScadenzaPresentata(sc);
+      if (sc.NumeroFattura() == 101) della101.push_back(sc);
+    }
+    ASSERT_EQ(della101.size(), 2u);
+    int ricevute = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Cartella(0)))
+      if (e.path().extension() == ".CBS") {
+        FlussoCBI f;
+        EXPECT_EQ(ControllaCBI(Contenuto(e.path().string()), &f), "");
+        for (const RicevutaCBI& r : f.ricevute) {
+          ++ricevute;
+          int64_t centesimi = -1;
+          for (const auto& [k, v] : chiede)
+            if (k.substr(0, 6) == r.scadenza && v == r.centesimi) centesimi = v;
+          EXPECT_EQ(r.centesimi, centesimi) << "the receipt of " << r.scadenza << " asks no stored due date";
+        }
+      }
+    EXPECT_EQ(ricevute, presentate);
+    const std::string lista = win::Cp1252ToUtf8(Contenuto(Cartella(0) + "/detto.txt"));
+    const std::string fattura = win::Cp1252ToUtf8(Contenuto(Cartella(1) + "/detto.txt"));
+    if (ScadenzaPresentata(della101[0])) {
+      EXPECT_EQ(presentate, static_cast<int>(righe_.size()));
+      EXPECT_EQ(lista, "");
+      EXPECT_NE(fattura.find("è stata presentata alla banca\nnella lista Ri.Ba. LRB20240315_00801 (flusso CBI "
+                             "CBSTII2024031500801)."),
+                std::string::npos)
+          << fattura;
+      for (const tag_SCL& sc : della101)
+        EXPECT_EQ(std::llround(orv::scadenze::DaPagareScadenza(sc) * 100), 15250) << "unchanged";
+    } else {
+      EXPECT_EQ(presentate, static_cast<int>(righe_.size()) - 2);
+      EXPECT_EQ(fattura, "");
+      for (const tag_SCL& sc : della101)
+        EXPECT_EQ(std::llround(orv::scadenze::DaPagareScadenza(sc) * 100), 6100) << "made again";
+      EXPECT_NE(lista.find("La scadenza del 31/03/2024 della fattura 101 del 01/03/2024 (Società Né Più) "),
+                std::string::npos)
+          << lista;
+    }
+    EXPECT_EQ(PrintToString(CheckListeRiBa({Cartella(0)})), "{}");
+    EXPECT_DATA_SOUND();
   }
 
   void Controlla() {
@@ -275,6 +359,127 @@ TEST_F(PostazioniRiBaTest, AListSaveAndAnImportOfItsDueDatesAtOnceWaitForEachOth
       std::filesystem::create_directory(Cartella(p));
     }
   }
+}
+
+// A list save and a change of one of its invoices at the same moment: the
+// two wait for each other on the due dates' turn; whichever comes first,
+// the other decides on the due dates it left.
+TEST_F(PostazioniRiBaTest, AListSaveAndAChangeOfOneOfItsInvoicesAtOnceWaitForEachOther) {
+  for (int giro = 0; giro < 4; ++giro) {
+    SCOPED_TRACE(giro);
+    const postazioni_test::RegistroServer registro = postazioni_test::InizioRegistroServer();
+    EXPECT_EQ(
+        postazioni_test::TuttiInsieme(Source(), box_, 2, [&](int p) { return p == 0 ? Salva(0) : CambiaFattura(1); }),
+        (std::vector<int>{0, 0}));
+    VerificaFattura();
+    EXPECT_EQ(PrintToString(postazioni_test::BlocchiReciproci(registro, server_)), "{}");
+    if (HasFailure()) break;
+    std::string why;
+    server_ = postazioni_test::SulServer(origine_, "2024", why);
+    ASSERT_FALSE(server_.empty()) << why;
+    for (int p = 0; p < 2; ++p) {
+      std::filesystem::remove_all(Cartella(p));
+      std::filesystem::create_directory(Cartella(p));
+    }
+  }
+}
+
+// A change of the invoice while a list that presents its due dates is
+// being saved: it waits for the list's commit, then finds them presented
+// and is refused naming the list; never a record error, never a presented
+// due date deleted.
+TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndIsRefused) {
+  int via[2], parti[2];
+  ASSERT_EQ(pipe(via), 0);
+  ASSERT_EQ(pipe(parti), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(via[0]);
+    close(parti[1]);
+    if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
+    std::string pids = "0";
+    for (int sessione : btr::ServerSessionPids()) pids += "," + std::to_string(sessione);
+    pids += "\n";
+    (void)!write(via[1], pids.data(), pids.size());
+    close(via[1]);
+    char c;
+    (void)!read(parti[0], &c, 1);  // starts while the list is being saved
+    const int esito = CambiaFattura(1);
+    if (esito != 0) _exit(esito);
+    ChiudiTuttiIFile();
+    _exit(box_.shown.empty() ? 0 : 200);
+  }
+  close(via[1]);
+  close(parti[0]);
+  std::string pids;
+  char c;
+  while (read(via[0], &c, 1) == 1 && c != '\n') pids += c;
+  close(via[0]);
+  // The list's save: under the due dates' turn the invoice's due dates
+  // marked presented, its transaction held open until the change waits for
+  // it (or has ended without waiting).
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  EXPECT_EQ(TurnoScadenze(), 0);
+  for (tag_SCL sc : Scadenze()) {
+    if (sc.NumeroFattura() != 101) continue;
+    orv::RecordKey k;
+    k.Add(sc.bytes, tag_SCL::kKeySize);
+    EXPECT_EQ(gBtFile.GetEqualLockRec(FileOf(PB_SCL), sc.bytes, nullptr, k.b, 0), 0);
+    sc.SetFlagScadenza(sc.FlagScadenza() | SCAD_PRESENTATA);
+    sc.SetDataPresentazione(kData);
+    sc.SetBancaPresentazione(kBancaAzienda);
+    sc.SetProgressivoPresentazione(0);
+    EXPECT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&sc), 1);
+  }
+  close(parti[1]);
+  int attesa = 0, status = 0;
+  bool finito = false;
+  while (attesa == 0 && !finito) {
+    attesa = postazioni_test::InAttesa(pids);
+    finito = waitpid(pid, &status, WNOHANG) == pid;
+    if (attesa == 0 && !finito) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(gBtFile.EndTran(), 1);
+  if (!finito) waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  EXPECT_GT(attesa, 0) << "the change waited for the list";
+  const std::string fattura = win::Cp1252ToUtf8(Contenuto(Cartella(1) + "/detto.txt"));
+  EXPECT_NE(fattura.find("è stata presentata alla banca\nnella lista Ri.Ba. LRB20240315_00801 (flusso CBI "
+                         "CBSTII2024031500801).\nLe scadenze della fattura non si possono cambiare né cancellare."),
+            std::string::npos)
+      << fattura;
+  int della101 = 0;
+  for (const tag_SCL& sc : Scadenze()) {
+    if (sc.NumeroFattura() != 101) continue;
+    ++della101;
+    EXPECT_TRUE(ScadenzaPresentata(sc));
+    EXPECT_EQ(std::llround(orv::scadenze::DaPagareScadenza(sc) * 100), 15250) << "unchanged";
+  }
+  EXPECT_EQ(della101, 2);
+  tag_FDV f;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, Data(1, 3, 2024), 101), 1);
+  EXPECT_EQ(f.Imponibile(), 250) << "the invoice as it was";
+  EXPECT_DATA_SOUND();
+}
+
+// One after the other, both ways.
+TEST_F(PostazioniRiBaTest, AnInvoiceChangeAfterItsListIsRefusedAndAListAfterTheChangeLeavesItsDueDatesOut) {
+  EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return Salva(0); }), std::vector<int>{0});
+  EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return CambiaFattura(1); }),
+            std::vector<int>{0});
+  ASSERT_NO_FATAL_FAILURE(VerificaFattura());
+  ASSERT_TRUE(ScadenzaPresentata(Scadenze()[0]));
+  std::string why;
+  server_ = postazioni_test::SulServer(origine_, "2024", why);
+  ASSERT_FALSE(server_.empty()) << why;
+  for (int p = 0; p < 2; ++p) {
+    std::filesystem::remove_all(Cartella(p));
+    std::filesystem::create_directory(Cartella(p));
+  }
+  EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return CambiaFattura(1); }),
+            std::vector<int>{0});
+  EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return Salva(0); }), std::vector<int>{0});
+  VerificaFattura();
 }
 
 }  // namespace
