@@ -289,9 +289,9 @@ int RiallineaDatiVersione(int versione, std::string* esito, DestinoAvvisi& avvis
   int status = ScadenzeSecondoRegola(&scadenze);
   if (status == 0) status = PagatoSecondoRegola(&fatture, avvisi);
   if (status == 0) status = SpeseIncassoFuoriCampo(&conti);
-  // Further realignments of this version go here, each inside the same
-  // transaction (the bank-receipt due dates stamped by rows left out of a
-  // list, for one).
+  // Due dates an earlier version stamped with the list that left them out
+  // are not realigned: they cannot be told from presented ones suspended
+  // by hand afterwards, whose list still holds them.
   if (status != 0) return status;
   *esito = win::Format("Riallineati secondo le regole attuali:\n"
                        "- fatture di vendita con il pagato ricalcolato: %ld\n"

@@ -134,27 +134,3 @@ int ScriviScadenzaCliente(const tag_SCL* vista, tag_SCL* nuova, std::string* rif
   return tran.Chiudi(ok != 0) ? 1 : 0;
 }
 
-int RiallineaScadenzeEscluse() {
-  const char* where = "Scadenza Cliente";
-  if (TurnoScadenze() != 0) return -1;
-  orv::RecordKey k;
-  k.F64(-1e300).I16(INT16_MIN).I32(INT32_MIN).F64(-1e300).I32(INT32_MIN);
-  tag_SCL s;
-  int riallineate = 0;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, where);
-  for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 0, where)) {
-    const int32_t segni = SCAD_PRESENTATA | SCAD_SOSPESA;
-    if ((s.FlagScadenza() & segni) != segni || !DataPresentazioneRegistrata(s)) continue;
-    // Read again under its lock: the fields are changed on the record as stored.
-    orv::RecordKey kr;
-    kr.Add(s.bytes, tag_SCL::kKeySize);
-    if (gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, kr.b, 0, where) != 0) return -1;
-    if ((s.FlagScadenza() & segni) != segni || !DataPresentazioneRegistrata(s)) continue;
-    s.SetDataPresentazione(0);
-    s.SetBancaPresentazione(0);
-    s.SetProgressivoPresentazione(0);
-    if (gBtFile.UpdateRec(FileOf(PB_SCL), s.bytes, where) != 0) return -1;
-    ++riallineate;
-  }
-  return st == B_END_OF_FILE ? riallineate : -1;
-}

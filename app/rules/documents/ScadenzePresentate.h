@@ -55,13 +55,6 @@ bool ScadenzaEsclusa(const tag_SCL& s);
 // list, that no flow holds it; empty when not presented.
 std::string PresentazioneScadenza(const tag_SCL& s);
 
-// The due dates an earlier version marked excluded from a list with that
-// list's date, bank and number (presented and suspended with a recorded
-// presentation) lose them, as an excluded row's due date has none. Runs in
-// the caller's transaction (the upgrade step's): the number realigned, -1
-// when a read or write failed (said by the record layer).
-int RiallineaScadenzeEscluse();
-
 // The refusal of a delete of a presented due date; empty when it may go.
 std::string CancellazioneScadenzaRifiutata(const tag_SCL& s);
 // The question before a change of a presented due date, naming its list

@@ -382,48 +382,6 @@ TEST_F(ListaRiBaTest, APresentationWithGarbageFieldsNamesNoList) {
   EXPECT_DATA_SOUND();
 }
 
-// What an earlier version stored for an excluded row (presented and
-// suspended, named after its list) is realigned once: the list's date,
-// bank and number go; presented due dates, and one excluded already,
-// stay as they are.
-TEST_F(ListaRiBaTest, ExcludedRowsNamedAfterTheirListAreRealignedOnce) {
-  auto righe = Raccogli({});
-  ASSERT_EQ(righe.size(), 4u);
-  righe[3].SetDisabilitata(1);
-  ASSERT_EQ(MarcaPresentate(righe, Data(2, 4, 2024)), 1);
-  std::vector<tag_SCL> scadenze = Scadenze();
-  for (tag_SCL s : scadenze) {
-    if (!ScadenzaEsclusa(s)) continue;
-    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
-    s.SetDataPresentazione(Data(2, 4, 2024));
-    s.SetBancaPresentazione(kBancaAzienda);
-    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
-    EXPECT_NE(win::Cp1252ToUtf8(PresentazioneScadenza(s)).find("(flusso CBI CBSTII2024040200801)"), std::string::npos);
-  }
-  const std::vector<tag_SCL> prima = Scadenze();
-  for (int volta = 0; volta < 2; ++volta) {
-    CTransazione tran;
-    ASSERT_TRUE(tran.Inizia());
-    EXPECT_EQ(RiallineaScadenzeEscluse(), volta == 0 ? 1 : 0);
-    ASSERT_TRUE(tran.Conferma());
-  }
-  const std::vector<tag_SCL> dopo = Scadenze();
-  ASSERT_EQ(dopo.size(), prima.size());
-  for (size_t i = 0; i < dopo.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(dopo[i].FlagScadenza(), prima[i].FlagScadenza());
-    if ((dopo[i].FlagScadenza() & SCAD_SOSPESA) != 0) {
-      EXPECT_TRUE(ScadenzaEsclusa(dopo[i]));
-      EXPECT_EQ(dopo[i].DataPresentazione(), 0);
-      EXPECT_EQ(dopo[i].BancaPresentazione(), 0);
-      EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(dopo[i])).find("flusso CBI CBSTII"), std::string::npos);
-    } else {
-      EXPECT_EQ(std::memcmp(dopo[i].bytes, prima[i].bytes, tag_SCL::kSize), 0);
-    }
-  }
-  EXPECT_DATA_SOUND();
-}
-
 // Lists of one day and bank: a new list takes a name no presented due date
 // has, and never a due date another list presented; its clerk is told
 // which and where. The flow of a list carries only its own due dates.
