@@ -133,4 +133,3 @@ int ScriviScadenzaCliente(const tag_SCL* vista, tag_SCL* nuova, std::string* rif
                         : gCommonRecord.PutRecordScadenzaCliente(nuova, vista ? &prima : nullptr);
   return tran.Chiudi(ok != 0) ? 1 : 0;
 }
-
