@@ -79,6 +79,17 @@ class PostazioniRiBaTest : public RiBaFixture {
   }
 
   std::string Cartella(int p) const { return dir_.path().toStdString() + "/postazione" + std::to_string(p); }
+  // The company copied again to the server as it was before the first
+  // round, and both clerks' folders emptied.
+  void Ricomincia() {
+    std::string why;
+    server_ = postazioni_test::SulServer(origine_, "2024", why);
+    ASSERT_FALSE(server_.empty()) << why;
+    for (int p = 0; p < 2; ++p) {
+      std::filesystem::remove_all(Cartella(p));
+      std::filesystem::create_directory(Cartella(p));
+    }
+  }
   static std::string Contenuto(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -349,15 +360,8 @@ TEST_F(PostazioniRiBaTest, AListSaveAndAnImportOfItsDueDatesAtOnceWaitForEachOth
     VerificaImport();
     EXPECT_EQ(PrintToString(postazioni_test::BlocchiReciproci(registro, server_)), "{}");
     if (HasFailure()) break;
-    // The next round from the due dates as collected: the company as it
-    // was before the first, copied again.
-    std::string why;
-    server_ = postazioni_test::SulServer(origine_, "2024", why);
-    ASSERT_FALSE(server_.empty()) << why;
-    for (int p = 0; p < 2; ++p) {
-      std::filesystem::remove_all(Cartella(p));
-      std::filesystem::create_directory(Cartella(p));
-    }
+    // The next round from the due dates as collected.
+    ASSERT_NO_FATAL_FAILURE(Ricomincia());
   }
 }
 
@@ -374,13 +378,7 @@ TEST_F(PostazioniRiBaTest, AListSaveAndAChangeOfOneOfItsInvoicesAtOnceWaitForEac
     VerificaFattura();
     EXPECT_EQ(PrintToString(postazioni_test::BlocchiReciproci(registro, server_)), "{}");
     if (HasFailure()) break;
-    std::string why;
-    server_ = postazioni_test::SulServer(origine_, "2024", why);
-    ASSERT_FALSE(server_.empty()) << why;
-    for (int p = 0; p < 2; ++p) {
-      std::filesystem::remove_all(Cartella(p));
-      std::filesystem::create_directory(Cartella(p));
-    }
+    ASSERT_NO_FATAL_FAILURE(Ricomincia());
   }
 }
 
@@ -469,13 +467,7 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeAfterItsListIsRefusedAndAListAfterTheC
             std::vector<int>{0});
   ASSERT_NO_FATAL_FAILURE(VerificaFattura());
   ASSERT_TRUE(ScadenzaPresentata(Scadenze()[0]));
-  std::string why;
-  server_ = postazioni_test::SulServer(origine_, "2024", why);
-  ASSERT_FALSE(server_.empty()) << why;
-  for (int p = 0; p < 2; ++p) {
-    std::filesystem::remove_all(Cartella(p));
-    std::filesystem::create_directory(Cartella(p));
-  }
+  ASSERT_NO_FATAL_FAILURE(Ricomincia());
   EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return CambiaFattura(1); }),
             std::vector<int>{0});
   EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return Salva(0); }), std::vector<int>{0});
