@@ -15,13 +15,11 @@
 
 #include <filesystem>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "BtrTesting.h"
 #include "CbiChecker.h"
@@ -395,10 +393,7 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndI
     close(via[0]);
     close(parti[1]);
     if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
-    std::string pids = "0";
-    for (int sessione : btr::ServerSessionPids()) pids += "," + std::to_string(sessione);
-    pids += "\n";
-    (void)!write(via[1], pids.data(), pids.size());
+    postazioni_test::MandaSessioni(via[1]);
     close(via[1]);
     char c;
     (void)!read(parti[0], &c, 1);  // starts while the list is being saved
@@ -409,9 +404,7 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndI
   }
   close(via[1]);
   close(parti[0]);
-  std::string pids;
-  char c;
-  while (read(via[0], &c, 1) == 1 && c != '\n') pids += c;
+  const std::string pids = postazioni_test::RiceviSessioni(via[0]);
   close(via[0]);
   // The list's save: under the due dates' turn the invoice's due dates
   // marked presented, its transaction held open until the change waits for
@@ -430,13 +423,9 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndI
     EXPECT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&sc), 1);
   }
   close(parti[1]);
-  int attesa = 0, status = 0;
+  int status = 0;
   bool finito = false;
-  while (attesa == 0 && !finito) {
-    attesa = postazioni_test::InAttesa(pids);
-    finito = waitpid(pid, &status, WNOHANG) == pid;
-    if (attesa == 0 && !finito) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const int attesa = postazioni_test::AttendiBlocco(pid, pids, status, finito);
   EXPECT_EQ(gBtFile.EndTran(), 1);
   if (!finito) waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
