@@ -5,6 +5,7 @@
 // open, the list's print without a row, and the exit flow the note header
 // shares with the article card.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,6 +69,38 @@ class EditBolleVenditaTest : public BolleFixture {
 
   std::string Testo(QWidget* w, int id) {
     return dynamic_cast<win::CDialog*>(w)->Item<QLabel>(id)->text().toStdString();
+  }
+
+  // A new line of a note for `ordine` in its dialog: F1 on the article
+  // picks the order's first line, then `poi` runs and the dialog is left
+  // with Annulla. The note's header as the dialog left it.
+  tag_BDV RigaDallOrdine(win::ScopedScriptedModalRunner& runner, const tag_OCL& ordine,
+                         const std::function<void(CEditDettaglioBolleVendita&)>& poi) {
+    tag_BDV testata = Bolla(gUtil.DatNow()), salvata;
+    testata.SetDataOrdine(ordine.Data());
+    testata.SetNumeroOrdine(ordine.Numero());
+    salvata = testata;
+
+    using Riga = CEditDettaglioBolleVendita;
+    Riga riga;
+    riga.m_nModo = EDIT_INSERIMENTO;
+    riga.m_pTestata = &testata;
+    riga.m_pTestataSalvata = &salvata;
+    riga.m_pParametriFatturazione = &f1;
+    runner.Expect([&](QDialog&) {
+      runner.Expect([&](QDialog& h) {
+        static_cast<CHelpArtFromOrd&>(h).Lista()->SetSelectedRow(0);
+        static_cast<QPushButton*>(static_cast<win::CDialog&>(h).GetDlgItem(win::IDOK))->click();
+        return win::ScriptedModalRunner::kUseDialogResult;
+      });
+      riga.GetDlgItem(Riga::kArticolo)->setFocus();
+      QTest::keyClick(riga.windowHandle(), Qt::Key_F1);
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+      poi(riga);
+      return win::IDCANCEL;
+    });
+    riga.DoModal();
+    return testata;
   }
 };
 
@@ -578,35 +611,16 @@ TEST_F(EditBolleVenditaTest, ALinePickedFromTheOrderShowsItsVatExemption) {
   r.SetCausaleIVA("N4");
   r.SetEsenzione(3);
   ASSERT_EQ(bdv.InsRigaOCL(&f1, &altro, &r), 1);
-  tag_BDV testata = Bolla(gUtil.DatNow()), salvata;
-  testata.SetDataOrdine(altro.Data());
-  testata.SetNumeroOrdine(altro.Numero());
-  salvata = testata;
 
   using Riga = CEditDettaglioBolleVendita;
   win::ScopedScriptedModalRunner runner;
-  Riga riga;
-  riga.m_nModo = EDIT_INSERIMENTO;
-  riga.m_pTestata = &testata;
-  riga.m_pTestataSalvata = &salvata;
-  riga.m_pParametriFatturazione = &f1;
-  runner.Expect([&](QDialog&) {
-    runner.Expect([&](QDialog& h) {
-      static_cast<CHelpArtFromOrd&>(h).Lista()->SetSelectedRow(0);
-      static_cast<QPushButton*>(static_cast<win::CDialog&>(h).GetDlgItem(win::IDOK))->click();
-      return win::ScriptedModalRunner::kUseDialogResult;
-    });
-    riga.GetDlgItem(Riga::kArticolo)->setFocus();
-    QTest::keyClick(riga.windowHandle(), Qt::Key_F1);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  RigaDallOrdine(runner, altro, [&](Riga& riga) {
     EXPECT_EQ(F(&riga, Riga::kArticolo).GetEditValue(), kArtA);
     EXPECT_EQ(F(&riga, Riga::kCausaleIVA).GetEditText(), "N4");
     EXPECT_EQ(F(&riga, Riga::kEsenzione).GetEditValue(), 3);
     EXPECT_EQ(F(&riga, Riga::kDesEsenzione).GetEditText(), Cp("Art. 10 Città"));
     EXPECT_EQ(riga.m_Dettaglio.Esenzione(), 3);
-    return win::IDCANCEL;
   });
-  riga.DoModal();
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(runner.Pending(), 0u);
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
@@ -623,27 +637,10 @@ TEST_F(EditBolleVenditaTest, ALineFromAnOrderWithoutQuantityIsRefused) {
   ordine.SetPagamento("RD");
   tag_DOC r = RigaOrdine(kArtA, 3);
   ASSERT_EQ(bdv.InsRigaOCL(&f1, &ordine, &r), 1);
-  tag_BDV testata = Bolla(gUtil.DatNow()), salvata;
-  testata.SetDataOrdine(ordine.Data());
-  testata.SetNumeroOrdine(ordine.Numero());
-  salvata = testata;
 
   using Riga = CEditDettaglioBolleVendita;
   win::ScopedScriptedModalRunner runner;
-  Riga riga;
-  riga.m_nModo = EDIT_INSERIMENTO;
-  riga.m_pTestata = &testata;
-  riga.m_pTestataSalvata = &salvata;
-  riga.m_pParametriFatturazione = &f1;
-  runner.Expect([&](QDialog&) {
-    runner.Expect([&](QDialog& h) {
-      static_cast<CHelpArtFromOrd&>(h).Lista()->SetSelectedRow(0);
-      static_cast<QPushButton*>(static_cast<win::CDialog&>(h).GetDlgItem(win::IDOK))->click();
-      return win::ScriptedModalRunner::kUseDialogResult;
-    });
-    riga.GetDlgItem(Riga::kArticolo)->setFocus();
-    QTest::keyClick(riga.windowHandle(), Qt::Key_F1);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const tag_BDV testata = RigaDallOrdine(runner, ordine, [&](Riga& riga) {
     EXPECT_EQ(F(&riga, Riga::kQuantita).GetEditValue(), 3) << "what is left to deliver";
     F(&riga, Riga::kQuantita).SetEditValue(0);
     F(&riga, Riga::kQuantita).Control()->Change();
@@ -653,9 +650,7 @@ TEST_F(EditBolleVenditaTest, ALineFromAnOrderWithoutQuantityIsRefused) {
     riga.OnOK();
     EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Memorizzo le variazioni ?", "Indicare la quantità consegnata.",
                                                       "Attenzione!\nIl dettaglio non è stato memorizzato."}));
-    return win::IDCANCEL;
   });
-  riga.DoModal();
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(testata.Numero(), 0) << "nothing stored";
   EXPECT_DATA_SOUND();

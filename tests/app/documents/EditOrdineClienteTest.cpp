@@ -48,6 +48,23 @@ class EditOrdineClienteTest : public OrdiniFixture {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     (void)e;
   }
+  // A new order of the customer with its line edit open: `riga` runs in
+  // the line, then the line and the order are left with Annulla.
+  void NuovaRiga(const std::function<void(QDialog&, Riga&)>& riga) {
+    tag_OCL buffer;
+    Edit edit;
+    Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
+      F(e, Edit::kCliente).SetEditValueLong(kCliente);
+      e.OnLostFocusCliente(false);
+      runner.Expect([&](QDialog& q) {
+        riga(q, static_cast<Riga&>(q));
+        Premi(q, win::IDCANCEL);
+        return win::ScriptedModalRunner::kUseDialogResult;
+      });
+      e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+      Premi(e, win::IDCANCEL);
+    });
+  }
   // Opens the edit: the two fiscal-year questions are answered Yes.
   int Apri(Edit& e, int modo, tag_OCL* buffer, const std::function<void(Edit&)>& script) {
     box_.Answer(win::IDYES);
@@ -173,31 +190,20 @@ TEST_F(EditOrdineClienteTest, ALineTakesTheSalesAccountOfTheArticlesCategory) {
 // A code typed in the line's article row as a clerk types it (lower case)
 // finds its article; a code no article has is said, not dropped.
 TEST_F(EditOrdineClienteTest, ACodeTypedFindsItsArticleOrIsSaid) {
-  tag_OCL buffer;
-  Edit edit;
-  Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
-    F(e, Edit::kCliente).SetEditValueLong(kCliente);
-    e.OnLostFocusCliente(false);
-    runner.Expect([&](QDialog& q) {
-      auto& r = static_cast<Riga&>(q);
-      box_.Clear();
-      QTest::keyClicks(F(q, Riga::kCodice).Control(), "caf2");
-      r.OnLostFocusCodiceArticolo();
-      EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2);
-      EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
-      EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
-      F(q, Riga::kCodice).SetEditText("", 20);
-      QTest::keyClicks(F(q, Riga::kCodice).Control(), "xyz9");
-      box_.Answer(win::IDOK);
-      r.OnLostFocusCodiceArticolo();
-      EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il codice XYZ9."});
-      EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2) << "the article stays as it was";
-      box_.Clear();
-      Premi(q, win::IDCANCEL);
-      return win::ScriptedModalRunner::kUseDialogResult;
-    });
-    e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
-    Premi(e, win::IDCANCEL);
+  NuovaRiga([&](QDialog& q, Riga& r) {
+    box_.Clear();
+    QTest::keyClicks(F(q, Riga::kCodice).Control(), "caf2");
+    r.OnLostFocusCodiceArticolo();
+    EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2);
+    EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    F(q, Riga::kCodice).SetEditText("", 20);
+    QTest::keyClicks(F(q, Riga::kCodice).Control(), "xyz9");
+    box_.Answer(win::IDOK);
+    r.OnLostFocusCodiceArticolo();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il codice XYZ9."});
+    EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2) << "the article stays as it was";
+    box_.Clear();
   });
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_DATA_SOUND();
@@ -206,30 +212,19 @@ TEST_F(EditOrdineClienteTest, ACodeTypedFindsItsArticleOrIsSaid) {
 // A number no article has, typed in the line's "Articolo" field, is said
 // in a clerk's words, never as the record layer's error.
 TEST_F(EditOrdineClienteTest, ANumberNoArticleHasIsSaidPlainly) {
-  tag_OCL buffer;
-  Edit edit;
-  Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
-    F(e, Edit::kCliente).SetEditValueLong(kCliente);
-    e.OnLostFocusCliente(false);
-    runner.Expect([&](QDialog& q) {
-      auto& r = static_cast<Riga&>(q);
-      box_.Clear();
-      F(q, Riga::kArticolo).SetEditValueLong(2);
-      r.OnLostFocusArticolo();
-      EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
-      EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
-      F(q, Riga::kArticolo).SetEditValueLong(999);
-      box_.Answer(win::IDOK);
-      r.OnLostFocusArticolo();
-      EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il numero 999."});
-      EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2) << "the article stays as it was";
-      EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
-      box_.Clear();
-      Premi(q, win::IDCANCEL);
-      return win::ScriptedModalRunner::kUseDialogResult;
-    });
-    e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
-    Premi(e, win::IDCANCEL);
+  NuovaRiga([&](QDialog& q, Riga& r) {
+    box_.Clear();
+    F(q, Riga::kArticolo).SetEditValueLong(2);
+    r.OnLostFocusArticolo();
+    EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    F(q, Riga::kArticolo).SetEditValueLong(999);
+    box_.Answer(win::IDOK);
+    r.OnLostFocusArticolo();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il numero 999."});
+    EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2) << "the article stays as it was";
+    EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
+    box_.Clear();
   });
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_DATA_SOUND();

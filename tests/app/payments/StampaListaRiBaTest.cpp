@@ -63,6 +63,14 @@ class StampaListaRiBaTest : public RiBaFixture {
     QApplication::processEvents();
   }
   std::string Percorso(const char* nome) { return dir_.path().toStdString() + "/" + nome; }
+  // Shows the dialog on the saved lists, the file chooser to answer lrb.
+  void ListaSalvata(CStampaListaRiBa& l, const std::string& lrb) {
+    l.show();
+    l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
+    l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
+    l.OnSelezione();
+    files_.Answer(lrb);
+  }
   // Writes the list's CBI flow to cbs, with no message; answers how many
   // receipts the flow holds (it is checked sound).
   size_t FlussoScritto(CStampaListaRiBa& d, const std::string& cbs) {
@@ -137,11 +145,7 @@ TEST_F(StampaListaRiBaTest, AMonthAtTheBank) {
 
   // The list loaded again writes the same flow.
   CStampaListaRiBa l;
-  l.show();
-  l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
-  l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
-  l.OnSelezione();
-  files_.Answer(lrb);
+  ListaSalvata(l, lrb);
   l.OnElabora();
   ASSERT_EQ(l.m_arrRiBa.size(), 4u);
   EXPECT_EQ(F(&l, CStampaListaRiBa::kNomeBanca).GetEditText(), "Banca Popolare") << "the bank is read again";
@@ -230,11 +234,7 @@ TEST_F(StampaListaRiBaTest, ASecondListOfTheDayTakesTheNextName) {
   }
   for (size_t i = 0; i < 2; ++i) {
     CStampaListaRiBa l;
-    l.show();
-    l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
-    l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
-    l.OnSelezione();
-    files_.Answer(cartella + liste[i].lrb + ".LRB");
+    ListaSalvata(l, cartella + liste[i].lrb + ".LRB");
     l.OnElabora();
     files_.Answer(Percorso("ancora.CBS"));
     l.OnFileCBSTII();
@@ -346,11 +346,7 @@ TEST_F(StampaListaRiBaTest, ClosingAListNotSavedSaysItsDueDatesAreNotPresented) 
   EXPECT_FALSE(d.isVisible());
 
   CStampaListaRiBa l;
-  l.show();
-  l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
-  l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
-  l.OnSelezione();
-  files_.Answer(lrb);
+  ListaSalvata(l, lrb);
   l.OnElabora();
   ASSERT_EQ(l.m_arrRiBa.size(), 4u);
   l.OnCancel();
@@ -494,11 +490,7 @@ TEST_F(StampaListaRiBaTest, AListOfAnyAgeLoadedAgainGivesItsFlowAndSavesAgain) {
       ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
     }
     CStampaListaRiBa l;
-    l.show();
-    l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
-    l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
-    l.OnSelezione();
-    files_.Answer(lrb);
+    ListaSalvata(l, lrb);
     l.OnElabora();
     ASSERT_EQ(l.m_arrRiBa.size(), 4u);
     box_.Clear();
@@ -590,11 +582,7 @@ TEST_F(StampaListaRiBaTest, MalformedListFilesAreRefused) {
   for (const std::string& cattivo : {buono.substr(0, buono.size() - 10), buono + "xx", negativo}) {
     { std::ofstream(lrb, std::ios::binary | std::ios::trunc) << cattivo; }
     CStampaListaRiBa l;
-    l.show();
-    l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
-    l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
-    l.OnSelezione();
-    files_.Answer(lrb);
+    ListaSalvata(l, lrb);
     box_.Clear();
     box_.Answer(win::IDOK);
     l.OnElabora();

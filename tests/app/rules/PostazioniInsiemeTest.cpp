@@ -267,10 +267,7 @@ std::string PostazioniInsiemeTest::DueCorse(const IntervalloFatture& mia, int mi
     close(esito[0]);
     if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
     // Its server sessions first, then until this run has posted one.
-    std::string pids = "0";
-    for (int pid : btr::ServerSessionPids()) pids += "," + std::to_string(pid);
-    pids += "\n";
-    (void)!write(esito[1], pids.data(), pids.size());
+    postazioni_test::MandaSessioni(esito[1]);
     char c;
     (void)!read(via[0], &c, 1);
     const EsitoFatture e = ContabilizzaFatture(Contesto(), altra, 0, nullptr);
@@ -280,9 +277,8 @@ std::string PostazioniInsiemeTest::DueCorse(const IntervalloFatture& mia, int mi
   }
   close(via[0]);
   close(esito[1]);
-  std::string testo, pids;
-  char c;
-  while (read(esito[0], &c, 1) == 1 && c != '\n') pids += c;
+  std::string testo;
+  const std::string pids = postazioni_test::RiceviSessioni(esito[0]);
   LasciaPartire lascia(via[1], pids);
   const EsitoFatture e = ContabilizzaFatture(Contesto(), mia, 0, &lascia);
   EXPECT_EQ(e.status, B_END_OF_FILE);

@@ -15,13 +15,11 @@
 
 #include <filesystem>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "BtrTesting.h"
 #include "CbiChecker.h"
@@ -79,6 +77,17 @@ class PostazioniRiBaTest : public RiBaFixture {
   }
 
   std::string Cartella(int p) const { return dir_.path().toStdString() + "/postazione" + std::to_string(p); }
+  // The company copied again to the server as it was before the first
+  // round, and both clerks' folders emptied.
+  void Ricomincia() {
+    std::string why;
+    server_ = postazioni_test::SulServer(origine_, "2024", why);
+    ASSERT_FALSE(server_.empty()) << why;
+    for (int p = 0; p < 2; ++p) {
+      std::filesystem::remove_all(Cartella(p));
+      std::filesystem::create_directory(Cartella(p));
+    }
+  }
   static std::string Contenuto(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -349,15 +358,8 @@ TEST_F(PostazioniRiBaTest, AListSaveAndAnImportOfItsDueDatesAtOnceWaitForEachOth
     VerificaImport();
     EXPECT_EQ(PrintToString(postazioni_test::BlocchiReciproci(registro, server_)), "{}");
     if (HasFailure()) break;
-    // The next round from the due dates as collected: the company as it
-    // was before the first, copied again.
-    std::string why;
-    server_ = postazioni_test::SulServer(origine_, "2024", why);
-    ASSERT_FALSE(server_.empty()) << why;
-    for (int p = 0; p < 2; ++p) {
-      std::filesystem::remove_all(Cartella(p));
-      std::filesystem::create_directory(Cartella(p));
-    }
+    // The next round from the due dates as collected.
+    ASSERT_NO_FATAL_FAILURE(Ricomincia());
   }
 }
 
@@ -374,13 +376,7 @@ TEST_F(PostazioniRiBaTest, AListSaveAndAChangeOfOneOfItsInvoicesAtOnceWaitForEac
     VerificaFattura();
     EXPECT_EQ(PrintToString(postazioni_test::BlocchiReciproci(registro, server_)), "{}");
     if (HasFailure()) break;
-    std::string why;
-    server_ = postazioni_test::SulServer(origine_, "2024", why);
-    ASSERT_FALSE(server_.empty()) << why;
-    for (int p = 0; p < 2; ++p) {
-      std::filesystem::remove_all(Cartella(p));
-      std::filesystem::create_directory(Cartella(p));
-    }
+    ASSERT_NO_FATAL_FAILURE(Ricomincia());
   }
 }
 
@@ -397,10 +393,7 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndI
     close(via[0]);
     close(parti[1]);
     if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
-    std::string pids = "0";
-    for (int sessione : btr::ServerSessionPids()) pids += "," + std::to_string(sessione);
-    pids += "\n";
-    (void)!write(via[1], pids.data(), pids.size());
+    postazioni_test::MandaSessioni(via[1]);
     close(via[1]);
     char c;
     (void)!read(parti[0], &c, 1);  // starts while the list is being saved
@@ -411,9 +404,7 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndI
   }
   close(via[1]);
   close(parti[0]);
-  std::string pids;
-  char c;
-  while (read(via[0], &c, 1) == 1 && c != '\n') pids += c;
+  const std::string pids = postazioni_test::RiceviSessioni(via[0]);
   close(via[0]);
   // The list's save: under the due dates' turn the invoice's due dates
   // marked presented, its transaction held open until the change waits for
@@ -432,13 +423,9 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndI
     EXPECT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&sc), 1);
   }
   close(parti[1]);
-  int attesa = 0, status = 0;
+  int status = 0;
   bool finito = false;
-  while (attesa == 0 && !finito) {
-    attesa = postazioni_test::InAttesa(pids);
-    finito = waitpid(pid, &status, WNOHANG) == pid;
-    if (attesa == 0 && !finito) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const int attesa = postazioni_test::AttendiBlocco(pid, pids, status, finito);
   EXPECT_EQ(gBtFile.EndTran(), 1);
   if (!finito) waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
@@ -469,13 +456,7 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeAfterItsListIsRefusedAndAListAfterTheC
             std::vector<int>{0});
   ASSERT_NO_FATAL_FAILURE(VerificaFattura());
   ASSERT_TRUE(ScadenzaPresentata(Scadenze()[0]));
-  std::string why;
-  server_ = postazioni_test::SulServer(origine_, "2024", why);
-  ASSERT_FALSE(server_.empty()) << why;
-  for (int p = 0; p < 2; ++p) {
-    std::filesystem::remove_all(Cartella(p));
-    std::filesystem::create_directory(Cartella(p));
-  }
+  ASSERT_NO_FATAL_FAILURE(Ricomincia());
   EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return CambiaFattura(1); }),
             std::vector<int>{0});
   EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return Salva(0); }), std::vector<int>{0});

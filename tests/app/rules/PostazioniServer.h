@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "BtrTesting.h"
 #include "DataFiles.h"
 #include "DataRoot.h"
 #include "MessageBox.h"
@@ -87,6 +90,36 @@ inline int InAttesa(const std::string& pids) {
   const std::string sql = "SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN (" + pids + ")";
   dataroot::pg::Res r(PQexec(c.get(), sql.c_str()));
   return dataroot::pg::Ok(r.get()) ? std::atoi(PQgetvalue(r.get(), 0, 0)) : -1;
+}
+
+// Sends this process's server sessions down fd as the line "0,1,2..."
+// InAttesa takes.
+inline void MandaSessioni(int fd) {
+  std::string pids = "0";
+  for (int s : btr::ServerSessionPids()) pids += "," + std::to_string(s);
+  pids += "\n";
+  (void)!write(fd, pids.data(), pids.size());
+}
+
+// The line of sessions MandaSessioni sent down fd.
+inline std::string RiceviSessioni(int fd) {
+  std::string pids;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') pids += c;
+  return pids;
+}
+
+// Waits until a session of pids waits for a lock or the child pid ends
+// (finito, its status in status); the locks waited for.
+inline int AttendiBlocco(pid_t pid, const std::string& pids, int& status, bool& finito) {
+  int attesa = 0;
+  finito = false;
+  while (attesa == 0 && !finito) {
+    attesa = InAttesa(pids);
+    finito = waitpid(pid, &status, WNOHANG) == pid;
+    if (attesa == 0 && !finito) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return attesa;
 }
 
 // Where the test server's log stood when a test began ("" file: no log

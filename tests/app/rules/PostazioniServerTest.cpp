@@ -6,12 +6,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "ContabilitaFixture.h"
 #include "DataRoot.h"
@@ -224,12 +222,10 @@ TEST_F(PostazioniContabilitaTest, ARealignedElementTakesItsSalesReferenceAfterTh
     close(via[0]);
     close(parti[1]);
     if (ApriTuttiIFile(source, 0) != 1) _exit(100);
-    std::string pids = "0";
-    for (int s : btr::ServerSessionPids()) pids += "," + std::to_string(s);
-    pids += "\n";
-    (void)!write(via[1], pids.data(), pids.size());
+    postazioni_test::MandaSessioni(via[1]);
     close(via[1]);
-    (void)!read(parti[0], &pids[0], 1);  // starts when the save is under way
+    char c;
+    (void)!read(parti[0], &c, 1);  // starts when the save is under way
     struct : IAvanzamento {
       void Inizio(long) override {}
       void Record(long, const std::string&) override {}
@@ -244,9 +240,7 @@ TEST_F(PostazioniContabilitaTest, ARealignedElementTakesItsSalesReferenceAfterTh
   }
   close(via[1]);
   close(parti[0]);
-  std::string pids;
-  char c;
-  while (read(via[0], &c, 1) == 1 && c != '\n') pids += c;
+  const std::string pids = postazioni_test::RiceviSessioni(via[0]);
   close(via[0]);
   // The save, its transaction held open until the realignment waits for
   // it (or has ended without waiting).
@@ -255,13 +249,9 @@ TEST_F(PostazioniContabilitaTest, ARealignedElementTakesItsSalesReferenceAfterTh
                                      Transazione::DelChiamante, NumeroMovimento::Nuovo),
             1);
   close(parti[1]);
-  int attesa = 0, status = 0;
+  int status = 0;
   bool finito = false;
-  while (attesa == 0 && !finito) {
-    attesa = postazioni_test::InAttesa(pids);
-    finito = waitpid(pid, &status, WNOHANG) == pid;
-    if (attesa == 0 && !finito) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const int attesa = postazioni_test::AttendiBlocco(pid, pids, status, finito);
   EXPECT_EQ(gBtFile.EndTran(), 1);
   if (!finito) waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);

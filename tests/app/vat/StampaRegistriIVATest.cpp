@@ -69,6 +69,13 @@ class StampaRegistriIVATest : public ContabilitaFixture {
   static void Periodo(CStampaRegistriIVA& d, int p) {
     CZEFInput::FromItem(&d, CStampaRegistriIVA::kPeriodo).SetEditValueLong(p);
   }
+  // Shows the sales register of period p, collected.
+  static void Vendite(CStampaRegistriIVA& d, int p) {
+    d.m_nTipoRegistro = REGIVA_VENDITE;
+    d.show();
+    Periodo(d, p);
+    d.OnElabora();
+  }
   static bool Abilitato(CStampaRegistriIVA& d, int id) { return d.GetDlgItem(id)->isEnabled(); }
   static int RecordProgressivi() {
     unsigned char key[KEY_BUFFER_SIZE] = {};
@@ -150,10 +157,7 @@ TEST_F(StampaRegistriIVATest, PeriodChecksListsAndTheUpdateOfThePeriodCollected)
 TEST_F(StampaRegistriIVATest, RunningStoppedAndEmptyRuns) {
   for (int i = 0; i < 3; ++i) Fattura(MCO_FATTURA_EMESSA, Data(5 + i, 3, 2024), 100, 22, 22);
   CStampaRegistriIVA d;
-  d.m_nTipoRegistro = REGIVA_VENDITE;
-  d.show();
-  Periodo(d, 3);
-  d.OnElabora();
+  Vendite(d, 3);
   ASSERT_TRUE(Abilitato(d, ID_FILE_PRINT));
   std::string durante;
   bool solaLettura = false, aggiorna = true, stampa = true;
@@ -210,10 +214,7 @@ TEST_F(StampaRegistriIVATest, PagesWithNumberingCarriedTotalsAndTheSummary) {
   Fattura(MCO_FATTURA_RICEVUTA, Data(3, 5, 2024), 100, 22, 22);  // not in the sales register
   StampanteDiProva stampante;
   CStampaRegistriIVA d;
-  d.m_nTipoRegistro = REGIVA_VENDITE;
-  d.show();
-  Periodo(d, 5);
-  d.OnElabora();
+  Vendite(d, 5);
   ASSERT_EQ(d.Registro().righe.size(), 76u);
   d.OnDirectPrint();
   ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
@@ -261,10 +262,7 @@ TEST_F(StampaRegistriIVATest, TheSummaryShowsEveryAmountAndAlwaysItsTotals) {
             1);
   StampanteDiProva stampante;
   CStampaRegistriIVA d;
-  d.m_nTipoRegistro = REGIVA_VENDITE;
-  d.show();
-  Periodo(d, 5);
-  d.OnElabora();
+  Vendite(d, 5);
   ASSERT_EQ(d.Registro().righe.size(), 1u);
   d.CheckDlgButton(CStampaRegistriIVA::kSoloRiepilogo, true);
   d.OnDirectPrint();
@@ -308,10 +306,7 @@ TEST_F(StampaRegistriIVATest, CollectionFeesAreAnExcludedAmountInEverySplit) {
 
   StampanteDiProva stampante;
   CStampaRegistriIVA d;
-  d.m_nTipoRegistro = REGIVA_VENDITE;
-  d.show();
-  Periodo(d, 5);
-  d.OnElabora();
+  Vendite(d, 5);
   const TotaliRegistroIVA& tot = d.Registro().totali;
   EXPECT_DOUBLE_EQ(tot.imponibile, 201.8);
   EXPECT_DOUBLE_EQ(tot.iva, 44.4);
@@ -366,10 +361,7 @@ TEST_F(StampaRegistriIVATest, EveryPrintedColumnAddsUpToTheRegisterTotal) {
   Fattura(MCO_FATTURA_EMESSA, Data(10, 5, 2024), 1000, 220, 22);
   StampanteDiProva stampante;
   CStampaRegistriIVA d;
-  d.m_nTipoRegistro = REGIVA_VENDITE;
-  d.show();
-  Periodo(d, 5);
-  d.OnElabora();
+  Vendite(d, 5);
   ASSERT_EQ(d.Registro().righe.size(), 3u);
   d.OnDirectPrint();
   ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
@@ -402,10 +394,7 @@ TEST_F(StampaRegistriIVATest, TheScreenShowsTheCollectionFeeAsThePaperToTheCent)
   Fattura(MCO_FATTURA_EMESSA, Data(10, 5, 2024), 1000, 220, 22);
   StampanteDiProva stampante;
   CStampaRegistriIVA d;
-  d.m_nTipoRegistro = REGIVA_VENDITE;
-  d.show();
-  Periodo(d, 5);
-  d.OnElabora();
+  Vendite(d, 5);
   auto colonna = [](CReportList* l, int c) {
     double somma = 0;
     for (int r = 0; r < l->GetItemCount(); ++r) {
