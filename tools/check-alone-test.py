@@ -122,6 +122,10 @@ class Tree:
         checked (by name, or by path from the checkout for a source)."""
         cwd = cwd or self.real
         env = dict(os.environ, PWD=cwd)
+        # The tiny tree's checks stay out of the summary of the CI run
+        # that runs this test.
+        env.pop("ORV_PHASE_NOTES", None)
+        env.pop("ORV_PHASE_TIMES", None)
         p = subprocess.run(["python3", "tools/check-alone.py", "--no-pch"] + list(args), cwd=cwd, env=env,
                            capture_output=True, text=True)
         out = p.stdout + p.stderr
