@@ -176,14 +176,25 @@ class Server final : public DataRoot {
     return res;
   }
 
+  // The connection of a copy within one data root, with the folders of
+  // from and to below it; null (why in *why) when they are not of one root.
+  PGconn* CopyEnds(const std::string& from, const std::string& to, std::string& rel, std::string& relTo, Result* why) {
+    PGconn* c = Get(from, rel, why);
+    if (!c) return nullptr;
+    std::string rootFrom, rootTo;
+    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || relTo.empty()) {
+      *why = Result::Failed;
+      return nullptr;
+    }
+    return c;
+  }
+
   Result CopyFolder(const std::string& from, const std::string& to) override {
     std::lock_guard<std::mutex> lock(mu_);
-    std::string rel, relTo, rootFrom, rootTo;
+    std::string rel, relTo;
     Result why;
-    PGconn* c = Get(from, rel, &why);
+    PGconn* c = CopyEnds(from, to, rel, relTo, &why);
     if (!c) return why;
-    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || relTo.empty())
-      return Result::Failed;
     if (!FolderLocked(c, rel)) return Result::NotFound;
     if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
     if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
@@ -196,12 +207,10 @@ class Server final : public DataRoot {
   // left them, never one before and one after another's commit.
   Result CopyFiles(const std::string& from, const std::vector<std::string>& names, const std::string& to) override {
     std::lock_guard<std::mutex> lock(mu_);
-    std::string rel, relTo, rootFrom, rootTo;
+    std::string rel, relTo;
     Result why;
-    PGconn* c = Get(from, rel, &why);
+    PGconn* c = CopyEnds(from, to, rel, relTo, &why);
     if (!c) return why;
-    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || relTo.empty())
-      return Result::Failed;
     if (!FolderLocked(c, rel)) return Result::NotFound;
     if (!FolderLocked(c, relTo)) return Result::NotFound;
     if (!Transaction(c, "BEGIN ISOLATION LEVEL REPEATABLE READ")) return Why(c, nullptr);
