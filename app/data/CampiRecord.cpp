@@ -15,6 +15,29 @@ CampoRecord Differenza(const unsigned char* a, const unsigned char* b, size_t si
   while (a[ultimo] == b[ultimo]) --ultimo;
   return {static_cast<uint32_t>(primo), static_cast<uint32_t>(ultimo - primo + 1), false};
 }
+
+CampiRecord Unita(CampiRecord campi, uint32_t size) {
+  std::sort(campi.begin(), campi.end(), [](const CampoRecord& a, const CampoRecord& b) { return a.offset < b.offset; });
+  CampiRecord unita;
+  uint32_t fine = 0;  // end of the last unit
+  for (const CampoRecord& c : campi) {
+    const uint32_t da = std::min(c.offset, size), a = std::min(c.offset + c.width, size);
+    if (a <= da) continue;
+    if (!unita.empty() && da < fine) {
+      // Overlaps the last unit: one unit of plain bytes.
+      CampoRecord& u = unita.back();
+      if (a > fine || c.offset != u.offset || c.width != u.width) u.bit = false;
+      fine = std::max(fine, a);
+      u.width = fine - u.offset;
+      continue;
+    }
+    if (da > fine) unita.push_back({fine, da - fine, false});
+    unita.push_back({da, a - da, c.bit});
+    fine = a;
+  }
+  if (fine < size) unita.push_back({fine, size - fine, false});
+  return unita;
+}
 }  // namespace campi_record
 
 bool UnisciCampi(unsigned char* salvato, const unsigned char* letto, const unsigned char* mostrato,

@@ -1,6 +1,8 @@
-// The fields a window edits in one record, and the merge of what it changed
-// onto the record as stored: a save writes only its own changes, another
-// workstation's change to another field stays.
+// The fields of a record, and the merge of what a window changed onto the
+// record as stored: a save writes only its own changes, another
+// workstation's change to another field stays. The fields come from the
+// record's declarations (RecordBytes.h), or, for a window that edits a few
+// fields of a tables-file record, from the setters it names.
 #pragma once
 
 #include <bit>
@@ -10,6 +12,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "RecordBytes.h"
 
 namespace orv {
 
@@ -40,6 +44,44 @@ void Valori(V& pieno, V& vuoto, std::string& testo) {
   }
 }
 }  // namespace campi_record
+
+namespace campi_record {
+template <typename R, int I>
+void AggiungiDa(std::vector<CampoRecord>& campi, uint32_t base) {
+  if constexpr (requires { R::OrvCampo(NumeroCampo<I>{}); }) {
+    constexpr CampoLayout c = R::OrvCampo(NumeroCampo<I>{});
+    for (uint32_t k = 0; k < c.count; ++k) {
+      const uint32_t offset = base + c.offset + k * c.stride;
+      if constexpr (c.inBlocco)
+        c.blocco(campi, offset);
+      else
+        campi.push_back({offset, c.width, c.bit});
+    }
+    AggiungiDa<R, I + 1>(campi, base);
+  }
+}
+// The units a merge takes whole out of the declared fields of a record of
+// size bytes: overlapping fields joined into one, each run of bytes no
+// field names as one more; a word of flags alone stays bit by bit.
+CampiRecord Unita(CampiRecord campi, uint32_t size);
+}  // namespace campi_record
+
+template <typename R>
+void AggiungiCampi(std::vector<CampoRecord>& campi, uint32_t base) {
+  campi_record::AggiungiDa<R, 1>(campi, base);
+}
+
+// Every byte of record R in the units of its declared fields: what the
+// record layer's Put with an old record merges field by field.
+template <typename R>
+const CampiRecord& CampiDelRecord() {
+  static const CampiRecord unita = [] {
+    CampiRecord campi;
+    AggiungiCampi<R>(campi, 0);
+    return campi_record::Unita(std::move(campi), R::kSize);
+  }();
+  return unita;
+}
 
 // The field a setter of a record writes (found by writing, on two blank
 // records, values that differ in every byte).

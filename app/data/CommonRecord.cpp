@@ -4,6 +4,9 @@
 #include "CommonRecord.h"
 
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Btrieve.h"
 #include "DataFiles.h"
@@ -14,6 +17,7 @@
 #include "PlainText.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
+#include "ZEFOrvFile.h"
 #include "ZEFUtil.h"
 
 using win::Format;
@@ -27,9 +31,17 @@ using Key = orv::RecordKey;
 tag_BTRVFilePrm* F(int n) { return &gPB[n]; }
 int Ok(int status) { return status == 0 ? 1 : 0; }
 
+// While set, the Gets below read under lock until the transaction ends:
+// the stored record a merge starts from.
+thread_local bool tLetturaBloccata = false;
+struct LetturaBloccata {
+  LetturaBloccata() { tLetturaBloccata = true; }
+  ~LetturaBloccata() { tLetturaBloccata = false; }
+};
+
 int GetEq(int pb, void* rec, Key& k, int key, const char* where, BtSilenzio silent = BtSilenzio::Segnala,
           BloccoRecord blocco = BloccoRecord::Nessuno) {
-  if (blocco == BloccoRecord::FinoAFineTransazione)
+  if (blocco == BloccoRecord::FinoAFineTransazione || tLetturaBloccata)
     return gBtFile.GetEqualLockRec(F(pb), rec, nullptr, k.b, static_cast<int8_t>(key), where, silent);
   return gBtFile.GetEqualRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, silent);
 }
@@ -42,13 +54,18 @@ int Ins(int pb, void* rec, const char* where) { return Ok(gBtFile.InsertRec(F(pb
 int Upd(int pb, void* rec, const char* where) { return Ok(gBtFile.UpdateRec(F(pb), rec, where, BtSilenzio::Segnala)); }
 int DelCurrent(int pb, const char* where) { return Ok(gBtFile.DeleteRec(F(pb), where, BtSilenzio::Segnala)); }
 
-// Put: insert without an old record; with one, read the old record by key
-// 0 (positioning the file on it) and rewrite it with the new content.
+// Put: insert without an old record; with one, merge (orv::UnisciSalvato).
 template <typename R, typename GetOld>
 int PutWith(int pb, R* rec, R* old, const char* where, GetOld getOld) {
   if (!old) return Ins(pb, rec, where);
-  if (!getOld(old)) return 0;
-  return Upd(pb, rec, where);
+  return orv::UnisciSalvato(pb, rec->bytes, old->bytes, R::kSize, where, orv::CampiDelRecord<R>(),
+                            [&](unsigned char* salvato) {
+                              R letto = *old;
+                              LetturaBloccata blocco;
+                              if (!getOld(&letto)) return false;
+                              std::memcpy(salvato, letto.bytes, R::kSize);
+                              return true;
+                            });
 }
 
 // A document head: its number was checked free or just taken from its
@@ -305,9 +322,7 @@ int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key, BloccoRecord blocco
   return Ok(status);
 }
 int CCommonRecord::PutRecordArticolo(RecArt_T* rec, RecArt_T* old) {
-  if (!old) return Ins(PB_MAG, rec, "Articolo");
-  if (!GetRecordArticolo(old, 0)) return 0;
-  return UpdateRecordArticolo(rec);
+  return PutWith(PB_MAG, rec, old, "Articolo", [this](RecArt_T* o) { return GetRecordArticolo(o, 0); });
 }
 int CCommonRecord::DelRecordArticolo(RecArt_T* rec) {
   return DelWith(PB_MAG, rec, "Articolo", [this](RecArt_T* r) { return GetRecordArticolo(r, 0); });
@@ -507,10 +522,7 @@ int CCommonRecord::GetRecordAnaFat(tag_DFC* rec) {
   return Ok(status);
 }
 int CCommonRecord::PutRecordAnaFat(tag_DFC* rec, tag_DFC* old) {
-  if (old) {
-    if (!GetRecordAnaFat(old)) return 0;
-    return Upd(PB_DFC, rec, "AnaFat");
-  }
+  if (old) return PutWith(PB_DFC, rec, old, "AnaFat", [this](tag_DFC* o) { return GetRecordAnaFat(o); });
   tag_DFC scratch;
   scratch.SetNumeroAnagrafica(rec->NumeroAnagrafica());
   if (CheckRecordAnaFat(&scratch)) return Upd(PB_DFC, rec, "AnaFat");
@@ -607,9 +619,7 @@ int CCommonRecord::GetRecordLifo(tag_LIF* rec, int32_t articolo) {
   return Ok(status);
 }
 int CCommonRecord::PutRecordLifo(tag_LIF* rec, tag_LIF* old) {
-  if (!old) return Ins(PB_LIF, rec, "Lifo");
-  if (!GetRecordLifo(old)) return 0;
-  return Upd(PB_LIF, rec, "New Lifo");
+  return PutWith(PB_LIF, rec, old, "New Lifo", [this](tag_LIF* o) { return GetRecordLifo(o); });
 }
 int CCommonRecord::DelRecordLifo(tag_LIF* rec) {
   return DelWith(PB_LIF, rec, "Lifo", [this](tag_LIF* r) { return GetRecordLifo(r); });
@@ -677,9 +687,9 @@ int CCommonRecord::CheckRecordBollaDiVendita(tag_BDV* rec, double data, int32_t 
   Key k = DocKey(rec, data, numero);
   return Chk(PB_BDV, rec, k, 0, "Bolla di Vendita");
 }
-int CCommonRecord::GetRecordBollaDiVendita(tag_BDV* rec, double data, int32_t numero) {
+int CCommonRecord::GetRecordBollaDiVendita(tag_BDV* rec, double data, int32_t numero, BloccoRecord blocco) {
   Key k = DocKey(rec, data, numero);
-  return Ok(GetEq(PB_BDV, rec, k, 0, "Bolla di Vendita"));
+  return Ok(GetEq(PB_BDV, rec, k, 0, "Bolla di Vendita", BtSilenzio::Segnala, blocco));
 }
 int CCommonRecord::UpdateRecordBollaDiVendita(tag_BDV* rec) { return Upd(PB_BDV, rec, "Bolla di Vendita"); }
 int CCommonRecord::PutRecordBollaDiVendita(tag_BDV* rec, tag_BDV* old) {
@@ -787,14 +797,28 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
     if (status != 0 && status != B_DUPLICATE_KEY_VALUE) gBtFile.BtError(B_INSERT, status, "PFV (Insert - Pagamento)");
     return Ok(status);
   }
-  if (!GetRecordPagamentoFattura(old)) return 0;
-  int counter = rec->Progressivo();
-  do {
-    status = gBtFile.UpdateRec(F(PB_PFV), rec, nullptr, BtSilenzio::Tace);
-    if (status == B_DUPLICATE_KEY_VALUE) rec->SetProgressivo(static_cast<int16_t>(rec->Progressivo() + 1));
-  } while (status == B_DUPLICATE_KEY_VALUE && ++counter < 1000);
-  if (status != 0 && status != B_DUPLICATE_KEY_VALUE) gBtFile.BtError(B_UPDATE, status, "PFV (Update - Pagamento)");
-  return Ok(status);
+  // Under another invoice's key the progressive moves past a payment that
+  // already has it.
+  return orv::UnisciSalvato(
+      PB_PFV, rec->bytes, old->bytes, tag_PFV::kSize, "PFV (Update - Pagamento)", orv::CampiDelRecord<tag_PFV>(),
+      [&](unsigned char* salvato) {
+        tag_PFV letto = *old;
+        LetturaBloccata blocco;
+        if (!GetRecordPagamentoFattura(&letto)) return false;
+        std::memcpy(salvato, letto.bytes, tag_PFV::kSize);
+        return true;
+      },
+      [](unsigned char* unito) {
+        tag_PFV r = orv::RecordFrom<tag_PFV>(unito);
+        int counter = r.Progressivo(), status;
+        do {
+          status = gBtFile.UpdateRec(F(PB_PFV), &r, nullptr, BtSilenzio::Tace);
+          if (status == B_DUPLICATE_KEY_VALUE) r.SetProgressivo(static_cast<int16_t>(r.Progressivo() + 1));
+        } while (status == B_DUPLICATE_KEY_VALUE && ++counter < 1000);
+        if (status != 0) gBtFile.BtError(B_UPDATE, status, "PFV (Update - Pagamento)");
+        std::memcpy(unito, r.bytes, tag_PFV::kSize);
+        return Ok(status);
+      });
 }
 int CCommonRecord::DelRecordPagamentoFattura(tag_PFV* rec) {
   return DelWith(PB_PFV, rec, "Pagamento Fattura", [this](tag_PFV* r) { return GetRecordPagamentoFattura(r); });
@@ -967,3 +991,150 @@ int CCommonRecord::DelRecordMovimentoDiMagazzino(tag_MMA* rec) {
 ORV_RIGHE_ORDINE(DettaglioOrdineCliente, tag_DOC, PB_DOC, "Dettaglio Ordine Cliente")
 ORV_RIGHE_ORDINE(DettaglioOrdineFornitore, tag_DOF, PB_DOF, "Dettaglio Ordine Fornitore")
 #undef ORV_RIGHE_ORDINE
+
+// ---- Put with an old record: the merge ----
+namespace orv {
+namespace {
+
+// The segments (offset, length) of data file pb's key 0, the record's
+// identity, from its definition.
+const std::vector<std::pair<uint32_t, uint32_t>>& SegmentiChiave(int pb) {
+  static std::vector<std::pair<uint32_t, uint32_t>> segmenti[PB_SIZE];
+  static std::once_flag fatto[PB_SIZE];
+  std::call_once(fatto[pb], [pb] {
+    if (pb == PB_TAB || pb >= PB_MAG_PREC) return;
+    tag_FileDefinition def;
+    gOrvFile.FileDefinition(pb, &def);
+    for (int s = 0; s < 128; ++s) {
+      const unsigned char* d = def.Data + 16 + 16 * s;
+      const uint32_t posizione = d[0] | (d[1] << 8), lunghezza = d[2] | (d[3] << 8), flags = d[4] | (d[5] << 8);
+      if (posizione == 0) break;
+      segmenti[pb].emplace_back(posizione - 1, lunghezza);
+      if (!(flags & KF_SEGMENTED)) break;
+    }
+  });
+  return segmenti[pb];
+}
+
+bool ChiaveCambiata(int pb, const unsigned char* a, const unsigned char* b, size_t size) {
+  if (pb < 0 || pb >= PB_SIZE) return false;  // a file of no known definition
+  const int file = pb == PB_MAG_PREC ? PB_MAG : pb == PB_PDC_SUCC ? PB_PDC : pb;
+  for (const auto& [o, w] : SegmentiChiave(file))
+    if (o + w <= size && std::memcmp(a + o, b + o, w) != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, const char* where,
+                  const CampiRecord& campi, const std::function<bool(unsigned char*)>& leggi,
+                  const std::function<int(unsigned char*)>& scrivi) {
+  CTransazione propria;
+  const bool mia = !gBtFile.TransazioneAperta();
+  if (mia && !propria.Inizia()) return 0;
+  std::vector<unsigned char> salvato(size), unito;
+  if (!leggi(salvato.data())) return 0;
+  const bool cambiatoAltrove = std::memcmp(salvato.data(), old, size) != 0;
+  unito = salvato;
+  if ((cambiatoAltrove && ChiaveCambiata(pb, rec, old, size)) || !UnisciCampi(unito.data(), old, old, rec, campi)) {
+    gBtFile.Segnala(Avviso::Archivio(B_UPDATE, 0, where ? where : "", kMsgTabellaCambiata, Avviso::Tipo::Attenzione));
+    return 0;
+  }
+  if (unito != salvato) {
+    const int ok = scrivi ? scrivi(unito.data()) : Upd(pb, unito.data(), where);
+    if (!ok) return 0;
+  }
+  if (mia && !propria.Conferma()) return 0;
+  std::memcpy(rec, unito.data(), size);
+  return 1;
+}
+
+const CampiRecord* CampiDelFile(int pb) {
+  switch (pb) {
+    case PB_PDC:
+    case PB_PDC_SUCC:
+      return &CampiDelRecord<tag_RecAna>();
+    case PB_MCO:
+      return &CampiDelRecord<tag_MCO>();
+    case PB_MAG:
+    case PB_MAG_PREC:
+      return &CampiDelRecord<RecArt_T>();
+    case PB_BDV:
+      return &CampiDelRecord<tag_BDV>();
+    case PB_DBV:
+      return &CampiDelRecord<tag_DBV>();
+    case PB_FDV:
+      return &CampiDelRecord<tag_FDV>();
+    case PB_DFV:
+      return &CampiDelRecord<tag_DFV>();
+    case PB_PFV:
+      return &CampiDelRecord<tag_PFV>();
+    case PB_PGM:
+      return &CampiDelRecord<tag_PGM>();
+    case PB_CCO:
+      return &CampiDelRecord<tag_CCO>();
+    case PB_CIV:
+      return &CampiDelRecord<tag_CIV>();
+    case PB_PIV:
+      return &CampiDelRecord<tag_PIV>();
+    case PB_BAN:
+      return &CampiDelRecord<tag_BAN>();
+    case PB_CMA:
+      return &CampiDelRecord<tag_CMA>();
+    case PB_MMA:
+      return &CampiDelRecord<tag_MMA>();
+    case PB_CMN:
+      return &CampiDelRecord<tag_CMN>();
+    case PB_DFC:
+      return &CampiDelRecord<tag_DFC>();
+    case PB_SCL:
+    case PB_SFO:
+      return &CampiDelRecord<tag_SCL>();
+    case PB_OCL:
+      return &CampiDelRecord<tag_OCL>();
+    case PB_DOC:
+      return &CampiDelRecord<tag_DOC>();
+    case PB_DIB:
+      return &CampiDelRecord<tag_DIB>();
+    case PB_CTG:
+      return &CampiDelRecord<tag_CTG>();
+    case PB_MAC:
+      return &CampiDelRecord<tag_MAC>();
+    case PB_MAR:
+      return &CampiDelRecord<tag_MAR>();
+    case PB_ARC:
+      return &CampiDelRecord<tag_ARC>();
+    case PB_OFO:
+      return &CampiDelRecord<tag_OFO>();
+    case PB_DOF:
+      return &CampiDelRecord<tag_DOF>();
+    case PB_CAC:
+      return &CampiDelRecord<tag_CAC>();
+    case PB_FIL:
+      return &CampiDelRecord<tag_FIL>();
+    case PB_Lav:
+      return &CampiDelRecord<tag_Lav>();
+    case PB_MLa:
+      return &CampiDelRecord<tag_MLa>();
+    case PB_NPC:
+      return &CampiDelRecord<tag_NPC>();
+    case PB_LIF:
+      return &CampiDelRecord<tag_LIF>();
+    case PB_BDA:
+      return &CampiDelRecord<tag_BDA>();
+    case PB_DBA:
+      return &CampiDelRecord<tag_DBA>();
+    case PB_TXT:
+      return &CampiDelRecord<tag_TXT>();
+    case PB_TabCONAI:
+      return &CampiDelRecord<tag_TabCONAI>();
+    case PB_DisCONAI:
+      return &CampiDelRecord<tag_DisCONAI>();
+    case PB_STO:
+      return &CampiDelRecord<tag_STO>();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace orv

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,8 @@ class CCommonRecord {
   int DelRecordOrdineFornitore(tag_OFO* rec);
   // Sales delivery notes: date and number explicit when not 0.
   int CheckRecordBollaDiVendita(tag_BDV* rec, double data = 0, int32_t numero = 0);
-  int GetRecordBollaDiVendita(tag_BDV* rec, double data = 0, int32_t numero = 0);
+  int GetRecordBollaDiVendita(tag_BDV* rec, double data = 0, int32_t numero = 0,
+                              BloccoRecord blocco = BloccoRecord::Nessuno);
   int UpdateRecordBollaDiVendita(tag_BDV* rec);
   int PutRecordBollaDiVendita(tag_BDV* rec, tag_BDV* old = nullptr);
   int DelRecordBollaDiVendita(tag_BDV* rec);
@@ -302,6 +304,27 @@ extern CCommonRecord gCommonRecord;
 
 // The refusal of PutTabellaCampi (cp1252).
 extern const char* const kMsgTabellaCambiata;
+
+namespace orv {
+// The record layer's Put with an old record, for every data file: old is
+// the record as the caller read it (its baseline), rec the record it wants.
+// Inside the caller's transaction (or one of its own) the stored record is
+// read under its lock (leggi); the fields of campi where rec differs from
+// old are written onto it (scrivi, the file positioned on it; an Update
+// when empty) and rec then holds the record as stored. Every other field
+// keeps what is stored: what others wrote since the baseline stays. A
+// field changed here and meanwhile elsewhere to another value, or a key
+// changed while the record changed meanwhile (key 0: the record moves
+// elsewhere), refuses the save with
+// kMsgTabellaCambiata and nothing is written. 1 saved, 0 refused or failed
+// (said).
+int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, const char* where,
+                  const CampiRecord& campi, const std::function<bool(unsigned char* salvato)>& leggi,
+                  const std::function<int(unsigned char* unito)>& scrivi = {});
+// The fields of the record of data file pb, by the file's record type
+// (nullptr for a file the record layer does not know).
+const CampiRecord* CampiDelFile(int pb);
+}  // namespace orv
 
 // Sorts the entries of "PROV" or "NAZI": blank ones first, then by their
 // first two characters.

@@ -8,6 +8,7 @@
 // Invoicing data of a name (PB_DFC, 256 bytes; key 0 = name number). Every
 // document header embeds a whole copy of it.
 struct tag_DFC : orv::RecordBytes<256> {
+  ORV_CAMPI_INIZIO
   ORV_I32(NumeroAnagrafica, 0)
   ORV_TEXT(Note, 4, 55)
   ORV_I16(Spedizione, 59)           // entry of "TSPD"
@@ -46,6 +47,7 @@ constexpr int DATIFATT_FDV = 6;        // sales-invoice header
 
 // Names record (PB_PDC, 1024 bytes; keys 0 to 9).
 struct tag_RecAna : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Numero, 0)
   ORV_I32(Mastro, 4)
   ORV_I16(Tipo, 8)              // ANA_MASTRO ... ANA_FORNITORE
@@ -97,6 +99,7 @@ constexpr int32_t ANA_SPLIT_PAYMENT = 0x2;
 
 // Branch (destination) of a name (PB_FIL, 512 bytes; key 0 = name, branch).
 struct tag_FIL : orv::RecordBytes<512> {
+  ORV_CAMPI_INIZIO
   ORV_I32(NumeroAnagrafica, 0)
   ORV_I32(NumeroFiliale, 4)
   ORV_TEXT(PartitaIVA, 8, 11)
@@ -115,6 +118,7 @@ struct tag_FIL : orv::RecordBytes<512> {
 
 // Notes and contacts of a name (PB_NPC, 2048 bytes; key 0 = name number).
 struct tag_NPC : orv::RecordBytes<2048> {
+  ORV_CAMPI_INIZIO
   ORV_I32(NumeroAnagrafica, 0)
   ORV_TEXT_N(Nominativo, 4, 64, 3, 64)
   ORV_TEXT_N(Telefono, 196, 32, 3, 32)
@@ -128,6 +132,7 @@ struct tag_NPC : orv::RecordBytes<2048> {
 
 // History of a name's master data (PB_STO, 1024 bytes; key 0 = name, date).
 struct tag_STO : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_I32(NumeroAnagrafica, 0)
   ORV_DBL(ValidoFino, 4)
   ORV_TEXT(PartitaIVA, 12, 11)

@@ -64,6 +64,7 @@
   ORV_CHAR(SplitPayment, 285)
 
 struct tag_MovCon : orv::RecordBytes<300> {
+  ORV_CAMPI_INIZIO
   ORV_MOVCON
 };
 
@@ -71,6 +72,7 @@ struct tag_MovCon : orv::RecordBytes<300> {
 // the movement row. The number is the sales or purchases register number,
 // or the reference number in the receipts register.
 struct tag_RegIVA : orv::RecordBytes<402> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Numero, 0)
   ORV_TEXT(Codice, 4, 15)
   ORV_TEXT(RagioneSociale, 19, 40)
@@ -82,6 +84,7 @@ struct tag_RegIVA : orv::RecordBytes<402> {
 
 // Accounting movement row (PB_MCO, 1024 bytes; key 0 = number, row).
 struct tag_MCO : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_MOVCON
   tag_MovCon MovCon() const { return GetBlock<tag_MovCon>(0); }
   void SetMovCon(const tag_MovCon& v) { SetBlock<tag_MovCon>(0, v); }
@@ -102,6 +105,7 @@ constexpr int32_t MCO_RIGHE_EXTRA = 0x100;
 // The non-deductible blocks hold the whole amounts of the rows with that
 // percentage; the split-payment taxable is never filled.
 struct tag_PIV : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_I16(TipoIVA, 0)  // 0 sales, 1 purchases, 2 receipts
   ORV_I16(Esenzione, 2)
   ORV_DBL(Aliquota, 4)
@@ -120,6 +124,7 @@ struct tag_PIV : orv::RecordBytes<1024> {
 
 // Accounting causal (PB_CCO, 512 bytes).
 struct tag_CCO : orv::RecordBytes<512> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Codice, 0, 12)
   ORV_TEXT(Descrizione, 12, 32)
   ORV_CHAR(GiornaleContabile, 56)
@@ -133,6 +138,7 @@ struct tag_CCO : orv::RecordBytes<512> {
 
 // Warehouse causal (PB_CMA, 512 bytes); a stock movement copies 44 to 56.
 struct tag_CMA : orv::RecordBytes<512> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Codice, 0, 12)
   ORV_TEXT(Descrizione, 12, 32)
   ORV_CHAR(SegnoCarichi, 44)
@@ -152,6 +158,7 @@ struct tag_CMA : orv::RecordBytes<512> {
 
 // VAT causal (PB_CIV, 552 bytes).
 struct tag_CIV : orv::RecordBytes<552> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Codice, 0, 12)
   ORV_TEXT(Descrizione, 12, 32)
   ORV_DBL(Aliquota, 44)
@@ -202,6 +209,7 @@ struct tag_CIV : orv::RecordBytes<552> {
 
 // Dare/Avere pair of an ordinary entry (164 bytes, in memory).
 struct tag_MCon : orv::RecordBytes<164> {
+  ORV_CAMPI_INIZIO
   ORV_I32(ContoDare, 0)
   ORV_TEXT(CodiceDare, 4, 15)
   ORV_TEXT(DescrizioneDare, 19, 40)
@@ -217,6 +225,7 @@ struct tag_MCon : orv::RecordBytes<164> {
 // Contra line of an invoice entry (665 bytes, in memory): the revenue or
 // cost sub-account with its amounts and a copy of the VAT causal.
 struct tag_CPar : orv::RecordBytes<665> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Conto, 0)  // 0 = blank line
   ORV_TEXT(Codice, 4, 15)
   ORV_TEXT(DescrizioneConto, 19, 40)
@@ -230,6 +239,7 @@ struct tag_CPar : orv::RecordBytes<665> {
 
 // Receipts line of a receipts entry (799 bytes, in memory).
 struct tag_MCor : orv::RecordBytes<799> {
+  ORV_CAMPI_INIZIO
   ORV_I32(ContoDare, 0)  // receipts (cash) account; 0 = blank row
   ORV_TEXT(CodiceDare, 4, 15)
   ORV_TEXT(DescrizioneDare, 19, 40)
@@ -251,6 +261,7 @@ struct tag_MCor : orv::RecordBytes<799> {
 
 // One element of the VAT summary of an invoice entry (70 bytes, in memory).
 struct tag_TipIVA_T : orv::RecordBytes<70> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(CausaleIVA, 0, 12)
   ORV_DBL(Aliquota, 12)
   ORV_DBL(ImportoIVA, 20)
@@ -269,6 +280,7 @@ struct tag_TipIVA_T : orv::RecordBytes<70> {
 
 // Totals of an invoice entry (43 bytes, in memory).
 struct tag_TotFat : orv::RecordBytes<43> {
+  ORV_CAMPI_INIZIO
   ORV_I32(CliFor, 0)  // the customer or supplier account
   ORV_DBL(Totale, 19)
   ORV_DBL(Imponibile, 27)
@@ -277,6 +289,7 @@ struct tag_TotFat : orv::RecordBytes<43> {
 
 // Payment type (PB_PGM, 256 bytes).
 struct tag_PGM : orv::RecordBytes<256> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Codice, 0, 16)
   ORV_TEXT(Descrizione, 16, 30)
   ORV_I16(Tipo, 46)                 // PGM_*
@@ -295,6 +308,7 @@ constexpr int16_t PGM_RID = 4;
 
 // Bank (PB_BAN, 256 bytes).
 struct tag_BAN : orv::RecordBytes<256> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Numero, 0)
   ORV_TEXT(ABI, 4, 5)
   ORV_TEXT(CAB, 9, 5)
@@ -306,6 +320,7 @@ struct tag_BAN : orv::RecordBytes<256> {
 
 // Town (PB_CMN, 128 bytes).
 struct tag_CMN : orv::RecordBytes<128> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Comune, 0, 38)
   ORV_TEXT(Provincia, 38, 2)
   ORV_TEXT(CAP, 40, 5)
@@ -315,6 +330,7 @@ struct tag_CMN : orv::RecordBytes<128> {
 
 // Standard text (PB_TXT, 2048 bytes).
 struct tag_TXT : orv::RecordBytes<2048> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Codice, 0, 16)
   ORV_TEXT(Testo, 16, 600)
   ORV_TEXT_N(Riga, 16, 40, 15, 40)  // the text as lines of 40

@@ -9,6 +9,7 @@
 // One entry of the transport-causal table "CATR" (39 bytes), also copied
 // into the delivery-note headers.
 struct tag_CausaleTrasporto : orv::RecordBytes<39> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Descrizione, 0, 24)
   ORV_TEXT(CausaleMagazzino, 24, 12)
   ORV_I16(TipoRicerca, 36)        // 0 customer, 1 supplier, 2 all
@@ -17,6 +18,7 @@ struct tag_CausaleTrasporto : orv::RecordBytes<39> {
 
 // Transport data of a sales delivery note and an accompanying invoice.
 struct tag_DatiTrasporto : orv::RecordBytes<350> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Colli, 0)
   ORV_I32(PesoLordo, 4)
   ORV_I32(PesoNetto, 8)
@@ -45,6 +47,7 @@ struct tag_DatiTrasporto : orv::RecordBytes<350> {
 
 // Customer-order header (PB_OCL, 1024 bytes).
 struct tag_OCL : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   static constexpr size_t kCodaRiservata = 1015;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
@@ -69,6 +72,7 @@ constexpr int32_t ORD_EVASO = 0x1;  // no line has a residual quantity
 
 // Supplier-order header (PB_OFO, 1024 bytes).
 struct tag_OFO : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   static constexpr size_t kCodaRiservata = 389;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
@@ -86,6 +90,7 @@ struct tag_OFO : orv::RecordBytes<1024> {
 
 // Sales delivery-note header (PB_BDV, 1024 bytes).
 struct tag_BDV : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   static constexpr size_t kCodaRiservata = 880;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
@@ -116,6 +121,7 @@ struct tag_BDV : orv::RecordBytes<1024> {
 
 // Purchase delivery-note header (PB_BDA, 1026 bytes).
 struct tag_BDA : orv::RecordBytes<1026> {
+  ORV_CAMPI_INIZIO
   static constexpr size_t kCodaRiservata = 517;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
@@ -140,6 +146,7 @@ struct tag_BDA : orv::RecordBytes<1026> {
 
 // Sales-invoice header (PB_FDV, 1182 bytes).
 struct tag_FDV : orv::RecordBytes<1182> {
+  ORV_CAMPI_INIZIO
   static constexpr size_t kCodaRiservata = 919;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)  // packed with the series
@@ -210,6 +217,7 @@ constexpr int32_t FDV_AUTOFATTURA = 0x800;
 
 // Customer-order line (PB_DOC, 1024 bytes).
 struct tag_DOC : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_RIGA_ORDINE
   ORV_I32(ContoVendite, 417)
   ORV_I32(Agente, 421)
@@ -217,6 +225,7 @@ struct tag_DOC : orv::RecordBytes<1024> {
 
 // Supplier-order line (PB_DOF, 1024 bytes).
 struct tag_DOF : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_RIGA_ORDINE
   ORV_I32(ClienteCollegato, 179)  // article/customer link
   ORV_I32(ContoAcquisti, 417)
@@ -258,6 +267,7 @@ struct tag_DOF : orv::RecordBytes<1024> {
 
 // Sales delivery-note line (PB_DBV, 1224 bytes).
 struct tag_DBV : orv::RecordBytes<1224> {
+  ORV_CAMPI_INIZIO
   ORV_RIGA_BOLLA
   ORV_I16(Colli, 417)
   ORV_I32(ContoVendite, 435)
@@ -266,6 +276,7 @@ struct tag_DBV : orv::RecordBytes<1224> {
 
 // Purchase delivery-note line (PB_DBA, 1024 bytes).
 struct tag_DBA : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_RIGA_BOLLA
   ORV_I32(ClienteCollegato, 185)
   ORV_I32(ContoAcquisti, 435)
@@ -274,6 +285,7 @@ struct tag_DBA : orv::RecordBytes<1024> {
 
 // Sales-invoice line (PB_DFV, 1024 bytes).
 struct tag_DFV : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
   ORV_I16(Riga, 12)
@@ -315,6 +327,7 @@ struct tag_DFV : orv::RecordBytes<1024> {
 // Invoice payment (PB_PFV, 128 bytes; key 0 = invoice date, number, the
 // int32 at 0, payment date, progressive).
 struct tag_PFV : orv::RecordBytes<128> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Chiave, 0)
   ORV_DBL(DataFattura, 4)
   ORV_I32(NumeroFattura, 12)
@@ -330,6 +343,7 @@ constexpr int32_t PAG_CONTABILIZZATO = 0x01;  // posted to accounting
 // Customer or supplier due date (PB_SCL, PB_SFO, 256 bytes; key 0 = the
 // first 26 bytes).
 struct tag_SCL : orv::RecordBytes<256> {
+  ORV_CAMPI_INIZIO
   static constexpr size_t kKeySize = 26;  // key 0: due date to invoice number
   ORV_DBL(DataScadenza, 0)
   ORV_I16(TipoPagamento, 8)
@@ -361,6 +375,7 @@ constexpr int32_t SCAD_PRESENTATA = 0x08;
 // One row of the bank-receipt list (466 bytes), also the row record of the
 // list file.
 struct tag_TmpRIBA : orv::RecordBytes<466> {
+  ORV_CAMPI_INIZIO
   ORV_DBL(DataFattura, 0)
   ORV_TEXT(NumeroFatturaTesto, 8, 12)
   ORV_I32(NumeroFattura, 20)

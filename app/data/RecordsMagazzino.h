@@ -8,6 +8,7 @@
 // Quantity and cost block of an article and of an article/customer link
 // (144 bytes, 18 doubles); only the stock postings change it.
 struct tag_QtaArt : orv::RecordBytes<144> {
+  ORV_CAMPI_INIZIO
   ORV_DBL(PrezzoVendita, 0)  // last sales price
   ORV_DBL(CostoIniziale, 8)
   ORV_DBL(CostoMedio, 16)
@@ -30,6 +31,7 @@ struct tag_QtaArt : orv::RecordBytes<144> {
 
 // Article (PB_MAG, 1024 bytes; keys 0 to 7).
 struct RecArt_T : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Numero, 0)
   ORV_TEXT(Codice, 4, 20)
   ORV_TEXT(BarCode, 24, 13)
@@ -48,6 +50,7 @@ using tag_MAG = RecArt_T;
 // Article/customer link (PB_ARC, 256 bytes; key 0 = article, customer;
 // key 1 = customer, article).
 struct tag_ARC : orv::RecordBytes<256> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Articolo, 0)
   ORV_I32(Cliente, 4)
   ORV_TEXT(CodiceArticolo, 8, 20)
@@ -56,6 +59,7 @@ struct tag_ARC : orv::RecordBytes<256> {
 
 // Article code of a customer or supplier (PB_CAC, 536 bytes).
 struct tag_CAC : orv::RecordBytes<536> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Articolo, 0)
   ORV_I32(Cliente, 4)
   ORV_TEXT(Codice, 8, 20)
@@ -71,6 +75,7 @@ struct tag_CAC : orv::RecordBytes<536> {
 // Bill-of-materials row (PB_DIB, 512 bytes; key 0 = parent, customer,
 // component).
 struct tag_DIB : orv::RecordBytes<512> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Padre, 0)
   ORV_I32(Cliente, 4)  // 0 = general bill
   ORV_I32(Ordine, 8)
@@ -83,6 +88,7 @@ struct tag_DIB : orv::RecordBytes<512> {
 
 // Stock category (PB_CTG, 128 bytes).
 struct tag_CTG : orv::RecordBytes<128> {
+  ORV_CAMPI_INIZIO
   ORV_I16(Numero, 0)
   ORV_I16(Numero2, 2)  // first segment of key 1
   ORV_TEXT(Descrizione, 4, 20)
@@ -95,12 +101,14 @@ struct tag_CTG : orv::RecordBytes<128> {
 
 // Machine (PB_MAC, 256 bytes).
 struct tag_MAC : orv::RecordBytes<256> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Codice, 0, 12)
   ORV_TEXT(Descrizione, 12, 32)
 };
 
 // Machine per article (PB_MAR, 256 bytes): key fields only.
 struct tag_MAR : orv::RecordBytes<256> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Macchina, 0, 12)
   ORV_I32(Articolo, 12)
   ORV_TEXT(Chiave1, 16, 20)
@@ -110,6 +118,7 @@ struct tag_MAR : orv::RecordBytes<256> {
 // LIFO layers of an article (PB_LIF, 1024 bytes): ten yearly layers of 64
 // bytes, year 0 = empty layer.
 struct tag_LIF : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Articolo, 0)
   ORV_I16_N(Anno, 4, 10, 64)
   ORV_DBL_N(Quantita, 6, 10, 64)
@@ -118,6 +127,7 @@ struct tag_LIF : orv::RecordBytes<1024> {
 
 // Stock movement (PB_MMA, 512 bytes; key 0 = number, row).
 struct tag_MMA : orv::RecordBytes<512> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Numero, 0)
   ORV_I16(Riga, 4)
   ORV_DBL(DataRegistrazione, 6)
@@ -166,6 +176,7 @@ struct tag_MMA : orv::RecordBytes<512> {
 
 // Work process (PB_Lav, 1024 bytes): key fields only.
 struct tag_Lav : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)
   ORV_I32(Articolo, 12)
@@ -175,6 +186,7 @@ struct tag_Lav : orv::RecordBytes<1024> {
 
 // Work-process movement (PB_MLa, 512 bytes): key fields only.
 struct tag_MLa : orv::RecordBytes<512> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Numero, 0)
   ORV_DBL(Data, 4)
   ORV_DBL(Data2, 12)
@@ -186,6 +198,7 @@ struct tag_MLa : orv::RecordBytes<512> {
 
 // CONAI table row (PB_TabCONAI, 128 bytes).
 struct tag_TabCONAI : orv::RecordBytes<128> {
+  ORV_CAMPI_INIZIO
   ORV_I16(Numero, 0)
   ORV_TEXT(Descrizione, 2, 32)
   ORV_DBL(ContributoUnitario, 34)
@@ -195,6 +208,7 @@ struct tag_TabCONAI : orv::RecordBytes<128> {
 // CONAI levy per article (PB_DisCONAI, 128 bytes; key 0 = article,
 // customer, row).
 struct tag_DisCONAI : orv::RecordBytes<128> {
+  ORV_CAMPI_INIZIO
   ORV_I32(Articolo, 0)
   ORV_I32(Cliente, 4)  // 0 = valid for every customer
   ORV_I16(NumeroCONAI, 8)

@@ -14,6 +14,7 @@
 
 // Company data and parameters "D  1" (1024 bytes).
 struct tag_TabD1 : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("D  1")
   ORV_TEXT(RagioneSociale, 4, 40)
   ORV_TEXT(Indirizzo, 44, 40)
@@ -57,6 +58,7 @@ constexpr int32_t D1_OPZ2_NO_DATA_BOLLE_ACQ = 0x10;
 
 // Accounting parameters "C1  " (256 bytes).
 struct tag_TabC1 : orv::RecordBytes<256> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("C1  ")
   ORV_I32(MastriDa, 4)
   ORV_I32(MastriA, 8)
@@ -87,6 +89,7 @@ struct tag_TabC1 : orv::RecordBytes<256> {
 
 // Warehouse parameters "M1  " (1024 bytes).
 struct tag_TabM1 : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("M1  ")
   ORV_TEXT(CausaleComponenti, 4, 12)         // components' orders not unloaded
   ORV_TEXT(CausaleComponentiOrdini, 16, 12)  // components' orders unloaded
@@ -94,6 +97,7 @@ struct tag_TabM1 : orv::RecordBytes<1024> {
 
 // Invoicing parameters "F1  " (1026 bytes).
 struct tag_TabF1 : orv::RecordBytes<1026> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("F1  ")
   ORV_TEXT(CausaleScaricoVendita, 4, 12)
   ORV_TEXT(CausaleResoCliente, 16, 12)
@@ -127,6 +131,7 @@ struct tag_TabF1 : orv::RecordBytes<1026> {
 // The password field stays in the layout but holds no secret: the password
 // is kept in the protected store of SmtpSecret.h.
 struct tag_TabSMTP : orv::RecordBytes<3578> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(CodiceTabella, 0, 4)
   ORV_TEXT(Server, 4, 255)
   ORV_I16(Sicurezza, 259)  // 0 none, 1 TLS, 2 SSL, 3 "---"
@@ -147,6 +152,7 @@ constexpr const char* TAB_SMTP_BOLLE = "SMBV";
 
 // Taxpayer and intermediary data "DCIA" (518 bytes).
 struct tag_TabDCIA : orv::RecordBytes<518> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("DCIA")
   ORV_I32(TipoContribuente, 4)  // 0 legal person, 1 natural person
   ORV_TEXT(CodiceFiscale, 8, 16)
@@ -168,6 +174,7 @@ struct tag_TabDCIA : orv::RecordBytes<518> {
 
 // Database version "VRSN" (1024 bytes): major * 100 + minor each.
 struct tag_TabVRSN : orv::RecordBytes<1024> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("VRSN")
   ORV_I32(VersioneProgramma, 4)
   ORV_I32(VersioneDatabase, 8)
@@ -176,6 +183,7 @@ struct tag_TabVRSN : orv::RecordBytes<1024> {
 // Tables of 99 names of 20 characters.
 #define ORV_TAB_NOMI20(Type, Code)       \
   struct Type : orv::RecordBytes<1984> { \
+    ORV_CAMPI_INIZIO                     \
     ORV_TAB_RECORD(Code)                 \
     static constexpr int kEntries = 99;  \
     ORV_TEXT_N(Nome, 4, 20, 99, 20)      \
@@ -186,6 +194,7 @@ ORV_TAB_NOMI20(tag_TabTSPD, "TSPD")  // shipping types
 
 // Production sectors "KSDP" (3370 bytes).
 struct tag_TabKSDP : orv::RecordBytes<3370> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("KSDP")
   static constexpr int kEntries = 99;
   ORV_TEXT_N(Nome, 4, 30, 99, 30)
@@ -194,6 +203,7 @@ struct tag_TabKSDP : orv::RecordBytes<3370> {
 
 // Transport causals "CATR" (3904 bytes): 100 entries of 39 bytes.
 struct tag_TabCATR : orv::RecordBytes<3904> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("CATR")
   static constexpr int kEntries = 100;
   ORV_TEXT_N(Descrizione, 4, 24, 100, 39)
@@ -206,6 +216,7 @@ struct tag_TabCATR : orv::RecordBytes<3904> {
 
 // Provinces "PROV" (4054 bytes): 150 entries of code (2) and name (25).
 struct tag_TabPROV : orv::RecordBytes<4054> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("PROV")
   static constexpr int kEntries = 150;
   static constexpr int kEntryWidth = 27;
@@ -215,6 +226,7 @@ struct tag_TabPROV : orv::RecordBytes<4054> {
 
 // Nations "NAZI" (5604 bytes): 200 entries of code (3) and name (25).
 struct tag_TabNAZI : orv::RecordBytes<5604> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("NAZI")
   static constexpr int kEntries = 200;
   static constexpr int kEntryWidth = 28;
@@ -224,6 +236,7 @@ struct tag_TabNAZI : orv::RecordBytes<5604> {
 
 // The SIA code the bank gives the firm for its CBI flows "SIA " (64 bytes).
 struct tag_TabSIA : orv::RecordBytes<64> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("SIA ")
   ORV_TEXT(CodiceSIA, 4, 5)
 };
@@ -231,6 +244,7 @@ struct tag_TabSIA : orv::RecordBytes<64> {
 // Collection-charge bands of bank receipts "SRIB" (244 bytes): from, to
 // (both included) and the charge of a receipt in the band.
 struct tag_TabSRIB : orv::RecordBytes<244> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("SRIB")
   static constexpr int kEntries = 10;
   ORV_DBL_N(ImportoDa, 4, 10, 24)
@@ -241,6 +255,7 @@ struct tag_TabSRIB : orv::RecordBytes<244> {
 // VAT exemptions "ESE1" and customer types "TCL1" (2182 bytes).
 #define ORV_TAB_NOMI20_EXT(Type, Code)   \
   struct Type : orv::RecordBytes<2182> { \
+    ORV_CAMPI_INIZIO                     \
     ORV_TAB_RECORD(Code)                 \
     static constexpr int kEntries = 99;  \
     ORV_TEXT_N(Nome, 4, 20, 99, 20)      \
@@ -250,6 +265,7 @@ ORV_TAB_NOMI20_EXT(tag_TabTCL1, "TCL1")
 
 // One currency of "VAES" (27 bytes), as the currency lookups hand it over.
 struct tag_VoceValuta : orv::RecordBytes<27> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(Valuta, 0, 16)
   ORV_TEXT(Sigla, 16, 3)
   ORV_DBL(Cambio, 19)
@@ -257,6 +273,7 @@ struct tag_VoceValuta : orv::RecordBytes<27> {
 
 // Currencies "VAES" (2677 bytes).
 struct tag_TabVAES : orv::RecordBytes<2677> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("VAES")
   static constexpr int kEntries = 99;
   ORV_TEXT_N(Valuta, 4, 16, 99, 27)
@@ -267,6 +284,7 @@ struct tag_TabVAES : orv::RecordBytes<2677> {
 
 // VAT credit carried from the month before, January to December, "CIVA".
 struct tag_TabCIVA : orv::RecordBytes<100> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("CIVA")
   ORV_DBL_N(Credito, 4, 12, 8)
 };
@@ -274,18 +292,21 @@ struct tag_TabCIVA : orv::RecordBytes<100> {
 // Last e-invoice transmission progressive of the year "PFXM" (8 bytes); it
 // only grows.
 struct tag_TabPFXM : orv::RecordBytes<8> {
+  ORV_CAMPI_INIZIO
   ORV_TAB_RECORD("PFXM")
   ORV_I32(Progressivo, 4)
 };
 
 // Last document number: "NBDA", "NBDV", "NFDV", "FN" + series (8 bytes).
 struct tag_TabNum : orv::RecordBytes<8> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(CodiceTabella, 0, 4)
   ORV_I32(Numero, 4)
 };
 
 // Date of the last document: "DBDA", "DBDV", "DFDV", "FD" + series.
 struct tag_TabDat : orv::RecordBytes<12> {
+  ORV_CAMPI_INIZIO
   ORV_TEXT(CodiceTabella, 0, 4)
   ORV_DBL(Data, 4)
 };

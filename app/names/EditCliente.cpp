@@ -273,7 +273,7 @@ bool CEditCliFor::InsertRecord() {
 }
 
 bool CEditCliFor::UpdateRecord() {
-  tag_RecAna old = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
+  tag_RecAna old = orv::RecordFrom<tag_RecAna>(m_Letto.data());
   return orv::names::SalvaCliFor(Ana(), &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld) != 0;
 }
 

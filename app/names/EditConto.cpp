@@ -46,7 +46,7 @@ bool CEditConto::InsertRecord() {
 
 bool CEditConto::UpdateRecord() {
   tag_RecAna old;
-  std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  std::memcpy(old.bytes, m_Letto.data(), tag_RecAna::kSize);
   DestinoAvvisi avvisi;
   const bool ok = m_Regole.salva(Ana(), &old, avvisi) != 0;
   MostraAvvisi(avvisi.PrendiAvvisi());

@@ -621,7 +621,7 @@ void CEditDistintaBase::CercaComponente(int perCodice) {
 bool CEditDistintaBase::Save() {
   tag_DIB r, vecchio;
   std::memcpy(r.bytes, m_Record.data(), tag_DIB::kSize);
-  std::memcpy(vecchio.bytes, m_Loaded.data(), tag_DIB::kSize);
+  std::memcpy(vecchio.bytes, m_Letto.data(), tag_DIB::kSize);
   return MemorizzaDistintaBase(&r, m_nModo == EDIT_INSERIMENTO ? nullptr : &vecchio);
 }
 

@@ -336,12 +336,12 @@ void CEditArticolo::OnRecordLoaded() {
     // A copy of the source article: the source is the loaded record.
     if (!ReadRecord(m_Record.data())) {
       m_Record.assign(RecArt_T::kSize, 0);
-      m_Loaded = m_Record;
+      m_Loaded = m_Letto = m_Record;
       m_bDuplica = false;
       UpdateData(false);
       return;
     }
-    m_Loaded = m_Record;
+    m_Loaded = m_Letto = m_Record;
   }
   if (esistente) {
     // Read without creating: opening the edit writes nothing.
@@ -614,7 +614,7 @@ bool CEditArticolo::Save() {
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setFocus();
   RecArt_T art, caricato;
   std::memcpy(art.bytes, m_Record.data(), RecArt_T::kSize);
-  std::memcpy(caricato.bytes, m_Loaded.data(), RecArt_T::kSize);
+  std::memcpy(caricato.bytes, m_Letto.data(), RecArt_T::kSize);
   // A save that fails (the record layer has said why) keeps the dialog open.
   return MemorizzaArticolo(m_nModo == EDIT_INSERIMENTO, m_Record != m_Loaded, &art, caricato, &m_Link, m_LinkCaricato,
                            &m_Lifo, m_LifoCaricato, m_bLifoEsiste);

@@ -35,6 +35,7 @@ bool CRecordEditDlg::OnInitDialog() {
     std::memcpy(m_Record.data(), m_pRecord, m_nRecordLength);
   }
   m_Loaded = m_Record;
+  m_Letto = m_Record;
   UpdateData(false);
   OnRecordLoaded();
   if (m_nModo == EDIT_CANCELLAZIONE) SetFieldsReadOnly();
@@ -71,8 +72,12 @@ bool CRecordEditDlg::InsertRecord() {
 }
 
 bool CRecordEditDlg::UpdateRecord() {
-  if (!PositionOnLoaded()) return false;
-  return AggiornaRecord(m_pFile, m_Record.data(), static_cast<uint32_t>(m_nRecordLength), "Edit");
+  orv::RecordKey key = BuildKey(m_Letto.data());
+  if (!AggiornaRecordUnito(m_pFile, m_Record.data(), m_Letto.data(), static_cast<uint32_t>(m_nRecordLength), key.data(),
+                           m_nKeyNumber, "Edit"))
+    return false;
+  m_Letto = m_Record;
+  return true;
 }
 
 bool CRecordEditDlg::DeleteRecord() {

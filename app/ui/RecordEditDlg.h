@@ -242,7 +242,10 @@ class CRecordEditDlg : public CChangeEditDlg {
   int m_nRecordLength;
   int8_t m_nKeyNumber;
   std::vector<unsigned char> m_Record;  // the record being edited
-  std::vector<unsigned char> m_Loaded;  // the record as loaded
+  std::vector<unsigned char> m_Loaded;  // the record as loaded (and shown: defaults a dialog puts in)
+  // The record as read from the file, before any default was shown in it:
+  // the baseline of the record layer's merge when the dialog saves.
+  std::vector<unsigned char> m_Letto;
 
  private:
   bool PositionOnLoaded();

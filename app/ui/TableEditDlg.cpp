@@ -389,8 +389,10 @@ bool CTableEditDlg::ReadRecord(unsigned char* record) { return m_Decl.ops.get(re
 bool CTableEditDlg::InsertRecord() { return m_Decl.ops.put(m_Record.data(), nullptr) != 0; }
 
 bool CTableEditDlg::UpdateRecord() {
-  std::vector<unsigned char> old = m_Loaded;
-  return m_Decl.ops.put(m_Record.data(), old.data()) != 0;
+  std::vector<unsigned char> old = m_Letto;
+  if (m_Decl.ops.put(m_Record.data(), old.data()) == 0) return false;
+  m_Letto = m_Record;
+  return true;
 }
 
 bool CTableEditDlg::DeleteRecord() {

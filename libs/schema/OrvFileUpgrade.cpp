@@ -501,6 +501,8 @@ void FinishUpgrade(CZEFOrvFile& orv, DestinoAvvisi& avvisi, UpgradeLog& log, boo
 
 }  // namespace
 
+void CZEFOrvFile::FileDefinition(int fileType, tag_FileDefinition* def) { BuildDefinition(*this, fileType, def); }
+
 int CZEFOrvFile::CreateDBOrvFile(tag_BTRVFilePrm* prm, int fileType, int mode) {
   tag_FileDefinition def;
   BuildDefinition(*this, fileType, &def);

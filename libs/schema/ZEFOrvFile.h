@@ -90,6 +90,10 @@ class CZEFOrvFile {
   void MakeFileDef_DisCONAI(tag_FileDefinition* def);
   void MakeFileDef_STO(tag_FileDefinition* def);
 
+  // The definition of the data file numbered fileType (empty, record
+  // length 0, for a number no data file has).
+  void FileDefinition(int fileType, tag_FileDefinition* def);
+
   // Creates the data file numbered fileType at prm's file name (set by the
   // caller) and leaves it open; the status of the Create or of the Open.
   int CreateDBOrvFile(tag_BTRVFilePrm* prm, int fileType, int mode);

@@ -91,6 +91,7 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, DestinoAvvisi& avvisi) 
     tag_MCO r;
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &r, key.b, 0, "CRiallineaCauIVAInMovCon (Azzera PDC)");
     if (status != 0) break;
+    const tag_MCO letta = r;
     ++letti;
     avanzamento.Record(letti, win::Format("%ld", letti));
     if (!IsNullField(r.CausaleIVAPtr(), r.kCausaleIVAWidth)) {
@@ -121,8 +122,8 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento, DestinoAvvisi& avvisi) 
         status = -1;
         break;
       }
-      const auto scrivi = [&r, letto] {
-        tag_MCO vecchio = r;
+      const auto scrivi = [&r, &letta, letto] {
+        tag_MCO vecchio = letta;
         return letto ? gCommonRecord.PutRecordMovimentoContabile(&r, &vecchio)
                      : gCommonRecord.UpdateRecordMovimentoContabile(&r);
       };

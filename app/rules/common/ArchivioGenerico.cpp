@@ -1,7 +1,11 @@
 // Record access by file descriptor for the generic lists, edits and searches.
 #include "ArchivioGenerico.h"
 
+#include <vector>
+
 #include "Btrieve.h"
+#include "CommonRecord.h"
+#include "DataFiles.h"
 #include "RecordKey.h"
 #include "ZEFBtFile.h"
 
@@ -24,6 +28,24 @@ bool InserisciRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, co
 bool AggiornaRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where) {
   file->DataLen = lunghezza;
   return gBtFile.UpdateRec(file, record, where) == 0;
+}
+
+bool AggiornaRecordUnito(tag_BTRVFilePrm* file, void* record, const void* letto, uint32_t lunghezza,
+                         unsigned char* chiave, int8_t numeroChiave, const char* where) {
+  const int pb = file >= gPB && file < gPB + PB_SIZE ? static_cast<int>(file - gPB) : -1;
+  const orv::CampiRecord* campi = pb >= 0 ? orv::CampiDelFile(pb) : nullptr;
+  // A file of no known layout merges as one field: a change made
+  // meanwhile refuses the save.
+  const orv::CampiRecord intero{{0, lunghezza, false}};
+  std::vector<unsigned char> chiaveLetta(chiave, chiave + KEY_BUFFER_SIZE);
+  return orv::UnisciSalvato(
+             pb, static_cast<unsigned char*>(record), static_cast<const unsigned char*>(letto), lunghezza, where,
+             campi ? *campi : intero,
+             [&](unsigned char* salvato) {
+               uint32_t len = lunghezza;
+               return gBtFile.GetEqualLockRec(file, salvato, &len, chiaveLetta.data(), numeroChiave, where) == 0;
+             },
+             [&](unsigned char* unito) { return AggiornaRecord(file, unito, lunghezza, where) ? 1 : 0; }) != 0;
 }
 
 bool CancellaRecord(tag_BTRVFilePrm* file, const char* where) { return gBtFile.DeleteRec(file, where) == 0; }

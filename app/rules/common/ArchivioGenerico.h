@@ -25,6 +25,11 @@ bool LeggiRecordUguale(tag_BTRVFilePrm* file, void* record, unsigned char* chiav
 // reported by the engine with where. True when done.
 bool InserisciRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where);
 bool AggiornaRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where);
+// The record read as letto (its key in chiave), saved as record through the
+// record layer's merge (orv::UnisciSalvato): only the fields changed since
+// letto are written onto the record as stored.
+bool AggiornaRecordUnito(tag_BTRVFilePrm* file, void* record, const void* letto, uint32_t lunghezza,
+                         unsigned char* chiave, int8_t numeroChiave, const char* where);
 bool CancellaRecord(tag_BTRVFilePrm* file, const char* where);
 
 // The file's statistics into its status area; silent, the engine status.

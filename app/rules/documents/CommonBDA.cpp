@@ -373,11 +373,11 @@ int CCommonBDA::AggiornaCodificaFornitore(const tag_BDA* t, const tag_DBA* r) {
     if (c.Prezzo() == r->Prezzo() && c.Sconto1() == r->Sconto1() && c.Sconto2() == r->Sconto2() &&
         c.Aumento() == r->Aumento())
       return 1;
+    tag_CAC vecchio = c;
     c.SetPrezzo(r->Prezzo());
     c.SetSconto1(r->Sconto1());
     c.SetSconto2(r->Sconto2());
     c.SetAumento(r->Aumento());
-    tag_CAC vecchio = c;
     return gCommonRecord.PutRecordCodificaArticoloCliente(&c, &vecchio);
   }
   c = tag_CAC();

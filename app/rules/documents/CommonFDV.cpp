@@ -47,10 +47,13 @@ void AzzeraMovimenti(tag_DFV* r) {
   r->SetRigaMMA2(0);
 }
 
-// Rewrites the stored header at its key.
-int Riscrivi(tag_FDV* h) {
-  tag_FDV pos = *h;
-  return gCommonRecord.PutRecordFatturaDiVendita(h, &pos) ? 1 : 0;
+// Writes onto the stored header what changed in h since base (the header
+// as read, or as last written here), then base follows.
+int Riscrivi(tag_FDV* h, tag_FDV* base) {
+  tag_FDV letta = *base;
+  if (!gCommonRecord.PutRecordFatturaDiVendita(h, &letta)) return 0;
+  *base = *h;
+  return 1;
 }
 
 bool Differisce(double a, double b) { return gMath.AdjustDouble(a - b) != 0; }
@@ -343,6 +346,7 @@ int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
 int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScadenze) {
   tag_FDV h;
   if (!gCommonRecord.GetRecordFatturaDiVendita(&h, t->Data(), t->Numero())) return 0;
+  tag_FDV base = h;
   const tag_FDV prima = precedente ? *precedente : h;
   h.SetImponibile(0);
   h.SetIVA(0);
@@ -375,7 +379,7 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
     if (!esito) return 0;
     h.SetSpeseIncasso(spese);
     h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
-    if (!common_fdv::Riscrivi(&h)) return 0;
+    if (!common_fdv::Riscrivi(&h, &base)) return 0;
     // The due dates follow amounts, payment, bank, customer and key.
     const bool altraChiave = prima.Data() != h.Data() || prima.Numero() != h.Numero() || prima.Cliente() != h.Cliente();
     const bool rigenera = std::getenv("FORZASCADENZE") != nullptr || altraChiave ||
@@ -396,7 +400,7 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
       if (!DelScadenzeCliente(&h) || !GeneraScadenzeCliente(&h)) return 0;
     }
   }
-  if (!common_fdv::Riscrivi(&h)) return 0;
+  if (!common_fdv::Riscrivi(&h, &base)) return 0;
   if (!AggPagatoFDV(&h)) return 0;
   *t = h;
   return 1;

@@ -38,6 +38,7 @@ struct tag_SelGenFat {
 // note number. Key 1: invoice date, invoice number, then the grouping
 // fields and the note: the order of the list, report and generation.
 struct tag_GenFatDaBol : orv::RecordBytes<82> {
+  ORV_CAMPI_INIZIO
   ORV_I16(NotaCredito, 0)
   ORV_I16(TipoRaggruppamento, 2)
   ORV_I16(NumeroRaggruppamento, 4)

@@ -2,9 +2,12 @@
 #include "ParametriFatturazioneDati.h"
 
 #include <cstring>
+#include <string>
 
 #include "CommonRecord.h"
 #include "DataGlobals.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "NumeriDocumenti.h"
 #include "ZEFBtFile.h"
 
@@ -87,10 +90,40 @@ const orv::CampiRecord& CampiParametriFatturazione() {
   return campi;
 }
 
+namespace {
+// An invoice counter the clerk changed that would give again a number
+// already issued: the refusal naming the last one ("" when none), decided
+// on the counter as stored, read under its lock in the caller's
+// transaction, and on the invoices as stored.
+bool ContatoreSottoEmessi(const ValoriFatturazione& nuovi, const ValoriFatturazione& mostrati, std::string* rifiuto) {
+  for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
+    if (c == CNT_BOLLE_VENDITA || c == CNT_BOLLE_ACQUISTO || nuovi.numeri[c] == mostrati.numeri[c]) continue;
+    int32_t prossimo = 0, usato = 0;
+    if (!LeggiNumero(c, &prossimo) || !CCommonFDV().GetMaxNumUsatoFDV(&usato, kSerie[c])) return false;
+    if (nuovi.numeri[c] >= usato) continue;
+    const std::string fattura = kSerie[c] ? FormatStr("%s %ld", kSerie[c], static_cast<long>(usato))
+                                          : FormatStr("%ld", static_cast<long>(usato));
+    *rifiuto = FormatStr("Il contatore non è stato memorizzato: la fattura numero %s è già stata emessa.\n"
+                         "Il contatore deve essere almeno %ld, perché le prossime fatture non ne ripetano i numeri."_cp,
+                         fattura.c_str(), static_cast<long>(usato));
+    return true;
+  }
+  return true;
+}
+}  // namespace
+
 int MemorizzaValoriFatturazione(ValoriFatturazione& nuovi, const ValoriFatturazione& mostrati, const tag_TabF1& letto,
                                 const Interlocutore& avvisi) {
   CTransazione tran;
   if (!tran.Inizia()) return 0;
+  std::string rifiuto;
+  if (!ContatoreSottoEmessi(nuovi, mostrati, &rifiuto)) return 0;
+  if (!rifiuto.empty()) {
+    // Said once the counters' locks are let go.
+    tran.Annulla();
+    if (avvisi) avvisi(Avviso::Errore(rifiuto));
+    return 0;
+  }
   bool ok = true;
   tag_TabF1 record = nuovi.f1;
   const bool scritto = std::memcmp(record.bytes, mostrati.f1.bytes, tag_TabF1::kSize) != 0;

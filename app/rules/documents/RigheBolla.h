@@ -73,10 +73,11 @@ inline const char* TransazioneRigaBolla() {
   return "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
 }
 
-// Writes the line again over itself, with the movements it took.
+// Writes onto the stored line what changed in r since scritta (the line as
+// this transaction last wrote it): the movements it took.
 template <typename Lato>
-int RiscriviRigaBolla(Lato& lato, typename Lato::Riga* r) {
-  typename Lato::Riga vecchia = *r;
+int RiscriviRigaBolla(Lato& lato, typename Lato::Riga* r, const typename Lato::Riga& scritta) {
+  typename Lato::Riga vecchia = scritta;
   return lato.Put(r, &vecchia);
 }
 
@@ -99,8 +100,10 @@ int InsRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typ
     r->SetRigaMMA2(0);
     r->SetQuantitaExtra(0);
     lato.CalcImporto(t, r);
-    return ControllaIVARiga(lato.doc, *r, "della bolla") && lato.Put(r) && lato.Consegnato(nullptr, r, 0, f1) &&
-           lato.InsMovimento(f1, t, r) && lato.DopoMovimento(t, r) && RiscriviRigaBolla(lato, r) && lato.Totali(t);
+    if (!ControllaIVARiga(lato.doc, *r, "della bolla") || !lato.Put(r)) return false;
+    const typename Lato::Riga inserita = *r;
+    return lato.Consegnato(nullptr, r, 0, f1) && lato.InsMovimento(f1, t, r) && lato.DopoMovimento(t, r) &&
+           RiscriviRigaBolla(lato, r, inserita) && lato.Totali(t);
   });
 }
 
@@ -126,9 +129,10 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
     lato.CalcImporto(t, nuova);
     if (!ControllaIVARiga(lato.doc, *nuova, "della bolla")) return false;
     Riga scritta = *vecchia;
-    return lato.Put(nuova, &scritta) && lato.Consegnato(vecchia, nuova, 1, f1) &&
-           lato.UpdMovimento(f1, t, vecchia, nuova) && lato.DopoMovimento(t, nuova) && RiscriviRigaBolla(lato, nuova) &&
-           lato.Totali(t);
+    if (!lato.Put(nuova, &scritta)) return false;
+    const Riga riscritta = *nuova;
+    return lato.Consegnato(vecchia, nuova, 1, f1) && lato.UpdMovimento(f1, t, vecchia, nuova) &&
+           lato.DopoMovimento(t, nuova) && RiscriviRigaBolla(lato, nuova, riscritta) && lato.Totali(t);
   });
 }
 

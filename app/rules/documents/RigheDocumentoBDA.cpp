@@ -98,9 +98,13 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
       }
       CalcImportoRigaBDA(t, &dopo);
       tag_DBA scritta = prima;
-      if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(&dopo, &scritta) ||
-          !AggConsegnatoOFO(&prima, &dopo, 1, f1) || !UpdMMADetBDA(f1, t, &prima, &dopo, salvata) ||
-          !RiscriviRigaBolla(lato, &dopo)) {
+      if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(&dopo, &scritta)) {
+        fallita = true;
+        break;
+      }
+      const tag_DBA riscritta = dopo;
+      if (!AggConsegnatoOFO(&prima, &dopo, 1, f1) || !UpdMMADetBDA(f1, t, &prima, &dopo, salvata) ||
+          !RiscriviRigaBolla(lato, &dopo, riscritta)) {
         fallita = true;
         break;
       }

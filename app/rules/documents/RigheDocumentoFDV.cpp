@@ -33,9 +33,12 @@ namespace {
 
 const char* const kTransazione = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
 
+// Rewrites whole a line this transaction wrote or holds locked (its
+// movements and delivered share set since).
 int Riscrivi(tag_DFV* r) {
-  tag_DFV vecchia = *r;
-  return gCommonRecord.PutRecordDettaglioFatturaDiVendita(r, &vecchia);
+  tag_DFV pos = *r;
+  return gCommonRecord.GetRecordDettaglioFatturaDiVendita(&pos) &&
+         gCommonRecord.UpdateRecordDettaglioFatturaDiVendita(r);
 }
 
 // The records of a scan, collected before any of them is rewritten under

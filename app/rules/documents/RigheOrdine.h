@@ -128,9 +128,10 @@ int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
     lato.CalcImporto(t, r);
     if (!ControllaIVARiga(lato.doc, *r, "dell'ordine")) break;
     if (!lato.Put(r)) break;
+    // What the movement changes is written onto the line as inserted.
+    Riga scritta = *r;
     if (!lato.Totali(t)) break;
     if (!lato.InsMovimento(f1, t, r, true)) break;
-    Riga scritta = *r;
     if (!lato.Put(r, &scritta)) break;
     // Notes may already have delivered the article against this order.
     if (!lato.Consegne(f1, r->Articolo(), r->Data(), r->Numero())) break;

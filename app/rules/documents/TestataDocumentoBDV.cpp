@@ -73,10 +73,10 @@ int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* ve
     CalcImportoRigaBDV(nuova, &dopo);
     tag_DBV scritta = prima;
     if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(&dopo, &scritta)) return 0;
+    tag_DBV pos = dopo;
     if ((prima.NumeroOrdine() != 0 || dopo.NumeroOrdine() != 0) && !AggConsegnatoOCL(&prima, &dopo, 1, f1)) return 0;
     tag_DBV vecchiaRiga = prima;
     if (!UpdMMADetBDV(f1, nuova, &vecchiaRiga, &dopo)) return 0;
-    tag_DBV pos = dopo;
     if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(&dopo, &pos)) return 0;
     // The scan goes on after the old key of this line.
     k = orv::RecordKey();
@@ -90,19 +90,24 @@ int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* ve
 }
 
 int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata, tag_BDV* testata) {
-  tag_BDV memorizzata;
-  if (gCommonRecord.CheckRecordBollaDiVendita(&memorizzata, salvata->Data(), salvata->Numero()) &&
-      (memorizzata.NumeroFattura() != 0 || memorizzata.DataFattura() != 0) &&
-      !testata_documento_bdv::SoloCollegamentoFattura(*salvata, *testata)) {
-    BollaFatturata(salvata, 1);
-    return 0;
-  }
   CTransazione tran;
   if (!tran.Inizia(testata_documento_bdv::kTransazione)) return 0;
   const tag_BDV prima = *testata;
   int ok = 0;
+  bool fatturata = false;
   do {
     if (!BloccaArticoliDocumento<tag_DBV>(*this, PB_DBV, salvata->Data(), salvata->Numero(), "DBV (Blocca)")) break;
+    // Invoiced or not, on the note as stored, under its lock: an invoicing
+    // run of another workstation waits for this save or went first.
+    tag_BDV memorizzata;
+    if (!gCommonRecord.GetRecordBollaDiVendita(&memorizzata, salvata->Data(), salvata->Numero(),
+                                               BloccoRecord::FinoAFineTransazione))
+      break;
+    if ((memorizzata.NumeroFattura() != 0 || memorizzata.DataFattura() != 0) &&
+        !testata_documento_bdv::SoloCollegamentoFattura(*salvata, *testata)) {
+      fatturata = true;
+      break;
+    }
     if (!DateStampaMemorizzate(testata, salvata->Data(), salvata->Numero())) break;
     tag_BDV vecchia = *salvata;
     if (!gCommonRecord.PutRecordBollaDiVendita(testata, &vecchia)) break;
@@ -112,6 +117,8 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
   } while (false);
   if (tran.Chiudi(ok)) return 1;
   *testata = prima;
+  // Said once the transaction has let go of its locks.
+  if (fatturata) BollaFatturata(salvata, 1);
   return 0;
 }
 

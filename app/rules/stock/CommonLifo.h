@@ -7,6 +7,7 @@
 
 // Working array: ten layers of 42 bytes, then the totals.
 struct tag_LifoCalc : orv::RecordBytes<462> {
+  ORV_CAMPI_INIZIO
   static constexpr int kStrati = 10;
   static constexpr size_t kStrato = 42;
   ORV_I16_N(Anno, 0, 10, 42)      // 0 = empty layer

@@ -36,11 +36,13 @@ class IWaitBar;
 
 // Article filter of the warehouse reports (204 bytes).
 struct tag_FiltroArticolo : orv::RecordBytes<204> {
+  ORV_CAMPI_INIZIO
   ORV_FILTRO_ARTICOLO
 };
 
 // Article selection of the report dialogs (282 bytes).
 struct tag_SelArt : orv::RecordBytes<282> {
+  ORV_CAMPI_INIZIO
   ORV_FILTRO_ARTICOLO
   ORV_CHAR(PerCategoria, 199)  // not 0 = by category first
   ORV_CHAR(Opzione1, 200)

@@ -482,11 +482,11 @@ TEST_F(ChiusureTest, TheVatCausalsAreCopiedAgainKeepingTheOtherBytesOfTheRows) {
   tag_CIV c;
   c.SetCodice("22");
   ASSERT_EQ(gCommonRecord.GetRecordCausaleIVA(&c), 1);
+  tag_CIV vecchia = c;
   c.SetAliquota(23);
   c.SetIndetraibile(40);
   c.SetGruppo(7);
   c.SetFuoriCampoIVA(1);
-  tag_CIV vecchia = c;
   ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c, &vecchia), 1);
   std::map<std::pair<int32_t, int16_t>, tag_MCO> prima;
   for (int32_t n : Movimenti())

@@ -1,12 +1,18 @@
 // The record families over real files: insert, read by each key, rewrite
-// with an old record, delete, the 1/0 answers and the own messages; the
-// records created on first read; the payment progressive; the searches.
+// with an old record (a merge onto the record as stored), delete, the 1/0
+// answers and the own messages; the records created on first read; the
+// payment progressive; the searches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "CommonRecord.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
 #include "DataFixture.h"
+#include "ZEFOrvFile.h"
 #include "ZEFUtil.h"
 
 using namespace win;
@@ -21,6 +27,93 @@ struct Family {
   const char* name;
   std::function<void()> run;
 };
+
+// The data file of the family under test (its keys).
+int gFileFamiglia = -1;
+
+// The fields of R that no key of its file holds.
+template <typename R>
+std::vector<orv::CampoRecord> CampiFuoriChiave(int pb) {
+  tag_FileDefinition def;
+  gOrvFile.FileDefinition(pb, &def);
+  std::vector<bool> chiave(R::kSize, false);
+  for (int s = 0; s < 128; ++s) {
+    const unsigned char* d = def.Data + 16 + 16 * s;
+    const unsigned posizione = d[0] | (d[1] << 8), lunghezza = d[2] | (d[3] << 8);
+    if (posizione == 0) break;
+    for (unsigned i = posizione - 1; i < posizione - 1 + lunghezza && i < R::kSize; ++i) chiave[i] = true;
+  }
+  std::vector<orv::CampoRecord> fuori;
+  for (const orv::CampoRecord& c : orv::CampiDelRecord<R>()) {
+    bool libero = !c.bit;
+    for (uint32_t i = c.offset; i < c.offset + c.width; ++i) libero = libero && !chiave[i];
+    if (libero) fuori.push_back(c);
+  }
+  return fuori;
+}
+
+// A value for a field that every Get keeps as written (v tells two apart).
+void Scrivi(unsigned char* rec, const orv::CampoRecord& c, int v) {
+  if (c.width == 8) {
+    const double d = 4321.25 + v;
+    std::memcpy(rec + c.offset, &d, 8);
+  } else if (c.width == 4 || c.width == 2) {
+    const int32_t n = 7700 + v;
+    std::memcpy(rec + c.offset, &n, c.width);
+  } else if (c.width == 1) {
+    rec[c.offset] = static_cast<unsigned char>('P' + v);
+  } else {
+    const std::string t = win::Utf8ToCp1252(v == 0 ? "Città" : "Caffè €");
+    std::memset(rec + c.offset, 0, c.width);
+    std::memcpy(rec + c.offset, t.data(), std::min<size_t>(t.size(), c.width));
+  }
+}
+
+// Between a window's read and its save another writer changes one field:
+// the window's change to another field and the other's both stay; the
+// window's change to the same field is refused with the record layer's
+// text and nothing is lost; the same value written by both is no clash.
+template <typename R>
+void Unione(win::ScriptedMessageBox& box, const std::function<void(R&)>& fill, const std::function<int(R*, R*)>& put,
+            const std::function<int(R*)>& get) {
+  const std::vector<orv::CampoRecord> campi = CampiFuoriChiave<R>(gFileFamiglia);
+  ASSERT_GE(campi.size(), 2u);
+  const orv::CampoRecord a = campi.front(), b = campi.back();
+  R letto;
+  fill(letto);
+  ASSERT_EQ(get(&letto), 1);
+  // The other writer.
+  R altro = letto, baseAltro = letto;
+  Scrivi(altro.bytes, a, 0);
+  ASSERT_EQ(put(&altro, &baseAltro), 1);
+  // The window, on its copy read before.
+  R mio = letto, base = letto;
+  Scrivi(mio.bytes, b, 1);
+  ASSERT_EQ(put(&mio, &base), 1);
+  R atteso = letto;
+  Scrivi(atteso.bytes, a, 0);
+  Scrivi(atteso.bytes, b, 1);
+  R salvato;
+  fill(salvato);
+  ASSERT_EQ(get(&salvato), 1);
+  EXPECT_EQ(std::memcmp(salvato.bytes, atteso.bytes, R::kSize), 0) << "campi " << a.offset << ", " << b.offset;
+  EXPECT_EQ(std::memcmp(mio.bytes, atteso.bytes, R::kSize), 0);
+  // The same field: refused, the stored record as it was.
+  R stesso = letto, baseStesso = letto;
+  Scrivi(stesso.bytes, a, 2);
+  box.Answer(IDOK);
+  EXPECT_EQ(put(&stesso, &baseStesso), 0);
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
+  box.Clear();
+  fill(salvato);
+  ASSERT_EQ(get(&salvato), 1);
+  EXPECT_EQ(std::memcmp(salvato.bytes, atteso.bytes, R::kSize), 0);
+  // The same value on both sides.
+  R uguale = letto, baseUguale = letto;
+  Scrivi(uguale.bytes, a, 0);
+  EXPECT_EQ(put(&uguale, &baseUguale), 1);
+  EXPECT_TRUE(box.shown.empty());
+}
 
 template <typename R>
 void Lifecycle(win::ScriptedMessageBox& box, const std::function<void(R&)>& fill, const std::function<void(R&)>& change,
@@ -46,6 +139,7 @@ void Lifecycle(win::ScriptedMessageBox& box, const std::function<void(R&)>& fill
   fill(read);
   ASSERT_EQ(get(&read), 1);
   EXPECT_EQ(std::memcmp(read.bytes, changed.bytes, R::kSize), 0);
+  Unione<R>(box, fill, put, get);
   if (check) {
     R probe;
     fill(probe);
@@ -478,10 +572,19 @@ TEST_F(CommonRecordTest, EveryFamilyInsertsReadsRewritesAndDeletes) {
              [](T* r) { return CR.CheckRecordPagamentoFattura(r); });
        }},
   };
+  const std::map<std::string, int> file = {
+      {"CMN", PB_CMN}, {"BAN", PB_BAN}, {"PGM", PB_PGM}, {"CIV", PB_CIV}, {"CTG", PB_CTG}, {"CMA", PB_CMA},
+      {"CCO", PB_CCO}, {"MAC", PB_MAC}, {"MAG", PB_MAG}, {"ARC", PB_ARC}, {"CAC", PB_CAC}, {"DIB", PB_DIB},
+      {"PDC", PB_PDC}, {"FIL", PB_FIL}, {"STO", PB_STO}, {"OFO", PB_OFO}, {"OCL", PB_OCL}, {"BDV", PB_BDV},
+      {"BDA", PB_BDA}, {"FDV", PB_FDV}, {"SCL", PB_SCL}, {"SFO", PB_SFO}, {"TXT", PB_TXT}, {"DBA", PB_DBA},
+      {"DBV", PB_DBV}, {"DFV", PB_DFV}, {"DOC", PB_DOC}, {"DOF", PB_DOF}, {"MCO", PB_MCO}, {"MMA", PB_MMA},
+      {"PFV", PB_PFV}, {"NPC", PB_NPC}, {"DFC", PB_DFC}, {"LIF", PB_LIF}};
   for (const auto& f : families) {
     SCOPED_TRACE(f.name);
     // The payment Put makes a duplicate unique instead of refusing it.
     if (std::string(f.name) == "PFV") continue;
+    ASSERT_TRUE(file.count(f.name)) << f.name;
+    gFileFamiglia = file.at(f.name);
     f.run();
     box_.Clear();
   }
@@ -757,3 +860,79 @@ TEST_F(CommonRecordTest, SearchesAndOwnMessages) {
 #undef CR
 #undef FAMILY
 #undef NOCHECK
+
+namespace {
+// The units of a record cover every byte once, in order.
+template <typename R>
+void CopreOgniByte(const char* nome) {
+  SCOPED_TRACE(nome);
+  uint32_t fine = 0;
+  for (const orv::CampoRecord& c : orv::CampiDelRecord<R>()) {
+    EXPECT_EQ(c.offset, fine);
+    EXPECT_GT(c.width, 0u);
+    fine = c.offset + c.width;
+  }
+  EXPECT_EQ(fine, R::kSize);
+}
+bool HaUnita(const orv::CampiRecord& campi, uint32_t offset, uint32_t width, bool bit = false) {
+  for (const orv::CampoRecord& c : campi)
+    if (c.offset == offset && c.width == width && c.bit == bit) return true;
+  return false;
+}
+}  // namespace
+
+// The fields of each record come from its declarations: embedded blocks
+// field by field, overlapping declarations as one unit, words of flags bit
+// by bit, the bytes no field names as units of their own.
+TEST(CampiDelRecord, FromTheDeclarations) {
+  CopreOgniByte<tag_RecAna>("PDC");
+  CopreOgniByte<tag_FDV>("FDV");
+  CopreOgniByte<tag_BDV>("BDV");
+  CopreOgniByte<tag_MCO>("MCO");
+  CopreOgniByte<RecArt_T>("MAG");
+  CopreOgniByte<tag_SCL>("SCL");
+  CopreOgniByte<tag_TabF1>("F1");
+  const orv::CampiRecord& banca = orv::CampiDelRecord<tag_BAN>();
+  EXPECT_TRUE(HaUnita(banca, 54, 40));  // Agenzia
+  const orv::CampiRecord& fattura = orv::CampiDelRecord<tag_FDV>();
+  EXPECT_TRUE(HaUnita(fattura, 80, 4, true));  // Flags
+  // The transport block of a note, field by field.
+  const orv::CampiRecord& bolla = orv::CampiDelRecord<tag_BDV>();
+  const uint32_t trasporto = tag_BDV::kTrasportoOffset;
+  EXPECT_TRUE(HaUnita(bolla, trasporto, 4));        // Colli
+  EXPECT_TRUE(HaUnita(bolla, trasporto + 12, 20));  // Aspetto
+  // A month of a name's totals is a unit of its own.
+  const orv::CampiRecord& nome = orv::CampiDelRecord<tag_RecAna>();
+  EXPECT_TRUE(HaUnita(nome, 291 + 16 * 2, 8));  // Dare of March
+}
+
+// A window that moves a record to another key while another writer changed
+// it cannot be merged: refused, the stored record as the other left it; with
+// nothing changed meanwhile the move is saved.
+TEST_F(CommonRecordTest, AKeyChangedWhileTheRecordChangedIsRefused) {
+  tag_BAN b;
+  b.SetNumero(12);
+  b.SetABI("03069");
+  b.SetCAB("01600");
+  ASSERT_EQ(gCommonRecord.PutRecordBanca(&b), 1);
+  const tag_BAN letta = b;
+  tag_BAN altra = letta, baseAltra = letta;
+  altra.SetAgenzia(win::Utf8ToCp1252("Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordBanca(&altra, &baseAltra), 1);
+  tag_BAN mia = letta, base = letta;
+  mia.SetNumero(13);
+  box_.Answer(IDOK);
+  EXPECT_EQ(gCommonRecord.PutRecordBanca(&mia, &base), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
+  box_.Clear();
+  tag_BAN ora;
+  ASSERT_EQ(gCommonRecord.GetRecordBanca(&ora, 0, 12), 1);
+  EXPECT_EQ(std::memcmp(ora.bytes, altra.bytes, tag_BAN::kSize), 0);
+  mia = ora;
+  base = ora;
+  mia.SetNumero(13);
+  ASSERT_EQ(gCommonRecord.PutRecordBanca(&mia, &base), 1);
+  ASSERT_EQ(gCommonRecord.GetRecordBanca(&ora, 0, 13), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(ora.Agenzia()), "Città");
+  EXPECT_TRUE(box_.shown.empty());
+}

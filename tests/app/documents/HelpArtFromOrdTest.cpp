@@ -48,8 +48,8 @@ TEST_F(HelpArtFromOrdTest, OffersTheOpenOrdersOfTheBranchAndHandsBackLineAndHead
   Ordine(D(6, 3, 2024), {{3, 1}}, 7);  // another branch
   const tag_OCL c = Ordine(D(7, 3, 2024), {{2, 4}});
   tag_OCL evaso = Ordine(D(8, 3, 2024), {{3, 1}});
-  evaso.SetFlags(ORD_EVASO);
   tag_OCL vecchio = evaso;
+  evaso.SetFlags(ORD_EVASO);
   ASSERT_EQ(gCommonRecord.PutRecordOrdineCliente(&evaso, &vecchio), 1);
 
   SelArtFromOrdCli sel;

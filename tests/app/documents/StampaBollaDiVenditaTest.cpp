@@ -265,8 +265,8 @@ TEST_F(StampaBollaTest, TheMailCarriesTheNoteAsAPdfWithItsNumberInTheSubject) {
   tag_NPC note;
   note.SetNumeroAnagrafica(kCliente);
   ASSERT_EQ(gCommonRecord.GetRecordNoteAnagrafica(&note), 1);
-  note.SetEmailFatture("cliente@example.com");
   tag_NPC vecchie = note;
+  note.SetEmailFatture("cliente@example.com");
   ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note, &vecchie), 1);
 
   ASSERT_EQ(bdv.SetNumBDV(122), 1);

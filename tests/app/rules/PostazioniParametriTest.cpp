@@ -18,6 +18,8 @@
 #include "MostraAvvisi.h"
 #include "ParametriFatturazioneDati.h"
 #include "PostazioniServer.h"
+#include "CommonFDV.h"
+#include "ZEFUtil.h"
 
 namespace postazioni_parametri {
 namespace {
@@ -134,6 +136,42 @@ TEST_F(PostazioniParametriTest, TheSameOptionChangedByBothRefusesTheSecond) {
   EXPECT_EQ(f.EmailAppunti(), 0);
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
+}
+
+// A counter typed in a window opened before another clerk issued invoices:
+// at or below the last invoice issued it is refused before anything is
+// written, naming that invoice; above it, stored.
+class ContatoriFatturazioneTest : public DataFixture {};
+
+TEST_F(ContatoriFatturazioneTest, ACounterBelowTheLastInvoiceIssuedIsRefused) {
+  ValoriFatturazione letti;
+  ASSERT_EQ(LeggiValoriFatturazione(&letti), 1);
+  // Meanwhile invoice 26 is issued.
+  ASSERT_EQ(CCommonFDV().SetNumFDV(26), 1);
+  tag_FDV f;
+  f.SetData(gUtil.SecondsFromYMD(2024, 3, 5));
+  f.SetNumero(26);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&f), 1);
+  ValoriFatturazione nuovi = letti;
+  nuovi.numeri[CNT_FATTURE] = 21;
+  nuovi.f1.SetCopieFatture(3);
+  EXPECT_EQ(MemorizzaValoriFatturazione(nuovi, letti, letti.f1, MostraAvviso), 0);
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{
+                "Il contatore non è stato memorizzato: la fattura numero 26 è già stata emessa.\n"
+                "Il contatore deve essere almeno 26, perché le prossime fatture non ne ripetano i numeri."});
+  box_.Clear();
+  ValoriFatturazione ora;
+  ASSERT_EQ(LeggiValoriFatturazione(&ora), 1);
+  EXPECT_EQ(ora.numeri[CNT_FATTURE], 26);
+  EXPECT_EQ(ora.f1.CopieFatture(), letti.f1.CopieFatture());  // nothing written
+  nuovi = letti;
+  nuovi.numeri[CNT_FATTURE] = 30;
+  EXPECT_EQ(MemorizzaValoriFatturazione(nuovi, letti, letti.f1, MostraAvviso), 1);
+  ASSERT_EQ(LeggiValoriFatturazione(&ora), 1);
+  EXPECT_EQ(ora.numeri[CNT_FATTURE], 30);
+  EXPECT_TRUE(box_.shown.empty());
+  EXPECT_TRUE(CheckDataFiles().empty());
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "PostazioniServer.h"
 #include "TimbriStampa.h"
 
+#include <optional>
+
 namespace postazioni_testate {
 namespace {
 
@@ -22,18 +24,27 @@ constexpr int32_t kFornitore = 4001;
 
 class PostazioniTestateTest : public GenerazioneFixture {
  protected:
-  // The other clerk prints and mails the document of the window's key.
+  // The other clerk prints and mails the document of the window's key
+  // (with the transport data and the mail mark of the list, when given).
   template <typename R>
-  void StampaAltrove(const R& finestra) {
+  void StampaAltrove(const R& finestra, std::optional<tag_DatiTrasporto> trasporto = std::nullopt, int32_t flags = 0) {
     EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1,
                                             [&](int) {
                                               R h = finestra;
                                               TimbroStampa t;
                                               t.dataStampa = kStampa;
                                               t.dataEmail = kStampa;
+                                              t.trasporto = trasporto;
+                                              t.flagsAggiunti = flags;
                                               return TimbraStampa(&h, t) ? 0 : 1;
                                             }),
               std::vector<int>{0});
+  }
+  static tag_DatiTrasporto TrasportoStampato() {
+    tag_DatiTrasporto tr;
+    tr.SetColli(3);
+    tr.SetVettore1(0, Cp("Trasporti di Città"));
+    return tr;
   }
   bool AlServer() {
     std::string why;
@@ -60,14 +71,14 @@ class PostazioniTestateTest : public GenerazioneFixture {
 TEST_F(PostazioniTestateTest, ANoteSavedFromItsWindowKeepsThePrintAndMailDates) {
   const tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);
   if (!AlServer()) PGTEST_SKIP(why_);
-  StampaAltrove(finestra);
+  StampaAltrove(finestra, TrasportoStampato());
   tag_BDV t = finestra;
-  tag_DatiTrasporto tr = t.Trasporto();
-  tr.SetAspetto("Cartoni");
-  t.SetTrasporto(tr);
+  t.SetRifOrdineCliente("R-7");
   ASSERT_EQ(bdv.MemorizzaTestataBDV(&f1, &finestra, &t), 1) << PrintToString(box_.Texts());
   const tag_BDV ora = LeggiBolla(finestra);
-  EXPECT_EQ(ora.Trasporto().Aspetto(), "Cartoni");
+  EXPECT_EQ(ora.RifOrdineCliente(), "R-7");
+  EXPECT_EQ(ora.Trasporto().Colli(), 3);
+  EXPECT_EQ(ora.Trasporto().Vettore1(0), Cp("Trasporti di Città"));
   EXPECT_EQ(ora.DataStampa(), kStampa);
   EXPECT_EQ(ora.DataEmail(), kStampa);
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
@@ -90,13 +101,14 @@ TEST_F(PostazioniTestateTest, AnInvoiceSavedFromItsWindowKeepsThePrintAndMailDat
   ASSERT_EQ(fdv.InsRigaFDV(&f1, &finestra, &r), 1) << PrintToString(box_.Texts());
   ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&finestra, finestra.Data(), finestra.Numero()), 1);
   if (!AlServer()) PGTEST_SKIP(why_);
-  StampaAltrove(finestra);
+  StampaAltrove(finestra, std::nullopt, FDV_EMAIL);
   tag_FDV t = finestra;
   t.SetCodiceCIG("CIG12345");
   ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &finestra, &t, 0), 1) << PrintToString(box_.Texts());
   tag_FDV ora;
   ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&ora, finestra.Data(), finestra.Numero()), 1);
   EXPECT_EQ(ora.CodiceCIG(), "CIG12345");
+  EXPECT_TRUE(ora.Flags() & FDV_EMAIL);
   EXPECT_EQ(ora.DataStampa(), kStampa);
   EXPECT_EQ(ora.DataEmail(), kStampa);
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
@@ -152,6 +164,48 @@ TEST_F(PostazioniTestateTest, OrdersSavedFromTheirWindowKeepThePrintDate) {
   EXPECT_EQ(of.Aumento(), 5);
   EXPECT_EQ(of.DataStampa(), kStampa);
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// A note's header saved from its window while another clerk invoices it,
+// each a process of its own at the same moment: whichever goes first, the
+// note is invoiced once and keeps its invoice; a save after the invoicing
+// is refused, said after its transaction.
+TEST_F(PostazioniTestateTest, ANoteSavedWhileAnotherClerkInvoicesItIsInvoicedOnce) {
+  Contatore("NFDV", 20);
+  const tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);
+  if (!AlServer()) PGTEST_SKIP(why_);
+  const std::vector<int> esiti = postazioni_test::TuttiInsieme(Source(), box_, 2, [&](int p) {
+    if (p == 0) {
+      tag_SelGenFat s;
+      s.DataRiferimento = s.DataFatture = D(25, 3);
+      CCommonGenFat::CalcolaPeriodi(&s);
+      CCommonGenFat g;
+      TotaliGenFat tot;
+      if (g.GeneraProspetto(s, D(1, 6), &tot) != 1) return 11;
+      int fatte = 0;
+      if (g.GeneraFatture(&f1, &fatte) != 1) return 12;
+      return g.PrendiAvvisi().empty() ? 0 : 13;
+    }
+    tag_BDV t = finestra;
+    t.SetRifOrdineCliente("R-9");
+    CCommonBDV b = ConAvvisi<CCommonBDV>();
+    if (b.MemorizzaTestataBDV(&f1, &finestra, &t) == 1) return 0;
+    const std::vector<std::string> detti = box_.Texts();
+    box_.Clear();
+    return detti.size() == 1 && detti[0].find("è collegata alla Fattura") != std::string::npos ? 0 : 21;
+  });
+  EXPECT_EQ(esiti, (std::vector<int>{0, 0}));
+  EXPECT_EQ(ContaFatture(), 1);
+  const tag_BDV ora = LeggiBolla(finestra);
+  EXPECT_NE(ora.NumeroFattura(), 0);
+  // A second generation finds nothing left to invoice.
+  Prospetto(D(25, 3));
+  int fatte = 0;
+  gen.GeneraFatture(&f1, &fatte);
+  EXPECT_EQ(fatte, 0);
+  EXPECT_EQ(ContaFatture(), 1);
+  box_.Clear();
   EXPECT_DATA_SOUND();
 }
 

@@ -66,12 +66,12 @@ TEST_F(PickerTest, TheArticlePickerFillsTheCallersFields) {
 TEST_F(PickerTest, TheArchiveKeepsToOneCategoryAndRemembersItsOrder) {
   Articolo(1, "ZZ", "Uno");
   RecArt_T a = Articolo(2, "BB", "Due");
-  a.SetCategoria(12);
   RecArt_T vecchio = a;
+  a.SetCategoria(12);
   ASSERT_EQ(gCommonRecord.PutRecordArticolo(&a, &vecchio), 1);
   a = Articolo(3, "AA", "Tre");
-  a.SetCategoria(12);
   vecchio = a;
+  a.SetCategoria(12);
   ASSERT_EQ(gCommonRecord.PutRecordArticolo(&a, &vecchio), 1);
   auto list = orv::stock::MakeArchivioArticoli();
   list->show();

@@ -171,8 +171,8 @@ TEST_F(TableRules, PaymentTypeStartsAsRemittanceOnInvoiceDateAndKeepsSharesWithi
   EXPECT_EQ(pgm.PercIVA(0), 100);
 
   // A bank transfer stored without a payment method shows "MP05".
-  pgm.SetTipo(PGM_BONIFICO);
   tag_PGM old = pgm;
+  pgm.SetTipo(PGM_BONIFICO);
   ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&pgm, &old), 1);
   RunEdit("CTipiPagamento", EDIT_MODIFICA, pgm.bytes, [&](CRecordEditDlg& e) {
     EXPECT_EQ(e.Item<QComboBox>(2112)->currentIndex(), 4);

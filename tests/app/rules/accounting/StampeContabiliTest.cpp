@@ -351,8 +351,8 @@ TEST_F(StampeContabiliTest, MovementPrintTakesWholeMovementsOfTheChosenKinds) {
   tag_CCO fr;
   fr.SetCodice("FR");
   ASSERT_EQ(gCommonRecord.CheckRecordCausaleContabile(&fr), 1);
-  fr.SetRegistroIVAAcquisti(1);
   tag_CCO vecchia = fr;
+  fr.SetRegistroIVAAcquisti(1);
   ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&fr, &vecchia), 1);
   SelezioneStampaMovimenti sel;
   sel.daNumero = 1;

@@ -256,13 +256,15 @@ TEST_F(FattureVenditaTest, TheCheckerKnowsLineAmountsMovementsAndDueDates) {
   const tag_FDV testata = Letta(f);
   const std::vector<tag_SCL> scadenze = Scadenze(f);
   ASSERT_EQ(scadenze.size(), 2u);
+  // Each writes over the record as stored now (the fault planted before).
   auto Riga1 = [&](const std::function<void(tag_DFV&)>& cambia) {
     tag_DFV r = riga, prima = riga;
+    ASSERT_EQ(gCommonRecord.GetRecordDettaglioFatturaDiVendita(&prima), 1);
     cambia(r);
     ASSERT_EQ(gCommonRecord.PutRecordDettaglioFatturaDiVendita(&r, &prima), 1);
   };
   auto Testata = [&](double sconto) {
-    tag_FDV h = testata, prima = testata;
+    tag_FDV h = testata, prima = Letta(testata);
     h.SetSconto1(sconto);
     ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&h, &prima), 1);
   };

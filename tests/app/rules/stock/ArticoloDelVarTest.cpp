@@ -84,9 +84,9 @@ class ArticoloDelVarTest : public StockFixture {
     }
     tag_LIF lif;
     ASSERT_EQ(gCommonRecord.GetRecordLifo(&lif, 15), 1);
+    tag_LIF old = lif;
     lif.SetAnno(0, 2023);
     lif.SetQuantita(0, 4);
-    tag_LIF old = lif;
     ASSERT_EQ(gCommonRecord.PutRecordLifo(&lif, &old), 1);
     tag_DisCONAI con;
     con.SetArticolo(15);
