@@ -2,7 +2,8 @@
 // check after each test that no prompt, modal dialog or file/folder
 // chooser went unanswered, no message box or record-engine message was
 // asked outside the GUI thread, no notice was shown as a box inside a
-// transaction and no rule object dropped notices unread.
+// transaction and no rule object dropped notices unread. A case that
+// crashes the program fails alone: the cases after it run in a new process.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -219,9 +221,81 @@ class CpuLog : public ::testing::EmptyTestEventListener {
   std::string file_, program_;
   double user_ = 0, sys_ = 0;
 };
+
+// A case that crashes the program (a fault, an abort) would hide the
+// results of every case after it: the crash is said, and the program runs
+// again from the case after it, with the cases run so far left out; the
+// run that ends says every case that crashed as failed. Only the test's
+// own process: a process a test started ends as it would.
+constexpr const char* kCrashed = "--orv-casi-interrotti=";
+class CrashGuard : public ::testing::EmptyTestEventListener {
+ public:
+  // argv: the program's arguments but its own filter and kCrashed;
+  // filter: the filter given (GoogleTest's form); crashed: the cases that
+  // crashed in earlier runs, ':' after each.
+  CrashGuard(std::vector<std::string> argv, const std::string& filter, std::string crashed)
+      : argv_(std::move(argv)), crashed_(std::move(crashed)) {
+    const size_t minus = filter.find('-');
+    positive_ = minus == std::string::npos ? filter : filter.substr(0, minus);
+    if (positive_.empty()) positive_ = "*";
+    run_ = minus == std::string::npos ? "" : filter.substr(minus + 1);
+    if (!run_.empty() && run_.back() != ':') run_ += ':';
+    self_ = this;
+    main_ = getpid();
+    struct sigaction sa {};
+    sa.sa_handler = Crash;
+    sa.sa_flags = SA_NODEFER | SA_RESETHAND;
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &sa, nullptr);
+  }
+
+ private:
+  // Everything the handler needs, made before the case runs.
+  void OnTestStart(const ::testing::TestInfo& t) override {
+    const std::string name = std::string(t.test_suite_name()) + "." + t.name();
+    run_ += name + ":";
+    said_ = "\n[  CRASHED ] " + name + ": the cases after it run in a new process\n";
+    args_ = argv_;
+    args_.push_back("--gtest_filter=" + positive_ + "-" + run_);
+    args_.push_back(kCrashed + crashed_ + name + ":");
+    ptrs_.clear();
+    for (std::string& a : args_) ptrs_.push_back(a.data());
+    ptrs_.push_back(nullptr);
+  }
+  static void Crash(int sig) {
+    if (getpid() == main_ && self_ && !self_->ptrs_.empty()) {
+      (void)!write(STDERR_FILENO, self_->said_.data(), self_->said_.size());
+      sigset_t all;
+      sigfillset(&all);
+      sigprocmask(SIG_UNBLOCK, &all, nullptr);
+      execv("/proc/self/exe", self_->ptrs_.data());
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
+  static inline CrashGuard* self_ = nullptr;
+  static inline pid_t main_ = 0;
+  std::vector<std::string> argv_, args_;
+  std::string positive_, run_, crashed_, said_;
+  std::vector<char*> ptrs_;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The cases that crashed in the runs before this one, and the arguments
+  // of a run after a crash (GoogleTest's filter is made again).
+  std::string crashed, filter;
+  std::vector<std::string> args;
+  if (const char* f = std::getenv("GTEST_FILTER")) filter = f;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind(kCrashed, 0) == 0)
+      crashed = a.substr(std::string(kCrashed).size());
+    else if (a.rfind("--gtest_filter=", 0) == 0)
+      filter = a.substr(15);
+    else
+      args.push_back(a);
+  }
+  argc = std::remove_if(argv, argv + argc, [](char* a) { return std::string(a).rfind(kCrashed, 0) == 0; }) - argv;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Each test process gets its own runtime and configuration folders, so
   // tests running side by side never share private files or settings.
@@ -266,5 +340,13 @@ int main(int argc, char** argv) {
   ::testing::UnitTest::GetInstance()->listeners().Append(new NoUnexpectedPrompt);
   if (const char* log = std::getenv("ORV_TEST_CPU_LOG"); log && *log)
     ::testing::UnitTest::GetInstance()->listeners().Append(new CpuLog(log, argv[0]));
-  return RUN_ALL_TESTS();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // (Under a sanitizer its own report of the crash comes first.)
+  ::testing::UnitTest::GetInstance()->listeners().Append(new CrashGuard(args, filter, crashed));
+#endif
+  const int esito = RUN_ALL_TESTS();
+  if (crashed.empty()) return esito;
+  for (size_t from = 0, to; (to = crashed.find(':', from)) != std::string::npos; from = to + 1)
+    std::printf("[  FAILED  ] %s (crashed)\n", crashed.substr(from, to - from).c_str());
+  return 1;
 }
