@@ -224,22 +224,25 @@ class CpuLog : public ::testing::EmptyTestEventListener {
 
 // A case that crashes the program (a fault, an abort) would hide the
 // results of every case after it: the crash is said, and the program runs
-// again from the case after it, with the cases run so far left out; the
-// run that ends says every case that crashed as failed. Only the test's
-// own process: a process a test started ends as it would.
+// again with the cases this run had still to run (by name, so a part of a
+// program split by CTest keeps its own); the run that ends says every
+// case that crashed as failed. Only the test's own process: a process a
+// test started ends as it would.
 constexpr const char* kCrashed = "--orv-casi-interrotti=";
 class CrashGuard : public ::testing::EmptyTestEventListener {
  public:
-  // argv: the program's arguments but its own filter and kCrashed;
-  // filter: the filter given (GoogleTest's form); crashed: the cases that
-  // crashed in earlier runs, ':' after each.
-  CrashGuard(std::vector<std::string> argv, const std::string& filter, std::string crashed)
+  // argv: the program's arguments but its filter and kCrashed; crashed:
+  // the cases that crashed in earlier runs, ':' after each.
+  CrashGuard(std::vector<std::string> argv, std::string crashed)
       : argv_(std::move(argv)), crashed_(std::move(crashed)) {
-    const size_t minus = filter.find('-');
-    positive_ = minus == std::string::npos ? filter : filter.substr(0, minus);
-    if (positive_.empty()) positive_ = "*";
-    run_ = minus == std::string::npos ? "" : filter.substr(minus + 1);
-    if (!run_.empty() && run_.back() != ':') run_ += ':';
+    // The run after a crash takes its cases by name, not by part.
+    for (char** e = environ; *e; ++e) {
+      const std::string_view v(*e);
+      if (v.rfind("GTEST_TOTAL_SHARDS=", 0) != 0 && v.rfind("GTEST_SHARD_INDEX=", 0) != 0 &&
+          v.rfind("GTEST_FILTER=", 0) != 0)
+        env_.push_back(*e);
+    }
+    env_.push_back(nullptr);
     self_ = this;
     main_ = getpid();
     struct sigaction sa {};
@@ -249,13 +252,25 @@ class CrashGuard : public ::testing::EmptyTestEventListener {
   }
 
  private:
+  static std::string Name(const ::testing::TestInfo& t) { return std::string(t.test_suite_name()) + "." + t.name(); }
+  // The cases this run runs, in order.
+  void OnTestIterationStart(const ::testing::UnitTest& u, int) override {
+    order_.clear();
+    for (int i = 0; i < u.total_test_suite_count(); ++i) {
+      const ::testing::TestSuite* suite = u.GetTestSuite(i);
+      for (int j = 0; j < suite->total_test_count(); ++j)
+        if (suite->GetTestInfo(j)->should_run()) order_.push_back(Name(*suite->GetTestInfo(j)));
+    }
+  }
   // Everything the handler needs, made before the case runs.
   void OnTestStart(const ::testing::TestInfo& t) override {
-    const std::string name = std::string(t.test_suite_name()) + "." + t.name();
-    run_ += name + ":";
+    const std::string name = Name(t);
     said_ = "\n[  CRASHED ] " + name + ": the cases after it run in a new process\n";
+    std::string rest;
+    const auto at = std::find(order_.begin(), order_.end(), name);
+    for (auto it = at == order_.end() ? at : at + 1; it != order_.end(); ++it) rest += (rest.empty() ? "" : ":") + *it;
     args_ = argv_;
-    args_.push_back("--gtest_filter=" + positive_ + "-" + run_);
+    args_.push_back("--gtest_filter=" + (rest.empty() ? std::string("-*") : rest));
     args_.push_back(kCrashed + crashed_ + name + ":");
     ptrs_.clear();
     for (std::string& a : args_) ptrs_.push_back(a.data());
@@ -267,32 +282,29 @@ class CrashGuard : public ::testing::EmptyTestEventListener {
       sigset_t all;
       sigfillset(&all);
       sigprocmask(SIG_UNBLOCK, &all, nullptr);
-      execv("/proc/self/exe", self_->ptrs_.data());
+      execve("/proc/self/exe", self_->ptrs_.data(), self_->env_.data());
     }
     signal(sig, SIG_DFL);
     raise(sig);
   }
   static inline CrashGuard* self_ = nullptr;
   static inline pid_t main_ = 0;
-  std::vector<std::string> argv_, args_;
-  std::string positive_, run_, crashed_, said_;
-  std::vector<char*> ptrs_;
+  std::vector<std::string> argv_, args_, order_;
+  std::string crashed_, said_;
+  std::vector<char*> ptrs_, env_;
 };
 }  // namespace
 
 int main(int argc, char** argv) {
   // The cases that crashed in the runs before this one, and the arguments
-  // of a run after a crash (GoogleTest's filter is made again).
-  std::string crashed, filter;
+  // of a run after a crash (its filter is made then).
+  std::string crashed;
   std::vector<std::string> args;
-  if (const char* f = std::getenv("GTEST_FILTER")) filter = f;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind(kCrashed, 0) == 0)
       crashed = a.substr(std::string(kCrashed).size());
-    else if (a.rfind("--gtest_filter=", 0) == 0)
-      filter = a.substr(15);
-    else
+    else if (a.rfind("--gtest_filter=", 0) != 0)
       args.push_back(a);
   }
   argc = std::remove_if(argv, argv + argc, [](char* a) { return std::string(a).rfind(kCrashed, 0) == 0; }) - argv;
@@ -342,7 +354,10 @@ int main(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new CpuLog(log, argv[0]));
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // (Under a sanitizer its own report of the crash comes first.)
-  ::testing::UnitTest::GetInstance()->listeners().Append(new CrashGuard(args, filter, crashed));
+  // (Nor in the run of a death test, whose crash is the point.)
+  if (std::none_of(args.begin(), args.end(),
+                   [](const std::string& a) { return a.rfind("--gtest_internal_run_death_test", 0) == 0; }))
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CrashGuard(args, crashed));
 #endif
   const int esito = RUN_ALL_TESTS();
   if (crashed.empty()) return esito;

@@ -338,7 +338,10 @@ TEST_F(DovutoTest, AnUnreadableYearOfCarriedDueDatesIsSaidToWhoOpensTheCompany) 
   ScadenzeConIva(pa);
   ASSERT_EQ(gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, kVersioneRiallineamentoDati - 1), 0);
   ChiudiTuttiIFile();
-  ASSERT_EQ(dataroot::WriteFile(DataFilePath(precedente, "FDV_INT"), "Città: non un archivio"), dataroot::Result::Ok);
+  // Its invoices' file is no data file any more.
+  const std::string fatture = DataFilePath(precedente, "FDV_INT");
+  ASSERT_EQ(dataroot::Remove(fatture), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::WriteFile(fatture, "Città: non un archivio"), dataroot::Result::Ok);
   box_.Clear();
   std::vector<Avviso> detti;
   ImpostaRiallineamentoDati(RiallineaDatiVersione);
