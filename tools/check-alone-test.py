@@ -204,6 +204,34 @@ class CheckAloneTest(unittest.TestCase):
         status, out, checked = self.tree.run("--since-record", "build")
         self.assertEqual((status, checked), (0, {"E.h"}), out)
 
+    def test_a_header_only_this_checkout_excludes_is_checked_and_refused_by_the_record(self):
+        # .git/info/exclude is this checkout's own: a clone has the header
+        # not, so it is checked here, and the tree is not its commit.
+        with open(os.path.join(self.tree.real, ".git", "info", "exclude"), "a", encoding="utf-8") as f:
+            f.write("lib/Nascosto.h\n")
+        self.tree.write("lib/Nascosto.h", "#pragma once\nstd::string nascosto();\n")
+        status, out, checked = self.tree.run("build", "-k", "0")
+        self.assertNotEqual(status, 0, out)
+        self.assertIn("Nascosto.h", checked)
+        self.assertRegex(out, r"FAILED: .*lib_Nascosto\.h")
+        status, out, _ = self.tree.run("--record", "build", "-k", "0")
+        self.assertNotEqual(status, 0, out)
+        self.assertIn("--record needs a tree that is exactly its commit: changed or new files (lib/Nascosto.h)", out)
+        self.assertFalse(os.path.exists(os.path.join(self.tree.real, "tools", "check-alone.passed")), out)
+        # Once it compiles alone it still keeps the record away.
+        self.tree.write("lib/Nascosto.h", "#pragma once\nint nascosto();\n")
+        status, out, checked = self.tree.run("--record", "build")
+        self.assertNotEqual(status, 0, out)
+        self.assertIn("lib/Nascosto.h", out)
+
+    def test_help_says_how_to_run_it(self):
+        for option in ("--help", "-h"):
+            with self.subTest(option):
+                p = subprocess.run(["python3", "tools/check-alone.py", option], cwd=self.tree.real,
+                                   capture_output=True, text=True)
+                self.assertEqual((p.returncode, p.stderr), (0, ""))
+                self.assertIn("tools/check-alone.py [--all] [--no-pch] [--record | --since-record]", p.stdout)
+
     def test_a_checkout_reached_through_a_link_selects_the_same_files(self):
         link = os.path.join(self.temp.name, "link")
         os.symlink(self.temp.name, link)

@@ -71,6 +71,10 @@ EVERYTHING = re.compile(r"(^|/)CMakeLists\.txt$|^cmake/|^tools/check-alone\.py$"
 CI_SCRIPTS = (".ci/run", "tools/build.sh", "tools/test.sh", "tools/install-deps.sh")
 HEADERS = (".h", ".hpp", ".hh", ".hxx")
 SOURCES = (".cpp", ".cc", ".cxx")
+# What a clone ignores: the .gitignore files it holds. This checkout's own
+# exclusions (.git/info/exclude, core.excludesFile) hide files the build
+# reads here that a clone lacks.
+CLONE_IGNORES = ("--exclude-per-directory=.gitignore",)
 # What --record lets ninja do: every check, any number at once.
 NINJA_OPTIONS = re.compile(r"^-[jkl]\d*$|^-v$|^--verbose$")
 
@@ -355,7 +359,7 @@ def changed_since(commit, quiet=False):
     """Real paths changed since commit, committed or not, and the new
     files; None when a change may touch every check."""
     paths = set(git("diff", "--name-only", "-z", commit).split("\0"))
-    paths |= set(git("ls-files", "-z", "--others", "--exclude-standard").split("\0"))
+    paths |= set(git("ls-files", "-z", "--others", *CLONE_IGNORES).split("\0"))
     paths.discard("")
     paths.discard(os.path.relpath(RECORD, ROOT))
     if any(EVERYTHING.search(p) for p in paths):
@@ -367,9 +371,10 @@ def changed_since(commit, quiet=False):
 
 def project_files(*extensions):
     """The files of the tree with these extensions, new ones not yet added
-    included (CI's clone gets them as such)."""
+    included (CI's clone gets them as such), those that only this
+    checkout's own exclusions hide too (the build reads them here)."""
     patterns = ["*" + e for e in extensions]
-    listed = git("ls-files", "-z", "--cached", "--others", "--exclude-standard", "--", *patterns).split("\0")
+    listed = git("ls-files", "-z", "--cached", "--others", *CLONE_IGNORES, "--", *patterns).split("\0")
     return sorted({rel for rel in listed if rel})
 
 
@@ -394,6 +399,9 @@ def touched_by(changed):
 
 def main():
     args = sys.argv[1:]
+    if "-h" in args or "--help" in args:
+        print(__doc__.strip())
+        sys.exit(0)
     every_source = False
     pch = True
     record = since_record = False
@@ -569,6 +577,10 @@ def not_a_commit():
     record = os.path.relpath(RECORD, ROOT)
     status = [line for line in git("status", "--porcelain", "--untracked-files=all").splitlines()
               if line[3:] != record]
+    # Sources, headers and build files that git status leaves out: hidden
+    # by this checkout's own exclusions, not by a .gitignore of the tree.
+    status += ["?? " + rel for rel in git("ls-files", "-z", "--others", *CLONE_IGNORES).split("\0")
+               if (rel.endswith(HEADERS + SOURCES) or EVERYTHING.search(rel)) and "?? " + rel not in status]
     if status:
         return "changed or new files (%s%s)" % (", ".join(line[3:] for line in status[:3]),
                                                 ", ..." if len(status) > 3 else "")

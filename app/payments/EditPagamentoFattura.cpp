@@ -89,7 +89,10 @@ bool CEditPagamentoFattura::OnInitDialog() {
       // What the invoice still asks, its payments as stored: unread, no
       // payment is entered.
       double residuo = 0;
-      if (!ResiduoFattura(*m_pTestataFattura, nullptr, &residuo)) {
+      DestinoAvvisi avvisi;
+      const bool letto = ResiduoFattura(*m_pTestataFattura, nullptr, &residuo, avvisi);
+      MostraAvvisi(avvisi.PrendiAvvisi());
+      if (!letto) {
         ShowError(kPagamentiNonLeggibili);
         EndDialog(win::IDCANCEL);
         return false;
@@ -170,8 +173,10 @@ bool CEditPagamentoFattura::PreTranslateMessage(QWidget* target, QKeyEvent* even
 
 bool CEditPagamentoFattura::Check() {
   if (m_nModo == EDIT_CANCELLAZIONE || !m_pTestataFattura) return true;
+  DestinoAvvisi avvisi;
   const std::optional<std::string> domanda = DomandaPagamentoOltreResiduo(
-      *m_pRecordLavoro, m_nModo == EDIT_MODIFICA ? m_pRecordOld : nullptr, *m_pTestataFattura);
+      *m_pRecordLavoro, m_nModo == EDIT_MODIFICA ? m_pRecordOld : nullptr, *m_pTestataFattura, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
   if (!domanda) {
     ShowError(kPagamentiNonLeggibili);
     return false;

@@ -20,6 +20,7 @@
 #include "ListaRiBa.h"
 #include "MessageBox.h"
 #include "MessaggiStandard.h"
+#include "MostraAvvisi.h"
 #include "ScadenzePresentate.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -227,7 +228,12 @@ tag_SCL CEditRecordListaRiBa::ChiaveScadenza() const {
   return s;
 }
 
-int CEditRecordListaRiBa::SalvaNellaScadenza() { return SalvaRigaNellaScadenza(m_RecordOld, *m_pRecord); }
+int CEditRecordListaRiBa::SalvaNellaScadenza() {
+  DestinoAvvisi avvisi;
+  const int salvata = SalvaRigaNellaScadenza(m_RecordOld, *m_pRecord, avvisi);
+  MostraAvvisi(avvisi.PrendiAvvisi());
+  return salvata;
+}
 
 bool CEditRecordListaRiBa::Check() {
   if (m_pRecord->Cliente() == 0) {

@@ -146,7 +146,8 @@ bool NomeProvvisorioDi(const std::string& nome) {
 
 // Folders of the company left by a creation cut off (the program stopped
 // while building): removed when no live program is building them, and
-// named with what to do when that cannot be told.
+// named with what to do when that cannot be told (a share without locks,
+// a server out of reach).
 void Rimasugli(const std::string& azienda) {
   std::vector<dataroot::Entry> entries;
   if (dataroot::List(azienda, entries) != dataroot::Result::Ok) return;
@@ -229,13 +230,24 @@ namespace orv::shell {
 
 int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova, bool azzeraDocumenti,
                           bool azzeraMagazzino) {
+  const std::string anno = dataroot::FileName(cartellaNuova);
+  const std::string azienda = dataroot::Parent(cartellaNuova);
+  // One creation at a time in a company, whichever program runs it; the
+  // mark lasts until the end of this one (or of its program).
+  const dataroot::FolderHold creazione(azienda);
+  if (creazione.Outcome() == dataroot::Result::Exists) {
+    const std::string chi = dataroot::FolderHolder(azienda);
+    ShowError(FormatStr("L'esercizio %s non è stato creato:\nla creazione di un esercizio della ditta è già in corso "
+                        "da %s.\nAttendere che finisca e riprovare."_cp,
+                        anno.c_str(), chi.empty() ? "un altro programma" : chi.c_str()));
+    return 0;
+  }
   if (dataroot::Exists(cartellaNuova)) {
     // Never into a folder that was there before: it is not ours to remove.
     ShowSystemError(EEXIST);
     return 0;
   }
-  const std::string anno = dataroot::FileName(cartellaNuova);
-  Rimasugli(dataroot::Parent(cartellaNuova));
+  Rimasugli(azienda);
   std::vector<dataroot::Entry> entries;
   const dataroot::Result listed = dataroot::List(cartellaCorrente, entries);
   std::vector<std::string> dati;

@@ -15,7 +15,9 @@
 
 namespace orv::shell {
 
-// Makes the new year folder, which must not exist yet: every "*.btr" file
+// Makes the new year folder, which must not exist yet, while no other
+// program creates a year of the company (one that does is named, and
+// nothing is done): every "*.btr" file
 // (any case, no sub-folders) of the current year folder copied as one
 // committed state of the year (locally every file held by the record
 // engine meanwhile, what a program cut off left half written settled

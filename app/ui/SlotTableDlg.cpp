@@ -253,8 +253,8 @@ void CSlotListDlg::ApriEdit(int mode) {
     edit.m_nModo = mode;
     edit.m_nSlot = pos;
     edit.m_pSiglaSalvata = saved;
-    edit.DoModal();
-    if (mode == EDIT_CANCELLAZIONE) {
+    // A delete refused ends as cancelled: the entry stays selected.
+    if (edit.DoModal() == win::IDOK && mode == EDIT_CANCELLAZIONE) {
       // The entry that followed the deleted one is selected afterwards.
       const int row = m_pList->GetSelectedRow();
       m_pList->DeleteItem(row);

@@ -1008,7 +1008,11 @@ struct JournalTimes {
   size_t next = 0;
 };
 JournalTimes& RecentJournalTimes() {
-  static JournalTimes t;
+  // A forked process times its own syncs: the parent's stay behind.
+  static JournalTimes t = [] {
+    pthread_atfork(nullptr, nullptr, [] { RecentJournalTimes() = {}; });
+    return JournalTimes{};
+  }();
   return t;
 }
 constexpr double kThreadsPayFromMicros = 100;

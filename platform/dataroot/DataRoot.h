@@ -114,24 +114,35 @@ inline Result CopyFiles(const std::string& from, const std::vector<std::string>&
   return Of(from).CopyFiles(from, names, to);
 }
 
-// A mark that this process is building a folder, for as long as the mark
-// lives: locally the system's lock on the folder (let go however the
-// process ends); nothing on a server.
+// A mark that this process is building a folder (or working on one alone),
+// for as long as the mark lives; let go however the process ends: locally
+// the system's lock on the folder, on a server a lock of a session of its
+// own that the server drops with the session.
 class FolderHold {
  public:
   explicit FolderHold(const std::string& folder);
   ~FolderHold();
   FolderHold(const FolderHold&) = delete;
   FolderHold& operator=(const FolderHold&) = delete;
+  // Ok when this process holds the mark, Exists when another live process
+  // does, Failed when that cannot be told (no such folder, a share without
+  // locks, a server out of reach).
+  Result Outcome() const { return outcome_; }
 
  private:
   int fd_ = -1;
+  std::shared_ptr<void> session_;  // the server session holding the mark
+  Result outcome_ = Result::Failed;
 };
 // Removes a folder with everything in it when no live process holds it
 // (FolderHold): Ok when removed, Exists when a process holds it, Failed
-// when that cannot be told (a server, a share without locks) or the
-// removal failed.
+// when that cannot be told (a share without locks, a server out of reach)
+// or the removal failed.
 Result RemoveUnheld(const std::string& folder);
+// The program holding a folder's mark (FolderHold), as HeldBy names it
+// locally; on a server "name su computer (processo pid)". Empty when none
+// is known.
+std::string FolderHolder(const std::string& folder);
 
 // The program holding a local record file open (the record engine's lock)
 // on this machine, as "name (processo pid)"; empty when none is known (a

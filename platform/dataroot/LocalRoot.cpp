@@ -20,6 +20,10 @@
 namespace dataroot {
 
 DataRoot& LocalRoot();
+// PgRoot.cpp: a folder's mark on a server (null with why unless Ok), and
+// who holds it.
+std::shared_ptr<void> HoldOnServer(const std::string& folder, Result& why);
+std::string HolderOnServer(const std::string& folder);
 
 namespace {
 
@@ -210,12 +214,19 @@ class Local final : public DataRoot {
 }  // namespace
 
 FolderHold::FolderHold(const std::string& folder) {
-  if (IsServerAddress(folder)) return;
+  if (IsServerAddress(folder)) {
+    session_ = HoldOnServer(folder, outcome_);
+    return;
+  }
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  if (fd_ < 0) return;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    outcome_ = errno == EWOULDBLOCK ? Result::Exists : Result::Failed;
     ::close(fd_);
     fd_ = -1;
+    return;
   }
+  outcome_ = Result::Ok;
 }
 
 FolderHold::~FolderHold() {
@@ -223,7 +234,14 @@ FolderHold::~FolderHold() {
 }
 
 Result RemoveUnheld(const std::string& folder) {
-  if (IsServerAddress(folder)) return Result::Failed;
+  if (IsServerAddress(folder)) {
+    Result held = Result::Failed;
+    // Held here while it goes: a process starting on it now finds it held.
+    const std::shared_ptr<void> session = HoldOnServer(folder, held);
+    if (held != Result::Ok) return held == Result::Exists ? Result::Exists : Result::Failed;
+    const Result r = Of(folder).RemoveAll(folder);
+    return r == Result::Ok || r == Result::NotFound ? Result::Ok : Result::Failed;
+  }
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return FromErrno(errno) == Result::NotFound ? Result::Ok : Result::Failed;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -266,6 +284,10 @@ std::string HeldBy(const std::string& path) {
   // Said to the user: printable ASCII only.
   nome.erase(std::remove_if(nome.begin(), nome.end(), [](char c) { return c < 0x20 || c > 0x7e; }), nome.end());
   return (nome.empty() ? std::string("un programma") : nome) + " (processo " + std::to_string(pid) + ")";
+}
+
+std::string FolderHolder(const std::string& folder) {
+  return IsServerAddress(folder) ? HolderOnServer(folder) : HeldBy(folder);
 }
 
 DataRoot& LocalRoot() {

@@ -1,8 +1,11 @@
 // The server data root's folders and plain files: rows of its entry table
 // (record files are entries too, each with a table of its own).
 #include <pthread.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -363,6 +366,70 @@ class Server final : public DataRoot {
 };
 
 }  // namespace
+
+namespace {
+// The class of the folders' marks among the server's advisory locks; the
+// other half of a mark is the hash of the folder's path below the root.
+constexpr const char* kMarkClass = "20306";
+
+// This program as another one names it: "name su computer (processo pid)",
+// printable ASCII, within the server's 63 bytes of an application name.
+std::string ThisProgram() {
+  std::string name, host;
+  std::getline(std::ifstream("/proc/self/comm"), name);
+  char h[256] = {};
+  if (::gethostname(h, sizeof h - 1) == 0) host = h;
+  auto plain = [](std::string s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c < 0x20 || c > 0x7e; }), s.end());
+    return s;
+  };
+  name = plain(name);
+  host = plain(host).substr(0, 24);
+  return (name.empty() ? std::string("un programma") : name) + (host.empty() ? "" : " su " + host) + " (processo " +
+         std::to_string(::getpid()) + ")";
+}
+}  // namespace
+
+std::shared_ptr<void> HoldOnServer(const std::string& folder, Result& why) {
+  why = Result::Failed;
+  std::string root, rel;
+  if (!Split(folder, root, rel)) return nullptr;
+  // A session of its own: the mark lasts as long as it, whatever the
+  // program's other sessions go through.
+  Conn c = Connect(root, why);
+  if (!c) return nullptr;
+  Res named = Exec(c.get(), "SELECT set_config('application_name', $1, false)", {ThisProgram()}, true);
+  Res r = Exec(c.get(), (std::string("SELECT pg_try_advisory_lock(") + kMarkClass + ", hashtext($1))").c_str(), {rel},
+               true);
+  if (!Ok(named.get()) || !Ok(r.get()) || PQntuples(r.get()) != 1) {
+    why = Why(c.get(), r.get());
+    if (why == Result::Ok) why = Result::Failed;
+    return nullptr;
+  }
+  if (PQgetvalue(r.get(), 0, 0)[0] != 't') {
+    why = Result::Exists;
+    return nullptr;
+  }
+  why = Result::Ok;
+  return std::shared_ptr<void>(c.release(), [](void* s) { ConnCloser()(static_cast<PGconn*>(s)); });
+}
+
+std::string HolderOnServer(const std::string& folder) {
+  std::string root, rel;
+  Result why;
+  if (!Split(folder, root, rel)) return {};
+  Conn c = Connect(root, why);
+  if (!c) return {};
+  Res r = Exec(c.get(),
+               (std::string("SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
+                            " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2"
+                            " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())"
+                            " AND l.classid = ") +
+                kMarkClass + " AND l.objid = hashtext($1)::oid LIMIT 1")
+                   .c_str(),
+               {rel}, true);
+  return Ok(r.get()) && PQntuples(r.get()) == 1 ? std::string(PQgetvalue(r.get(), 0, 0)) : std::string();
+}
 
 DataRoot& ServerRoot() {
   static Server* server = [] {

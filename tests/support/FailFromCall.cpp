@@ -4,9 +4,12 @@
 // the trace (PTRACE_O_TRACECLONE, _TRACEFORK, _TRACEVFORK) and the filter.
 // At such a stop a call whose file lies below the folder is counted; from
 // the n-th on its number becomes -1 (the kernel skips it) and its answer
-// -EIO. The child leads a process group of its own, and the tracer waits
-// on that group, so it never reaps a child of the test's.
+// -EIO. The tracer is a process of its own (TracerProcess.h) whose only
+// child is the work's, so it waits on any child: a process the work starts
+// is followed wherever it goes (a process group or session of its own).
 #include "FailFromCall.h"
+
+#include "TracerProcess.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -180,26 +183,25 @@ constexpr int kNoFilter = 122;
 
 bool gSyncsAreTraced = false;
 
-}  // namespace
-
-bool SyncsAreTraced() { return gSyncsAreTraced; }
-
-FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work,
-                        const FaultDisk& disk) {
-  FaultRound round;
 #if defined(__x86_64__)
-  char real[PATH_MAX];
-  const std::string folder = ::realpath(below.c_str(), real) ? std::string(real) : below;
-  // The child gets this thread only: the pooled threads Qt keeps idle
-  // end first, else work handed to them would wait for ever.
-  QThreadPool::globalInstance()->waitForDone();
+// The round's figures, as the tracer process hands them back (the report
+// follows them).
+struct Figures {
+  bool started;
+  int exitCode, calls, failed, threads, callsElsewhere, failedElsewhere;
+  long firstFailedCall;
+  bool firstFailedElsewhere;
+};
+
+// The round, run in the tracer process.
+FaultRound Trace(int n, const std::string& folder, const std::function<std::string()>& work, const FaultDisk& disk) {
+  FaultRound round;
   int answer[2];
   if (::pipe2(answer, O_CLOEXEC) != 0) return round;
   const pid_t pid = fork();
   if (pid < 0) return round;
   if (pid == 0) {
     ::close(answer[0]);
-    ::setpgid(0, 0);
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(120);
     raise(SIGSTOP);
     if (!FilterChangingCalls()) _exit(kNoFilter);
@@ -212,7 +214,6 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
     }
     _exit(0);
   }
-  ::setpgid(pid, pid);
   ::close(answer[1]);
   // The answer is read as it comes, so a long one never blocks the child.
   auto drain = [&] {
@@ -243,7 +244,7 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
   bool ended = false;
   while (!tracees.empty()) {
     drain();
-    const pid_t t = waitpid(-pid, &status, __WALL);
+    const pid_t t = waitpid(-1, &status, __WALL);
     if (t < 0) {
       if (errno == EINTR) continue;
       break;
@@ -314,16 +315,52 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
   }
   if (!ended) {
     kill(pid, SIGKILL);
-    while (waitpid(-pid, &status, __WALL) > 0) {
+    for (const auto& [other, fresh] : tracees) kill(other, SIGKILL);
+    while (waitpid(-1, &status, __WALL) > 0) {
     }
   }
   if (round.exitCode == kNoFilter && round.calls == 0) round.started = false;
+  drain();
+  ::close(answer[0]);
+  return round;
+}
+#endif
+
+}  // namespace
+
+bool SyncsAreTraced() { return gSyncsAreTraced; }
+
+FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work,
+                        const FaultDisk& disk) {
+  FaultRound round;
+#if defined(__x86_64__)
+  char real[PATH_MAX];
+  const std::string folder = ::realpath(below.c_str(), real) ? std::string(real) : below;
+  // The child gets this thread only: the pooled threads Qt keeps idle
+  // end first, else work handed to them would wait for ever.
+  QThreadPool::globalInstance()->waitForDone();
+  const std::string bytes = tracetest::InTracerProcess([&] {
+    const FaultRound r = Trace(n, folder, work, disk);
+    const Figures f{r.started,         r.exitCode,        r.calls,
+                    r.failed,          r.threads,         r.callsElsewhere,
+                    r.failedElsewhere, r.firstFailedCall, r.firstFailedElsewhere};
+    return tracetest::Bytes(f) + r.report;
+  });
+  Figures f{};
+  if (!tracetest::FromBytes(bytes, &f, &round.report)) return round;
+  round.started = f.started;
+  round.exitCode = f.exitCode;
+  round.calls = f.calls;
+  round.failed = f.failed;
+  round.threads = f.threads;
+  round.callsElsewhere = f.callsElsewhere;
+  round.failedElsewhere = f.failedElsewhere;
+  round.firstFailedCall = f.firstFailedCall;
+  round.firstFailedElsewhere = f.firstFailedElsewhere;
   // The round after the last call of a sweep from 1: what the sweep tried.
   if (round.started && round.failed == 0 && n == round.calls + 1)
     std::printf("every point tried: %d changing calls below %s, %d of them on %d other threads and processes\n",
                 round.calls, folder.c_str(), round.callsElsewhere, round.threads - 1);
-  drain();
-  ::close(answer[0]);
 #else
   (void)n;
   (void)below;

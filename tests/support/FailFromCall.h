@@ -3,13 +3,16 @@
 // changes a file or folder below a given folder (writes, syncs,
 // truncates, creations, renames, links, removals) fails with EIO from the
 // n-th such call on (the call never runs). Every thread and process the
-// work starts is traced too, so the calls of the engine's commit threads
-// are counted and failed like the work's own (in the order they reach the
-// tracer). Called with n = 1, 2, ... until the work makes fewer such calls
-// than n, every point from which a disk can stop working has been tried
-// (that round prints how many there were, and how many on other threads).
-// x86-64 only (elsewhere the round does not start). The child is forked
-// from this thread alone: call it while no thread of the test's own runs.
+// work starts is traced too, wherever it goes (a process group or session
+// of its own), so the calls of the engine's commit threads are counted and
+// failed like the work's own (in the order they reach the tracer). Called
+// with n = 1, 2, ... until the work makes fewer such calls than n, every
+// point from which a disk can stop working has been tried (that round
+// prints how many there were, and how many on other threads). x86-64 only
+// (elsewhere the round does not start). The child is forked from this
+// thread alone: call it while no thread of the test's own runs. The work's
+// process times its own syncs: its first commit of several files already
+// goes on the engine's threads.
 #pragma once
 
 #include <functional>

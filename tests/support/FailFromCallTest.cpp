@@ -1,18 +1,25 @@
-// The failing disk of the fault tests follows the threads and processes
-// of the work: their changing calls are counted and failed like its own,
-// and the record engine's commit threads meet it too.
+// The test tools: the failing disk of the fault tests follows the threads
+// and processes of the work (their changing calls are counted and failed
+// like its own, and the record engine's commit threads meet it too), the
+// crash test counts every thread's calls, and a case that crashes the
+// test program fails alone.
 #include "FailFromCall.h"
 
+#include "KillAtSyscall.h"
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "BtrTestUtil.h"
 #include "FileSnapshot.h"
@@ -77,6 +84,83 @@ TEST(FailFromCallTest, CallsOfTheWorksThreadsAndProcessesAreCountedAndFailed) {
   EXPECT_TRUE(round.firstFailedElsewhere);
 }
 
+// The crash test counts the calls of every thread of the work: a kill
+// among a thread's calls stops it there.
+TEST(KillAtSyscallTest, CallsOfTheWorksThreadsAreCountedAndKilled) {
+  TempDir tmp;
+  const fs::path segno = tmp.path / "Città";
+  auto work = [&] {
+    std::thread([&] {
+      for (int i = 0; i < 200; ++i) ::syscall(SYS_getppid);
+      Write(segno);
+    }).join();
+  };
+  const killtest::KillRound whole = killtest::KillAtSyscall(
+      INT_MAX, [] { return 0; }, work);
+  ASSERT_TRUE(whole.started);
+  EXPECT_FALSE(whole.killed);
+  EXPECT_EQ(whole.exitCode, 0);
+  EXPECT_GT(whole.calls, 200);
+  EXPECT_TRUE(fs::exists(segno));
+  fs::remove(segno);
+  const killtest::KillRound cut = killtest::KillAtSyscall(
+      whole.calls - 100, [] { return 0; }, work);
+  EXPECT_TRUE(cut.killed);
+  EXPECT_EQ(cut.calls, whole.calls - 100);
+  EXPECT_FALSE(fs::exists(segno));
+}
+
+// A case that crashes the test program fails alone: the program says so,
+// the cases after it still run and say their results, and the program
+// fails. The probe's cases run only in the program this test starts.
+bool Sonda() { return std::getenv("ORV_SONDA_CRASH") != nullptr; }
+TEST(SondaCrash, Prima) {
+  if (!Sonda()) GTEST_SKIP();
+}
+TEST(SondaCrash, Cade) {
+  if (!Sonda()) GTEST_SKIP();
+  raise(SIGSEGV);
+}
+TEST(SondaCrash, Dopo) {
+  if (!Sonda()) GTEST_SKIP();
+}
+
+TEST(TestMainTest, ACrashingCaseFailsAloneAndTheCasesAfterItStillRun) {
+  if (Sonda()) GTEST_SKIP();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    close(out[0]);
+    close(out[1]);
+    setenv("ORV_SONDA_CRASH", "1", 1);
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
+    execl("/proc/self/exe", "test_support", "--gtest_filter=SondaCrash.*", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string said;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) != 0;)
+    if (n > 0)
+      said.append(buf, size_t(n));
+    else if (errno != EINTR)
+      break;
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << said;
+  for (const char* line : {"[       OK ] SondaCrash.Prima", "[  CRASHED ] SondaCrash.Cade",
+                           "[       OK ] SondaCrash.Dopo", "[  FAILED  ] SondaCrash.Cade (crashed)"})
+    EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+  EXPECT_EQ(said.find("[ RUN      ] SondaCrash.Prima", said.find("[  CRASHED ]")), std::string::npos)
+      << "a case run twice\n"
+      << said;
+}
+
 int16_t Tx(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
 
 std::vector<uint8_t> Rec(int32_t id, const std::string& text) {
@@ -111,15 +195,19 @@ class CommitOnThreadsTest : public ::testing::Test {
     ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   }
   void TearDown() override { Tx(B_RESET); }
-  // The transaction, after a few of the two files outside that teach the
-  // engine its syncs are slow: the answer of its end.
-  int16_t Save() {
+  // Ten transactions of the two files outside, from key `from` on: the
+  // engine times their syncs. 0, or -1 when one failed.
+  int16_t Warm(int32_t from) {
     for (auto& f : warmup)
       if (f->Open() != B_NO_ERROR) return -1;
-    for (int32_t k = 2; k < 12; ++k) {
+    for (int32_t k = from; k < from + 10; ++k) {
       if (Tx(B_BEGIN_TRAN) || warmup[0]->Insert(Rec(k, "€")) || warmup[1]->Insert(Rec(k, "€")) || Tx(B_END_TRAN))
         return -1;
     }
+    return 0;
+  }
+  // The transaction: the answer of its end.
+  int16_t Save() {
     for (auto& f : files)
       if (int16_t st = f->Open()) return st;
     if (int16_t st = Tx(B_BEGIN_TRAN)) return st;
@@ -155,6 +243,48 @@ class CommitOnThreadsTest : public ::testing::Test {
   TempDir tmp;
   std::vector<std::unique_ptr<File>> files, warmup;
 };
+
+// This program's syncs return at once, so its commits teach the engine
+// that threads do not pay; the work of a round times its own syncs, slow
+// under the tracer, and its very first commit of several files goes on
+// threads.
+TEST_F(CommitOnThreadsTest, TheFirstCommitOfARoundGoesOnThreads) {
+  ASSERT_EQ(Warm(100), 0);
+  const faulttest::FaultRound round =
+      faulttest::FailFromCall(INT_MAX, (tmp.path / "DATI").string(), [&] { return std::to_string(Save()); });
+  ASSERT_TRUE(round.started);
+  EXPECT_EQ(round.report, "0");
+  EXPECT_GT(round.callsElsewhere, 0) << "the first commit ran on this thread alone";
+  EXPECT_EQ(Dump(), "1 2 | 1 2 | 1 2 | 1 2 | ");
+}
+
+// A work that starts a process of a session of its own: the process is
+// followed (its calls counted and failed), and the round ends.
+TEST(FailFromCallTest, AProcessThatLeavesItsGroupIsFollowed) {
+  TempDir tmp;
+  const fs::path folder = tmp.path / "Caffè";
+  fs::create_directory(folder);
+  auto work = [&] {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setsid() < 0) _exit(99);
+      _exit(Write(folder / "a"));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  };
+  for (const auto& [n, answer, failed] : {std::tuple{INT_MAX, "0", 0}, {2, "5", 1}, {1, "5", 1}}) {
+    SCOPED_TRACE(n);
+    const faulttest::FaultRound round = faulttest::FailFromCall(n, folder.string(), work);
+    ASSERT_TRUE(round.started);
+    EXPECT_EQ(round.exitCode, 0);
+    EXPECT_EQ(round.report, answer);
+    EXPECT_EQ(round.threads, 2);
+    EXPECT_EQ(round.callsElsewhere, round.calls);
+    EXPECT_EQ(round.failed, failed);
+  }
+}
 
 TEST_F(CommitOnThreadsTest, AWriteFailedOnACommitThreadLeavesEveryFileAsItWas) {
   const FileSnapshot start = FileSnapshot::Of(tmp.path);

@@ -1,8 +1,9 @@
 // Crash tests at every system call: a child process runs a piece of work
-// under this process's trace and is killed with SIGKILL on entering its
-// n-th system call (that call never runs). Called with n = 1, 2, ... until
-// the work reaches its end first, the kill has hit every instant at which
-// the work can touch a file or the server.
+// under trace and is killed with SIGKILL, with every thread and process it
+// started, on entering the n-th system call any of them makes (that call
+// never runs; the calls counted in the order they reach the tracer).
+// Called with n = 1, 2, ... until the work reaches its end first, the kill
+// has hit every instant at which the work can touch a file or the server.
 #pragma once
 
 #include <functional>

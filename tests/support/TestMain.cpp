@@ -2,7 +2,8 @@
 // check after each test that no prompt, modal dialog or file/folder
 // chooser went unanswered, no message box or record-engine message was
 // asked outside the GUI thread, no notice was shown as a box inside a
-// transaction and no rule object dropped notices unread.
+// transaction and no rule object dropped notices unread. A case that
+// crashes the program fails alone: the cases after it run in a new process.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -219,9 +221,93 @@ class CpuLog : public ::testing::EmptyTestEventListener {
   std::string file_, program_;
   double user_ = 0, sys_ = 0;
 };
+
+// A case that crashes the program (a fault, an abort) would hide the
+// results of every case after it: the crash is said, and the program runs
+// again with the cases this run had still to run (by name, so a part of a
+// program split by CTest keeps its own); the run that ends says every
+// case that crashed as failed. Only the test's own process: a process a
+// test started ends as it would.
+constexpr const char* kCrashed = "--orv-casi-interrotti=";
+class CrashGuard : public ::testing::EmptyTestEventListener {
+ public:
+  // argv: the program's arguments but its filter and kCrashed; crashed:
+  // the cases that crashed in earlier runs, ':' after each.
+  CrashGuard(std::vector<std::string> argv, std::string crashed)
+      : argv_(std::move(argv)), crashed_(std::move(crashed)) {
+    // The run after a crash takes its cases by name, not by part.
+    for (char** e = environ; *e; ++e) {
+      const std::string_view v(*e);
+      if (v.rfind("GTEST_TOTAL_SHARDS=", 0) != 0 && v.rfind("GTEST_SHARD_INDEX=", 0) != 0 &&
+          v.rfind("GTEST_FILTER=", 0) != 0)
+        env_.push_back(*e);
+    }
+    env_.push_back(nullptr);
+    self_ = this;
+    main_ = getpid();
+    struct sigaction sa {};
+    sa.sa_handler = Crash;
+    sa.sa_flags = SA_NODEFER | SA_RESETHAND;
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &sa, nullptr);
+  }
+
+ private:
+  static std::string Name(const ::testing::TestInfo& t) { return std::string(t.test_suite_name()) + "." + t.name(); }
+  // The cases this run runs, in order.
+  void OnTestIterationStart(const ::testing::UnitTest& u, int) override {
+    order_.clear();
+    for (int i = 0; i < u.total_test_suite_count(); ++i) {
+      const ::testing::TestSuite* suite = u.GetTestSuite(i);
+      for (int j = 0; j < suite->total_test_count(); ++j)
+        if (suite->GetTestInfo(j)->should_run()) order_.push_back(Name(*suite->GetTestInfo(j)));
+    }
+  }
+  // Everything the handler needs, made before the case runs.
+  void OnTestStart(const ::testing::TestInfo& t) override {
+    const std::string name = Name(t);
+    said_ = "\n[  CRASHED ] " + name + ": the cases after it run in a new process\n";
+    std::string rest;
+    const auto at = std::find(order_.begin(), order_.end(), name);
+    for (auto it = at == order_.end() ? at : at + 1; it != order_.end(); ++it) rest += (rest.empty() ? "" : ":") + *it;
+    args_ = argv_;
+    args_.push_back("--gtest_filter=" + (rest.empty() ? std::string("-*") : rest));
+    args_.push_back(kCrashed + crashed_ + name + ":");
+    ptrs_.clear();
+    for (std::string& a : args_) ptrs_.push_back(a.data());
+    ptrs_.push_back(nullptr);
+  }
+  static void Crash(int sig) {
+    if (getpid() == main_ && self_ && !self_->ptrs_.empty()) {
+      (void)!write(STDERR_FILENO, self_->said_.data(), self_->said_.size());
+      sigset_t all;
+      sigfillset(&all);
+      sigprocmask(SIG_UNBLOCK, &all, nullptr);
+      execve("/proc/self/exe", self_->ptrs_.data(), self_->env_.data());
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
+  static inline CrashGuard* self_ = nullptr;
+  static inline pid_t main_ = 0;
+  std::vector<std::string> argv_, args_, order_;
+  std::string crashed_, said_;
+  std::vector<char*> ptrs_, env_;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The cases that crashed in the runs before this one, and the arguments
+  // of a run after a crash (its filter is made then).
+  std::string crashed;
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind(kCrashed, 0) == 0)
+      crashed = a.substr(std::string(kCrashed).size());
+    else if (a.rfind("--gtest_filter=", 0) != 0)
+      args.push_back(a);
+  }
+  argc = std::remove_if(argv, argv + argc, [](char* a) { return std::string(a).rfind(kCrashed, 0) == 0; }) - argv;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Each test process gets its own runtime and configuration folders, so
   // tests running side by side never share private files or settings.
@@ -266,5 +352,16 @@ int main(int argc, char** argv) {
   ::testing::UnitTest::GetInstance()->listeners().Append(new NoUnexpectedPrompt);
   if (const char* log = std::getenv("ORV_TEST_CPU_LOG"); log && *log)
     ::testing::UnitTest::GetInstance()->listeners().Append(new CpuLog(log, argv[0]));
-  return RUN_ALL_TESTS();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // (Under a sanitizer its own report of the crash comes first.)
+  // (Nor in the run of a death test, whose crash is the point.)
+  if (std::none_of(args.begin(), args.end(),
+                   [](const std::string& a) { return a.rfind("--gtest_internal_run_death_test", 0) == 0; }))
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CrashGuard(args, crashed));
+#endif
+  const int esito = RUN_ALL_TESTS();
+  if (crashed.empty()) return esito;
+  for (size_t from = 0, to; (to = crashed.find(':', from)) != std::string::npos; from = to + 1)
+    std::printf("[  FAILED  ] %s (crashed)\n", crashed.substr(from, to - from).c_str());
+  return 1;
 }

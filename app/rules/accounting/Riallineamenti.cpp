@@ -168,9 +168,9 @@ int PagatoSecondoRegola(long* cambiate, DestinoAvvisi& avvisi) {
 }
 
 // The invoice of an earlier year a carried due date answers to, read from
-// that year's folder (*trovata false when there is none); false, said, when
-// that year's invoices cannot be read.
-bool FatturaDellAnno(const tag_SCL& s, tag_FDV* f, bool* trovata) {
+// that year's folder (*trovata false when there is none); false, said to
+// avvisi, when that year's invoices cannot be read.
+bool FatturaDellAnno(const tag_SCL& s, tag_FDV* f, bool* trovata, DestinoAvvisi& avvisi) {
   *trovata = false;
   const int anno = gUtil.YearFromDate(s.DataFattura());
   if (anno >= gEsercizio) return true;
@@ -182,7 +182,7 @@ bool FatturaDellAnno(const tag_SCL& s, tag_FDV* f, bool* trovata) {
   const int aperto = gBtFile.OpenFile(&prm, 0, dove, BtSilenzio::Tace);
   if (aperto == B_FILE_NOT_FOUND) return true;
   if (aperto != 0) {
-    gBtFile.Segnala(Avviso::Archivio(B_OPEN, aperto, dove, ""));
+    avvisi.Di(Avviso::Archivio(B_OPEN, aperto, dove, ""));
     return false;
   }
   orv::RecordKey k;
@@ -190,7 +190,7 @@ bool FatturaDellAnno(const tag_SCL& s, tag_FDV* f, bool* trovata) {
   const int letto = gBtFile.GetEqualRec(&prm, f, k.b, 0, nullptr, BtSilenzio::Tace);
   gBtFile.CloseFile(&prm, BtSilenzio::Tace);
   if (letto != 0 && letto != B_KEY_VALUE_NOT_FOUND) {
-    gBtFile.Segnala(Avviso::Archivio(B_GET_EQUAL, letto, dove, ""));
+    avvisi.Di(Avviso::Archivio(B_GET_EQUAL, letto, dove, ""));
     return false;
   }
   *trovata = letto == 0 && f->Cliente() == s.Cliente();
@@ -200,7 +200,7 @@ bool FatturaDellAnno(const tag_SCL& s, tag_FDV* f, bool* trovata) {
 // The customer due dates of split-payment invoices without the VAT the
 // customer does not pay, those a new year carried too; *cambiate counts
 // those rewritten.
-int ScadenzeSecondoRegola(long* cambiate) {
+int ScadenzeSecondoRegola(long* cambiate, DestinoAvvisi& avvisi) {
   orv::RecordKey key;
   int status = 0;
   for (;;) {
@@ -212,7 +212,7 @@ int ScadenzeSecondoRegola(long* cambiate) {
     bool trovata = false;
     if (!orv::scadenze::LeggiFatturaScadenza(s, &f, &flags, &trovata)) return 1;
     if (!trovata) {
-      if (!FatturaDellAnno(s, &f, &trovata)) return 1;
+      if (!FatturaDellAnno(s, &f, &trovata, avvisi)) return 1;
       if (trovata && !orv::scadenze::LeggiFlagsCliente(f, &flags)) return 1;
     }
     tag_SCL vecchia = s;
@@ -287,7 +287,7 @@ int SpeseIncassoFuoriCampo(long* cambiati) {
 int RiallineaDatiVersione(int versione, std::string* esito, DestinoAvvisi& avvisi) {
   if (versione >= kVersioneRiallineamentoDati) return 0;
   long fatture = 0, scadenze = 0, conti = 0;
-  int status = ScadenzeSecondoRegola(&scadenze);
+  int status = ScadenzeSecondoRegola(&scadenze, avvisi);
   if (status == 0) status = PagatoSecondoRegola(&fatture, avvisi);
   if (status == 0) status = SpeseIncassoFuoriCampo(&conti);
   // Due dates an earlier version stamped with the list that left them out

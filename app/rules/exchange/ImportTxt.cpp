@@ -106,6 +106,10 @@ std::string LeggiCampo(const Colonna& c, std::string* testo, double* v, bool* ta
   return "";
 }
 
+// A control byte: C0 (below the blank) and DEL. The one test of every
+// import's fields.
+bool Controllo(char c) { return static_cast<unsigned char>(c) < 32 || c == '\x7F'; }
+
 }  // namespace
 
 bool LeggiIntero(std::string_view text, int32_t* value) {
@@ -226,8 +230,7 @@ std::vector<LineaTxt> SpezzaTesto(const std::string& dati, std::vector<std::stri
     }
     // Blank lines (blanks and control characters only) are skipped; other
     // control characters stay in their field, for the read to refuse.
-    if (std::all_of(testo.begin(), testo.end(), [](char c) { return c == ' ' || static_cast<unsigned char>(c) < 32; }))
-      continue;
+    if (std::all_of(testo.begin(), testo.end(), [](char c) { return c == ' ' || Controllo(c); })) continue;
     LineaTxt l;
     l.numero = numero;
     size_t s = 0;
@@ -325,12 +328,12 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
                                           static_cast<int>(col.size())));
       continue;
     }
-    // A control character inside a field (a zero byte, a carriage return)
-    // is never dropped: it could join two codes into another one.
+    // A control character inside a field (a zero byte, a carriage return,
+    // DEL) is never dropped nor stored: it could join two codes into
+    // another one.
     std::string controllo;
     for (size_t c = 0; c < col.size() && controllo.empty(); ++c) {
-      const auto b = std::find_if(l.campi[c].begin(), l.campi[c].end(),
-                                  [](char ch) { return static_cast<unsigned char>(ch) < 32; });
+      const auto b = std::find_if(l.campi[c].begin(), l.campi[c].end(), Controllo);
       if (b != l.campi[c].end())
         controllo = FormatStr("colonna %d [%s] con un carattere di controllo (codice %d).", static_cast<int>(c) + 1,
                               col[c].nome.c_str(), static_cast<int>(static_cast<unsigned char>(*b)));

@@ -610,14 +610,14 @@ std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, 
   return out;
 }
 
-int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga) {
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga, DestinoAvvisi& avvisi) {
   CTransazione tran;
   if (!tran.Inizia("Una transazione è già aperta: la scadenza non è stata aggiornata."_cp)) return 0;
   if (gBtFile.TurnoFile(FileOf(PB_SCL), kWhereScadenza) != 0) return 0;
   tag_SCL s;
   const int st = LeggiScadenza(prima, &s, true);
   if (st != 0) {
-    if (st == B_KEY_VALUE_NOT_FOUND) gBtFile.MessageBtError(B_GET_EQUAL, st, kWhereScadenza);
+    if (st == B_KEY_VALUE_NOT_FOUND) avvisi.Di(Avviso::Archivio(B_GET_EQUAL, st, kWhereScadenza, ""));
     return 0;
   }
   s.SetBancaEffetti(riga.ContoBanca());

@@ -147,9 +147,9 @@ std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, 
 // The row edit's save-back: in a transaction of its own, under the due
 // dates' turn, the due date of the row as it was collected (prima) read
 // as stored under its lock gets the row's bank account, customer bank and
-// due date, nothing else. 1 when saved; 0 when missing or failed (said by
-// the record layer).
-int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga);
+// due date, nothing else. 1 when saved; 0 when missing (said to avvisi)
+// or failed (said by the record layer).
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga, DestinoAvvisi& avvisi);
 
 // The rows of a saved list for its CBI flow: those whose due date the
 // list presented (or presented before presentations were recorded) as

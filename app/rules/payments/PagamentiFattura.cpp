@@ -59,7 +59,7 @@ bool StessoPagamento(const tag_PFV& a, const tag_PFV& b) {
 
 }  // namespace
 
-bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* residuo) {
+bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* residuo, DestinoAvvisi& avvisi) {
   // The invoice as stored; one not stored yet answers for itself.
   tag_FDV f;
   if (!gCommonRecord.CheckRecordFatturaDiVendita(&f, testata.Data(), testata.Numero())) {
@@ -78,7 +78,7 @@ bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* resi
     status = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "PFV Residuo", BtSilenzio::Tace);
   }
   if (status != 0 && status != B_END_OF_FILE) {
-    gBtFile.Segnala(Avviso::Archivio(B_GET_GREATER, status, "PFV Residuo", ""));
+    avvisi.Di(Avviso::Archivio(B_GET_GREATER, status, "PFV Residuo", ""));
     return false;
   }
   *residuo = orv::scadenze::AncoraDovuto(f, flags, CCommonFDV::PagatoDaImporti(f, flags, importi));
@@ -86,13 +86,13 @@ bool ResiduoFattura(const tag_FDV& testata, const tag_PFV* escluso, double* resi
 }
 
 std::optional<std::string> DomandaPagamentoOltreResiduo(const tag_PFV& pagamento, const tag_PFV* vecchio,
-                                                        const tag_FDV& testata) {
+                                                        const tag_FDV& testata, DestinoAvvisi& avvisi) {
   const double importo = gMath.AdjustDouble(pagamento.Importo());
   if (importo <= 0) return "";
   // An amount kept as it was has been answered for already.
   if (vecchio && std::fabs(importo - vecchio->Importo()) < 0.005) return "";
   double residuo = 0;
-  if (!ResiduoFattura(testata, vecchio, &residuo)) return std::nullopt;
+  if (!ResiduoFattura(testata, vecchio, &residuo, avvisi)) return std::nullopt;
   if (importo <= residuo + 0.005) return "";
   return win::Format("L'importo del pagamento (%s) supera quanto resta da pagare\ndella fattura (%s).\n"
                      "Confermi l'importo ?",

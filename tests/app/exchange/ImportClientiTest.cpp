@@ -180,11 +180,17 @@ TEST_F(ImportClienti, RefusalsNameTheirLines) {
       {"control bytes inside fields",
        kTesta + RigaId("001", "", std::string("0123456\0 7897", 13)) + "\n" + RigaId(std::string("H1\0 0", 5), "", "") +
            "\n" + Riga("003", "A\x1b", "Cliente") + "\n" + RigaId("004", "", "") + "\r\n" +
-           Riga("005", "B", "Client\re") + "\n",
+           Riga("005", "B", "Client\re") + "\n" + Riga("006", "Ditta\x7FRossa", "Cliente") + "\n",
        {"Righe rifiutate:\n", "Riga 2: colonna 3 [PIVA] con un carattere di controllo (codice 0).",
         "Riga 3: colonna 1 [CODICE] con un carattere di controllo (codice 0).",
         "Riga 4: colonna 4 [RAGIONESOCIALE] con un carattere di controllo (codice 27).",
-        "Riga 6: colonna 16 [TIPO] con un carattere di controllo (codice 13)."}},
+        "Riga 6: colonna 16 [TIPO] con un carattere di controllo (codice 13).",
+        "Riga 7: colonna 4 [RAGIONESOCIALE] con un carattere di controllo (codice 127)."}},
+      // The same in a UTF-8 file, beside text it takes.
+      {"DEL in a UTF-8 file",
+       "\xEF\xBB\xBF" + kTesta + Riga("001", "Caff\xC3\xA8 Citt\xC3\xA0 \xE2\x82\xAC", "Cliente") + "\n" +
+           Riga("002", "Caff\xC3\xA8\x7F", "Cliente") + "\n",
+       {"Righe rifiutate:\n", "Riga 3: colonna 4 [RAGIONESOCIALE] con un carattere di controllo (codice 127)."}},
       {"a header of another count", "CODICE\tPIVA\n", {"Numero di colonne errato."}},
       {"a header with brackets",
        "[CODICE]" + kTesta.substr(6),

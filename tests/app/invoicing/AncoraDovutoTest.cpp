@@ -105,7 +105,8 @@ class AncoraDovutoTest : public PagamentiContabiliTest {
       SCOPED_TRACE(f->Numero());
       const double dovuto = Dovuto(*f);
       double residuo = 0;
-      ASSERT_TRUE(ResiduoFattura(*f, nullptr, &residuo));
+      DestinoAvvisi letti;
+      ASSERT_TRUE(ResiduoFattura(*f, nullptr, &residuo, letti));
       EXPECT_DOUBLE_EQ(residuo, dovuto);
 
       tag_FDV testata = Rileggi(*f);

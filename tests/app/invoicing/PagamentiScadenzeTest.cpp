@@ -326,19 +326,20 @@ TEST_F(PagamentiTest, APaymentAboveWhatTheInvoiceStillAsksIsAskedNamingBoth) {
   ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, f.Data(), f.Numero()), 1);
   tag_PFV cambiato = acconto;
   cambiato.SetImporto(1100);
-  EXPECT_EQ(DomandaPagamentoOltreResiduo(cambiato, &acconto, f),
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(DomandaPagamentoOltreResiduo(cambiato, &acconto, f, avvisi),
             "L'importo del pagamento (1.100,00) supera quanto resta da pagare\ndella fattura (100,00).\nConfermi "
             "l'importo ?");
   // Within what is left, a refund, or an amount kept: nothing to ask.
   cambiato.SetImporto(100);
-  EXPECT_EQ(DomandaPagamentoOltreResiduo(cambiato, &acconto, f), "");
+  EXPECT_EQ(DomandaPagamentoOltreResiduo(cambiato, &acconto, f, avvisi), "");
   cambiato.SetImporto(-50);
-  EXPECT_EQ(DomandaPagamentoOltreResiduo(cambiato, &acconto, f), "");
+  EXPECT_EQ(DomandaPagamentoOltreResiduo(cambiato, &acconto, f, avvisi), "");
   tag_PFV nuovo = acconto;
   nuovo.SetDataPagamento(Data(1, 4, 2024));
   nuovo.SetImporto(0.01);
-  EXPECT_NE(DomandaPagamentoOltreResiduo(nuovo, nullptr, f), "") << "nothing is left to pay";
-  EXPECT_EQ(DomandaPagamentoOltreResiduo(acconto, &acconto, f), "");
+  EXPECT_NE(DomandaPagamentoOltreResiduo(nuovo, nullptr, f, avvisi), "") << "nothing is left to pay";
+  EXPECT_EQ(DomandaPagamentoOltreResiduo(acconto, &acconto, f, avvisi), "");
   EXPECT_DATA_SOUND();
 }
 

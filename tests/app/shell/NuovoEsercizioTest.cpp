@@ -17,8 +17,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <thread>
 
 #include "BtrJournal.h"
 #include "BtrTesting.h"
@@ -32,6 +35,7 @@
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ModalRunner.h"
+#include "PgServer.h"
 #include "StockTestSupport.h"
 #include "TotaliPDC.h"
 #include "TotaliPDCDlg.h"
@@ -340,6 +344,90 @@ class NuovoEsercizioTest : public ContabilitaFixture {
     }
   }
 
+  // The folders of the company but the current year's.
+  std::set<std::string> AltreCartelle() {
+    std::vector<dataroot::Entry> entries;
+    EXPECT_EQ(dataroot::List(dataroot::Join(Root(), "ALFA"), entries), dataroot::Result::Ok);
+    std::set<std::string> out;
+    for (const auto& e : entries)
+      if (e.folder && e.name != "2024") out.insert(e.name.find(".nuovo-") != std::string::npos ? "nuovo" : e.name);
+    return out;
+  }
+  // Two programs create the next year at once. The first, another process,
+  // is kept in the middle of its creation by ferma (answers what lets it
+  // go on): this one is refused naming it, and calls nothing of it a
+  // folder left behind. Then the first goes on and makes the year whole,
+  // or, ucciso, is killed there, and this one's next creation removes what
+  // it left and makes the year. chi: how the first is named, from its pid.
+  void DueInsieme(const std::function<std::function<void()>()>& ferma, bool fermaConSegnale, bool ucciso,
+                  const std::function<std::string(pid_t)>& chi) {
+    const std::string azienda = dataroot::Join(Root(), "ALFA");
+    const std::function<void()> lascia = ferma();
+    const pid_t primo = fork();
+    if (primo == 0) {
+      // The creation, then the totals reset the dialog would run (no
+      // window here: a forked process paints none).
+      const int fatto = orv::shell::CreaCartellaEsercizio(Anno("ALFA", "2024"), Anno("ALFA", "2025"), false, false);
+      struct : IAvanzamentoTotali {
+        void Inizio(long) override {}
+        void Record(long, const std::string&) override {}
+        bool Continua() override { return true; }
+      } muto;
+      const bool fatta = fatto == 1 && box_.Texts().empty() && ApriTuttiIFile(Source("2025"), 1) == 1 &&
+                         AzzeraTotaliPDC(muto) == B_END_OF_FILE;
+      ChiudiTuttiIFile();
+      _exit(fatta ? 0 : 1);
+    }
+    ASSERT_GT(primo, 0);
+    // Until the first holds the company's creation (on the server, until
+    // its folder is there: it waits after making it).
+    while (dataroot::FolderHolder(azienda).find("(processo " + std::to_string(primo) + ")") == std::string::npos ||
+           (!fermaConSegnale && AltreCartelle().empty())) {
+      int status = 0;
+      ASSERT_EQ(waitpid(primo, &status, WNOHANG), 0) << "the first ended before it was seen: " << status;
+      std::this_thread::yield();
+    }
+    if (fermaConSegnale) {
+      int status = 0;
+      ASSERT_EQ(kill(primo, SIGSTOP), 0);
+      ASSERT_EQ(waitpid(primo, &status, WUNTRACED), primo);
+    }
+    const std::set<std::string> sue = AltreCartelle();
+    box_.Clear();
+    Crea(false, false);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'esercizio 2025 non è stato creato:\nla creazione di un "
+                                                     "esercizio della ditta è già in corso da " +
+                                                     chi(primo) + ".\nAttendere che finisca e riprovare."});
+    EXPECT_EQ(AltreCartelle(), sue) << "the first's folder, untouched";
+    if (ucciso) kill(primo, SIGKILL);
+    lascia();
+    if (fermaConSegnale) kill(primo, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(waitpid(primo, &status, 0), primo);
+    // Until the server has ended the session of a program killed.
+    while (!dataroot::FolderHolder(azienda).empty()) std::this_thread::yield();
+    if (ucciso) {
+      EXPECT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(AltreCartelle(), sue) << "what the killed one left";
+      box_.Clear();
+      Crea(false);
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(AltreCartelle(), std::set<std::string>{"2025"});
+    ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(Conta(PB_MCO), 0);
+    EXPECT_EQ(Conta(PB_FDV), 1);
+    EXPECT_DATA_SOUND();
+    ChiudiTuttiIFile();
+  }
+  static std::string NomeProgramma(pid_t pid) {
+    std::string nome;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), nome);
+    return nome;
+  }
+
   win::ScopedScriptedModalRunner runner_;
   std::unique_ptr<CMainFrame> frame_;
   std::map<int32_t, double> ultimoPrezzo_;  // of the year made by AnnoDiMagazzino
@@ -491,6 +579,40 @@ TEST_F(NuovoEsercizioTest, FoldersLeftByCreationsKilledGoAtTheNextOne) {
   std::printf("%d kills, %d left a folder\n", uccisioni, conCartella);
 }
 
+// Two programs create the next year at once: the first, kept while it
+// waits for a file another program holds, goes on once it is let go, or
+// killed there leaves its folder to the next creation.
+TEST_F(NuovoEsercizioTest, TwoCreationsAtOnceTheSecondIsRefusedNamingTheFirst) {
+  for (const bool ucciso : {false, true}) {
+    SCOPED_TRACE(ucciso ? "killed" : "goes on");
+    dataroot::RemoveAll(Anno("ALFA", "2025"));
+    // A file of the year held by a third program: the first waits for it.
+    DueInsieme(
+        [&]() -> std::function<void()> {
+          int pronto[2];
+          EXPECT_EQ(pipe(pronto), 0);
+          const pid_t terzo = fork();
+          if (terzo == 0) {
+            auto prm = std::make_unique<tag_BTRVFilePrm>();
+            std::snprintf(prm->FileName, sizeof prm->FileName, "%s/Ana_PDC.Btr", Anno("ALFA", "2024").c_str());
+            if (gBtFile.OpenFile(prm.get(), 0, nullptr, BtSilenzio::Tace) != 0) _exit(1);
+            (void)!write(pronto[1], "k", 1);
+            for (;;) pause();
+          }
+          close(pronto[1]);
+          char c = 0;
+          EXPECT_EQ(read(pronto[0], &c, 1), 1);
+          close(pronto[0]);
+          return [terzo] {
+            kill(terzo, SIGKILL);
+            waitpid(terzo, nullptr, 0);
+          };
+        },
+        true, ucciso, [](pid_t pid) { return NomeProgramma(pid) + " (processo " + std::to_string(pid) + ")"; });
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Another program stopped in the middle of a large write holds the year:
 // the creation waits a moment, then refuses naming the program and the
 // file; once that program is killed, its half-written transaction is
@@ -634,22 +756,59 @@ TEST_F(NuovoEsercizioServerTest, AWriterInTheMiddleOfATransactionStaysOutOfTheYe
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
 }
 
-// On the server no lock tells a folder left by an attempt cut off from
-// one being built: it is named, with what to do.
-TEST_F(NuovoEsercizioServerTest, AFolderLeftByAnAttemptCutOffIsNamed) {
-  const std::string lasciata = dataroot::Join(dataroot::Join(Root(), "ALFA"), "2025.nuovo-0123456789abcdef");
+// A folder left by an attempt cut off goes at the next creation; one that
+// a live program is building stays, unnamed.
+TEST_F(NuovoEsercizioServerTest, AFolderLeftByAnAttemptCutOffGoesAndOneBeingBuiltStays) {
+  const std::string azienda = dataroot::Join(Root(), "ALFA");
+  const std::string lasciata = dataroot::Join(azienda, "2025.nuovo-0123456789abcdef");
+  const std::string inCorso = dataroot::Join(azienda, "2026.nuovo-fedcba9876543210");
   ASSERT_EQ(dataroot::MakeFolder(lasciata), dataroot::Result::Ok);
-  box_.Answer(win::IDOK);
+  ASSERT_EQ(dataroot::WriteFile(dataroot::Join(lasciata, "Città.txt"), "mezzo"), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::MakeFolder(inCorso), dataroot::Result::Ok);
+  const dataroot::FolderHold altro(inCorso);
+  ASSERT_EQ(altro.Outcome(), dataroot::Result::Ok);
   Crea(false);
-  EXPECT_EQ(box_.Texts(),
-            (std::vector<std::string>{"Cartelle rimaste da una creazione dell'esercizio interrotta:\n" + lasciata +
-                                          "\nNon fanno parte di nessun esercizio: se nessuno sta creando un "
-                                          "esercizio, vanno cancellate con tutto il loro contenuto.",
-                                      "Operazione terminata con successo."}));
-  EXPECT_TRUE(dataroot::IsFolder(lasciata));
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
+  EXPECT_FALSE(dataroot::Exists(lasciata));
+  EXPECT_TRUE(dataroot::IsFolder(inCorso));
   ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1);
   EXPECT_EQ(Conta(PB_MCO), 0);
   EXPECT_DATA_SOUND();
+}
+
+// Two workstations create the next year at once: the first, kept while
+// its copy waits for a file another session locked, goes on once it is
+// let go, or killed there leaves its folder to the next creation.
+TEST_F(NuovoEsercizioServerTest, TwoCreationsAtOnceTheSecondIsRefusedNamingTheFirst) {
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  for (const bool ucciso : {false, true}) {
+    SCOPED_TRACE(ucciso ? "killed" : "goes on");
+    dataroot::RemoveAll(Anno("ALFA", "2025"));
+    DueInsieme(
+        [&]() -> std::function<void()> {
+          // The table of a file of the year, locked by a session of its own.
+          std::string root, rel;
+          EXPECT_TRUE(dataroot::pg::Split(dataroot::Join(Anno("ALFA", "2024"), "Ana_PDC.Btr"), root, rel));
+          dataroot::Result why;
+          auto c = std::make_shared<dataroot::pg::Conn>(dataroot::pg::Connect(root, why));
+          EXPECT_TRUE(*c);
+          if (!*c) return [] {};
+          dataroot::pg::Res id = dataroot::pg::Exec(c->get(), "SELECT id FROM orv_entry WHERE path = $1", {rel}, true);
+          EXPECT_EQ(PQntuples(id.get()), 1);
+          const std::string tabella = dataroot::pg::TableName(std::stoll(PQgetvalue(id.get(), 0, 0)));
+          EXPECT_TRUE(dataroot::pg::Ok(
+              dataroot::pg::Query(c->get(), ("BEGIN; LOCK TABLE " + tabella + " IN ACCESS EXCLUSIVE MODE").c_str())
+                  .get()));
+          return [c] { dataroot::pg::Query(c->get(), "COMMIT"); };
+        },
+        false, ucciso,
+        [&](pid_t pid) {
+          return NomeProgramma(pid) + " su " + std::string(host).substr(0, 24) + " (processo " + std::to_string(pid) +
+                 ")";
+        });
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

@@ -169,6 +169,22 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
   else
     EXPECT_EQ(std::string(reinterpret_cast<char*>(entry), 5), "Prima");
 
+  // A delete refused at its question: the edit ends as cancelled, the
+  // entry stays, and so does the row selected.
+  list->List()->SetSelectedRow(1);  // entry 5
+  const std::vector<unsigned char> kept = Table(decl);
+  runner.Expect([&](QDialog& q) {
+    box_.Answer(win::IDNO);
+    PressOk(q);
+    EXPECT_FALSE(q.isVisible());
+    EXPECT_EQ(q.result(), win::IDCANCEL) << "a delete refused ended as done";
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  list->ApriEdit(EDIT_CANCELLAZIONE);
+  EXPECT_EQ(Table(decl), kept);
+  ASSERT_EQ(list->List()->GetItemCount(), 2);
+  EXPECT_EQ(list->List()->GetItemText(list->List()->GetSelectedRow(), 0), "5");
+
   // Delete: the entry becomes empty, the row before it is selected.
   runner.Expect([&](QDialog& q) {
     EXPECT_EQ(static_cast<win::CDialog&>(q).GetDlgItem(win::IDOK)->property("text").toString().toStdString(),

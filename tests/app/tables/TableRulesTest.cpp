@@ -527,6 +527,21 @@ TEST_F(TableRules, NationsKeepSiglaOrderAndRefuseDuplicatesAndAFullTable) {
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   ASSERT_EQ(list->List()->GetItemCount(), 5);
 
+  // A delete refused at its question ends as cancelled: the nation stays,
+  // and so does the row selected.
+  list->List()->SetSelectedRow(1);
+  const std::string scelta = list->List()->GetItemText(1, 0);
+  runner.Expect([&](QDialog& q) {
+    box_.Answer(win::IDNO);
+    PressOk(q);
+    EXPECT_FALSE(q.isVisible());
+    EXPECT_EQ(q.result(), win::IDCANCEL) << "a delete refused ended as done";
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  list->ApriEdit(EDIT_CANCELLAZIONE);
+  ASSERT_EQ(list->List()->GetItemCount(), 5);
+  EXPECT_EQ(list->List()->GetItemText(list->List()->GetSelectedRow(), 0), scelta);
+
   // The picker finds the caller's sigla and hands sigla and name back.
   unsigned char entry[28] = {'F', 'R', 'A'};
   SelectionRequest r;

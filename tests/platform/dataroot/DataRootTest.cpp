@@ -1,8 +1,14 @@
 // The data-root interface on both kinds of root: folders, plain files,
-// rename, remove and copy of a folder with its record files.
+// rename, remove and copy of a folder with its record files, folder marks.
 #include "BtrTestUtil.h"
 #include "BtrTesting.h"
 #include "PgServer.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
 
 using namespace bt;
 using dataroot::Result;
@@ -62,6 +68,40 @@ TEST_P(DataRootTest, FoldersAndPlainFiles) {
   EXPECT_EQ(dataroot::Remove(dir / "ALFA/Logo.bmp"), Result::Ok);
   EXPECT_FALSE(dataroot::Exists(dir / "ALFA/Logo.bmp"));
   EXPECT_EQ(dataroot::Remove(dir / "ALFA/Logo.bmp"), Result::NotFound);
+}
+
+// A folder's mark, held by another process: this one cannot take it, is
+// told who holds it and leaves the folder; once that process is killed the
+// mark is gone with it and the folder can go.
+TEST_P(DataRootTest, AFolderMarkLastsAsLongAsItsProcess) {
+  const std::string folder = dir / "ALFA/2025.nuovo-0123456789abcdef";
+  ASSERT_EQ(dataroot::MakeFolder(folder), Result::Ok);
+  ASSERT_EQ(dataroot::WriteFile(folder + "/Città.txt", "Caffè"), Result::Ok);
+  int pronto[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  const pid_t altro = fork();
+  if (altro == 0) {
+    const dataroot::FolderHold mark(folder);
+    (void)!write(pronto[1], mark.Outcome() == Result::Ok ? "1" : "0", 1);
+    for (;;) pause();
+  }
+  close(pronto[1]);
+  char c = 0;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1);
+  close(pronto[0]);
+  EXPECT_EQ(c, '1');
+  EXPECT_EQ(dataroot::FolderHold(folder).Outcome(), Result::Exists);
+  EXPECT_NE(dataroot::FolderHolder(folder).find("(processo " + std::to_string(altro) + ")"), std::string::npos)
+      << dataroot::FolderHolder(folder);
+  EXPECT_EQ(dataroot::RemoveUnheld(folder), Result::Exists);
+  EXPECT_TRUE(dataroot::Exists(folder + "/Città.txt"));
+  kill(altro, SIGKILL);
+  ASSERT_EQ(waitpid(altro, nullptr, 0), altro);
+  // Until the server has ended the killed process's session.
+  while (!dataroot::FolderHolder(folder).empty()) std::this_thread::yield();
+  EXPECT_EQ(dataroot::FolderHold(folder).Outcome(), Result::Ok);
+  EXPECT_EQ(dataroot::RemoveUnheld(folder), Result::Ok);
+  EXPECT_FALSE(dataroot::Exists(folder));
 }
 
 TEST_P(DataRootTest, RenameAndCopyKeepRecordFilesWhole) {

@@ -220,7 +220,8 @@ class AnnoCompletoTest : public PagamentiContabiliTest {
         EXPECT_DOUBLE_EQ(ChiestoDallaContabilita(f), chiede);
       }
       double residuo = 0;
-      ASSERT_TRUE(ResiduoFattura(f, nullptr, &residuo));
+      DestinoAvvisi letti;
+      ASSERT_TRUE(ResiduoFattura(f, nullptr, &residuo, letti));
       EXPECT_DOUBLE_EQ(residuo, AncoraDovuto(f));
       EXPECT_DOUBLE_EQ(AncoraDovuto(f), gMath.AdjustDouble(chiede - f.Pagato()));
     }
@@ -337,7 +338,8 @@ TEST_F(AnnoCompletoTest, WhatEachDebtorOwesAgreesEverywhereThroughTheYear) {
   for (const Attesa& a : attese) {
     EXPECT_DOUBLE_EQ(AncoraDovuto(Rileggi(*a.f)), ancora[a.f->Numero()]) << a.f->Numero();
     double residuo = 0;
-    ASSERT_TRUE(ResiduoFattura(Rileggi(*a.f), nullptr, &residuo));
+    DestinoAvvisi letti;
+    ASSERT_TRUE(ResiduoFattura(Rileggi(*a.f), nullptr, &residuo, letti));
     EXPECT_DOUBLE_EQ(residuo, ancora[a.f->Numero()]) << a.f->Numero();
   }
   EXPECT_DATA_SOUND();

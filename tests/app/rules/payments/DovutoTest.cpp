@@ -165,7 +165,8 @@ TEST_F(DovutoTest, EveryReaderAsksWhatTheCustomerOwesWhateverVatTheDueDatesHold)
 
   const tag_FDV g = Rileggi(f);
   double finestra = -1;
-  ASSERT_TRUE(ResiduoFattura(g, nullptr, &finestra));
+  DestinoAvvisi letti;
+  ASSERT_TRUE(ResiduoFattura(g, nullptr, &finestra, letti));
   std::atomic<int> running{1};
   std::vector<orv::payments::RigaRiepilogoPagamento> riepilogo;
   orv::payments::SelezioneRiepilogoPagamenti sel;
@@ -297,6 +298,67 @@ TEST_F(DovutoTest, CarriedDueDatesAreRealignedByTheirYearsInvoice) {
   EXPECT_DATA_SOUND();
 }
 
+// A list row whose due date went meanwhile is not saved back, and why is
+// said to the row edit, never in a box.
+TEST_F(DovutoTest, ARowSavedIntoADueDateGoneIsSaidToTheRowEdit) {
+  const tag_FDV f = FatturaPA(15);
+  SelezioneRiBa sel;
+  sel.daData = sel.aData = f.Data();
+  sel.daNumero = sel.aNumero = f.Numero();
+  sel.selezione = 2;
+  std::atomic<int> inCorso{1};
+  std::vector<tag_TmpRIBA> righe;
+  EsitoRaccoltaRiBa e = RaccogliRiBa(sel, inCorso, [&](const tag_TmpRIBA& r) { righe.push_back(r); });
+  EXPECT_EQ(TestoAvvisi(e.avvisi), "");
+  ASSERT_EQ(righe.size(), 2u);
+  tag_SCL s = ScadenzeDi(f).front();
+  ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&s), 1);
+  const tag_TmpRIBA riga = righe.front().DataScadenza() == s.DataScadenza() ? righe.front() : righe.back();
+  box_.Clear();
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(SalvaRigaNellaScadenza(riga, riga, avvisi), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{});
+  const std::vector<Avviso> detti = avvisi.PrendiAvvisi();
+  ASSERT_EQ(detti.size(), 1u);
+  EXPECT_EQ(std::make_pair(detti[0].operazione, detti[0].stato),
+            std::make_pair(int(B_GET_EQUAL), int(B_KEY_VALUE_NOT_FOUND)));
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  EXPECT_DATA_SOUND();
+}
+
+// The year the carried due dates came from cannot be read: the upgrade
+// stops and says why to the one who opened the company, never in a box.
+TEST_F(DovutoTest, AnUnreadableYearOfCarriedDueDatesIsSaidToWhoOpensTheCompany) {
+  const tag_FDV pa = FatturaPA(14);
+  const std::string precedente = dataroot::Join(dataroot::Join(Root(), "ALFA"), anno_);
+  NuovoAnno("2025");
+  ASSERT_FALSE(HasFatalFailure());
+  tag_FDV h = Rileggi(pa);
+  ASSERT_EQ(gCommonRecord.DelRecordFatturaDiVendita(&h), 1);
+  ScadenzeConIva(pa);
+  ASSERT_EQ(gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, kVersioneRiallineamentoDati - 1), 0);
+  ChiudiTuttiIFile();
+  // Its invoices' file is no data file any more.
+  const std::string fatture = DataFilePath(precedente, "FDV_INT");
+  ASSERT_EQ(dataroot::Remove(fatture), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::WriteFile(fatture, "Città: non un archivio"), dataroot::Result::Ok);
+  box_.Clear();
+  std::vector<Avviso> detti;
+  ImpostaRiallineamentoDati(RiallineaDatiVersione);
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore([&](const Avviso& a) {
+    detti.push_back(a);
+    return true;
+  });
+  EXPECT_NE(ApriTuttiIFile(Source(anno_), 1, avvisi), 1);
+  ImpostaRiallineamentoDati(nullptr);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{});
+  const auto aperta = std::find_if(detti.begin(), detti.end(), [](const Avviso& a) {
+    return a.operazione == B_OPEN && a.dove == "Fatture di vendita dell'esercizio precedente";
+  });
+  EXPECT_NE(aperta, detti.end());
+}
+
 // A bank-receipt invoice of 1.000,00 whose receipt came back: the
 // residuals by zone say 1.000,00 still to pay, as the invoice list does.
 TEST_F(DovutoTest, TheResidualsByZoneOweAReturnedReceiptOnce) {
@@ -356,12 +418,20 @@ TEST_F(DovutoTest, APaymentWhoseInvoicesPaymentsCannotBeReadIsRefused) {
   p.SetNumeroFattura(f.Numero());
   p.SetDataPagamento(Data(10, 3, 2024));
   p.SetImporto(500);
-  ASSERT_EQ(DomandaPagamentoOltreResiduo(p, nullptr, f).value_or("?").substr(0, 24), "L'importo del pagamento ");
+  DestinoAvvisi avvisi;
+  ASSERT_EQ(DomandaPagamentoOltreResiduo(p, nullptr, f, avvisi).value_or("?").substr(0, 24),
+            "L'importo del pagamento ");
   ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_PFV], BtSilenzio::Tace), 0);
   double residuo = 0;
-  EXPECT_FALSE(ResiduoFattura(f, nullptr, &residuo));
-  EXPECT_FALSE(DomandaPagamentoOltreResiduo(p, nullptr, f).has_value());
-  box_.Clear();
+  EXPECT_FALSE(ResiduoFattura(f, nullptr, &residuo, avvisi));
+  EXPECT_FALSE(DomandaPagamentoOltreResiduo(p, nullptr, f, avvisi).has_value());
+  // Said to the caller, never past it to a box.
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{});
+  const std::vector<Avviso> detti = avvisi.PrendiAvvisi();
+  ASSERT_EQ(detti.size(), 2u);
+  for (const Avviso& a : detti)
+    EXPECT_EQ(std::make_tuple(a.operazione, a.stato, a.dove),
+              std::make_tuple(int(B_GET_GREATER), int(B_FILE_NOT_OPEN), std::string("PFV Residuo")));
   ChiudiTuttiIFile();
   ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
 }
