@@ -262,13 +262,18 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   }
   EXPECT_TRUE(Raccogli({}).empty()) << "nothing left to present";
 
-  // A row whose due date is gone stays out, named; the others are saved.
+  // A row whose due date is gone (moved to another day since the
+  // collection) stays out, named; the others are saved.
   auto orfana = Raccogli({0, 0, 0, 0, 0, 2});
-  orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 86400);
+  tag_SCL spostata = ChiaveScadenzaRiBa(orfana[0]);
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&spostata), 1);
+  tag_SCL vecchia = spostata;
+  spostata.SetDataScadenza(spostata.DataScadenza() + 86400);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&spostata, &vecchia), 1);
   DestinoAvvisi avvisi;
   EXPECT_EQ(SalvaListaRiBa(&orfana, {Data(2, 4, 2024), kBancaAzienda, 0}, false, nullptr, avvisi), 1);
   EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
-            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 10/04/2024 della fattura 12345 del "
+            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
             "10/03/2024 (Società Né Più) non è più tra le scadenze della fattura (cambiate dopo la raccolta della "
             "lista).");
   EXPECT_EQ(orfana.size(), 3u);
@@ -1062,14 +1067,12 @@ TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
   EXPECT_EQ(ControllaCBI(minuscolo, &f), "");
   EXPECT_EQ(f.ricevute[0].codiceDebitore, "RSSMRA80A01H501U");
 
-  // A disabled row is not looked at; no row at all gives IB and EF.
+  // A disabled row is not looked at; a flow with no receipt is none.
   for (auto& r : righe) r.SetDisabilitata(1);
   righe[0].SetImporto(0);
   righe[1].SetCAP("00000");
-  const std::string vuoto = Flusso(righe, Creditore(), &errore);
-  ASSERT_EQ(errore, "");
-  EXPECT_EQ(vuoto.size(), 240u);
-  EXPECT_EQ(ControllaCBI(vuoto), "");
+  EXPECT_EQ(Flusso(righe, Creditore(), &errore), "");
+  EXPECT_EQ(errore, "Nessuna riga della lista resta da presentare:\nil file CBI non \xE8 stato scritto.");
 }
 
 // The checker on its own: a flow with a datum the bank refuses is caught.
