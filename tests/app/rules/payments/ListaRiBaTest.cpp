@@ -981,6 +981,127 @@ TEST_F(ListaRiBaTest, TheFlowOfASavedListLeavesOutADueDateChangedSince) {
   EXPECT_DATA_SOUND();
 }
 
+// What the clerk set in a collected row (its customer bank, its bank
+// account, its amount) goes to the bank as set: the list is saved with
+// every due date presented, and its flow and its print carry the row as
+// set, with nothing said. A due date whose "Fattura" amounts were typed, or
+// left empty, in its edit is collected and presented alike.
+TEST_F(ListaRiBaTest, WhatTheClerkSetInARowGoesAsSetAndItsDueDateIsPresented) {
+  const std::vector<tag_SCL> originali = Scadenze();
+  ASSERT_EQ(originali[0].NumeroFattura(), 12345);
+  tag_BAN privato;
+  privato.SetNumero(kBancaPrivato);
+  ASSERT_EQ(gCommonRecord.CheckRecordBanca(&privato), 1);
+  struct Caso {
+    const char* caso;
+    std::function<void(tag_SCL&)> scadenza;  // the first due date, before the collection
+    std::function<void(tag_TmpRIBA&)> riga;  // the clerk's change to its row
+    int64_t centesimi;
+    const char* abi;
+  };
+  const Caso casi[] = {
+      {"customer bank", nullptr,
+       [&](tag_TmpRIBA& r) {
+         r.SetBancaCliente(kBancaPrivato);
+         CopiaBancaRiBa(&r, privato);
+       },
+       61000, "02008"},
+      {"bank account", [](tag_SCL& s) { s.SetBancaEffetti(0); }, [](tag_TmpRIBA& r) { r.SetContoBanca(kBancaAzienda); },
+       61000, "03069"},
+      {"amount", nullptr, [](tag_TmpRIBA& r) { r.SetImporto(600.5); }, 60050, "03069"},
+      {"typed Fattura",
+       [](tag_SCL& s) {
+         s.SetImponibileFattura(999);
+         s.SetIVAFattura(0);
+         s.SetTotaleFattura(999);
+       },
+       nullptr, 61000, "03069"},
+      {"empty Fattura",
+       [](tag_SCL& s) {
+         s.SetImponibileFattura(0);
+         s.SetIVAFattura(0);
+         s.SetSpeseIncassoFattura(0);
+         s.SetTotaleFattura(0);
+       },
+       nullptr, 61000, "03069"},
+  };
+  const NomeRiBa nome{Data(2, 4, 2024), kBancaAzienda, 0};
+  const std::string cbs = dir_.path().toStdString() + "/flusso.CBS";
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    for (size_t i = 0; i < originali.size(); ++i) {
+      tag_SCL s = originali[i];
+      ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+      tag_SCL vecchia = s;
+      s = originali[i];
+      if (i == 0 && c.scadenza) c.scadenza(s);
+      ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia), 1);
+    }
+    auto righe = Raccogli({});
+    ASSERT_EQ(righe.size(), 4u);
+    if (c.riga) c.riga(righe[0]);
+    DestinoAvvisi avvisi;
+    EXPECT_EQ(SalvaListaRiBa(&righe, nome, true, nullptr, avvisi), 1);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    ASSERT_EQ(righe.size(), 4u);
+    for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(PresentataNellaLista(s, nome));
+    ASSERT_TRUE(ScriviFlussoRiBa(righe, nome, Creditore(nome.data), Fiscale, cbs, avvisi));
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    FlussoCBI f;
+    EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+    ASSERT_EQ(f.ricevute.size(), 4u);
+    EXPECT_EQ(f.ricevute[0].centesimi, c.centesimi);
+    EXPECT_EQ(f.ricevute[0].abiDebitore, c.abi);
+    EXPECT_EQ(f.totale, std::llround(TotaleRiBa(righe) * 100));
+    const std::vector<tag_TmpRIBA> stampa = RigheStampaRiBa(righe, avvisi);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    ASSERT_EQ(stampa.size(), 4u);
+    for (size_t i = 0; i < stampa.size(); ++i)
+      EXPECT_EQ(std::memcmp(stampa[i].bytes, righe[i].bytes, tag_TmpRIBA::kSize), 0) << i;
+    EXPECT_DATA_SOUND();
+  }
+}
+
+// The row edit's save-back writes on the due date as stored only what the
+// clerk changed in the row (here its customer bank and due date): another
+// workstation's change to its presenting bank stays, and the list, which
+// then stands on the due date under its new key, says truly what changed.
+TEST_F(ListaRiBaTest, TheRowEditsSaveBackWritesOnlyWhatTheClerkChanged) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 4u);
+  const tag_TmpRIBA aperta = righe[0];
+  tag_TmpRIBA& riga = righe[0];
+  tag_BAN privato;
+  privato.SetNumero(kBancaPrivato);
+  ASSERT_EQ(gCommonRecord.CheckRecordBanca(&privato), 1);
+  riga.SetBancaCliente(kBancaPrivato);
+  CopiaBancaRiBa(&riga, privato);
+  riga.SetDataScadenza(Data(10, 4, 2024));
+  // Meanwhile another workstation takes the presenting bank off.
+  tag_SCL loro = ChiaveScadenzaRiBa(aperta);
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&loro), 1);
+  loro.SetBancaEffetti(0);
+  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&loro), 1);
+
+  ASSERT_EQ(SalvaRigaNellaScadenza(aperta, &riga), 1);
+  tag_SCL s = ChiaveScadenzaRiBa(riga);
+  EXPECT_EQ(s.DataScadenza(), Data(10, 4, 2024));
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  EXPECT_EQ(s.Banca(), kBancaPrivato);
+  EXPECT_EQ(s.BancaEffetti(), 0) << "the other workstation's change stays";
+  tag_SCL vecchia = ChiaveScadenzaRiBa(aperta);
+  EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&vecchia), 0) << "re-keyed";
+
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(SalvaListaRiBa(&righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true, nullptr, avvisi), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 10/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: ha un'altra banca di "
+            "presentazione.");
+  EXPECT_EQ(righe.size(), 3u);
+  EXPECT_DATA_SOUND();
+}
+
 // Every datum the bank checks: refused before any record, naming the row
 // and the field; the same data corrected gives a clean flow.
 TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
