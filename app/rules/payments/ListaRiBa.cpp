@@ -291,7 +291,11 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
     std::memcpy(r.bytes, dati.data() + kTestataLRB + kRigaLRB * static_cast<size_t>(i), kRigaLRB);
     if (!DataListaValida(r.DataFattura()) || !DataListaValida(r.DataScadenza()) || !ImportoListaValido(r.Importo()) ||
         !ImportoListaValido(r.TotaleFattura()) || !FlagListaValido(r.Manuale()) || !FlagListaValido(r.Disabilitata()) ||
-        r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 || r.BancaCliente() < 0) {
+        r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 || r.BancaCliente() < 0 ||
+        !FlagListaValido(r.Raccolta()) ||
+        (r.Raccolta() == 1 && (!DataListaValida(r.DataScadenzaRaccolta()) || !ImportoListaValido(r.ImportoRaccolto()) ||
+                               !ImportoListaValido(r.TotaleFatturaRaccolto()) || r.ClienteRaccolto() < 0 ||
+                               r.ContoBancaRaccolto() < 0 || r.BancaClienteRaccolta() < 0))) {
       avvisi.Errore(std::string("Il file non è una lista Ri.Ba. valida:\nla riga "_cp) + std::to_string(i + 1) +
                     " ha una data, un importo o un numero fuori dai limiti.");
       return false;

@@ -204,12 +204,13 @@ TEST_F(ListaRiBaTest, ListFileWithAFieldOutOfRangeIsRefused) {
   struct Caso {
     std::string dati;
     std::string errore;
-  } casi[] = {{dbl(0, NAN), testata},     {dbl(8, INFINITY), testata},  {dbl(16, 1e299), testata},
-              {dbl(16, -86400), testata}, {i32(24, -1), testata},       {i32(32, -5), testata},
-              {dbl(r2 + 0, NAN), riga2},  {dbl(r2 + 24, 1e299), riga2}, {dbl(r2 + 24, -INFINITY), riga2},
-              {dbl(r2 + 42, NAN), riga2}, {dbl(r2 + 42, 1e12), riga2},  {dbl(r2 + 50, -INFINITY), riga2},
-              {i16(r2 + 40, 7), riga2},   {i16(r2 + 60, -1), riga2},    {i32(r2 + 20, -3), riga2},
-              {i32(r2 + 280, -1), riga2}};
+  } casi[] = {{dbl(0, NAN), testata},     {dbl(8, INFINITY), testata},     {dbl(16, 1e299), testata},
+              {dbl(16, -86400), testata}, {i32(24, -1), testata},          {i32(32, -5), testata},
+              {dbl(r2 + 0, NAN), riga2},  {dbl(r2 + 24, 1e299), riga2},    {dbl(r2 + 24, -INFINITY), riga2},
+              {dbl(r2 + 42, NAN), riga2}, {dbl(r2 + 42, 1e12), riga2},     {dbl(r2 + 50, -INFINITY), riga2},
+              {i16(r2 + 40, 7), riga2},   {i16(r2 + 60, -1), riga2},       {i32(r2 + 20, -3), riga2},
+              {i32(r2 + 280, -1), riga2}, {i16(r2 + 62, 2), riga2},        {dbl(r2 + 64, NAN), riga2},
+              {i32(r2 + 72, -1), riga2},  {dbl(r2 + 84, INFINITY), riga2}, {dbl(r2 + 92, 1e12), riga2}};
   for (const auto& c : casi) {
     TestataListaRiBa l{1, 2, 3, 4, 5, 6};
     std::vector<tag_TmpRIBA> lette(1);
