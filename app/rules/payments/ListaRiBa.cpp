@@ -381,9 +381,11 @@ std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
 // What changed in a collected row's due date as stored since the row was
 // collected (what it asks, its banks, its invoice's total); "" when
 // nothing did. What the clerk changed in the row is the row's own and goes
-// as the clerk left it. A row of a list an earlier version saved is what
-// that list presented: its amount, by the rule of then, may differ from
-// what the due date asks now (said in note, the row kept).
+// as the clerk left it, but for its customer and its due date, which the
+// due date must hold (the row edit saves the date back). A row of a list
+// an earlier version saved is what that list presented: its amount, by the
+// rule of then, may differ from what the due date asks now (said in note,
+// the row kept).
 std::string Differenza(const tag_TmpRIBA& r, const tag_SCL& s, std::vector<std::string>* note = nullptr) {
   const ImportiRiBa ora = ImportiScadenzaLetti(s);
   if (r.Raccolta() != 1) {
@@ -392,6 +394,15 @@ std::string Differenza(const tag_TmpRIBA& r, const tag_SCL& s, std::vector<std::
                       TestoImporto(r.Importo()) + ".");
     return "";
   }
+  // The key of the due date changed in the row alone: the due date is
+  // another's, or due another day, than what the row would ask.
+  if (r.Cliente() != r.ClienteRaccolto())
+    return LaScadenza(r) + win::Format("ha nella lista un altro cliente (%s), che la scadenza non ha.",
+                                       Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str());
+  if (r.DataScadenza() != r.DataScadenzaRaccolta())
+    return LaScadenza(r) + win::Format("ha nella lista la data di scadenza %s, non salvata nella scadenza "
+                                       "(per presentarla salvare la data nella scadenza con \"Modifica\").",
+                                       gUtil.Format10D(r.DataScadenza()).c_str());
   std::string cosa;
   auto aggiungi = [&cosa](const std::string& t) { cosa += (cosa.empty() ? "" : ", ") + t; };
   if (gMath.AdjustDouble(ora.importo - r.ImportoRaccolto()) != 0)

@@ -1063,6 +1063,31 @@ TEST_F(ListaRiBaTest, WhatTheClerkSetInARowGoesAsSetAndItsDueDateIsPresented) {
   }
 }
 
+// A row whose due date or customer the clerk changed in the list alone
+// (the customer is never saved back, the date only when asked) stays out
+// of the list, named with what the list holds; the others are presented.
+TEST_F(ListaRiBaTest, ARowWhoseKeyTheClerkChangedInTheListAloneStaysOut) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 4u);
+  righe[0].SetDataScadenza(Data(10, 4, 2024));
+  righe[2].SetCliente(kSocieta);
+  CopiaClienteRiBa(&righe[2], Leggi(kSocieta));
+  DestinoAvvisi avvisi;
+  const NomeRiBa nome{Data(2, 4, 2024), kBancaAzienda, 0};
+  EXPECT_EQ(SalvaListaRiBa(&righe, nome, true, nullptr, avvisi), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Queste scadenze sono state tolte dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) ha nella lista la data di scadenza 10/04/2024, non salvata nella scadenza "
+            "(per presentarla salvare la data nella scadenza con \"Modifica\").\nLa scadenza del 09/04/2024 della "
+            "fattura 12349 del 10/03/2024 (cliente 103) ha nella lista un altro cliente (Società Né Più), che la "
+            "scadenza non ha.");
+  EXPECT_EQ(righe.size(), 2u);
+  int presentate = 0;
+  for (const tag_SCL& s : Scadenze()) presentate += PresentataNellaLista(s, nome);
+  EXPECT_EQ(presentate, 2);
+  EXPECT_DATA_SOUND();
+}
+
 // The row edit's save-back writes on the due date as stored only what the
 // clerk changed in the row (here its customer bank and due date): another
 // workstation's change to its presenting bank stays, and the list, which
