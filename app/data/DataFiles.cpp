@@ -221,6 +221,7 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi) {
 namespace {
 
 PassoRiallineamentoDati gPassoRiallineamento = nullptr;
+bool gAggiornamentoRifiutato = false;
 
 // The realignment of a database recorded at versione, every file open: in
 // one transaction with the new version record.
@@ -249,9 +250,30 @@ bool RiallineaDati(int versione, bool chiesto, DestinoAvvisi& avvisi) {
 
 void ImpostaRiallineamentoDati(PassoRiallineamentoDati passo) { gPassoRiallineamento = passo; }
 
+bool AggiornamentoRifiutato() { return gAggiornamentoRifiutato; }
+
 int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& avvisi) {
+  gAggiornamentoRifiutato = false;
   std::memset(gPB, 0, sizeof gPB);
   SetDataFolders(source);
+  // A No to a question of the upgrade keeps the company closed: said once,
+  // whichever question it was.
+  bool rifiutato = false;
+  DestinoAvvisi controllo;
+  controllo.SetInterlocutore([&](const Avviso& a) {
+    const bool si = avvisi.Di(a);
+    rifiutato = rifiutato || (a.Chiede() && !si);
+    return si;
+  });
+  auto chiusa = [&] {
+    ChiudiTuttiIFile();
+    if (!rifiutato) return 0;
+    gAggiornamentoRifiutato = true;
+    avvisi.Attenzione(Format("Il database della ditta %s, esercizio %d, non è stato aggiornato:\n"_cp
+                             "la ditta resta chiusa finché non viene aggiornato alla versione %.02lf."_cp,
+                             gCodiceAzienda.c_str(), gEsercizio, gVersioneDatabase / 100.0));
+    return 0;
+  };
   int status = ApriFileTabelle();
   // A tables file that did not open has been reported: its version is not read.
   if (status != 0) return 0;
@@ -269,19 +291,15 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& av
   }
   const int versioneFile = riallinea ? std::max(registrata, kVersioneRiallineamentoDati - 1) : gVersioneDatabase;
   if (checkVersion &&
-      !gOrvFile.CheckDB(&gPB[PB_TAB], gDirEsercizio, gDirAzienda, gVersioneProgramma, versioneFile, 1, avvisi)) {
-    ChiudiTuttiIFile();
-    return 0;
-  }
+      !gOrvFile.CheckDB(&gPB[PB_TAB], gDirEsercizio, gDirAzienda, gVersioneProgramma, versioneFile, 1, controllo))
+    return chiusa();
   for (const auto& f : kDataFiles)
     if (OpenDataFile(FolderOf(f.folder), f.diskName, f.number, f.description, 0, avvisi) != 0) return 0;
   if (!gCommonRecord.GetParametriFatturazione(&gParametriFatturazione)) return 0;
   // Without the rules' step (a tool) the database stays at the version
   // before. The files' upgrade asked already when it ran.
-  if (riallinea && gPassoRiallineamento && !RiallineaDati(versioneFile, registrata < versioneFile, avvisi)) {
-    ChiudiTuttiIFile();
-    return 0;
-  }
+  if (riallinea && gPassoRiallineamento && !RiallineaDati(versioneFile, registrata < versioneFile, controllo))
+    return chiusa();
   return 1;
 }
 

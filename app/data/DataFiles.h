@@ -118,7 +118,11 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi);
 // ImpostaRiallineamentoDati), asked once and said when done, in the
 // transaction that records the new version; a refused or failed one leaves
 // the version as it was and opens nothing.
+// A No to the upgrade's question is said as such: the company stays
+// closed until it is upgraded (AggiornamentoRifiutato then true).
 int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& avvisi);
+// Whether the last ApriTuttiIFile failed because the upgrade was refused.
+bool AggiornamentoRifiutato();
 // The first database version whose records follow the rules of what a due
 // date and an invoice ask (paid amounts, due dates of split payments) and
 // count the collection fees outside the VAT scope.

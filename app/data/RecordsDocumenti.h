@@ -387,6 +387,16 @@ struct tag_TmpRIBA : orv::RecordBytes<466> {
   ORV_DBL(TotaleFattura, 50)
   ORV_I16(TipoPagamento, 58)
   ORV_I16(Disabilitata, 60)
+  // A collected row as it was collected, beside what the clerk changed in
+  // it (in bytes an earlier version left zero): 1 when the fields below
+  // hold it; the key of its due date, its banks and amounts.
+  ORV_I16(Raccolta, 62)
+  ORV_DBL(DataScadenzaRaccolta, 64)
+  ORV_I32(ClienteRaccolto, 72)
+  ORV_I32(ContoBancaRaccolto, 76)
+  ORV_I32(BancaClienteRaccolta, 80)
+  ORV_DBL(ImportoRaccolto, 84)
+  ORV_DBL(TotaleFatturaRaccolto, 92)
   ORV_TEXT(CodiceCliente, 126, 15)
   ORV_TEXT(RagioneSociale, 141, 40)
   ORV_TEXT(PartitaIVA, 181, 11)

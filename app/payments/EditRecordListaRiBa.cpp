@@ -218,19 +218,11 @@ void CEditRecordListaRiBa::OnFieldSearch(int which) {
   LeggiCampi();
 }
 
-tag_SCL CEditRecordListaRiBa::ChiaveScadenza() const {
-  tag_SCL s;
-  s.SetDataScadenza(m_RecordOld.DataScadenza());
-  s.SetTipoPagamento(m_RecordOld.TipoPagamento());
-  s.SetCliente(m_RecordOld.Cliente());
-  s.SetDataFattura(m_RecordOld.DataFattura());
-  s.SetNumeroFattura(m_RecordOld.NumeroFattura());
-  return s;
-}
+tag_SCL CEditRecordListaRiBa::ChiaveScadenza() const { return ChiaveScadenzaRiBa(m_RecordOld); }
 
 int CEditRecordListaRiBa::SalvaNellaScadenza() {
   DestinoAvvisi avvisi;
-  const int salvata = SalvaRigaNellaScadenza(m_RecordOld, *m_pRecord, avvisi);
+  const int salvata = SalvaRigaNellaScadenza(m_RecordOld, m_pRecord, avvisi);
   MostraAvvisi(avvisi.PrendiAvvisi());
   return salvata;
 }

@@ -154,6 +154,14 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CReportFrame(290, parent) 
   OnCommandId(kEscludi, [this] { OnEscludi(); });
   OnCommandId(kSalva, [this] { OnSalva(); });
   OnCommandId(kFileCBI, [this] { OnFileCBSTII(); });
+  // The preview's rows are read before it opens: with none left, the
+  // clerk is told why and no preview opens.
+  OnCommandId(ID_FILE_PRINT_PREVIEW, [this] {
+    if (InElaborazione() || !PreparaStampa()) return;
+    m_bStampaPreparata = true;
+    OnDialogPrintPreview();
+    m_bStampaPreparata = false;
+  });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     if (!InElaborazione()) OnFieldSearch();
     return 0;
@@ -668,13 +676,16 @@ void CStampaListaRiBa::OnFileCBSTII() {
   // flow is written from the due dates as stored then.
   DestinoAvvisi fuori;
   const std::vector<tag_TmpRIBA> righe = RigheFlussoRiBa(m_arrRiBa, nome, fuori);
-  fuori.PrendiAvvisi();
   const DatiCreditoreCBI c = Creditore(nome);
   DestinoAvvisi avvisi;
   if (!ControllaFlussoCBI(righe, c, stampa_lista_ri_ba::CodiceFiscale, avvisi)) {
-    MostraAvvisi(avvisi.PrendiAvvisi());
+    // The rows left out first: they may be why none is left.
+    std::vector<Avviso> detti = fuori.PrendiAvvisi();
+    for (Avviso& a : avvisi.PrendiAvvisi()) detti.push_back(std::move(a));
+    MostraAvvisi(std::move(detti));
     return;
   }
+  fuori.PrendiAvvisi();
   if (!SalvaCodiceSIA(c.sia)) return;
   const auto path = stampa_lista_ri_ba::ScegliFile(
       this, false, NomeFileCBI(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
@@ -704,12 +715,18 @@ DatiCreditoreCBI CStampaListaRiBa::Creditore(const NomeRiBa& nome) {
 
 // ---- print ----
 
-int CStampaListaRiBa::OnPreparePrinting(CPrintInfo* pInfo) {
+bool CStampaListaRiBa::PreparaStampa() {
   DestinoAvvisi avvisi;
   m_arrStampa = RigheStampaRiBa(m_arrRiBa, avvisi);
   MostraAvvisi(avvisi.PrendiAvvisi());
   m_nRighe = 0;
   for (const auto& r : m_arrStampa) m_nRighe += r.Disabilitata() == 0;
+  return m_nRighe > 0;
+}
+
+int CStampaListaRiBa::OnPreparePrinting(CPrintInfo* pInfo) {
+  // No row left to print: nothing goes to the printer (the clerk is told).
+  if (!m_bStampaPreparata && !PreparaStampa()) return 0;
   m_nPagine = m_nRighe / kRighePerPagina + (m_nRighe % kRighePerPagina ? 1 : 0);
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));

@@ -58,6 +58,9 @@ class CStampaListaRiBa : public CReportFrame {
   std::vector<tag_TmpRIBA> m_arrStampa;
   int m_nPagine = 0;
   int m_nRighe = 0;  // printed rows
+  // The rows of the print read, said to the clerk; false when none is
+  // left to print.
+  bool PreparaStampa();
 
  protected:
   bool PrimaDiElaborare() override;
@@ -92,8 +95,9 @@ class CStampaListaRiBa : public CReportFrame {
 
   EsitoRaccoltaRiBa m_Esito;  // of the last collection
   CReportList* m_pLista = nullptr;
-  std::string m_strSIALetto;  // the SIA code as read when the dialog opened
-  bool m_bDaSalvare = false;  // rows collected or changed, not yet saved
-  NomeRiBa m_Nome;            // of the list saved or loaded
-  bool m_bNominata = false;   // m_Nome holds the list's name
+  std::string m_strSIALetto;        // the SIA code as read when the dialog opened
+  bool m_bDaSalvare = false;        // rows collected or changed, not yet saved
+  NomeRiBa m_Nome;                  // of the list saved or loaded
+  bool m_bNominata = false;         // m_Nome holds the list's name
+  bool m_bStampaPreparata = false;  // m_arrStampa read for the preview opening
 };

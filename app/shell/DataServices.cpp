@@ -38,6 +38,7 @@ class COrvDataServices : public IDataServices {
   int OpenAll(const CDataSource& ds, bool checkVersion) override {
     return ApriConAvvisi(ToDataSource(ds), checkVersion ? 1 : 0);
   }
+  bool UpgradeRefused() override { return AggiornamentoRifiutato(); }
   int CloseAll() override { return ChiudiTuttiIFile(); }
   bool ReadCompanyRecord(unsigned char* record) override {
     tag_TabD1 d1;

@@ -19,6 +19,9 @@ class IDataServices {
   // database-version check when asked); 1 when all opened, else 0 after
   // the layer's own messages. Files that opened stay open until CloseAll.
   virtual int OpenAll(const CDataSource& ds, bool checkVersion) = 0;
+  // Whether the last OpenAll failed because the clerk refused the database
+  // upgrade (said by the layer: the company stays closed).
+  virtual bool UpgradeRefused() { return false; }
   // Closes every data file of the process; returns the engine status.
   virtual int CloseAll() = 0;
 

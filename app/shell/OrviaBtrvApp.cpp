@@ -79,6 +79,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
   // The command line applies to the first round only: after the user has
   // corrected the parameters, his values stand.
   std::vector<std::string> commandLine = args;
+  bool aperti = false;
   for (;;) {
     MostraTrace(401);
     const bool chosen = frame_->LeggiParametriDataBase(commandLine);
@@ -106,7 +107,8 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     MostraTrace(5);
     MostraTrace(6);
     MostraTrace(7);
-    if (frame_->ApriTuttiIFile(false)) break;
+    aperti = frame_->ApriTuttiIFile(false) != 0;
+    if (aperti) break;
     // A company open elsewhere has been said: the start ends there.
     if (DataServices().CompanyInUse(frame_->m_ds)) {
       frame_->ChiudiTuttiIFile();
@@ -127,6 +129,18 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
   MostraTrace(9);
+  // The company opens with its database-version check, and the upgrade's
+  // question, once, before the main window takes a command. One whose
+  // files did not all open is checked by the first command.
+  if (aperti) {
+    frame_->ChiudiTuttiIFile();
+    if (!frame_->ApriTuttiIFile(true)) {
+      // Said by the data layer; a refused upgrade is the clerk's choice.
+      frame_->ChiudiTuttiIFile();
+      exitCode_ = DataServices().UpgradeRefused() ? 0 : 1;
+      return false;
+    }
+  }
   frame_->show();
   MostraTrace(10);
   if (ControllaStrutture() != 0) {

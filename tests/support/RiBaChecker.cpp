@@ -86,8 +86,11 @@ Problems CheckListeRiBa(const std::vector<std::string>& cartelle) {
         for (int32_t i = 0; i < n; ++i) {
           const size_t r = 40 + 466 * static_cast<size_t>(i);
           if (Leggi<int16_t>(b, r + 40) == 1) continue;  // added by hand
-          const Scadenza k{Leggi<double>(b, r + 24), Leggi<int16_t>(b, r + 58), Leggi<int32_t>(b, r + 32),
-                           Leggi<double>(b, r), Leggi<int32_t>(b, r + 20)};
+          // The due date as collected, when the row keeps it beside the
+          // clerk's changes.
+          const bool raccolta = Leggi<int16_t>(b, r + 62) == 1;
+          const Scadenza k{Leggi<double>(b, r + (raccolta ? 64 : 24)), Leggi<int16_t>(b, r + 58),
+                           Leggi<int32_t>(b, r + (raccolta ? 72 : 32)), Leggi<double>(b, r), Leggi<int32_t>(b, r + 20)};
           ++tenute[k];
           if (Leggi<int16_t>(b, r + 60) == 0) incluse[stem].push_back(k);
           auto [it, nuova] = inLista.emplace(k, stem);

@@ -32,6 +32,10 @@ namespace {
 
 constexpr int kBloccate = SCAD_PAGATA | SCAD_SOSPESA;
 
+struct ImportiRiBa {
+  double importo = 0, totale = 0;
+};
+
 std::string Campo(const char* p, size_t n) { return win::StrippedText(win::FieldText(p, n)); }
 
 void AvvisoLettura(EsitoRaccoltaRiBa* e, int op, int st, const char* where) {
@@ -48,6 +52,35 @@ void ContaEsclusa(const tag_SCL& s, const SelezioneRiBa& sel, EsitoRaccoltaRiBa*
     ++(s.BancaEffetti() == 0 ? e->senzaBanca : e->altraBanca);
   else
     ++e->presentate;
+}
+
+// What a due date gives its row: the amount it asks and its invoice's
+// total, by the rule of its invoice when the invoice (f) and the flags of
+// the due date's customer were read, else as the due date holds them. The
+// collection and every check of a row against its due date read this one.
+ImportiRiBa ImportiScadenza(const tag_SCL& s, const tag_FDV* f, int32_t flags) {
+  if (!f) return {orv::scadenze::DaPagareScadenza(s), gMath.AdjustDouble(s.TotaleFattura())};
+  return {orv::scadenze::DaPagareScadenza(s, *f, flags), orv::scadenze::DaPagareFattura(*f, flags)};
+}
+
+int LeggiFattura(const tag_SCL& s, tag_FDV* f) {
+  orv::RecordKey k;
+  k.F64(s.DataFattura()).I32(s.NumeroFattura());
+  return gBtFile.GetEqualRec(FileOf(PB_FDV), f->bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+}
+
+int LeggiCliente(int32_t numero, tag_RecAna* a) {
+  orv::RecordKey k;
+  k.I32(numero);
+  return gBtFile.GetEqualRec(FileOf(PB_PDC), a->bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+}
+
+// The same, its invoice and customer read silently.
+ImportiRiBa ImportiScadenzaLetti(const tag_SCL& s) {
+  tag_FDV f;
+  tag_RecAna a;
+  if (LeggiFattura(s, &f) == 0 && LeggiCliente(s.Cliente(), &a) == 0) return ImportiScadenza(s, &f, a.Flags());
+  return ImportiScadenza(s, nullptr, 0);
 }
 
 }  // namespace
@@ -115,9 +148,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
     if (ScadenzaDaPresentare(s, sel)) {
       tag_TmpRIBA r;
       tag_FDV f;
-      orv::RecordKey kf;
-      kf.F64(s.DataFattura()).I32(s.NumeroFattura());
-      const int sf = gBtFile.GetEqualRec(FileOf(PB_FDV), f.bytes, kf.b, 0, nullptr, BtSilenzio::Tace);
+      const int sf = LeggiFattura(s, &f);
       if (sf == 0)
         r.SetFiliale(f.Filiale());
       else
@@ -132,24 +163,19 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
       char testo[13] = {};
       doc.FormatNumSerie(s.NumeroFattura(), testo, sizeof testo);
       r.SetNumeroFatturaTesto(std::string(testo, 12));
-      r.SetImporto(orv::scadenze::DaPagareScadenza(s));
-      r.SetTotaleFattura(s.TotaleFattura());
       // A due date paid or suspended is listed, but not presented.
       if ((s.FlagScadenza() & kBloccate) != 0) r.SetDisabilitata(1);
       tag_RecAna a;
-      orv::RecordKey ka;
-      ka.I32(s.Cliente());
-      const int sa = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, ka.b, 0, nullptr, BtSilenzio::Tace);
+      const int sa = LeggiCliente(s.Cliente(), &a);
       if (sa == 0)
         CopiaClienteRiBa(&r, a);
       else
         AvvisoLettura(&esito, B_GET_EQUAL, sa, "Anagrafica");
       // What the due date and its invoice ask by the rule of the invoice,
       // whatever VAT share the due date holds.
-      if (sf == 0 && sa == 0) {
-        r.SetImporto(orv::scadenze::DaPagareScadenza(s, f, a.Flags()));
-        r.SetTotaleFattura(orv::scadenze::DaPagareFattura(f, a.Flags()));
-      }
+      const ImportiRiBa importi = ImportiScadenza(s, sf == 0 && sa == 0 ? &f : nullptr, a.Flags());
+      r.SetImporto(importi.importo);
+      r.SetTotaleFattura(importi.totale);
       if (s.Banca() != 0) {
         tag_BAN b;
         orv::RecordKey kb;
@@ -160,6 +186,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
         else
           AvvisoLettura(&esito, B_GET_EQUAL, sb, "Banche");
       }
+      SegnaRaccoltaRiBa(&r);
       dopoRiga(r);
     } else {
       ContaEsclusa(s, sel, &esito);
@@ -169,6 +196,27 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
   if (st != 0 && st != B_END_OF_FILE) AvvisoLettura(&esito, B_GET_NEXT, st, where);
   esito.completo = st == B_END_OF_FILE;
   return esito;
+}
+
+void SegnaRaccoltaRiBa(tag_TmpRIBA* r) {
+  r->SetRaccolta(1);
+  r->SetDataScadenzaRaccolta(r->DataScadenza());
+  r->SetClienteRaccolto(r->Cliente());
+  r->SetContoBancaRaccolto(r->ContoBanca());
+  r->SetBancaClienteRaccolta(r->BancaCliente());
+  r->SetImportoRaccolto(r->Importo());
+  r->SetTotaleFatturaRaccolto(r->TotaleFattura());
+}
+
+tag_SCL ChiaveScadenzaRiBa(const tag_TmpRIBA& r) {
+  const bool raccolta = r.Raccolta() == 1;
+  tag_SCL s;
+  s.SetDataScadenza(raccolta ? r.DataScadenzaRaccolta() : r.DataScadenza());
+  s.SetTipoPagamento(r.TipoPagamento());
+  s.SetCliente(raccolta ? r.ClienteRaccolto() : r.Cliente());
+  s.SetDataFattura(r.DataFattura());
+  s.SetNumeroFattura(r.NumeroFattura());
+  return s;
 }
 
 double TotaleRiBa(const std::vector<tag_TmpRIBA>& righe) {
@@ -243,7 +291,11 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
     std::memcpy(r.bytes, dati.data() + kTestataLRB + kRigaLRB * static_cast<size_t>(i), kRigaLRB);
     if (!DataListaValida(r.DataFattura()) || !DataListaValida(r.DataScadenza()) || !ImportoListaValido(r.Importo()) ||
         !ImportoListaValido(r.TotaleFattura()) || !FlagListaValido(r.Manuale()) || !FlagListaValido(r.Disabilitata()) ||
-        r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 || r.BancaCliente() < 0) {
+        r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 || r.BancaCliente() < 0 ||
+        !FlagListaValido(r.Raccolta()) ||
+        (r.Raccolta() == 1 && (!DataListaValida(r.DataScadenzaRaccolta()) || !ImportoListaValido(r.ImportoRaccolto()) ||
+                               !ImportoListaValido(r.TotaleFatturaRaccolto()) || r.ClienteRaccolto() < 0 ||
+                               r.ContoBancaRaccolto() < 0 || r.BancaClienteRaccolta() < 0))) {
       avvisi.Errore(std::string("Il file non è una lista Ri.Ba. valida:\nla riga "_cp) + std::to_string(i + 1) +
                     " ha una data, un importo o un numero fuori dai limiti.");
       return false;
@@ -257,17 +309,6 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
 
 namespace {
 
-// The key-0 fields of a collected row's due date.
-tag_SCL ScadenzaDellaRiga(const tag_TmpRIBA& r) {
-  tag_SCL s;
-  s.SetDataScadenza(r.DataScadenza());
-  s.SetTipoPagamento(r.TipoPagamento());
-  s.SetCliente(r.Cliente());
-  s.SetDataFattura(r.DataFattura());
-  s.SetNumeroFattura(r.NumeroFattura());
-  return s;
-}
-
 orv::RecordKey ChiaveScadenza(const tag_SCL& s) {
   orv::RecordKey k;
   k.Add(s.bytes, tag_SCL::kKeySize);
@@ -275,12 +316,13 @@ orv::RecordKey ChiaveScadenza(const tag_SCL& s) {
 }
 
 constexpr const char* kWhereScadenza = "Scadenza Cliente";
+constexpr const char* kNessunaRiga = "Nessuna riga della lista resta da presentare:\n";
 
 // Reads a collected row's due date as stored, silently: the engine's
 // status. Bloccata: under its lock until the transaction ends, a missing
 // one silent and any other failure said by the record layer.
 int LeggiScadenza(const tag_TmpRIBA& r, tag_SCL* s, bool bloccata = false) {
-  *s = ScadenzaDellaRiga(r);
+  *s = ChiaveScadenzaRiBa(r);
   orv::RecordKey k = ChiaveScadenza(*s);
   if (bloccata)
     return gBtFile.GetEqualLockRec(FileOf(PB_SCL), s->bytes, nullptr, k.b, 0, kWhereScadenza, BtSilenzio::TaceMancante);
@@ -316,12 +358,15 @@ bool NomeInUso(const NomeRiBa& nome) {
 }
 
 // "La scadenza del ... della fattura ... del ... (cliente) ": a collected
-// row's due date as the messages name it.
+// row's due date as the messages name it, as it was collected (the
+// customer by number when the clerk gave the row another).
 std::string LaScadenza(const tag_TmpRIBA& r) {
-  return win::Format("La scadenza del %s della fattura %s del %s (%s) ", gUtil.Format10D(r.DataScadenza()).c_str(),
+  const tag_SCL k = ChiaveScadenzaRiBa(r);
+  const std::string cliente = k.Cliente() == r.Cliente() ? Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth)
+                                                         : win::Format("cliente %ld", static_cast<long>(k.Cliente()));
+  return win::Format("La scadenza del %s della fattura %s del %s (%s) ", gUtil.Format10D(k.DataScadenza()).c_str(),
                      CCommonDocumenti().GetNumSerie(r.NumeroFattura()).c_str(),
-                     gUtil.Format10D(r.DataFattura()).c_str(),
-                     Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str());
+                     gUtil.Format10D(r.DataFattura()).c_str(), cliente.c_str());
 }
 
 // "... è già presentata nella lista Ri.Ba. ... (flusso CBI ...)".
@@ -333,20 +378,59 @@ std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
   return LaScadenza(r) + "è già presentata nella lista Ri.Ba. "_cp + ListaEFlussoScadenza(s) + ".";
 }
 
-// What in a collected row no longer agrees with its due date as stored
-// (what it asks, its banks, its invoice's total); "" when all does.
-std::string Differenza(const tag_TmpRIBA& r, const tag_SCL& s) {
+// What changed in a collected row's due date as stored since the row was
+// collected (what it asks, its banks, its invoice's total); "" when
+// nothing did. What the clerk changed in the row is the row's own and goes
+// as the clerk left it, but for its customer and its due date, which the
+// due date must hold (the row edit saves the date back). A row of a list
+// an earlier version saved is what that list presented: its amount, by the
+// rule of then, may differ from what the due date asks now (said in note,
+// the row kept).
+std::string Differenza(const tag_TmpRIBA& r, const tag_SCL& s, std::vector<std::string>* note = nullptr) {
+  const ImportiRiBa ora = ImportiScadenzaLetti(s);
+  if (r.Raccolta() != 1) {
+    if (note && gMath.AdjustDouble(ora.importo - r.Importo()) != 0)
+      note->push_back(LaScadenza(r) + "chiede ora " + TestoImporto(ora.importo) + ", la lista " +
+                      TestoImporto(r.Importo()) + ".");
+    return "";
+  }
+  // The key of the due date changed in the row alone: the due date is
+  // another's, or due another day, than what the row would ask.
+  if (r.Cliente() != r.ClienteRaccolto())
+    return LaScadenza(r) + win::Format("ha nella lista un altro cliente (%s), che la scadenza non ha.",
+                                       Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str());
+  if (r.DataScadenza() != r.DataScadenzaRaccolta())
+    return LaScadenza(r) + win::Format("ha nella lista la data di scadenza %s, non salvata nella scadenza "
+                                       "(per presentarla salvare la data nella scadenza con \"Modifica\").",
+                                       gUtil.Format10D(r.DataScadenza()).c_str());
   std::string cosa;
   auto aggiungi = [&cosa](const std::string& t) { cosa += (cosa.empty() ? "" : ", ") + t; };
-  const double chiede = orv::scadenze::DaPagareScadenza(s);
-  if (gMath.AdjustDouble(chiede - r.Importo()) != 0)
-    aggiungi("chiede " + TestoImporto(chiede) + " invece di " + TestoImporto(r.Importo()));
-  if (s.BancaEffetti() != r.ContoBanca()) aggiungi("ha un'altra banca di presentazione");
-  if (s.Banca() != r.BancaCliente()) aggiungi("ha un'altra banca del cliente");
-  if (gMath.AdjustDouble(s.TotaleFattura() - r.TotaleFattura()) != 0)
-    aggiungi("la fattura ha un totale di " + TestoImporto(s.TotaleFattura()) + " invece di " +
-             TestoImporto(r.TotaleFattura()));
+  if (gMath.AdjustDouble(ora.importo - r.ImportoRaccolto()) != 0)
+    aggiungi("chiede " + TestoImporto(ora.importo) + " invece di " + TestoImporto(r.ImportoRaccolto()));
+  if (s.BancaEffetti() != r.ContoBancaRaccolto()) aggiungi("ha un'altra banca di presentazione");
+  if (s.Banca() != r.BancaClienteRaccolta()) aggiungi("ha un'altra banca del cliente");
+  if (gMath.AdjustDouble(ora.totale - r.TotaleFatturaRaccolto()) != 0)
+    aggiungi("la fattura ha un totale di " + TestoImporto(ora.totale) + " invece di " +
+             TestoImporto(r.TotaleFatturaRaccolto()));
   return cosa.empty() ? "" : LaScadenza(r) + "è cambiata dopo la raccolta della lista: "_cp + cosa + ".";
+}
+
+// The notes of Differenza, where the rows went (the flow, the print, the
+// list saved again).
+void DiNote(const char* dove, const std::vector<std::string>& note, DestinoAvvisi& avvisi) {
+  if (note.empty()) return;
+  avvisi.Attenzione(
+      ElencoScadenze(win::Format("%s riporta gli importi presentati nella lista, salvata da una versione precedente;\n"
+                                 "queste scadenze chiedono ora un altro importo:\n",
+                                 dove),
+                     note));
+}
+
+// Whether no row of the list goes to the bank (all excluded or left out).
+bool SenzaRicevute(const std::vector<tag_TmpRIBA>& righe) {
+  for (const auto& r : righe)
+    if (r.Disabilitata() == 0) return false;
+  return true;
 }
 
 std::string Scomparsa(const tag_TmpRIBA& r) {
@@ -424,15 +508,15 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   for (size_t i = 0; i < v.size(); ++i)
     if (v[i].Manuale() != 1) ordine.push_back(i);
   auto chiave = [&v](size_t i) {
-    const tag_TmpRIBA& r = v[i];
-    return std::make_tuple(r.DataScadenza(), r.TipoPagamento(), r.Cliente(), r.DataFattura(), r.NumeroFattura());
+    const tag_SCL k = ChiaveScadenzaRiBa(v[i]);
+    return std::make_tuple(k.DataScadenza(), k.TipoPagamento(), k.Cliente(), k.DataFattura(), k.NumeroFattura());
   };
   std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return chiave(a) < chiave(b); });
   // Each due date as stored, under its lock until the end: one gone,
   // presented in another list or changed since the list was collected
   // stays out of it, and the clerk is told which.
   std::vector<bool> persa(v.size(), false), intatta(v.size(), false);
-  std::vector<std::string> perse;
+  std::vector<std::string> perse, note;
   bool soloPresentate = true;
   for (size_t i : ordine) {
     tag_SCL s;
@@ -451,7 +535,7 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
       perche = GiaPresentata(s, v[i]);
       presentata = true;
     } else {
-      perche = Differenza(v[i], s);
+      perche = Differenza(v[i], s, &note);
     }
     if (perche.empty()) continue;
     soloPresentate = soloPresentate && presentata;
@@ -476,6 +560,13 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
                                        "o sono già presentate.\n"_cp,
                                  perse));
     *righe = std::move(tenute);
+    return 0;
+  }
+  if (SenzaRicevute(tenute)) {
+    // A list file with no receipt is no presentation.
+    tran.Chiudi(false);
+    diPerse();
+    avvisi.Errore(kNessunaRiga + std::string("la lista non è stata salvata."_cp));
     return 0;
   }
   if (nuova && NomeInUso(nome)) {
@@ -517,6 +608,7 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   if (!ok) return tran.Chiudi(false);
   if (tran.Conferma()) {
     diPerse();
+    DiNote("La lista", note, avvisi);
     *righe = std::move(tenute);
     return 1;
   }
@@ -540,6 +632,7 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
                                     "presentate\nnella lista %s: la lista è salvata."_cp,
                                     lista.c_str()));
     diPerse();
+    DiNote("La lista", note, avvisi);
     *righe = std::move(tenute);
     return 1;
   }
@@ -596,34 +689,51 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
 
 std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi) {
   std::vector<tag_TmpRIBA> out = righe;
-  std::vector<std::string> fuori;
+  std::vector<std::string> fuori, note;
   for (tag_TmpRIBA& r : out) {
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
     tag_SCL s;
     const int st = LeggiScadenza(r, &s);
-    const std::string perche = st == 0 ? Differenza(r, s) : Scomparsa(r);
+    const std::string perche = st == 0 ? Differenza(r, s, &note) : Scomparsa(r);
     if (perche.empty()) continue;
     r.SetDisabilitata(1);
     fuori.push_back(perche);
   }
   if (!fuori.empty()) avvisi.Attenzione(ElencoScadenze("La stampa non contiene queste scadenze:\n"_cp, fuori));
+  DiNote("La stampa", note, avvisi);
+  if (SenzaRicevute(out)) avvisi.Errore(kNessunaRiga + std::string("non c'è nulla da stampare."_cp));
   return out;
 }
 
-int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga, DestinoAvvisi& avvisi) {
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, DestinoAvvisi& avvisi) {
+  // What the row was collected as (as it was opened, for a row of an
+  // earlier version) tells what the clerk changed.
+  const bool raccolta = aperta.Raccolta() == 1;
+  const int32_t conto = raccolta ? aperta.ContoBancaRaccolto() : aperta.ContoBanca();
+  const int32_t banca = raccolta ? aperta.BancaClienteRaccolta() : aperta.BancaCliente();
+  const double data = ChiaveScadenzaRiBa(aperta).DataScadenza();
   CTransazione tran;
   if (!tran.Inizia("Una transazione è già aperta: la scadenza non è stata aggiornata."_cp)) return 0;
   if (gBtFile.TurnoFile(FileOf(PB_SCL), kWhereScadenza) != 0) return 0;
   tag_SCL s;
-  const int st = LeggiScadenza(prima, &s, true);
+  const int st = LeggiScadenza(aperta, &s, true);
   if (st != 0) {
     if (st == B_KEY_VALUE_NOT_FOUND) avvisi.Di(Avviso::Archivio(B_GET_EQUAL, st, kWhereScadenza, ""));
     return 0;
   }
-  s.SetBancaEffetti(riga.ContoBanca());
-  s.SetBanca(riga.BancaCliente());
-  s.SetDataScadenza(riga.DataScadenza());
-  return gCommonRecord.UpdateRecordScadenzaCliente(&s) == 1 && tran.Conferma() ? 1 : 0;
+  // Only what the clerk changed goes on the due date as stored: another
+  // workstation's change to the rest stays.
+  if (riga->ContoBanca() != conto) s.SetBancaEffetti(riga->ContoBanca());
+  if (riga->BancaCliente() != banca) s.SetBanca(riga->BancaCliente());
+  if (riga->DataScadenza() != data) s.SetDataScadenza(riga->DataScadenza());
+  if (gCommonRecord.UpdateRecordScadenzaCliente(&s) != 1 || !tran.Conferma()) return 0;
+  // What the due date now holds from the row is what the row stands on.
+  if (raccolta) {
+    if (riga->ContoBanca() != conto) riga->SetContoBancaRaccolto(riga->ContoBanca());
+    if (riga->BancaCliente() != banca) riga->SetBancaClienteRaccolta(riga->BancaCliente());
+    riga->SetDataScadenzaRaccolta(s.DataScadenza());
+  }
+  return 1;
 }
 
 namespace {
@@ -632,7 +742,7 @@ namespace {
 std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, bool bloccate,
                                      DestinoAvvisi& avvisi) {
   std::vector<tag_TmpRIBA> out = righe;
-  std::vector<std::string> fuori;
+  std::vector<std::string> fuori, note;
   for (tag_TmpRIBA& r : out) {
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
     tag_SCL s;
@@ -649,7 +759,7 @@ std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, cons
     else if (!DellaLista(s, nome, false))
       perche = GiaPresentata(s, r);
     else
-      perche = Differenza(r, s);
+      perche = Differenza(r, s, &note);
     if (perche.empty()) continue;
     r.SetDisabilitata(1);
     fuori.push_back(perche);
@@ -657,6 +767,7 @@ std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, cons
   if (!fuori.empty()) {
     avvisi.Attenzione(ElencoScadenze("Il file CBI non contiene queste scadenze:\n"_cp, fuori));
   }
+  DiNote("Il file CBI", note, avvisi);
   return out;
 }
 
@@ -824,6 +935,11 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     const std::string deb = !cf.empty() ? cf : piva;
     if (deb.empty()) return rifiuta("manca il codice fiscale o la partita IVA del cliente.");
     ricevute.push_back({&r, cent, deb});
+  }
+  // A flow with no receipt asks the bank for nothing.
+  if (ricevute.empty()) {
+    avvisi.Errore(kNessunaRiga + std::string("il file CBI non è stato scritto."_cp));
+    return false;
   }
 
   const std::string data = gUtil.Format6D(c.dataPresentazione);

@@ -53,6 +53,16 @@ void CopiaClienteRiBa(tag_TmpRIBA* riga, const tag_RecAna& cliente);
 // The customer bank's data copied into a row (ABI, CAB, names, address).
 void CopiaBancaRiBa(tag_TmpRIBA* riga, const tag_BAN& banca);
 
+// A collected row keeps what it was collected as (the key of its due date,
+// its banks and amounts) beside what the clerk changes in it: every check
+// of the row against its due date as stored reads that, and the row goes
+// to the bank as the clerk left it. A row of a list an earlier version
+// saved holds no such record (its Raccolta 0).
+void SegnaRaccoltaRiBa(tag_TmpRIBA* riga);
+// The key-0 fields of a collected row's due date: as collected, or the
+// row's own for a row of an earlier version.
+tag_SCL ChiaveScadenzaRiBa(const tag_TmpRIBA& riga);
+
 // Sum of the amounts of the rows not disabled.
 double TotaleRiBa(const std::vector<tag_TmpRIBA>& righe);
 // Exchange sort on the invoice date alone.
@@ -104,6 +114,7 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca);
 
 // Saves a list in one transaction of its own, one list at a time (a
+// list with no receipt left is refused, nothing written; a
 // second workstation, and the due-date import, wait for the first). Each
 // collected row's due date is read as stored under its lock, in key order;
 // one gone, presented in another list, or changed since the list was
@@ -141,15 +152,19 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
 
 // The rows of a print of the list: each collected row not disabled whose
 // due date is gone or changed since it was collected (as stored now) is
-// disabled, said to avvisi.
+// disabled, said to avvisi; when no row of a list is left to print,
+// avvisi gets a refusal.
 std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi);
 
 // The row edit's save-back: in a transaction of its own, under the due
-// dates' turn, the due date of the row as it was collected (prima) read
-// as stored under its lock gets the row's bank account, customer bank and
-// due date, nothing else. 1 when saved; 0 when missing (said to avvisi)
-// or failed (said by the record layer).
-int SalvaRigaNellaScadenza(const tag_TmpRIBA& prima, const tag_TmpRIBA& riga, DestinoAvvisi& avvisi);
+// dates' turn, the due date of the row as it was collected (aperta: the
+// row as the edit opened it) read as stored under its lock gets those of
+// the row's bank account, customer bank and due date that the clerk
+// changed since the collection (since the opening, for a row of an
+// earlier version), nothing else; the row then stands on them as
+// collected. 1 when saved; 0 when missing (said to avvisi) or failed
+// (said by the record layer).
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, DestinoAvvisi& avvisi);
 
 // The rows of a saved list for its CBI flow: those whose due date the
 // list presented (or presented before presentations were recorded) as
@@ -192,7 +207,8 @@ bool ControllaFlussoCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCredito
 // checked first (the firm's SIA code, IBAN, name and codes; each row's
 // amount, bank codes, name, address, postal code, town, VAT number and
 // fiscal code). On a refusal returns false, no record composed, the refusal
-// said to avvisi naming the row (1-based in list order) and the field.
+// said to avvisi naming the row (1-based in list order) and the field; a
+// flow with no receipt is refused.
 bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, const CodiceDebitore& codiceDebitore,
                 std::vector<CFixedRecord>* flusso, DestinoAvvisi& avvisi);
 // Writes a composed flow through the fixed-record writer (120-byte records,

@@ -732,6 +732,64 @@ TEST_F(StampaListaRiBaTest, FifteenReceiptsPrintOnOnePageSixteenOnTwo) {
   }
 }
 
+// No list file, flow or print without a receipt: with every row excluded
+// "Salva" writes and marks nothing, the print prints nothing and the
+// preview does not open; a saved list whose due dates all changed since
+// writes no flow. Each time the clerk is told, once, that no row is left.
+TEST_F(StampaListaRiBaTest, NothingWithoutAReceiptIsWrittenOrPrinted) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    d.Lista()->SetSelectedRow(i);
+    d.OnEscludi();
+  }
+  const std::string lrb = Percorso("LRB20240401_00801.LRB");
+  box_.Clear();
+  files_.Answer(lrb);
+  d.OnSalva();
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Nessuna riga della lista resta da presentare:\nla lista non è stata salvata."});
+  EXPECT_FALSE(std::filesystem::exists(lrb));
+  for (const tag_SCL& s : Scadenze()) EXPECT_EQ(s.FlagScadenza(), 0);
+  const std::vector<std::string> stampa{"Nessuna riga della lista resta da presentare:\nnon c'è nulla da stampare."};
+  StampanteDiProva stampante;
+  box_.Clear();
+  d.OnDirectPrint();
+  EXPECT_EQ(box_.Texts(), stampa);
+  EXPECT_TRUE(stampante.printers.jobFiles.empty());
+  box_.Clear();
+  d.OnCommand(ID_FILE_PRINT_PREVIEW);
+  EXPECT_EQ(box_.Texts(), stampa);
+  EXPECT_TRUE(d.isEnabled()) << "no preview opened";
+
+  for (int i = 0; i < 4; ++i) {
+    d.Lista()->SetSelectedRow(i);
+    d.OnIncludi();
+  }
+  box_.Clear();
+  files_.Answer(lrb);
+  d.OnSalva();
+  ASSERT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  for (tag_SCL s : Scadenze()) {
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetBanca(0);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  }
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  d.OnFileCBSTII();
+  ASSERT_EQ(box_.Texts().size(), 2u) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(box_.Texts()[0].substr(0, 42), "Il file CBI non contiene queste scadenze:\n");
+  EXPECT_NE(box_.Texts()[0].find("è cambiata dopo la raccolta della lista: ha un'altra banca del cliente."),
+            std::string::npos);
+  EXPECT_EQ(box_.Texts()[1], "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto.");
+  EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
 // A due date changed by another clerk after the list was collected: the
 // print leaves its row out, says which, and its total is that of the rows
 // printed.

@@ -150,6 +150,68 @@ TEST_F(RealDataTest, AnOlderCompanyIsRealignedOnceAndTheClerkIsTold) {
   DataServices().CloseAll();
 }
 
+// A company of the previous database version opened at start-up: the
+// upgrade is asked once, after the login and before the main window
+// shows. No says that the company stays closed, and the start ends with
+// nothing changed; Yes upgrades it, and a menu command then asks nothing.
+TEST_F(RealDataTest, AnOlderCompanyIsUpgradedAsItOpensOrStaysClosed) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
+  CDataSource ds{"", "", "ALFA", root_, "2015"};
+  ASSERT_EQ(DataServices().OpenAll(ds, false), 1);
+  ASSERT_EQ(gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, kVersioneRiallineamentoDati - 1), 0);
+  DataServices().CloseAll();
+  std::string message;
+  ASSERT_EQ(orv::shell::ResetPassword(root_, "mario", true, "pw", "pw", message), 0) << message;
+  auto login = [this] {
+    runner_.Expect([](QDialog& d) {
+      auto& dlg = dynamic_cast<CGetPassword&>(d);
+      dlg.UserField()->setText("mario");
+      dlg.PasswordField()->setText("pw");
+      return win::IDOK;
+    });
+  };
+  const std::vector<std::string> args{"/PERCORSO=" + root_, "/CODICE=ALFA", "/ESERCIZIO=2015"};
+  const std::string domanda = "È necessario aggiornare il database dalla versione 1.14 alla versione 1.15?\n"
+                              "Procedo con l'aggiornamento del database";
+  auto versione = [&] {
+    EXPECT_EQ(DataServices().OpenAll(ds, false), 1);
+    int programma = 0, database = 0;
+    EXPECT_EQ(gOrvFile.GetDBVersion(&gPB[PB_TAB], &programma, &database), 0);
+    DataServices().CloseAll();
+    return database;
+  };
+  {
+    login();
+    box_.Answer(win::IDNO);
+    box_.Answer(win::IDOK);
+    COrviaBtrvApp app;
+    EXPECT_FALSE(app.InitInstance(args));
+    EXPECT_EQ(app.StartFailureCode(), 0);
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+    app.ExitInstance();
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
+                                domanda, "Il database della ditta ALFA, esercizio 2015, non è stato aggiornato:\n"
+                                         "la ditta resta chiusa finché non viene aggiornato alla versione 1.15."}));
+    EXPECT_EQ(versione(), kVersioneRiallineamentoDati - 1);
+  }
+  box_.Clear();
+  login();
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDOK);
+  COrviaBtrvApp app;
+  ASSERT_TRUE(app.InitInstance(args));
+  ASSERT_EQ(box_.Texts().size(), 2u);
+  EXPECT_EQ(box_.Texts()[0], domanda);
+  EXPECT_EQ(box_.Texts()[1].rfind("Il database è stato aggiornato alla versione 1.15.\n", 0), 0u) << box_.Texts()[1];
+  box_.Clear();
+  // What a menu command does first: nothing more is asked.
+  EXPECT_EQ(app.MainFrame()->ApriTuttiIFile(true), 1);
+  app.MainFrame()->ChiudiTuttiIFile();
+  EXPECT_TRUE(box_.Texts().empty());
+  app.ExitInstance();
+  EXPECT_EQ(versione(), kVersioneRiallineamentoDati);
+}
+
 TEST_F(RealDataTest, StartCommandOnAPreparedRootAsksOnlyTheLogin) {
   // What tools/run.sh does: the company made by the creation code and
   // chosen in the settings, the data folder on the command line.

@@ -57,7 +57,7 @@ TEST_F(StartupTest, FreshDataRootCreatesCompanyThenUserThenShowsTheMainWindow) {
   EXPECT_TRUE(app.MainFrame()->isVisible());
   EXPECT_EQ(app.Utente(), "mario");
   EXPECT_FALSE(data_.open) << "start-up closes the data files again";
-  EXPECT_FALSE(data_.lastCheck) << "start-up opens without the version check";
+  EXPECT_TRUE(data_.lastCheck) << "the company opens with the version check, after the login";
   EXPECT_EQ(Setting("DataBase Name"), "ALFA");
   EXPECT_EQ(Setting("Esercizio"), "2015");
   EXPECT_EQ(Setting("DataPath Name"), "") << "the command line is not written to the settings";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BtrTesting.h"
+#include "CbiChecker.h"
 #include "ContabilizzazioniFixture.h"
 #include "DaPagare.h"
 #include "DataGlobals.h"
@@ -204,6 +205,80 @@ TEST_F(DovutoTest, EveryReaderAsksWhatTheCustomerOwesWhateverVatTheDueDatesHold)
 // invoice counted among the exempt operations. Opening it asks once,
 // realigns all of it, says what it did, and the checker is clean; the next
 // opening asks nothing.
+// A bank-receipt list of a P.A. invoice saved by the previous version (its
+// rows asking the VAT share the due dates then held, nothing kept of their
+// collection), loaded again after the upgrade took that share off the due
+// dates: its flow and its print hold every row as the list presented it,
+// and say what the due dates ask now.
+TEST_F(DovutoTest, AListOfThePreviousVersionGivesItsFlowAfterTheUpgrade) {
+  const tag_FDV f = FatturaPA(21);
+  ScadenzeConIva(f);
+  SelezioneRiBa sel;
+  sel.daData = sel.aData = f.Data();
+  sel.daNumero = sel.aNumero = f.Numero();
+  sel.selezione = 2;
+  std::atomic<int> inCorso{1};
+  std::vector<tag_TmpRIBA> righe;
+  EsitoRaccoltaRiBa e = RaccogliRiBa(sel, inCorso, [&](const tag_TmpRIBA& r) { righe.push_back(r); });
+  EXPECT_EQ(TestoAvvisi(e.avvisi), "");
+  ASSERT_EQ(righe.size(), 2u);
+  const NomeRiBa nome{Data(1, 4, 2024), 801, 0};
+  for (tag_TmpRIBA& r : righe) {
+    tag_SCL s = ChiaveScadenzaRiBa(r);
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    std::memset(r.bytes + 62, 0, 64);
+    r.SetImporto(orv::scadenze::DaPagareScadenza(s));
+    r.SetTotaleFattura(s.TotaleFattura());
+    r.SetContoBanca(nome.banca);
+    r.SetABI("03069");
+    r.SetCAB("13200");
+    tag_SCL vecchia = s;
+    s.SetFlagScadenza(s.FlagScadenza() | SCAD_PRESENTATA);
+    s.SetDataPresentazione(nome.data);
+    s.SetBancaPresentazione(nome.banca);
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia), 1);
+  }
+  EXPECT_DOUBLE_EQ(righe[0].Importo(), 88.5);
+  ASSERT_EQ(gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, kVersioneRiallineamentoDati - 1), 0);
+  ASSERT_EQ(Apri(), 1) << ::testing::PrintToString(detti_);
+  for (const tag_SCL& s : ScadenzeDi(f)) EXPECT_DOUBLE_EQ(orv::scadenze::DaPagareScadenza(s), 75.0);
+
+  DatiCreditoreCBI c;
+  c.sia = "A1B2C";
+  c.iban = "IT60X0542811101000000123456";
+  c.ragioneSociale = "Ditta Srl";
+  c.indirizzo = "Via Roma 1";
+  c.comune = "Perugia";
+  c.partitaIVA = "01234567897";
+  c.dataPresentazione = nome.data;
+  c.banca = nome.banca;
+  c.arrotondamento = 0.01;
+  const std::string cbs = cartella_.path().toStdString() + "/flusso.CBS";
+  const std::string ora =
+      "queste scadenze chiedono ora un altro importo:\n\nLa scadenza del 05/04/2024 della fattura 21 del 06/03/2024 "
+      "(Comune di Città) chiede ora 75,00, la lista 88,50.\nLa scadenza del 05/05/2024 della fattura 21 del "
+      "06/03/2024 (Comune di Città) chiede ora 75,00, la lista 88,50.";
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(ScriviFlussoRiBa(righe, nome, c, nullptr, cbs, avvisi));
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+            "(other kind) Il file CBI riporta gli importi presentati nella lista, salvata da una versione "
+            "precedente;\n" +
+                ora);
+  std::ifstream in(cbs, std::ios::binary);
+  FlussoCBI flusso;
+  EXPECT_EQ(ControllaCBI(std::string(std::istreambuf_iterator<char>(in), {}), &flusso), "");
+  ASSERT_EQ(flusso.ricevute.size(), 2u);
+  EXPECT_EQ(flusso.ricevute[0].centesimi, 8850);
+  EXPECT_EQ(flusso.totale, 17700);
+  const std::vector<tag_TmpRIBA> stampa = RigheStampaRiBa(righe, avvisi);
+  EXPECT_EQ(stampa[0].Disabilitata() + stampa[1].Disabilitata(), 0);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+            "(other kind) La stampa riporta gli importi presentati nella lista, salvata da una versione "
+            "precedente;\n" +
+                ora);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(DovutoTest, TheUpgradeRealignsWhatThePreviousVersionStoredOnce) {
   Mese();
   const tag_FDV pa = FatturaPA(12);
@@ -313,10 +388,11 @@ TEST_F(DovutoTest, ARowSavedIntoADueDateGoneIsSaidToTheRowEdit) {
   ASSERT_EQ(righe.size(), 2u);
   tag_SCL s = ScadenzeDi(f).front();
   ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&s), 1);
-  const tag_TmpRIBA riga = righe.front().DataScadenza() == s.DataScadenza() ? righe.front() : righe.back();
+  tag_TmpRIBA riga = righe.front().DataScadenza() == s.DataScadenza() ? righe.front() : righe.back();
+  const tag_TmpRIBA aperta = riga;
   box_.Clear();
   DestinoAvvisi avvisi;
-  EXPECT_EQ(SalvaRigaNellaScadenza(riga, riga, avvisi), 0);
+  EXPECT_EQ(SalvaRigaNellaScadenza(aperta, &riga, avvisi), 0);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{});
   const std::vector<Avviso> detti = avvisi.PrendiAvvisi();
   ASSERT_EQ(detti.size(), 1u);

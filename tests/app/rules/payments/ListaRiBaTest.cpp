@@ -204,12 +204,13 @@ TEST_F(ListaRiBaTest, ListFileWithAFieldOutOfRangeIsRefused) {
   struct Caso {
     std::string dati;
     std::string errore;
-  } casi[] = {{dbl(0, NAN), testata},     {dbl(8, INFINITY), testata},  {dbl(16, 1e299), testata},
-              {dbl(16, -86400), testata}, {i32(24, -1), testata},       {i32(32, -5), testata},
-              {dbl(r2 + 0, NAN), riga2},  {dbl(r2 + 24, 1e299), riga2}, {dbl(r2 + 24, -INFINITY), riga2},
-              {dbl(r2 + 42, NAN), riga2}, {dbl(r2 + 42, 1e12), riga2},  {dbl(r2 + 50, -INFINITY), riga2},
-              {i16(r2 + 40, 7), riga2},   {i16(r2 + 60, -1), riga2},    {i32(r2 + 20, -3), riga2},
-              {i32(r2 + 280, -1), riga2}};
+  } casi[] = {{dbl(0, NAN), testata},     {dbl(8, INFINITY), testata},     {dbl(16, 1e299), testata},
+              {dbl(16, -86400), testata}, {i32(24, -1), testata},          {i32(32, -5), testata},
+              {dbl(r2 + 0, NAN), riga2},  {dbl(r2 + 24, 1e299), riga2},    {dbl(r2 + 24, -INFINITY), riga2},
+              {dbl(r2 + 42, NAN), riga2}, {dbl(r2 + 42, 1e12), riga2},     {dbl(r2 + 50, -INFINITY), riga2},
+              {i16(r2 + 40, 7), riga2},   {i16(r2 + 60, -1), riga2},       {i32(r2 + 20, -3), riga2},
+              {i32(r2 + 280, -1), riga2}, {i16(r2 + 62, 2), riga2},        {dbl(r2 + 64, NAN), riga2},
+              {i32(r2 + 72, -1), riga2},  {dbl(r2 + 84, INFINITY), riga2}, {dbl(r2 + 92, 1e12), riga2}};
   for (const auto& c : casi) {
     TestataListaRiBa l{1, 2, 3, 4, 5, 6};
     std::vector<tag_TmpRIBA> lette(1);
@@ -262,13 +263,18 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   }
   EXPECT_TRUE(Raccogli({}).empty()) << "nothing left to present";
 
-  // A row whose due date is gone stays out, named; the others are saved.
+  // A row whose due date is gone (moved to another day since the
+  // collection) stays out, named; the others are saved.
   auto orfana = Raccogli({0, 0, 0, 0, 0, 2});
-  orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 86400);
+  tag_SCL spostata = ChiaveScadenzaRiBa(orfana[0]);
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&spostata), 1);
+  tag_SCL vecchia = spostata;
+  spostata.SetDataScadenza(spostata.DataScadenza() + 86400);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&spostata, &vecchia), 1);
   DestinoAvvisi avvisi;
   EXPECT_EQ(SalvaListaRiBa(&orfana, {Data(2, 4, 2024), kBancaAzienda, 0}, false, nullptr, avvisi), 1);
   EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
-            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 10/04/2024 della fattura 12345 del "
+            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
             "10/03/2024 (Società Né Più) non è più tra le scadenze della fattura (cambiate dopo la raccolta della "
             "lista).");
   EXPECT_EQ(orfana.size(), 3u);
@@ -976,6 +982,154 @@ TEST_F(ListaRiBaTest, TheFlowOfASavedListLeavesOutADueDateChangedSince) {
   EXPECT_DATA_SOUND();
 }
 
+// What the clerk set in a collected row (its customer bank, its bank
+// account, its amount) goes to the bank as set: the list is saved with
+// every due date presented, and its flow and its print carry the row as
+// set, with nothing said. A due date whose "Fattura" amounts were typed, or
+// left empty, in its edit is collected and presented alike.
+TEST_F(ListaRiBaTest, WhatTheClerkSetInARowGoesAsSetAndItsDueDateIsPresented) {
+  const std::vector<tag_SCL> originali = Scadenze();
+  ASSERT_EQ(originali[0].NumeroFattura(), 12345);
+  tag_BAN privato;
+  privato.SetNumero(kBancaPrivato);
+  ASSERT_EQ(gCommonRecord.CheckRecordBanca(&privato), 1);
+  struct Caso {
+    const char* caso;
+    std::function<void(tag_SCL&)> scadenza;  // the first due date, before the collection
+    std::function<void(tag_TmpRIBA&)> riga;  // the clerk's change to its row
+    int64_t centesimi;
+    const char* abi;
+  };
+  const Caso casi[] = {
+      {"customer bank", nullptr,
+       [&](tag_TmpRIBA& r) {
+         r.SetBancaCliente(kBancaPrivato);
+         CopiaBancaRiBa(&r, privato);
+       },
+       61000, "02008"},
+      {"bank account", [](tag_SCL& s) { s.SetBancaEffetti(0); }, [](tag_TmpRIBA& r) { r.SetContoBanca(kBancaAzienda); },
+       61000, "03069"},
+      {"amount", nullptr, [](tag_TmpRIBA& r) { r.SetImporto(600.5); }, 60050, "03069"},
+      {"typed Fattura",
+       [](tag_SCL& s) {
+         s.SetImponibileFattura(999);
+         s.SetIVAFattura(0);
+         s.SetTotaleFattura(999);
+       },
+       nullptr, 61000, "03069"},
+      {"empty Fattura",
+       [](tag_SCL& s) {
+         s.SetImponibileFattura(0);
+         s.SetIVAFattura(0);
+         s.SetSpeseIncassoFattura(0);
+         s.SetTotaleFattura(0);
+       },
+       nullptr, 61000, "03069"},
+  };
+  const NomeRiBa nome{Data(2, 4, 2024), kBancaAzienda, 0};
+  const std::string cbs = dir_.path().toStdString() + "/flusso.CBS";
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    for (size_t i = 0; i < originali.size(); ++i) {
+      tag_SCL s = originali[i];
+      ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+      tag_SCL vecchia = s;
+      s = originali[i];
+      if (i == 0 && c.scadenza) c.scadenza(s);
+      ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia), 1);
+    }
+    auto righe = Raccogli({});
+    ASSERT_EQ(righe.size(), 4u);
+    if (c.riga) c.riga(righe[0]);
+    DestinoAvvisi avvisi;
+    EXPECT_EQ(SalvaListaRiBa(&righe, nome, true, nullptr, avvisi), 1);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    ASSERT_EQ(righe.size(), 4u);
+    for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(PresentataNellaLista(s, nome));
+    ASSERT_TRUE(ScriviFlussoRiBa(righe, nome, Creditore(nome.data), Fiscale, cbs, avvisi));
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    FlussoCBI f;
+    EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+    ASSERT_EQ(f.ricevute.size(), 4u);
+    EXPECT_EQ(f.ricevute[0].centesimi, c.centesimi);
+    EXPECT_EQ(f.ricevute[0].abiDebitore, c.abi);
+    EXPECT_EQ(f.totale, std::llround(TotaleRiBa(righe) * 100));
+    const std::vector<tag_TmpRIBA> stampa = RigheStampaRiBa(righe, avvisi);
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    ASSERT_EQ(stampa.size(), 4u);
+    for (size_t i = 0; i < stampa.size(); ++i)
+      EXPECT_EQ(std::memcmp(stampa[i].bytes, righe[i].bytes, tag_TmpRIBA::kSize), 0) << i;
+    EXPECT_DATA_SOUND();
+  }
+}
+
+// A row whose due date or customer the clerk changed in the list alone
+// (the customer is never saved back, the date only when asked) stays out
+// of the list, named with what the list holds; the others are presented.
+TEST_F(ListaRiBaTest, ARowWhoseKeyTheClerkChangedInTheListAloneStaysOut) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 4u);
+  righe[0].SetDataScadenza(Data(10, 4, 2024));
+  righe[2].SetCliente(kSocieta);
+  CopiaClienteRiBa(&righe[2], Leggi(kSocieta));
+  DestinoAvvisi avvisi;
+  const NomeRiBa nome{Data(2, 4, 2024), kBancaAzienda, 0};
+  EXPECT_EQ(SalvaListaRiBa(&righe, nome, true, nullptr, avvisi), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Queste scadenze sono state tolte dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) ha nella lista la data di scadenza 10/04/2024, non salvata nella scadenza "
+            "(per presentarla salvare la data nella scadenza con \"Modifica\").\nLa scadenza del 09/04/2024 della "
+            "fattura 12349 del 10/03/2024 (cliente 103) ha nella lista un altro cliente (Società Né Più), che la "
+            "scadenza non ha.");
+  EXPECT_EQ(righe.size(), 2u);
+  int presentate = 0;
+  for (const tag_SCL& s : Scadenze()) presentate += PresentataNellaLista(s, nome);
+  EXPECT_EQ(presentate, 2);
+  EXPECT_DATA_SOUND();
+}
+
+// The row edit's save-back writes on the due date as stored only what the
+// clerk changed in the row (here its customer bank and due date): another
+// workstation's change to its presenting bank stays, and the list, which
+// then stands on the due date under its new key, says truly what changed.
+TEST_F(ListaRiBaTest, TheRowEditsSaveBackWritesOnlyWhatTheClerkChanged) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 4u);
+  const tag_TmpRIBA aperta = righe[0];
+  tag_TmpRIBA& riga = righe[0];
+  tag_BAN privato;
+  privato.SetNumero(kBancaPrivato);
+  ASSERT_EQ(gCommonRecord.CheckRecordBanca(&privato), 1);
+  riga.SetBancaCliente(kBancaPrivato);
+  CopiaBancaRiBa(&riga, privato);
+  riga.SetDataScadenza(Data(10, 4, 2024));
+  // Meanwhile another workstation takes the presenting bank off.
+  tag_SCL loro = ChiaveScadenzaRiBa(aperta);
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&loro), 1);
+  loro.SetBancaEffetti(0);
+  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&loro), 1);
+
+  DestinoAvvisi avvisi;
+  ASSERT_EQ(SalvaRigaNellaScadenza(aperta, &riga, avvisi), 1);
+  EXPECT_TRUE(avvisi.PrendiAvvisi().empty());
+  tag_SCL s = ChiaveScadenzaRiBa(riga);
+  EXPECT_EQ(s.DataScadenza(), Data(10, 4, 2024));
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  EXPECT_EQ(s.Banca(), kBancaPrivato);
+  EXPECT_EQ(s.BancaEffetti(), 0) << "the other workstation's change stays";
+  tag_SCL vecchia = ChiaveScadenzaRiBa(aperta);
+  EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&vecchia), 0) << "re-keyed";
+
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(SalvaListaRiBa(&righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true, nullptr, avvisi), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 10/04/2024 della fattura 12345 del "
+            "10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: ha un'altra banca di "
+            "presentazione.");
+  EXPECT_EQ(righe.size(), 3u);
+  EXPECT_DATA_SOUND();
+}
+
 // Every datum the bank checks: refused before any record, naming the row
 // and the field; the same data corrected gives a clean flow.
 TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
@@ -1062,14 +1216,12 @@ TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
   EXPECT_EQ(ControllaCBI(minuscolo, &f), "");
   EXPECT_EQ(f.ricevute[0].codiceDebitore, "RSSMRA80A01H501U");
 
-  // A disabled row is not looked at; no row at all gives IB and EF.
+  // A disabled row is not looked at; a flow with no receipt is none.
   for (auto& r : righe) r.SetDisabilitata(1);
   righe[0].SetImporto(0);
   righe[1].SetCAP("00000");
-  const std::string vuoto = Flusso(righe, Creditore(), &errore);
-  ASSERT_EQ(errore, "");
-  EXPECT_EQ(vuoto.size(), 240u);
-  EXPECT_EQ(ControllaCBI(vuoto), "");
+  EXPECT_EQ(Flusso(righe, Creditore(), &errore), "");
+  EXPECT_EQ(errore, "Nessuna riga della lista resta da presentare:\nil file CBI non \xE8 stato scritto.");
 }
 
 // The checker on its own: a flow with a datum the bank refuses is caught.
