@@ -1109,9 +1109,9 @@ TEST_F(ListaRiBaTest, TheRowEditsSaveBackWritesOnlyWhatTheClerkChanged) {
   loro.SetBancaEffetti(0);
   ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&loro), 1);
 
-  DestinoAvvisi avvisi;
-  ASSERT_EQ(SalvaRigaNellaScadenza(aperta, &riga, avvisi), 1);
-  EXPECT_TRUE(avvisi.PrendiAvvisi().empty());
+  DestinoAvvisi ripresa;
+  ASSERT_EQ(SalvaRigaNellaScadenza(aperta, &riga, ripresa), 1);
+  EXPECT_TRUE(ripresa.PrendiAvvisi().empty());
   tag_SCL s = ChiaveScadenzaRiBa(riga);
   EXPECT_EQ(s.DataScadenza(), Data(10, 4, 2024));
   ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
