@@ -192,22 +192,22 @@ TEST_F(ListaFattureTest, EveryKindIsListedAndTheFiltersChooseWhatShows) {
   EXPECT_EQ(dlg.windowTitle(), "Note di Accredito");
   auto righe = Righe(dlg);
   ASSERT_EQ(righe.size(), 3u);
-  EXPECT_EQ(righe[0][1], "   1");
+  EXPECT_EQ(righe[0][1], "1");
   EXPECT_EQ(righe[0][4], "Caffè Rossi"_cp);
   EXPECT_EQ(righe[0][6], "") << "fully paid: nothing still due";
-  EXPECT_EQ(righe[1][1], "   2");
+  EXPECT_EQ(righe[1][1], "2");
   EXPECT_EQ(righe[2][1], "NC 1");
   EXPECT_EQ(righe[2][6], righe[2][5]) << "a credit note still due shows its negative total";
 
   dlg.Item<QCheckBox>(CFattureVendita::kFatNor)->click();
   righe = Righe(dlg);
   ASSERT_EQ(righe.size(), 2u);
-  EXPECT_EQ(righe[0][1], "   2");
+  EXPECT_EQ(righe[0][1], "2");
   dlg.Item<QCheckBox>(CFattureVendita::kFatNor)->click();
   dlg.Item<QCheckBox>(CFattureVendita::kSoloEmail)->click();
   righe = Righe(dlg);
   ASSERT_EQ(righe.size(), 1u) << "only the customer with an invoice address, and not its accompanying invoice";
-  EXPECT_EQ(righe[0][1], "   1");
+  EXPECT_EQ(righe[0][1], "1");
   tag_FDV inArchivio;
   ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&inArchivio, d, 1), 1);
   EXPECT_EQ(inArchivio.Flags() & FDV_FLAG_EMAIL, 0) << "the e-mail flag lives only in the list's rows";
@@ -227,8 +227,8 @@ TEST_F(ListaFattureTest, SelettivoShowsOnlyTheTypedCustomer) {
   dlg.Item<QCheckBox>(CFattureVendita::kSelettivo)->click();
   const auto righe = Righe(dlg);
   ASSERT_EQ(righe.size(), 2u);
-  EXPECT_EQ(righe[0][1], "   1");
-  EXPECT_EQ(righe[1][1], "   3");
+  EXPECT_EQ(righe[0][1], "1");
+  EXPECT_EQ(righe[1][1], "3");
   dlg.reject();
 }
 
