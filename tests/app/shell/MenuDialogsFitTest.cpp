@@ -152,6 +152,12 @@ void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& 
     for (int c = 0; c < h->count(); ++c)
       if (!h->isSectionHidden(h->logicalIndex(c))) ultima = h->logicalIndex(c);
     if (ultima < 0) continue;
+    // Whole where the screen has room for the window to show it.
+    const int manca = h->sectionPosition(ultima) + h->sectionSize(ultima) - t->viewport()->width();
+    if (manca > 0 && !scroll && WithFrame(d.size()).width() + manca <= Schermo().width())
+      faults.push_back(where + Describe(t) + " cuts its last column \"" +
+                       t->model()->headerData(ultima, Qt::Horizontal).toString().toStdString() +
+                       "\" where the screen has room (" + std::to_string(manca) + " more)");
     QScrollBar* barra = t->horizontalScrollBar();
     const int prima = barra->value();
     if (t->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) barra->setValue(barra->maximum());
