@@ -246,9 +246,9 @@ void CEditDettaglioBolla<TRiga, TTestata>::ArticoloPerChiave(int id, size_t n, c
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   const std::string chiave = orv::documents::TestoCampo(this, id, n);
   if (chiave.empty() || chiave == mostrata) return;
-  if (!TrovaArticolo(chiave, modo)) {
-    ShowWarning(win::Format(modo == 2 ? "Nessun articolo ha il codice a barre %s." : "Nessun articolo ha il codice %s.",
-                            chiave.c_str()));
+  CZEFInput campo = F(this, id);
+  if (!TrovaArticolo(&campo, modo, mostrata)) {
+    OnModificaDettaglio();
     return;
   }
   ArticoloScelto();

@@ -347,13 +347,12 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusArticolo() {
 }
 
 template <class TRiga, class TTestata>
-void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusBarCode() {
-  if (IsNullField(m_Dettaglio.BarCodePtr(), m_Dettaglio.kBarCodeWidth) ||
-      std::memcmp(m_Dettaglio.BarCodePtr(), m_DettaglioArticolo.BarCodePtr(), m_DettaglioArticolo.kBarCodeWidth) == 0)
-    return;
-  const std::string codice = win::FieldText(m_Dettaglio.BarCodePtr(), m_Dettaglio.kBarCodeWidth);
-  if (!TrovaArticolo(codice, 2)) {
-    ShowWarning(win::Format("Nessun articolo ha il codice a barre %s.", codice.c_str()));
+void CEditDettaglioOrdine<TRiga, TTestata>::ArticoloPerChiave(int id, const char* attuale, const char* mostrato,
+                                                              size_t n, int modo) {
+  if (IsNullField(attuale, static_cast<int>(n)) || std::memcmp(attuale, mostrato, n) == 0) return;
+  CZEFInput campo = CZEFInput::FromItem(this, id);
+  if (!TrovaArticolo(&campo, modo, win::FieldText(mostrato, n))) {
+    OnModificaDettaglio();
     return;
   }
   ArticoloScelto();
@@ -362,20 +361,14 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusBarCode() {
 }
 
 template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusBarCode() {
+  ArticoloPerChiave(kBarCode, m_Dettaglio.BarCodePtr(), m_DettaglioArticolo.BarCodePtr(), m_Dettaglio.kBarCodeWidth, 2);
+}
+
+template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusCodiceArticolo() {
-  if (IsNullField(m_Dettaglio.CodiceArticoloPtr(), m_Dettaglio.kCodiceArticoloWidth) ||
-      std::memcmp(m_Dettaglio.CodiceArticoloPtr(), m_DettaglioArticolo.CodiceArticoloPtr(),
-                  m_DettaglioArticolo.kCodiceArticoloWidth) == 0)
-    return;
-  // A code is said when no article has it, never dropped unseen.
-  const std::string codice = win::FieldText(m_Dettaglio.CodiceArticoloPtr(), m_Dettaglio.kCodiceArticoloWidth);
-  if (!TrovaArticolo(codice, 1)) {
-    ShowWarning(win::Format("Nessun articolo ha il codice %s.", codice.c_str()));
-    return;
-  }
-  ArticoloScelto();
-  CaricaArticolo();
-  OnModificaDettaglio();
+  ArticoloPerChiave(kCodice, m_Dettaglio.CodiceArticoloPtr(), m_DettaglioArticolo.CodiceArticoloPtr(),
+                    m_Dettaglio.kCodiceArticoloWidth, 1);
 }
 
 template <class TRiga, class TTestata>

@@ -49,6 +49,9 @@ class CEditDettaglioOrdine : public CEditRigaDocumento {
   // conditions, VAT causal, price and sales (purchase) account.
   void CaricaArticolo();
   void OnLostFocusArticolo();
+  // The article of the code or bar code typed (attuale) when it is not that of
+  // the line's article (mostrato).
+  void ArticoloPerChiave(int id, const char* attuale, const char* mostrato, size_t n, int modo);
   void OnLostFocusBarCode();
   void OnLostFocusCodiceArticolo();
   virtual void OnFieldSearch(int quale, int come);

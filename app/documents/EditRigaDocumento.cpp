@@ -3,6 +3,7 @@
 
 #include <QPlainTextEdit>
 
+#include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
@@ -45,13 +46,9 @@ void CEditRigaDocumento::PostaRicerca(QWidget* target, std::initializer_list<Tas
     if (InCampo(t.id, target)) PostMessage(WM_FIELD_SEARCH, t.campo, t.modo);
 }
 
-bool CEditRigaDocumento::TrovaArticolo(const std::string& chiave, int modo) {
+bool CEditRigaDocumento::TrovaArticolo(CZEFInput* campo, int modo, const std::string& mostrata) {
   RecArt_T a;
-  if (modo == 2)
-    a.SetBarCode(chiave);
-  else
-    a.SetCodice(chiave);
-  if (!gCommonRecord.CheckRecordArticolo(&a, modo)) return false;
+  if (!CCommonMaschere().LeggiArticoloPerChiave(&a, campo, modo, mostrata)) return false;
   m_Articolo = a;
   return true;
 }

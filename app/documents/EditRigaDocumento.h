@@ -13,6 +13,7 @@
 #include "RecordEditDlg.h"
 #include "RecordsMagazzino.h"
 
+class CZEFInput;
 class QPlainTextEdit;
 
 class CEditRigaDocumento : public CChangeEditDlg {
@@ -45,8 +46,10 @@ class CEditRigaDocumento : public CChangeEditDlg {
   };
   // Posts WM_FIELD_SEARCH (campo, modo) for each item of the map that holds target.
   void PostaRicerca(QWidget* target, std::initializer_list<TastoRicerca> mappa);
-  // Looks an article up by code (modo 1) or barcode (modo 2) into m_Articolo.
-  bool TrovaArticolo(const std::string& chiave, int modo);
+  // Looks the article of the code (modo 1) or barcode (modo 2) typed in
+  // campo up into m_Articolo; one no article has is said and the field gets
+  // back mostrata (CCommonMaschere::LeggiArticoloPerChiave).
+  bool TrovaArticolo(CZEFInput* campo, int modo, const std::string& mostrata);
   // The stock-movement picker from the line's movement; false when nothing
   // was chosen or the movement is of another article (said to the user).
   bool ScegliMovimento(int32_t numero, int16_t riga, int32_t articolo, tag_MMA* scelto);

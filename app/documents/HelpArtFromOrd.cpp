@@ -81,16 +81,6 @@ bool CHelpArtFromOrd::OnInitDialog() {
   return true;
 }
 
-// An order line delivered in full has nothing left to deliver.
-std::vector<RigaOrdineScelta> CHelpArtFromOrd::RigheDaOffrire(double data, int32_t numero) const {
-  std::vector<RigaOrdineScelta> righe;
-  for (RigaOrdineScelta& r : RigheOrdineScelta(Clienti(), data, numero)) {
-    const bool consegnata = (r.quantita > 0 && r.residuo <= 0) || (r.quantita < 0 && r.residuo >= 0);
-    if (!consegnata) righe.push_back(std::move(r));
-  }
-  return righe;
-}
-
 void CHelpArtFromOrd::CaricaDettagliOrdine(const std::vector<RigaOrdineScelta>& righe) {
   for (const RigaOrdineScelta& r : righe) {
     const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), gUtil.Format10D(r.data));
@@ -108,10 +98,11 @@ void CHelpArtFromOrd::CaricaDettagliOrdine(const std::vector<RigaOrdineScelta>& 
 void CHelpArtFromOrd::CaricaOrdini() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (m_nNumeroOrdine != 0) {
-    CaricaDettagliOrdine(RigheDaOffrire(m_dDataOrdine, m_nNumeroOrdine));
+    // The order given, fulfilled or not: every line, delivered in full too.
+    CaricaDettagliOrdine(RigheOrdineScelta(Clienti(), m_dDataOrdine, m_nNumeroOrdine));
   } else {
     for (const auto& [data, numero] : OrdiniScelta(Clienti(), m_nAnagrafica, m_nFiliale)) {
-      const std::vector<RigaOrdineScelta> righe = RigheDaOffrire(data, numero);
+      const std::vector<RigaOrdineScelta> righe = RigheOrdineScelta(Clienti(), data, numero);
       if (righe.empty()) continue;
       if (m_pLista->GetItemCount() > 0) {
         const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), "----------");

@@ -34,7 +34,6 @@ class CHelpArtFromOrd : public win::CDialog {
   CHelpArtFromOrd(const char* caption, QWidget* parent);
   void PostCommandOk();
   // Appends the rows of one order's lines.
-  std::vector<RigaOrdineScelta> RigheDaOffrire(double data, int32_t numero) const;
   void CaricaDettagliOrdine(const std::vector<RigaOrdineScelta>& righe);
   // Fills the list: one order, or every order of the counterpart.
   void CaricaOrdini();

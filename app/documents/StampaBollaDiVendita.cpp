@@ -188,13 +188,13 @@ bool CStampaBollaDiVendita::OnInitDialog() {
   const char* nome = prestampata ? LAY_BOLLA_PRESTAMPATA : LAY_BOLLA_VENDITA;
   CCommonPrint print;
   std::string letto;
-  if (print.ReadLay(nome, &m_Layout, &m_Varianti, &letto)) {
+  // The rows a page holds are those the layout draws, pre-printed forms too.
+  m_nDettagliPerPagina = print.LeggiModulo(this, nome, &m_Layout, kDettagliPaginaBolla, &m_Varianti, &letto);
+  if (!letto.empty()) {
     for (const std::string& v : m_Varianti) m_pModulo->addItem(QString::fromStdString(v));
     const int i = CCommonPrint::IndiceVariante(m_Varianti, letto);
     m_pModulo->setCurrentIndex(i >= 0 ? i : 0);
   }
-  // The rows a page holds are those the layout draws, pre-printed forms too.
-  m_nDettagliPerPagina = print.DettagliPerPagina(m_Layout.par, kDettagliPaginaBolla, nome);
   CaricaBolla(m_Testata.Data(), m_Testata.Numero());
   m_bInAggiornamento = false;
   OnInizioTrasporto();
@@ -223,7 +223,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
   m_Note.SetNumeroAnagrafica(h.Cliente());
   if (!gCommonRecord.GetRecordNoteAnagrafica(&m_Note)) m_Note.Clear();
   m_bMailPossibile = !IsNullField(m_Note.EmailFatturePtr(), m_Note.kEmailFattureWidth);
-  GetDlgItem(kEMail)->setEnabled(m_bMailPossibile != 0);
+  GetDlgItem(kEMail)->setEnabled(m_bMailPossibile != 0 && Stampabile());
   if (m_bMailPossibile) {
     const std::string titolo = Sostituisci(FormatStr("DDT %d", h.Numero()), " ", "_");
     setWindowTitle(QString::fromStdString(titolo));
@@ -470,12 +470,8 @@ void CStampaBollaDiVendita::OnVettore2() { Vettore(1); }
 void CStampaBollaDiVendita::OnSelChangeModulo() {
   const int i = m_pModulo->currentIndex();
   if (i < 0 || i >= static_cast<int>(m_Varianti.size())) return;
-  CCommonPrint print;
-  LayoutDocumento lay;
-  if (!print.ReadLay(m_Varianti[static_cast<size_t>(i)], &lay)) return;
-  m_Layout = lay;
   m_nDettagliPerPagina =
-      print.DettagliPerPagina(m_Layout.par, kDettagliPaginaBolla, m_Varianti[static_cast<size_t>(i)]);
+      CCommonPrint().LeggiModulo(this, m_Varianti[static_cast<size_t>(i)], &m_Layout, kDettagliPaginaBolla);
   CaricaBolla(m_Testata.Data(), m_Testata.Numero());
   AggiornaDatiTrasporto();
 }

@@ -82,7 +82,9 @@ CStampaOrdine::CStampaOrdine(const char* layout, QWidget* parent) : CZEFPrnPreVi
 bool CStampaOrdine::OnInitDialog() {
   const bool ok = Prepara();
   std::string letto;
-  m_Print.ReadLay(m_sLayout, &m_Lay, &m_Varianti, &letto);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_nDettagliPerPagina = m_Print.LeggiModulo(this, m_sLayout, &m_Lay, Capacita(), &m_Varianti, &letto);
+  QApplication::restoreOverrideCursor();
   {
     QSignalBlocker block(m_pModulo);
     for (const std::string& v : m_Varianti) m_pModulo->addItem(QString::fromStdString(v));
@@ -91,7 +93,6 @@ bool CStampaOrdine::OnInitDialog() {
   }
   connect(m_pModulo, &QComboBox::currentIndexChanged, this, [this] { OnSelChangeModulo(); });
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  m_nDettagliPerPagina = m_Print.DettagliPerPagina(m_Lay.par, Capacita(), m_sLayout);
   m_nPagine = 0;
   if (m_nDettagliPerPagina > 0) CaricaOrdine();
   QApplication::restoreOverrideCursor();
@@ -103,9 +104,7 @@ void CStampaOrdine::OnSelChangeModulo() {
   const int i = m_pModulo->currentIndex();
   if (i < 0 || i >= static_cast<int>(m_Varianti.size())) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  m_Lay = LayoutDocumento();
-  m_Print.ReadLay(m_Varianti[static_cast<size_t>(i)], &m_Lay);
-  m_nDettagliPerPagina = m_Print.DettagliPerPagina(m_Lay.par, Capacita(), m_Varianti[static_cast<size_t>(i)]);
+  m_nDettagliPerPagina = m_Print.LeggiModulo(this, m_Varianti[static_cast<size_t>(i)], &m_Lay, Capacita());
   m_nPagine = 0;
   if (m_nDettagliPerPagina > 0) CaricaOrdine();
   QApplication::restoreOverrideCursor();

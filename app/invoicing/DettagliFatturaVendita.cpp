@@ -127,7 +127,7 @@ void CDettagliFatturaVendita::EditDettaglio(int modo) {
   }
   CEditDettaglioFatturaDiVendita dlg;
   dlg.m_nModo = modo;
-  dlg.m_nTipoDocVendita = m_nTipoDocVendita;
+  dlg.m_nTipoDocVendita = m_pTipoDocVendita ? *m_pTipoDocVendita : DOCVEN_FATTURA;
   dlg.m_pParametriFatturazione = m_pParametriFatturazione;
   dlg.m_pTestata = m_pTestata;
   dlg.m_pTestataSalvata = m_pTestataSalvata;

@@ -23,7 +23,7 @@ class CDettagliFatturaVendita : public CPaginaListaFattura {
   tag_FDV* m_pTestataSalvata = nullptr;
   const tag_TabF1* m_pParametriFatturazione = nullptr;
   int* m_pModoTestata = nullptr;
-  int m_nTipoDocVendita = 0;
+  const int* m_pTipoDocVendita = nullptr;  // the owner edit's kind, as it changes
   int16_t m_nRigaCorrente = 1;
   std::function<void()> m_OnMostraTotali;  // the owner edit, then the list
 

@@ -5,6 +5,7 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "FormatiImporti.h"
+#include "NumeroSerie.h"
 
 namespace orv::invoicing {
 
@@ -93,12 +94,7 @@ int32_t FlagNuovo(int tipo) {
   }
 }
 
-std::string NumeroConSerie(int32_t codificato) {
-  int32_t numero = 0;
-  char serie[3] = {' ', ' ', 0};
-  CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
-  return FormatStr("%-2.2s %ld", serie, static_cast<long>(numero));
-}
+std::string NumeroConSerie(int32_t codificato) { return TestoNumeroSerie(codificato); }
 
 std::string FmtTotaliVen() { return orv::payments::FmtTotaliVen(); }
 std::string FmtPrezziVen() { return orv::payments::FmtPrezziVen(); }

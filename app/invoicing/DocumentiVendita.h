@@ -44,7 +44,8 @@ const char* PrefissoEditDettaglio(int tipo);
 const char* SerieNuovo(int tipo);
 // The flag a new document of the kind carries.
 int32_t FlagNuovo(int tipo);
-// "%-2.2s %ld": the series (two blanks without one), a blank, the number.
+// The number as the lists, messages and exports write it ("PA 1", "12"):
+// TestoNumeroSerie.
 std::string NumeroConSerie(int32_t codificato);
 // The edit type of sales totals ("Real n").
 std::string FmtTotaliVen();

@@ -125,7 +125,7 @@ bool CEditDettaglioFatturaDiVendita::OnInitDialog() {
   std::string caption = orv::invoicing::PrefissoEditDettaglio(m_nTipoDocVendita);
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(win::Cp1252ToQString(caption));
-  if (m_nTipoDocVendita != DOCVEN_FATTURA)
+  if (m_nTipoDocVendita != DOCVEN_FATTURA && m_nTipoDocVendita != DOCVEN_PUBBLICA_AMM)
     for (int id : {kBolla, kDataBolla, kRigaBolla}) GetDlgItem(id)->setEnabled(false);
   if (m_nModo != EDIT_INSERIMENTO) {
     gCommonRecord.GetRecordDettaglioFatturaDiVendita(&m_Dettaglio);
@@ -330,18 +330,14 @@ void CEditDettaglioFatturaDiVendita::UsaArticolo(const RecArt_T& art) {
 }
 
 void CEditDettaglioFatturaDiVendita::CercaArticoloPer(int campo, const std::string& attuale, int chiave) {
-  const std::string v = Campo(campo).GetEditText();
+  CZEFInput c = Campo(campo);
+  const std::string v = c.GetEditText();
   if (v.empty() || v == attuale) return;
   RecArt_T art;
-  if (chiave == 2)
-    art.SetBarCode(v);
-  else
-    art.SetCodice(v);
-  if (gCommonRecord.CheckRecordArticolo(&art, chiave))
+  if (CCommonMaschere().LeggiArticoloPerChiave(&art, &c, chiave, attuale))
     UsaArticolo(art);
   else
-    ShowWarning(win::Format(
-        chiave == 2 ? "Nessun articolo ha il codice a barre %s." : "Nessun articolo ha il codice %s.", v.c_str()));
+    OnModificaDettaglio();
 }
 
 void CEditDettaglioFatturaDiVendita::OnLostFocusBarCode() {

@@ -184,7 +184,7 @@ bool CEditFatturaDiVendita::OnInitDialog() {
   dettagli_->m_pTestataSalvata = &m_TestataSalvata;
   dettagli_->m_pParametriFatturazione = m_pParametriFatturazione;
   dettagli_->m_pModoTestata = &m_nModo;
-  dettagli_->m_nTipoDocVendita = m_nTipoDocVendita;
+  dettagli_->m_pTipoDocVendita = &m_nTipoDocVendita;
   dettagli_->m_OnMostraTotali = [this] {
     MostraTitolo();  // a first line stores a new document: now it is modified
     MostraTotali(&m_Testata, true);
@@ -300,6 +300,9 @@ void CEditFatturaDiVendita::CaricaTestata() {
   if (m_nModo != EDIT_INSERIMENTO) {
     if (m_pRecord && gCommonRecord.GetRecordFatturaDiVendita(&m_Testata, m_pRecord->Data(), m_pRecord->Numero())) {
       m_TestataSalvata = m_Testata;
+      // A stored invoice to a public administration, however it was opened.
+      if (m_nTipoDocVendita == DOCVEN_FATTURA && (m_Testata.Flags() & FDV_FLAG_PA))
+        m_nTipoDocVendita = DOCVEN_PUBBLICA_AMM;
       MostraTestata();
     }
   } else {
@@ -412,11 +415,10 @@ void CEditFatturaDiVendita::OnFatturaAccompagnatoria() {
     m_Testata.SetFlags(m_Testata.Flags() | FDV_FLAG_ACCOMPAGNATORIA);
     tab_->EnableTab(kPagTrasporto, true);
   } else {
-    m_nTipoDocVendita = DOCVEN_FATTURA;
+    m_nTipoDocVendita = (m_Testata.Flags() & FDV_FLAG_PA) ? DOCVEN_PUBBLICA_AMM : DOCVEN_FATTURA;
     m_Testata.SetFlags(m_Testata.Flags() & ~FDV_FLAG_ACCOMPAGNATORIA);
     tab_->EnableTab(kPagTrasporto, false);
   }
-  dettagli_->m_nTipoDocVendita = m_nTipoDocVendita;
   MostraTitolo();
   OnModificaTestata();
 }

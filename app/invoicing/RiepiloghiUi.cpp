@@ -9,6 +9,7 @@
 #include "CommonRoutines.h"
 #include "FileChoosers.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "SpreadsheetXml.h"
 #include "ZEFUtil.h"
 
@@ -23,10 +24,7 @@ std::string ImportoStampa(double v, int decimali, int larghezza) {
 }
 
 std::string DataNumero(double data, int32_t numero) {
-  int32_t n = 0;
-  char serie[3] = {' ', ' ', 0};
-  CCommonDocumenti().DecodificaNumSerie(numero, &n, serie);
-  return win::Format("%-10.10s %-2.2s %ld", gUtil.Format10D(data).c_str(), serie, static_cast<long>(n));
+  return win::Format("%-10.10s %s", gUtil.Format10D(data).c_str(), TestoNumeroSerie(numero).c_str());
 }
 
 bool ChiediFileXml(QWidget* owner, const char* nomePredefinito, std::string* path) {

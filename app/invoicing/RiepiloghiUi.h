@@ -20,7 +20,7 @@ using orv::ui::F;
 // An amount in 15 characters (blank for 0), leading blanks kept or removed.
 std::string Importo(double v, int decimali, int larghezza = 15);
 std::string ImportoStampa(double v, int decimali, int larghezza = 15);
-// "%-10.10s %-2.2s %ld": date, series and number of a packed number.
+// "%-10.10s %s": the date and the number as TestoNumeroSerie writes it.
 std::string DataNumero(double data, int32_t numero);
 
 // The spreadsheet export's file (ChooseSpreadsheetFile) and a date cell

@@ -116,11 +116,11 @@ CStampaFatturaAccompagnatoria::CStampaFatturaAccompagnatoria(QWidget* parent) : 
 }
 
 void CStampaFatturaAccompagnatoria::LeggiLayout(bool varianti) {
-  m_Lay = LayoutDocumento();
   CCommonPrint print;
   if (varianti) {
     m_Varianti.clear();
-    print.ReadLay(LAY_FATTURA_ACCOMPAGNATORIA, &m_Lay, &m_Varianti);
+    m_nDettagliPerPagina =
+        print.LeggiModulo(this, LAY_FATTURA_ACCOMPAGNATORIA, &m_Lay, kDettagliPaginaFattura, &m_Varianti);
     QSignalBlocker b(modulo_);
     modulo_->clear();
     for (const std::string& v : m_Varianti) modulo_->addItem(QString::fromStdString(v));
@@ -128,9 +128,8 @@ void CStampaFatturaAccompagnatoria::LeggiLayout(bool varianti) {
   } else {
     const int i = modulo_->currentIndex();
     if (i < 0 || i >= static_cast<int>(m_Varianti.size())) return;
-    print.ReadLay(m_Varianti[static_cast<size_t>(i)], &m_Lay);
+    m_nDettagliPerPagina = print.LeggiModulo(this, m_Varianti[static_cast<size_t>(i)], &m_Lay, kDettagliPaginaFattura);
   }
-  m_nDettagliPerPagina = print.DettagliPerPagina(m_Lay.par, kDettagliPaginaFattura, LAY_FATTURA_ACCOMPAGNATORIA);
 }
 
 bool CStampaFatturaAccompagnatoria::OnInitDialog() {
@@ -185,7 +184,7 @@ void CStampaFatturaAccompagnatoria::CaricaFattura() {
   const orv::invoicing::TestiDocumento testi = orv::invoicing::Testi(m_Testata);
   setWindowTitle(QString::fromStdString(win::Cp1252ToUtf8(testi.file)));
   if (mail) {
-    GetDlgItem(kEMail)->setEnabled(true);
+    GetDlgItem(kEMail)->setEnabled(Stampabile());
     orv::invoicing::RecordMail(m_Testata, m_Smtp, note, &m_PrmMail);
     destinatario_->setText(win::Cp1252ToQString(m_PrmMail.strTo));
   }

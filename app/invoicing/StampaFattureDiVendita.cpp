@@ -101,12 +101,11 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CReportFrame
 }
 
 void CStampaFattureDiVendita::LeggiLayout(bool varianti) {
-  m_Lay = LayoutDocumento();
   CCommonPrint print;
   if (varianti) {
     m_Varianti.clear();
     std::string letto;
-    print.ReadLay(m_sLayout, &m_Lay, &m_Varianti, &letto);
+    m_nDettagliPerPagina = print.LeggiModulo(this, m_sLayout, &m_Lay, kDettagliPaginaFattura, &m_Varianti, &letto);
     QSignalBlocker b(modulo_);
     modulo_->clear();
     for (const std::string& v : m_Varianti) modulo_->addItem(QString::fromStdString(v));
@@ -114,9 +113,8 @@ void CStampaFattureDiVendita::LeggiLayout(bool varianti) {
   } else {
     const int i = modulo_->currentIndex();
     if (i < 0 || i >= static_cast<int>(m_Varianti.size())) return;
-    print.ReadLay(m_Varianti[static_cast<size_t>(i)], &m_Lay);
+    m_nDettagliPerPagina = print.LeggiModulo(this, m_Varianti[static_cast<size_t>(i)], &m_Lay, kDettagliPaginaFattura);
   }
-  m_nDettagliPerPagina = print.DettagliPerPagina(m_Lay.par, kDettagliPaginaFattura, m_sLayout);
   m_nPagineDisponibili = 0;
 }
 

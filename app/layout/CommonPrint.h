@@ -75,6 +75,12 @@ class CCommonPrint {
   // The detail rows a page of a kind holds: NumeroDettagli brought within
   // 1..capacity; 0 after a message when the layout gives none.
   int DettagliPerPagina(const tag_LayPar& params, int capacity, const std::string& name);
+  // The layout of a print dialog read afresh into lay (ReadLay) and its
+  // detail rows per page (DettagliPerPagina): 0, said once, when it cannot
+  // be read or gives none; the dialog then prints nothing until a layout is
+  // read (CZEFPrnPreViewDlg::SetStampabile).
+  int LeggiModulo(CZEFPrnPreViewDlg* dlg, const std::string& name, LayoutDocumento* lay, int capacity,
+                  std::vector<std::string>* variants = nullptr, std::string* fileRead = nullptr);
 
   // Drawing of one page, in the order the page is built.
   void PrintImmagini(CZEFPrnPreViewDlg* dlg, const tag_LayPar& params, const LayoutPictures& pictures);

@@ -18,6 +18,7 @@
 #include "MessageBox.h"
 #include "PlainText.h"
 #include "ProgramFolder.h"
+#include "ZEFPrnPreViewDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -602,6 +603,14 @@ void CCommonPrint::ParseBlocco(const std::string& line, tag_LayPar* params, int 
     if (common_print_read::SullaPagina({n}))
       (common_print_read::IEquals(key, "PosXInit") ? b.nPosXInit : b.nPosYInit) = n;
   }
+}
+
+int CCommonPrint::LeggiModulo(CZEFPrnPreViewDlg* dlg, const std::string& name, LayoutDocumento* lay, int capacity,
+                              std::vector<std::string>* variants, std::string* fileRead) {
+  *lay = LayoutDocumento();
+  const int n = ReadLay(name, lay, variants, fileRead) ? DettagliPerPagina(lay->par, capacity, name) : 0;
+  if (dlg) dlg->SetStampabile(n > 0);
+  return n;
 }
 
 int CCommonPrint::DettagliPerPagina(const tag_LayPar& params, int capacity, const std::string& name) {

@@ -92,7 +92,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   auto* middle = new QHBoxLayout();
   m_pList = new CMyListCtrl(this);
   m_pList->setMinimumSize(560, 260);
-  middle->addWidget(m_pList, 3);
+  middle->addWidget(m_pList);  // its columns whole; the tree takes what is left
   m_pTree = new QTreeWidget(this);
   m_pTree->setHeaderHidden(true);
   m_pTree->setStyleSheet(QString("QTreeWidget { background: %1; }").arg(gColoreListaSel.name()));

@@ -336,6 +336,25 @@ int CCommonMaschere::LeggiArticolo(RecArt_T* rec, int32_t numero) {
   return 1;
 }
 
+int CCommonMaschere::LeggiArticoloPerChiave(RecArt_T* rec, CZEFInput* campo, int modo, const std::string& mostrata) {
+  std::string chiave = campo->GetEditText();
+  chiave.erase(chiave.find_last_not_of(' ') + 1);
+  RecArt_T letto;
+  if (modo == 2)
+    letto.SetBarCode(chiave);
+  else
+    letto.SetCodice(chiave);
+  if (EsisteMaschere(
+          [&] { return gCommonRecord.CheckRecordArticolo(&letto, modo); },
+          win::Format(modo == 2 ? "Nessun articolo ha il codice a barre %s." : "Nessun articolo ha il codice %s.",
+                      chiave.c_str()))) {
+    *rec = letto;
+    return 1;
+  }
+  campo->SetEditText(mostrata, static_cast<int16_t>(modo == 2 ? letto.kBarCodeWidth : letto.kCodiceWidth));
+  return 0;
+}
+
 void CCommonMaschere::ShowArticoloRecord(const RecArt_T* rec, CZEFInput* campoNumero, CZEFInput* campoCodice,
                                          CZEFInput* campoBarCode, CZEFInput* campoDescrizione) {
   if (!rec) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
@@ -59,6 +60,10 @@ class CCommonMaschere {
   // The article of a number typed in a line read into rec; a number no
   // article has is said plainly. 1 when read.
   int LeggiArticolo(RecArt_T* rec, int32_t numero);
+  // The article of a code (modo 1) or bar code (modo 2) typed in a line's
+  // field read into rec; a key no article has is said plainly and the field
+  // gets back mostrata, the key of the article the line holds. 1 when read.
+  int LeggiArticoloPerChiave(RecArt_T* rec, CZEFInput* campo, int modo, const std::string& mostrata);
 };
 
 // The customer fields of a selection (number, code, name) in dialog dlg:

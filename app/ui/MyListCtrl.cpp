@@ -4,8 +4,11 @@
 // Every engine call goes through the record-file library's raw call.
 #include "MyListCtrl.h"
 
+#include <QHeaderView>
+
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QIcon>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -123,6 +126,8 @@ void CMyListCtrl::CreateList(int ownScrollBar, int editButtons, int moveButtons)
   m_List.RemoveTabStop();
   m_List.show();
   m_PosEx.AddControl(&m_List, 1, 1, 1, 1);
+  connect(m_List.horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateGeometry(); });
+  connect(m_List.horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { updateGeometry(); });
 
   if (ownScrollBar == 1) {
     m_pScrollBar = new QScrollBar(Qt::Vertical, this);
@@ -217,6 +222,14 @@ void CMyListCtrl::FocusList() { m_List.setFocus(Qt::OtherFocusReason); }
 void CMyListCtrl::focusInEvent(QFocusEvent* e) {
   QFrame::focusInEvent(e);
   FocusList();
+}
+
+QSize CMyListCtrl::sizeHint() const {
+  if (!m_bCreated) return QFrame::sizeHint();
+  int larghezza = m_List.sizeHint().width() + 2 * frameWidth();
+  if (m_pScrollBar) larghezza += kScrollBarWidth;
+  if (!m_Buttons.empty()) larghezza += kButtonColumn;
+  return {larghezza, m_List.sizeHint().height()};
 }
 
 void CMyListCtrl::resizeEvent(QResizeEvent* e) {

@@ -149,6 +149,8 @@ class CMyListCtrl : public QFrame {
   bool KeepsFieldFocus() const;
   bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // The list's columns whole, its scroll bar and its buttons beside it.
+  QSize sizeHint() const override;
   void focusInEvent(QFocusEvent* e) override;
 
  private:

@@ -57,7 +57,13 @@ void CReportFrame::SetStampe(std::vector<int> ids) {
 
 void CReportFrame::AbilitaStampe(bool on) {
   for (int id : m_Stampe)
-    if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
+    if (QWidget* w = GetDlgItem(id)) w->setEnabled(on && Stampabile());
+}
+
+void CReportFrame::SetStampabile(bool ok) {
+  m_bStampabile = ok;
+  if (!ok) CZEFPrnPreViewDlg::SetStampabile(false);
+  m_bStampeSpente = false;
 }
 
 void CReportFrame::BloccaSelezione(bool lock) {
@@ -78,6 +84,7 @@ void CReportFrame::OnElabora() {
   if (m_pThread || m_bQui) return;  // a stopped scan still finishing
   m_bCompleta = false;
   AbilitaStampe(false);
+  if (!Stampabile()) return;  // pages without a layout would print blank
   if (!PrimaDiElaborare()) return;
   BloccaSelezione(true);
   if (m_nElabora) SetDlgItemText(m_nElabora, m_strInterrompi);

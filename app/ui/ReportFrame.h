@@ -107,6 +107,9 @@ class CReportFrame : public CZEFPrnPreViewDlg {
   void SetSelezione(std::vector<int> ids);
   // Print and export buttons: enabled only after a complete run with rows.
   void SetStampe(std::vector<int> ids);
+  // Without a readable layout no run starts and the print buttons stay
+  // disabled; a readable one lets the next run enable them.
+  void SetStampabile(bool ok) override;
 
   // The start button: starts a run, or asks the running one to stop.
   void OnElabora();

@@ -30,6 +30,9 @@ CReportList::CReportList(QWidget* parent) : QTableWidget(parent) {
   // Tab leaves the list for the next field, as a list view in a dialog.
   setTabKeyNavigation(false);
   setWordWrap(false);
+  // A column made wider asks its window's layout for the room again.
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateGeometry(); });
+  connect(horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { updateGeometry(); });
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setMinimumSectionSize(1);
@@ -37,6 +40,16 @@ CReportList::CReportList(QWidget* parent) : QTableWidget(parent) {
   horizontalHeader()->setHighlightSections(false);
   SetRowHeight(std::max(17, fontMetrics().height() + 4));
   m_crTextBk = palette().color(QPalette::Base);
+}
+
+QSize CReportList::sizeHint() const {
+  int larghezza = 2 * frameWidth();
+  for (int c = 0; c < columnCount(); ++c)
+    if (!isColumnHidden(c)) larghezza += columnWidth(c);
+  if (verticalHeader()->isVisible()) larghezza += verticalHeader()->width();
+  if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+    larghezza += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return {larghezza, QTableWidget::sizeHint().height()};
 }
 
 int CReportList::InsertColumn(int col, const std::string& heading, int format, int width, int) {

@@ -22,6 +22,10 @@ class CReportList : public QTableWidget {
   explicit CReportList(QWidget* parent = nullptr);
 
   int InsertColumn(int col, const std::string& heading, int format = LVCFMT_LEFT, int width = 80, int subItem = -1);
+  // As wide as its shown columns (with its frame and a vertical scroll bar
+  // it may show): a window's layout gives it that much where the screen
+  // has room (win::CDialog::FitToScreen), else it scrolls.
+  QSize sizeHint() const override;
   // Widens the column, when needed, to show the text whole in the list's
   // font (with room for the row icon when the column has one).
   void FitColumnToText(int col, const std::string& widest, bool icon = false);

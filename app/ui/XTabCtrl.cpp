@@ -51,6 +51,10 @@ void CXTabCtrl::AddTab(QWidget* page, const QString& caption, int /*image*/) {
   }
   m_pBar->adjustSize();
   PlacePage(page);
+  // What the page asks later (its list's columns, set up on its first
+  // show) reaches the window's layout.
+  if (page != nullptr) page->installEventFilter(this);
+  updateGeometry();
   if (page != nullptr) {
     if (n == 0) {
       page->show();
@@ -174,6 +178,14 @@ void CXTabCtrl::SetTopLeftCorner(int x, int y) {
   m_nOriginY = y;
 }
 
+QSize CXTabCtrl::sizeHint() const {
+  QSize pagine;
+  for (const QWidget* page : m_Pages)
+    if (page && page->layout()) pagine = pagine.expandedTo(page->sizeHint());
+  if (!pagine.isValid()) return QWidget::sizeHint();
+  return {std::max(pagine.width() + m_nOriginX + 4, m_pBar->sizeHint().width()), pagine.height() + PageTop() + 4};
+}
+
 void CXTabCtrl::FitToPages() {
   QSize pagine;
   for (QWidget* page : m_Pages)
@@ -262,6 +274,7 @@ void CXTabCtrl::timerEvent(QTimerEvent* e) {
 }
 
 bool CXTabCtrl::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest && o != m_pBar) updateGeometry();
   if (o == m_pBar) {
     if (e->type() == QEvent::MouseMove) {
       MouseMoved(static_cast<QMouseEvent*>(e)->position().toPoint());

@@ -30,6 +30,8 @@ class CXTabCtrl : public QWidget, public win::PageTurner {
   // At least the size that holds the largest page whole (pages laid out
   // by a Qt layout); a larger minimum already set stays.
   void FitToPages();
+  // Its largest page as that page's layout wants it, below the bar.
+  QSize sizeHint() const override;
   int GetCurSel() const;
   int GetItemCount() const;
   QWidget* GetPage(int n) const;

@@ -68,7 +68,8 @@ CZEFPrnView::CZEFPrnView(CZEFPrnPreViewDlg* dlg, QPrinter* target) : m_pDlg(dlg)
 CZEFPrnView::~CZEFPrnView() = default;
 
 int CZEFPrnView::OnPreparePrinting(CPrintInfo* pInfo) {
-  if (!m_pDlg) return 0;
+  // Nothing reaches the printer without a layout to draw it.
+  if (!m_pDlg || !m_pDlg->Stampabile()) return 0;
   CZEFPrnView* previous = m_pDlg->m_pActiveView;
   m_pDlg->m_pActiveView = this;
   int result = m_pDlg->OnPreparePrinting(pInfo);

@@ -66,6 +66,20 @@ void CZEFPrnPreViewDlg::PostCommand(int id) {
       this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
 }
 
+void CZEFPrnPreViewDlg::SetStampabile(bool ok) {
+  constexpr int kEMail = 57610;  // the mail button of the document prints
+  if (!ok) {
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, kEMail})
+      if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
+    m_bStampeSpente = true;
+  } else if (m_bStampeSpente) {
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+      if (QWidget* w = GetDlgItem(id)) w->setEnabled(true);
+    m_bStampeSpente = false;
+  }
+  m_bStampabile = ok;
+}
+
 void CZEFPrnPreViewDlg::OnDialogPrint() {
   CZEFPrnView view(this);
   m_nPrintMode = 0;

@@ -47,6 +47,13 @@ class CZEFPrnPreViewDlg : public win::CDialog {
   void OnDialogPrint();
   void OnDirectPrint();
   void OnDialogPrintPreview();
+
+  // False when the dialog's page layout could not be read: no print job,
+  // preview or mail starts (the reason was said when it was read) and the
+  // print and mail buttons are disabled; true again enables the print
+  // buttons it disabled.
+  virtual void SetStampabile(bool ok);
+  bool Stampabile() const { return m_bStampabile; }
   void EndPreviewMode() { m_bPreviewMode = 0; }
 
   // Drawing, in tenths of a millimetre on the 2100 x 2970 logical page.
@@ -90,6 +97,9 @@ class CZEFPrnPreViewDlg : public win::CDialog {
 
  protected:
   void DoDataExchange(win::CDataExchange* pDX) override;
+
+  bool m_bStampabile = true;
+  bool m_bStampeSpente = false;  // SetStampabile(false) disabled the print buttons
 
  private:
   friend class CZEFPrnView;

@@ -870,7 +870,7 @@ int EsportaControllo(const EsitoControllo& e, const std::string& path, DestinoAv
   for (const RigaControlloPagamento& r : e.pagamenti) {
     if (st == 0) st = x.BeginRow();
     if (st == 0) st = x.AddCellProgramDate(r.dataFattura, "s21");
-    if (st == 0) st = x.AddCellLong(r.numeroFattura);
+    if (st == 0) st = x.AddCellString(TestoNumeroSerie(r.numeroFattura).c_str());
     if (st == 0) st = x.AddCellProgramDate(r.dataPagamento, "s21");
     if (st == 0) st = x.AddCellInt(r.progressivo);
     if (st == 0) st = r.movimento != 0 ? x.AddCellLong(r.movimento) : x.AddCellString("");
@@ -880,7 +880,7 @@ int EsportaControllo(const EsitoControllo& e, const std::string& path, DestinoAv
   for (const RigaControlloMovimento& r : e.movimenti) {
     if (st == 0) st = x.BeginRow();
     if (st == 0) st = x.AddCellProgramDate(r.dataFattura, "s21");
-    if (st == 0) st = x.AddCellLong(r.numeroFattura);
+    if (st == 0) st = x.AddCellString(TestoNumeroSerie(r.numeroFattura).c_str());
     if (st == 0) st = x.AddCellProgramDate(r.dataPagamento, "s21");
     if (st == 0) st = x.AddCellInt(r.progressivo);
     if (st == 0) st = x.AddCellLong(r.movimento);

@@ -128,7 +128,9 @@ class Pagamenti : public Importazione {
       e.Rifiuta(r0.linea, "lettura del cliente del documento non riuscita.");
       return false;
     }
-    double residuo = orv::scadenze::DaPagareFattura(*h, flags);
+    const double chiesto = orv::scadenze::DaPagareFattura(*h, flags);
+    double residuo = chiesto;
+    std::vector<double> importi;
     std::map<std::pair<double, int16_t>, tag_PFV> ordinati;
     std::map<double, int16_t> progressivi;
     for (size_t i : u.righe) {
@@ -136,6 +138,7 @@ class Pagamenti : public Importazione {
       double importo = Segno(t, r.N(IMPORTO));
       if (std::fabs(gMath.AdjustDouble(residuo - importo)) <= m_pOpzioni->tolleranza + 0.0000001) importo = residuo;
       residuo = gMath.AdjustDouble(residuo - importo);
+      importi.push_back(importo);
       tag_PFV p;
       p.SetChiave(h->Cliente());
       p.SetDataFattura(h->Data());
@@ -149,6 +152,13 @@ class Pagamenti : public Importazione {
       p.SetFlagPagamento(gUtil.YearFromDate(r.N(DATACREAZIONE)) < gEsercizio ? PAG_CONTABILIZZATO : 0);
       ordinati[{r.N(DATACREAZIONE), prog}] = p;
     }
+    // Payments beyond what the document asks are said (as the payment
+    // window asks), then stored as the file gives them.
+    const double pagato = CCommonFDV::PagatoDaImporti(*h, flags, importi);
+    const double ancora = orv::scadenze::AncoraDovuto(*h, flags, pagato);
+    if (chiesto >= 0 ? ancora < -0.005 : ancora > 0.005)
+      e.Avvisa(r0.linea, FormatStr("i pagamenti (%s) superano quanto chiede la %s (%s).", TestoImporto(pagato).c_str(),
+                                   NomeDocumento(*h).c_str(), TestoImporto(chiesto).c_str()));
     out->clear();
     for (const auto& [k, p] : ordinati) out->push_back(p);
     return true;

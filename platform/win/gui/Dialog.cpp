@@ -552,7 +552,11 @@ void CDialog::reject() { OnCommand(IDCANCEL); }
 bool CDialog::event(QEvent* event) {
   if (messages_.Dispatch(event)) return true;
   if (event->type() == QEvent::WindowTitleChange && initialized_) dialog::FitDialogToTitle(this);
-  return QDialog::event(event);
+  const bool done = QDialog::event(event);
+  // What a page set up on its first show asks (a list's columns) widens
+  // the window too.
+  if (event->type() == QEvent::LayoutRequest && initialized_ && isVisible()) CresciAlLayout();
+  return done;
 }
 
 bool CDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -594,12 +598,23 @@ void CDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
+void CDialog::CresciAlLayout() {
+  if (!isWindow() || scroll_ || !layout()) return;
+  const QSize wanted = sizeHint().boundedTo(dialog::ClientRoom(this));
+  if (wanted.width() > width() || wanted.height() > height()) resize(size().expandedTo(wanted));
+}
+
 void CDialog::FitToScreen() {
   if (!isWindow() || scroll_) return;
   QLayout* own = layout();
+  // The hints the items compute themselves (a list's columns, a tab
+  // control's pages) as the pages set up on their show left them.
+  for (QWidget* w : findChildren<QWidget*>())
+    if (!w->layout()) w->updateGeometry();
   if (own) own->activate();
-  const QSize need = size().expandedTo(minimumSize());
   const QSize room = dialog::ClientRoom(this);
+  CresciAlLayout();
+  const QSize need = size().expandedTo(minimumSize());
   if (need.width() <= room.width() && need.height() <= room.height()) return;
   // A layout that can shrink to the screen only makes the window smaller;
   // items placed without one keep the window's size.

@@ -214,6 +214,9 @@ class CDialog : public QDialog {
   };
   void ConnectSinks(int id);
   void FitToScreen();
+  // The window grows to what its layout asks (a list's columns whole), as
+  // far as its screen has room; it never shrinks.
+  void CresciAlLayout();
   QWidget* CreateItem(const DialogItemTemplate& item);
 
   std::map<int, QWidget*> items_;

@@ -506,6 +506,51 @@ TEST_F(EditBolleVenditaTest, ANumberNoArticleHasIsSaidPlainly) {
   EXPECT_DATA_SOUND();
 }
 
+// A code or bar code no article has is said and the field gets back the
+// key of the line's article; the line keeps its article.
+TEST_F(EditBolleVenditaTest, ACodeNoArticleHasIsSaidAndPutBack) {
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  using Riga = CEditDettaglioBolleVendita;
+  runner.Expect([&](QDialog& d) {
+    auto& e = dynamic_cast<Riga&>(d);
+    F(&e, Riga::kArticolo).SetEditValueLong(kArtA);
+    e.OnLostFocusArticolo();
+    box_.Clear();
+    struct Caso {
+      int campo;
+      const char* battuto;
+      const char* detto;
+      const char* resta;
+    } casi[] = {{Riga::kCodice, "XYZ", "Nessun articolo ha il codice XYZ.", "CAFFE1"},
+                {Riga::kBarCode, "8001234", "Nessun articolo ha il codice a barre 8001234.", ""}};
+    for (const Caso& c : casi) {
+      SCOPED_TRACE(c.battuto);
+      F(&e, c.campo).SetEditText(c.battuto, 20);
+      F(&e, c.campo).Control()->Change();
+      box_.Answer(win::IDOK);
+      if (c.campo == Riga::kCodice)
+        e.OnLostFocusCodiceArticolo();
+      else
+        e.OnLostFocusBarCode();
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.detto});
+      EXPECT_EQ(F(&e, c.campo).GetEditText(), c.resta) << "the field is put back";
+      EXPECT_EQ(e.m_Dettaglio.Articolo(), kArtA);
+      EXPECT_EQ(e.m_Dettaglio.CodiceArticolo(), "CAFFE1");
+      EXPECT_EQ(e.m_Dettaglio.BarCode(), "");
+      box_.Clear();
+    }
+    return win::IDCANCEL;
+  });
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  edit->reject();
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(EditBolleVenditaTest, AFailedLineSaveSaysSoAndStaysOpen) {
   win::ScopedScriptedModalRunner runner;
   tag_BDV buffer;

@@ -188,8 +188,9 @@ TEST_F(EditOrdineClienteTest, ALineTakesTheSalesAccountOfTheArticlesCategory) {
 }
 
 // A code typed in the line's article row as a clerk types it (lower case)
-// finds its article; a code no article has is said, not dropped.
-TEST_F(EditOrdineClienteTest, ACodeTypedFindsItsArticleOrIsSaid) {
+// finds its article; a code or bar code no article has is said and the
+// field gets back the key of the line's article, in the line too.
+TEST_F(EditOrdineClienteTest, ACodeTypedFindsItsArticleOrIsSaidAndPutBack) {
   NuovaRiga([&](QDialog& q, Riga& r) {
     box_.Clear();
     QTest::keyClicks(F(q, Riga::kCodice).Control(), "caf2");
@@ -197,13 +198,30 @@ TEST_F(EditOrdineClienteTest, ACodeTypedFindsItsArticleOrIsSaid) {
     EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2);
     EXPECT_EQ(F(q, Riga::kDescrizione).GetEditText(), "Miscela Città"_cp);
     EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
-    F(q, Riga::kCodice).SetEditText("", 20);
-    QTest::keyClicks(F(q, Riga::kCodice).Control(), "xyz9");
-    box_.Answer(win::IDOK);
-    r.OnLostFocusCodiceArticolo();
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il codice XYZ9."});
-    EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2) << "the article stays as it was";
-    box_.Clear();
+    struct Caso {
+      int campo;
+      const char* battuto;
+      const char* detto;
+      const char* resta;
+    } casi[] = {{Riga::kCodice, "xyz9", "Nessun articolo ha il codice XYZ9.", "CAF2"},
+                {Riga::kBarCode, "8001234", "Nessun articolo ha il codice a barre 8001234.", ""}};
+    for (const Caso& c : casi) {
+      SCOPED_TRACE(c.battuto);
+      F(q, c.campo).SetEditText("", 20);
+      QTest::keyClicks(F(q, c.campo).Control(), c.battuto);
+      box_.Answer(win::IDOK);
+      if (c.campo == Riga::kCodice)
+        r.OnLostFocusCodiceArticolo();
+      else
+        r.OnLostFocusBarCode();
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.detto});
+      EXPECT_EQ(F(q, c.campo).GetEditText(), c.resta) << "the field is put back";
+      EXPECT_EQ(F(q, Riga::kArticolo).GetEditValue(), 2) << "the article stays as it was";
+      EXPECT_EQ(r.m_Dettaglio.CodiceArticolo(), "CAF2");
+      EXPECT_EQ(r.m_Dettaglio.BarCode(), "");
+      EXPECT_EQ(r.m_Dettaglio.Articolo(), 2);
+      box_.Clear();
+    }
   });
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_DATA_SOUND();

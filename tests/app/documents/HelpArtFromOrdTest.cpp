@@ -75,9 +75,10 @@ TEST_F(HelpArtFromOrdTest, OffersTheOpenOrdersOfTheBranchAndHandsBackLineAndHead
   (void)a;
 }
 
-// A customer's order line delivered in full is not offered again, nor an
-// order with nothing left to deliver.
-TEST_F(HelpArtFromOrdTest, ALineDeliveredInFullIsNotOffered) {
+// Every line of an order is offered, one delivered in full too (a
+// replacement, a delivery beyond the order), and a given order is listed
+// with all its lines when nothing is left to deliver.
+TEST_F(HelpArtFromOrdTest, EveryLineOfTheOrderIsOfferedDeliveredInFullToo) {
   const tag_OCL a = Ordine(D(5, 3, 2024), {{1, 2}, {3, 5}});
   const tag_OCL b = Ordine(D(6, 3, 2024), {{2, 4}});
   auto consegna = [](const tag_OCL& t, int16_t n) {
@@ -96,14 +97,19 @@ TEST_F(HelpArtFromOrdTest, ALineDeliveredInFullIsNotOffered) {
   sel.cliente = kCliente;
   std::vector<std::string> righe;
   ASSERT_EQ(Scegli(sel, 0, &righe), win::IDOK);
-  EXPECT_EQ(righe, std::vector<std::string>{std::string("05/03/2024|1|") + "Caffè riga"_cp});
-  EXPECT_EQ(riga_.Riga(), 2);
-  EXPECT_EQ(riga_.Articolo(), 3);
+  EXPECT_EQ(righe, (std::vector<std::string>{std::string("05/03/2024|1|") + "Caffè riga"_cp,
+                                             std::string("05/03/2024|1|") + "Caffè riga"_cp, "----------|---------|",
+                                             std::string("06/03/2024|2|") + "Caffè riga"_cp}));
+  EXPECT_EQ(riga_.Riga(), 1) << "the line delivered in full can be chosen";
+  EXPECT_EQ(riga_.Articolo(), 1);
+  EXPECT_EQ(riga_.Residuo(), 0);
   sel.dataOrdine = b.Data();
   sel.numeroOrdine = b.Numero();
   righe.clear();
-  EXPECT_EQ(Scegli(sel, -1, &righe), win::IDCANCEL);
-  EXPECT_TRUE(righe.empty()) << ::testing::PrintToString(righe);
+  EXPECT_EQ(Scegli(sel, 0, &righe), win::IDOK);
+  EXPECT_EQ(righe, std::vector<std::string>{std::string("06/03/2024|2|") + "Caffè riga"_cp});
+  EXPECT_EQ(riga_.Numero(), b.Numero());
+  EXPECT_EQ(testata_.Numero(), b.Numero());
 }
 
 TEST_F(HelpArtFromOrdTest, SeparatorNoRowAndNoOrdersHandBackNothing) {
@@ -138,15 +144,16 @@ TEST_F(HelpArtFromOrdTest, SupplierPickOffersFulfilledOrders) {
   r.SetQuantita(6);
   r.SetResiduo(6);
   ASSERT_EQ(gCommonRecord.PutRecordDettaglioOrdineFornitore(&r), 1);
-  tag_DOF consegnata = r;  // delivered in full: not offered
+  tag_DOF consegnata = r;  // delivered in full: offered too
   consegnata.SetRiga(2);
   consegnata.SetResiduo(0);
   ASSERT_EQ(gCommonRecord.PutRecordDettaglioOrdineFornitore(&consegnata), 1);
   runner.Expect([&](QDialog& q) {
     auto& d = static_cast<CHelpArtFromOrd&>(q);
     EXPECT_EQ(q.windowTitle().toStdString(), "Articoli da Ordini Fornitori");
-    EXPECT_EQ(d.Lista()->GetItemCount(), 1);
+    EXPECT_EQ(d.Lista()->GetItemCount(), 2);
     EXPECT_EQ(d.Lista()->GetItemText(0, 4), "Cialda €"_cp);
+    EXPECT_EQ(d.Lista()->GetItemText(1, 5), FormatStr("%15.15s ", "6,000")) << "delivered in full";
     EXPECT_EQ(d.Lista()->GetItemText(0, 5), FormatStr("%15.15s ", "6,000"));
     // Every heading shows whole ("Num.Art" lost its first letter).
     const QHeaderView* h = d.Lista()->horizontalHeader();

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "BolleFixture.h"
@@ -310,6 +312,61 @@ TEST_F(StampaBollaTest, TheMailCarriesTheNoteAsAPdfWithItsNumberInTheSubject) {
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, n123.Data(), 123), 1);
   EXPECT_EQ(letta.DataEmail(), 0);
   EXPECT_EQ(n123.DataEmail(), 0);
+  box_.Clear();
+}
+
+// A layout that cannot be read (a folder in its place) or that gives no
+// rows per page is said once, and nothing reaches the printer: the print
+// buttons are off and a print asked all the same starts no job.
+TEST_F(StampaBollaTest, ALayoutThatCannotBeReadStopsThePrintBeforeThePrinter) {
+  tag_BDV b = Nota(2);
+  tag_OCL ordine;
+  ordine.SetData(D(12, 3, 2024));
+  ordine.SetCliente(kCliente);
+  ordine.SetPagamento("RD");
+  tag_DOC r = RigaOrdine(kArtA, 3);
+  ASSERT_EQ(bdv.InsRigaOCL(&f1, &ordine, &r), 1);
+  struct Caso {
+    const char* nome;
+    bool cartella;
+    const char* detto;
+  } casi[] = {
+      {"BolVen", true, "Errore 1"},
+      {"BolVen", false,
+       "Attenzione!\nIl modulo BolVen non indica quante righe di dettaglio stampare per pagina (NumeroDettagli).\n"
+       "Stampa annullata."},
+      {"OrdCli", true, "Errore 1"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::string(c.nome) + (c.cartella ? " folder" : " without rows"));
+    const std::filesystem::path lay = std::filesystem::path(gDirEsercizio) / (std::string(c.nome) + ".Lay");
+    if (c.cartella)
+      std::filesystem::create_directory(lay);
+    else
+      std::ofstream(lay) << "[LAYOUT]\n";
+    box_.Clear();
+    std::unique_ptr<CZEFPrnPreViewDlg> dlg;
+    if (std::string(c.nome) == "BolVen") {
+      auto bolla = std::make_unique<CStampaBollaDiVendita>();
+      bolla->m_Testata = b;
+      bolla->m_pTestata = &b;
+      dlg = std::move(bolla);
+    } else {
+      auto stampa = std::make_unique<CStampaOrdineCliente>();
+      stampa->m_Testata = ordine;
+      dlg = std::move(stampa);
+    }
+    dlg->show();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.detto});
+    EXPECT_FALSE(dlg->Stampabile());
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+      EXPECT_FALSE(dlg->GetDlgItem(id)->isEnabled()) << id;
+    dlg->OnDirectPrint();
+    EXPECT_TRUE(printers_->jobFiles.empty()) << "nothing reached the printer";
+    EXPECT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
+    dlg->reject();
+    std::filesystem::remove_all(lay);
+  }
   box_.Clear();
 }
 

@@ -9,6 +9,7 @@
 #include "Btrieve.h"
 #include "CommonFDV.h"
 #include "CommonRecord.h"
+#include "DaPagare.h"
 #include "DataChecker.h"
 #include "ImportFixture.h"
 #include "Importazioni.h"
@@ -112,6 +113,53 @@ TEST_F(ImportPagamenti, APaymentClosesWhatASplitPaymentInvoiceAsks) {
                                              "Fattura\t6\t1/3/2024\t001\t199,98\t10/3/2024\t\tComune\t\t701\n")),
             CImportTxt::Esito::Completa);
   EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 6), 200);
+}
+
+// Payments above what a document asks (a split-payment invoice asks its
+// total less the VAT) are said at the check, as the payment window asks,
+// and stored as the file gives them; what the document asks is read from
+// the rules the payment window reads.
+TEST_F(ImportPagamenti, PaymentsAboveWhatTheDocumentAsksAreSaidAtTheCheck) {
+  tag_FDV h;
+  ASSERT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, D(1, 3), 6), 1);
+  h.SetFlags(h.Flags() | FDV_PA);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&h), 1);
+  ASSERT_DOUBLE_EQ(orv::scadenze::DaPagareFattura(h), 200);
+  const std::string righe = "Fattura\t6\t1/3/2024\t001\t150\t10/3/2024\t\tComune\t\t701\n"
+                            "Fattura\t6\t1/3/2024\t001\t94\t11/3/2024\t\tComune\t\t701\n"
+                            "Fattura\t5\t1/3/2024\t001\t100\t10/3/2024\t\t\t\t701\n"
+                            "Nota di credito\t1\t2/3/2024\t002\t-70\t3/3/2024\t\t\t\t701\n";
+  const std::string path = File("oltre.txt", kTestaImportPagamentiTest + righe);
+  const std::vector<std::string> attesi = {
+      "Riga 2: i pagamenti (244,00) superano quanto chiede la Fattura 6 del 01/03/2024 (200,00).",
+      "Riga 5: i pagamenti (-70,00) superano quanto chiede la Fattura NC 1 del 02/03/2024 (-61,00)."};
+  {
+    auto imp = Crea();
+    CImportTxt f(*imp);
+    ASSERT_TRUE(f.Leggi(path) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
+    EXPECT_EQ(f.Avvisi(), attesi);
+    EXPECT_TRUE(f.PuoAcquisire());
+  }
+  // The dialog says them in one box after its check; the acquisition stores
+  // what the file gives.
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneTXTPagamenti&>(q);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    d.OnFileCambiato();
+    d.OnLettura();
+    box_.Clear();
+    d.OnControllo();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Attenzione:\n" + attesi[0] + "\n" + attesi[1]});
+    box_.Clear();
+    d.OnAcquisizione();
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CAcquisizioneTXTPagamenti dlg;
+  dlg.DoModal();
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 6), 244);
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(ImportPagamenti, RefusalsNameTheirLines) {

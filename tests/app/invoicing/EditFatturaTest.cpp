@@ -251,6 +251,47 @@ TEST_F(EditFatturaTest, AHeaderWithoutPaymentTypeRefusesEveryLineOperation) {
   dlg.reject();
 }
 
+// A P.A. invoice says so in its title and in its line's, however it is
+// opened: stored and opened from a list as a plain invoice, or new with a
+// P.A. customer chosen.
+TEST_F(EditFatturaTest, APublicBodysInvoiceAndItsLinesSaySoOnEveryOpening) {
+  tag_FDV t;
+  t.SetData(Data(10, 3, 2024));
+  t.SetNumero(CCommonFDV().CodificaNumSerie(1, "PA"));
+  t.SetCliente(kPA);
+  t.SetPagamento("BB 30");
+  t.SetFlags(FDV_FLAG_PA);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&t), 1);
+  // The title of the line edit the detail page opens.
+  auto titoloRiga = [&](CEditFatturaDiVendita& dlg) {
+    std::string titolo;
+    win::ScopedScriptedModalRunner runner;
+    runner.Expect([&](QDialog& d) {
+      titolo = d.windowTitle().toStdString();
+      return win::IDCANCEL;
+    });
+    dlg.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+    EXPECT_EQ(runner.unexpected, 0);
+    return titolo;
+  };
+  {
+    CEditFatturaDiVendita dlg;
+    record_ = t;
+    Apri(dlg, EDIT_MODIFICA, DOCVEN_FATTURA, &record_);
+    EXPECT_EQ(dlg.windowTitle(), "Scheda Fattura a Pubblica Amm. - Modifica");
+    EXPECT_EQ(titoloRiga(dlg), "Scheda Dettaglio Fattura a Pubblica Amm. - Inserimento");
+    dlg.reject();
+  }
+  {
+    CEditFatturaDiVendita dlg;
+    Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+    Cliente(dlg, kPA);
+    EXPECT_EQ(titoloRiga(dlg), "Scheda Dettaglio Fattura a Pubblica Amm. - Inserimento");
+    dlg.reject();
+  }
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+}
+
 // The line edit on a header in memory: amounts as typed.
 class RigaTest : public EditFatturaTest {
  protected:
@@ -329,6 +370,45 @@ TEST_F(RigaTest, ANumberNoArticleHasIsSaidPlainly) {
   Lascia(&r, CEditDettaglioFatturaDiVendita::kArticolo);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun articolo ha il numero 999."});
   EXPECT_EQ(CZEFInput::FromItem(&r, CEditDettaglioFatturaDiVendita::kArticolo).GetEditValue(), 0);
+  r.reject();
+  EXPECT_DATA_SOUND();
+}
+
+// A code or bar code no article has is said and the field gets back the
+// key of the line's article; the line keeps its article.
+TEST_F(RigaTest, ACodeNoArticleHasIsSaidAndPutBack) {
+  RecArt_T a;
+  a.SetNumero(7);
+  a.SetCodice("CAF7");
+  a.SetBarCode("8000000000007");
+  a.SetDescrizione("Caffè in grani"_cp);
+  ASSERT_EQ(gCommonRecord.PutRecordArticolo(&a), 1);
+  CEditDettaglioFatturaDiVendita r;
+  Apri(r, DOCVEN_FATTURA);
+  using Riga = CEditDettaglioFatturaDiVendita;
+  Scrivi(&r, Riga::kCodice, "CAF7", 20);
+  Lascia(&r, Riga::kCodice);
+  ASSERT_EQ(r.m_Dettaglio.Articolo(), 7);
+  box_.Clear();
+  struct Caso {
+    int campo;
+    const char* battuto;
+    const char* detto;
+    const char* resta;
+  } casi[] = {{Riga::kCodice, "XYZ", "Nessun articolo ha il codice XYZ.", "CAF7"},
+              {Riga::kBarCode, "8001234", "Nessun articolo ha il codice a barre 8001234.", "8000000000007"}};
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.battuto);
+    Scrivi(&r, c.campo, c.battuto, 20);
+    box_.Answer(win::IDOK);
+    Lascia(&r, c.campo);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.detto});
+    EXPECT_EQ(CZEFInput::FromItem(&r, c.campo).GetEditText(), c.resta) << "the field is put back";
+    EXPECT_EQ(r.m_Dettaglio.Articolo(), 7);
+    EXPECT_EQ(r.m_Dettaglio.CodiceArticolo(), "CAF7");
+    EXPECT_EQ(r.m_Dettaglio.BarCode(), "8000000000007");
+    box_.Clear();
+  }
   r.reject();
   EXPECT_DATA_SOUND();
 }

@@ -19,9 +19,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <filesystem>
 
 #include "CommonFDV.h"
 #include "Cp1252.h"
+#include "DataGlobals.h"
 #include "ContabilitaFixture.h"
 #include "FattureVendita.h"
 #include "RecordKey.h"
@@ -190,22 +192,22 @@ TEST_F(ListaFattureTest, EveryKindIsListedAndTheFiltersChooseWhatShows) {
   EXPECT_EQ(dlg.windowTitle(), "Note di Accredito");
   auto righe = Righe(dlg);
   ASSERT_EQ(righe.size(), 3u);
-  EXPECT_EQ(righe[0][1], "   1");
+  EXPECT_EQ(righe[0][1], "1");
   EXPECT_EQ(righe[0][4], "Caffè Rossi"_cp);
   EXPECT_EQ(righe[0][6], "") << "fully paid: nothing still due";
-  EXPECT_EQ(righe[1][1], "   2");
+  EXPECT_EQ(righe[1][1], "2");
   EXPECT_EQ(righe[2][1], "NC 1");
   EXPECT_EQ(righe[2][6], righe[2][5]) << "a credit note still due shows its negative total";
 
   dlg.Item<QCheckBox>(CFattureVendita::kFatNor)->click();
   righe = Righe(dlg);
   ASSERT_EQ(righe.size(), 2u);
-  EXPECT_EQ(righe[0][1], "   2");
+  EXPECT_EQ(righe[0][1], "2");
   dlg.Item<QCheckBox>(CFattureVendita::kFatNor)->click();
   dlg.Item<QCheckBox>(CFattureVendita::kSoloEmail)->click();
   righe = Righe(dlg);
   ASSERT_EQ(righe.size(), 1u) << "only the customer with an invoice address, and not its accompanying invoice";
-  EXPECT_EQ(righe[0][1], "   1");
+  EXPECT_EQ(righe[0][1], "1");
   tag_FDV inArchivio;
   ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&inArchivio, d, 1), 1);
   EXPECT_EQ(inArchivio.Flags() & FDV_FLAG_EMAIL, 0) << "the e-mail flag lives only in the list's rows";
@@ -225,8 +227,8 @@ TEST_F(ListaFattureTest, SelettivoShowsOnlyTheTypedCustomer) {
   dlg.Item<QCheckBox>(CFattureVendita::kSelettivo)->click();
   const auto righe = Righe(dlg);
   ASSERT_EQ(righe.size(), 2u);
-  EXPECT_EQ(righe[0][1], "   1");
-  EXPECT_EQ(righe[1][1], "   3");
+  EXPECT_EQ(righe[0][1], "1");
+  EXPECT_EQ(righe[1][1], "3");
   dlg.reject();
 }
 
@@ -294,6 +296,48 @@ TEST_F(ListaFattureTest, RiparaIVAIsOfferedOnlyToItsCompanyAndRewritesAllLinesOr
 }
 
 // ---- prints -------------------------------------------------------------------
+
+// A layout that cannot be read (a folder in its place) is said once and
+// nothing reaches the printer, for each kind of sales document: the print
+// buttons stay off and a print asked all the same starts no job.
+TEST_F(FattureTest, ALayoutThatCannotBeReadStopsThePrintBeforeThePrinter) {
+  struct Caso {
+    const char* layout;
+    int32_t flags;
+  } casi[] = {{"FatVen", 0},
+              {"NotAcc", FDV_FLAG_NOTA_ACCREDITO},
+              {"BuoCon", FDV_FLAG_BUONO},
+              {"FatAcc", FDV_FLAG_ACCOMPAGNATORIA}};
+  EmailFatture(kCliente, "cliente@example.com");  // the mail button stays off too
+  int32_t numero = 20;
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.layout);
+    const tag_FDV t = Documento(Data(15, 3, 2024), ++numero, kCliente, c.flags, {{"Caffè in grani", 1, 10, 22, 0}});
+    const std::filesystem::path lay = std::filesystem::path(gDirEsercizio) / (std::string(c.layout) + ".Lay");
+    std::filesystem::create_directory(lay);
+    box_.Clear();
+    std::unique_ptr<CZEFPrnPreViewDlg> dlg;
+    if (c.flags & FDV_FLAG_ACCOMPAGNATORIA) {
+      auto a = std::make_unique<CStampaFatturaAccompagnatoria>();
+      a->m_Testata = t;
+      dlg = std::move(a);
+    } else {
+      auto f = std::make_unique<CStampaFattureDiVendita>();
+      f->m_Testata = t;
+      dlg = std::move(f);
+    }
+    dlg->show();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Errore 1"});
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, 57610})
+      EXPECT_FALSE(dlg->GetDlgItem(id)->isEnabled()) << id;
+    dlg->OnDirectPrint();
+    EXPECT_TRUE(printers_->jobFiles.empty()) << "nothing reached the printer";
+    EXPECT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
+    dlg->reject();
+    std::filesystem::remove_all(lay);
+  }
+  box_.Clear();
+}
 
 TEST_F(FattureTest, InvoicePrintCarriesVatGroupsExemptionDueDatesAndIbanOnItsLastPage) {
   std::vector<Riga> righe = {{"Caffè in grani qualità extra", 10, 12.5, 22, 0},

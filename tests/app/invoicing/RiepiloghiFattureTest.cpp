@@ -68,7 +68,18 @@ TEST_F(RiepiloghiFattureTest, DocumentRowsVatTableAccountsAndTotals) {
   // Invoice: 22%, 10%, exempt; the credit note; the voucher is left out.
   ASSERT_EQ(d.Righe().size(), 4u);
   CReportList* l = d.ListaFatture();
-  EXPECT_EQ(Colonna(l, 0), (std::vector<std::string>{"15/01/2024    1", "", "", "20/01/2024 NC 1"}));
+  EXPECT_EQ(Colonna(l, 0), (std::vector<std::string>{"15/01/2024 1", "", "", "20/01/2024 NC 1"}));
+  // The export writes the numbers as the list does, not as stored.
+  {
+    QTemporaryDir dir;
+    win::ScopedScriptedFileChooser chooser;
+    chooser.Answer(dir.path().toStdString() + "/Numeri");
+    d.OnEstrazioneXML();
+    const std::string xml = Leggi(d.m_strFileXml);
+    EXPECT_NE(xml.find("<Data ss:Type=\"String\">NC 1</Data>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<Data ss:Type=\"String\">1</Data>"), std::string::npos);
+    EXPECT_EQ(xml.find(std::to_string(d.Righe()[3].Numero)), std::string::npos) << "the stored number";
+  }
   EXPECT_EQ(l->GetItemText(0, 3), "Caffè Rossi"_cp);
   EXPECT_EQ(l->GetItemText(1, 3), "");
   EXPECT_EQ(Colonna(l, 7), (std::vector<std::string>{"22", "10", "Esente Città art.10"_cp, "22"}));
@@ -296,7 +307,7 @@ TEST_F(RiepiloghiFattureTest, PrintPagesAndExportReadByLibreOffice) {
                                "Roma                                    ,PG,10,2.2,12.2",
                                r0.Numero, kClienteCF))
       << csv;
-  EXPECT_EQ(seconda, ",0,0,               ,                                        ,"
+  EXPECT_EQ(seconda, ",,0,               ,                                        ,"
                      "                                        ,  ,5,0,5");
   EXPECT_DATA_SOUND();
 }

@@ -3,7 +3,10 @@
 // window with its title bar and frame fits a 1280x800 screen, no item lies
 // outside it (or outside the page it scrolls, where it cannot fit) or over
 // another item it sees, every button of a scrolled window scrolls into
-// view, and labels and boxes show their texts whole.
+// view, labels and boxes show their texts whole, and every list shows its
+// last column whole or scrolls to it. The same at 11 points on a 1280x800
+// screen at 122 % (the headless platform with that screen and scaling, in a
+// child process).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -15,7 +18,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QFile>
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -31,11 +41,20 @@
 #include "MessageBox.h"
 #include "ModalRunner.h"
 #include "ShellTestSupport.h"
+#include "XDesktop.h"
 
 namespace {
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
+
+// The screen the windows must fit, in the program's pixels: 1280x800, or
+// on a scaled screen (the child run) its size at that scaling.
+QSize Schermo() {
+  if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO"))
+    if (const QScreen* s = QGuiApplication::primaryScreen()) return s->availableGeometry().size();
+  return {kScreenWidth, kScreenHeight};
+}
 // What the window manager adds around a window: its title bar, and a
 // border on each side.
 constexpr int kTitleBar = 40;
@@ -113,6 +132,42 @@ void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& 
     if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap() && l->heightForWidth(l->width()) > l->height() + 1)
       faults.push_back(where + Describe(w) + " cuts its text");
   }
+  // Every list shows its last column whole within its own edges and its
+  // panel's, or scrolls to it.
+  for (QTableView* t : page.findChildren<QTableView*>()) {
+    if (!t->isVisibleTo(&d) || !t->parentWidget()) continue;
+    // Within every panel around it (a list control's frame, a tab page).
+    const QRect r(t->mapTo(&page, QPoint(0, 0)), t->size());
+    QRect visibile = window;
+    for (const QWidget* p = t->parentWidget(); p && p != &page; p = p->parentWidget())
+      visibile = visibile.intersected(QRect(p->mapTo(&page, QPoint(0, 0)), p->size()));
+    if (!visibile.contains(r)) faults.push_back(where + Describe(t) + " is cut by the edge of its panel");
+    // Nor covered by what its panel holds beside it (a scroll bar, buttons).
+    for (const QWidget* w : t->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w != t && w->isVisibleTo(&d) && !w->isWindow() && w->geometry().intersects(t->geometry()))
+        faults.push_back(where + Describe(t) + " lies under " + Describe(w));
+    // The last column, the list scrolled as far right as it goes.
+    const QHeaderView* h = t->horizontalHeader();
+    int ultima = -1;
+    for (int c = 0; c < h->count(); ++c)
+      if (!h->isSectionHidden(h->logicalIndex(c))) ultima = h->logicalIndex(c);
+    if (ultima < 0) continue;
+    // Whole where the screen has room for the window to show it.
+    const int manca = h->sectionPosition(ultima) + h->sectionSize(ultima) - t->viewport()->width();
+    if (manca > 0 && !scroll && WithFrame(d.size()).width() + manca <= Schermo().width())
+      faults.push_back(where + Describe(t) + " cuts its last column \"" +
+                       t->model()->headerData(ultima, Qt::Horizontal).toString().toStdString() +
+                       "\" where the screen has room (" + std::to_string(manca) + " more)");
+    QScrollBar* barra = t->horizontalScrollBar();
+    const int prima = barra->value();
+    if (t->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) barra->setValue(barra->maximum());
+    const int fine = h->sectionViewportPosition(ultima) + h->sectionSize(ultima);
+    barra->setValue(prima);
+    if (fine > t->viewport()->width())
+      faults.push_back(where + Describe(t) + " cuts its last column \"" +
+                       t->model()->headerData(ultima, Qt::Horizontal).toString().toStdString() + "\" (" +
+                       std::to_string(fine) + " of " + std::to_string(t->viewport()->width()) + ")");
+  }
   // Every button of a scrolled window comes into view, its face and text
   // whole, when it takes the focus.
   if (scroll) {
@@ -144,13 +199,21 @@ void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& 
 
 // The faults of a dialog as it opens, and of each page of its tabs.
 std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
+  // Under a window manager the window is framed, placed and activated a
+  // moment after it is shown: it is measured as the clerk sees it.
+  if (QGuiApplication::platformName() == "xcb") {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
   std::vector<std::string> faults;
   const std::string where = entry + " > " + d.windowTitle().toStdString() + " (" + d.metaObject()->className() + "): ";
+  const QSize schermo = Schermo();
   const QSize size = WithFrame(d.size());
-  if (size.width() > kScreenWidth || size.height() > kScreenHeight)
+  if (size.width() > schermo.width() || size.height() > schermo.height())
     faults.push_back(where + "window " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
   const QSize least = WithFrame(d.minimumSizeHint().expandedTo(d.minimumSize()));
-  if (least.width() > kScreenWidth || least.height() > kScreenHeight)
+  if (least.width() > schermo.width() || least.height() > schermo.height())
     faults.push_back(where + "least size " + std::to_string(least.width()) + "x" + std::to_string(least.height()));
   CheckItems(d, where, faults);
   EachOtherTabPage(d, [&](const std::string& page) { CheckItems(d, where + page, faults); });
@@ -174,5 +237,58 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, desktop_test::DesktopPoints(), desktop_test::PointsName);
+
+// Runs this program's 11-point case in a child process with env (less the
+// sharding of the run around it); it passes there.
+void RunScaled(QProcessEnvironment env) {
+  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DesktopPoints/MenuDialogsFit.*/11pt"});
+  ASSERT_TRUE(run.waitForStarted(60000));
+  const bool ended = run.waitForFinished(900000);
+  if (!ended) {
+    run.kill();
+    run.waitForFinished(60000);
+  }
+  const std::string output = run.readAll().toStdString();
+  EXPECT_TRUE(ended) << output;
+  EXPECT_EQ(run.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+}
+
+// The 11-point case on a 1280x800 screen at 122 %: on the headless platform
+// with that screen and scaling, and under a real window manager (openbox on
+// Xvfb), where the desktop's frames and fonts come as they are.
+TEST(MenuDialogsFitScaled, EveryDialogFitsA1280x800ScreenAt122Percent) {
+  if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on the scaled screen";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile json(dir.filePath("schermo.json"));
+  ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+  json.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1280, "height": 800,)"
+             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  json.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
+  env.insert("QT_SCALE_FACTOR", "1.22");
+  env.insert("ORV_TEST_SCHERMO", "1280x800 at 1.22");
+  RunScaled(env);
+}
+
+TEST(MenuDialogsFitScaled, EveryDialogFitsUnderAWindowManagerAt122Percent) {
+  if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on the scaled screen";
+  if (const std::string missing = TestDesktop::Missing(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing << " (tools/install-deps.sh installs it)";
+  const TestDesktop desktop;
+  ASSERT_EQ(desktop.Error(), "");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", desktop.Display());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("QT_SCALE_FACTOR", "1.22");
+  env.insert("ORV_TEST_SCHERMO", "openbox");
+  RunScaled(env);
+}
 
 }  // namespace
