@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "BtrJournal.h"
+#include "BtrTesting.h"
 #include "Btrieve.h"
 
 namespace btr {
@@ -630,6 +631,7 @@ int Store::Landed(const std::string& mark) {
   // process holds the file's): it sees what a fresh program would.
   sqlite3* side = nullptr;
   int answer = -1;
+  if (InjectedFault(IoOp::Check, path)) return -1;
   if (sqlite3_open_v2(path.c_str(), &side, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, "unix-none") == SQLITE_OK) {
     sqlite3_extended_result_codes(side, 1);
     sqlite3_stmt* st = nullptr;
