@@ -28,8 +28,9 @@
 // transaction is granted keeps only the pages read before it of files no
 // commit wrote since (see Granted): every read of a page tells the count of
 // commits that wrote its file (orv_change, raised by each such commit in
-// the transaction that commits), and the statement granting a lock asks
-// those counts again.
+// the transaction that commits; by the server itself, on every write
+// statement, for a program that does not count, such as an earlier
+// version), and the statement granting a lock asks those counts again.
 // An update that keeps the keys of a record the transaction already wrote
 // (locked by it, its version known) cannot fail: it is kept back, the last
 // one only, shown in what is read of that record, and written before the
