@@ -92,12 +92,14 @@ int Engine(uint16_t op, void* posBlock, void* data, uint32_t* dataLen, void* key
 bool Scrittura(int op) { return op == B_INSERT || op == B_INSERT_EXTENDED || op == B_UPDATE || op == B_DELETE; }
 
 // Notes what a commit came to: End's, or a write's outside a transaction
-// (its own commit).
+// (its own commit). A server lost with changes on their way may have
+// taken them or not (and is said so).
 void NotaEsito(int op, int status) {
   if (op != B_END_TRAN && (!Scrittura(op) || gInTransazione)) return;
-  gEsitoCommit = status == 0                  ? EsitoCommit::Salvato
-                 : status == B_COMMIT_UNKNOWN ? EsitoCommit::Incerto
-                                              : EsitoCommit::NonSalvato;
+  const bool perso = status == B_SERVER_UNREACHABLE && (op != B_END_TRAN || gScrittoInTransazione);
+  gEsitoCommit = status == 0                           ? EsitoCommit::Salvato
+                 : status == B_COMMIT_UNKNOWN || perso ? EsitoCommit::Incerto
+                                                       : EsitoCommit::NonSalvato;
 }
 
 // A Get that transfers a record (no key-only read, lock biases aside).

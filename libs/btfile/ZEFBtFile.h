@@ -29,8 +29,9 @@ struct tag_FileDefinition;  // the Create buffer, defined by the schema library
 // whatever thread made the engine call.
 
 // What a commit came to: stored, not stored, or not known (the disk failed
-// where the engine could neither undo it nor read back whether it landed:
-// the clerk checks the data before doing it again).
+// where the engine could neither undo it nor read back whether it landed,
+// or the server was lost with the changes on their way: the clerk checks
+// the data before doing it again).
 enum class EsitoCommit { Salvato, NonSalvato, Incerto };
 
 // What a call says through the reporter when it fails: every failure but
