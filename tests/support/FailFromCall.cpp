@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -184,6 +185,19 @@ bool gSyncsAreTraced = false;
 
 bool SyncsAreTraced() { return gSyncsAreTraced; }
 
+namespace {
+// The folder the work makes to tell the tracer that the disk heals: never
+// made, and never counted.
+constexpr const char* kHealed = "/.orv-disk-healed";
+}  // namespace
+
+bool Heal(const std::string& below) {
+  if (!gSyncsAreTraced) return false;
+  char real[PATH_MAX];
+  const std::string folder = ::realpath(below.c_str(), real) ? std::string(real) : below;
+  return ::mkdir((folder + kHealed).c_str(), 0700) == 0;
+}
+
 FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work,
                         const FaultDisk& disk) {
   FaultRound round;
@@ -237,6 +251,7 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
   // Every thread and process under trace: true while its first stop
   // (the SIGSTOP of a new tracee) is still to come.
   std::map<pid_t, bool> tracees{{pid, false}};
+  bool healed = false;
   round.threads = 1;
   auto resume = [](pid_t t, int signal) { ptrace(PTRACE_CONT, t, nullptr, reinterpret_cast<void*>(long(signal))); };
   resume(pid, 0);
@@ -286,12 +301,22 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
       user_regs_struct regs{};
       if (ptrace(PTRACE_GETREGS, t, nullptr, &regs) == 0) {
         const Call call{regs.orig_rax, {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9}};
+        const bool heal = (call.nr == SYS_mkdir && PathAt(t, kCwd, call.args[0]) == folder + kHealed) ||
+                          (call.nr == SYS_mkdirat && PathAt(t, call.args[0], call.args[1]) == folder + kHealed);
+        if (heal) {
+          healed = true;
+          regs.orig_rax = uint64_t(-1);
+          regs.rax = 0;
+          ptrace(PTRACE_SETREGS, t, nullptr, &regs);
+          resume(t, 0);
+          continue;
+        }
         const bool changes = Changes(t, call, folder);
         if (changes) {
           ++round.calls;
           if (t != pid) ++round.callsElsewhere;
         }
-        if (changes && round.calls >= n) {
+        if (changes && !healed && round.calls >= n) {
           regs.orig_rax = uint64_t(-1);
           regs.rax = uint64_t(-int64_t(EIO));
           if (ptrace(PTRACE_SETREGS, t, nullptr, &regs) == 0) {
