@@ -232,10 +232,17 @@ bool RiallineaDati(int versione, bool chiesto, DestinoAvvisi& avvisi) {
                                           versione / 100.0, D / 100.0)))
     return false;
   std::string esito;
-  const bool fatto = InTransazione([&] {
-    return gPassoRiallineamento(versione, &esito, avvisi) == 0 &&
-           gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, D) == 0;
-  });
+  CTransazione tran;
+  const bool fatto = tran.Inizia() && tran.Chiudi(gPassoRiallineamento(versione, &esito, avvisi) == 0 &&
+                                                  gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, D) == 0);
+  if (!fatto && tran.Incerto()) {
+    // The record layer said the commit may or may not be stored: the
+    // version read at the next opening tells, and asks again if need be.
+    avvisi.Errore(Format("Non si sa se l'aggiornamento del database alla versione %.02lf è stato salvato:\n"_cp
+                         "riaprire la ditta quando il disco funziona di nuovo.",
+                         D / 100.0));
+    return false;
+  }
   if (!fatto) {
     avvisi.Errore(Format("L'aggiornamento del database alla versione %.02lf non è riuscito:\n"_cp
                          "i dati sono rimasti come erano.",

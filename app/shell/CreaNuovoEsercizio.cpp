@@ -165,23 +165,20 @@ void Rimasugli(const std::string& azienda) {
                           nominate.c_str()));
 }
 
-// Removes a folder that a failed creation made; when it cannot, says
+// Removes the folder a failed creation built aside; when it cannot, says
 // which folder is left and what to do with it.
-void Rimuovi(const std::string& cartella, bool provvisoria) {
+void Rimuovi(const std::string& cartella) {
   if (!dataroot::Exists(cartella)) return;
   const dataroot::Result r = dataroot::RemoveAll(cartella);
   if (r == dataroot::Result::Ok || r == dataroot::Result::NotFound) return;
-  ShowError(FormatStr(provvisoria ? "La cartella provvisoria\n%s\nnon si è potuta cancellare.\n"
-                                    "Non fa parte di nessun esercizio: va cancellata con tutto il suo contenuto."_cp
-                                  : "La cartella\n%s\nnon si è potuta cancellare.\n"
-                                    "L'esercizio non è completo: va cancellata con tutto il suo contenuto "
-                                    "prima di creare di nuovo l'esercizio."_cp,
+  ShowError(FormatStr("La cartella provvisoria\n%s\nnon si è potuta cancellare.\n"
+                      "Non fa parte di nessun esercizio: va cancellata con tutto il suo contenuto."_cp,
                       cartella.c_str()));
 }
 
 int Fallito(const std::string& provvisoria, int codice) {
   ShowSystemError(codice);
-  Rimuovi(provvisoria, true);
+  Rimuovi(provvisoria);
   return 0;
 }
 
@@ -280,7 +277,7 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
     tenuti.Rilascia();
     QApplication::restoreOverrideCursor();
     ShowSystemError(made == dataroot::Result::Denied ? EACCES : EIO);
-    Rimuovi(provvisoria, true);
+    Rimuovi(provvisoria);
     return 0;
   }
   // Held while it is built: a creation started meanwhile elsewhere never
@@ -296,7 +293,7 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   for (const FileVuoto& f : vuoti) {
     if (CCreaNuovoEsercizio::CreaFileVuoto(provvisoria, f.nome, f.tipo) != 0) {
       // The record-file library has said why.
-      Rimuovi(provvisoria, true);
+      Rimuovi(provvisoria);
       return 0;
     }
   }
@@ -305,18 +302,22 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   if (azzeraMagazzino && !AzzeraProgressiviIn(provvisoria)) {
     ShowError(FormatStr("L'esercizio %s non è stato creato:\ni progressivi degli articoli non sono stati azzerati."_cp,
                         dataroot::FileName(cartellaNuova).c_str()));
-    Rimuovi(provvisoria, true);
+    Rimuovi(provvisoria);
     return 0;
   }
   const dataroot::Result renamed = dataroot::Rename(provvisoria, cartellaNuova);
   if (renamed == dataroot::Result::Ok) return 1;
-  ShowSystemError(Codice(renamed));
   if (!dataroot::Exists(provvisoria) && dataroot::IsFolder(cartellaNuova)) {
-    // Renamed, but the new name may not last: the year goes again.
-    Rimuovi(cartellaNuova, false);
-  } else {
-    Rimuovi(provvisoria, true);
+    // Renamed, though the disk then failed: the year is in place whole, as
+    // built. Should the new name not last, the folder built aside is back
+    // and the next creation removes it: the year is never half there.
+    ShowWarning(FormatStr("L'esercizio %s è stato creato ed è completo,\nma il disco ha segnalato un errore "
+                          "alla fine:\nse dopo un riavvio del computer l'esercizio non c'è, crearlo di nuovo."_cp,
+                          anno.c_str()));
+    return 1;
   }
+  ShowSystemError(Codice(renamed));
+  Rimuovi(provvisoria);
   return 0;
 }
 

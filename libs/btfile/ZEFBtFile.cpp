@@ -48,6 +48,11 @@ std::unordered_map<const void*, std::string> gLetti;
 // registers them).
 std::string (*gNomeArchivio)(const tag_BTRVFilePrm*) = nullptr;
 std::string (*gDescriviRecord)(const tag_BTRVFilePrm*, const void*, uint32_t) = nullptr;
+// What the last commit came to (EndTran, or a write outside a transaction).
+std::atomic<EsitoCommit> gEsitoCommit{EsitoCommit::NonSalvato};
+const char* const kMsgCommitIncerto =
+    "Il disco ha dato un errore alla fine del salvataggio e non è stato possibile rileggere se le modifiche\n"
+    "sono state salvate: controllare i dati prima di ripetere l'operazione."_cp;
 // Who tells the clerk (see SetSegnalatore).
 Interlocutore gSegnalatore;
 // Where this thread's messages go instead (SegnalazioniVerso).
@@ -85,6 +90,17 @@ int Engine(uint16_t op, void* posBlock, void* data, uint32_t* dataLen, void* key
 }
 
 bool Scrittura(int op) { return op == B_INSERT || op == B_INSERT_EXTENDED || op == B_UPDATE || op == B_DELETE; }
+
+// Notes what a commit came to: End's, or a write's outside a transaction
+// (its own commit). A server lost with changes on their way may have
+// taken them or not (and is said so).
+void NotaEsito(int op, int status) {
+  if (op != B_END_TRAN && (!Scrittura(op) || gInTransazione)) return;
+  const bool perso = status == B_SERVER_UNREACHABLE && (op != B_END_TRAN || gScrittoInTransazione);
+  gEsitoCommit = status == 0                           ? EsitoCommit::Salvato
+                 : status == B_COMMIT_UNKNOWN || perso ? EsitoCommit::Incerto
+                                                       : EsitoCommit::NonSalvato;
+}
 
 // A Get that transfers a record (no key-only read, lock biases aside).
 bool LetturaRecord(int op) {
@@ -234,6 +250,8 @@ const char* StatusText(int status) {
       return "Troppi file aperti nel sistema";
     case 94:
       return "Il server dei dati ha rifiutato l'accesso";
+    case 99:
+      return "Errore del disco alla fine della scrittura: non si sa se \xE8 stata salvata";
     default:
       return "Errore dell'archivio";
   }
@@ -267,6 +285,7 @@ bool Zitto(BtSilenzio silent) { return silent != BtSilenzio::Segnala; }
 int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen, void* key,
                int8_t keyNumber, const char* where, bool silent, int quietStatus) {
   int status = Engine(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
+  NotaEsito(op, status);
   if (gInTransazione) {
     if (Scrittura(op)) gScrittoInTransazione = true;
     if (status == 0) Presa(op, prm, data, *dataLen);
@@ -626,6 +645,7 @@ bool CZEFBtFile::InitTran(const char* refusal) {
 bool CZEFBtFile::EndTran() {
   uint32_t noData = 0;
   const int status = Engine(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+  NotaEsito(B_END_TRAN, status);
   if (status == 0) {
     gInTransazione = false;
     gLetti.clear();
@@ -673,6 +693,7 @@ int CZEFBtFile::CloseTran(int abort) {
 int CZEFBtFile::BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key,
                         int8_t keyNumber, const char* where, BtSilenzio silent) {
   int status = Engine(operation, posBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
+  NotaEsito(operation, status);
   if (status != 0 && !Zitto(silent)) BtError(operation, status, WhereOrError(where));
   return status;
 }
@@ -701,6 +722,11 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
   // transaction: an operation and a status number tell a clerk nothing.
   if (Concorrenza(status)) return MessageSalvataggioConcorrente();
   if (status == B_SERVER_UNREACHABLE) return MessageServerPerso(operation);
+  // A commit that may or may not be stored: said so, never as a failure.
+  if (status == B_COMMIT_UNKNOWN) {
+    Segnala(Avviso::Archivio(operation, status, where ? where : "", kMsgCommitIncerto));
+    return;
+  }
   if (status == B_RECORD_IN_USE) {
     if (gInTransazione && gConcorrenzaDetta) return;
     gConcorrenzaDetta = gInTransazione;
@@ -738,6 +764,8 @@ bool CZEFBtFile::Segnala(const Avviso& avviso) {
 void CZEFBtFile::SetSegnalatore(Interlocutore segnalatore) { gSegnalatore = std::move(segnalatore); }
 
 bool CZEFBtFile::TransazioneAperta() const { return gInTransazione; }
+
+EsitoCommit CZEFBtFile::EsitoUltimoCommit() const { return gEsitoCommit; }
 
 SegnalazioniVerso::SegnalazioniVerso(DestinoAvvisi& avvisi) : m_pPrima(std::exchange(tDestino, &avvisi)) {}
 

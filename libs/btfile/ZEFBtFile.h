@@ -28,6 +28,12 @@ struct tag_FileDefinition;  // the Create buffer, defined by the schema library
 // program's log (qWarning) and a question is answered No. Called on
 // whatever thread made the engine call.
 
+// What a commit came to: stored, not stored, or not known (the disk failed
+// where the engine could neither undo it nor read back whether it landed,
+// or the server was lost with the changes on their way: the clerk checks
+// the data before doing it again).
+enum class EsitoCommit { Salvato, NonSalvato, Incerto };
+
 // What a call says through the reporter when it fails: every failure but
 // the status it expects (Segnala), none (Tace), or, for GetEqualLockRec,
 // every failure but a missing record (TaceMancante; the other calls keep
@@ -142,7 +148,13 @@ class CZEFBtFile {
   // InitTran says that text instead when a transaction is already open.
   // Callers hold a CTransazione rather than pair these themselves.
   bool InitTran(const char* refusal = nullptr);
+  // True when the commit is stored, also where the disk failed at its end
+  // but the engine read back that it landed. False when it is not stored,
+  // or when that could not be told (EsitoUltimoCommit then answers
+  // Incerto, and the clerk is told so in place of a failure).
   bool EndTran();
+  // What the last commit (EndTran, or a write outside a transaction) came to.
+  EsitoCommit EsitoUltimoCommit() const;
   bool AbortTran();
   // True while a transaction is open.
   bool TransazioneAperta() const;
@@ -217,12 +229,17 @@ class CTransazione {
   // refused with the given text, so nothing is written half inside it.
   bool Inizia(const std::string& rifiuto) { return m_bAperta = gBtFile.InitTran(rifiuto.c_str()); }
   // Commits: true when committed; a failed commit is reported and rolled
-  // back.
+  // back. Esito tells a commit that failed from one not known.
   bool Conferma() {
     if (!m_bAperta) return false;
     m_bAperta = false;
-    return gBtFile.EndTran();
+    const bool ok = gBtFile.EndTran();
+    m_Esito = gBtFile.EsitoUltimoCommit();
+    return ok;
   }
+  // What the last Conferma (or Chiudi) came to; NonSalvato when none ran.
+  EsitoCommit Esito() const { return m_Esito; }
+  bool Incerto() const { return m_Esito == EsitoCommit::Incerto; }
   // Commits when ok, otherwise rolls back: true only when committed.
   bool Chiudi(bool ok) {
     if (ok) return Conferma();
@@ -238,6 +255,7 @@ class CTransazione {
 
  private:
   bool m_bAperta = false;
+  EsitoCommit m_Esito = EsitoCommit::NonSalvato;
 };
 
 // Runs passi inside one transaction, committed when it answers true; true

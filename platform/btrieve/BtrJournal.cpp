@@ -235,10 +235,13 @@ bool IsSuperJournalName(const std::string& name) {
 }
 
 bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& deciderPath,
-                  const std::string& txName, int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
+                  const std::string& txName, int64_t startMax, const std::unordered_map<int64_t, std::string>& before,
+                  bool* created) {
+  if (created) *created = false;
   if (target.key.size() != kJournalKeySize || !SodiumReady()) return false;
   const int fd = CreateExclusive(target.path, target.mode, target.gid);
   if (fd < 0) return false;
+  if (created) *created = true;
   SealWriter w(fd, target.path, kMagic, target.key);
   w.AddText(fs::path(dataFile).filename().string());
   w.AddText(fs::path(deciderPath).lexically_relative(FolderOf(target.path)).string());

@@ -28,8 +28,9 @@
 // transaction is granted keeps only the pages read before it of files no
 // commit wrote since (see Granted): every read of a page tells the count of
 // commits that wrote its file (orv_change, raised by each such commit in
-// the transaction that commits), and the statement granting a lock asks
-// those counts again.
+// the transaction that commits; by the server itself, on every write
+// statement, for a program that does not count, such as an earlier
+// version), and the statement granting a lock asks those counts again.
 // An update that keeps the keys of a record the transaction already wrote
 // (locked by it, its version known) cannot fail: it is kept back, the last
 // one only, shown in what is read of that record, and written before the
@@ -185,6 +186,7 @@ struct File {
   // Of those, the ones a locking Get Equal reached, by key number and key.
   std::map<std::pair<int, std::string>, int64_t> lockedKeys;
   bool turn = false;          // the transaction holds the file's turn (FileTurn)
+  bool uncounted = false;     // the server does not count writes to it: a lock drops its pages
   int64_t asked = INT64_MAX;  // commits that wrote it as the last lock granted asked (INT64_MAX: not asked)
 };
 
@@ -304,7 +306,7 @@ void Granted(Conn& c, const std::set<int64_t>& asked, const PGresult* counts) {
     f->asked = INT64_MAX;
     switch (e.afterLock) {
       case btr::AfterLock::Ask:
-        if (asked.count(f->id)) {
+        if (asked.count(f->id) && !f->uncounted) {
           const auto it = now.find(f->id);
           f->asked = it == now.end() ? 0 : it->second;
           Regrant(*f, &f->asked);
@@ -1896,8 +1898,11 @@ int16_t Open(void* pb, const std::string& name) {
   if (!f) {
     // The entry and, of a data file, its lock, held shared while open: a
     // Create replacing the file waits for none.
+    // And whether the server counts the writes to its table (see Counted).
     Res r = Plain(*conn,
-                  "SELECT id, kind, def, CASE WHEN kind = 'r' THEN pg_try_advisory_lock_shared(id) END"
+                  "SELECT id, kind, def, CASE WHEN kind = 'r' THEN pg_try_advisory_lock_shared(id) END,"
+                  " EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = 'orv_count'"
+                  " AND tgrelid = to_regclass('orv_r' || id))"
                   " FROM orv_entry WHERE path = $1",
                   {rel}, status);
     if (!r) return status;
@@ -1915,6 +1920,24 @@ int16_t Open(void* pb, const std::string& name) {
     if (ParseDefinition(reinterpret_cast<const uint8_t*>(def.data()), uint32_t(def.size()), file->def) != B_NO_ERROR) {
       Plain(*conn, "SELECT pg_advisory_unlock_shared($1)", {Int64Param(file->id)}, status);
       return B_NOT_A_DATA_FILE;
+    }
+    // A table an earlier version made gets the server's count now, outside
+    // a transaction (a rollback would take it away). Where it cannot (no
+    // right, a writer holding the table), a lock drops the file's pages.
+    if (PQgetvalue(r.get(), 0, 4)[0] != 1) {
+      int16_t made = B_IO_ERROR;
+      if (!conn->begun) {
+        Res t = Plain(*conn, dataroot::pg::CountWritesSql(file->table).c_str(), {}, made);
+        if (!t && dataroot::pg::Alive(conn->c.get())) {
+          Res again = Plain(
+              *conn,
+              ("SELECT 1 FROM pg_trigger WHERE tgname = 'orv_count' AND tgrelid = '" + file->table + "'::regclass")
+                  .c_str(),
+              {}, made);
+          if (again && PQntuples(again.get()) != 1) made = B_IO_ERROR;
+        }
+      }
+      file->uncounted = made != B_NO_ERROR;
     }
     f = file.get();
     e.files.push_back(std::move(file));

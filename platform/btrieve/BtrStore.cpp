@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 
 #include "BtrJournal.h"
+#include "BtrTesting.h"
 #include "Btrieve.h"
 
 namespace btr {
@@ -277,10 +279,18 @@ int16_t Store::LoadMeta(bool opening) {
   if (rc != SQLITE_OK) {
     sqlite3_finalize(st);
     int e = sqlite3_errcode(db);
+    // Counts left as a failed transaction counted must not outlive it.
+    ResetScans();
+    buckets.clear();
+    bucketsLoaded = false;
+    metaStale = true;
     return (e == SQLITE_ERROR || e == SQLITE_NOTADB || e == SQLITE_CORRUPT) ? B_NOT_A_DATA_FILE : StatusOf(e);
   }
   int16_t status = B_NOT_A_DATA_FILE;
-  if (sqlite3_step(st) == SQLITE_ROW) {
+  const int stepped = sqlite3_step(st);
+  // A read the disk refused says nothing of the file's structure.
+  if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) status = StatusOf(stepped);
+  if (stepped == SQLITE_ROW) {
     const auto* d = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
     int dn = sqlite3_column_bytes(st, 0);
     Definition parsed;
@@ -451,6 +461,14 @@ sqlite3_stmt* Store::File(FileStmt s) {
     case F_CACHE_NORMAL:
       sql = "PRAGMA cache_size=-2000";
       break;
+    // The commit mark: a commit record with no journals (those of
+    // multi-file transactions always list some).
+    case F_MARK_SET:
+      sql = "UPDATE orv_meta SET def=?1 WHERE id>1 AND counts=x''";
+      break;
+    case F_MARK_ADD:
+      sql = "INSERT INTO orv_meta(id, def, counts, jkey) VALUES((SELECT max(id) + 1 FROM orv_meta), ?1, x'', x'')";
+      break;
     default:
       return nullptr;
   }
@@ -563,10 +581,75 @@ int16_t Store::EndWrite(bool inTransaction, bool ok, const Undo* undo) {
     Exec(F_ROLLBACK);
     return B_NO_ERROR;
   }
-  int16_t st = SaveMeta();
+  const std::string mark = NewMark();
+  int16_t st = mark.empty() ? B_IO_ERROR : SaveMeta();
+  if (st == B_NO_ERROR) st = Mark(mark);
   if (st == B_NO_ERROR) st = Exec(F_COMMIT);
-  if (st != B_NO_ERROR) CommitFailed(undo ? undo->above : INT64_MAX, undo ? undo->rows : NoRows());
+  if (st == B_NO_ERROR) return B_NO_ERROR;
+  switch (CommitFailed(undo ? undo->above : INT64_MAX, undo ? undo->rows : NoRows(), mark)) {
+    case Outcome::Committed:
+      return B_NO_ERROR;
+    case Outcome::Unknown:
+      return B_COMMIT_UNKNOWN;
+    case Outcome::NotCommitted:
+      break;
+  }
   return st;
+}
+
+int16_t Store::Mark(const std::string& mark) {
+  for (FileStmt s : {F_MARK_SET, F_MARK_ADD}) {
+    sqlite3_stmt* st = File(s);
+    if (!st) return B_IO_ERROR;
+    BindBlob(st, 1, mark);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) return StatusOf(rc);
+    if (s == F_MARK_SET && sqlite3_changes(db) > 0) break;
+  }
+  return B_NO_ERROR;
+}
+
+std::string NewMark() {
+  // Random per process (a forked child draws its own), then counted.
+  static pid_t owner = 0;
+  static std::string prefix;
+  static uint64_t n = 0;
+  if (owner != ::getpid() || prefix.empty()) {
+    owner = ::getpid();
+    prefix = RandomHex(8);
+    n = 0;
+  }
+  if (prefix.empty()) return {};
+  char count[17];
+  std::snprintf(count, sizeof count, "%016llx", static_cast<unsigned long long>(++n));
+  return prefix + count;
+}
+
+int Store::Landed(const std::string& mark) {
+  // A connection of its own, reading only and taking no lock (this
+  // process holds the file's): it sees what a fresh program would.
+  sqlite3* side = nullptr;
+  int answer = -1;
+  if (InjectedFault(IoOp::Check, path)) return -1;
+  if (sqlite3_open_v2(path.c_str(), &side, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, "unix-none") == SQLITE_OK) {
+    sqlite3_extended_result_codes(side, 1);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(side, "SELECT 1 FROM orv_meta WHERE id>1 AND def=?1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      BindBlob(st, 1, mark);
+      rc = sqlite3_step(st);
+    }
+    if (rc == SQLITE_ROW)
+      answer = 1;
+    else if (rc == SQLITE_DONE)
+      answer = 0;
+    else if (sqlite3_extended_errcode(side) == SQLITE_READONLY_ROLLBACK)
+      answer = 0;  // a hot journal: the commit is undone before any read
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(side);
+  return answer;
 }
 
 const std::vector<std::pair<int64_t, std::string>>& Store::NoRows() {
@@ -574,13 +657,25 @@ const std::vector<std::pair<int64_t, std::string>>& Store::NoRows() {
   return none;
 }
 
-bool Store::CommitFailed(int64_t above, const std::vector<std::pair<int64_t, std::string>>& rows) {
+Store::Outcome Store::CommitFailed(int64_t above, const std::vector<std::pair<int64_t, std::string>>& rows,
+                                   const std::string& mark) {
+  if (!sqlite3_get_autocommit(db)) {
+    Exec(F_ROLLBACK);
+    LoadMeta();
+    return Outcome::NotCommitted;
+  }
   // A COMMIT that failed after SQLite ended the transaction (the sync of
-  // its emptied journal, say) may have reached the file: the rows go back.
-  if (sqlite3_get_autocommit(db)) return Restore(above, rows) == B_NO_ERROR;
-  Exec(F_ROLLBACK);
-  LoadMeta();
-  return true;
+  // its emptied journal, say) may have reached the file: the rows go back,
+  // and the mark with them.
+  if (Restore(above, rows, mark) == B_NO_ERROR) return Outcome::NotCommitted;
+  switch (Landed(mark)) {
+    case 1:
+      return Outcome::Committed;
+    case 0:
+      return Outcome::NotCommitted;
+    default:
+      return Outcome::Unknown;
+  }
 }
 
 bool Store::CommitRecords(std::vector<CommitRecord>& out) {
@@ -639,7 +734,10 @@ int Store::HasCommitRecord(const std::string& name) {
 
 int16_t Store::Restore(int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows,
                        const std::string& dropRecord) {
-  if (Exec(Store::F_BEGIN) != B_NO_ERROR) return B_IO_ERROR;
+  if (Exec(Store::F_BEGIN) != B_NO_ERROR) {
+    LoadMeta();
+    return B_IO_ERROR;
+  }
   bool ok = sqlite3_exec(db, ("DELETE FROM rec WHERE id>" + std::to_string(startMax)).c_str(), nullptr, nullptr,
                          nullptr) == SQLITE_OK;
   if (ok && !dropRecord.empty()) {

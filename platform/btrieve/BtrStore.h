@@ -64,6 +64,8 @@ class Store {
     F_BKT_UPD,
     F_CACHE_TX,
     F_CACHE_NORMAL,
+    F_MARK_SET,
+    F_MARK_ADD,
     F_COUNT
   };
 
@@ -90,11 +92,26 @@ class Store {
     int64_t above = INT64_MAX;
     std::vector<std::pair<int64_t, std::string>> rows;
   };
+  // Outside a transaction: commits the write with a new mark (Mark), or
+  // rolls it back; a failed commit answers what CommitFailed found:
+  // B_NO_ERROR when it landed after all, B_COMMIT_UNKNOWN, or its status.
   int16_t EndWrite(bool inTransaction, bool ok, const Undo* undo = nullptr);
+  // Inside the open SQLite transaction: stores mark as this file's commit
+  // mark, in place of the one before (a commit of this file alone).
+  int16_t Mark(const std::string& mark);
   // After a COMMIT that failed: rolls back a transaction still open, or,
-  // when SQLite already ended it, puts the rows back (Restore); false when
-  // that failed too.
-  bool CommitFailed(int64_t above, const std::vector<std::pair<int64_t, std::string>>& rows);
+  // when SQLite already ended it, puts the rows back without the mark
+  // (Restore); when that fails too, the mark read back says whether the
+  // commit landed.
+  enum class Outcome { NotCommitted, Committed, Unknown };
+  Outcome CommitFailed(int64_t above, const std::vector<std::pair<int64_t, std::string>>& rows,
+                       const std::string& mark);
+  // Whether the file as stored holds the mark (a commit record of that
+  // name): 1 yes, 0 no, -1 cannot tell. Read apart from the file's own
+  // connection, which a failed commit may leave unable to read; a commit
+  // whose SQLite journal is still hot reads as absent (every reader puts
+  // the file back first).
+  int Landed(const std::string& mark);
   // In one SQLite transaction of its own: removes the rows above startMax
   // and writes rows back with their ids, then recounts; drops the commit
   // record of dropRecord too, when given.
@@ -124,7 +141,8 @@ class Store {
   void AccountEncoded(bool hadOld, bool hasNew);
   int16_t SaveMeta();  // writes counts and dirty buckets
   // Reloads counts, drops buckets (after rollback); on opening also checks
-  // the file's structure and loads its journal key.
+  // the file's structure and loads its journal key. Whatever fails, the
+  // counts are then marked stale (metaStale) until a reload succeeds.
   int16_t LoadMeta(bool opening = false);
   int16_t RebuildMeta();    // recounts everything from the records
   int16_t EnsureBuckets();  // loads the rank buckets of every key
@@ -175,6 +193,10 @@ class Store {
   // and could not be removed: it goes before the file's next write, which
   // fails while it stays.
   bool journalLeft = false;
+  // A journal of a multi-file transaction whose undo failed: the next call
+  // on the file outside a transaction's writes decides it (Recover), as the
+  // next open would.
+  bool journalPending = false;
   // Counts and buckets not reloaded after a rollback (the disk refused the
   // read): the next call on the file reloads them first.
   bool metaStale = false;
@@ -210,6 +232,9 @@ class Store {
   void Settle();
   std::unordered_map<uint64_t, sqlite3_stmt*> updateStmts_;
 };
+
+// A new commit mark: unique to this process and this commit.
+std::string NewMark();
 
 // Maps SQLite results to engine statuses.
 int16_t StatusOf(int rc);

@@ -29,7 +29,7 @@ int WritesCounted();
 
 // File operations below the engine: SQLite's and the engine's own writes,
 // syncs (files and folders), truncates, renames and unlinks, and the
-// engine's checks and reads of its journals.
+// engine's checks and reads of its journals and of a failed commit's mark.
 enum class IoOp { Write, Sync, Truncate, Rename, Unlink, Check };
 // Asked before each such operation with its path (one call at a time,
 // from whichever thread does it); a nonzero answer is the

@@ -1064,14 +1064,24 @@ int16_t DoEnd() {
     }
   }
   if (files.size() <= 1) {
-    // One file: SQLite's own commit is atomic. A failed one may still have
-    // reached the file: its rows go back as they were.
-    int16_t status = files.empty() ? B_NO_ERROR : files[0]->Exec(Store::F_COMMIT);
-    if (status != B_NO_ERROR) {
-      Store& f = *files[0];
-      f.CommitFailed(f.txStartMax, std::vector<std::pair<int64_t, std::string>>(f.txBefore.begin(), f.txBefore.end()));
+    // One file: SQLite's own commit is atomic, with the file's mark in it.
+    // A failed one may still have reached the file: its rows go back as
+    // they were, or else the mark read back says whether it landed.
+    if (files.empty()) {
       FinishTransaction();
-      return B_IO_ERROR;
+      return B_NO_ERROR;
+    }
+    Store& f = *files[0];
+    const std::string mark = NewMark();
+    int16_t status = mark.empty() ? B_IO_ERROR : f.Mark(mark);
+    if (status == B_NO_ERROR) status = f.Exec(Store::F_COMMIT);
+    if (status != B_NO_ERROR) {
+      const Store::Outcome outcome = f.CommitFailed(
+          f.txStartMax, std::vector<std::pair<int64_t, std::string>>(f.txBefore.begin(), f.txBefore.end()), mark);
+      FinishTransaction();
+      return outcome == Store::Outcome::Committed ? B_NO_ERROR
+             : outcome == Store::Outcome::Unknown ? B_COMMIT_UNKNOWN
+                                                  : B_IO_ERROR;
     }
     FinishTransaction();
     return B_NO_ERROR;
@@ -1124,7 +1134,7 @@ int16_t DoEnd() {
   }
   // Each journal is created exclusively: one already there (not ours)
   // fails the commit and is left alone.
-  std::vector<char> written(n, 0);
+  std::vector<char> written(n, 0), created(n, 0);
   const bool parallel = SyncsWorthThreads();
   if (!txName.empty()) {
     AllAtOnce(
@@ -1132,8 +1142,10 @@ int16_t DoEnd() {
         [&](size_t i) {
           Store& f = *files[i];
           const auto t0 = std::chrono::steady_clock::now();
+          bool made = false;
           written[i] = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, decider.path, txName,
-                                    f.txStartMax, f.txBefore);
+                                    f.txStartMax, f.txBefore, &made);
+          created[i] = made;
           if (i == 0 && written[i])
             NoteJournalMicros(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         },
@@ -1189,13 +1201,44 @@ int16_t DoEnd() {
   // decider first, without its record); then the journals go, synced:
   // found again without the record they would put back rows over later
   // changes.
+  // A journal cut short here (its file was not committed) goes before the
+  // file's next write.
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (created[i] && !written[i]) files[i]->journalLeft = !Unlink(JournalPath(files[i]->path));
   if (UndoCommit(files, reached, txName)) {
     for (size_t i = 0; i + 1 < n; ++i)
       if (written[i]) files[i]->journalLeft = !Unlink(JournalPath(files[i]->path));
     for (const auto& d : dirs) SyncDirOf(d + "/x");
+    FinishTransaction();
+    return B_IO_ERROR;
   }
+  // Not undone: where the decider committed and stays so, every file did.
+  const int landed = reached[n - 1] ? decider.Landed(txName) : 0;
+  if (landed == 1) {
+    for (size_t i = 0; i + 1 < n; ++i) files[i]->journalLeft = !Unlink(JournalPath(files[i]->path));
+    FinishTransaction();
+    return B_NO_ERROR;
+  }
+  // Otherwise the journals left decide each file at its next call, as a
+  // fresh open would.
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (written[i]) files[i]->journalPending = true;
   FinishTransaction();
-  return B_IO_ERROR;
+  return landed < 0 ? B_COMMIT_UNKNOWN : B_IO_ERROR;
+}
+
+// Before a call on a file outside the transaction's writes: a journal a
+// failed undo left is decided first (as a fresh open would), then the
+// counts a failure left stale are read again.
+int16_t Settled(Handle* h) {
+  if (!h || h->f->txWritten) return B_NO_ERROR;
+  Store& f = *h->f;
+  if (f.journalPending) {
+    if (int16_t st = Recover(f); st != B_NO_ERROR) return st;
+    f.journalPending = false;
+  }
+  if (f.metaStale) return f.LoadMeta();
+  return B_NO_ERROR;
 }
 
 int16_t DoReset() {
@@ -1394,9 +1437,7 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     return btrieve::GetPos(positionBlock) ? B_NO_ERROR : B_FILE_NOT_OPEN;
   }
   if (op == B_INSERT_EXTENDED) {
-    btrieve::Handle* h = btrieve::GetPos(positionBlock);
-    if (h && h->f->metaStale && !h->f->txWritten)
-      if (int16_t st = h->f->LoadMeta(); st != B_NO_ERROR) return st;
+    if (int16_t st = btrieve::Settled(btrieve::GetPos(positionBlock)); st != B_NO_ERROR) return st;
     return InsertExtended(positionBlock, dataBuffer, dataLength);
   }
   bool keyOnly = op > B_GET_KEY && op < B_GET_KEY + 50;
@@ -1409,8 +1450,7 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     return pg::Record(base, keyOnly, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
   }
   btrieve::Handle* h = btrieve::GetPos(positionBlock);
-  if (h && h->f->metaStale && !h->f->txWritten)
-    if (int16_t st = h->f->LoadMeta(); st != B_NO_ERROR) return st;
+  if (int16_t st = btrieve::Settled(h); st != B_NO_ERROR) return st;
   switch (base) {
     case B_INSERT:
     case B_UPDATE:

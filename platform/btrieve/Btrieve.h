@@ -44,7 +44,10 @@
 // - A commit that fails may have reached the disk (a failed sync): the
 //   engine then puts back the rows the write or transaction changed, so a
 //   failed End or write leaves every file as before and a successful one
-//   leaves every file changed.
+//   leaves every file changed. When the disk refuses that too, the commit's
+//   mark (written inside it) read back tells: B_NO_ERROR when it landed,
+//   the failure when it did not, B_COMMIT_UNKNOWN when that cannot be read.
+//   Either way the counts Stat gives are those stored before the next call.
 // - Open checks the file's tables and indexes and its counts:
 //   B_NOT_A_DATA_FILE when they are not what Create made.
 // - Operation codes that are not operations answer B_INVALID_OPERATION.
@@ -146,6 +149,10 @@ constexpr int16_t B_NO_TRANSACTION = 39;          // End/Abort with no transacti
 constexpr int16_t B_ACCESS_DENIED = 46;           // write on a file the system lets us only read
 constexpr int16_t B_INVALID_KEY_TYPE = 49;        // Create: unknown extended key type
 constexpr int16_t B_FILE_EXISTS = 59;             // Create with key number -1 on an existing file
+// End, or a write outside a transaction, whose commit failed where the
+// engine could neither put it back nor read whether it landed: the change
+// may be stored or not. The file's next call reads what is.
+constexpr int16_t B_COMMIT_UNKNOWN = 99;
 // A server root: another transaction held the record (or the file's turn)
 // beyond the wait limit; a transaction is rolled back whole.
 constexpr int16_t B_RECORD_IN_USE = 84;

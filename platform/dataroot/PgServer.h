@@ -114,4 +114,8 @@ namespace dataroot::pg {
 // by every change), rec (the record bytes) and the encoded keys.
 std::string CreateRecordTableSql(const std::string& table, size_t nKeys, bool indexes = true);
 std::string CreateRecordIndexSql(const std::string& table, size_t nKeys);
+// The statement that has the server count every write to the table in
+// orv_change (see the trigger made at connection): a table made by an
+// earlier version gets it when first opened.
+std::string CountWritesSql(const std::string& table);
 }  // namespace dataroot::pg

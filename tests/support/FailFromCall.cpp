@@ -21,6 +21,7 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -183,6 +184,10 @@ constexpr int kNoFilter = 122;
 
 bool gSyncsAreTraced = false;
 
+// The folder the work makes to tell the tracer that the disk heals: never
+// made, and never counted.
+constexpr const char* kHealed = "/.orv-disk-healed";
+
 #if defined(__x86_64__)
 // The round's figures, as the tracer process hands them back (the report
 // follows them).
@@ -238,6 +243,7 @@ FaultRound Trace(int n, const std::string& folder, const std::function<std::stri
   // Every thread and process under trace: true while its first stop
   // (the SIGSTOP of a new tracee) is still to come.
   std::map<pid_t, bool> tracees{{pid, false}};
+  bool healed = false;
   round.threads = 1;
   auto resume = [](pid_t t, int signal) { ptrace(PTRACE_CONT, t, nullptr, reinterpret_cast<void*>(long(signal))); };
   resume(pid, 0);
@@ -287,12 +293,22 @@ FaultRound Trace(int n, const std::string& folder, const std::function<std::stri
       user_regs_struct regs{};
       if (ptrace(PTRACE_GETREGS, t, nullptr, &regs) == 0) {
         const Call call{regs.orig_rax, {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9}};
+        const bool heal = (call.nr == SYS_mkdir && PathAt(t, kCwd, call.args[0]) == folder + kHealed) ||
+                          (call.nr == SYS_mkdirat && PathAt(t, call.args[0], call.args[1]) == folder + kHealed);
+        if (heal) {
+          healed = true;
+          regs.orig_rax = uint64_t(-1);
+          regs.rax = 0;
+          ptrace(PTRACE_SETREGS, t, nullptr, &regs);
+          resume(t, 0);
+          continue;
+        }
         const bool changes = Changes(t, call, folder);
         if (changes) {
           ++round.calls;
           if (t != pid) ++round.callsElsewhere;
         }
-        if (changes && round.calls >= n) {
+        if (changes && !healed && round.calls >= n) {
           regs.orig_rax = uint64_t(-1);
           regs.rax = uint64_t(-int64_t(EIO));
           if (ptrace(PTRACE_SETREGS, t, nullptr, &regs) == 0) {
@@ -329,6 +345,13 @@ FaultRound Trace(int n, const std::string& folder, const std::function<std::stri
 }  // namespace
 
 bool SyncsAreTraced() { return gSyncsAreTraced; }
+
+bool Heal(const std::string& below) {
+  if (!gSyncsAreTraced) return false;
+  char real[PATH_MAX];
+  const std::string folder = ::realpath(below.c_str(), real) ? std::string(real) : below;
+  return ::mkdir((folder + kHealed).c_str(), 0700) == 0;
+}
 
 FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work,
                         const FaultDisk& disk) {

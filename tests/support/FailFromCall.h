@@ -45,6 +45,11 @@ struct FaultDisk {
 // tracer sees.
 bool SyncsAreTraced();
 
+// In the work of a round: the disk heals, no call fails from here on (a
+// retry in the same program then meets a sound disk). below is the folder
+// given to FailFromCall; false outside a round.
+bool Heal(const std::string& below);
+
 // Forks a child that runs work under trace and hands back its answer.
 FaultRound FailFromCall(int n, const std::string& below, const std::function<std::string()>& work,
                         const FaultDisk& disk = {});

@@ -70,8 +70,12 @@ int ProssimoProgressivo(const std::string& cartella, const std::string& piva, st
 // that read it, then puts the file in place: a number is never in a file
 // the record does not hold, so it is never given twice (a kill or a failure
 // in between leaves a number unused, which the exchange system accepts).
+// A commit that failed at its end reads back as stored when it is; one
+// that cannot be told puts the file in place all the same: its number,
+// stored or not, then names a file, and the next one skips it (a number
+// whose file exists is never given).
 bool ConsegnaFile(CExportSink* sink, int n, CTransazione& tran) {
-  if (!sink->Prepare() || !SalvaProgressivo(n) || !tran.Conferma()) {
+  if (!sink->Prepare() || !SalvaProgressivo(n) || (!tran.Conferma() && !tran.Incerto())) {
     tran.Annulla();
     sink->Abandon();
     return false;

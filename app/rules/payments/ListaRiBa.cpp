@@ -446,12 +446,6 @@ bool DellaLista(const tag_SCL& s, const NomeRiBa& nome, bool nuova) {
   return PresentataNellaLista(s, nome) || !DataPresentazioneRegistrata(s);
 }
 
-// Whether the due date holds what a save of the row marks: presented in the
-// list, or excluded from it when the row is disabled.
-bool MarcataCome(const tag_SCL& s, const tag_TmpRIBA& r, const NomeRiBa& nome) {
-  return r.Disabilitata() == 1 ? ScadenzaEsclusa(s) : PresentataNellaLista(s, nome);
-}
-
 }  // namespace
 
 bool PresentataNellaLista(const tag_SCL& s, const NomeRiBa& nome) {
@@ -612,38 +606,11 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
     *righe = std::move(tenute);
     return 1;
   }
-  // The commit failed: it may still have reached the disk. What the due
-  // dates hold, read again, says whether the list is saved.
-  int marcate = 0, daMarcare = 0;
-  bool lette = true;
-  for (size_t i : ordine) {
-    if (persa[i] || intatta[i]) continue;
-    ++daMarcare;
-    tag_SCL s;
-    if (LeggiScadenza(v[i], &s) != 0)
-      lette = false;
-    else
-      marcate += MarcataCome(s, v[i], nome);
-  }
-  const std::string lista = NomeListaRiBa(nome.data, nome.banca, nome.progressivo);
-  if (lette && marcate == daMarcare) {
-    if (daMarcare > 0)
-      avvisi.Attenzione(win::Format("Il salvataggio ha segnalato un errore, ma le scadenze risultano marcate come "
-                                    "presentate\nnella lista %s: la lista è salvata."_cp,
-                                    lista.c_str()));
-    diPerse();
-    DiNote("La lista", note, avvisi);
-    *righe = std::move(tenute);
-    return 1;
-  }
-  if (lette && marcate == 0) return 0;
-  if (lette)
-    avvisi.Errore(win::Format("Dopo l'errore del salvataggio solo %d delle %d scadenze risultano marcate come "
-                              "presentate\nnella lista %s."_cp,
-                              marcate, daMarcare, lista.c_str()));
-  else
-    avvisi.Errore("Dopo l'errore del salvataggio non è stato possibile rileggere le scadenze:\nnon si sa se sono "
-                  "marcate come presentate."_cp);
+  // The commit failed: the record layer read back that it did not land,
+  // or could not tell (said so); then the due dates may be marked.
+  if (!tran.Incerto()) return 0;
+  avvisi.Errore("Dopo l'errore del salvataggio non è stato possibile rileggere le scadenze:\nnon si sa se sono "
+                "marcate come presentate."_cp);
   return -1;
 }
 

@@ -2,6 +2,7 @@
 // written, names never given twice, a failed write leaves no file; the
 // dialog collects, extracts into the chosen folder and reports.
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <sys/wait.h>
@@ -17,10 +18,12 @@
 #include "EstrazioneFattureXML.h"
 #include "EstrazioneXml.h"
 #include "ExportSink.h"
+#include "FileSnapshot.h"
 #include "FatturaElettronicaFixture.h"
 #include "KillAtSyscall.h"
 #include "ModalRunner.h"
 #include "RecordKey.h"
+#include "SyncsFailing.h"
 #include "ZEFInput.h"
 
 using namespace fe_test;
@@ -204,6 +207,55 @@ TEST_F(EstrazioneXmlTest, AKillAtAnySystemCallNeverGivesANumberTwice) {
   EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden).size(), 0);
   ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
   std::printf("%d kills, %d numbers given\n", uccisioni, static_cast<int>(dati.size()));
+}
+
+// The extraction while the syncs of the data files fail from each of them
+// on (the number's commit failing before its end, at it or after it): a
+// number stored names a file in the folder, a file said written is there,
+// and a next run on a healthy disk takes the number after the files':
+// never a number twice, none skipped.
+TEST_F(EstrazioneXmlTest, ADiskFailingAtTheNumbersCommitNeitherRepeatsNorSkipsANumber) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+  Salva(&a, Riga(2, 50, 22));
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  const QString cartella = QString::fromStdString(Cartella());
+  ASSERT_TRUE(QDir().mkpath(cartella));
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  faulttest::SyncsFailing disco(Root());
+  int scritti = 0, rifiutati = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "syncs failing from " << n);
+    ASSERT_LT(n, 300);
+    ASSERT_TRUE(prima.Restore(Root()));
+    for (const QString& f : QDir(cartella).entryList(QDir::Files | QDir::Hidden)) QFile::remove(cartella + "/" + f);
+    ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    disco.Arm(n);
+    const EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+    const bool finito = !disco.Reached();
+    box_.Clear();
+    ChiudiTuttiIFile();
+    const int salvato = ProgressivoSalvato();
+    const QStringList file = QDir(cartella).entryList(QDir::Files);
+    if (salvato == 1) EXPECT_EQ(file, QStringList{"IT01234560017_24001.xml"}) << "a number stored without its file";
+    EXPECT_EQ(Nomi(e.scritti).size(), size_t(file.size()));
+    e.scritti.empty() ? ++rifiutati : ++scritti;
+    // The next run, on a healthy disk.
+    ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    const EsitoEstrazione dopo = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+    ChiudiTuttiIFile();
+    const QStringList tutti = QDir(cartella).entryList(QDir::Files);
+    EXPECT_EQ(ProgressivoSalvato(), tutti.size());
+    for (int i = 0; i < tutti.size(); ++i)
+      EXPECT_EQ(ProgressivoDelFile(tutti[i].toStdString()), i + 1) << tutti[i].toStdString();
+    EXPECT_EQ(dopo.scritti.size(), 1u);
+    if (finito || HasFailure()) break;
+  }
+  std::printf("%d rounds wrote the file, %d did not\n", scritti, rifiutati);
+  EXPECT_GE(rifiutati, 2);
+  EXPECT_GE(scritti, 2);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
 }
 
 // Another process sweeping the folder (a workstation in another PID

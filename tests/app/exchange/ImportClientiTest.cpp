@@ -13,6 +13,7 @@
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "DataChecker.h"
+#include "FailFromCall.h"
 #include "ImportFixture.h"
 #include "Importazioni.h"
 #include "ModalRunner.h"
@@ -230,6 +231,45 @@ TEST_F(ImportClienti, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
                                                    Riga("002", "Città", "Cliente", "701", "07654321095") + "\n");
   EXPECT_GE(OgniScritturaFallita(Crea, path), 3);
   EXPECT_DATA_SOUND();
+}
+
+// A disk that keeps failing from each call on below the data, then heals,
+// and the import run again in the same program: a fresh program (this one)
+// finds every file sound, its stored counts equal to its rows, and both
+// customers imported once.
+TEST_F(ImportClienti, AFailingDiskThenARetryInTheSameProgramLeaveEveryFileSound) {
+  if (OnServer()) GTEST_SKIP() << "the data files are the server's";
+  const std::string path = File("clienti.txt", kTesta + Riga("001", "Caffè", "Cliente", "701") + "\n" +
+                                                   Riga("002", "Città", "Cliente", "701", "07654321095") + "\n");
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  int giri = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "failing from call " << n);
+    ASSERT_LT(n, 3000);
+    const faulttest::FaultRound giro = faulttest::FailFromCall(n, Root(), [&] {
+      if (ApriTuttiIFile(Source(), 1) != 1) return std::string("i file non si aprono");
+      std::string esiti = std::to_string(int(Importa(*Crea(), path)));
+      faulttest::Heal(Root());
+      esiti += "|" + std::to_string(int(Importa(*Crea(), path)));
+      ChiudiTuttiIFile();
+      return esiti;
+    });
+    if (!giro.started) GTEST_SKIP() << "no trace of system calls here";
+    EXPECT_EQ(giro.exitCode, 0) << giro.report;
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    EXPECT_DATA_SOUND() << giro.report;
+    EXPECT_EQ(Cliente("001").RagioneSociale(), win::Utf8ToCp1252("Caffè")) << giro.report;
+    EXPECT_EQ(Cliente("002").RagioneSociale(), win::Utf8ToCp1252("Città")) << giro.report;
+    box_.Clear();
+    ChiudiTuttiIFile();
+    if (giro.failed == 0 || HasFailure()) break;
+    ++giri;
+    ASSERT_TRUE(prima.Restore(Root()));
+  }
+  EXPECT_GT(giri, 10);
+  ASSERT_TRUE(prima.Restore(Root()));
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
 }
 
 TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {

@@ -8,8 +8,10 @@
 #include "CommonOFO.h"
 #include "Cp1252.h"
 #include "DataFixture.h"
+#include "FileSnapshot.h"
 #include "GenerazioneFattureFixture.h"
 #include "PostazioniServer.h"
+#include "SyncsFailing.h"
 #include "TimbriStampa.h"
 
 #include <optional>
@@ -67,6 +69,47 @@ class PostazioniTestateTest : public GenerazioneFixture {
   static inline const double kStampa = gUtil.SecondsFromYMD(2024, 3, 20) + 9 * 3600;
   std::string why_;
 };
+
+// The print stamp while the syncs of the data files fail from each of them
+// on: said stored, the next opening reads the print date; said not, it
+// reads none; said not known, so it is.
+TEST_F(PostazioniTestateTest, APrintStampOnAFailingDiskSaysWhatIsStored) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  const tag_BDV bolla = Bolla(D(5, 3), kRossi, 0, 'S', 1);
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  faulttest::SyncsFailing disco(Root());
+  int timbrate = 0, no = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "syncs failing from " << n);
+    ASSERT_LT(n, 100);
+    ASSERT_TRUE(prima.Restore(Root()));
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    box_.Clear();
+    tag_BDV h = bolla;
+    TimbroStampa t;
+    t.dataStampa = kStampa;
+    disco.Arm(n);
+    const bool detto = TimbraStampa(&h, t) == 1;
+    const bool finito = !disco.Reached();
+    std::string testi;
+    for (const std::string& x : box_.Texts()) testi += x + "|";
+    ChiudiTuttiIFile();
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    const bool timbrata = LeggiBolla(bolla).DataStampa() != bolla.DataStampa();
+    if (detto)
+      EXPECT_TRUE(timbrata) << testi;
+    else if (testi.find("non è stato possibile rileggere se le modifiche") == std::string::npos)
+      EXPECT_FALSE(timbrata) << "said not stored: " << testi;
+    detto ? ++timbrate : ++no;
+    ChiudiTuttiIFile();
+    if (finito || HasFailure()) break;
+  }
+  EXPECT_GE(timbrate, 2);
+  EXPECT_GE(no, 2);
+  box_.Clear();
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
 
 TEST_F(PostazioniTestateTest, ANoteSavedFromItsWindowKeepsThePrintAndMailDates) {
   const tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);

@@ -235,8 +235,10 @@ class NuovoEsercizioTest : public ContabilitaFixture {
       EXPECT_EQ(giro.exitCode, 0) << giro.report;
       const std::string testi = giro.report;
       for (const std::string& c : cartelle()) {
-        if (c == Anno("ALFA", "2025") && testi.find("\n" + c + "\n") == std::string::npos) {
-          // Left in place under the year's name: whole, as made.
+        if (c == Anno("ALFA", "2025")) {
+          // Left in place under the year's name: whole, as made, and never
+          // said otherwise.
+          EXPECT_EQ(testi.find("non è completo"), std::string::npos) << testi;
           EXPECT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << testi;
           EXPECT_EQ(Conta(PB_MCO), 0);
           EXPECT_EQ(Conta(PB_MMA), 0);

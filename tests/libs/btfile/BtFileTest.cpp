@@ -490,6 +490,50 @@ TEST_F(BtFileTest, CloseTranCommitsOnZeroAndOtherwiseRollsBackAnsweringTheOutcom
   btr::SetIoFault(nullptr);
 }
 
+// A commit whose end the disk refuses, and whose outcome cannot be read
+// back either (a transaction's and a write's of its own): said as not
+// known, once, never as a failure, and told apart by the outcome; once the
+// disk is back the counts are the stored ones and the next commit lands.
+bool gNonSiLegge = false;
+int RefuseEndAndReadBack(btr::IoOp op, const char*) {
+  return gNonSiLegge && (op == btr::IoOp::Sync || op == btr::IoOp::Check) ? EIO : 0;
+}
+
+TEST_F(BtFileTest, ACommitWhoseOutcomeCannotBeReadBackIsSaidNotKnown) {
+  btr::SetIoFault(RefuseEndAndReadBack);
+  tag_BTRVFilePrm prm;
+  MakeSample(prm, "Caffè.Btr");
+  const long prima = gBtFile.GetRecordCount(&prm, -1);
+  const std::string incerto =
+      "Il disco ha dato un errore alla fine del salvataggio e non è stato possibile rileggere se le modifiche\nsono "
+      "state salvate: controllare i dati prima di ripetere l'operazione.";
+  Rec r(8, "HHHH", "a", "b", "c8");
+  for (const bool transazione : {true, false}) {
+    SCOPED_TRACE(transazione ? "transaction" : "write");
+    ScopedScriptedMessageBox box;
+    CTransazione tran;
+    if (transazione) {
+      ASSERT_TRUE(tran.Inizia());
+      ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
+      gNonSiLegge = true;
+      EXPECT_FALSE(tran.Conferma());
+      EXPECT_TRUE(tran.Incerto());
+    } else {
+      gNonSiLegge = true;
+      EXPECT_EQ(gBtFile.InsertRec(&prm, r.b), B_COMMIT_UNKNOWN);
+    }
+    gNonSiLegge = false;
+    EXPECT_EQ(gBtFile.EsitoUltimoCommit(), EsitoCommit::Incerto);
+    EXPECT_EQ(box.Texts(), std::vector<std::string>{incerto});
+    // Syncs alone refused: the commit did not land, as read back.
+    EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima);
+  }
+  ASSERT_TRUE(InTransazione([&] { return gBtFile.InsertRec(&prm, r.b) == 0; }));
+  EXPECT_EQ(gBtFile.EsitoUltimoCommit(), EsitoCommit::Salvato);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima + 1);
+  btr::SetIoFault(nullptr);
+}
+
 TEST_F(BtFileTest, ACommitThatFailsIsReportedOnceAndLeavesNothing) {
   btr::SetIoFault(RefuseCommit);
   for (int err : {EIO, ENOSPC}) {

@@ -34,6 +34,7 @@ std::string gRoot;
 std::string gHidden;
 int gCount = 0;
 int gFailAt = 0;
+bool gFromThenOn = false;  // every operation from gFailAt on fails (a disk that keeps failing)
 int gErrno = EIO;
 std::string gFailed;
 
@@ -41,7 +42,9 @@ int Inject(btr::IoOp op, const char* path) {
   const std::string p = path;
   if (op == btr::IoOp::Check) return !gHidden.empty() && p.compare(0, gHidden.size(), gHidden) == 0 ? EACCES : 0;
   if (gRoot.empty() || p.compare(0, gRoot.size(), gRoot) != 0) return 0;
-  if (++gCount != gFailAt) return 0;
+  ++gCount;
+  if (gFromThenOn && gFailAt > 0 && gCount > gFailAt) return gErrno;
+  if (gCount != gFailAt) return 0;
   static const char* const kOps[] = {"write", "sync", "truncate", "rename", "unlink", "check"};
   gFailed = std::string(kOps[int(op)]) + " " + p.substr(gRoot.size());
   return gErrno;
@@ -79,6 +82,7 @@ class IoFaultTest : public ::testing::Test {
     ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   }
   void TearDown() override {
+    gFromThenOn = false;
     gRoot.clear();
     gHidden.clear();
     gFailAt = 0;
@@ -106,9 +110,14 @@ class IoFaultTest : public ::testing::Test {
   }
   // Every record of every file in key order, and the counts Stat gives.
   std::string Dump() {
+    std::vector<File*> all;
+    for (auto& f : files) all.push_back(f.get());
+    return DumpOf(all);
+  }
+  static std::string DumpOf(const std::vector<File*>& all) {
     std::string out;
     std::vector<uint8_t> rec;
-    for (auto& f : files) {
+    for (File* f : all) {
       int n = 0;
       for (int16_t st = f->Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR; st = f->Get(B_GET_NEXT, rec, 0), ++n)
         out.append(reinterpret_cast<const char*>(rec.data()), rec.size());
@@ -158,6 +167,42 @@ class IoFaultTest : public ::testing::Test {
       if (st != B_NO_ERROR) ++failed;
     }
     return failed;
+  }
+
+  // What a fresh program finds in the files below dir (this process holds
+  // none of them open): the checker's first fault, or every record and
+  // count as Dump gives them.
+  std::string FreshLook(const fs::path& dir) {
+    int out[2];
+    if (::pipe(out) != 0) return "(no pipe)";
+    const pid_t pid = fork();
+    if (pid < 0) return "(no fork)";
+    if (pid == 0) {
+      ::close(out[0]);
+      std::vector<std::unique_ptr<File>> own;
+      std::vector<File*> all;
+      std::string said;
+      for (const char* n : {"ALFA/Bolle.Btr", "ALFA/Righe.Btr", "COMUNE/Contatori.Btr"}) {
+        own.push_back(std::make_unique<File>((dir / n).string()));
+        all.push_back(own.back().get());
+        if (const int16_t st = own.back()->Open(); st != B_NO_ERROR && said.empty())
+          said = std::string("open ") + n + ": " + std::to_string(st);
+        char fault[256] = {};
+        if (said.empty() && BtrCheckFile(own.back()->pos, fault, sizeof fault) != B_NO_ERROR)
+          said = std::string(n) + ": " + fault;
+      }
+      if (said.empty()) said = DumpOf(all);
+      (void)!::write(out[1], said.data(), said.size());
+      _exit(0);
+    }
+    ::close(out[1]);
+    std::string got;
+    char buf[4096];
+    for (ssize_t r; (r = ::read(out[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(r));
+    ::close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got;
   }
 
   TempDir tmp;
@@ -330,6 +375,96 @@ TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFil
     EXPECT_GT(failed, 0);
   }
   ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+}
+
+// A disk that keeps failing from each of its operations on, then heals:
+// the answer says what a fresh program finds (unknown only when said so),
+// and a retry in the same process, without opening the files again, lands
+// on counts that equal the rows, as the checker finds them from a fresh
+// program.
+TEST_F(IoFaultTest, ADiskThatKeepsFailingThenHealsLeavesTheAnswerTrueAndTheCountsExact) {
+  struct Case {
+    const char* what;
+    std::function<int16_t()> run;
+  };
+  auto counter = [&](bool transaction) -> int16_t {
+    if (transaction && Tx(B_BEGIN_TRAN)) return -1;
+    int16_t st = B_NO_ERROR;
+    for (int32_t line = 5; !st && transaction && line <= 16; ++line)
+      st = files[1]->Insert(Rec(line, "Riga Caffè " + std::to_string(line)));
+    std::vector<uint8_t> rec;
+    int32_t one = 1;
+    files[2]->SetKey(&one, 4);
+    if (!st) st = files[2]->Get(B_GET_EQUAL, rec, 0);
+    if (!st) st = files[2]->Update(Rec(1, "Città € 2"));
+    if (transaction) {
+      if (st)
+        Tx(B_ABORT_TRAN);
+      else
+        st = Tx(B_END_TRAN);
+    }
+    return st;
+  };
+  const Case cases[] = {{"three files", [&] { return SaveNote(); }},
+                        {"one file", [&] { return counter(true); }},
+                        {"one write", [&] { return counter(false); }}};
+  const FileSnapshot start = FileSnapshot::Of(root);
+  const fs::path copy = tmp.path / "Copia";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+    PutBack(start);
+    OpenAll();
+    const std::string before = Dump();
+    ASSERT_EQ(c.run(), B_NO_ERROR);
+    const std::string after = Dump();
+    ASSERT_NE(after, before);
+    int failed = 0, unknown = 0, landed = 0;
+    for (int k = 1;; ++k) {
+      ASSERT_LT(k, 400);
+      ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+      PutBack(start);
+      OpenAll();
+      gCount = 0;
+      gFailAt = k;
+      gFromThenOn = true;
+      gFailed.clear();
+      gRoot = root.string() + "/";
+      const int16_t st = c.run();
+      const bool reached = gCount >= k;
+      gRoot.clear();
+      gFailAt = 0;
+      gFromThenOn = false;
+      SCOPED_TRACE("from operation " + std::to_string(k) + ": " + gFailed + ", status " + std::to_string(st));
+      if (st == B_COMMIT_UNKNOWN) ++unknown;
+      if (st != B_NO_ERROR) ++failed;
+      if (st == B_NO_ERROR && reached) ++landed;
+      // What is stored, as a fresh program finds it from a copy of the files.
+      fs::remove_all(copy);
+      fs::create_directories(copy);
+      ASSERT_TRUE(FileSnapshot::Of(root).Restore(copy));
+      const std::string stored = FreshLook(copy);
+      if (st == B_NO_ERROR)
+        EXPECT_EQ(stored, after) << "said saved";
+      else if (st == B_COMMIT_UNKNOWN)
+        EXPECT_TRUE(stored == before || stored == after) << stored;
+      else
+        EXPECT_EQ(stored, before) << "said not saved";
+      // The same process, the disk healed: what it reads, then the retry.
+      const std::string seen = Dump();
+      EXPECT_EQ(seen, stored);
+      if (seen == before) {
+        EXPECT_EQ(c.run(), B_NO_ERROR);
+      }
+      EXPECT_EQ(Dump(), after);
+      ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+      EXPECT_EQ(FreshLook(root), after);
+      if (HasFailure() || !reached) break;
+    }
+    EXPECT_GT(failed, 3);
+    std::printf("%s: %d points answered failed, %d unknown, %d saved after the disk failed\n", c.what, failed, unknown,
+                landed);
+  }
 }
 
 TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPending) {

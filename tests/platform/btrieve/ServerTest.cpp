@@ -948,6 +948,67 @@ std::string TableOf(const File& f) {
   return dataroot::pg::TableName(std::stoll(PQgetvalue(r.get(), 0, 0)));
 }
 
+// A commit written as the earlier version of the program writes, without
+// counting it in orv_change, is seen by the next read after a lock: the
+// server counts every write itself. The file's table, made before the
+// server counted, gets its count when this process opens it.
+TEST_F(ServerTest, ACommitOfAnEarlierVersionIsSeenByTheReadAfterALock) {
+  File conti(dir / "Conti.Btr"), numeri(dir / "Numeri.Btr");
+  Make(conti, 2);
+  Make(numeri, 5);
+  const std::string table = TableOf(numeri);
+  ASSERT_FALSE(table.empty());
+  const std::string address = pgtest::Address();
+  auto admin = [&](const std::string& sql) {
+    dataroot::Result why;
+    dataroot::pg::Conn c = dataroot::pg::Connect(address, why);
+    if (!c) return std::string("no session");
+    dataroot::pg::Res r = dataroot::pg::Query(c.get(), sql.c_str());
+    return dataroot::pg::Ok(r.get()) ? std::string(PQntuples(r.get()) ? PQgetvalue(r.get(), 0, 0) : "")
+                                     : std::string(PQresultErrorMessage(r.get()));
+  };
+  const std::string counted =
+      "SELECT count(*) FROM pg_trigger WHERE tgname = 'orv_count' AND tgrelid = '" + table + "'::regclass";
+  ASSERT_EQ(numeri.Close(), B_NO_ERROR);
+  ASSERT_EQ(admin("DROP TRIGGER orv_count ON " + table), "");
+  ASSERT_EQ(admin(counted), "0");
+  ASSERT_EQ(numeri.Open(), B_NO_ERROR);
+  EXPECT_EQ(admin(counted), "1");
+  std::vector<uint8_t> rec;
+  for (const bool turn : {true, false}) {
+    SCOPED_TRACE(turn ? "turn" : "locked record");
+    const int64_t balance = turn ? 77 : 78;
+    ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    ASSERT_EQ(conti.Insert(Account(10 + int32_t(balance), 1)), B_NO_ERROR);
+    // The earlier version: the record and its version, nothing more.
+    ASSERT_TRUE(Succeeded(Spawn([&] {
+      dataroot::Result why;
+      dataroot::pg::Conn c = dataroot::pg::Connect(address, why);
+      if (!c) return 1;
+      dataroot::pg::Res set = dataroot::pg::Query(c.get(), "SET orv.counts = '0'");
+      const std::vector<uint8_t> r = Account(3, balance);
+      dataroot::pg::Res w = dataroot::pg::Exec(
+          c.get(),
+          ("UPDATE " + table + " SET rec = $1::bytea, ver = ver + 1 WHERE substr(rec, 1, 4) = substr($1::bytea, 1, 4)")
+              .c_str(),
+          {std::string(r.begin(), r.end())});
+      if (!dataroot::pg::Ok(w.get())) std::fprintf(stderr, "%s\n", PQresultErrorMessage(w.get()));
+      return dataroot::pg::Ok(set.get()) && dataroot::pg::Ok(w.get()) && std::string(PQcmdTuples(w.get())) == "1" ? 0
+                                                                                                                  : 2;
+    })));
+    int32_t one = 1;
+    conti.SetKey(&one, 4);
+    if (turn)
+      ASSERT_EQ(conti.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
+    else
+      ASSERT_EQ(conti.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), balance);
+    ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+  }
+}
+
 // Lines of the test server's log from offset `from` on that hold both texts.
 std::vector<std::string> LogLines(std::streamoff from, const std::string& a, const std::string& b) {
   std::vector<std::string> out;

@@ -14,6 +14,7 @@
 #include "MostraAvvisi.h"
 #include "NumeriDocumenti.h"
 #include "ParametriFatturazioneDati.h"
+#include "SyncsFailing.h"
 #include "ZEFUtil.h"
 
 namespace {
@@ -109,6 +110,60 @@ TEST_F(ParametriFatturazioneTest, AFailingWriteLeavesEveryFileAsItWas) {
     EXPECT_EQ(before.Diff(FileSnapshot::Of(Root())), "") << "write " << n;
   }
   box_.Clear();
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+// The record saved, by the window (in a transaction) and alone (its own
+// commit), while the syncs of the data files fail from each of them on:
+// said saved, the next opening reads it; said not, it reads the old one;
+// said not known, so it is.
+TEST_F(ParametriFatturazioneTest, ASaveOnAFailingDiskSaysWhatIsStored) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  ValoriFatturazione letti;
+  ASSERT_EQ(LeggiValoriFatturazione(&letti), 1);
+  ChiudiTuttiIFile();
+  const FileSnapshot before = FileSnapshot::Of(Root());
+  faulttest::SyncsFailing disco(Root());
+  struct Caso {
+    const char* what;
+    bool finestra;
+  };
+  for (const Caso c : {Caso{"window", true}, Caso{"alone", false}}) {
+    SCOPED_TRACE(c.what);
+    int salvati = 0, no = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(::testing::Message() << "syncs failing from " << n);
+      ASSERT_LT(n, 100);
+      ASSERT_TRUE(before.Restore(Root()));
+      ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+      box_.Clear();
+      ValoriFatturazione nuovi = letti;
+      nuovi.f1.SetPagamentoStandard("RB60");
+      disco.Arm(n);
+      const bool detto =
+          c.finestra ? MemorizzaValoriFatturazione(nuovi, letti, letti.f1, MostraAvviso) == 1
+                     : gCommonRecord.PutTabellaCampi(&nuovi.f1, letti.f1, letti.f1, CampiParametriFatturazione()) == 1;
+      const bool finito = !disco.Reached();
+      std::string testi;
+      for (const std::string& t : box_.Texts()) testi += t + "|";
+      ChiudiTuttiIFile();
+      ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+      tag_TabF1 ora;
+      ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&ora), 1);
+      const bool salvato = ora.PagamentoStandard().rfind("RB60", 0) == 0;
+      if (detto)
+        EXPECT_TRUE(salvato) << testi;
+      else if (testi.find("non è stato possibile rileggere se le modifiche") == std::string::npos)
+        EXPECT_FALSE(salvato) << "said not saved: " << testi;
+      detto ? ++salvati : ++no;
+      ChiudiTuttiIFile();
+      if (finito || HasFailure()) break;
+    }
+    EXPECT_GE(salvati, 2);
+    EXPECT_GE(no, 2);
+  }
+  box_.Clear();
+  ASSERT_TRUE(before.Restore(Root()));
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
 }
 

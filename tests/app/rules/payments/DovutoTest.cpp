@@ -25,6 +25,7 @@
 #include "PagamentiFattura.h"
 #include "ResiduoPagamenti.h"
 #include "Riallineamenti.h"
+#include "SyncsFailing.h"
 #include "ZEFOrvFile.h"
 
 namespace contabilizza_test {
@@ -125,6 +126,29 @@ class DovutoTest : public PagamentiContabiliTest {
     const int ok = ApriTuttiIFile(Source(anno_), 1, avvisi);
     ImpostaRiallineamentoDati(nullptr);
     return ok;
+  }
+  // A company of the previous version: a P.A. invoice paid at its gross
+  // total, its due dates with the VAT, the collection fee of invoice 1
+  // counted among the exempt operations; the P.A. invoice.
+  tag_FDV VersionePrecedente() {
+    Mese();
+    const tag_FDV pa = FatturaPA(12);
+    EXPECT_EQ(Posta().status, 9);
+    ScadenzeConIva(pa);
+    tag_FDV vecchia = Rileggi(pa);
+    tag_FDV h = vecchia;
+    h.SetPagato(pa.Totale());
+    EXPECT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&h, &vecchia), 1);
+    EXPECT_NEAR(orv::scadenze::AncoraDovuto(Rileggi(pa)), -27.0, 0.001) << "the old figure";
+    tag_RecAna c = Leggi(kSocieta);
+    EXPECT_NEAR(c.FuoriCampoIVA(), 2.5, 0.001);
+    c.SetEsente(gMath.AdjustDouble(c.Esente() + 2.5));
+    c.SetFuoriCampoIVA(0);
+    tag_RecAna vecchio = Leggi(kSocieta);
+    EXPECT_EQ(gCommonRecord.PutRecordAnagrafica(&c, &vecchio), 1);
+    EXPECT_EQ(gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, kVersioneRiallineamentoDati - 1), 0);
+    EXPECT_NE(::testing::PrintToString(CheckDataFiles()), "{}");
+    return pa;
   }
   static std::pair<int, int> Versione() {
     int p = 0, d = 0;
@@ -280,25 +304,9 @@ TEST_F(DovutoTest, AListOfThePreviousVersionGivesItsFlowAfterTheUpgrade) {
 }
 
 TEST_F(DovutoTest, TheUpgradeRealignsWhatThePreviousVersionStoredOnce) {
-  Mese();
-  const tag_FDV pa = FatturaPA(12);
-  ASSERT_EQ(Posta().status, 9);
-  ScadenzeConIva(pa);
-  tag_FDV vecchia = Rileggi(pa);
-  tag_FDV h = vecchia;
-  h.SetPagato(pa.Totale());
-  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&h, &vecchia), 1);
-  EXPECT_NEAR(orv::scadenze::AncoraDovuto(Rileggi(pa)), -27.0, 0.001) << "the old figure";
-  // The fee of invoice 1, as the previous version counted it.
-  tag_RecAna c = Leggi(kSocieta);
-  const tag_RecAna prima = c;
-  ASSERT_NEAR(c.FuoriCampoIVA(), 2.5, 0.001);
-  c.SetEsente(gMath.AdjustDouble(c.Esente() + 2.5));
-  c.SetFuoriCampoIVA(0);
-  tag_RecAna vecchio = Leggi(kSocieta);
-  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&c, &vecchio), 1);
-  ASSERT_EQ(gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, kVersioneRiallineamentoDati - 1), 0);
-  EXPECT_NE(::testing::PrintToString(CheckDataFiles()), "{}");
+  const tag_FDV pa = VersionePrecedente();
+  const tag_RecAna prima = Leggi(kSocieta);
+  ASSERT_NEAR(prima.FuoriCampoIVA(), 0, 0.001);
 
   // Every write failing in turn leaves every file as it was.
   OgniScritturaFallita(
@@ -329,18 +337,57 @@ TEST_F(DovutoTest, TheUpgradeRealignsWhatThePreviousVersionStoredOnce) {
   EXPECT_EQ(Versione(), std::make_pair(gVersioneProgramma, kVersioneRiallineamentoDati));
   EXPECT_NEAR(orv::scadenze::AncoraDovuto(Rileggi(pa)), 0.0, 0.001);
   const tag_RecAna dopo = Leggi(kSocieta);
-  EXPECT_NEAR(dopo.Esente(), prima.Esente(), 0.001);
+  EXPECT_NEAR(dopo.Esente(), prima.Esente() - 2.5, 0.001);
   EXPECT_NEAR(dopo.FuoriCampoIVA(), 2.5, 0.001);
   EXPECT_DATA_SOUND();
   // Posted again, the movements take back from the counters what they gave.
   ASSERT_EQ(Posta(1).status, 9);
   EXPECT_NEAR(Leggi(kSocieta).FuoriCampoIVA(), 2.5, 0.001);
-  EXPECT_NEAR(Leggi(kSocieta).Esente(), prima.Esente(), 0.001);
+  EXPECT_NEAR(Leggi(kSocieta).Esente(), prima.Esente() - 2.5, 0.001);
   EXPECT_DATA_SOUND();
 
   detti_.clear();
   ASSERT_EQ(Apri(), 1);
   EXPECT_EQ(detti_, std::vector<std::string>{});
+}
+
+// The upgrade on a disk whose syncs fail from each of them on (its commit
+// failing before its end, at it or after it): what it says is what the
+// next opening finds stored, the realignment with the new version or
+// neither.
+TEST_F(DovutoTest, TheUpgradeOnADiskThatFailsSaysWhatIsStored) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  const tag_FDV pa = VersionePrecedente();
+  const FileSnapshot prima = Fotografia();
+  ChiudiTuttiIFile();
+  faulttest::SyncsFailing disco(Root());
+  int fatti = 0, falliti = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "syncs failing from " << n);
+    ASSERT_LT(n, 300);
+    disco.Arm(n);
+    detti_.clear();
+    const int ok = Apri();
+    const bool finito = !disco.Reached();
+    std::string testi;
+    for (const std::string& t : detti_) testi += win::Cp1252ToUtf8(t) + "|";
+    ChiudiTuttiIFile();
+    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
+    const bool aggiornato = Versione().second == kVersioneRiallineamentoDati;
+    EXPECT_NEAR(orv::scadenze::AncoraDovuto(Rileggi(pa)), aggiornato ? 0.0 : -27.0, 0.001) << testi;
+    if (ok) {
+      EXPECT_TRUE(aggiornato) << "said done: " << testi;
+      EXPECT_DATA_SOUND();
+    } else if (testi.find("Non si sa se l'aggiornamento") == std::string::npos) {
+      EXPECT_FALSE(aggiornato) << "said not done: " << testi;
+    }
+    ok ? ++fatti : ++falliti;
+    if (finito || HasFailure()) break;
+    Ripristina(prima);
+  }
+  std::printf("%d rounds said done, %d not\n", fatti, falliti);
+  EXPECT_GT(falliti, 3);
+  EXPECT_GE(fatti, 1);
 }
 
 // The due dates of a P.A. invoice carried into the next year, with the

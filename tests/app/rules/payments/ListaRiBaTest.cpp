@@ -641,20 +641,36 @@ TEST_F(SalvaListaTest, AMarkingFailingAtEachCallTakesTheFileOutAgain) {
   }
   EXPECT_GT(giri, 3);
   Salvata();
-  // A disk whose every sync fails: the list is not saved, and says so;
-  // what the failed commit left cannot be read back, so the list file
-  // stays, named, holding no list.
+  // A disk whose every sync fails: the commit does not land, as the
+  // engine reads back: the list is not saved, its file goes, and it says so.
   ChiudiTuttiIFile();
   ASSERT_TRUE(prima.Restore(Root()));
   std::filesystem::remove(lrb_);
   btr::SetIoFault([](btr::IoOp op, const char*) { return op == btr::IoOp::Sync ? EIO : 0; });
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  {
+    DestinoAvvisi avvisi;
+    EXPECT_EQ(Salva(avvisi), 0);
+    EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+              "Le scadenze non sono state marcate come presentate:\nil file della lista è stato cancellato.");
+    EXPECT_FALSE(std::filesystem::exists(lrb_));
+    box_.Clear();
+  }
+  // Nor can it read back what the failed commit left (its reads refused
+  // once the files are open): not known, said so; the list file stays,
+  // named, holding no list.
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  btr::SetIoFault([](btr::IoOp op, const char*) { return op == btr::IoOp::Sync || op == btr::IoOp::Check ? EIO : 0; });
   DestinoAvvisi avvisi;
   EXPECT_EQ(Salva(avvisi), 0);
   EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
             "Dopo l'errore del salvataggio non è stato possibile rileggere le scadenze:\nnon si sa se sono marcate "
             "come presentate.|Il file della lista " +
                 lrb_ + " resta:\ncontrollare le scadenze (scelta \"Tutte\") prima di salvare di nuovo.");
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il disco ha dato un errore alla fine del salvataggio e non è stato "
+                                                   "possibile rileggere se le modifiche\nsono state salvate: "
+                                                   "controllare i dati prima di ripetere l'operazione."});
   box_.Clear();
   ChiudiTuttiIFile();
   btr::SetIoFault(nullptr);
