@@ -35,6 +35,10 @@ int AskYesNo(win::CpText text) {
 }
 int ShowError(win::CpText text) { return win::AfxMessageBox(text, win::MB_OK | win::MB_ICONSTOP); }
 int ShowErrorBox(win::CpText text) { return ShowError(text); }
+
+void DettoDalPasso::SeNonDetto(win::CpText testo) const {
+  if (!HaDetto()) ShowError(testo);
+}
 int ShowWarning(win::CpText text) { return win::AfxMessageBox(text, win::MB_OK | win::MB_ICONEXCLAMATION); }
 
 int ShowSystemError(int code) {

@@ -9,16 +9,13 @@
 #include "ZEFBtFile.h"
 
 namespace {
-std::vector<Avviso>& InTransazione() {
-  static std::vector<Avviso> avvisi;
-  return avvisi;
-}
-
 // The transaction's own calls: their notices are of its start and end.
 bool DellaTransazione(const Avviso& a) {
   const int op = a.operazione % 1000;
   return op == B_BEGIN_TRAN || op == B_END_TRAN || op == B_ABORT_TRAN;
 }
+
+constexpr const char* kInizioFineTransazione = "MostraAvviso: inizio o fine della transazione";
 
 // The box of each kind of notice: buttons, icon and default button.
 unsigned Box(Avviso::Tipo tipo) {
@@ -49,7 +46,13 @@ bool MostraAvviso(const Avviso& avviso) {
     gBtFile.BtError(avviso.operazione, avviso.stato, avviso.dove.c_str());
     return false;
   }
-  if (!avviso.Chiede() && !DellaTransazione(avviso) && gBtFile.TransazioneAperta()) InTransazione().push_back(avviso);
+  // Said inside a transaction: shown once it has ended, so no box holds
+  // what it took while it waits for a click.
+  if (!avviso.Chiede() && !DellaTransazione(avviso) && gBtFile.DopoTransazione([avviso] { MostraAvviso(avviso); }))
+    return false;
+  // What the transaction's own begin or end answers is said at once: the
+  // place the test programs allow inside a transaction.
+  const win::PromptPlace luogo(DellaTransazione(avviso) ? kInizioFineTransazione : nullptr);
   const int risposta = win::AfxMessageBox(avviso.testo, Box(avviso.tipo));
   return avviso.Chiede() && risposta == win::IDYES;
 }
@@ -57,5 +60,3 @@ bool MostraAvviso(const Avviso& avviso) {
 void MostraAvvisi(const std::vector<Avviso>& avvisi) {
   for (const Avviso& a : avvisi) MostraAvviso(a);
 }
-
-std::vector<Avviso> PrendiAvvisiInTransazione() { return std::exchange(InTransazione(), {}); }

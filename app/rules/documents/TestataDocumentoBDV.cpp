@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DomandePrima.h"
 #include "CommonBDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -90,6 +91,7 @@ int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* ve
 }
 
 int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata, tag_BDV* testata) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return MemorizzaTestataBDV(f1, salvata, testata); });
   tag_BDV memorizzata;
   if (gCommonRecord.CheckRecordBollaDiVendita(&memorizzata, salvata->Data(), salvata->Numero()) &&
       (memorizzata.NumeroFattura() != 0 || memorizzata.DataFattura() != 0) &&
@@ -116,6 +118,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
 }
 
 int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaBollaBDV(testata, f1); });
   if (BollaFatturata(testata, 1)) return 0;
   CTransazione tran;
   if (!tran.Inizia(testata_documento_bdv::kTransazione)) return 0;

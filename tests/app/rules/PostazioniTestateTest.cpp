@@ -8,6 +8,7 @@
 #include "CommonOFO.h"
 #include "Cp1252.h"
 #include "DataFixture.h"
+#include "FixtureRecords.h"
 #include "GenerazioneFattureFixture.h"
 #include "PostazioniServer.h"
 #include "TimbriStampa.h"
