@@ -22,9 +22,10 @@ int ShowWarning(win::CpText text);
 // box or question. Made before the step; tells what it said since.
 class DettoDalPasso {
  public:
-  DettoDalPasso() : m_Inizio(win::MessageBoxesShown()) {}
-  // Whether the step showed any box.
-  bool HaDetto() const { return win::MessageBoxesShown().shown != m_Inizio.shown; }
+  DettoDalPasso();
+  // Whether the step showed a box beside the engine's own texts of an
+  // operation and status (which leave the outcome to be said).
+  bool HaDetto() const;
   // Whether the step asked a question.
   bool HaChiesto() const { return win::MessageBoxesShown().questions != m_Inizio.questions; }
   // The step's failure in a generic box, unless the step said why itself.
@@ -32,6 +33,7 @@ class DettoDalPasso {
 
  private:
   win::MessageBoxCount m_Inizio;
+  int m_Tecnici = 0;
 };
 
 // The system's text for an error number; nothing for 0.

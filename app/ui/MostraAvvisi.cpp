@@ -15,6 +15,12 @@ bool DellaTransazione(const Avviso& a) {
   return op == B_BEGIN_TRAN || op == B_END_TRAN || op == B_ABORT_TRAN;
 }
 
+int gTecnici = 0;
+
+// The engine's own text of an operation and status ("Operazione 2 -
+// ..."), which says nothing of what became of the clerk's work.
+bool Tecnico(const Avviso& a) { return a.stato != 0 && a.testo.rfind("Operazione ", 0) == 0; }
+
 constexpr const char* kInizioFineTransazione = "MostraAvviso: inizio o fine della transazione";
 
 // The box of each kind of notice: buttons, icon and default button.
@@ -53,6 +59,7 @@ bool MostraAvviso(const Avviso& avviso) {
   // What the transaction's own begin or end answers is said at once: the
   // place the test programs allow inside a transaction.
   const win::PromptPlace luogo(DellaTransazione(avviso) ? kInizioFineTransazione : nullptr);
+  if (Tecnico(avviso)) ++gTecnici;
   const int risposta = win::AfxMessageBox(avviso.testo, Box(avviso.tipo));
   return avviso.Chiede() && risposta == win::IDYES;
 }
@@ -60,3 +67,5 @@ bool MostraAvviso(const Avviso& avviso) {
 void MostraAvvisi(const std::vector<Avviso>& avvisi) {
   for (const Avviso& a : avvisi) MostraAvviso(a);
 }
+
+int MessaggiTecniciMostrati() { return gTecnici; }

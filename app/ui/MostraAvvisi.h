@@ -18,3 +18,7 @@ bool MostraAvviso(const Avviso& avviso);
 
 // Shows each notice in order.
 void MostraAvvisi(const std::vector<Avviso>& avvisi);
+
+// The boxes shown so far with the engine's own text of an operation and
+// status (not what became of the clerk's work).
+int MessaggiTecniciMostrati();

@@ -80,6 +80,9 @@ const std::vector<std::string_view> kAttesePermesse = {
     // The engine's answer to the begin, end or abort of a transaction:
     // refused as one is open already, or an end that failed (rolled back).
     "MostraAvviso: inizio o fine della transazione",
+    // A test that opens a transaction itself to see a dialog refuse to
+    // begin its own.
+    "la prova con una transazione aperta da sé",
 };
 
 std::vector<std::string>& AtteseInTransazione() {

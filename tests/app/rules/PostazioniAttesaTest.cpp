@@ -150,6 +150,8 @@ TEST_F(PostazioniAttesaTest, DISABLED_MisuraRigheDuranteUnaAcquisizione) {
   const char* a = std::getenv("ORV_MISURA_ATTESA");
   const bool conAttesa = !a || std::string(a) != "0";
   const std::string file = FileFatture(n ? std::atoi(n) : 2000);
+  // The clerks' invoices numbered far above the imported ones.
+  ASSERT_EQ(CCommonFDV().SetNumFDV(100000 - 1000, nullptr), 1);
   std::string why;
   server_ = postazioni_test::SulServer(Root(), "2024", why);
   if (server_.empty()) PGTEST_SKIP(why);
@@ -166,9 +168,10 @@ TEST_F(PostazioniAttesaTest, DISABLED_MisuraRigheDuranteUnaAcquisizione) {
       if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
       if (conAttesa) orv::ui::InstallaAttesaTurni();
       int salvate = 0, rifiutate = 0;
+      // Lines of one invoice of each clerk.
+      tag_FDV t = FatturaImpiegato();
       for (int i = 0; !Pronto(fine[0], 0); ++i) {
         box_.Clear();
-        tag_FDV t = FatturaImpiegato();
         (SalvaRiga(&t, i) == 1 ? salvate : rifiutate)++;
       }
       const std::string riga = std::to_string(salvate) + " " + std::to_string(rifiutate) + "\n";
