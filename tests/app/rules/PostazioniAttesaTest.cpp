@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "AvvisiDocumentoUi.h"
@@ -64,6 +65,9 @@ class PostazioniAttesaTest : public ImportFixture {
   }
   static inline tag_TabF1 f1_;
 };
+
+// The monotonic clock in seconds, the same for every process.
+double Adesso() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Whether fd has a byte to read within ms milliseconds (0: at once).
 bool Pronto(int fd, int ms) {
@@ -167,15 +171,16 @@ TEST_F(PostazioniAttesaTest, DISABLED_MisuraRigheDuranteUnaAcquisizione) {
       close(conti[0]);
       if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
       if (conAttesa) orv::ui::InstallaAttesaTurni();
-      int salvate = 0, rifiutate = 0;
+      // Each save's end (monotonic clock, seconds) and outcome.
+      std::string esiti;
       // Lines of one invoice of each clerk.
       tag_FDV t = FatturaImpiegato();
       for (int i = 0; !Pronto(fine[0], 0); ++i) {
         box_.Clear();
-        (SalvaRiga(&t, i) == 1 ? salvate : rifiutate)++;
+        const int salvata = SalvaRiga(&t, i);
+        esiti += std::to_string(Adesso()) + " " + std::to_string(salvata) + "\n";
       }
-      const std::string riga = std::to_string(salvate) + " " + std::to_string(rifiutate) + "\n";
-      (void)!write(conti[1], riga.data(), riga.size());
+      (void)!write(conti[1], esiti.data(), esiti.size());
       ChiudiTuttiIFile();
       _exit(0);
     }
@@ -185,19 +190,30 @@ TEST_F(PostazioniAttesaTest, DISABLED_MisuraRigheDuranteUnaAcquisizione) {
   auto imp = orv::exchange::ImportazioneFatture();
   CImportTxt f(*imp);
   ASSERT_TRUE(f.Leggi(file) && f.Controlla()) << PrintToString(f.Rifiuti()) << f.Messaggio();
-  const auto inizio = std::chrono::steady_clock::now();
+  const double inizio = Adesso();
   const CImportTxt::Esito esito = f.Acquisisci();
-  const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+  const double fineAcquisizione = Adesso();
   close(fine[1]);
-  for (pid_t pid : figli) waitpid(pid, nullptr, 0);
-  close(fine[0]);
   std::string letto;
   char c;
   while (read(conti[0], &c, 1) == 1) letto += c;
+  for (pid_t pid : figli) waitpid(pid, nullptr, 0);
+  close(fine[0]);
   close(conti[0]);
   EXPECT_EQ(esito, CImportTxt::Esito::Completa) << f.Messaggio();
-  std::printf("acquisizione %.1f s, %s attesa; per impiegato salvate e rifiutate:\n%s", secondi,
-              conAttesa ? "con" : "senza", letto.c_str());
+  int salvate = 0, rifiutate = 0, salvateDurante = 0, rifiutateDurante = 0;
+  std::istringstream righe(letto);
+  double quando = 0;
+  int salvata = 0;
+  while (righe >> quando >> salvata) {
+    const bool durante = quando >= inizio && quando <= fineAcquisizione;
+    (salvata == 1 ? salvate : rifiutate)++;
+    if (durante) (salvata == 1 ? salvateDurante : rifiutateDurante)++;
+  }
+  std::printf("%d fatture, acquisizione %.1f s, %s attesa: righe salvate %d (durante l'acquisizione %d), "
+              "rifiutate %d (durante %d)\n",
+              n ? std::atoi(n) : 2000, fineAcquisizione - inizio, conAttesa ? "con" : "senza", salvate, salvateDurante,
+              rifiutate, rifiutateDurante);
 }
 
 }  // namespace
