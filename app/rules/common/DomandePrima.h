@@ -1,10 +1,11 @@
 // A routine with a transaction of its own never asks while it is open:
 // run through DomandePrima, a question it asks inside its transaction is
 // answered with what the clerk said before; one not asked yet keeps the
-// transaction from committing (it rolls back, and what the routine said
-// meanwhile is dropped), is asked once the transaction ended, and the
-// routine runs again from the start with the answer. Anything else it says
-// inside its transaction is said after the end, in order.
+// transaction from committing (it rolls back), is asked once the
+// transaction ended, after what the routine said before it (once: the next
+// run does not say it again), and the routine runs again from the start
+// with the answer. Anything else it says inside its transaction is said
+// after the end, in order.
 #pragma once
 
 #include <map>
