@@ -169,6 +169,8 @@ TEST_F(PostazioniAttesaTest, DISABLED_MisuraRigheDuranteUnaAcquisizione) {
     if (pid == 0) {
       close(fine[1]);
       close(conti[0]);
+      // The program's wait limit, not the test server's.
+      dataroot::pg::SetLimits(dataroot::pg::Limits{});
       if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
       if (conAttesa) orv::ui::InstallaAttesaTurni();
       // Each save's end (monotonic clock, seconds) and outcome.
