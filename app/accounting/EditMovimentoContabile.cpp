@@ -443,10 +443,11 @@ void CEditMovimentoContabile::OnOK() {
   normale_->SalvaLarghezzeColonne();
   righe_->SalvaLarghezzeColonne();
   if (m_nModo == kCancellazione && AskConfirmDelete() == win::IDYES) {
+    const DettoDalPasso passo;
     DestinoAvvisi avvisi;
     const int cancellato = CancellaMovimento(&m_Movimento, avvisi);
     MostraAvvisi(avvisi.PrendiAvvisi());
-    if (!cancellato) AfxMessageBox("Il movimento non è stato cancellato."_cp, MB_OK | MB_ICONSTOP);
+    if (!cancellato) passo.SeNonDetto("Il movimento non è stato cancellato."_cp);
   }
   EndDialog(win::IDOK);
 }

@@ -313,8 +313,9 @@ bool CEditBolla<Lato>::MemorizzaTestata() {
     f1 = *m_pParametriFatturazione;
   else
     gCommonRecord.GetParametriFatturazione(&f1);
+  const DettoDalPasso passo;
   if (!MemorizzaBolla(&f1, &m_TestataSalvata, &m_Testata)) {
-    ShowError("Attenzione!\nLe variazioni della bolla non sono state memorizzate."_cp);
+    passo.SeNonDetto("Attenzione!\nLe variazioni della bolla non sono state memorizzate."_cp);
     return false;
   }
   m_TestataSalvata = m_Testata;

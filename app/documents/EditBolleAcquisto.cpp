@@ -218,8 +218,9 @@ void CEditBolleAcquisto::LeggiOrdine() {
 bool CEditBolleAcquisto::Delete() {
   tag_TabF1 f1;
   if (m_pParametriFatturazione) f1 = *m_pParametriFatturazione;
+  const DettoDalPasso passo;
   if (!ConAvvisi<CCommonBDA>().CancellaBollaBDA(&f1, &m_Testata)) {
-    ShowError("Attenzione!\nLa bolla non è stata cancellata."_cp);
+    passo.SeNonDetto("Attenzione!\nLa bolla non è stata cancellata."_cp);
     return false;
   }
   return true;

@@ -381,8 +381,9 @@ bool CEditBolleVendita::Check() {
 }
 
 bool CEditBolleVendita::Delete() {
+  const DettoDalPasso passo;
   if (!ConAvvisi<CCommonBDV>().CancellaBollaBDV(&m_Testata, m_pParametriFatturazione)) {
-    ShowError("Attenzione!\nLa bolla non è stata cancellata."_cp);
+    passo.SeNonDetto("Attenzione!\nLa bolla non è stata cancellata."_cp);
     return false;
   }
   return true;

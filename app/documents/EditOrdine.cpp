@@ -430,8 +430,9 @@ void CEditOrdine<TTestata, TDettagli>::CaricaAnagrafica() {
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::MemorizzaTestata() {
+  const DettoDalPasso passo;
   if (!edit_ordine::Memorizza(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata)) {
-    ShowError("Attenzione!\nLe variazioni dell'ordine non sono state memorizzate.");
+    passo.SeNonDetto("Attenzione!\nLe variazioni dell'ordine non sono state memorizzate.");
     return false;
   }
   m_TestataSalvata = m_Testata;
@@ -487,8 +488,9 @@ bool CEditOrdine<TTestata, TDettagli>::Check() {
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::Delete() {
+  const DettoDalPasso passo;
   if (edit_ordine::Cancella(m_pParametriFatturazione, &m_TestataSalvata)) return true;
-  ShowError("Attenzione!\nL'ordine non è stato cancellato."_cp);
+  passo.SeNonDetto("Attenzione!\nL'ordine non è stato cancellato."_cp);
   return false;
 }
 

@@ -25,14 +25,16 @@ CEditRigaDocumento::CEditRigaDocumento(QWidget* parent) : CChangeEditDlg(parent)
 }
 
 bool CEditRigaDocumento::Save() {
+  const DettoDalPasso passo;
   if (Salva()) return true;
-  ShowError(kNonMemorizzato);
+  passo.SeNonDetto(kNonMemorizzato);
   return false;
 }
 
 bool CEditRigaDocumento::Delete() {
+  const DettoDalPasso passo;
   const Esito esito = Cancella();
-  if (esito == Esito::Errore) ShowError(kNonCancellato);
+  if (esito == Esito::Errore) passo.SeNonDetto(kNonCancellato);
   return esito == Esito::Fatto;
 }
 

@@ -36,7 +36,9 @@ CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
     : CChangeEditDlg(parent), m_pRecordLavoro(new tag_PFV()), m_pRecordOld(new tag_PFV()) {
   // Esci in delete mode asks the delete question, as OK does; a delete
   // refused closes as cancelled.
-  m_Policy = EditPolicy::AskOnOk().With(EscInDelete::ThroughOk).With(DeleteRefused::EndCancel);
+  // Esci checks first: a change the check confirms is asked about once.
+  m_Policy =
+      EditPolicy::AskOnOk().With(EscOnChange::CheckThenAsk).With(EscInDelete::ThroughOk).With(DeleteRefused::EndCancel);
   auto* grid = new QGridLayout(this);
   orv::ui::CRighe righe(this, grid);
   righe.Riga("Data del pagamento").Campo(kData, "Date DD MM YYYY", 10);
@@ -187,11 +189,12 @@ bool CEditPagamentoFattura::Check() {
 
 // The payment and the invoice's paid amount, in one transaction.
 bool CEditPagamentoFattura::Registra(bool cancella) {
+  const DettoDalPasso passo;
   DestinoAvvisi avvisi;
   const bool ok = RegistraPagamentoFattura(m_pRecordLavoro, m_nModo == EDIT_INSERIMENTO ? nullptr : m_pRecordOld,
                                            cancella, m_pTestataFattura, avvisi);
   MostraAvvisi(avvisi.PrendiAvvisi());
   if (ok) return true;
-  ShowError(kNonRegistrato);
+  passo.SeNonDetto(kNonRegistrato);
   return false;
 }

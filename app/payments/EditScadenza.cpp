@@ -60,7 +60,9 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
       ids_(fornitore ? kFornitore : kCliente) {
   // Esci in delete mode asks the delete question, as OK does; a delete
   // refused closes as cancelled.
-  m_Policy = EditPolicy::AskOnOk().With(EscInDelete::ThroughOk).With(DeleteRefused::EndCancel);
+  // Esci checks first: a change the check confirms is asked about once.
+  m_Policy =
+      EditPolicy::AskOnOk().With(EscOnChange::CheckThenAsk).With(EscInDelete::ThroughOk).With(DeleteRefused::EndCancel);
   auto* grid = new QGridLayout(this);
   orv::ui::CRighe righe(this, grid);
   righe.Riga("Fattura").Campo(kSerie, "Alpha uppercase", 2).Campo(kNumero, "Integer", 8);

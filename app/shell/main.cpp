@@ -146,6 +146,7 @@ int CreaDitta(int argc, char** argv) {
   StderrMessageBox box;
   win::SetMessageBoxService(&box);
   orv::ui::InstallaSegnalazioniArchivi();
+  orv::ui::InstallaAttesaTurni();
   orv::shell::InitProgramGlobals();
   const std::string root = argv[2], code = argv[3], name = win::Utf8ToCp1252(argv[4]), year = argv[5];
   if (!orv::shell::IsSafeCompanyCode(code) || !orv::shell::IsValidYear(year) || root.empty() ||
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("OrviaBtrv");
   win::InstallQtMessageBox();
   orv::ui::InstallaSegnalazioniArchivi();
+  orv::ui::InstallaAttesaTurni();
   win::InstallQtModalRunner();
   win::InstallQtChoosers();
   orv::shell::CaricaTraduzioniQt();

@@ -1,4 +1,5 @@
 // The standard questions and messages through the message-box service.
+#include "MostraAvvisi.h"
 #include "MessaggiStandard.h"
 
 #include <string>
@@ -35,6 +36,16 @@ int AskYesNo(win::CpText text) {
 }
 int ShowError(win::CpText text) { return win::AfxMessageBox(text, win::MB_OK | win::MB_ICONSTOP); }
 int ShowErrorBox(win::CpText text) { return ShowError(text); }
+
+DettoDalPasso::DettoDalPasso() : m_Inizio(win::MessageBoxesShown()), m_Tecnici(MessaggiTecniciMostrati()) {}
+
+bool DettoDalPasso::HaDetto() const {
+  return win::MessageBoxesShown().shown - m_Inizio.shown > MessaggiTecniciMostrati() - m_Tecnici;
+}
+
+void DettoDalPasso::SeNonDetto(win::CpText testo) const {
+  if (!HaDetto()) ShowError(testo);
+}
 int ShowWarning(win::CpText text) { return win::AfxMessageBox(text, win::MB_OK | win::MB_ICONEXCLAMATION); }
 
 int ShowSystemError(int code) {

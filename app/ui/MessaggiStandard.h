@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Cp1252.h"
+#include "MessageBox.h"
 #include "SystemPath.h"
 
 int AskSaveChanges();
@@ -16,6 +17,25 @@ int AskYesNo(win::CpText text);
 int ShowError(win::CpText text);
 int ShowErrorBox(win::CpText text);
 int ShowWarning(win::CpText text);
+// One box per refusal: a step that failed or went on after saying why
+// (its own refusal, or a question it asked) is not followed by a generic
+// box or question. Made before the step; tells what it said since.
+class DettoDalPasso {
+ public:
+  DettoDalPasso();
+  // Whether the step showed a box beside the engine's own texts of an
+  // operation and status (which leave the outcome to be said).
+  bool HaDetto() const;
+  // Whether the step asked a question.
+  bool HaChiesto() const { return win::MessageBoxesShown().questions != m_Inizio.questions; }
+  // The step's failure in a generic box, unless the step said why itself.
+  void SeNonDetto(win::CpText testo) const;
+
+ private:
+  win::MessageBoxCount m_Inizio;
+  int m_Tecnici = 0;
+};
+
 // The system's text for an error number; nothing for 0.
 int ShowSystemError(int code);
 // A failed file operation: the text of the cause and the file's path.

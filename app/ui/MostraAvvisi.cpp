@@ -9,16 +9,19 @@
 #include "ZEFBtFile.h"
 
 namespace {
-std::vector<Avviso>& InTransazione() {
-  static std::vector<Avviso> avvisi;
-  return avvisi;
-}
-
 // The transaction's own calls: their notices are of its start and end.
 bool DellaTransazione(const Avviso& a) {
   const int op = a.operazione % 1000;
   return op == B_BEGIN_TRAN || op == B_END_TRAN || op == B_ABORT_TRAN;
 }
+
+int gTecnici = 0;
+
+// The engine's own text of an operation and status ("Operazione 2 -
+// ..."), which says nothing of what became of the clerk's work.
+bool Tecnico(const Avviso& a) { return a.stato != 0 && a.testo.rfind("Operazione ", 0) == 0; }
+
+constexpr const char* kInizioFineTransazione = "MostraAvviso: inizio o fine della transazione";
 
 // The box of each kind of notice: buttons, icon and default button.
 unsigned Box(Avviso::Tipo tipo) {
@@ -49,7 +52,14 @@ bool MostraAvviso(const Avviso& avviso) {
     gBtFile.BtError(avviso.operazione, avviso.stato, avviso.dove.c_str());
     return false;
   }
-  if (!avviso.Chiede() && !DellaTransazione(avviso) && gBtFile.TransazioneAperta()) InTransazione().push_back(avviso);
+  // Said inside a transaction: shown once it has ended, so no box holds
+  // what it took while it waits for a click.
+  if (!avviso.Chiede() && !DellaTransazione(avviso) && gBtFile.DopoTransazione([avviso] { MostraAvviso(avviso); }))
+    return false;
+  // What the transaction's own begin or end answers is said at once: the
+  // place the test programs allow inside a transaction.
+  const win::PromptPlace luogo(DellaTransazione(avviso) ? kInizioFineTransazione : nullptr);
+  if (Tecnico(avviso)) ++gTecnici;
   const int risposta = win::AfxMessageBox(avviso.testo, Box(avviso.tipo));
   return avviso.Chiede() && risposta == win::IDYES;
 }
@@ -58,4 +68,4 @@ void MostraAvvisi(const std::vector<Avviso>& avvisi) {
   for (const Avviso& a : avvisi) MostraAvviso(a);
 }
 
-std::vector<Avviso> PrendiAvvisiInTransazione() { return std::exchange(InTransazione(), {}); }
+int MessaggiTecniciMostrati() { return gTecnici; }

@@ -11,15 +11,14 @@
 
 // Shows the notice; true when the clerk answered Yes. A notice of the
 // engine with no text of its own says the engine's message of its
-// operation and status; an empty notice shows nothing.
+// operation and status; an empty notice shows nothing. Anything but a
+// question said inside a transaction is shown once the transaction ended
+// (a box in the middle would hold its records while it waits).
 bool MostraAvviso(const Avviso& avviso);
 
 // Shows each notice in order.
 void MostraAvvisi(const std::vector<Avviso>& avvisi);
 
-// The notices (questions aside, and those of the transaction's own begin,
-// end and abort) shown while a transaction was open, since the last call:
-// a box in the middle of a transaction holds its records locked while it
-// waits, and tells of a failure the routine then reports again. The test
-// programs fail a test that leaves one.
-std::vector<Avviso> PrendiAvvisiInTransazione();
+// The boxes shown so far with the engine's own text of an operation and
+// status (not what became of the clerk's work).
+int MessaggiTecniciMostrati();

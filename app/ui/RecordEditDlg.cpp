@@ -124,11 +124,13 @@ void CChangeEditDlg::OnOK() {
     }
     return;
   }
+  const DettoDalPasso controllo;
   if (!Check()) {
     if (m_Policy.checkRefused == CheckRefused::AskToClose && AskExitDialog() == win::IDYES) Discard();
     return;
   }
-  if (m_Policy.okOnChange == OkOnChange::AskSave) {
+  // A check that asked its own question has had the change confirmed.
+  if (m_Policy.okOnChange == OkOnChange::AskSave && !controllo.HaChiesto()) {
     switch (AskSaveChanges()) {
       case win::IDYES:
         break;
@@ -201,13 +203,20 @@ void CChangeEditDlg::OnCancel() {
     case EscOnChange::ThroughOk:
       if (!senzaVariazioni()) OnOK();
       return;
-    case EscOnChange::CheckThenAsk:
+    case EscOnChange::CheckThenAsk: {
       if (senzaVariazioni()) return;
+      const DettoDalPasso controllo;
       if (!Check()) {
         if (AskExitDialog() == win::IDYES) Discard();
         return;
       }
+      // Confirmed by the check's own question: saved without another.
+      if (controllo.HaChiesto()) {
+        if (Save()) Finish();
+        return;
+      }
       break;
+    }
     case EscOnChange::AskSave:
       if (senzaVariazioni()) return;
       break;

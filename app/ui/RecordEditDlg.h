@@ -29,7 +29,8 @@ struct tag_BTRVFilePrm;
 // What OK does on a change (insert, modify).
 enum class OkOnChange {
   Save,     // checks and saves
-  AskSave,  // checks, then asks "Memorizzo le variazioni ?": Sì saves, No as NoAtSave, Annulla stays
+  AskSave,  // checks, then asks "Memorizzo le variazioni ?" (not when the check asked its own question):
+            // Sì saves, No as NoAtSave, Annulla stays
 };
 
 // What OK does with nothing changed (insert, modify).
@@ -44,7 +45,8 @@ enum class OkUnchanged {
 enum class EscOnChange {
   AskSave,       // "Memorizzo le variazioni ?": Sì checks and saves, No as NoAtSave, Annulla stays
   CheckThenAsk,  // the checks first: refused, "Vuoi chiudere la finestra ?" (Sì closes
-                 // as cancelled, No stays); passed, as AskSave
+                 // as cancelled, No stays); passed after asking their own question, saves;
+                 // passed, as AskSave
   ThroughOk,     // as OK: its checks, then its save question when it asks one
   Leave,         // closes as cancelled without reading the fields: only OK keeps a change
 };

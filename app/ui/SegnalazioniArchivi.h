@@ -4,6 +4,8 @@
 // question is answered No.
 #pragma once
 
+#include <string>
+
 struct Avviso;
 
 namespace orv::ui {
@@ -11,6 +13,13 @@ namespace orv::ui {
 bool MostraSegnalazioneArchivi(const Avviso& avviso);
 // Installs MostraSegnalazioneArchivi as the engine's reporter.
 void InstallaSegnalazioniArchivi();
+// A save that finds a file's turn held by another workstation (a long
+// import or generation) waits for it behind a wait bar, as long as the
+// clerk does not interrupt it, instead of giving up after a few seconds.
+void InstallaAttesaTurni();
+// The wait InstallaAttesaTurni installs (CZEFBtFile::SetAttesaTurno): the
+// bar shown after half a second, "Interrompi" gives up.
+bool AttendiTurno(const std::string& cosa);
 // The messages raised outside the GUI thread since the last call, the
 // count starting again from zero; the test programs fail a test that
 // leaves one.

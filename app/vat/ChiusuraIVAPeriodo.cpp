@@ -1,4 +1,5 @@
 // The VAT period closing dialog.
+#include "MessaggiStandard.h"
 #include "ChiusuraIVAPeriodo.h"
 
 #include <QCheckBox>
@@ -158,8 +159,9 @@ void CChiusuraIVAPeriodo::OnAggiorna() {
                   MB_OK | MB_ICONINFORMATION);
     return;
   }
+  const DettoDalPasso passo;
   if (!ChiudiPeriodoIVA(m_Periodo, m_Liquidazione.debito)) {
-    AfxMessageBox("La chiusura IVA non è stata memorizzata."_cp, MB_OK | MB_ICONERROR);
+    passo.SeNonDetto("La chiusura IVA non è stata memorizzata."_cp);
     return;
   }
   const double debito = m_Liquidazione.debito;

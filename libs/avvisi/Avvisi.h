@@ -90,6 +90,20 @@ class DestinoAvvisi {
   ~DestinoAvvisi();
 
   void SetInterlocutore(Interlocutore i) { m_Interlocutore = std::move(i); }
+  const Interlocutore& Ascoltatore() const { return m_Interlocutore; }
+  // While it lives, the destination's listener is the one given, then the
+  // one it had again.
+  class Ascolto {
+   public:
+    Ascolto(DestinoAvvisi& d, Interlocutore i) : m_D(d), m_Prima(std::exchange(d.m_Interlocutore, std::move(i))) {}
+    ~Ascolto() { m_D.m_Interlocutore = std::move(m_Prima); }
+    Ascolto(const Ascolto&) = delete;
+    Ascolto& operator=(const Ascolto&) = delete;
+
+   private:
+    DestinoAvvisi& m_D;
+    Interlocutore m_Prima;
+  };
   // The kept notices; looking at them counts as reading them.
   const std::vector<Avviso>& Avvisi() const {
     m_NonLetti = 0;

@@ -62,11 +62,15 @@ thread_local DestinoAvvisi* tDestino = nullptr;
 // question is asked at once, and what the transaction's own begin, end or
 // abort answers is said at once.
 std::thread::id gFiloTransazione;
-std::vector<Avviso> gInAttesa;
+std::vector<std::function<void()>> gInAttesa;
+// The transaction is to be rolled back at its end (NonConfermare).
+bool gNonConfermare = false;
+// The wait for a file's turn another workstation holds (SetAttesaTurno).
+std::function<bool(const std::string&)> gAttesaTurno;
 
 // Says what waited for the end of the transaction.
 void DiciInAttesa() {
-  for (const Avviso& a : std::exchange(gInAttesa, {})) gBtFile.Segnala(a);
+  for (const auto& dire : std::exchange(gInAttesa, {})) dire();
 }
 
 std::string NomeArchivio(const tag_BTRVFilePrm* prm) {
@@ -442,6 +446,39 @@ int CZEFBtFile::GetEqualLockRec(tag_BTRVFilePrm* prm, void* record, uint32_t* da
 
 int CZEFBtFile::TurnoFile(tag_BTRVFilePrm* prm, const char* where) {
   uint32_t noData = 0;
+  // With a wait installed, the turn another workstation holds is waited
+  // for as long as the wait goes on, asked again between its steps; the
+  // transaction stays whole meanwhile. Given up, it is said as a wait
+  // beyond the limit.
+  if (gAttesaTurno && gInTransazione && std::this_thread::get_id() == gFiloTransazione) {
+    const std::string cosa = win::Format("l'archivio \"%s\"", NomeArchivio(prm).c_str());
+    bool atteso = false;
+    for (;;) {
+      const int status = Engine(B_FILE_TURN_NOWAIT, prm->PosBlock, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+      if (status == B_INVALID_OPERATION) break;  // an engine without the form: the turn's own wait
+      if (status != B_RECORD_IN_USE) {
+        if (atteso) gAttesaTurno("");
+        if (status == 0) Presa(B_FILE_TURN, prm, nullptr, 0);
+        if (status != 0) BtError(B_FILE_TURN, status, WhereOrError(where));
+        return status;
+      }
+      atteso = true;
+      const bool ancora = gAttesaTurno(cosa);
+      if (ancora) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!ancora) {
+        gAttesaTurno("");
+        if (!gConcorrenzaDetta)
+          Segnala(Avviso::Archivio(
+              B_FILE_TURN, B_RECORD_IN_USE, WhereOrError(where),
+              win::Format("Un'altra postazione sta usando %s: l'attesa è stata interrotta e l'operazione "
+                          "annullata.\nRiprovare tra poco."_cp,
+                          cosa.c_str()),
+              Avviso::Tipo::Attenzione));
+        gConcorrenzaDetta = true;
+        return B_RECORD_IN_USE;
+      }
+    }
+  }
   return RecordCall(*this, B_FILE_TURN, prm, nullptr, &noData, nullptr, 0, where, 0, kNoQuietStatus);
 }
 
@@ -638,11 +675,18 @@ bool CZEFBtFile::InitTran(const char* refusal) {
   gLetti.clear();
   bt_ordine::FineTransazione();
   gFiloTransazione = std::this_thread::get_id();
+  gNonConfermare = false;
   gInTransazione = true;
   return true;
 }
 
 bool CZEFBtFile::EndTran() {
+  // Kept from committing: rolled back, said by whoever asked it.
+  if (gNonConfermare) {
+    AbortTran();
+    gEsitoCommit = EsitoCommit::NonSalvato;
+    return false;
+  }
   uint32_t noData = 0;
   const int status = Engine(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   NotaEsito(B_END_TRAN, status);
@@ -753,7 +797,7 @@ bool CZEFBtFile::Segnala(const Avviso& avviso) {
   const int op = avviso.operazione % 1000;
   const bool dellaTransazione = op == B_BEGIN_TRAN || op == B_END_TRAN || op == B_ABORT_TRAN;
   if (gInTransazione && !avviso.Chiede() && !dellaTransazione && std::this_thread::get_id() == gFiloTransazione) {
-    gInAttesa.push_back(avviso);
+    gInAttesa.push_back([avviso] { gBtFile.Segnala(avviso); });
     return false;
   }
   if (gSegnalatore) return gSegnalatore(avviso);
@@ -766,6 +810,18 @@ void CZEFBtFile::SetSegnalatore(Interlocutore segnalatore) { gSegnalatore = std:
 bool CZEFBtFile::TransazioneAperta() const { return gInTransazione; }
 
 EsitoCommit CZEFBtFile::EsitoUltimoCommit() const { return gEsitoCommit; }
+
+bool CZEFBtFile::DopoTransazione(std::function<void()> dire) {
+  if (!gInTransazione || std::this_thread::get_id() != gFiloTransazione) return false;
+  gInAttesa.push_back(std::move(dire));
+  return true;
+}
+
+void CZEFBtFile::NonConfermare() {
+  if (gInTransazione && std::this_thread::get_id() == gFiloTransazione) gNonConfermare = true;
+}
+
+void CZEFBtFile::SetAttesaTurno(std::function<bool(const std::string&)> attesa) { gAttesaTurno = std::move(attesa); }
 
 SegnalazioniVerso::SegnalazioniVerso(DestinoAvvisi& avvisi) : m_pPrima(std::exchange(tDestino, &avvisi)) {}
 

@@ -93,6 +93,12 @@ class CZEFBtFile {
   // After either lock is granted every read sees what other workstations
   // committed before it (the engine drops what it read earlier).
   int TurnoFile(tag_BTRVFilePrm* prm, const char* where = nullptr);
+  // How a turn another workstation holds is waited for (on the thread of
+  // the transaction): called with what is busy ("l'archivio \"...\"") about
+  // every tenth of a second while the turn is not free, true to go on
+  // waiting; called with "" when the wait is over. None installed: the
+  // engine's wait, which ends after a few seconds.
+  void SetAttesaTurno(std::function<bool(const std::string& cosa)> attesa);
 
   // Key-only reads: no record is transferred.
   int GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where = nullptr,
@@ -158,6 +164,14 @@ class CZEFBtFile {
   bool AbortTran();
   // True while a transaction is open.
   bool TransazioneAperta() const;
+  // Called on the thread of the open transaction: dire runs once it has
+  // ended (committed or rolled back), after what the engine had to say;
+  // false (nothing kept) on any other thread or with none open.
+  bool DopoTransazione(std::function<void()> dire);
+  // The open transaction is rolled back at its end instead of committed
+  // (its End answers false, saying nothing): a routine asked something
+  // inside it that is to be asked once it ended.
+  void NonConfermare();
   // Ends the transaction begun by InitTran with the caller's outcome: abort
   // 0 commits and answers 0, or 1 when the commit failed and was rolled
   // back; any other abort rolls back and answers it unchanged.

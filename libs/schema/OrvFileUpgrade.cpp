@@ -584,14 +584,38 @@ int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder, co
   if (!avvisi.Conferma(win::Format(kAskUpgrade, RD / 100.0, D / 100.0))) return 0;
 
   WaitCursor wait;
-  CTransazione tran;
-  if (!tran.Inizia()) return 0;
-  UpgradeLog log;
-  int result = RunUpgrade(*this, avvisi, prm, RD, yearFolder, companyFolder, log);
-  if (result == 0) result = SetDBVersion(prm, P, D);
-  bool committed = tran.Chiudi(result == 0);
-  FinishUpgrade(*this, avvisi, log, committed);
-  return committed ? 1 : 0;
+  // The conversion question (one per file) is never asked inside the
+  // transaction: met there, the upgrade rolls back (its files put back),
+  // the question is asked, and the upgrade runs again with the answers
+  // given so far, in order.
+  std::vector<bool> conversioni;
+  const Interlocutore fuori = avvisi.Ascoltatore();
+  for (;;) {
+    bool sospesa = false, committed = false;
+    size_t chieste = 0;
+    {
+      DestinoAvvisi::Ascolto ascolto(avvisi, [&](const Avviso& a) {
+        if (a.Chiede() && a.testo == kAskConversion && gBtFile.TransazioneAperta()) {
+          if (chieste < conversioni.size()) return bool(conversioni[chieste++]);
+          sospesa = true;
+          gBtFile.NonConfermare();
+          return false;
+        }
+        if (sospesa) return false;  // to be run again: nothing more it says counts
+        DestinoAvvisi::Ascolto via(avvisi, fuori);
+        return avvisi.Di(a);
+      });
+      CTransazione tran;
+      if (!tran.Inizia()) return 0;
+      UpgradeLog log;
+      int result = RunUpgrade(*this, avvisi, prm, RD, yearFolder, companyFolder, log);
+      if (result == 0) result = SetDBVersion(prm, P, D);
+      committed = tran.Chiudi(result == 0);
+      FinishUpgrade(*this, avvisi, log, committed);
+    }
+    if (!sospesa) return committed ? 1 : 0;
+    conversioni.push_back(avvisi.Domanda(kAskConversion));
+  }
 }
 
 int CZEFOrvFile::UpdateDatabase(tag_BTRVFilePrm* prm, int databaseVersion, const std::string& yearFolder,

@@ -2133,7 +2133,7 @@ int16_t GetEqualLocked(void* pb, void* data, uint32_t* len, void* keyBuffer, int
   return delivered;
 }
 
-int16_t FileTurn(void* pb) {
+int16_t FileTurn(void* pb, bool wait) {
   Handle* h = GetPos(pb);
   if (!h) return B_FILE_NOT_OPEN;
   Engine& e = E();
@@ -2146,9 +2146,16 @@ int16_t FileTurn(void* pb) {
   Params p;
   p.Add(&id);
   int16_t status;
-  Res r = RunLock(f, "turn", "SELECT pg_advisory_xact_lock(($1::bigint >> 31)::int, ($1::bigint & 2147483647)::int)", p,
-                  status);
+  // Without waiting: no row while another transaction holds it.
+  Res r =
+      wait
+          ? RunLock(f, "turn", "SELECT pg_advisory_xact_lock(($1::bigint >> 31)::int, ($1::bigint & 2147483647)::int)",
+                    p, status)
+          : RunLock(f, "tryturn",
+                    "SELECT 1 WHERE pg_try_advisory_xact_lock(($1::bigint >> 31)::int, ($1::bigint & 2147483647)::int)",
+                    p, status);
   if (!r) return status;
+  if (!wait && PQntuples(r.get()) == 0) return B_RECORD_IN_USE;
   f.turn = true;
   return B_NO_ERROR;
 }

@@ -34,7 +34,7 @@ int16_t GetEqualLocked(void* positionBlock, void* data, uint32_t* len, void* key
 
 // Inside a transaction, waits for the file's turn and holds it until the
 // transaction ends (an advisory lock of the transaction); outside, nothing.
-int16_t FileTurn(void* positionBlock);
+int16_t FileTurn(void* positionBlock, bool wait = true);
 
 // The process-wide transaction, begun with the local files' one.
 void Begin();

@@ -1432,8 +1432,8 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     if (pg::Owns(positionBlock)) return pg::GetEqualLocked(positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
     op = B_GET_EQUAL;
   }
-  if (op == B_FILE_TURN) {
-    if (pg::Owns(positionBlock)) return pg::FileTurn(positionBlock);
+  if (op == B_FILE_TURN || op == B_FILE_TURN_NOWAIT) {
+    if (pg::Owns(positionBlock)) return pg::FileTurn(positionBlock, op == B_FILE_TURN);
     return btrieve::GetPos(positionBlock) ? B_NO_ERROR : B_FILE_NOT_OPEN;
   }
   if (op == B_INSERT_EXTENDED) {

@@ -120,6 +120,11 @@ constexpr int16_t B_MULTIPLE_WAIT_LOCK = 300;
 // transactions can wait for each other on them. No buffers are used. A
 // local file answers B_NO_ERROR (one process holds it).
 constexpr int16_t B_FILE_TURN = B_MULTIPLE_WAIT_LOCK + B_STAT;
+// The file's turn as B_FILE_TURN when it is free; when another transaction
+// holds it, B_RECORD_IN_USE at once, the transaction going on whole (the
+// caller may ask again).
+constexpr int16_t B_NOWAIT_LOCK = 200;
+constexpr int16_t B_FILE_TURN_NOWAIT = B_NOWAIT_LOCK + B_STAT;
 
 // Statuses. Files are single files at the given path; a process holds an
 // exclusive lock on each file it has open, so a second process gets

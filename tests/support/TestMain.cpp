@@ -1,8 +1,8 @@
 // Entry point of every test executable: a headless QApplication, and a
 // check after each test that no prompt, modal dialog or file/folder
 // chooser went unanswered, no message box or record-engine message was
-// asked outside the GUI thread, no notice was shown as a box inside a
-// transaction and no rule object dropped notices unread. A case that
+// asked outside the GUI thread, no box or dialog waited for a click inside
+// a transaction and no rule object dropped notices unread. A case that
 // crashes the program fails alone: the cases after it run in a new process.
 #include <gtest/gtest.h>
 
@@ -34,6 +34,7 @@
 #include "MostraAvvisi.h"
 #include "OrdineBlocchi.h"
 #include "SegnalazioniArchivi.h"
+#include "ZEFBtFile.h"
 
 // A test's files need not survive a power cut (as on the test server, which
 // runs with fsync off): in a test program a file sync only checks its
@@ -73,52 +74,39 @@ extern "C" int fdatasync(int fd) {
 }
 
 namespace {
-// The rules' notices a caller still shows as a box inside a transaction,
-// by their first line; "*" at the end stands for any ending (the record
-// layer's own wait for the end of the transaction). Each is to reach its
-// caller's destination, to be said once the transaction ended, and to
-// leave this list; any other place fails the test.
-const char* const kAvvisiInTransazioneNoti[] = {
-    " Iva o esenzione NON assegnabile. Controllare!! ",
-    "Attenzione!",
-    "Data 05/03/24 - 2 - Riga 1: Manca causale IVA",
-    "Dettaglio dell'ordine con importo ma senza aliquota IVA né esenzione.",
-    "Dettaglio della bolla con importo ma senza aliquota IVA né esenzione.",
-    "Generazione interrotta: *",
-    "Il numero è già della fattura *",
-    "La bolla N. *",
-    "La data precede quella della fattura *",
-    "La data segue quella della fattura *",
-    "Movimento di magazzino (N. *",
-    "[Detaglio in bolla d'acquisto = 1]",
+// The places where a dialog waits for a click while a transaction is open
+// on purpose, by the name of their PromptPlace; a box, modal dialog or
+// question anywhere else inside a transaction fails the test (it would
+// hold what the transaction took while it waits). None in the rules.
+const std::vector<std::string_view> kAttesePermesse = {
+    // The engine's answer to the begin, end or abort of a transaction:
+    // refused as one is open already, or an end that failed (rolled back).
+    "MostraAvviso: inizio o fine della transazione",
+    // A test that opens a transaction itself to see a dialog refuse to
+    // begin its own.
+    "la prova con una transazione aperta da sé",
 };
 
-std::string Luogo(const Avviso& a) {
-  std::string luogo = !a.dove.empty() ? a.dove : a.testo;
-  luogo.erase(std::min(luogo.find('\n'), luogo.size()));
-  if (!luogo.empty() && luogo[0] == '/') luogo.erase(0, luogo.rfind('/') + 1);
-  return win::Cp1252ToUtf8(luogo);
+std::vector<std::string>& AtteseInTransazione() {
+  static std::vector<std::string> attese;
+  return attese;
 }
 
-bool Noto(const std::string& luogo) {
-  for (std::string_view noto : kAvvisiInTransazioneNoti) {
-    if (noto.ends_with('*') ? std::string_view(luogo).starts_with(noto.substr(0, noto.size() - 1)) : luogo == noto)
-      return true;
-  }
-  return false;
+void GuardaAttesa(const std::string& cosa) {
+  if (!gBtFile.TransazioneAperta()) return;
+  const char* luogo = win::PromptPlace::Current();
+  for (std::string_view permesso : kAttesePermesse)
+    if (luogo && permesso == luogo) return;
+  std::string testo = cosa;
+  std::replace(testo.begin(), testo.end(), '\n', ' ');
+  AtteseInTransazione().push_back("[" + std::string(luogo ? luogo : "nessun luogo") + "] " + testo);
 }
 
-// The notices shown as boxes inside a transaction during the test, but
-// at the known places: one line each.
+// The waits for a click inside a transaction during the test: one line
+// each.
 std::string AvvisiInTransazione() {
   std::string out;
-  for (const Avviso& a : PrendiAvvisiInTransazione()) {
-    const std::string luogo = Luogo(a);
-    if (Noto(luogo)) continue;
-    std::string testo = win::Cp1252ToUtf8(a.testo);
-    std::replace(testo.begin(), testo.end(), '\n', ' ');
-    out += "\n  [" + luogo + "] " + testo;
-  }
+  for (const std::string& a : std::exchange(AtteseInTransazione(), {})) out += "\n  " + a;
   return out;
 }
 
@@ -135,7 +123,7 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
     win::TakeRefusedMessageBoxes();
     orv::ui::PrendiSegnalazioniFuoriThread();
     PrendiAvvisiNonLetti();
-    PrendiAvvisiInTransazione();
+    AtteseInTransazione().clear();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (&win::MessageBoxService() == &fake_ && fake_.unexpected > 0) {
@@ -153,7 +141,7 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
       ADD_FAILURE() << "notice(s) kept by a rule object and dropped unread:" << texts;
     }
     if (const std::string dentro = AvvisiInTransazione(); !dentro.empty())
-      ADD_FAILURE() << "notice(s) shown as a box while a transaction was open:" << dentro;
+      ADD_FAILURE() << "box(es) or dialog(s) waiting for a click while a transaction was open:" << dentro;
     if (&win::ModalRunnerService() == &runner_ && runner_.unexpected > 0) {
       std::string names;
       for (const auto& r : runner_.runs) names += "\n  " + r.className + " \"" + r.caption + "\"";
@@ -336,6 +324,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   // The record engine's messages are shown as the application shows them.
   orv::ui::InstallaSegnalazioniArchivi();
+  // A box or dialog inside a transaction fails its test.
+  win::SetPromptWatcher(GuardaAttesa);
   // A rule object that ends with notices nobody looked at fails its test.
   AttivaControlloAvvisiNonLetti(true);
   // A save that takes shared records out of their order fails its test: in

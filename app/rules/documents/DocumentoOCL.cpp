@@ -1,6 +1,7 @@
 // The order runner of customer orders: a header stored under a new key with
 // every line following it, and an order deleted with its lines, each in one
 // transaction rolled back on the first failure.
+#include "DomandePrima.h"
 #include "CommonOCL.h"
 #include "Btrieve.h"
 #include "CommonRecord.h"
@@ -37,6 +38,7 @@ int NienteConsegnato(DestinoAvvisi& avvisi, const tag_OCL* t, const char* azione
 }  // namespace
 
 int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* t) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return AggiornaTestataOCL(f1, salvata, t); });
   if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
       !NienteConsegnato(*this, salvata, "Non se ne possono cambiare la data e il numero."))
     return 0;
@@ -84,6 +86,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
 }
 
 int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaOrdineOCL(t); });
   if (!NienteConsegnato(*this, t, "Non si può cancellare."_cp)) return 0;
   CTransazione tran;
   if (!tran.Inizia(kTransazione)) return 0;

@@ -6,6 +6,7 @@
 // a note kind and the next line of a note.
 #pragma once
 
+#include "DomandePrima.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "RecordKey.h"
@@ -86,6 +87,7 @@ int RiscriviRigaBolla(Lato& lato, typename Lato::Riga* r, const typename Lato::R
 // movements, what the side does after them, and the note's totals.
 template <typename Lato>
 int InsRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
+  if (!DomandePrimaInCorso()) return DomandePrima(lato.doc, [&] { return InsRigaBolla(lato, f1, t, r); });
   return RigaInTransazione(TransazioneRigaBolla(), t, r, [&] {
     const int n = lato.NextRiga(t);
     if (n < 1) return false;
@@ -113,6 +115,7 @@ int InsRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typ
 template <typename Lato>
 int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, const typename Lato::Riga* salvata,
                  typename Lato::Riga* nuova) {
+  if (!DomandePrimaInCorso()) return DomandePrima(lato.doc, [&] { return UpdRigaBolla(lato, f1, t, salvata, nuova); });
   using Riga = typename Lato::Riga;
   // The caller's old line stays as it was stored.
   Riga copia = *salvata;
@@ -139,6 +142,7 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
 // A deleted line takes its movements with it and leaves the order's group.
 template <typename Lato>
 int DelRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
+  if (!DomandePrimaInCorso()) return DomandePrima(lato.doc, [&] { return DelRigaBolla(lato, f1, t, r); });
   return RigaInTransazione(TransazioneRigaBolla(), t, r, [&] {
     if (!BloccaRighe<typename Lato::Riga>(lato.doc, {r})) return false;
     if (!lato.DelMovimento(t, r)) return false;

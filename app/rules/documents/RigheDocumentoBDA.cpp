@@ -4,6 +4,7 @@
 // on the first failure.
 #include <vector>
 
+#include "DomandePrima.h"
 #include "CommonBDA.h"
 #include "Avvisi.h"
 #include "CommonRecord.h"
@@ -75,6 +76,7 @@ int CCommonBDA::DelRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
 }
 
 int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* t) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return MemorizzaTestataBDA(f1, salvata, t); });
   righe_documento_bda::Lato lato{*this};
   std::vector<tag_DBA> righe;
   if (!righe_documento_bda::LeggiRighe(*this, salvata, &righe, "DBA (Riallinea)")) return 0;
@@ -122,6 +124,7 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
 }
 
 int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaBollaBDA(f1, t); });
   CTransazione tran;
   if (!tran.Inizia(righe_documento_bda::kTransazioneBolla)) return 0;
   int ok = 0;

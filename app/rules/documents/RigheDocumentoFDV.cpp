@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "DomandePrima.h"
 #include "CommonBDV.h"
 #include "Avvisi.h"
 #include "CommonFDV.h"
@@ -164,6 +165,7 @@ static void CausaleIVARiga(tag_DFV* r) {
 }
 
 int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return InsRigaFDV(f1, t, r); });
   const tag_DFV rigaPrima = *r;
   CalcImportoRigaFDV(t, r);
   CausaleIVARiga(r);
@@ -194,6 +196,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
 }
 
 int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salvata, tag_DFV* nuova) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return UpdRigaFDV(f1, t, salvata, nuova); });
   // The caller's old line stays as it was stored.
   tag_DFV copia = *salvata;
   tag_DFV* vecchia = &copia;
@@ -230,6 +233,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 }
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return DelRigaFDV(f1, t, r); });
   return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
     if (TurnoScadenze() != 0 || !BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {r}) || !DelMMADetFDV(r))
       return false;
@@ -263,6 +267,8 @@ int CCommonFDV::RinumeraFDV(const tag_FDV* salvata, const tag_FDV* t, int32_t ma
 }
 
 int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* t, int causaleIVA) {
+  if (!DomandePrimaInCorso())
+    return DomandePrima(*this, [&] { return MemorizzaTestataFDV(f1, salvata, t, causaleIVA); });
   CTransazione tran;
   if (!tran.Inizia(righe_documento_fdv::kTransazione)) return 0;
   const tag_FDV testataPrima = *t;
@@ -361,6 +367,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
 }
 
 int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaFDV(f1, testata); });
   CTransazione tran;
   if (!tran.Inizia(righe_documento_fdv::kTransazione)) return 0;
   int ok = 0;

@@ -3,6 +3,7 @@
 // transaction that is rolled back on the first failure.
 #include <vector>
 
+#include "DomandePrima.h"
 #include "CommonBDA.h"
 #include "Avvisi.h"
 #include "CommonOFO.h"
@@ -94,6 +95,7 @@ int CCommonOFO::DelRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
 }
 
 int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_OFO* t) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return MemorizzaTestataOFO(f1, salvata, t); });
   std::vector<tag_DOF> righe;
   if (!righe_documento_ofo::LeggiRighe(*this, salvata, &righe, "Agg.Det.OFO (DOF)")) return 0;
   // The notes that delivered the order refer to it by its key.
@@ -138,7 +140,8 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
   return 0;
 }
 
-int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
+int CCommonOFO::CancellaOrdineOFO(const tag_TabF1* f1, tag_OFO* t) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaOrdineOFO(f1, t); });
   std::vector<tag_DOF> righe;
   if (!righe_documento_ofo::LeggiRighe(*this, t, &righe, "DOF (DelOrd)")) return 0;
   if (!righe_documento_ofo::NienteConsegnato(*this, t, righe, "Non si può cancellare."_cp)) return 0;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "DomandePrima.h"
 #include "Avvisi.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -109,6 +110,7 @@ std::string ConsegnatoRigaOrdine(const Riga& r) {
 
 template <typename Lato>
 int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
+  if (!DomandePrimaInCorso()) return DomandePrima(lato.doc, [&] { return InsRigaOrdine(lato, f1, t, r); });
   using Riga = typename Lato::Riga;
   CTransazione tran;
   if (!tran.Inizia(TransazioneRigaOrdine())) return 0;
@@ -148,6 +150,8 @@ int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
 template <typename Lato>
 int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata* salvata, typename Lato::Testata* t,
                   const typename Lato::Riga* rigaSalvata, typename Lato::Riga* nuova) {
+  if (!DomandePrimaInCorso())
+    return DomandePrima(lato.doc, [&] { return UpdRigaOrdine(lato, f1, salvata, t, rigaSalvata, nuova); });
   using Riga = typename Lato::Riga;
   // The caller's old line stays as it was stored.
   Riga copia = *rigaSalvata;
@@ -198,6 +202,7 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
 
 template <typename Lato>
 int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
+  if (!DomandePrimaInCorso()) return DomandePrima(lato.doc, [&] { return DelRigaOrdine(lato, f1, t, r); });
   using Riga = typename Lato::Riga;
   if (r->Consegnato() != 0) {
     lato.doc.Errore(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può cancellare."_cp, r->Riga(),

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DomandePrima.h"
 #include "CommonBDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -90,6 +91,7 @@ int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* ve
 }
 
 int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata, tag_BDV* testata) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return MemorizzaTestataBDV(f1, salvata, testata); });
   CTransazione tran;
   if (!tran.Inizia(testata_documento_bdv::kTransazione)) return 0;
   const tag_BDV prima = *testata;
@@ -123,6 +125,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
 }
 
 int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
+  if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaBollaBDV(testata, f1); });
   if (BollaFatturata(testata, 1)) return 0;
   CTransazione tran;
   if (!tran.Inizia(testata_documento_bdv::kTransazione)) return 0;

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
+#include <functional>
+#include <utility>
 
 #include "Cp1252.h"
 
@@ -16,6 +18,9 @@ ScriptedMessageBox& DefaultFake() {
 }
 IMessageBox* gMessageBoxService = nullptr;
 std::atomic<int> gRefused{0};
+std::function<void(const std::string&)> gPromptWatcher;
+int gShown = 0, gQuestions = 0;
+thread_local const char* tPlace = nullptr;
 std::string& CaptionStore() {
   static std::string caption = "OrviaBtrv";
   return caption;
@@ -38,6 +43,11 @@ int SafestAnswer(unsigned type) {
 }
 
 int ShowOnGuiThread(const MessageBoxRequest& request) {
+  if (IsMessageBoxThread()) {
+    ++gShown;
+    if ((request.type & MB_TYPEMASK) != MB_OK) ++gQuestions;
+    if (gPromptWatcher) gPromptWatcher(request.text);
+  }
   if (IsMessageBoxThread()) return MessageBoxService().Show(request);
   ++gRefused;
   qWarning("message box refused outside the GUI thread: %s", request.text.c_str());
@@ -60,6 +70,18 @@ int MessageBox(CpText text, CpText caption, unsigned type) {
 }
 
 int TakeRefusedMessageBoxes() { return gRefused.exchange(0); }
+
+MessageBoxCount MessageBoxesShown() { return {gShown, gQuestions}; }
+
+void SetPromptWatcher(std::function<void(const std::string&)> watcher) { gPromptWatcher = std::move(watcher); }
+
+void WatchPrompt(const std::string& what) {
+  if (gPromptWatcher && IsMessageBoxThread()) gPromptWatcher(what);
+}
+
+PromptPlace::PromptPlace(const char* place) : previous_(std::exchange(tPlace, place)) {}
+PromptPlace::~PromptPlace() { tPlace = previous_; }
+const char* PromptPlace::Current() { return tPlace; }
 
 // The GUI thread is the application object's; without one (a tool with no
 // event loop) any thread may ask.

@@ -4,6 +4,7 @@
 // service receives holds them decoded to UTF-8, as the user reads them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,38 @@ int TakeRefusedMessageBoxes();
 // True where a box may be shown: on the GUI thread, or on any thread of a
 // tool with no application object.
 bool IsMessageBoxThread();
+
+// The boxes shown on the GUI thread since the start, and how many of them
+// asked (any buttons but OK alone): a step that said nothing is told from
+// one that has said why it stopped or asked already.
+struct MessageBoxCount {
+  int shown = 0;
+  int questions = 0;
+};
+MessageBoxCount MessageBoxesShown();
+
+// Called with the text of every box, and with what a modal dialog or a
+// chooser is, before it waits for the user on the GUI thread (the test
+// programs check where the program waits for a click); nullptr: none.
+void SetPromptWatcher(std::function<void(const std::string& what)> watcher);
+// What the dialog layers call before such a wait.
+void WatchPrompt(const std::string& what);
+
+// While it lives, names the place of this thread's prompts: a box a
+// dialog shows on purpose where the test programs would not expect one
+// (inside a transaction) is allowed by its place.
+class PromptPlace {
+ public:
+  explicit PromptPlace(const char* place);
+  ~PromptPlace();
+  PromptPlace(const PromptPlace&) = delete;
+  PromptPlace& operator=(const PromptPlace&) = delete;
+  // The innermost place named on this thread; nullptr for none.
+  static const char* Current();
+
+ private:
+  const char* previous_;
+};
 
 // Recording, scripted fake for tests. Each Show records the request and
 // pops the next scripted answer; with none left it records an unexpected

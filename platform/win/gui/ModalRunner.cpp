@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "MessageBox.h"
 #include "WinTypes.h"
 
 namespace win {
@@ -19,7 +20,11 @@ ScriptedModalRunner& DefaultRunner() {
 
 IModalRunner& ModalRunnerService() { return gRunner ? *gRunner : DefaultRunner(); }
 void SetModalRunnerService(IModalRunner* service) { gRunner = service; }
-int RunModal(QDialog& dialog) { return ModalRunnerService().Run(dialog); }
+int RunModal(QDialog& dialog) {
+  WatchPrompt("dialog " + std::string(dialog.metaObject()->className()) + " \"" + dialog.windowTitle().toStdString() +
+              "\"");
+  return ModalRunnerService().Run(dialog);
+}
 
 void ScriptedModalRunner::Answer(int result) {
   Expect([result](QDialog&) { return result; });

@@ -673,7 +673,7 @@ TEST_F(EditBolleVenditaTest, ALinePickedFromTheOrderShowsItsVatExemption) {
 }
 
 // A line picked from an order and left at quantity 0 is refused, not
-// stored: it would deliver nothing.
+// stored: it would deliver nothing; the refusal is said once.
 TEST_F(EditBolleVenditaTest, ALineFromAnOrderWithoutQuantityIsRefused) {
   RegisterHelpArtFromOrd();
   tag_OCL ordine;
@@ -693,8 +693,9 @@ TEST_F(EditBolleVenditaTest, ALineFromAnOrderWithoutQuantityIsRefused) {
     box_.Answer(win::IDYES);
     box_.Answer(win::IDOK);
     riga.OnOK();
-    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Memorizzo le variazioni ?", "Indicare la quantità consegnata.",
-                                                      "Attenzione!\nIl dettaglio non è stato memorizzato."}));
+    // The refusal is the one box: no generic one after it.
+    EXPECT_EQ(box_.Texts(),
+              (std::vector<std::string>{"Memorizzo le variazioni ?", "Indicare la quantità consegnata."}));
   });
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(testata.Numero(), 0) << "nothing stored";

@@ -305,7 +305,6 @@ TEST_F(PagamentiTest, APaymentAboveWhatTheInvoiceStillAsksIsAskedNamingBoth) {
     Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Saldo Caffè €", 40);
     ASSERT_DOUBLE_EQ(Campo(&dlg, CEditPagamentoFattura::kImporto).GetEditValue(), 900);
     box_.Answer(risposta);
-    box_.Answer(win::IDYES);  // "Memorizzo le variazioni ?"
     dlg.OnOK();
     if (risposta == win::IDNO) {
       EXPECT_EQ(box_.Texts(), std::vector<std::string>{domanda});
@@ -314,7 +313,8 @@ TEST_F(PagamentiTest, APaymentAboveWhatTheInvoiceStillAsksIsAskedNamingBoth) {
       box_.Clear();
       continue;
     }
-    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{domanda, "Memorizzo le variazioni ?"}));
+    // Confirmed once: no "Memorizzo le variazioni ?" after it.
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{domanda});
     EXPECT_EQ(dlg.result(), win::IDOK);
     EXPECT_DOUBLE_EQ(PagatoInArchivio(fattura_), 1300);
   }
@@ -651,6 +651,22 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   {
+    // Esci on a change: the check's question, once, and Sì saves.
+    box_.Clear();
+    CEditScadenzaCliente d;
+    apri(d, EDIT_MODIFICA);
+    Valore(&d, CEditScadenza::kImponibileScadenza, 1000);
+    box_.Answer(win::IDYES);
+    d.OnCancel();
+    EXPECT_EQ(box_.Texts(),
+              std::vector<std::string>{presentata + "\nLa banca ha la ricevuta con i dati presentati.\nConfermi la "
+                                                    "modifica ?"});
+    EXPECT_EQ(d.result(), win::IDOK);
+    tag_SCL letto = s;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1);
+    EXPECT_DOUBLE_EQ(letto.Imponibile(), 1000);
+  }
+  {
     box_.Clear();
     CEditScadenzaCliente d;
     apri(d, EDIT_MODIFICA);
@@ -666,12 +682,11 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
     apri(d, EDIT_MODIFICA);
     d.Item<QCheckBox>(CEditScadenza::kPresentata)->click();
     box_.Answer(win::IDYES);
-    box_.Answer(win::IDYES);
     d.OnOK();
+    // Confirmed once: no "Memorizzo le variazioni ?" after it.
     EXPECT_EQ(box_.Texts(),
               (std::vector<std::string>{presentata + "\nSenza il segno \"Presentata\" la scadenza torna tra "
-                                                     "quelle da presentare.\nConfermi la modifica ?",
-                                        "Memorizzo le variazioni ?"}));
+                                                     "quelle da presentare.\nConfermi la modifica ?"}));
     EXPECT_EQ(d.result(), win::IDOK);
     tag_SCL letto = s;
     ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1);

@@ -9,6 +9,7 @@
 #include "Cp1252.h"
 #include "DataFixture.h"
 #include "FileSnapshot.h"
+#include "FixtureRecords.h"
 #include "GenerazioneFattureFixture.h"
 #include "PostazioniServer.h"
 #include "SyncsFailing.h"

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "MessageBox.h"
 #include "ArchivioArticoli.h"
 #include "BtrTesting.h"
 #include "DataChecker.h"
@@ -327,7 +328,10 @@ TEST_F(ArticoliTest, AnEditWhoseTransactionCannotBeginStaysOpenWithWhatWasTyped)
     static_cast<CEditArticolo&>(d).Rivaluta();
     EXPECT_EQ(gBtFile.InitTran(), 1);  // one already open: the edit's own cannot begin
     box_.Answer(win::IDYES);
-    PressOk(d);
+    {
+      const win::PromptPlace luogo("la prova con una transazione aperta da sé");
+      PressOk(d);
+    }
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(In(d, kArticolo).GetEditText(), "Descrizione nuova");
     EXPECT_EQ(gBtFile.AbortTran(), 1);

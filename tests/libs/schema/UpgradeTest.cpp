@@ -452,11 +452,12 @@ TEST_F(UpgradeTest, FailedUpgradeLeavesEveryFileAsItWas) {
 TEST_F(UpgradeTest, BackupStaysUntilTheTransactionEnds) {
   MakeOldDatabase();
   ScopedScriptedMessageBox box;
-  box.Answer(win::IDYES);
   ASSERT_EQ(gBtFile.InitTran(), 1);
+  // Inside the caller's transaction the caller gives the answer: no box.
   DestinoAvvisi avvisi;
-  avvisi.SetInterlocutore(MostraAvviso);
+  avvisi.SetInterlocutore([](const Avviso& a) { return a.Chiede(); });
   ASSERT_EQ(gOrvFile.UpdateDatabase(&pb_.front(), 112, year_, company_, avvisi), 0);
+  EXPECT_TRUE(box.shown.empty());
   // Filled but not committed: the original is still there as the backup.
   EXPECT_EQ(FileBytes(Year("FDV_DET.Tmp")), original_.linesFile);
   EXPECT_EQ(gBtFile.EndTran(), 1);
