@@ -906,6 +906,8 @@ TEST(CampiDelRecord, FromTheDeclarations) {
   EXPECT_TRUE(HaUnita(nome, 291 + 16 * 2, 8));  // Dare of March
 }
 
+namespace {
+
 // A window that moves a record to another key while another writer changed
 // it cannot be merged: refused, the stored record as the other left it; with
 // nothing changed meanwhile the move is saved.
@@ -936,3 +938,5 @@ TEST_F(CommonRecordTest, AKeyChangedWhileTheRecordChangedIsRefused) {
   EXPECT_EQ(win::Cp1252ToUtf8(ora.Agenzia()), "Città");
   EXPECT_TRUE(box_.shown.empty());
 }
+
+}  // namespace

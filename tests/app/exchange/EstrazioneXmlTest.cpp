@@ -238,7 +238,9 @@ TEST_F(EstrazioneXmlTest, ADiskFailingAtTheNumbersCommitNeitherRepeatsNorSkipsAN
     ChiudiTuttiIFile();
     const int salvato = ProgressivoSalvato();
     const QStringList file = QDir(cartella).entryList(QDir::Files);
-    if (salvato == 1) EXPECT_EQ(file, QStringList{"IT01234560017_24001.xml"}) << "a number stored without its file";
+    if (salvato == 1) {
+      EXPECT_EQ(file, QStringList{"IT01234560017_24001.xml"}) << "a number stored without its file";
+    }
     EXPECT_EQ(Nomi(e.scritti).size(), size_t(file.size()));
     e.scritti.empty() ? ++rifiutati : ++scritti;
     // The next run, on a healthy disk.

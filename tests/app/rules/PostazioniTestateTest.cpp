@@ -98,10 +98,11 @@ TEST_F(PostazioniTestateTest, APrintStampOnAFailingDiskSaysWhatIsStored) {
     ChiudiTuttiIFile();
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
     const bool timbrata = LeggiBolla(bolla).DataStampa() != bolla.DataStampa();
-    if (detto)
+    if (detto) {
       EXPECT_TRUE(timbrata) << testi;
-    else if (testi.find("non è stato possibile rileggere se le modifiche") == std::string::npos)
+    } else if (testi.find("non è stato possibile rileggere se le modifiche") == std::string::npos) {
       EXPECT_FALSE(timbrata) << "said not stored: " << testi;
+    }
     detto ? ++timbrate : ++no;
     ChiudiTuttiIFile();
     if (finito || HasFailure()) break;

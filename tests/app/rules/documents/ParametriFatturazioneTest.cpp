@@ -151,10 +151,11 @@ TEST_F(ParametriFatturazioneTest, ASaveOnAFailingDiskSaysWhatIsStored) {
       tag_TabF1 ora;
       ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&ora), 1);
       const bool salvato = ora.PagamentoStandard().rfind("RB60", 0) == 0;
-      if (detto)
+      if (detto) {
         EXPECT_TRUE(salvato) << testi;
-      else if (testi.find("non è stato possibile rileggere se le modifiche") == std::string::npos)
+      } else if (testi.find("non è stato possibile rileggere se le modifiche") == std::string::npos) {
         EXPECT_FALSE(salvato) << "said not saved: " << testi;
+      }
       detto ? ++salvati : ++no;
       ChiudiTuttiIFile();
       if (finito || HasFailure()) break;
