@@ -29,13 +29,9 @@ using ::testing::PrintToString;
 constexpr int32_t kMastroChiusura = 900, kStatoFinale = 901, kContoEconomico = 902;
 constexpr int kGiri = 4;
 
-bool Esiste(const std::string& file) { return access(file.c_str(), F_OK) == 0; }
-void Segna(const std::string& file, const std::string& testo = "") { std::ofstream(file) << testo; }
-// Waits until the file is there (bounded: false after a minute).
-bool Aspetta(const std::string& file) {
-  for (int i = 0; i < 60000 && !Esiste(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return Esiste(file);
-}
+using postazioni_test::Aspetta;
+using postazioni_test::Esiste;
+using postazioni_test::Segna;
 
 class PostazioniChiusuraTest : public ContabilitaFixture {
  protected:

@@ -81,6 +81,16 @@ std::vector<int> TuttiInsieme(const DataSource& source, win::ScopedScriptedMessa
   return esiti;
 }
 
+// Marks the clerks' processes leave for each other: a file made when a step
+// is done (with a text, when given), and a wait for one (bounded: false
+// after a minute).
+inline bool Esiste(const std::string& file) { return access(file.c_str(), F_OK) == 0; }
+inline void Segna(const std::string& file, const std::string& testo = "") { std::ofstream(file) << testo; }
+inline bool Aspetta(const std::string& file) {
+  for (int i = 0; i < 60000 && !Esiste(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return Esiste(file);
+}
+
 // Locks the server sessions pids (a list "1,2,...") wait for, seen from a
 // session of its own; -1 when the server cannot tell.
 inline int InAttesa(const std::string& pids) {

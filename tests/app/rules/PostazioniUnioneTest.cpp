@@ -26,13 +26,9 @@
 namespace postazioni_unione {
 namespace {
 
-bool Esiste(const std::string& file) { return access(file.c_str(), F_OK) == 0; }
-void Segna(const std::string& file) { std::ofstream{file}; }
-// Waits until the file is there (bounded: false after a minute).
-bool Aspetta(const std::string& file) {
-  for (int i = 0; i < 60000 && !Esiste(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return Esiste(file);
-}
+using postazioni_test::Aspetta;
+using postazioni_test::Esiste;
+using postazioni_test::Segna;
 
 constexpr int32_t kBanca = 7;
 constexpr int32_t kArticolo = 501;
