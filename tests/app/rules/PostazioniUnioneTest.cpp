@@ -21,6 +21,7 @@
 #include "PostazioniServer.h"
 #include "RegistrazioniMagazzino.h"
 #include "ZEFBtFile.h"
+#include "ZEFOrvFile.h"
 #include "ZEFUtil.h"
 
 namespace postazioni_unione {
@@ -169,6 +170,148 @@ TEST_F(PostazioniUnioneTest, SchedaArticoloDopoUnCarico) {
   EXPECT_EQ(win::Cp1252ToUtf8(a.Descrizione()), "Caffè macinato");
   EXPECT_EQ(a.Qta().Carichi(), 10);
   EXPECT_TRUE(CheckDataFiles().empty());
+}
+
+// The fields of R that no key of file pb holds, words of flags aside.
+template <typename R>
+std::vector<orv::CampoRecord> CampiLiberi(int pb) {
+  tag_FileDefinition def;
+  gOrvFile.FileDefinition(pb, &def);
+  std::vector<bool> chiave(R::kSize, false);
+  for (int s = 0; s < 128; ++s) {
+    const unsigned char* d = def.Data + 16 + 16 * s;
+    const unsigned posizione = d[0] | (d[1] << 8), lunghezza = d[2] | (d[3] << 8);
+    if (posizione == 0) break;
+    for (unsigned i = posizione - 1; i < posizione - 1 + lunghezza && i < R::kSize; ++i) chiave[i] = true;
+  }
+  std::vector<orv::CampoRecord> liberi;
+  for (const orv::CampoRecord& c : orv::CampiDelRecord<R>()) {
+    bool libero = !c.bit;
+    for (uint32_t i = c.offset; i < c.offset + c.width; ++i) libero = libero && !chiave[i];
+    if (libero) liberi.push_back(c);
+  }
+  return liberi;
+}
+
+// A value for field c that a Get keeps as written; v tells them apart.
+void Scrivi(unsigned char* rec, const orv::CampoRecord& c, int v) {
+  if (c.width == 8) {
+    const double d = 4321.25 + v;
+    std::memcpy(rec + c.offset, &d, 8);
+  } else if (c.width == 4 || c.width == 2) {
+    const int32_t n = 7700 + v;
+    std::memcpy(rec + c.offset, &n, c.width);
+  } else if (c.width == 1) {
+    rec[c.offset] = static_cast<unsigned char>('P' + v);
+  } else {
+    const std::string t = win::Utf8ToCp1252("Città " + std::to_string(v));
+    std::memset(rec + c.offset, 0, c.width);
+    std::memcpy(rec + c.offset, t.data(), std::min<size_t>(t.size(), c.width));
+  }
+}
+
+// Every kind of record a window saves, each clerk a process of its own:
+// with n clerks each changing a field of its own, every change stays; all
+// changing the same field, the first is stored and every other is refused.
+class PostazioniUnioneTabellaTest : public PostazioniUnioneTest {
+ protected:
+  template <typename R>
+  void Impiegati(const char* nome, int pb, int impiegati, R chiave, const std::function<int(R*, R*)>& put,
+                 const std::function<int(R*)>& get) {
+    SCOPED_TRACE(std::string(nome) + " " + std::to_string(impiegati));
+    const std::vector<orv::CampoRecord> campi = CampiLiberi<R>(pb);
+    ASSERT_GE(campi.size(), size_t(impiegati));
+    R base = chiave;
+    if (!get(&base)) {
+      box_.Clear();
+      base = chiave;
+      ASSERT_EQ(put(&base, nullptr), 1);
+    }
+    std::vector<R> letti(impiegati);
+    leggi_ = [&](int p) {
+      letti[p] = chiave;
+      get(&letti[p]);
+    };
+    auto esiti = InOrdine(std::string(nome) + "diversi" + std::to_string(impiegati), impiegati, [&](int p) {
+      R mio = letti[p], vecchio = letti[p];
+      Scrivi(mio.bytes, campi[p], p);
+      return put(&mio, &vecchio);
+    });
+    EXPECT_EQ(esiti, std::vector<int>(impiegati, 0));
+    Riapri();
+    R salvato = chiave;
+    ASSERT_EQ(get(&salvato), 1);
+    R atteso = base;
+    for (int p = 0; p < impiegati; ++p) Scrivi(atteso.bytes, campi[p], p);
+    EXPECT_EQ(std::memcmp(salvato.bytes, atteso.bytes, R::kSize), 0);
+
+    esiti = InOrdine(std::string(nome) + "stesso" + std::to_string(impiegati), impiegati, [&](int p) {
+      R mio = letti[p], vecchio = letti[p];
+      Scrivi(mio.bytes, campi[0], 10 + p);
+      return put(&mio, &vecchio);
+    });
+    std::vector<int> attesi(impiegati, 50);
+    attesi[0] = 0;
+    EXPECT_EQ(esiti, attesi);
+    Riapri();
+    salvato = chiave;
+    ASSERT_EQ(get(&salvato), 1);
+    Scrivi(atteso.bytes, campi[0], 10);
+    EXPECT_EQ(std::memcmp(salvato.bytes, atteso.bytes, R::kSize), 0);
+    Problems interi;
+    CheckFilesWhole(interi);
+    EXPECT_TRUE(interi.empty()) << ::testing::PrintToString(interi);
+  }
+};
+
+TEST_F(PostazioniUnioneTabellaTest, OgniTipoDiRecordConDueECinqueImpiegati) {
+  const double data = gUtil.SecondsFromYMD(2024, 3, 5);
+  for (int n : {2, 5}) {
+    tag_RecAna cliente;
+    cliente.SetNumero(1001);
+    cliente.SetMastro(10);
+    cliente.SetTipo(2);
+    cliente.SetCodice("C1001");
+    Impiegati<tag_RecAna>(
+        "PDC", PB_PDC, n, cliente, [](tag_RecAna* r, tag_RecAna* o) { return gCommonRecord.PutRecordAnagrafica(r, o); },
+        [](tag_RecAna* r) { return gCommonRecord.GetRecordAnagrafica(r, 0); });
+    RecArt_T articolo;
+    articolo.SetNumero(kArticolo);
+    Impiegati<RecArt_T>(
+        "MAG", PB_MAG, n, articolo, [](RecArt_T* r, RecArt_T* o) { return gCommonRecord.PutRecordArticolo(r, o); },
+        [](RecArt_T* r) { return gCommonRecord.GetRecordArticolo(r, 0); });
+    tag_BAN banca;
+    banca.SetNumero(kBanca);
+    Impiegati<tag_BAN>(
+        "BAN", PB_BAN, n, banca, [](tag_BAN* r, tag_BAN* o) { return gCommonRecord.PutRecordBanca(r, o); },
+        [](tag_BAN* r) { return gCommonRecord.GetRecordBanca(r, 0); });
+    tag_BDV bolla;
+    bolla.SetData(data);
+    bolla.SetNumero(3);
+    Impiegati<tag_BDV>(
+        "BDV", PB_BDV, n, bolla, [](tag_BDV* r, tag_BDV* o) { return gCommonRecord.PutRecordBollaDiVendita(r, o); },
+        [](tag_BDV* r) { return gCommonRecord.GetRecordBollaDiVendita(r); });
+    tag_FDV fattura;
+    fattura.SetData(data);
+    fattura.SetNumero(3);
+    Impiegati<tag_FDV>(
+        "FDV", PB_FDV, n, fattura, [](tag_FDV* r, tag_FDV* o) { return gCommonRecord.PutRecordFatturaDiVendita(r, o); },
+        [](tag_FDV* r) { return gCommonRecord.GetRecordFatturaDiVendita(r); });
+    tag_SCL scadenza;
+    scadenza.SetDataScadenza(data);
+    scadenza.SetCliente(2001);
+    scadenza.SetNumeroFattura(3);
+    Impiegati<tag_SFO>(
+        "SFO", PB_SFO, n, scadenza,
+        [](tag_SFO* r, tag_SFO* o) { return gCommonRecord.PutRecordScadenzaFornitore(r, o); },
+        [](tag_SFO* r) { return gCommonRecord.GetRecordScadenzaFornitore(r); });
+    tag_OCL ordine;
+    ordine.SetData(data);
+    ordine.SetNumero(3);
+    Impiegati<tag_OCL>(
+        "OCL", PB_OCL, n, ordine, [](tag_OCL* r, tag_OCL* o) { return gCommonRecord.PutRecordOrdineCliente(r, o); },
+        [](tag_OCL* r) { return gCommonRecord.GetRecordOrdineCliente(r); });
+  }
 }
 
 }  // namespace
