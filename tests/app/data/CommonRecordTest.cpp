@@ -8,11 +8,11 @@
 #include <functional>
 #include <map>
 
+#include "CampiProva.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataFixture.h"
-#include "ZEFOrvFile.h"
 #include "ZEFUtil.h"
 
 using namespace win;
@@ -31,43 +31,8 @@ struct Family {
 // The data file of the family under test (its keys).
 int gFileFamiglia = -1;
 
-// The fields of R that no key of its file holds.
-template <typename R>
-std::vector<orv::CampoRecord> CampiFuoriChiave(int pb) {
-  tag_FileDefinition def;
-  gOrvFile.FileDefinition(pb, &def);
-  std::vector<bool> chiave(R::kSize, false);
-  for (int s = 0; s < 128; ++s) {
-    const unsigned char* d = def.Data + 16 + 16 * s;
-    const unsigned posizione = d[0] | (d[1] << 8), lunghezza = d[2] | (d[3] << 8);
-    if (posizione == 0) break;
-    for (unsigned i = posizione - 1; i < posizione - 1 + lunghezza && i < R::kSize; ++i) chiave[i] = true;
-  }
-  std::vector<orv::CampoRecord> fuori;
-  for (const orv::CampoRecord& c : orv::CampiDelRecord<R>()) {
-    bool libero = !c.bit;
-    for (uint32_t i = c.offset; i < c.offset + c.width; ++i) libero = libero && !chiave[i];
-    if (libero) fuori.push_back(c);
-  }
-  return fuori;
-}
-
-// A value for a field that every Get keeps as written (v tells two apart).
-void Scrivi(unsigned char* rec, const orv::CampoRecord& c, int v) {
-  if (c.width == 8) {
-    const double d = 4321.25 + v;
-    std::memcpy(rec + c.offset, &d, 8);
-  } else if (c.width == 4 || c.width == 2) {
-    const int32_t n = 7700 + v;
-    std::memcpy(rec + c.offset, &n, c.width);
-  } else if (c.width == 1) {
-    rec[c.offset] = static_cast<unsigned char>('P' + v);
-  } else {
-    const std::string t = win::Utf8ToCp1252(v == 0 ? "Città" : "Caffè €");
-    std::memset(rec + c.offset, 0, c.width);
-    std::memcpy(rec + c.offset, t.data(), std::min<size_t>(t.size(), c.width));
-  }
-}
+using campi_prova::CampiFuoriChiave;
+using campi_prova::Scrivi;
 
 // Between a window's read and its save another writer changes one field:
 // the window's change to another field and the other's both stay; the

@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "CampiProva.h"
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
@@ -21,7 +22,6 @@
 #include "PostazioniServer.h"
 #include "RegistrazioniMagazzino.h"
 #include "ZEFBtFile.h"
-#include "ZEFOrvFile.h"
 #include "ZEFUtil.h"
 
 namespace postazioni_unione {
@@ -172,43 +172,7 @@ TEST_F(PostazioniUnioneTest, SchedaArticoloDopoUnCarico) {
   EXPECT_TRUE(CheckDataFiles().empty());
 }
 
-// The fields of R that no key of file pb holds, words of flags aside.
-template <typename R>
-std::vector<orv::CampoRecord> CampiLiberi(int pb) {
-  tag_FileDefinition def;
-  gOrvFile.FileDefinition(pb, &def);
-  std::vector<bool> chiave(R::kSize, false);
-  for (int s = 0; s < 128; ++s) {
-    const unsigned char* d = def.Data + 16 + 16 * s;
-    const unsigned posizione = d[0] | (d[1] << 8), lunghezza = d[2] | (d[3] << 8);
-    if (posizione == 0) break;
-    for (unsigned i = posizione - 1; i < posizione - 1 + lunghezza && i < R::kSize; ++i) chiave[i] = true;
-  }
-  std::vector<orv::CampoRecord> liberi;
-  for (const orv::CampoRecord& c : orv::CampiDelRecord<R>()) {
-    bool libero = !c.bit;
-    for (uint32_t i = c.offset; i < c.offset + c.width; ++i) libero = libero && !chiave[i];
-    if (libero) liberi.push_back(c);
-  }
-  return liberi;
-}
-
-// A value for field c that a Get keeps as written; v tells them apart.
-void Scrivi(unsigned char* rec, const orv::CampoRecord& c, int v) {
-  if (c.width == 8) {
-    const double d = 4321.25 + v;
-    std::memcpy(rec + c.offset, &d, 8);
-  } else if (c.width == 4 || c.width == 2) {
-    const int32_t n = 7700 + v;
-    std::memcpy(rec + c.offset, &n, c.width);
-  } else if (c.width == 1) {
-    rec[c.offset] = static_cast<unsigned char>('P' + v);
-  } else {
-    const std::string t = win::Utf8ToCp1252("Città " + std::to_string(v));
-    std::memset(rec + c.offset, 0, c.width);
-    std::memcpy(rec + c.offset, t.data(), std::min<size_t>(t.size(), c.width));
-  }
-}
+using campi_prova::Scrivi;
 
 // Every kind of record a window saves, each clerk a process of its own:
 // with n clerks each changing a field of its own, every change stays; all
@@ -219,7 +183,7 @@ class PostazioniUnioneTabellaTest : public PostazioniUnioneTest {
   void Impiegati(const char* nome, int pb, int impiegati, R chiave, const std::function<int(R*, R*)>& put,
                  const std::function<int(R*)>& get) {
     SCOPED_TRACE(std::string(nome) + " " + std::to_string(impiegati));
-    const std::vector<orv::CampoRecord> campi = CampiLiberi<R>(pb);
+    const std::vector<orv::CampoRecord> campi = campi_prova::CampiFuoriChiave<R>(pb);
     ASSERT_GE(campi.size(), size_t(impiegati));
     R base = chiave;
     if (!get(&base)) {
