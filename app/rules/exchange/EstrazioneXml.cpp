@@ -144,8 +144,8 @@ std::string SalvatoSenzaFile(int n, bool maiuscola) {
 }
 
 std::string IncertoSenzaFile(int n) {
-  return win::Format("non \xE8 stato possibile rileggere se il progressivo di invio %s \xE8 stato salvato e il file "
-                     "non \xE8 stato scritto: estraendo di nuovo senza uscire dal programma, sar\xE0 scritto con "
+  return win::Format("non \xE8 stato possibile rileggere se il progressivo di invio %s \xE8 stato salvato: il file "
+                     "non \xE8 stato scritto; estraendo di nuovo senza uscire dal programma, sar\xE0 scritto con "
                      "questo progressivo.",
                      TestoProgressivo(n).c_str());
 }

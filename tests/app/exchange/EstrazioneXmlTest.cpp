@@ -196,6 +196,7 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
         EXPECT_EQ(fatturapa::ValidaSchema(percorso), "");
         EXPECT_NE(Contenuto(percorso).find("<ProgressivoInvio>" + TestoNumero(salvato) + "</ProgressivoInvio>"),
                   std::string::npos);
+        EXPECT_DATA_SOUND();
         // Sent and moved away.
         ASSERT_TRUE(QFile::remove(QString::fromStdString(percorso)));
         if (HasFailure()) return;
@@ -452,8 +453,8 @@ TEST_F(EstrazioneXmlTest, ANumberWhoseCommitCannotBeReadBackIsWrittenByTheNextEx
   ASSERT_EQ(e.rifiutate.size(), 1u);
   EXPECT_EQ(e.rifiutate[0].numero, "1");
   EXPECT_EQ(e.rifiutate[0].motivo,
-            "non è stato possibile rileggere se il progressivo di invio 24001 è stato salvato e il file non è stato "
-            "scritto: estraendo di nuovo senza uscire dal programma, sarà scritto con questo progressivo."_cp);
+            "non è stato possibile rileggere se il progressivo di invio 24001 è stato salvato: il file non è stato "
+            "scritto; estraendo di nuovo senza uscire dal programma, sarà scritto con questo progressivo."_cp);
   EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromStdString(secondo)});
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{
                               "Il disco ha dato un errore alla fine del salvataggio e non è stato possibile rileggere "
