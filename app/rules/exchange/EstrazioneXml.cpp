@@ -88,8 +88,7 @@ int ProssimoProgressivo(const std::string& cartella, const std::string& piva, st
   tag_TabPFXM rec;
   if (!LeggiProgressivo(&rec)) return -1;
   int n = rec.Progressivo() + 1;
-  while (n <= kMaxProgressivoInvio &&
-         (Trattenuto(n) || Esiste(cartella + "/" + NomeFileFattura(piva, gEsercizio, n))))
+  while (n <= kMaxProgressivoInvio && (Trattenuto(n) || Esiste(cartella + "/" + NomeFileFattura(piva, gEsercizio, n))))
     ++n;
   if (n > kMaxProgressivoInvio) return 0;
   *percorso = cartella + "/" + NomeFileFattura(piva, gEsercizio, n);
@@ -112,8 +111,8 @@ enum class Consegna {
 // in the folder always has its number stored (a kill in between leaves a
 // number unused, which the exchange system accepts). Without salva the
 // number is stored already and tran is ended unused.
-Consegna ConsegnaFile(CExportSink* sink, const std::string& percorso, const std::string& xml, int n,
-                      CTransazione& tran, bool salva) {
+Consegna ConsegnaFile(CExportSink* sink, const std::string& percorso, const std::string& xml, int n, CTransazione& tran,
+                      bool salva) {
   if (!salva) tran.Annulla();
   if (!sink->Open(percorso) || !sink->Write(xml) || !sink->Prepare()) {
     tran.Annulla();

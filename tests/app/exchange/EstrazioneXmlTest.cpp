@@ -166,9 +166,8 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
           // The file renamed and not taken out again (its removal failing
           // too) is named as left; it is overwritten by the next run.
           const std::string rimasto =
-              passo == 7 && persiste
-                  ? "\nIl file " + percorso + " potrebbe essere rimasto e non vale: cancellarlo."
-                  : std::string();
+              passo == 7 && persiste ? "\nIl file " + percorso + " potrebbe essere rimasto e non vale: cancellarlo."
+                                     : std::string();
           if (passo == 6 && persiste) {
             EXPECT_NE(motivo.find(" potrebbe essere rimasto e non vale: cancellarlo.\n"), std::string::npos);
           } else {
@@ -382,7 +381,8 @@ TEST_F(EstrazioneXmlTest, AFailingDiskThenARetryInTheSameProgramLeaveEachStoredN
         else
           detto = "non salvato";
       }
-      if (e.scritti.empty()) detto += "|" + RapportoEstrazione(EstraiFatture(raccolte, win::SystemPath(Cartella()), ""));
+      if (e.scritti.empty())
+        detto += "|" + RapportoEstrazione(EstraiFatture(raccolte, win::SystemPath(Cartella()), ""));
       ChiudiTuttiIFile();
       return detto;
     });
@@ -397,8 +397,7 @@ TEST_F(EstrazioneXmlTest, AFailingDiskThenARetryInTheSameProgramLeaveEachStoredN
     }
     ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
     EXPECT_EQ(ProgressivoLetto(), 1) << detto;
-    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromStdString(nome)})
-        << detto;
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromStdString(nome)}) << detto;
     EXPECT_EQ(fatturapa::ValidaSchema(percorso), "") << detto;
     EXPECT_NE(Contenuto(percorso).find("<ProgressivoInvio>24001</ProgressivoInvio>"), std::string::npos);
     EXPECT_DATA_SOUND() << detto;
@@ -456,9 +455,10 @@ TEST_F(EstrazioneXmlTest, ANumberWhoseCommitCannotBeReadBackIsWrittenByTheNextEx
             "non è stato possibile rileggere se il progressivo di invio 24001 è stato salvato: il file non è stato "
             "scritto; estraendo di nuovo senza uscire dal programma, sarà scritto con questo progressivo."_cp);
   EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromStdString(secondo)});
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
-                              "Il disco ha dato un errore alla fine del salvataggio e non è stato possibile rileggere "
-                              "se le modifiche\nsono state salvate: controllare i dati prima di ripetere l'operazione."});
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{
+                "Il disco ha dato un errore alla fine del salvataggio e non è stato possibile rileggere "
+                "se le modifiche\nsono state salvate: controllare i dati prima di ripetere l'operazione."});
   box_.Clear();
 
   // The refused invoice extracted again: under its number.
