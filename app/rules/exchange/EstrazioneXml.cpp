@@ -53,34 +53,162 @@ bool Esiste(const std::string& path) {
   return std::filesystem::exists(std::filesystem::u8path(path), ec) || ec;
 }
 
-// The next progressive whose file does not exist; 0 when none is left, -1
-// when the record cannot be read or made. It is stored only with the file
-// written.
+// A number stored, or perhaps stored, whose file the disk kept out of
+// place: its bytes wait for the next extraction of this program, which
+// writes them under that number before anything else, so the number is
+// neither skipped nor given to the invoice again.
+struct FileSospeso {
+  std::string archivio;  // the tables file holding the number
+  std::string percorso;
+  std::string xml;
+  int progressivo = 0;
+  double data = 0;  // the invoice
+  int32_t numero = 0;
+  std::string numeroTesto;
+  bool incerto = false;  // the number's commit could not be read back
+};
+
+std::vector<FileSospeso>& Sospesi() {
+  static std::vector<FileSospeso> sospesi;
+  return sospesi;
+}
+
+std::string ArchivioProgressivo() { return gPB[PB_TAB].FileName; }
+
+bool Trattenuto(int n) {
+  for (const FileSospeso& s : Sospesi())
+    if (s.progressivo == n && s.archivio == ArchivioProgressivo()) return true;
+  return false;
+}
+
+// The next progressive whose file does not exist and that no kept file
+// holds; 0 when none is left, -1 when the record cannot be read or made.
+// It is stored just before its file, written whole, goes into place.
 int ProssimoProgressivo(const std::string& cartella, const std::string& piva, std::string* percorso) {
   tag_TabPFXM rec;
   if (!LeggiProgressivo(&rec)) return -1;
   int n = rec.Progressivo() + 1;
-  while (n <= kMaxProgressivoInvio && Esiste(cartella + "/" + NomeFileFattura(piva, gEsercizio, n))) ++n;
+  while (n <= kMaxProgressivoInvio && (Trattenuto(n) || Esiste(cartella + "/" + NomeFileFattura(piva, gEsercizio, n))))
+    ++n;
   if (n > kMaxProgressivoInvio) return 0;
   *percorso = cartella + "/" + NomeFileFattura(piva, gEsercizio, n);
   return n;
 }
 
-// Stores the progressive of a file written whole, in the transaction tran
-// that read it, then puts the file in place: a number is never in a file
-// the record does not hold, so it is never given twice (a kill or a failure
-// in between leaves a number unused, which the exchange system accepts).
-// A commit that failed at its end reads back as stored when it is; one
-// that cannot be told puts the file in place all the same: its number,
-// stored or not, then names a file, and the next one skips it (a number
-// whose file exists is never given).
-bool ConsegnaFile(CExportSink* sink, int n, CTransazione& tran) {
-  if (!sink->Prepare() || !SalvaProgressivo(n) || (!tran.Conferma() && !tran.Incerto())) {
+std::string TestoProgressivo(int n) { return win::Format("%02d", gEsercizio % 100) + Base36(n, 3); }
+
+// What became of a file and its number.
+enum class Consegna {
+  Scritto,     // the number stored and the file in place
+  NonSalvato,  // the number not stored, no file
+  Sospeso,     // the number stored, the file not in place
+  Incerto,     // whether the number is stored could not be read back; no file
+};
+
+// Stores n as the file's number, when salva, in the transaction tran that
+// read it, then puts the file in place: the file is written whole and
+// synced before the commit, renamed into place only after it, so a file
+// in the folder always has its number stored (a kill in between leaves a
+// number unused, which the exchange system accepts). Without salva the
+// number is stored already and tran is ended unused.
+Consegna ConsegnaFile(CExportSink* sink, const std::string& percorso, const std::string& xml, int n, CTransazione& tran,
+                      bool salva) {
+  if (!salva) tran.Annulla();
+  if (!sink->Open(percorso) || !sink->Write(xml) || !sink->Prepare()) {
     tran.Annulla();
     sink->Abandon();
-    return false;
+    return salva ? Consegna::NonSalvato : Consegna::Sospeso;
   }
-  return sink->Commit();
+  if (salva) {
+    if (!SalvaProgressivo(n)) {
+      tran.Annulla();
+      sink->Abandon();
+      return Consegna::NonSalvato;
+    }
+    // A commit whose outcome cannot be read back puts no file in place: a
+    // number perhaps not stored is never in a file the clerk may send.
+    if (!tran.Conferma()) {
+      sink->Abandon();
+      return tran.Incerto() ? Consegna::Incerto : Consegna::NonSalvato;
+    }
+  }
+  return sink->Commit() ? Consegna::Scritto : Consegna::Sospeso;
+}
+
+// What an invoice whose file is not in place has stored.
+std::string SalvatoSenzaFile(int n, bool maiuscola) {
+  return win::Format("%cl progressivo di invio %s \xE8 salvato per questa fattura, ma il suo file non \xE8 stato "
+                     "scritto: estraendo di nuovo senza uscire dal programma, sar\xE0 scritto con questo progressivo.",
+                     maiuscola ? 'I' : 'i', TestoProgressivo(n).c_str());
+}
+
+std::string IncertoSenzaFile(int n) {
+  return win::Format("non \xE8 stato possibile rileggere se il progressivo di invio %s \xE8 stato salvato: il file "
+                     "non \xE8 stato scritto; estraendo di nuovo senza uscire dal programma, sar\xE0 scritto con "
+                     "questo progressivo.",
+                     TestoProgressivo(n).c_str());
+}
+
+// The reason of an invoice whose file did not go into place, saying what
+// is stored.
+std::string Motivo(Consegna c, const CExportSink& sink, int n) {
+  switch (c) {
+    case Consegna::Scritto:
+      return {};
+    case Consegna::NonSalvato:
+      return sink.Failed() ? sink.Error() : "progressivo di invio non salvato";
+    case Consegna::Sospeso:
+      return sink.Error() + "\n" + SalvatoSenzaFile(n, true);
+    case Consegna::Incerto:
+      return IncertoSenzaFile(n);
+  }
+  return {};
+}
+
+// Writes the files kept from earlier extractions of this company: the
+// number stored first where its commit could not be read back and it is
+// not there, then the same bytes under it.
+void ScriviSospesi(EsitoEstrazione* esito) {
+  const std::string archivio = ArchivioProgressivo();
+  std::vector<FileSospeso>& sospesi = Sospesi();
+  for (size_t i = 0; i < sospesi.size();) {
+    FileSospeso& s = sospesi[i];
+    if (s.archivio != archivio) {
+      ++i;
+      continue;
+    }
+    FatturaRifiutata r;
+    r.data = s.data;
+    r.numero = s.numeroTesto;
+    CTransazione tran;
+    tag_TabPFXM rec;
+    if (!tran.Inizia() || !LeggiProgressivo(&rec)) {
+      r.motivo = s.incerto ? IncertoSenzaFile(s.progressivo) : SalvatoSenzaFile(s.progressivo, false);
+      esito->rifiutate.push_back(r);
+      ++i;
+      continue;
+    }
+    CExportSink sink;
+    const Consegna c = ConsegnaFile(&sink, s.percorso, s.xml, s.progressivo, tran, rec.Progressivo() < s.progressivo);
+    if (c == Consegna::Scritto) {
+      esito->scritti.push_back(s.percorso);
+    } else {
+      r.motivo = Motivo(c, sink, s.progressivo);
+      esito->rifiutate.push_back(r);
+    }
+    if (c == Consegna::Sospeso || c == Consegna::Incerto) {
+      s.incerto = c == Consegna::Incerto;
+      ++i;
+    } else {
+      sospesi.erase(sospesi.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+bool InSospeso(const std::vector<FileSospeso>& prima, const tag_FDV& fattura) {
+  for (const FileSospeso& s : prima)
+    if (s.data == fattura.Data() && s.numero == fattura.Numero()) return true;
+  return false;
 }
 
 }  // namespace
@@ -96,7 +224,14 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
   orv::exchange::Contesto ctx = orv::exchange::ContestoAzienda();
   ctx.testoRigheVuote = testoRigheVuote;
   CCommonDocumenti doc;
+  // The invoices of files kept from an earlier extraction have their
+  // number: those files are written first, the invoices not again.
+  std::vector<FileSospeso> sospesi;
+  for (const FileSospeso& s : Sospesi())
+    if (s.archivio == ArchivioProgressivo()) sospesi.push_back(s);
+  ScriviSospesi(&esito);
   for (const DatiFatturaXML& d : fatture) {
+    if (InSospeso(sospesi, d.fattura)) continue;
     FatturaRifiutata r;
     r.data = d.fattura.Data();
     r.numero = doc.GetNumSerie(d.fattura.Numero());
@@ -134,13 +269,20 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
       esito.rifiutate.push_back(r);
       continue;
     }
-    f.progressivo = win::Format("%02d", gEsercizio % 100) + Base36(n, 3);
+    f.progressivo = TestoProgressivo(n);
     const std::string xml = orv::exchange::ScriviFatturaXml(f);
+    if (xml.empty()) {
+      r.motivo = "errore nella composizione del file XML";
+      esito.rifiutate.push_back(r);
+      continue;
+    }
     CExportSink sink;
-    if (xml.empty() || !sink.Open(percorso) || !sink.Write(xml) || !ConsegnaFile(&sink, n, tran)) {
-      r.motivo = xml.empty()     ? "errore nella composizione del file XML"
-                 : sink.Failed() ? sink.Error()
-                                 : "progressivo di invio non salvato";
+    const Consegna c = ConsegnaFile(&sink, percorso, xml, n, tran, true);
+    if (c == Consegna::Sospeso || c == Consegna::Incerto)
+      Sospesi().push_back({ArchivioProgressivo(), percorso, xml, n, d.fattura.Data(), d.fattura.Numero(), r.numero,
+                           c == Consegna::Incerto});
+    if (c != Consegna::Scritto) {
+      r.motivo = Motivo(c, sink, n);
       esito.rifiutate.push_back(r);
       continue;
     }

@@ -2,7 +2,10 @@
 // and checked, given the next transmission progressive of the year (kept in
 // the tables file, never given twice, never over an existing file) and
 // written all or nothing through the export sink. An invoice that fails is
-// refused with its reason and the others are still written. Widget-free.
+// refused with its reason, which says whether its number is stored, and
+// the others are still written. A number stored whose file the disk kept
+// out of place is not lost: the next extraction of the program writes that
+// file under it first, and does not write its invoice again. Widget-free.
 #pragma once
 
 #include <string>

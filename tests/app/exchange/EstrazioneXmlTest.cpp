@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -18,6 +20,7 @@
 #include "EstrazioneFattureXML.h"
 #include "EstrazioneXml.h"
 #include "ExportSink.h"
+#include "FailFromCall.h"
 #include "FileSnapshot.h"
 #include "FatturaElettronicaFixture.h"
 #include "KillAtSyscall.h"
@@ -35,6 +38,13 @@ std::string Contenuto(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The sending number as written: the year's two digits, then three in
+// base 36.
+std::string TestoNumero(int n) {
+  static const char kCifre[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return "24" + std::string{kCifre[n / 1296], kCifre[n / 36 % 36], kCifre[n % 36]};
 }
 
 class EstrazioneXmlTest : public FatturaElettronicaFixture {
@@ -81,11 +91,31 @@ TEST_F(EstrazioneXmlTest, RefusedInvoicesAreReportedAndTheOthersWrittenUnderNewN
   EXPECT_EQ(Nomi(seconda.scritti), (std::vector<std::string>{"IT01234560017_24004.xml", "IT01234560017_24005.xml"}));
 }
 
+// The sending number stored, as the open tables file reads it.
+int ProgressivoLetto() {
+  orv::RecordKey key;
+  key.Add("PFXM", 4);
+  unsigned char rec[8] = {};
+  uint32_t len = sizeof rec;
+  const int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec, &len, key.b, 0, nullptr, BtSilenzio::Tace);
+  if (st == B_KEY_VALUE_NOT_FOUND) return 0;
+  int32_t n = -1;
+  if (st == 0) std::memcpy(&n, rec + 4, 4);
+  return n;
+}
+
+std::string SalvatoSenzaFile(const char* progressivo) {
+  return win::Utf8ToCp1252(std::string("Il progressivo di invio ") + progressivo +
+                           " è salvato per questa fattura, ma il suo file non è stato scritto: estraendo di nuovo "
+                           "senza uscire dal programma, sarà scritto con questo progressivo.");
+}
+
 // A file that is not written whole takes no sending number: neither a
 // missing folder, nor a failure of the file before its rename, nor a
 // failed write of the number itself. The number is stored before the
-// rename: a failed rename or folder sync leaves it unused (a gap), never
-// a file under a number that could be given again.
+// rename: when the rename or the folder's sync after it fails, once or on
+// a disk that keeps failing, the clerk is told the number is stored, and
+// the next extraction writes the file under it and the invoice no more.
 TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
   tag_FDV a = Documento(D(15, 1, 2024), kDitta);
   Salva(&a, Riga(2, 50, 22));
@@ -99,17 +129,6 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
       << senzaCartella.rifiutate[0].motivo;
 
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
-  // Steps: 1 open, 2 the write, 3 flush, 4 sync, 5 close, 6 rename, 7 the
-  // folder's sync.
-  for (int passo = 1; passo <= 7; ++passo) {
-    CExportSink::FailStepForTesting(passo, ENOSPC);
-    EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
-    CExportSink::FailStepForTesting(0, 0);
-    EXPECT_TRUE(e.scritti.empty()) << passo;
-    ASSERT_EQ(e.rifiutate.size(), 1u) << passo;
-    EXPECT_NE(e.rifiutate[0].motivo.find("Impossibile scrivere il file"), std::string::npos) << e.rifiutate[0].motivo;
-    EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden).size(), 0) << passo;
-  }
   {
     box_.Clear();
     btr::FailWriteAt(1, 2);
@@ -120,17 +139,74 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
     EXPECT_EQ(e.rifiutate[0].motivo, "progressivo di invio non salvato");
     EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden).size(), 0);
     EXPECT_EQ(box_.shown.size(), 1u) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(ProgressivoLetto(), 0);
   }
 
-  // 24001 and 24002 went with the failed rename and folder sync.
-  EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
-  EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{"IT01234560017_24003.xml"});
-  EXPECT_NE(Contenuto(e.scritti[0]).find("<ProgressivoInvio>24003</ProgressivoInvio>"), std::string::npos);
+  // Steps: 1 open, 2 the write, 3 flush, 4 sync, 5 close, 6 rename, 7 the
+  // folder's sync (after a failure, the removals and their syncs).
+  int salvato = 0;
+  for (const int errore : {ENOSPC, EIO}) {
+    for (const bool persiste : {false, true}) {
+      for (int passo = 1; passo <= 7; ++passo) {
+        SCOPED_TRACE(::testing::Message() << "errno " << errore << (persiste ? ", from step " : ", at step ") << passo);
+        const std::string nome = NomeFileFattura("01234560017", gEsercizio, salvato + 1);
+        const std::string percorso = Cartella() + "/" + nome;
+        CExportSink::FailStepForTesting(passo, errore, persiste);
+        EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+        CExportSink::FailStepForTesting(0, 0);
+        EXPECT_TRUE(e.scritti.empty());
+        ASSERT_EQ(e.rifiutate.size(), 1u);
+        const std::string& motivo = e.rifiutate[0].motivo;
+        const std::string causa = "Impossibile scrivere il file " + percorso + ":\n" +
+                                  (errore == ENOSPC ? "il disco è pieno."_cp : "errore di scrittura.");
+        EXPECT_EQ(motivo.rfind(causa, 0), 0u) << motivo;
+        const bool dopo = passo >= 6;  // the number is stored
+        EXPECT_EQ(ProgressivoLetto(), salvato + (dopo ? 1 : 0));
+        if (dopo) {
+          // The file renamed and not taken out again (its removal failing
+          // too) is named as left; it is overwritten by the next run.
+          const std::string rimasto =
+              passo == 7 && persiste ? "\nIl file " + percorso + " potrebbe essere rimasto e non vale: cancellarlo."
+                                     : std::string();
+          if (passo == 6 && persiste) {
+            EXPECT_NE(motivo.find(" potrebbe essere rimasto e non vale: cancellarlo.\n"), std::string::npos);
+          } else {
+            EXPECT_EQ(motivo, causa + rimasto + "\n" + SalvatoSenzaFile(TestoNumero(salvato + 1).c_str()));
+          }
+          EXPECT_NE(motivo.find(SalvatoSenzaFile(TestoNumero(salvato + 1).c_str())), std::string::npos);
+        } else {
+          EXPECT_EQ(motivo.find("salvato"), std::string::npos) << motivo;
+        }
+        if (!persiste) {
+          EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden).size(), 0);
+        }
+        if (!(passo == 7 && persiste)) {
+          EXPECT_EQ(cartella.entryList(QDir::Files).size(), 0);
+        }
+
+        // The next run writes the invoice under the next number, or under
+        // the one it stored: one file, whole, for each number stored.
+        EsitoEstrazione dopoRun = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+        ++salvato;
+        EXPECT_EQ(Nomi(dopoRun.scritti), std::vector<std::string>{nome});
+        EXPECT_TRUE(dopoRun.rifiutate.empty()) << RapportoEstrazione(dopoRun);
+        EXPECT_EQ(ProgressivoLetto(), salvato);
+        EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromStdString(nome)});
+        EXPECT_EQ(fatturapa::ValidaSchema(percorso), "");
+        EXPECT_NE(Contenuto(percorso).find("<ProgressivoInvio>" + TestoNumero(salvato) + "</ProgressivoInvio>"),
+                  std::string::npos);
+        EXPECT_DATA_SOUND();
+        // Sent and moved away.
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(percorso)));
+        if (HasFailure()) return;
+      }
+    }
+  }
   // Written whole, the number is taken: the next file has the one after,
-  // even once the first has been moved away.
-  ASSERT_TRUE(QFile::remove(QString::fromStdString(e.scritti[0])));
+  // even once the earlier ones have been moved away.
   EXPECT_EQ(Nomi(EstraiFatture(raccolte, win::SystemPath(Cartella()), "").scritti),
-            std::vector<std::string>{"IT01234560017_24004.xml"});
+            std::vector<std::string>{NomeFileFattura("01234560017", gEsercizio, salvato + 1)});
+  EXPECT_DATA_SOUND();
 }
 
 // The sending number stored, as a workstation opening the tables file now
@@ -258,6 +334,150 @@ TEST_F(EstrazioneXmlTest, ADiskFailingAtTheNumbersCommitNeitherRepeatsNorSkipsAN
   EXPECT_GE(rifiutati, 2);
   EXPECT_GE(scritti, 2);
   ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+}
+
+// A disk that keeps failing from each call on, below the data and the
+// files alike, then heals, and the clerk extracts again in the same
+// program what the first run refused: what the first run said is what it
+// left (a file said written is there with its number stored; a number said
+// stored is stored; one not said so is not, and has no file), and at the
+// end the one number stored has its one file, whole, and the invoice is in
+// no other.
+TEST_F(EstrazioneXmlTest, AFailingDiskThenARetryInTheSameProgramLeaveEachStoredNumberWithItsFile) {
+  if (OnServer()) GTEST_SKIP() << "the data files are the server's";
+  tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+  Salva(&a, Riga(2, 50, 22));
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  const std::string nome = NomeFileFattura("01234560017", gEsercizio, 1);
+  const std::string percorso = Cartella() + "/" + nome;
+  const QString cartella = QString::fromStdString(Cartella());
+  ASSERT_TRUE(QDir().mkpath(cartella));
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  std::map<std::string, int> esiti;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "failing from call " << n);
+    ASSERT_LT(n, 3000);
+    const faulttest::FaultRound giro = faulttest::FailFromCall(n, dir_.path().toStdString(), [&] {
+      if (ApriTuttiIFile(Source(), 0) != 1) return std::string("i file non si aprono");
+      const EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+      // What the run left, read once the disk is back (a read may need a
+      // write of the engine).
+      faulttest::Heal(dir_.path().toStdString());
+      const int salvato = ProgressivoLetto();
+      const bool file = std::filesystem::exists(percorso);
+      std::string detto;
+      if (!e.scritti.empty()) {
+        detto = salvato == 1 && file ? "scritto" : "said written, number " + std::to_string(salvato);
+      } else if (e.rifiutate.size() != 1) {
+        detto = "neither written nor refused";
+      } else {
+        const std::string& motivo = e.rifiutate[0].motivo;
+        const bool dettoSalvato = motivo.find(SalvatoSenzaFile("24001")) != std::string::npos;
+        if (salvato == 1)
+          detto = dettoSalvato ? "salvato senza file" : "stored, said not: " + motivo;
+        else if (salvato != 0 || dettoSalvato || file)
+          detto = "not stored (" + std::to_string(salvato) + "), said stored or with a file: " + motivo;
+        else
+          detto = "non salvato";
+      }
+      if (e.scritti.empty())
+        detto += "|" + RapportoEstrazione(EstraiFatture(raccolte, win::SystemPath(Cartella()), ""));
+      ChiudiTuttiIFile();
+      return detto;
+    });
+    if (!giro.started) GTEST_SKIP() << "no trace of system calls here";
+    EXPECT_EQ(giro.exitCode, 0) << giro.report;
+    const std::string detto = win::Cp1252ToUtf8(giro.report);
+    const std::string tipo = detto.substr(0, detto.find('|'));
+    ++esiti[tipo];
+    EXPECT_TRUE(tipo == "scritto" || tipo == "salvato senza file" || tipo == "non salvato") << detto;
+    if (tipo != "scritto") {
+      EXPECT_EQ(detto.substr(detto.find('|') + 1), "File scritti: 1\n" + nome) << detto;
+    }
+    ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    EXPECT_EQ(ProgressivoLetto(), 1) << detto;
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromStdString(nome)}) << detto;
+    EXPECT_EQ(fatturapa::ValidaSchema(percorso), "") << detto;
+    EXPECT_NE(Contenuto(percorso).find("<ProgressivoInvio>24001</ProgressivoInvio>"), std::string::npos);
+    EXPECT_DATA_SOUND() << detto;
+    box_.Clear();
+    ChiudiTuttiIFile();
+    if (giro.failed == 0 || HasFailure()) break;
+    ASSERT_TRUE(prima.Restore(Root()));
+    for (const QString& f : QDir(cartella).entryList(QDir::Files | QDir::Hidden)) QFile::remove(cartella + "/" + f);
+  }
+  std::printf("%s\n", ::testing::PrintToString(esiti).c_str());
+  EXPECT_GT(esiti["salvato senza file"], 0);
+  EXPECT_GT(esiti["non salvato"], 10);
+  ASSERT_TRUE(prima.Restore(Root()));
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+}
+
+// A commit of the number whose outcome cannot be read back: no file goes
+// into place (the number may not be stored) and the clerk is told so; the
+// next invoice takes the number after it, and the next extraction of the
+// program writes the file under it (stored where it is not) and that
+// invoice no more.
+bool gNonSiLegge = false;
+std::string gSottoDati;
+int FineNonRiletta(btr::IoOp op, const char* path) {
+  if (!gNonSiLegge || std::string(path).rfind(gSottoDati, 0) != 0) return 0;
+  // The disk is back once the read-back failed.
+  if (op == btr::IoOp::Check) gNonSiLegge = false;
+  return op == btr::IoOp::Sync || op == btr::IoOp::Check ? EIO : 0;
+}
+
+TEST_F(EstrazioneXmlTest, ANumberWhoseCommitCannotBeReadBackIsWrittenByTheNextExtraction) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+  Salva(&a, Riga(2, 50, 22));
+  tag_FDV b = Documento(D(16, 1, 2024), kPrivato, "RD");
+  Salva(&b, Riga(1, 80, 22));
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  ASSERT_EQ(raccolte.size(), 2u);
+  const QDir cartella(QString::fromStdString(Cartella()));
+  ASSERT_TRUE(QDir().mkpath(cartella.path()));
+  const std::string primo = NomeFileFattura("01234560017", gEsercizio, 1);
+  const std::string secondo = NomeFileFattura("01234560017", gEsercizio, 2);
+  ChiudiTuttiIFile();
+  gSottoDati = Root();
+  btr::SetIoFault(FineNonRiletta);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  gNonSiLegge = true;
+  const EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+  EXPECT_FALSE(gNonSiLegge) << "the read-back never failed";
+  gNonSiLegge = false;
+  EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{secondo});
+  ASSERT_EQ(e.rifiutate.size(), 1u);
+  EXPECT_EQ(e.rifiutate[0].numero, "1");
+  EXPECT_EQ(e.rifiutate[0].motivo,
+            "non è stato possibile rileggere se il progressivo di invio 24001 è stato salvato: il file non è stato "
+            "scritto; estraendo di nuovo senza uscire dal programma, sarà scritto con questo progressivo."_cp);
+  EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromStdString(secondo)});
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{
+                "Il disco ha dato un errore alla fine del salvataggio e non è stato possibile rileggere "
+                "se le modifiche\nsono state salvate: controllare i dati prima di ripetere l'operazione."});
+  box_.Clear();
+
+  // The refused invoice extracted again: under its number.
+  const EsitoEstrazione dopo = EstraiFatture({raccolte[0]}, win::SystemPath(Cartella()), "");
+  btr::SetIoFault(nullptr);
+  EXPECT_TRUE(dopo.rifiutate.empty()) << RapportoEstrazione(dopo);
+  EXPECT_EQ(Nomi(dopo.scritti), std::vector<std::string>{primo});
+  EXPECT_EQ(ProgressivoLetto(), 2);
+  EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QString::fromStdString(primo), QString::fromStdString(secondo)}));
+  for (const std::string& nome : {primo, secondo}) {
+    const std::string percorso = Cartella() + "/" + nome;
+    EXPECT_EQ(fatturapa::ValidaSchema(percorso), "") << nome;
+    const std::string numero = nome == primo ? "1" : "2";
+    EXPECT_NE(Contenuto(percorso).find("<Numero>" + numero + "</Numero>"), std::string::npos) << nome;
+  }
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  EXPECT_DATA_SOUND();
 }
 
 // Another process sweeping the folder (a workstation in another PID
