@@ -952,7 +952,8 @@ std::string TableOf(const File& f) {
 // A commit written as the earlier version of the program writes, without
 // counting it in orv_change, is seen by the next read after a lock: the
 // server counts every write itself. The file's table, made before the
-// server counted, gets its count when this process opens it.
+// server counted, gets its count when this process opens it; one whose
+// count an earlier version made gets the count's condition.
 TEST_F(ServerTest, ACommitOfAnEarlierVersionIsSeenByTheReadAfterALock) {
   File conti(dir / "Conti.Btr"), numeri(dir / "Numeri.Btr");
   Make(conti, 2);
@@ -975,6 +976,22 @@ TEST_F(ServerTest, ACommitOfAnEarlierVersionIsSeenByTheReadAfterALock) {
   ASSERT_EQ(admin(counted), "0");
   ASSERT_EQ(numeri.Open(), B_NO_ERROR);
   EXPECT_EQ(admin(counted), "1");
+  // The trigger as first made (its function called on every statement of
+  // every session) gets the condition that spares this program's sessions.
+  const std::string other = TableOf(conti);
+  const std::string spared = "SELECT count(*) FROM pg_trigger WHERE tgname = 'orv_count' AND tgqual IS NOT NULL"
+                             " AND tgrelid IN ('" +
+                             table + "'::regclass, '" + other + "'::regclass)";
+  EXPECT_EQ(admin(spared), "2");
+  ASSERT_EQ(conti.Close(), B_NO_ERROR);
+  ASSERT_EQ(admin("DROP TRIGGER orv_count ON " + other +
+                  "; CREATE TRIGGER orv_count AFTER INSERT OR UPDATE OR DELETE"
+                  " OR TRUNCATE ON " +
+                  other + " FOR EACH STATEMENT EXECUTE FUNCTION orv_count()"),
+            "");
+  EXPECT_EQ(admin(spared), "1");
+  ASSERT_EQ(conti.Open(), B_NO_ERROR);
+  EXPECT_EQ(admin(spared), "2");
   std::vector<uint8_t> rec;
   for (const bool turn : {true, false}) {
     SCOPED_TRACE(turn ? "turn" : "locked record");
