@@ -260,7 +260,8 @@ const char* StatusText(int status) {
              "sequenze";
     case 96:
       return "Il database del server non \xE8 ancora pronto per il programma e questo utente non pu\xF2 prepararlo: "
-             "l'amministratore del server deve copiarvi i dati (--copia-dati) accedendo come proprietario dei dati";
+             "l'amministratore del server deve avviare il programma una volta su questi dati (o copiarveli con "
+             "--copia-dati) accedendo come proprietario dei dati";
     case 99:
       return "Errore del disco alla fine della scrittura: non si sa se \xE8 stata salvata";
     default:

@@ -95,8 +95,8 @@ std::string Describe(Result r, const std::string& path) {
     case Result::NotPrepared:
       return "Il database del server non \xE8 ancora pronto per il programma e questo utente non pu\xF2 prepararlo: " +
              path +
-             "\nL'amministratore del server deve copiarvi i dati con il comando --copia-dati (o creare la prima "
-             "ditta) accedendo come proprietario dei dati.";
+             "\nL'amministratore del server deve avviare il programma una volta su questi dati (o copiarveli con "
+             "--copia-dati) accedendo come proprietario dei dati.";
     case Result::NotPlain:
     case Result::Failed:
       break;
