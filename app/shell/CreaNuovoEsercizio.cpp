@@ -185,6 +185,7 @@ int Fallito(const std::string& provvisoria, int codice) {
 int Codice(dataroot::Result r) {
   switch (r) {
     case dataroot::Result::Denied:
+    case dataroot::Result::NoRights:
       return EACCES;
     case dataroot::Result::Exists:
       return EEXIST;

@@ -254,6 +254,14 @@ const char* StatusText(int status) {
       return "Troppi file aperti nel sistema";
     case 94:
       return "Il server dei dati ha rifiutato l'accesso";
+    case 95:
+      return "L'utente del server dei dati non ha il permesso di leggere e scrivere questi dati: l'amministratore "
+             "del server deve concedergli lettura e scrittura di tutte le tabelle del database e l'uso delle sue "
+             "sequenze";
+    case 96:
+      return "Il database del server non \xE8 ancora pronto per il programma e questo utente non pu\xF2 prepararlo: "
+             "l'amministratore del server deve avviare il programma una volta su questi dati (o copiarveli con "
+             "--copia-dati) accedendo come proprietario dei dati";
     case 99:
       return "Errore del disco alla fine della scrittura: non si sa se \xE8 stata salvata";
     default:

@@ -110,6 +110,7 @@ int ErrorOf(dataroot::Result r) {
     case dataroot::Result::Exists:
       return EEXIST;
     case dataroot::Result::Denied:
+    case dataroot::Result::NoRights:
       return EACCES;
     case dataroot::Result::Unreachable:
       return EHOSTUNREACH;

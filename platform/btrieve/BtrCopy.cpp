@@ -90,6 +90,8 @@ struct Pos {
 std::string Status(const char* what, int16_t st, const std::string& path) {
   if (st == B_SERVER_UNREACHABLE) return "Il server dei dati non risponde: la copia si \xE8 interrotta (" + path + ").";
   if (st == B_LOGIN_REFUSED) return "Il server dei dati ha rifiutato l'accesso: " + path;
+  if (st == B_NO_RIGHTS) return dataroot::Describe(dataroot::Result::NoRights, path);
+  if (st == B_NOT_PREPARED) return dataroot::Describe(dataroot::Result::NotPrepared, path);
   return std::string(what) + " (stato " + std::to_string(st) + "): " + path;
 }
 
@@ -667,9 +669,9 @@ class Loader {
     const Result why = pg::Why(c_, r);
     if (error.empty())
       error = why == Result::Unreachable ? Status("", B_SERVER_UNREACHABLE, path)
-              : why == Result::Denied    ? Describe(why, path)
-              : pg::State(r) == "23505"  ? Status("Scrittura non riuscita", B_DUPLICATE_KEY_VALUE, path)
-                                         : Status("Scrittura non riuscita", B_IO_ERROR, path);
+              : why == Result::Denied || why == Result::NoRights || why == Result::NotPrepared ? Describe(why, path)
+              : pg::State(r) == "23505" ? Status("Scrittura non riuscita", B_DUPLICATE_KEY_VALUE, path)
+                                        : Status("Scrittura non riuscita", B_IO_ERROR, path);
     return why == Result::Ok ? Result::Failed : why;
   }
 

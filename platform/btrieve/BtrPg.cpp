@@ -77,6 +77,10 @@ int16_t StatusOf(Result r) {
       return B_LOGIN_REFUSED;
     case Result::Unreachable:
       return B_SERVER_UNREACHABLE;
+    case Result::NoRights:
+      return B_NO_RIGHTS;
+    case Result::NotPrepared:
+      return B_NOT_PREPARED;
     default:
       return B_IO_ERROR;
   }
@@ -1898,12 +1902,17 @@ int16_t Open(void* pb, const std::string& name) {
   if (!f) {
     // The entry and, of a data file, its lock, held shared while open: a
     // Create replacing the file waits for none.
-    // And whether the server counts the writes to its table (see Counted).
+    // And whether the server counts the writes to its table (see Counted):
+    // 'w' with the condition that spares this program's sessions the call,
+    // 'o' as an earlier version made it, null without; and whether this
+    // session's role owns the table (may make or replace its trigger).
     Res r = Plain(*conn,
-                  "SELECT id, kind, def, CASE WHEN kind = 'r' THEN pg_try_advisory_lock_shared(id) END,"
-                  " EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = 'orv_count'"
-                  " AND tgrelid = to_regclass('orv_r' || id))"
-                  " FROM orv_entry WHERE path = $1",
+                  "SELECT e.id, e.kind, e.def, CASE WHEN e.kind = 'r' THEN pg_try_advisory_lock_shared(e.id) END,"
+                  " (SELECT CASE WHEN t.tgqual IS NULL THEN 'o' ELSE 'w' END FROM pg_trigger t"
+                  " WHERE t.tgname = 'orv_count' AND t.tgrelid = c.oid),"
+                  " c.oid IS NOT NULL AND pg_has_role(c.relowner, 'USAGE')"
+                  " FROM orv_entry e LEFT JOIN pg_class c ON c.oid = to_regclass('orv_r' || e.id)"
+                  " WHERE e.path = $1",
                   {rel}, status);
     if (!r) return status;
     if (PQntuples(r.get()) != 1) return B_FILE_NOT_FOUND;
@@ -1921,13 +1930,30 @@ int16_t Open(void* pb, const std::string& name) {
       Plain(*conn, "SELECT pg_advisory_unlock_shared($1)", {Int64Param(file->id)}, status);
       return B_NOT_A_DATA_FILE;
     }
-    // A table an earlier version made gets the server's count now, outside
-    // a transaction (a rollback would take it away). Where it cannot (no
-    // right, a writer holding the table), a lock drops the file's pages.
-    if (PQgetvalue(r.get(), 0, 4)[0] != 1) {
+    // A table an earlier version made gets the server's count now (or the
+    // count's condition), outside a transaction (a rollback would take it
+    // away), when this session's role owns it: a clerk's role is never
+    // asked to. Without a count (no right, a writer holding the table), a
+    // lock drops the file's pages.
+    // The table's lock is waited for briefly: a session that
+    // queues for it holds back the others' statements on the table.
+    const bool owner = PQgetvalue(r.get(), 0, 5)[0] == 1;
+    const bool counted = !PQgetisnull(r.get(), 0, 4);
+    auto briefly = [](const std::string& sql) {
+      return "DO $d$ BEGIN PERFORM set_config('lock_timeout', '200', true); " + sql + " END $d$";
+    };
+    if (counted && PQgetvalue(r.get(), 0, 4)[0] == 'o' && owner && !conn->begun) {
+      int16_t replaced;
+      Res t = Plain(*conn,
+                    briefly("DROP TRIGGER IF EXISTS orv_count ON " + file->table + "; " +
+                            dataroot::pg::CountWritesSql(file->table))
+                        .c_str(),
+                    {}, replaced);
+    }
+    if (!counted) {
       int16_t made = B_IO_ERROR;
-      if (!conn->begun) {
-        Res t = Plain(*conn, dataroot::pg::CountWritesSql(file->table).c_str(), {}, made);
+      if (!conn->begun && owner) {
+        Res t = Plain(*conn, briefly(dataroot::pg::CountWritesSql(file->table)).c_str(), {}, made);
         if (!t && dataroot::pg::Alive(conn->c.get())) {
           Res again = Plain(
               *conn,

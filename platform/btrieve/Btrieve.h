@@ -168,6 +168,11 @@ constexpr int16_t B_SERVER_UNREACHABLE = 20;  // the server cannot be reached
 constexpr int16_t B_DEADLOCK = 78;            // the server stopped a deadlock: transaction rolled back
 constexpr int16_t B_CONFLICT = 80;            // the record changed elsewhere since it was read
 constexpr int16_t B_LOGIN_REFUSED = 94;       // the server refused the login
+// The login's role lacks a right on the data it needs (its administrator
+// grants it), or the database holds none of the program's tables and the
+// role may not make them.
+constexpr int16_t B_NO_RIGHTS = 95;
+constexpr int16_t B_NOT_PREPARED = 96;
 
 constexpr int POS_BLOCK_SIZE = 128;
 constexpr int KEY_BUFFER_SIZE = 255;

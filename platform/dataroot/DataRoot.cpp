@@ -87,6 +87,16 @@ std::string Describe(Result r, const std::string& path) {
       return "Il server dei dati non risponde: " + path;
     case Result::NoTls:
       return "Il server dei dati non accetta connessioni cifrate: " + path;
+    case Result::NoRights:
+      return "L'utente del server dei dati non ha il permesso di leggere e scrivere i dati: " + path +
+             "\nL'amministratore del server deve concedergli lettura e scrittura di tutte le tabelle del database e "
+             "l'uso delle sue sequenze (GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public; "
+             "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public).";
+    case Result::NotPrepared:
+      return "Il database del server non \xE8 ancora pronto per il programma e questo utente non pu\xF2 prepararlo: " +
+             path +
+             "\nL'amministratore del server deve avviare il programma una volta su questi dati (o copiarveli con "
+             "--copia-dati) accedendo come proprietario dei dati.";
     case Result::NotPlain:
     case Result::Failed:
       break;

@@ -43,6 +43,12 @@ enum class Result {
   NoTls,        // the server offers no encrypted connection
   Failed,       // any other failure (I/O, a damaged entry, a server error)
   NotPlain,     // ReadFile: a link, a folder or a device, never followed or read
+  // A server root: the login's role may not read or write what it needs
+  // (the administrator has not granted it).
+  NoRights,
+  // A server root whose database holds none of the program's tables yet,
+  // and a role that may not make them.
+  NotPrepared,
 };
 
 struct Entry {

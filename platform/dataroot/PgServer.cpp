@@ -40,6 +40,9 @@ const char* kCounter = "DO $o$ BEGIN IF to_regprocedure('orv_count()') IS NULL T
                        "ON CONFLICT (id) DO UPDATE SET n = orv_change.n + 1; "
                        "PERFORM pg_notify(TG_TABLE_NAME, ''); "
                        "END IF; RETURN NULL; END $f$; END IF; END $o$";
+// Whether the tables above and the function are there.
+const char* kPrepared = "SELECT to_regclass('orv_entry') IS NOT NULL AND to_regclass('orv_change') IS NOT NULL"
+                        " AND to_regprocedure('orv_count()') IS NOT NULL";
 
 bool StartsWith(const std::string& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }
 
@@ -248,12 +251,22 @@ Conn Connect(const std::string& root, Result& why) {
     std::lock_guard<std::mutex> lock(gMu);
     gRootOf[c.get()] = root;
   }
-  for (const char* sql : {kSchema, kChanges, kCounter}) {
-    Res r = Query(c.get(), sql);
-    // Two first connections at once: the other one made the table.
-    if (!Ok(r.get()) && State(r.get()) != "23505" && State(r.get()) != "42P07" && State(r.get()) != "42723") {
-      why = Why(c.get(), r.get());
-      return nullptr;
+  // The catalogue, the count and its function are made once per database,
+  // by the first session whose role may (the copy to the server, the first
+  // company): a clerk's role needs only to read and write them.
+  Res there = Query(c.get(), kPrepared);
+  if (!Ok(there.get())) {
+    why = Why(c.get(), there.get());
+    return nullptr;
+  }
+  if (PQgetvalue(there.get(), 0, 0)[0] != 't') {
+    for (const char* sql : {kSchema, kChanges, kCounter}) {
+      Res r = Query(c.get(), sql);
+      // Two first connections at once: the other one made the table.
+      if (!Ok(r.get()) && State(r.get()) != "23505" && State(r.get()) != "42P07" && State(r.get()) != "42723") {
+        why = State(r.get()) == "42501" ? Result::NotPrepared : Why(c.get(), r.get());
+        return nullptr;
+      }
     }
   }
   why = Result::Ok;
@@ -373,7 +386,9 @@ Result Why(PGconn* c, const PGresult* r) {
     return Result::Unreachable;
   }
   const std::string st = State(r);
-  if (st.rfind("28", 0) == 0 || st == "42501") return Result::Denied;
+  if (st.rfind("28", 0) == 0) return Result::Denied;
+  // A right the role lacks on a table, a sequence or the schema.
+  if (st == "42501") return Result::NoRights;
   // A statement the server stopped at its time limit: it is not answering
   // in time either.
   if (st.rfind("08", 0) == 0 || st.rfind("57P", 0) == 0 || st == "57014") return Result::Unreachable;
@@ -414,8 +429,12 @@ std::string CreateRecordTableSql(const std::string& table, size_t nKeys, bool in
 }
 
 std::string CountWritesSql(const std::string& table) {
+  // The condition, tested by the server before the trigger's event is even
+  // queued, spares this program's sessions a call of the function on
+  // every statement (they count their commits themselves).
   return "CREATE TRIGGER orv_count AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + table +
-         " FOR EACH STATEMENT EXECUTE FUNCTION orv_count();";
+         " FOR EACH STATEMENT WHEN (current_setting('orv.counts', true) IS DISTINCT FROM '1')"
+         " EXECUTE FUNCTION orv_count();";
 }
 
 std::string CreateRecordIndexSql(const std::string& table, size_t nKeys) {

@@ -58,8 +58,10 @@ void SetLimits(const Limits& limits);
 
 // Opens a connection to root over TLS (see SslModeOf in PgServer.cpp) with
 // the limits above, in nonblocking mode (the waits below bound every
-// answer), and makes sure its tables exist; null with why set
-// (Unreachable, Denied, Failed) when it cannot.
+// answer), and makes its tables when they are missing (the first session
+// of a database, whose role may); null with why set (Unreachable, Denied,
+// NotPrepared when they are missing and the role may not make them,
+// Failed) when it cannot.
 Conn Connect(const std::string& root, Result& why);
 
 // True when the connection is still up. A session the server ended while

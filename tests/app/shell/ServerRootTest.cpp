@@ -17,7 +17,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -264,9 +266,10 @@ TEST_F(ServerRootTest, ServerNotThereOrRefusingTheLoginIsSaidAtTheStart) {
   NoTlsServer plain;
   ASSERT_NE(plain.port, 0);
   const std::string clear = "postgresql://orv@127.0.0.1:" + std::to_string(plain.port) + "/orvtest";
-  const struct {
+  struct Caso {
     std::string root, text;
-  } cases[] = {
+  };
+  std::vector<Caso> cases = {
       {clear, "Il server dei dati non accetta connessioni cifrate:\n" + clear +
                   "\nChiedere a chi gestisce il server di attivarvi TLS."},
       {"postgresql://orv@%2Fnonexistent-orv-socket:1/orvtest",
@@ -276,6 +279,35 @@ TEST_F(ServerRootTest, ServerNotThereOrRefusingTheLoginIsSaidAtTheStart) {
                      "\nha rifiutato l'accesso.\nControllare l'utente dell'indirizzo e il file delle password di "
                      "PostgreSQL (~/.pgpass)."},
   };
+  // A clerk's login on a database nobody prepared, its role without the
+  // right to make the tables (the test server lets any role in through its
+  // socket).
+  const std::string address = pgtest::Address(), tag = std::to_string(getpid());
+  const std::string role = "orv_impiegato_avvio_" + tag, db = "orv_avvio_" + tag;
+  auto admin = [&](const std::string& sql) {
+    dataroot::Result why;
+    dataroot::pg::Conn c = dataroot::pg::Connect(address, why);
+    dataroot::pg::Res r = c ? dataroot::pg::Query(c.get(), sql.c_str()) : nullptr;
+    return c && dataroot::pg::Ok(r.get());
+  };
+  ASSERT_TRUE(admin("CREATE ROLE " + role + " LOGIN"));
+  ASSERT_TRUE(admin("CREATE DATABASE " + db));
+  struct Away {
+    std::function<void()> f;
+    ~Away() { f(); }
+  } away{[&] {
+    admin("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+    admin("DROP ROLE IF EXISTS " + role);
+  }};
+  std::string socket = pgtest::ReadState(pgtest::StateFile() + ".dir");
+  for (size_t at = socket.find('/'); at != std::string::npos; at = socket.find('/', at)) socket.replace(at, 1, "%2F");
+  const std::string port = address.substr(address.rfind(':') + 1, address.rfind('/') - address.rfind(':') - 1);
+  const std::string clerk = "postgresql://" + role + "@" + socket + ":" + port + "/" + db;
+  cases.push_back({clerk, "Il database del server non è ancora pronto per il programma e questo utente non può "
+                          "prepararlo: " +
+                              clerk +
+                              "\nL'amministratore del server deve avviare il programma una volta su questi dati (o "
+                              "copiarveli con --copia-dati) accedendo come proprietario dei dati."});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.root);
     box_.Clear();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
@@ -951,7 +952,8 @@ std::string TableOf(const File& f) {
 // A commit written as the earlier version of the program writes, without
 // counting it in orv_change, is seen by the next read after a lock: the
 // server counts every write itself. The file's table, made before the
-// server counted, gets its count when this process opens it.
+// server counted, gets its count when this process opens it; one whose
+// count an earlier version made gets the count's condition.
 TEST_F(ServerTest, ACommitOfAnEarlierVersionIsSeenByTheReadAfterALock) {
   File conti(dir / "Conti.Btr"), numeri(dir / "Numeri.Btr");
   Make(conti, 2);
@@ -974,6 +976,22 @@ TEST_F(ServerTest, ACommitOfAnEarlierVersionIsSeenByTheReadAfterALock) {
   ASSERT_EQ(admin(counted), "0");
   ASSERT_EQ(numeri.Open(), B_NO_ERROR);
   EXPECT_EQ(admin(counted), "1");
+  // The trigger as first made (its function called on every statement of
+  // every session) gets the condition that spares this program's sessions.
+  const std::string other = TableOf(conti);
+  const std::string spared = "SELECT count(*) FROM pg_trigger WHERE tgname = 'orv_count' AND tgqual IS NOT NULL"
+                             " AND tgrelid IN ('" +
+                             table + "'::regclass, '" + other + "'::regclass)";
+  EXPECT_EQ(admin(spared), "2");
+  ASSERT_EQ(conti.Close(), B_NO_ERROR);
+  ASSERT_EQ(admin("DROP TRIGGER orv_count ON " + other +
+                  "; CREATE TRIGGER orv_count AFTER INSERT OR UPDATE OR DELETE"
+                  " OR TRUNCATE ON " +
+                  other + " FOR EACH STATEMENT EXECUTE FUNCTION orv_count()"),
+            "");
+  EXPECT_EQ(admin(spared), "1");
+  ASSERT_EQ(conti.Open(), B_NO_ERROR);
+  EXPECT_EQ(admin(spared), "2");
   std::vector<uint8_t> rec;
   for (const bool turn : {true, false}) {
     SCOPED_TRACE(turn ? "turn" : "locked record");
@@ -1101,6 +1119,131 @@ TEST_F(ServerTest, ALockedRecordIsReadAgainFromWhatTheTransactionHolds) {
   }
   ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), start + 10) << "the rolled-back change gone, the committed one kept";
+}
+
+// The work of ServerTest.AClerksRoleThatMayNotCreateWorksOnTheData on a
+// database of its own, as the clerk's role and the owner.
+void ClerkWork(const std::string& clerk, const std::string& owner,
+               const std::function<std::string(const std::string&, const std::string&)>& admin, const std::string& db,
+               const std::string& role) {
+  auto make = [](File& f, int n) {
+    Def d = AccountDef();
+    ASSERT_EQ(f.Create(d), B_NO_ERROR);
+    ASSERT_EQ(f.Open(), B_NO_ERROR);
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(f.Insert(Account(i, 100)), B_NO_ERROR);
+  };
+  auto read = [](File& f, int32_t no, std::vector<uint8_t>& rec) {
+    f.SetKey(&no, 4);
+    return f.Get(B_GET_EQUAL, rec, 0);
+  };
+  // Nothing of the program's there yet, and a role that may not make it.
+  EXPECT_EQ(File(dataroot::Join(clerk, "Conti.Btr")).Open(), B_NOT_PREPARED);
+  std::vector<dataroot::Entry> entries;
+  EXPECT_EQ(dataroot::List(clerk, entries), dataroot::Result::NotPrepared);
+  EXPECT_NE(dataroot::Describe(dataroot::Result::NotPrepared, clerk).find("--copia-dati"), std::string::npos);
+  // The owner's first session prepares it; the owner makes the company.
+  ASSERT_EQ(dataroot::MakeFolder(dataroot::Join(owner, "ALFA")), dataroot::Result::Ok);
+  File made(dataroot::Join(owner, "ALFA/Conti.Btr")), old(dataroot::Join(owner, "ALFA/Vecchio.Btr"));
+  make(made, 3);
+  make(old, 2);
+  const std::string oldTable = TableOf(old);
+  ASSERT_EQ(made.Close(), B_NO_ERROR);
+  ASSERT_EQ(old.Close(), B_NO_ERROR);
+  ASSERT_EQ(admin(db, "DROP TRIGGER orv_count ON " + oldTable), "");
+  ASSERT_EQ(admin(db, "REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT USAGE ON SCHEMA public TO " + role +
+                          "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + role +
+                          "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role),
+            "");
+  const std::streamoff from = LogEnd();
+  File conti(dataroot::Join(clerk, "ALFA/Conti.Btr")), vecchio(dataroot::Join(clerk, "ALFA/Vecchio.Btr"));
+  ASSERT_EQ(conti.Open(), B_NO_ERROR);
+  ASSERT_EQ(vecchio.Open(), B_NO_ERROR);
+  std::vector<uint8_t> rec;
+  ASSERT_EQ(read(conti, 1, rec), B_NO_ERROR);
+  EXPECT_EQ(conti.Update(Account(1, 150)), B_NO_ERROR);
+  EXPECT_EQ(conti.Insert(Account(9, 9)), B_NO_ERROR);
+  ASSERT_EQ(read(conti, 2, rec), B_NO_ERROR);
+  EXPECT_EQ(conti.Delete(), B_NO_ERROR);
+  const std::string counted = "SELECT n FROM orv_change WHERE id = " + oldTable.substr(5);
+  const std::string before = admin(db, counted);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  int32_t three = 3;
+  conti.SetKey(&three, 4);
+  ASSERT_EQ(conti.Get(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(conti.Update(Account(3, 130)), B_NO_ERROR);
+  EXPECT_EQ(vecchio.Call(B_FILE_TURN, nullptr, nullptr, nullptr, 0), B_NO_ERROR);
+  EXPECT_EQ(vecchio.Insert(Account(5, 5)), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+  EXPECT_EQ(admin(db, counted), std::to_string(std::stoll(before) + 1)) << "the commit counted";
+  EXPECT_EQ(admin(db, "SELECT count(*) FROM pg_trigger WHERE tgname = 'orv_count' AND tgrelid = '" + oldTable +
+                          "'::regclass"),
+            "0");
+  // The plain files of the root (users, pictures, layouts).
+  ASSERT_EQ(dataroot::WriteFile(dataroot::Join(clerk, "ALFA/Nota.txt"), "Caff\xC3\xA8 a Citt\xC3\xA0 \xE2\x82\xAC"),
+            dataroot::Result::Ok);
+  std::string bytes;
+  ASSERT_EQ(dataroot::ReadFile(dataroot::Join(clerk, "ALFA/Nota.txt"), bytes), dataroot::Result::Ok);
+  EXPECT_EQ(bytes, "Caff\xC3\xA8 a Citt\xC3\xA0 \xE2\x82\xAC");
+  EXPECT_EQ(LogLines(from, "permission denied", ""), std::vector<std::string>{});
+  // The owner's data seen by the clerk's role.
+  ASSERT_EQ(made.Open(), B_NO_ERROR);
+  ASSERT_EQ(read(made, 3, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 130);
+  EXPECT_EQ(read(made, 2, rec), B_KEY_VALUE_NOT_FOUND);
+  ASSERT_EQ(made.Close(), B_NO_ERROR);
+  // A file made by the owner after the grants, and none granted on it; a
+  // file the clerk would create.
+  File later(dataroot::Join(owner, "ALFA/Dopo.Btr"));
+  make(later, 1);
+  ASSERT_EQ(later.Close(), B_NO_ERROR);
+  File dopo(dataroot::Join(clerk, "ALFA/Dopo.Btr"));
+  ASSERT_EQ(dopo.Open(), B_NO_ERROR);
+  EXPECT_EQ(read(dopo, 1, rec), B_NO_RIGHTS);
+  Def d = AccountDef();
+  EXPECT_EQ(File(dataroot::Join(clerk, "ALFA/Nuovo.Btr")).Create(d), B_NO_RIGHTS);
+  EXPECT_NE(dataroot::Describe(dataroot::Result::NoRights, clerk).find("GRANT SELECT, INSERT, UPDATE, DELETE"),
+            std::string::npos);
+}
+
+// A clerk's login whose role the administrator granted only the use of the
+// schema and the reading and writing of the tables and their sequences
+// works on the data: no statement of its sessions makes or changes a table
+// (the server logs no refusal), a commit is counted, and a table an
+// earlier version made without the server's count is left as it is.
+// What such a role cannot do is said with what the administrator must
+// do: a database nobody prepared, a file to create, a table not granted.
+TEST_F(ServerTest, AClerksRoleThatMayNotCreateWorksOnTheData) {
+  const std::string tag = std::to_string(getpid());
+  const std::string role = "orv_impiegato_" + tag, db = "orv_ruoli_" + tag;
+  const std::string address = pgtest::Address();
+  const std::string port = address.substr(address.rfind(':') + 1, address.rfind('/') - address.rfind(':') - 1);
+  std::string socket = pgtest::ReadState(pgtest::StateFile() + ".dir");
+  for (size_t at = socket.find('/'); at != std::string::npos; at = socket.find('/', at)) socket.replace(at, 1, "%2F");
+  // The test server lets any role in through its socket (no password).
+  auto on = [&](const std::string& user) { return "postgresql://" + user + "@" + socket + ":" + port + "/" + db; };
+  auto admin = [&](const std::string& database, const std::string& sql) {
+    dataroot::Result why;
+    dataroot::pg::Conn c = dataroot::pg::Connect(address.substr(0, address.rfind('/') + 1) + database, why);
+    if (!c) return std::string("no session");
+    dataroot::pg::Res r = dataroot::pg::Query(c.get(), sql.c_str());
+    return dataroot::pg::Ok(r.get()) ? std::string(PQntuples(r.get()) ? PQgetvalue(r.get(), 0, 0) : "")
+                                     : std::string(PQresultErrorMessage(r.get()));
+  };
+  ASSERT_EQ(admin("orvtest", "CREATE ROLE " + role + " LOGIN"), "");
+  struct Away {
+    std::function<void()> f;
+    ~Away() { f(); }
+  } away{[&] {
+    Tx(B_RESET);
+    admin("orvtest", "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+    admin("orvtest", "DROP ROLE IF EXISTS " + role);
+  }};
+  ASSERT_EQ(admin("orvtest", "CREATE DATABASE " + db), "");
+  // In a process of its own: its sessions end with it, before the database goes.
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    ClerkWork(on(role), on("orv"), admin, db, role);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  })));
 }
 
 }  // namespace
