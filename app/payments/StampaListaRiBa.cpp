@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -339,6 +340,7 @@ void CStampaListaRiBa::EditRecord(int modo) {
   if (modo == EDIT_CANCELLAZIONE && riga->Manuale() != 1) return;
   CEditRecordListaRiBa dlg;
   dlg.m_pRecord = riga;
+  dlg.m_pLista = &m_arrRiBa;
   dlg.m_nModo = modo;
   if (dlg.DoModal() == win::IDOK) {
     m_bDaSalvare = true;
@@ -553,10 +555,13 @@ void CStampaListaRiBa::OnSalva() {
     return;
   }
   // What the bank would refuse in the flow is said, after the save: the
-  // printed list can go to the bank all the same.
+  // printed list can go to the bank all the same. A list the clerk excluded
+  // whole asks the bank for nothing.
   DestinoAvvisi rifiuti;
   std::string rifiuto;
-  if (!ControllaFlussoCBI(m_arrRiBa, Creditore(nome), stampa_lista_ri_ba::CodiceFiscale, rifiuti))
+  const bool ricevute =
+      std::any_of(m_arrRiBa.begin(), m_arrRiBa.end(), [](const tag_TmpRIBA& r) { return r.Disabilitata() == 0; });
+  if (ricevute && !ControllaFlussoCBI(m_arrRiBa, Creditore(nome), stampa_lista_ri_ba::CodiceFiscale, rifiuti))
     for (const Avviso& a : rifiuti.PrendiAvvisi()) rifiuto += "\n" + a.testo;
   const auto path = stampa_lista_ri_ba::ScegliFile(
       this, false, NomeFileListaRiBa(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
@@ -721,13 +726,14 @@ bool CStampaListaRiBa::PreparaStampa() {
   MostraAvvisi(avvisi.PrendiAvvisi());
   m_nRighe = 0;
   for (const auto& r : m_arrStampa) m_nRighe += r.Disabilitata() == 0;
-  return m_nRighe > 0;
+  return !StampaVuota(m_arrRiBa, m_arrStampa);
 }
 
 int CStampaListaRiBa::OnPreparePrinting(CPrintInfo* pInfo) {
   // No row left to print: nothing goes to the printer (the clerk is told).
   if (!m_bStampaPreparata && !PreparaStampa()) return 0;
-  m_nPagine = m_nRighe / kRighePerPagina + (m_nRighe % kRighePerPagina ? 1 : 0);
+  // A list the clerk excluded whole prints its heading and total.
+  m_nPagine = std::max(1, m_nRighe / kRighePerPagina + (m_nRighe % kRighePerPagina ? 1 : 0));
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
   pInfo->m_bDirect = m_nPrintMode != 0;

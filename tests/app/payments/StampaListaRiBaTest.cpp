@@ -732,11 +732,13 @@ TEST_F(StampaListaRiBaTest, FifteenReceiptsPrintOnOnePageSixteenOnTwo) {
   }
 }
 
-// No list file, flow or print without a receipt: with every row excluded
-// "Salva" writes and marks nothing, the print prints nothing and the
-// preview does not open; a saved list whose due dates all changed since
-// writes no flow. Each time the clerk is told, once, that no row is left.
-TEST_F(StampaListaRiBaTest, NothingWithoutAReceiptIsWrittenOrPrinted) {
+// A list whose rows the clerk excluded all is saved: its file written,
+// its due dates marked presented and suspended (no later list takes them),
+// printed with its heading, with nothing said; no flow is written for it.
+// Its rows included and the list saved again, the due dates are presented
+// and no longer suspended. A saved list whose due dates all changed since
+// writes no flow, and the clerk is told, once, that no row is left.
+TEST_F(StampaListaRiBaTest, AListTheClerkExcludedWholeIsSavedAndPrintedButGivesNoFlow) {
   CStampaListaRiBa d;
   d.show();
   Seleziona(d);
@@ -750,20 +752,28 @@ TEST_F(StampaListaRiBaTest, NothingWithoutAReceiptIsWrittenOrPrinted) {
   box_.Clear();
   files_.Answer(lrb);
   d.OnSalva();
-  EXPECT_EQ(box_.Texts(),
-            std::vector<std::string>{"Nessuna riga della lista resta da presentare:\nla lista non è stata salvata."});
-  EXPECT_FALSE(std::filesystem::exists(lrb));
-  for (const tag_SCL& s : Scadenze()) EXPECT_EQ(s.FlagScadenza(), 0);
-  const std::vector<std::string> stampa{"Nessuna riga della lista resta da presentare:\nnon c'è nulla da stampare."};
-  StampanteDiProva stampante;
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_TRUE(std::filesystem::exists(lrb));
+  for (const tag_SCL& s : Scadenze()) EXPECT_EQ(s.FlagScadenza(), SCAD_PRESENTATA | SCAD_SOSPESA);
+  {
+    StampanteDiProva stampante;
+    box_.Clear();
+    d.OnDirectPrint();
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+    const std::string pdf = stampante.printers.jobFiles[0];
+    EXPECT_EQ(pdfcheck::Pages(pdf), 1);
+    const std::string testo = pdfcheck::Text(pdf);
+    EXPECT_NE(testo.find("Lista Ri.Ba. Fatture dal 10/03/2024 al 10/03/2024"), std::string::npos) << testo;
+    EXPECT_EQ(testo.find("Società Né Più"), std::string::npos) << "no receipt printed";
+  }
+  const std::string cbs = Percorso("CBSTII20240401_00801.CBS");
   box_.Clear();
-  d.OnDirectPrint();
-  EXPECT_EQ(box_.Texts(), stampa);
-  EXPECT_TRUE(stampante.printers.jobFiles.empty());
-  box_.Clear();
-  d.OnCommand(ID_FILE_PRINT_PREVIEW);
-  EXPECT_EQ(box_.Texts(), stampa);
-  EXPECT_TRUE(d.isEnabled()) << "no preview opened";
+  box_.Answer(win::IDOK);
+  d.OnFileCBSTII();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto."});
+  EXPECT_FALSE(std::filesystem::exists(cbs));
 
   for (int i = 0; i < 4; ++i) {
     d.Lista()->SetSelectedRow(i);
@@ -773,6 +783,7 @@ TEST_F(StampaListaRiBaTest, NothingWithoutAReceiptIsWrittenOrPrinted) {
   files_.Answer(lrb);
   d.OnSalva();
   ASSERT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  for (const tag_SCL& s : Scadenze()) EXPECT_EQ(s.FlagScadenza(), SCAD_PRESENTATA);
   for (tag_SCL s : Scadenze()) {
     ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
     s.SetBanca(0);
