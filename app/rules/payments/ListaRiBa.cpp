@@ -416,6 +416,26 @@ std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
   return LaScadenza(r) + "è già presentata nella lista Ri.Ba. "_cp + ListaEFlussoScadenza(s) + ".";
 }
 
+// "801 Banca Popolare": a bank account of the names file by number;
+// "nessuna" for none.
+std::string NomeConto(int32_t numero) {
+  if (numero == 0) return "nessuna";
+  tag_RecAna a;
+  const std::string nome = LeggiCliente(numero, &a) == 0 ? Campo(a.RagioneSocialePtr(), a.kRagioneSocialeWidth) : "";
+  return win::Format("%ld", static_cast<long>(numero)) + (nome.empty() ? "" : " " + nome);
+}
+
+// "2 Banca di Roma": a bank of the banks file by number; "nessuna" for none.
+std::string NomeBanca(int32_t numero) {
+  if (numero == 0) return "nessuna";
+  tag_BAN b;
+  orv::RecordKey k;
+  k.I32(numero);
+  const int st = gBtFile.GetEqualRec(FileOf(PB_BAN), b.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+  const std::string nome = st == 0 ? Campo(b.DescrizionePtr(), b.kDescrizioneWidth) : "";
+  return win::Format("%ld", static_cast<long>(numero)) + (nome.empty() ? "" : " " + nome);
+}
+
 // What changed in a collected row's due date as stored since the row was
 // collected (what it asks, its banks, its invoice's total); "" when
 // nothing did. What the clerk changed in the row is the row's own and goes
@@ -445,8 +465,12 @@ std::string Differenza(const tag_TmpRIBA& r, const tag_SCL& s, std::vector<std::
   auto aggiungi = [&cosa](const std::string& t) { cosa += (cosa.empty() ? "" : ", ") + t; };
   if (gMath.AdjustDouble(ora.importo - r.ImportoRaccolto()) != 0)
     aggiungi("chiede " + TestoImporto(ora.importo) + " invece di " + TestoImporto(r.ImportoRaccolto()));
-  if (s.BancaEffetti() != r.ContoBancaRaccolto()) aggiungi("ha un'altra banca di presentazione");
-  if (s.Banca() != r.BancaClienteRaccolta()) aggiungi("ha un'altra banca del cliente");
+  if (s.BancaEffetti() != r.ContoBancaRaccolto())
+    aggiungi("ha un'altra banca di presentazione: " + NomeConto(s.BancaEffetti()) + " invece di " +
+             NomeConto(r.ContoBancaRaccolto()));
+  if (s.Banca() != r.BancaClienteRaccolta())
+    aggiungi("ha un'altra banca del cliente: " + NomeBanca(s.Banca()) + " invece di " +
+             NomeBanca(r.BancaClienteRaccolta()));
   if (gMath.AdjustDouble(ora.totale - r.TotaleFatturaRaccolto()) != 0)
     aggiungi("la fattura ha un totale di " + TestoImporto(ora.totale) + " invece di " +
              TestoImporto(r.TotaleFatturaRaccolto()));
@@ -571,13 +595,15 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
     if (r.Manuale() == 1) continue;
     raccolte = true;
     tag_SCL s;
-    if (LeggiScadenza(r, &s) == 0 && PresentataNellaLista(s, nome)) return false;
+    if (LeggiScadenza(r, &s) != 0) continue;
+    // A row the list excluded: its due date was marked with no list name.
+    if (PresentataNellaLista(s, nome) || (r.Disabilitata() == 1 && ScadenzaEsclusa(s))) return false;
   }
   return raccolte;
 }
 
-int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca) {
-  bool vecchia = false;
+int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca, int dalNome) {
+  bool vecchia = false, esclusa = false;
   for (const auto& r : righe) {
     if (r.Manuale() == 1) continue;
     tag_SCL s;
@@ -587,8 +613,10 @@ int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data,
     // Presented before presentations were recorded (or ticked by hand): a
     // list of that age, the day's first.
     if (r.Disabilitata() == 0 && !DataPresentazioneRegistrata(s) && !ScadenzaEsclusa(s)) vecchia = true;
+    // Excluded by the list: it names no list, its file's name does.
+    if (r.Disabilitata() == 1 && ScadenzaEsclusa(s)) esclusa = true;
   }
-  return vecchia ? 0 : -1;
+  return vecchia ? 0 : esclusa ? dalNome : -1;
 }
 
 int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
@@ -770,7 +798,9 @@ std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, 
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
     tag_SCL s;
     const int st = LeggiScadenza(r, &s);
-    const std::string perche = st == 0 ? Differenza(r, s, &note) : Scomparsa(r, chiavi);
+    const std::string perche = st == 0                       ? Differenza(r, s, &note)
+                               : st == B_KEY_VALUE_NOT_FOUND ? Scomparsa(r, chiavi)
+                                                             : LaScadenza(r) + "non si è potuta leggere."_cp;
     if (perche.empty()) continue;
     r.SetDisabilitata(1);
     fuori.push_back(perche);

@@ -106,14 +106,17 @@ int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bo
 // Whether the rows of a list file so named are a list left unsaved (a kill
 // after its file went into place, before its due dates were marked): it
 // holds collected rows and none of their due dates is presented under its
-// name. Such a file is no list: a new list may take its name over it.
+// name, or excluded (presented and suspended) for a row it holds disabled.
+// Such a file is no list: a new list may take its name over it.
 bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome);
 
 // The progressive of a list read from its file: the one its collected due
 // dates name under the header's date and bank; 0 for a list saved before
-// presentations were recorded (its due dates presented with none); -1 when
+// presentations were recorded (its due dates presented with none); dalNome
+// (the progressive of the file's name, -1 when it is no list's name) for a
+// list whose due dates name none, the rows it excluded marked so; -1 when
 // none does.
-int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca);
+int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca, int dalNome = -1);
 
 // Saves a list in one transaction of its own, one list at a time (a
 // list whose receipts the check below all left out is refused, nothing

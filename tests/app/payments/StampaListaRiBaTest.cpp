@@ -774,14 +774,26 @@ TEST_F(StampaListaRiBaTest, AListTheClerkExcludedWholeIsSavedAndPrintedButGivesN
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{
                               "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto."});
   EXPECT_FALSE(std::filesystem::exists(cbs));
+  EXPECT_FALSE(ListaRiBaNonSalvata(d.m_arrRiBa, {Data(1, 4, 2024), kBancaAzienda, 0})) << "its name is taken";
 
+  // Loaded again, the list is the one saved: no flow, then its rows
+  // included and saved again.
+  CStampaListaRiBa l;
+  ListaSalvata(l, lrb);
+  box_.Clear();
+  l.OnElabora();
+  ASSERT_EQ(l.m_arrRiBa.size(), 4u);
+  box_.Answer(win::IDOK);
+  l.OnFileCBSTII();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto."});
   for (int i = 0; i < 4; ++i) {
-    d.Lista()->SetSelectedRow(i);
-    d.OnIncludi();
+    l.Lista()->SetSelectedRow(i);
+    l.OnIncludi();
   }
   box_.Clear();
   files_.Answer(lrb);
-  d.OnSalva();
+  l.OnSalva();
   ASSERT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   for (const tag_SCL& s : Scadenze()) EXPECT_EQ(s.FlagScadenza(), SCAD_PRESENTATA);
   for (tag_SCL s : Scadenze()) {
@@ -791,12 +803,54 @@ TEST_F(StampaListaRiBaTest, AListTheClerkExcludedWholeIsSavedAndPrintedButGivesN
   }
   box_.Clear();
   box_.Answer(win::IDOK);
-  d.OnFileCBSTII();
+  l.OnFileCBSTII();
   ASSERT_EQ(box_.Texts().size(), 2u) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(box_.Texts()[0].substr(0, 42), "Il file CBI non contiene queste scadenze:\n");
-  EXPECT_NE(box_.Texts()[0].find("è cambiata dopo la raccolta della lista: ha un'altra banca del cliente."),
+  EXPECT_NE(box_.Texts()[0].find("(Società Né Più) è cambiata dopo la raccolta della lista: ha un'altra banca del "
+                                 "cliente: nessuna invece di 1 Banca Forlì."),
             std::string::npos);
   EXPECT_EQ(box_.Texts()[1], "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto.");
+  EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+// The SIA code typed in the list goes onto its record through the record
+// layer's merge when the flow is written: another workstation's change to
+// it since the list opened refuses the flow with the merge's text, nothing
+// written; without one, the code typed is saved with the flow.
+TEST_F(StampaListaRiBaTest, TheSIACodeTypedIsRefusedWhenAnotherWorkstationChangedIt) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  const std::string lrb = Percorso("LRB20240401_00801.LRB");
+  files_.Answer(lrb);
+  box_.Clear();
+  d.OnSalva();
+  ASSERT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  F(&d, CStampaListaRiBa::kCodiceSIA).SetEditText("Z9Y8X", 5);
+  tag_TabSIA loro;
+  ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&loro), 1);
+  loro.SetCodiceSIA("Q1W2E");
+  ASSERT_EQ(gCommonRecord.PutRecordCodiceSIA(&loro), 1);
+  const std::string cbs = Percorso("CBSTII20240401_00801.CBS");
+  box_.Answer(win::IDOK);
+  d.OnFileCBSTII();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
+  EXPECT_FALSE(std::filesystem::exists(cbs));
+  tag_TabSIA sia;
+  ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&sia), 1);
+  EXPECT_EQ(sia.CodiceSIA(), "Q1W2E");
+
+  CStampaListaRiBa l;
+  ListaSalvata(l, lrb);
+  l.OnElabora();
+  EXPECT_EQ(F(&l, CStampaListaRiBa::kCodiceSIA).GetEditText(), "Q1W2E");
+  F(&l, CStampaListaRiBa::kCodiceSIA).SetEditText("Z9Y8X", 5);
+  box_.Clear();
+  EXPECT_EQ(FlussoScritto(l, cbs), 4u);
+  ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&sia), 1);
+  EXPECT_EQ(sia.CodiceSIA(), "Z9Y8X");
   EXPECT_EQ(files_.unexpected, 0);
   EXPECT_DATA_SOUND();
 }

@@ -1395,7 +1395,7 @@ TEST_F(ListaRiBaTest, TheRowEditsSaveBackMergesWhatTheClerkChangedAndRefusesTheS
       EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
                 "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
                 "10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: ha un'altra banca di "
-                "presentazione.");
+                "presentazione: nessuna invece di 801 Banca Popolare.");
     else
       EXPECT_EQ(TestoAvvisi(avvisi), "");
   }
