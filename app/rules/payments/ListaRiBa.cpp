@@ -822,7 +822,7 @@ int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, Destino
     // Moved to another day or customer, or deleted, in its card.
     std::set<ChiaveRiBa> chiavi = lista ? ChiaviLista(*lista) : std::set<ChiaveRiBa>{};
     chiavi.insert(ChiaveDi(ChiaveScadenzaRiBa(aperta)));
-    avvisi.Errore(Scomparsa(aperta, chiavi) + "\nLa scadenza non è stata aggiornata."_cp);
+    avvisi.Errore(Scomparsa(aperta, chiavi));
     return 0;
   }
   if (st != 0) return 0;

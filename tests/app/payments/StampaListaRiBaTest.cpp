@@ -712,6 +712,65 @@ TEST_F(StampaListaRiBaTest, RowEditEndsAsTheRowWasLeft) {
   }
 }
 
+// The row edit's save-back of a collected row: the customer bank the
+// clerk set, changed meanwhile to another in the due date's card, is
+// refused with the record layer's merge text and the row stays to
+// confirm; the due date moved meanwhile to another day is refused naming
+// the day. The due date keeps what its card set.
+TEST_F(StampaListaRiBaTest, RowEditSaveBackRefusesWhatTheDueDatesCardChangedMeanwhile) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  const std::string confermare = "La scadenza non è stata aggiornata:\nla riga resta da confermare.";
+  struct Caso {
+    const char* caso;
+    std::function<void(tag_SCL&)> scheda;
+    std::string detto;
+  } casi[] = {
+      {"the customer bank", [](tag_SCL& s) { s.SetBanca(0); }, win::Cp1252ToUtf8(kMsgTabellaCambiata)},
+      {"the day", [](tag_SCL& s) { s.SetDataScadenza(Data(20, 4, 2024)); },
+       "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è stata spostata al "
+       "20/04/2024 dopo la raccolta della lista."},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    tag_SCL s = ChiaveScadenzaRiBa(d.m_arrRiBa[0]);
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    const tag_SCL originale = s;
+    c.scheda(s);
+    tag_SCL vecchia = originale;
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia), 1);
+    const tag_TmpRIBA prima = d.m_arrRiBa[0];
+    CEditRecordListaRiBa e;
+    e.m_pRecord = &d.m_arrRiBa[0];
+    e.m_pLista = &d.m_arrRiBa;
+    e.m_nModo = EDIT_MODIFICA;
+    e.show();
+    Scrivi(&e, CEditRecordListaRiBa::kBancaCliente, kBancaPrivato);
+    box_.Clear();
+    box_.Answer(win::IDYES);  // save the changes
+    box_.Answer(win::IDYES);  // into the due date
+    box_.Answer(win::IDOK);
+    box_.Answer(win::IDOK);
+    e.OnOK();
+    QApplication::processEvents();
+    ASSERT_EQ(box_.Texts().size(), 4u) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(box_.Texts()[2], c.detto);
+    EXPECT_EQ(box_.Texts()[3], confermare);
+    EXPECT_TRUE(e.isVisible()) << "the row stays to confirm";
+    e.OnCancel();
+    EXPECT_EQ(std::memcmp(d.m_arrRiBa[0].bytes, prima.bytes, tag_TmpRIBA::kSize), 0);
+    tag_SCL ora = s;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&ora), 1);
+    EXPECT_EQ(std::memcmp(ora.bytes, s.bytes, tag_SCL::kSize), 0) << "as its card left it";
+    tag_SCL indietro = originale;
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&indietro, &ora), 1);
+  }
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(StampaListaRiBaTest, FifteenReceiptsPrintOnOnePageSixteenOnTwo) {
   for (int i = 0; i < 6; ++i) Fattura(200 + i, Data(12, 3, 2024), kSocieta, kBancaSocieta, 10 + i);
   CStampaListaRiBa d;

@@ -443,7 +443,7 @@ TEST_F(DovutoTest, ARowSavedIntoADueDateGoneIsSaidToTheRowEdit) {
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{});
   EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
             "La scadenza del 05/04/2024 della fattura 15 del 06/03/2024 (Comune di Città) non è più tra le scadenze "
-            "della fattura: è stata cancellata dopo la raccolta della lista.\nLa scadenza non è stata aggiornata.");
+            "della fattura: è stata cancellata dopo la raccolta della lista.");
   ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
   EXPECT_DATA_SOUND();
 }

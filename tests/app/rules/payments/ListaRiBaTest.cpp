@@ -1304,7 +1304,7 @@ TEST_F(ListaRiBaTest, TheRowEditsSaveBackMergesWhatTheClerkChangedAndRefusesTheS
   };
   const std::string spostata =
       "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è stata spostata al "
-      "20/04/2024 dopo la raccolta della lista.\nLa scadenza non è stata aggiornata.";
+      "20/04/2024 dopo la raccolta della lista.";
   const Caso casi[] = {
       {"another field meanwhile", true, true, nullptr, {}, "", kBancaPrivato, kBancaAzienda, Data(10, 4, 2024)},
       {"the presenting bank meanwhile",
