@@ -222,7 +222,7 @@ tag_SCL CEditRecordListaRiBa::ChiaveScadenza() const { return ChiaveScadenzaRiBa
 
 int CEditRecordListaRiBa::SalvaNellaScadenza() {
   DestinoAvvisi avvisi;
-  const int salvata = SalvaRigaNellaScadenza(m_RecordOld, m_pRecord, avvisi);
+  const int salvata = SalvaRigaNellaScadenza(m_RecordOld, m_pRecord, avvisi, m_pLista);
   MostraAvvisi(avvisi.PrendiAvvisi());
   return salvata;
 }

@@ -6,6 +6,8 @@
 // a save-back that fails keeps the dialog open.
 #pragma once
 
+#include <vector>
+
 #include "RecordEditDlg.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
@@ -33,6 +35,9 @@ class CEditRecordListaRiBa : public CChangeEditDlg {
 
   tag_TmpRIBA* m_pRecord = nullptr;
   tag_TmpRIBA m_RecordOld;
+  // The list's rows, the edited one among them: where a due date moved
+  // meanwhile went is told from those the list does not stand on.
+  const std::vector<tag_TmpRIBA>* m_pLista = nullptr;
   tag_RecAna m_Cliente;
   tag_RecAna m_Banca;
   tag_BAN m_BancaCliente;

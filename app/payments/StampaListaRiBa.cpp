@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "CampiRecord.h"
 #include "CommonAnagrafica.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -37,8 +39,10 @@
 #include "MostraAvvisi.h"
 #include "ReportFrame.h"
 #include "ReportList.h"
+#include "ScadenzePresentate.h"
 #include "PagamentiUi.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -202,9 +206,8 @@ bool CStampaListaRiBa::OnInitDialog() {
   F(this, kDataPresentazione).SetEditDate(gUtil.DatNow());
   F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
   F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
-  tag_TabSIA sia;
-  if (gCommonRecord.GetRecordCodiceSIA(&sia)) m_strSIALetto = sia.CodiceSIA();
-  F(this, kCodiceSIA).SetEditText(m_strSIALetto, 5);
+  if (!gCommonRecord.GetRecordCodiceSIA(&m_SIALetto)) m_SIALetto.Clear();
+  F(this, kCodiceSIA).SetEditText(m_SIALetto.CodiceSIA(), 5);
   for (int id : {kAzzera, kFileCBI, kSalva}) GetDlgItem(id)->setEnabled(false);
   return true;
 }
@@ -339,6 +342,7 @@ void CStampaListaRiBa::EditRecord(int modo) {
   if (modo == EDIT_CANCELLAZIONE && riga->Manuale() != 1) return;
   CEditRecordListaRiBa dlg;
   dlg.m_pRecord = riga;
+  dlg.m_pLista = &m_arrRiBa;
   dlg.m_nModo = modo;
   if (dlg.DoModal() == win::IDOK) {
     m_bDaSalvare = true;
@@ -553,10 +557,13 @@ void CStampaListaRiBa::OnSalva() {
     return;
   }
   // What the bank would refuse in the flow is said, after the save: the
-  // printed list can go to the bank all the same.
+  // printed list can go to the bank all the same. A list the clerk excluded
+  // whole asks the bank for nothing.
   DestinoAvvisi rifiuti;
   std::string rifiuto;
-  if (!ControllaFlussoCBI(m_arrRiBa, Creditore(nome), stampa_lista_ri_ba::CodiceFiscale, rifiuti))
+  const bool ricevute =
+      std::any_of(m_arrRiBa.begin(), m_arrRiBa.end(), [](const tag_TmpRIBA& r) { return r.Disabilitata() == 0; });
+  if (ricevute && !ControllaFlussoCBI(m_arrRiBa, Creditore(nome), stampa_lista_ri_ba::CodiceFiscale, rifiuti))
     for (const Avviso& a : rifiuti.PrendiAvvisi()) rifiuto += "\n" + a.testo;
   const auto path = stampa_lista_ri_ba::ScegliFile(
       this, false, NomeFileListaRiBa(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
@@ -631,7 +638,13 @@ void CStampaListaRiBa::CaricaListaRiBa() {
   RileggiBanca(t.banca);
   m_arrRiBa = righe;
   m_bDaSalvare = false;
-  m_Nome = {t.dataPresentazione, t.banca, ProgressivoListaCaricata(righe, t.dataPresentazione, t.banca)};
+  // The progressive of the file's name, for a list whose due dates name
+  // none (it excluded them all).
+  int dalNome = -1;
+  const std::string base = std::filesystem::path(path->Bytes()).stem().string();
+  for (int p = 0; p <= kUltimoProgressivoRiBa && dalNome < 0; ++p)
+    if (NomeListaRiBa(t.dataPresentazione, t.banca, p) == base) dalNome = p;
+  m_Nome = {t.dataPresentazione, t.banca, ProgressivoListaCaricata(righe, t.dataPresentazione, t.banca, dalNome)};
   m_bNominata = m_Nome.progressivo >= 0;
   m_pLista->DeleteAllItems();
   for (size_t i = 0; i < m_arrRiBa.size(); ++i) MostraRiga(static_cast<int>(i), m_arrRiBa[i], true);
@@ -645,16 +658,17 @@ void CStampaListaRiBa::CaricaListaRiBa() {
 // ---- CBI flow ----
 
 bool CStampaListaRiBa::SalvaCodiceSIA(const std::string& sia) {
-  if (sia == m_strSIALetto) return true;
-  tag_TabSIA r;
-  if (!gCommonRecord.GetRecordCodiceSIA(&r)) return false;
-  if (r.CodiceSIA() != m_strSIALetto) {
-    ShowError("Il codice SIA è stato cambiato da un'altra postazione:\nchiudere e riaprire la lista."_cp);
+  if (sia == m_SIALetto.CodiceSIA()) return true;
+  // The code typed, onto the record as stored through the record layer's
+  // merge: refused when another workstation changed it meanwhile (the
+  // record layer says so).
+  tag_TabSIA salvato = m_SIALetto;
+  salvato.SetCodiceSIA(sia);
+  if (!InTransazione([&] {
+        return gCommonRecord.PutTabellaCampi(&salvato, m_SIALetto, m_SIALetto, orv::CampiDelRecord<tag_TabSIA>()) == 1;
+      }))
     return false;
-  }
-  r.SetCodiceSIA(sia);
-  if (!gCommonRecord.PutRecordCodiceSIA(&r)) return false;
-  m_strSIALetto = sia;
+  m_SIALetto = salvato;
   return true;
 }
 
@@ -721,13 +735,14 @@ bool CStampaListaRiBa::PreparaStampa() {
   MostraAvvisi(avvisi.PrendiAvvisi());
   m_nRighe = 0;
   for (const auto& r : m_arrStampa) m_nRighe += r.Disabilitata() == 0;
-  return m_nRighe > 0;
+  return !StampaVuota(m_arrRiBa, m_arrStampa);
 }
 
 int CStampaListaRiBa::OnPreparePrinting(CPrintInfo* pInfo) {
   // No row left to print: nothing goes to the printer (the clerk is told).
   if (!m_bStampaPreparata && !PreparaStampa()) return 0;
-  m_nPagine = m_nRighe / kRighePerPagina + (m_nRighe % kRighePerPagina ? 1 : 0);
+  // A list the clerk excluded whole prints its heading and total.
+  m_nPagine = std::max(1, m_nRighe / kRighePerPagina + (m_nRighe % kRighePerPagina ? 1 : 0));
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
   pInfo->m_bDirect = m_nPrintMode != 0;

@@ -14,6 +14,7 @@
 #include "ListaRiBa.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
+#include "RecordsTabelle.h"
 #include "ReportFrame.h"
 
 class CReportList;
@@ -95,7 +96,7 @@ class CStampaListaRiBa : public CReportFrame {
 
   EsitoRaccoltaRiBa m_Esito;  // of the last collection
   CReportList* m_pLista = nullptr;
-  std::string m_strSIALetto;        // the SIA code as read when the dialog opened
+  tag_TabSIA m_SIALetto;            // the SIA code's record as read when the dialog opened
   bool m_bDaSalvare = false;        // rows collected or changed, not yet saved
   NomeRiBa m_Nome;                  // of the list saved or loaded
   bool m_bNominata = false;         // m_Nome holds the list's name

@@ -54,13 +54,16 @@ void ContaEsclusa(const tag_SCL& s, const SelezioneRiBa& sel, EsitoRaccoltaRiBa*
     ++e->presentate;
 }
 
-// What a due date gives its row: the amount it asks and its invoice's
-// total, by the rule of its invoice when the invoice (f) and the flags of
-// the due date's customer were read, else as the due date holds them. The
-// collection and every check of a row against its due date read this one.
+// What a due date gives its row: the amount it asks and its "Fattura" (the
+// invoice total the due date holds), read by the rule of its invoice when
+// the invoice (f) and the flags of the due date's customer were read (under
+// split payment without the VAT the customer does not pay), else as the due
+// date holds them. The collection and every check of a row against its due
+// date read this one.
 ImportiRiBa ImportiScadenza(const tag_SCL& s, const tag_FDV* f, int32_t flags) {
-  if (!f) return {orv::scadenze::DaPagareScadenza(s), gMath.AdjustDouble(s.TotaleFattura())};
-  return {orv::scadenze::DaPagareScadenza(s, *f, flags), orv::scadenze::DaPagareFattura(*f, flags)};
+  tag_SCL regola = s;
+  if (f) orv::scadenze::ScadenzaSecondoRegola(&regola, *f, flags);
+  return {orv::scadenze::DaPagareScadenza(regola), gMath.AdjustDouble(regola.TotaleFattura())};
 }
 
 int LeggiFattura(const tag_SCL& s, tag_FDV* f) {
@@ -261,6 +264,25 @@ bool ImportoListaValido(double v) { return std::isfinite(v) && std::fabs(v) < 1e
 
 bool FlagListaValido(int16_t v) { return v == 0 || v == 1; }
 
+// Whether the bytes [da, a) of a row are all zero.
+bool Zeri(const tag_TmpRIBA& r, size_t da, size_t a) {
+  return std::all_of(r.bytes + da, r.bytes + a, [](unsigned char c) { return c == 0; });
+}
+
+// The bytes after the disabled flag, up to the customer's code: reserved
+// (zero) in the rows of earlier versions; this version keeps there how a
+// collected row was collected, its mark first.
+constexpr size_t kInizioRaccolta = 62, kFineValoriRaccolta = 100, kFineRiservati = 126;
+
+// Whether the collected mark and the values beside it are what a version
+// writes: none of them (an earlier version's row, or one added by hand), or
+// a collected row's mark with its due date's key and the rest zero.
+bool RaccoltaIntegra(const tag_TmpRIBA& r) {
+  if (r.Raccolta() == 0) return Zeri(r, kInizioRaccolta, kFineRiservati);
+  return r.Raccolta() == 1 && r.Manuale() == 0 && r.DataScadenzaRaccolta() != 0 && r.ClienteRaccolto() > 0 &&
+         Zeri(r, kFineValoriRaccolta, kFineRiservati);
+}
+
 }  // namespace
 
 bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vector<tag_TmpRIBA>* righe,
@@ -300,8 +322,24 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
                     " ha una data, un importo o un numero fuori dai limiti.");
       return false;
     }
+    if (!RaccoltaIntegra(r)) {
+      avvisi.Errore(std::string("Il file non è una lista Ri.Ba. valida:\nla riga "_cp) + std::to_string(i + 1) +
+                    " è danneggiata: i dati della sua raccolta non sono coerenti."_cp);
+      return false;
+    }
     lette.push_back(r);
   }
+  // A list of this version keeps how every collected row was collected; an
+  // earlier version's none: a list holding both is damaged.
+  const auto segnata = [](const tag_TmpRIBA& r) { return r.Raccolta() == 1; };
+  const auto raccolta = [](const tag_TmpRIBA& r) { return r.Manuale() == 0; };
+  const bool nuove = std::any_of(lette.begin(), lette.end(), segnata);
+  for (size_t i = 0; nuove && i < lette.size(); ++i)
+    if (raccolta(lette[i]) && !segnata(lette[i])) {
+      avvisi.Errore(std::string("Il file non è una lista Ri.Ba. valida:\nla riga "_cp) + std::to_string(i + 1) +
+                    " è danneggiata: non riporta come è stata raccolta, le altre righe sì."_cp);
+      return false;
+    }
   *t = letta;
   *righe = std::move(lette);
   return true;
@@ -378,6 +416,26 @@ std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
   return LaScadenza(r) + "è già presentata nella lista Ri.Ba. "_cp + ListaEFlussoScadenza(s) + ".";
 }
 
+// "801 Banca Popolare": a bank account of the names file by number;
+// "nessuna" for none.
+std::string NomeConto(int32_t numero) {
+  if (numero == 0) return "nessuna";
+  tag_RecAna a;
+  const std::string nome = LeggiCliente(numero, &a) == 0 ? Campo(a.RagioneSocialePtr(), a.kRagioneSocialeWidth) : "";
+  return win::Format("%ld", static_cast<long>(numero)) + (nome.empty() ? "" : " " + nome);
+}
+
+// "2 Banca di Roma": a bank of the banks file by number; "nessuna" for none.
+std::string NomeBanca(int32_t numero) {
+  if (numero == 0) return "nessuna";
+  tag_BAN b;
+  orv::RecordKey k;
+  k.I32(numero);
+  const int st = gBtFile.GetEqualRec(FileOf(PB_BAN), b.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+  const std::string nome = st == 0 ? Campo(b.DescrizionePtr(), b.kDescrizioneWidth) : "";
+  return win::Format("%ld", static_cast<long>(numero)) + (nome.empty() ? "" : " " + nome);
+}
+
 // What changed in a collected row's due date as stored since the row was
 // collected (what it asks, its banks, its invoice's total); "" when
 // nothing did. What the clerk changed in the row is the row's own and goes
@@ -407,8 +465,12 @@ std::string Differenza(const tag_TmpRIBA& r, const tag_SCL& s, std::vector<std::
   auto aggiungi = [&cosa](const std::string& t) { cosa += (cosa.empty() ? "" : ", ") + t; };
   if (gMath.AdjustDouble(ora.importo - r.ImportoRaccolto()) != 0)
     aggiungi("chiede " + TestoImporto(ora.importo) + " invece di " + TestoImporto(r.ImportoRaccolto()));
-  if (s.BancaEffetti() != r.ContoBancaRaccolto()) aggiungi("ha un'altra banca di presentazione");
-  if (s.Banca() != r.BancaClienteRaccolta()) aggiungi("ha un'altra banca del cliente");
+  if (s.BancaEffetti() != r.ContoBancaRaccolto())
+    aggiungi("ha un'altra banca di presentazione: " + NomeConto(s.BancaEffetti()) + " invece di " +
+             NomeConto(r.ContoBancaRaccolto()));
+  if (s.Banca() != r.BancaClienteRaccolta())
+    aggiungi("ha un'altra banca del cliente: " + NomeBanca(s.Banca()) + " invece di " +
+             NomeBanca(r.BancaClienteRaccolta()));
   if (gMath.AdjustDouble(ora.totale - r.TotaleFatturaRaccolto()) != 0)
     aggiungi("la fattura ha un totale di " + TestoImporto(ora.totale) + " invece di " +
              TestoImporto(r.TotaleFatturaRaccolto()));
@@ -433,8 +495,72 @@ bool SenzaRicevute(const std::vector<tag_TmpRIBA>& righe) {
   return true;
 }
 
-std::string Scomparsa(const tag_TmpRIBA& r) {
-  return LaScadenza(r) + "non è più tra le scadenze della fattura (cambiate dopo la raccolta della lista)."_cp;
+}  // namespace
+
+bool StampaVuota(const std::vector<tag_TmpRIBA>& righe, const std::vector<tag_TmpRIBA>& stampa) {
+  return SenzaRicevute(stampa) && (righe.empty() || !SenzaRicevute(righe));
+}
+
+namespace {
+
+using ChiaveRiBa = std::tuple<double, int16_t, int32_t, double, int32_t>;
+
+ChiaveRiBa ChiaveDi(const tag_SCL& k) {
+  return {k.DataScadenza(), k.TipoPagamento(), k.Cliente(), k.DataFattura(), k.NumeroFattura()};
+}
+
+// The keys of the due dates of the list's collected rows.
+std::set<ChiaveRiBa> ChiaviLista(const std::vector<tag_TmpRIBA>& righe) {
+  std::set<ChiaveRiBa> out;
+  for (const auto& r : righe)
+    if (r.Manuale() != 1) out.insert(ChiaveDi(ChiaveScadenzaRiBa(r)));
+  return out;
+}
+
+// "cliente 12 (Rossi Mario)".
+std::string NomeCliente(int32_t numero) {
+  tag_RecAna a;
+  const std::string nome = LeggiCliente(numero, &a) == 0 ? Campo(a.RagioneSocialePtr(), a.kRagioneSocialeWidth) : "";
+  return win::Format("cliente %ld", static_cast<long>(numero)) + (nome.empty() ? "" : " (" + nome + ")");
+}
+
+// A collected row whose due date is no longer under its key: the due dates
+// of its invoice and kind that no row of the list stands on are where it
+// went (another day, another customer); of several, those asking what the
+// row was collected at. Says what changed and where.
+std::string Scomparsa(const tag_TmpRIBA& r, const std::set<ChiaveRiBa>& lista) {
+  const tag_SCL k = ChiaveScadenzaRiBa(r);
+  std::vector<tag_SCL> altre;
+  orv::RecordKey chiave;
+  chiave.F64(k.DataFattura()).I32(k.NumeroFattura()).I32(INT32_MIN).F64(-1e300).I16(INT16_MIN);
+  tag_SCL s;
+  for (int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, chiave.b, 3, nullptr, BtSilenzio::Tace);
+       st == 0 && s.DataFattura() == k.DataFattura() && s.NumeroFattura() == k.NumeroFattura();
+       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, chiave.b, 3, nullptr, BtSilenzio::Tace))
+    if (s.TipoPagamento() == k.TipoPagamento() && !lista.count(ChiaveDi(s)) && ChiaveDi(s) != ChiaveDi(k))
+      altre.push_back(s);
+  if (altre.size() > 1) {
+    const double importo = r.Raccolta() == 1 ? r.ImportoRaccolto() : r.Importo();
+    std::vector<tag_SCL> pari;
+    for (const tag_SCL& a : altre)
+      if (gMath.AdjustDouble(ImportiScadenzaLetti(a).importo - importo) == 0) pari.push_back(a);
+    if (!pari.empty()) altre = std::move(pari);
+  }
+  const std::string dopo = " dopo la raccolta della lista.";
+  if (altre.empty()) return LaScadenza(r) + "non è più tra le scadenze della fattura: è stata cancellata"_cp + dopo;
+  auto dove = [&k](const tag_SCL& a) {
+    std::string t;
+    if (a.DataScadenza() != k.DataScadenza()) t = "spostata al " + gUtil.Format10D(a.DataScadenza());
+    if (a.Cliente() != k.Cliente()) t += (t.empty() ? "" : " e ") + std::string("data al ") + NomeCliente(a.Cliente());
+    return t;
+  };
+  if (altre.size() == 1) return LaScadenza(r) + "è stata "_cp + dove(altre[0]) + dopo;
+  std::string t = LaScadenza(r) + "non è più tra le scadenze della fattura: è stata spostata o data a un altro "
+                                  "cliente dopo la raccolta della lista; la fattura ha ora queste altre scadenze:"_cp;
+  for (size_t i = 0; i < altre.size(); ++i)
+    t += (i ? "," : "") + std::string(" ") + gUtil.Format10D(altre[i].DataScadenza()) +
+         (altre[i].Cliente() != k.Cliente() ? " (" + NomeCliente(altre[i].Cliente()) + ")" : "");
+  return t + ".";
 }
 
 // Whether a due date may be in the list so named: not presented, or (a
@@ -469,13 +595,15 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
     if (r.Manuale() == 1) continue;
     raccolte = true;
     tag_SCL s;
-    if (LeggiScadenza(r, &s) == 0 && PresentataNellaLista(s, nome)) return false;
+    if (LeggiScadenza(r, &s) != 0) continue;
+    // A row the list excluded: its due date was marked with no list name.
+    if (PresentataNellaLista(s, nome) || (r.Disabilitata() == 1 && ScadenzaEsclusa(s))) return false;
   }
   return raccolte;
 }
 
-int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca) {
-  bool vecchia = false;
+int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca, int dalNome) {
+  bool vecchia = false, esclusa = false;
   for (const auto& r : righe) {
     if (r.Manuale() == 1) continue;
     tag_SCL s;
@@ -485,8 +613,10 @@ int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data,
     // Presented before presentations were recorded (or ticked by hand): a
     // list of that age, the day's first.
     if (r.Disabilitata() == 0 && !DataPresentazioneRegistrata(s) && !ScadenzaEsclusa(s)) vecchia = true;
+    // Excluded by the list: it names no list, its file's name does.
+    if (r.Disabilitata() == 1 && ScadenzaEsclusa(s)) esclusa = true;
   }
-  return vecchia ? 0 : -1;
+  return vecchia ? 0 : esclusa ? dalNome : -1;
 }
 
 int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
@@ -509,6 +639,7 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   // Each due date as stored, under its lock until the end: one gone,
   // presented in another list or changed since the list was collected
   // stays out of it, and the clerk is told which.
+  const std::set<ChiaveRiBa> chiavi = ChiaviLista(v);
   std::vector<bool> persa(v.size(), false), intatta(v.size(), false);
   std::vector<std::string> perse, note;
   bool soloPresentate = true;
@@ -519,7 +650,7 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
     std::string perche;
     bool presentata = false;
     if (st == B_KEY_VALUE_NOT_FOUND) {
-      perche = Scomparsa(v[i]);
+      perche = Scomparsa(v[i], chiavi);
     } else if (v[i].Disabilitata() == 1 && !ScadenzaPresentata(s) && (s.FlagScadenza() & kBloccate) != 0) {
       // Listed disabled because paid or suspended: left as it is.
       intatta[i] = true;
@@ -556,8 +687,10 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
     *righe = std::move(tenute);
     return 0;
   }
-  if (SenzaRicevute(tenute)) {
-    // A list file with no receipt is no presentation.
+  if (SenzaRicevute(tenute) && !SenzaRicevute(v)) {
+    // The check left out every receipt the clerk meant to present: what
+    // stays is no presentation. A list the clerk excluded whole is saved:
+    // its due dates are marked so that no later list takes them.
     tran.Chiudi(false);
     diPerse();
     avvisi.Errore(kNessunaRiga + std::string("la lista non è stata salvata."_cp));
@@ -589,7 +722,10 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
       s.SetBancaPresentazione(0);
       s.SetProgressivoPresentazione(0);
     } else {
-      s.SetFlagScadenza(s.FlagScadenza() | SCAD_PRESENTATA);
+      // A row excluded when the list was saved before, included now: its
+      // due date goes to the bank and is no longer suspended.
+      const int32_t sospesa = ScadenzaEsclusa(s) ? SCAD_SOSPESA : 0;
+      s.SetFlagScadenza((s.FlagScadenza() & ~sospesa) | SCAD_PRESENTATA);
       s.SetDataPresentazione(nome.data);
       s.SetBancaPresentazione(nome.banca);
       s.SetProgressivoPresentazione(static_cast<int16_t>(nome.progressivo));
@@ -656,49 +792,68 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
 
 std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi) {
   std::vector<tag_TmpRIBA> out = righe;
+  const std::set<ChiaveRiBa> chiavi = ChiaviLista(righe);
   std::vector<std::string> fuori, note;
   for (tag_TmpRIBA& r : out) {
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
     tag_SCL s;
     const int st = LeggiScadenza(r, &s);
-    const std::string perche = st == 0 ? Differenza(r, s, &note) : Scomparsa(r);
+    const std::string perche = st == 0                       ? Differenza(r, s, &note)
+                               : st == B_KEY_VALUE_NOT_FOUND ? Scomparsa(r, chiavi)
+                                                             : LaScadenza(r) + "non si è potuta leggere."_cp;
     if (perche.empty()) continue;
     r.SetDisabilitata(1);
     fuori.push_back(perche);
   }
   if (!fuori.empty()) avvisi.Attenzione(ElencoScadenze("La stampa non contiene queste scadenze:\n"_cp, fuori));
   DiNote("La stampa", note, avvisi);
-  if (SenzaRicevute(out)) avvisi.Errore(kNessunaRiga + std::string("non c'è nulla da stampare."_cp));
+  if (StampaVuota(righe, out)) avvisi.Errore(kNessunaRiga + std::string("non c'è nulla da stampare."_cp));
   return out;
 }
 
-int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, DestinoAvvisi& avvisi) {
-  // What the row was collected as (as it was opened, for a row of an
-  // earlier version) tells what the clerk changed.
-  const bool raccolta = aperta.Raccolta() == 1;
-  const int32_t conto = raccolta ? aperta.ContoBancaRaccolto() : aperta.ContoBanca();
-  const int32_t banca = raccolta ? aperta.BancaClienteRaccolta() : aperta.BancaCliente();
-  const double data = ChiaveScadenzaRiBa(aperta).DataScadenza();
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, DestinoAvvisi& avvisi,
+                           const std::vector<tag_TmpRIBA>* lista) {
   CTransazione tran;
   if (!tran.Inizia("Una transazione è già aperta: la scadenza non è stata aggiornata."_cp)) return 0;
   if (gBtFile.TurnoFile(FileOf(PB_SCL), kWhereScadenza) != 0) return 0;
   tag_SCL s;
   const int st = LeggiScadenza(aperta, &s, true);
-  if (st != 0) {
-    if (st == B_KEY_VALUE_NOT_FOUND) avvisi.Di(Avviso::Archivio(B_GET_EQUAL, st, kWhereScadenza, ""));
+  if (st == B_KEY_VALUE_NOT_FOUND) {
+    // Moved to another day or customer, or deleted, in its card.
+    std::set<ChiaveRiBa> chiavi = lista ? ChiaviLista(*lista) : std::set<ChiaveRiBa>{};
+    chiavi.insert(ChiaveDi(ChiaveScadenzaRiBa(aperta)));
+    avvisi.Errore(Scomparsa(aperta, chiavi));
     return 0;
   }
-  // Only what the clerk changed goes on the due date as stored: another
-  // workstation's change to the rest stays.
-  if (riga->ContoBanca() != conto) s.SetBancaEffetti(riga->ContoBanca());
-  if (riga->BancaCliente() != banca) s.SetBanca(riga->BancaCliente());
-  if (riga->DataScadenza() != data) s.SetDataScadenza(riga->DataScadenza());
-  if (gCommonRecord.UpdateRecordScadenzaCliente(&s) != 1 || !tran.Conferma()) return 0;
+  if (st != 0) return 0;
+  // The baseline of the merge: the due date as the row was collected (as
+  // the edit opened it, for a row of an earlier version), as far as the row
+  // tells it: its key, its banks, what it asked and its invoice's total.
+  const bool raccolta = aperta.Raccolta() == 1;
+  tag_SCL base = s;
+  base.SetBancaEffetti(raccolta ? aperta.ContoBancaRaccolto() : aperta.ContoBanca());
+  base.SetBanca(raccolta ? aperta.BancaClienteRaccolta() : aperta.BancaCliente());
+  if (raccolta) {
+    const ImportiRiBa ora = ImportiScadenzaLetti(s);
+    const double importo = gMath.AdjustDouble(aperta.ImportoRaccolto() - ora.importo);
+    const double totale = gMath.AdjustDouble(aperta.TotaleFatturaRaccolto() - ora.totale);
+    if (importo != 0) base.SetImponibile(gMath.AdjustDouble(s.Imponibile() + importo));
+    if (totale != 0) base.SetTotaleFattura(gMath.AdjustDouble(s.TotaleFattura() + totale));
+  }
+  // What the clerk set in the row: its bank account, customer bank and due
+  // date. The record layer's merge writes what differs from the baseline
+  // on the due date as stored, and refuses a field changed meanwhile to
+  // another value, or a new date for a due date changed meanwhile.
+  tag_SCL nuova = base;
+  nuova.SetBancaEffetti(riga->ContoBanca());
+  nuova.SetBanca(riga->BancaCliente());
+  nuova.SetDataScadenza(riga->DataScadenza());
+  if (gCommonRecord.PutRecordScadenzaCliente(&nuova, &base) != 1 || !tran.Conferma()) return 0;
   // What the due date now holds from the row is what the row stands on.
   if (raccolta) {
-    if (riga->ContoBanca() != conto) riga->SetContoBancaRaccolto(riga->ContoBanca());
-    if (riga->BancaCliente() != banca) riga->SetBancaClienteRaccolta(riga->BancaCliente());
-    riga->SetDataScadenzaRaccolta(s.DataScadenza());
+    if (riga->ContoBanca() != base.BancaEffetti()) riga->SetContoBancaRaccolto(nuova.BancaEffetti());
+    if (riga->BancaCliente() != base.Banca()) riga->SetBancaClienteRaccolta(nuova.Banca());
+    riga->SetDataScadenzaRaccolta(nuova.DataScadenza());
   }
   return 1;
 }
@@ -709,6 +864,7 @@ namespace {
 std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, bool bloccate,
                                      DestinoAvvisi& avvisi) {
   std::vector<tag_TmpRIBA> out = righe;
+  const std::set<ChiaveRiBa> chiavi = ChiaviLista(righe);
   std::vector<std::string> fuori, note;
   for (tag_TmpRIBA& r : out) {
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
@@ -716,7 +872,7 @@ std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, cons
     const int st = LeggiScadenza(r, &s, bloccate);
     std::string perche;
     if (st == B_KEY_VALUE_NOT_FOUND)
-      perche = Scomparsa(r);
+      perche = Scomparsa(r, chiavi);
     else if (st != 0)
       perche = LaScadenza(r) + "non si è potuta leggere."_cp;
     else if (!ScadenzaPresentata(s))

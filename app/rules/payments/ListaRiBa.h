@@ -79,8 +79,10 @@ constexpr size_t kRigaLRB = 466;
 
 std::string CodificaListaRiBa(const TestataListaRiBa& t, const std::vector<tag_TmpRIBA>& righe);
 // Reads a list file's bytes; false (the reason said to avvisi as a refusal,
-// t and righe untouched) when its size does not match its header's row count or
-// any date, amount or number is not finite or out of range.
+// t and righe untouched) when its size does not match its header's row count,
+// any date, amount or number is not finite or out of range, or a row's
+// collected mark and the values beside it are not what a version writes
+// (a row of this version among rows of an earlier one included).
 bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vector<tag_TmpRIBA>* righe,
                          DestinoAvvisi& avvisi);
 
@@ -104,17 +106,21 @@ int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bo
 // Whether the rows of a list file so named are a list left unsaved (a kill
 // after its file went into place, before its due dates were marked): it
 // holds collected rows and none of their due dates is presented under its
-// name. Such a file is no list: a new list may take its name over it.
+// name, or excluded (presented and suspended) for a row it holds disabled.
+// Such a file is no list: a new list may take its name over it.
 bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome);
 
 // The progressive of a list read from its file: the one its collected due
 // dates name under the header's date and bank; 0 for a list saved before
-// presentations were recorded (its due dates presented with none); -1 when
+// presentations were recorded (its due dates presented with none); dalNome
+// (the progressive of the file's name, -1 when it is no list's name) for a
+// list whose due dates name none, the rows it excluded marked so; -1 when
 // none does.
-int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca);
+int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca, int dalNome = -1);
 
 // Saves a list in one transaction of its own, one list at a time (a
-// list with no receipt left is refused, nothing written; a
+// list whose receipts the check below all left out is refused, nothing
+// written; a list the clerk excluded whole is saved; a
 // second workstation, and the due-date import, wait for the first). Each
 // collected row's due date is read as stored under its lock, in key order;
 // one gone, presented in another list, or changed since the list was
@@ -152,19 +158,30 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
 
 // The rows of a print of the list: each collected row not disabled whose
 // due date is gone or changed since it was collected (as stored now) is
-// disabled, said to avvisi; when no row of a list is left to print,
-// avvisi gets a refusal.
+// disabled, said to avvisi; when that leaves no receipt of a list that had
+// some, avvisi gets a refusal (StampaVuota). A list the clerk excluded whole
+// prints its heading and total.
 std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi);
+// Whether the print's rows (stampa, of RigheStampaRiBa) lost every receipt
+// of the list's rows to the check, or the list has no row: then nothing is
+// printed.
+bool StampaVuota(const std::vector<tag_TmpRIBA>& righe, const std::vector<tag_TmpRIBA>& stampa);
 
 // The row edit's save-back: in a transaction of its own, under the due
 // dates' turn, the due date of the row as it was collected (aperta: the
-// row as the edit opened it) read as stored under its lock gets those of
-// the row's bank account, customer bank and due date that the clerk
-// changed since the collection (since the opening, for a row of an
-// earlier version), nothing else; the row then stands on them as
-// collected. 1 when saved; 0 when missing (said to avvisi) or failed
-// (said by the record layer).
-int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, DestinoAvvisi& avvisi);
+// row as the edit opened it) gets the row's bank account, customer bank
+// and due date through the record layer's merge, its baseline the due date
+// as the row was collected (as opened, for a row of an earlier version):
+// a field the due date's card changed meanwhile to another value, or a new
+// date for a due date changed meanwhile, is refused with the merge's text;
+// what the card changed elsewhere stays. The row then stands on them as
+// collected. 1 when saved; 0 when moved or deleted meanwhile (said to
+// avvisi, naming where it went) or refused or failed (said by the record
+// layer).
+// lista: the list's rows (where a due date moved meanwhile went is told
+// from the due dates of its invoice that no row stands on).
+int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, DestinoAvvisi& avvisi,
+                           const std::vector<tag_TmpRIBA>* lista = nullptr);
 
 // The rows of a saved list for its CBI flow: those whose due date the
 // list presented (or presented before presentations were recorded) as

@@ -712,6 +712,65 @@ TEST_F(StampaListaRiBaTest, RowEditEndsAsTheRowWasLeft) {
   }
 }
 
+// The row edit's save-back of a collected row: the customer bank the
+// clerk set, changed meanwhile to another in the due date's card, is
+// refused with the record layer's merge text and the row stays to
+// confirm; the due date moved meanwhile to another day is refused naming
+// the day. The due date keeps what its card set.
+TEST_F(StampaListaRiBaTest, RowEditSaveBackRefusesWhatTheDueDatesCardChangedMeanwhile) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  const std::string confermare = "La scadenza non è stata aggiornata:\nla riga resta da confermare.";
+  struct Caso {
+    const char* caso;
+    std::function<void(tag_SCL&)> scheda;
+    std::string detto;
+  } casi[] = {
+      {"the customer bank", [](tag_SCL& s) { s.SetBanca(0); }, win::Cp1252ToUtf8(kMsgTabellaCambiata)},
+      {"the day", [](tag_SCL& s) { s.SetDataScadenza(Data(20, 4, 2024)); },
+       "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è stata spostata al "
+       "20/04/2024 dopo la raccolta della lista."},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    tag_SCL s = ChiaveScadenzaRiBa(d.m_arrRiBa[0]);
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    const tag_SCL originale = s;
+    c.scheda(s);
+    tag_SCL vecchia = originale;
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia), 1);
+    const tag_TmpRIBA prima = d.m_arrRiBa[0];
+    CEditRecordListaRiBa e;
+    e.m_pRecord = &d.m_arrRiBa[0];
+    e.m_pLista = &d.m_arrRiBa;
+    e.m_nModo = EDIT_MODIFICA;
+    e.show();
+    Scrivi(&e, CEditRecordListaRiBa::kBancaCliente, kBancaPrivato);
+    box_.Clear();
+    box_.Answer(win::IDYES);  // save the changes
+    box_.Answer(win::IDYES);  // into the due date
+    box_.Answer(win::IDOK);
+    box_.Answer(win::IDOK);
+    e.OnOK();
+    QApplication::processEvents();
+    ASSERT_EQ(box_.Texts().size(), 4u) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(box_.Texts()[2], c.detto);
+    EXPECT_EQ(box_.Texts()[3], confermare);
+    EXPECT_TRUE(e.isVisible()) << "the row stays to confirm";
+    e.OnCancel();
+    EXPECT_EQ(std::memcmp(d.m_arrRiBa[0].bytes, prima.bytes, tag_TmpRIBA::kSize), 0);
+    tag_SCL ora = s;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&ora), 1);
+    EXPECT_EQ(std::memcmp(ora.bytes, s.bytes, tag_SCL::kSize), 0) << "as its card left it";
+    tag_SCL indietro = originale;
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&indietro, &ora), 1);
+  }
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(StampaListaRiBaTest, FifteenReceiptsPrintOnOnePageSixteenOnTwo) {
   for (int i = 0; i < 6; ++i) Fattura(200 + i, Data(12, 3, 2024), kSocieta, kBancaSocieta, 10 + i);
   CStampaListaRiBa d;
@@ -732,11 +791,13 @@ TEST_F(StampaListaRiBaTest, FifteenReceiptsPrintOnOnePageSixteenOnTwo) {
   }
 }
 
-// No list file, flow or print without a receipt: with every row excluded
-// "Salva" writes and marks nothing, the print prints nothing and the
-// preview does not open; a saved list whose due dates all changed since
-// writes no flow. Each time the clerk is told, once, that no row is left.
-TEST_F(StampaListaRiBaTest, NothingWithoutAReceiptIsWrittenOrPrinted) {
+// A list whose rows the clerk excluded all is saved: its file written,
+// its due dates marked presented and suspended (no later list takes them),
+// printed with its heading, with nothing said; no flow is written for it.
+// Its rows included and the list saved again, the due dates are presented
+// and no longer suspended. A saved list whose due dates all changed since
+// writes no flow, and the clerk is told, once, that no row is left.
+TEST_F(StampaListaRiBaTest, AListTheClerkExcludedWholeIsSavedAndPrintedButGivesNoFlow) {
   CStampaListaRiBa d;
   d.show();
   Seleziona(d);
@@ -750,29 +811,50 @@ TEST_F(StampaListaRiBaTest, NothingWithoutAReceiptIsWrittenOrPrinted) {
   box_.Clear();
   files_.Answer(lrb);
   d.OnSalva();
-  EXPECT_EQ(box_.Texts(),
-            std::vector<std::string>{"Nessuna riga della lista resta da presentare:\nla lista non è stata salvata."});
-  EXPECT_FALSE(std::filesystem::exists(lrb));
-  for (const tag_SCL& s : Scadenze()) EXPECT_EQ(s.FlagScadenza(), 0);
-  const std::vector<std::string> stampa{"Nessuna riga della lista resta da presentare:\nnon c'è nulla da stampare."};
-  StampanteDiProva stampante;
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_TRUE(std::filesystem::exists(lrb));
+  for (const tag_SCL& s : Scadenze()) EXPECT_EQ(s.FlagScadenza(), SCAD_PRESENTATA | SCAD_SOSPESA);
+  {
+    StampanteDiProva stampante;
+    box_.Clear();
+    d.OnDirectPrint();
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+    const std::string pdf = stampante.printers.jobFiles[0];
+    EXPECT_EQ(pdfcheck::Pages(pdf), 1);
+    const std::string testo = pdfcheck::Text(pdf);
+    EXPECT_NE(testo.find("Lista Ri.Ba. Fatture dal 10/03/2024 al 10/03/2024"), std::string::npos) << testo;
+    EXPECT_EQ(testo.find("Società Né Più"), std::string::npos) << "no receipt printed";
+  }
+  const std::string cbs = Percorso("CBSTII20240401_00801.CBS");
   box_.Clear();
-  d.OnDirectPrint();
-  EXPECT_EQ(box_.Texts(), stampa);
-  EXPECT_TRUE(stampante.printers.jobFiles.empty());
-  box_.Clear();
-  d.OnCommand(ID_FILE_PRINT_PREVIEW);
-  EXPECT_EQ(box_.Texts(), stampa);
-  EXPECT_TRUE(d.isEnabled()) << "no preview opened";
+  box_.Answer(win::IDOK);
+  d.OnFileCBSTII();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto."});
+  EXPECT_FALSE(std::filesystem::exists(cbs));
+  EXPECT_FALSE(ListaRiBaNonSalvata(d.m_arrRiBa, {Data(1, 4, 2024), kBancaAzienda, 0})) << "its name is taken";
 
+  // Loaded again, the list is the one saved: no flow, then its rows
+  // included and saved again.
+  CStampaListaRiBa l;
+  ListaSalvata(l, lrb);
+  box_.Clear();
+  l.OnElabora();
+  ASSERT_EQ(l.m_arrRiBa.size(), 4u);
+  box_.Answer(win::IDOK);
+  l.OnFileCBSTII();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto."});
   for (int i = 0; i < 4; ++i) {
-    d.Lista()->SetSelectedRow(i);
-    d.OnIncludi();
+    l.Lista()->SetSelectedRow(i);
+    l.OnIncludi();
   }
   box_.Clear();
   files_.Answer(lrb);
-  d.OnSalva();
+  l.OnSalva();
   ASSERT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  for (const tag_SCL& s : Scadenze()) EXPECT_EQ(s.FlagScadenza(), SCAD_PRESENTATA);
   for (tag_SCL s : Scadenze()) {
     ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
     s.SetBanca(0);
@@ -780,12 +862,54 @@ TEST_F(StampaListaRiBaTest, NothingWithoutAReceiptIsWrittenOrPrinted) {
   }
   box_.Clear();
   box_.Answer(win::IDOK);
-  d.OnFileCBSTII();
+  l.OnFileCBSTII();
   ASSERT_EQ(box_.Texts().size(), 2u) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(box_.Texts()[0].substr(0, 42), "Il file CBI non contiene queste scadenze:\n");
-  EXPECT_NE(box_.Texts()[0].find("è cambiata dopo la raccolta della lista: ha un'altra banca del cliente."),
+  EXPECT_NE(box_.Texts()[0].find("(Società Né Più) è cambiata dopo la raccolta della lista: ha un'altra banca del "
+                                 "cliente: nessuna invece di 1 Banca Forlì."),
             std::string::npos);
   EXPECT_EQ(box_.Texts()[1], "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto.");
+  EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+// The SIA code typed in the list goes onto its record through the record
+// layer's merge when the flow is written: another workstation's change to
+// it since the list opened refuses the flow with the merge's text, nothing
+// written; without one, the code typed is saved with the flow.
+TEST_F(StampaListaRiBaTest, TheSIACodeTypedIsRefusedWhenAnotherWorkstationChangedIt) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  const std::string lrb = Percorso("LRB20240401_00801.LRB");
+  files_.Answer(lrb);
+  box_.Clear();
+  d.OnSalva();
+  ASSERT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  F(&d, CStampaListaRiBa::kCodiceSIA).SetEditText("Z9Y8X", 5);
+  tag_TabSIA loro;
+  ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&loro), 1);
+  loro.SetCodiceSIA("Q1W2E");
+  ASSERT_EQ(gCommonRecord.PutRecordCodiceSIA(&loro), 1);
+  const std::string cbs = Percorso("CBSTII20240401_00801.CBS");
+  box_.Answer(win::IDOK);
+  d.OnFileCBSTII();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
+  EXPECT_FALSE(std::filesystem::exists(cbs));
+  tag_TabSIA sia;
+  ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&sia), 1);
+  EXPECT_EQ(sia.CodiceSIA(), "Q1W2E");
+
+  CStampaListaRiBa l;
+  ListaSalvata(l, lrb);
+  l.OnElabora();
+  EXPECT_EQ(F(&l, CStampaListaRiBa::kCodiceSIA).GetEditText(), "Q1W2E");
+  F(&l, CStampaListaRiBa::kCodiceSIA).SetEditText("Z9Y8X", 5);
+  box_.Clear();
+  EXPECT_EQ(FlussoScritto(l, cbs), 4u);
+  ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&sia), 1);
+  EXPECT_EQ(sia.CodiceSIA(), "Z9Y8X");
   EXPECT_EQ(files_.unexpected, 0);
   EXPECT_DATA_SOUND();
 }

@@ -439,12 +439,11 @@ TEST_F(DovutoTest, ARowSavedIntoADueDateGoneIsSaidToTheRowEdit) {
   const tag_TmpRIBA aperta = riga;
   box_.Clear();
   DestinoAvvisi avvisi;
-  EXPECT_EQ(SalvaRigaNellaScadenza(aperta, &riga, avvisi), 0);
+  EXPECT_EQ(SalvaRigaNellaScadenza(aperta, &riga, avvisi, &righe), 0);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{});
-  const std::vector<Avviso> detti = avvisi.PrendiAvvisi();
-  ASSERT_EQ(detti.size(), 1u);
-  EXPECT_EQ(std::make_pair(detti[0].operazione, detti[0].stato),
-            std::make_pair(int(B_GET_EQUAL), int(B_KEY_VALUE_NOT_FOUND)));
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+            "La scadenza del 05/04/2024 della fattura 15 del 06/03/2024 (Comune di Città) non è più tra le scadenze "
+            "della fattura: è stata cancellata dopo la raccolta della lista.");
   ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
   EXPECT_DATA_SOUND();
 }

@@ -229,6 +229,62 @@ TEST_F(ListaRiBaTest, ListFileWithAFieldOutOfRangeIsRefused) {
   EXPECT_EQ(TestoAvvisi(avvisi), "");
 }
 
+// The collected mark and the values beside it are read as a whole: what
+// damage makes of them (the mark cleared with its values there, a row
+// added by hand marked, a value missing, a row of this version's list
+// without them) is refused, never read as a list of an earlier version.
+// Lists of earlier versions (nothing kept) and rows added by hand load.
+TEST_F(ListaRiBaTest, ADamagedCollectedMarkIsRefused) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 4u);
+  TestataListaRiBa t{Data(1, 3, 2024), Data(31, 3, 2024), Data(1, 4, 2024), 0, 0, kBancaAzienda};
+  const std::string incoerente =
+      "Il file non è una lista Ri.Ba. valida:\nla riga 2 è danneggiata: i dati della sua raccolta non sono "
+      "coerenti.";
+  const std::string senza =
+      "Il file non è una lista Ri.Ba. valida:\nla riga 2 è danneggiata: non riporta come è stata raccolta, le altre "
+      "righe sì.";
+  struct Caso {
+    const char* caso;
+    std::function<void(tag_TmpRIBA&)> guasto;  // on row 2
+    std::string errore;
+  };
+  const Caso casi[] = {
+      {"mark cleared", [](tag_TmpRIBA& r) { r.SetRaccolta(0); }, incoerente},
+      {"marked by hand", [](tag_TmpRIBA& r) { r.SetManuale(1); }, incoerente},
+      {"no due date", [](tag_TmpRIBA& r) { r.SetDataScadenzaRaccolta(0); }, incoerente},
+      {"no customer", [](tag_TmpRIBA& r) { r.SetClienteRaccolto(0); }, incoerente},
+      {"reserved bytes", [](tag_TmpRIBA& r) { r.bytes[110] = 1; }, incoerente},
+      {"mark and values cleared", [](tag_TmpRIBA& r) { std::memset(r.bytes + 62, 0, 64); }, senza},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    auto guaste = righe;
+    c.guasto(guaste[1]);
+    TestataListaRiBa l;
+    std::vector<tag_TmpRIBA> lette;
+    DestinoAvvisi avvisi;
+    EXPECT_FALSE(DecodificaListaRiBa(CodificaListaRiBa(t, guaste), &l, &lette, avvisi));
+    EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)), c.errore);
+    EXPECT_TRUE(lette.empty());
+  }
+  // A list of an earlier version; a row added by hand among collected ones.
+  auto vecchie = righe;
+  for (auto& r : vecchie) std::memset(r.bytes + 62, 0, 64);
+  tag_TmpRIBA manuale;
+  manuale.SetManuale(1);
+  manuale.SetCliente(kPrivato);
+  for (auto* lista : {&vecchie, &righe}) {
+    lista->push_back(manuale);
+    TestataListaRiBa l;
+    std::vector<tag_TmpRIBA> lette;
+    DestinoAvvisi avvisi;
+    EXPECT_TRUE(DecodificaListaRiBa(CodificaListaRiBa(t, *lista), &l, &lette, avvisi));
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    EXPECT_EQ(lette.size(), 5u);
+  }
+}
+
 TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   auto righe = Raccogli({});
   righe[3].SetDisabilitata(1);
@@ -275,9 +331,126 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   EXPECT_EQ(SalvaListaRiBa(&orfana, {Data(2, 4, 2024), kBancaAzienda, 0}, false, nullptr, avvisi), 1);
   EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
             "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
-            "10/03/2024 (Società Né Più) non è più tra le scadenze della fattura (cambiate dopo la raccolta della "
-            "lista).");
+            "10/03/2024 (Società Né Più) è stata spostata al 10/04/2024 dopo la raccolta della lista.");
   EXPECT_EQ(orfana.size(), 3u);
+  EXPECT_DATA_SOUND();
+}
+
+// A row excluded when its list was saved, included when the list is saved
+// again: its due date goes to the bank in the list and is no longer
+// suspended.
+TEST_F(ListaRiBaTest, ARowIncludedAgainIsPresentedAndNoLongerSuspended) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 4u);
+  righe[1].SetDisabilitata(1);
+  const NomeRiBa nome{Data(2, 4, 2024), kBancaAzienda, 0};
+  ASSERT_EQ(MarcaPresentate(righe, nome.data), 1);
+  tag_SCL s = ChiaveScadenzaRiBa(righe[1]);
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  EXPECT_EQ(s.FlagScadenza(), SCAD_PRESENTATA | SCAD_SOSPESA);
+  righe[1].SetDisabilitata(0);
+  ASSERT_EQ(MarcaPresentate(righe, nome.data), 1);
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  EXPECT_EQ(s.FlagScadenza(), SCAD_PRESENTATA);
+  EXPECT_TRUE(PresentataNellaLista(s, nome));
+  EXPECT_FALSE(ScadenzaEsclusa(s));
+  // A due date the clerk suspended in its card, then included, stays so.
+  Fattura(12350, Data(11, 3, 2024), kSocieta, kBancaSocieta, 100);
+  righe = Raccogli({0, 0, 12350, 12350, 0, 0});
+  ASSERT_EQ(righe.size(), 2u);
+  Marca(ChiaveScadenzaRiBa(righe[0]), SCAD_SOSPESA);
+  righe = Raccogli({0, 0, 12350, 12350, 0, 0});
+  ASSERT_EQ(righe[0].Disabilitata(), 1);
+  righe[0].SetDisabilitata(0);
+  ASSERT_EQ(MarcaPresentate(righe, Data(3, 4, 2024)), 1);
+  s = ChiaveScadenzaRiBa(righe[0]);
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  EXPECT_EQ(s.FlagScadenza(), SCAD_PRESENTATA | SCAD_SOSPESA);
+  EXPECT_DATA_SOUND();
+}
+
+// A due date moved to another day, given to another customer or deleted in
+// its card after the collection: the messages say what changed and where
+// it went (of several due dates the invoice has now, those asking what the
+// row was collected at; all of them when that tells none apart).
+TEST_F(ListaRiBaTest, ADueDateChangedInItsCardIsNamedWhereItWent) {
+  const std::vector<tag_SCL> originali = Scadenze();
+  auto ripristina = [&] {
+    for (const tag_SCL& s : Scadenze()) {
+      tag_SCL d = s;
+      ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&d), 1);
+    }
+    for (tag_SCL s : originali) ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  };
+  auto cambia = [](const tag_SCL& chiave, const std::function<void(tag_SCL&)>& f) {
+    tag_SCL s = chiave;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    tag_SCL vecchia = s;
+    f(s);
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia), 1);
+  };
+  auto aggiungi = [](const tag_SCL& modello, double data, double imponibile) {
+    tag_SCL s = modello;
+    s.SetDataScadenza(data);
+    s.SetImponibile(imponibile);
+    s.SetIVA(0);
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  };
+  struct Caso {
+    const char* caso;
+    std::function<void(const tag_SCL&)> cambio;
+    const char* detto;
+  };
+  const Caso casi[] = {
+      {"another day", [&](const tag_SCL& k) { cambia(k, [](tag_SCL& s) { s.SetDataScadenza(Data(20, 4, 2024)); }); },
+       "è stata spostata al 20/04/2024 dopo la raccolta della lista."},
+      {"another customer", [&](const tag_SCL& k) { cambia(k, [](tag_SCL& s) { s.SetCliente(kPrivato); }); },
+       "è stata data al cliente 103 (Mario Rossi) dopo la raccolta della lista."},
+      {"both",
+       [&](const tag_SCL& k) {
+         cambia(k, [](tag_SCL& s) {
+           s.SetCliente(kPrivato);
+           s.SetDataScadenza(Data(20, 4, 2024));
+         });
+       },
+       "è stata spostata al 20/04/2024 e data al cliente 103 (Mario Rossi) dopo la raccolta della lista."},
+      {"deleted",
+       [](const tag_SCL& k) {
+         tag_SCL s = k;
+         ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&s), 1);
+       },
+       "non è più tra le scadenze della fattura: è stata cancellata dopo la raccolta della lista."},
+      {"split, the one asking the same told apart",
+       [&](const tag_SCL& k) {
+         cambia(k, [](tag_SCL& s) { s.SetDataScadenza(Data(20, 4, 2024)); });
+         aggiungi(k, Data(25, 4, 2024), 10);
+       },
+       "è stata spostata al 20/04/2024 dopo la raccolta della lista."},
+      {"split in two alike",
+       [&](const tag_SCL& k) {
+         tag_SCL s = k;
+         ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&s), 1);
+         aggiungi(k, Data(20, 4, 2024), 250);
+         aggiungi(k, Data(25, 4, 2024), 250);
+       },
+       "non è più tra le scadenze della fattura: è stata spostata o data a un altro cliente dopo la raccolta della "
+       "lista; la fattura ha ora queste altre scadenze: 20/04/2024, 25/04/2024."},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    ripristina();
+    const auto righe = Raccogli({});
+    ASSERT_EQ(righe.size(), 4u);
+    c.cambio(ChiaveScadenzaRiBa(righe[0]));
+    DestinoAvvisi avvisi;
+    const auto stampa = RigheStampaRiBa(righe, avvisi);
+    EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+              std::string("La stampa non contiene queste scadenze:\n\nLa scadenza del 09/04/2024 della fattura 12345 "
+                          "del 10/03/2024 (Società Né Più) ") +
+                  c.detto);
+    EXPECT_EQ(stampa[0].Disabilitata(), 1);
+  }
+  ripristina();
   EXPECT_DATA_SOUND();
 }
 
@@ -1002,7 +1175,8 @@ TEST_F(ListaRiBaTest, TheFlowOfASavedListLeavesOutADueDateChangedSince) {
 // account, its amount) goes to the bank as set: the list is saved with
 // every due date presented, and its flow and its print carry the row as
 // set, with nothing said. A due date whose "Fattura" amounts were typed, or
-// left empty, in its edit is collected and presented alike.
+// left empty, in its edit is collected and presented alike, its row's
+// invoice total that "Fattura".
 TEST_F(ListaRiBaTest, WhatTheClerkSetInARowGoesAsSetAndItsDueDateIsPresented) {
   const std::vector<tag_SCL> originali = Scadenze();
   ASSERT_EQ(originali[0].NumeroFattura(), 12345);
@@ -1015,6 +1189,7 @@ TEST_F(ListaRiBaTest, WhatTheClerkSetInARowGoesAsSetAndItsDueDateIsPresented) {
     std::function<void(tag_TmpRIBA&)> riga;  // the clerk's change to its row
     int64_t centesimi;
     const char* abi;
+    double totale = 1220;  // the row's invoice total
   };
   const Caso casi[] = {
       {"customer bank", nullptr,
@@ -1032,7 +1207,7 @@ TEST_F(ListaRiBaTest, WhatTheClerkSetInARowGoesAsSetAndItsDueDateIsPresented) {
          s.SetIVAFattura(0);
          s.SetTotaleFattura(999);
        },
-       nullptr, 61000, "03069"},
+       nullptr, 61000, "03069", 999},
       {"empty Fattura",
        [](tag_SCL& s) {
          s.SetImponibileFattura(0);
@@ -1040,7 +1215,7 @@ TEST_F(ListaRiBaTest, WhatTheClerkSetInARowGoesAsSetAndItsDueDateIsPresented) {
          s.SetSpeseIncassoFattura(0);
          s.SetTotaleFattura(0);
        },
-       nullptr, 61000, "03069"},
+       nullptr, 61000, "03069", 0},
   };
   const NomeRiBa nome{Data(2, 4, 2024), kBancaAzienda, 0};
   const std::string cbs = dir_.path().toStdString() + "/flusso.CBS";
@@ -1056,6 +1231,7 @@ TEST_F(ListaRiBaTest, WhatTheClerkSetInARowGoesAsSetAndItsDueDateIsPresented) {
     }
     auto righe = Raccogli({});
     ASSERT_EQ(righe.size(), 4u);
+    EXPECT_DOUBLE_EQ(righe[0].TotaleFattura(), c.totale);
     if (c.riga) c.riga(righe[0]);
     DestinoAvvisi avvisi;
     EXPECT_EQ(SalvaListaRiBa(&righe, nome, true, nullptr, avvisi), 1);
@@ -1104,45 +1280,125 @@ TEST_F(ListaRiBaTest, ARowWhoseKeyTheClerkChangedInTheListAloneStaysOut) {
   EXPECT_DATA_SOUND();
 }
 
-// The row edit's save-back writes on the due date as stored only what the
-// clerk changed in the row (here its customer bank and due date): another
-// workstation's change to its presenting bank stays, and the list, which
-// then stands on the due date under its new key, says truly what changed.
-TEST_F(ListaRiBaTest, TheRowEditsSaveBackWritesOnlyWhatTheClerkChanged) {
-  auto righe = Raccogli({});
-  ASSERT_EQ(righe.size(), 4u);
-  const tag_TmpRIBA aperta = righe[0];
-  tag_TmpRIBA& riga = righe[0];
+// The row edit's save-back goes through the record layer's merge, its
+// baseline the due date as the row was collected: what the clerk changed
+// in the row (its customer bank, its due date) is written on the due date
+// as stored and another workstation's change to the rest stays; the same
+// field changed meanwhile to another value, or a new date for a due date
+// changed meanwhile, is refused with the merge's text and nothing is
+// written; a due date moved meanwhile in its card is refused naming where
+// it went.
+TEST_F(ListaRiBaTest, TheRowEditsSaveBackMergesWhatTheClerkChangedAndRefusesTheSameField) {
   tag_BAN privato;
   privato.SetNumero(kBancaPrivato);
   ASSERT_EQ(gCommonRecord.CheckRecordBanca(&privato), 1);
-  riga.SetBancaCliente(kBancaPrivato);
-  CopiaBancaRiBa(&riga, privato);
-  riga.SetDataScadenza(Data(10, 4, 2024));
-  // Meanwhile another workstation takes the presenting bank off.
-  tag_SCL loro = ChiaveScadenzaRiBa(aperta);
-  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&loro), 1);
-  loro.SetBancaEffetti(0);
-  ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&loro), 1);
-
-  DestinoAvvisi ripresa;
-  ASSERT_EQ(SalvaRigaNellaScadenza(aperta, &riga, ripresa), 1);
-  EXPECT_TRUE(ripresa.PrendiAvvisi().empty());
-  tag_SCL s = ChiaveScadenzaRiBa(riga);
-  EXPECT_EQ(s.DataScadenza(), Data(10, 4, 2024));
-  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
-  EXPECT_EQ(s.Banca(), kBancaPrivato);
-  EXPECT_EQ(s.BancaEffetti(), 0) << "the other workstation's change stays";
-  tag_SCL vecchia = ChiaveScadenzaRiBa(aperta);
-  EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&vecchia), 0) << "re-keyed";
-
-  DestinoAvvisi avvisi;
-  EXPECT_EQ(SalvaListaRiBa(&righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true, nullptr, avvisi), 1);
-  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
-            "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 10/04/2024 della fattura 12345 del "
-            "10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: ha un'altra banca di "
-            "presentazione.");
-  EXPECT_EQ(righe.size(), 3u);
+  const std::string cambiata = win::Cp1252ToUtf8(kMsgTabellaCambiata);
+  struct Caso {
+    const char* caso;
+    bool banca, data;                    // what the clerk changes in the row
+    std::function<void(tag_SCL&)> loro;  // another workstation, meanwhile
+    std::vector<std::string> box;        // the record layer's words
+    std::string detto;                   // the rule's
+    int32_t banca_, bancaEffetti;        // the due date as stored after
+    double scadenza;
+  };
+  const std::string spostata =
+      "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è stata spostata al "
+      "20/04/2024 dopo la raccolta della lista.";
+  const Caso casi[] = {
+      {"another field meanwhile", true, true, nullptr, {}, "", kBancaPrivato, kBancaAzienda, Data(10, 4, 2024)},
+      {"the presenting bank meanwhile",
+       true,
+       false,
+       [](tag_SCL& s) { s.SetBancaEffetti(0); },
+       {},
+       "",
+       kBancaPrivato,
+       0,
+       Data(9, 4, 2024)},
+      {"the same field meanwhile",
+       true,
+       false,
+       [](tag_SCL& s) { s.SetBanca(0); },
+       {cambiata},
+       "",
+       0,
+       kBancaAzienda,
+       Data(9, 4, 2024)},
+      {"a new date for a due date changed meanwhile",
+       false,
+       true,
+       [](tag_SCL& s) { s.SetBancaEffetti(0); },
+       {cambiata},
+       "",
+       kBancaSocieta,
+       0,
+       Data(9, 4, 2024)},
+      {"moved meanwhile",
+       true,
+       false,
+       [](tag_SCL& s) { s.SetDataScadenza(Data(20, 4, 2024)); },
+       {},
+       spostata,
+       kBancaSocieta,
+       kBancaAzienda,
+       Data(20, 4, 2024)},
+  };
+  const std::vector<tag_SCL> originali = Scadenze();
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    // The due dates as generated, then the list collected.
+    for (const tag_SCL& s : Scadenze()) {
+      tag_SCL d = s;
+      ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&d), 1);
+    }
+    for (tag_SCL s : originali) ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+    auto righe = Raccogli({});
+    ASSERT_EQ(righe.size(), 4u);
+    const tag_TmpRIBA aperta = righe[0];
+    tag_TmpRIBA& riga = righe[0];
+    if (c.banca) {
+      riga.SetBancaCliente(kBancaPrivato);
+      CopiaBancaRiBa(&riga, privato);
+    }
+    if (c.data) riga.SetDataScadenza(Data(10, 4, 2024));
+    if (c.loro) {
+      tag_SCL loro = ChiaveScadenzaRiBa(aperta);
+      ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&loro), 1);
+      tag_SCL vecchia = loro;
+      c.loro(loro);
+      ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&loro, &vecchia), 1);
+    }
+    const tag_TmpRIBA prima = riga;
+    box_.Clear();
+    DestinoAvvisi detti;
+    const bool salvata = c.box.empty() && c.detto.empty();
+    EXPECT_EQ(SalvaRigaNellaScadenza(aperta, &riga, detti, &righe), salvata ? 1 : 0);
+    EXPECT_EQ(box_.Texts(), c.box);
+    EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(detti)), c.detto);
+    std::vector<tag_SCL> fattura;
+    for (const tag_SCL& s : Scadenze())
+      if (s.NumeroFattura() == 12345 && s.DataScadenza() < Data(1, 5, 2024)) fattura.push_back(s);
+    ASSERT_EQ(fattura.size(), 1u);
+    EXPECT_EQ(fattura[0].Banca(), c.banca_);
+    EXPECT_EQ(fattura[0].BancaEffetti(), c.bancaEffetti);
+    EXPECT_EQ(fattura[0].DataScadenza(), c.scadenza);
+    if (!salvata) {
+      EXPECT_EQ(std::memcmp(riga.bytes, prima.bytes, tag_TmpRIBA::kSize), 0) << "the row stays as the clerk left it";
+      continue;
+    }
+    // The list stands on the due date as saved: nothing of the row's own
+    // is said; another workstation's change is.
+    DestinoAvvisi avvisi;
+    EXPECT_EQ(SalvaListaRiBa(&righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true, nullptr, avvisi), 1);
+    if (c.loro)
+      EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+                "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
+                "10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: ha un'altra banca di "
+                "presentazione: nessuna invece di 801 Banca Popolare.");
+    else
+      EXPECT_EQ(TestoAvvisi(avvisi), "");
+  }
   EXPECT_DATA_SOUND();
 }
 
