@@ -168,7 +168,7 @@ void CCancellaGruppoMovCon::FineElaborazione(bool completa) {
     win::AfxMessageBox("L'elaborazione è terminata correttamente.\n"_cp + conta, win::MB_ICONINFORMATION);
   else if (m_nStatus == 0)
     win::AfxMessageBox("Elaborazione interrotta.\n" + conta, win::MB_ICONINFORMATION);
-  else
+  else if (!CommitIncerto())
     win::AfxMessageBox("Attenzione!!\nL'elaborazione non è terminata correttamente.\n"_cp
                        "Nessun movimento è stato cancellato.",
                        win::MB_ICONERROR);
@@ -395,7 +395,7 @@ void CDlgChiusuraApertura::FineElaborazione(bool completa) {
                        win::MB_ICONEXCLAMATION);
   } else {
     for (const ::Avviso& a : e.avvisi) MostraAvviso(a);
-    win::AfxMessageBox(chiusure_contabili::NonTerminata(), win::MB_ICONERROR);
+    if (!CommitIncerto()) win::AfxMessageBox(chiusure_contabili::NonTerminata(), win::MB_ICONERROR);
   }
   Verifica();
 }

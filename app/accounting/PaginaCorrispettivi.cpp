@@ -220,9 +220,10 @@ void CEditMovimentoContabileCorrispettivi::OnMemorizza() {
   if (AskConfirmOperation() != win::IDYES) return;
   frame_->CopiaDocumentoDescrizione();
   frame_->ControllaTestata();
+  const DettoDalPasso passo;
   const Esito e = SalvaCorrispettivi(frame_->Modo(), &frame_->Movimento(), frame_->Parametri(), righeCor_, righe_);
   if (e != Esito::Ok) {
-    MostraEsito(e);
+    MostraEsito(e, passo);
     return;
   }
   frame_->DopoMemorizzazione();

@@ -461,11 +461,12 @@ void CEditMovimentoContabileFatture::OnMemorizza() {
   frame_->CopiaDocumentoDescrizione();
   frame_->ControllaTestata();
   DestinoAvvisi avvisi;
+  const DettoDalPasso passo;
   const Esito e = SalvaFattura(frame_->Modo(), &frame_->Movimento(), tipo_, frame_->Parametri(), linee_,
                                &frame_->Memorizzato(), righe_, &totali_, avvisi, corretto_ ? &riepilogo_ : nullptr);
   MostraAvvisi(avvisi.PrendiAvvisi());
   if (e != Esito::Ok) {
-    MostraEsito(e);
+    MostraEsito(e, passo);
     return;
   }
   frame_->DopoMemorizzazione();

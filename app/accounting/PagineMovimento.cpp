@@ -271,7 +271,7 @@ void CPaginaEntrata::ImpostaSolaLettura(const char* motivo) {
   AfxMessageBox(motivo, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CPaginaEntrata::MostraEsito(Esito e) {
+void CPaginaEntrata::MostraEsito(Esito e, const DettoDalPasso& passo) {
   switch (e) {
     case Esito::Ok:
       break;
@@ -300,7 +300,7 @@ void CPaginaEntrata::MostraEsito(Esito e) {
       AfxMessageBox(orv::accounting::TestoAnnoChiuso(), MB_OK | MB_ICONEXCLAMATION);
       break;
     case Esito::Errore:
-      AfxMessageBox(" Movimento annullato ", MB_OK | MB_ICONSTOP);
+      if (!passo.EsitoIncerto()) AfxMessageBox(" Movimento annullato ", MB_OK | MB_ICONSTOP);
       break;
   }
 }
@@ -626,9 +626,10 @@ void CEditMovimentoContabileNormale::OnMemorizza() {
     return;
   }
   if (AskConfirmOperation() != win::IDYES) return;
+  const DettoDalPasso passo;
   const Esito e = SalvaMovimentoNormale(frame_->Modo(), &frame_->Movimento(), coppie_, righe_);
   if (e != Esito::Ok) {
-    MostraEsito(e);
+    MostraEsito(e, passo);
     return;
   }
   frame_->DopoMemorizzazione();

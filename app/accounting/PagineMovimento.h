@@ -14,6 +14,7 @@
 #include "CommonContabilita.h"
 #include "Dialog.h"
 #include "FrameMovimento.h"
+#include "MessaggiStandard.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RegistrazioniContabili.h"
@@ -84,7 +85,9 @@ class CPaginaEntrata : public win::CDialog {
   // Enter in the line's last field: "&Conferma" when it may be pressed.
   void ConfermaDaTastiera();
   // The message of a refused or failed save.
-  void MostraEsito(orv::accounting::Esito e);
+  // What a save that did not store answered; passo made before it (no
+  // "annullato" after a commit of unknown outcome).
+  void MostraEsito(orv::accounting::Esito e, const DettoDalPasso& passo);
   void ImpostaSolaLettura(const char* motivo);
 
   // Form: an input field in the grid; a lookup button running Cerca(which);

@@ -31,7 +31,6 @@
 #include "ReportList.h"
 #include "RiepiloghiUi.h"
 #include "RiepiloghiVendite.h"
-#include "NumeroSerie.h"
 #include "SpreadsheetXml.h"
 #include "WinTypes.h"
 #include "ZEFInputCtrl.h"
@@ -400,7 +399,7 @@ int CRiepilogoFatture::ScriviFileXML(const std::string& path) {
   for (const tag_RiepFat& r : m_Righe) {
     if (st == 0) st = x.BeginRow();
     if (st == 0) st = x.AddCellProgramDate(r.Data);
-    if (st == 0) st = x.AddCellString(TestoNumeroSerie(r.Numero).c_str());  // as the lists write it
+    if (st == 0) st = x.AddCellDocumentNumber(r.Numero);
     if (st == 0) st = x.AddCellLong(r.Cliente);
     if (st == 0) st = x.AddCellString(win::Format("%-15.15s", win::FieldText(r.Codice).c_str()).c_str());
     if (st == 0) st = x.AddCellString(win::Format("%-40.40s", win::FieldText(r.Descrizione).c_str()).c_str());

@@ -11,6 +11,7 @@
 
 #include "Cp1252.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "TxtReader.h"
 #include "ZEFUtil.h"
 
@@ -421,6 +422,13 @@ int CSpreadsheetXml::AddCellLongMerge(int mergeAcross, long value, const char* s
 int CSpreadsheetXml::AddCellNumber(double value, const char* style) { return AddCellNumberMerge(0, value, style); }
 int CSpreadsheetXml::AddCellInt(int value, const char* style) { return AddCellIntMerge(0, value, style); }
 int CSpreadsheetXml::AddCellLong(long value, const char* style) { return AddCellLongMerge(0, value, style); }
+
+int CSpreadsheetXml::AddCellDocumentNumber(int32_t packed, const char* style) {
+  int32_t numero = 0;
+  if (packed == 0 || DecodificaNumeroSerie(packed, &numero, nullptr))
+    return AddCellString(TestoNumeroSerie(packed).c_str(), style);
+  return AddCellLong(packed, style);
+}
 
 int CSpreadsheetXml::AddCellFormula(const char* formula, const char* style) {
   return Write(

@@ -112,6 +112,10 @@ class CSpreadsheetXml {
   int AddCellNumber(double value, const char* style = nullptr);
   int AddCellInt(int value, const char* style = nullptr);
   int AddCellLong(long value, const char* style = nullptr);
+  // A document number packed with its series (NumeroSerie.h): a whole-
+  // number cell without a series, the text "PA 1" with one (as the lists
+  // show it and the payment import reads it back); 0 an empty text cell.
+  int AddCellDocumentNumber(int32_t packed, const char* style = nullptr);
   // The formula without its leading "=".
   int AddCellFormula(const char* formula, const char* style = nullptr);
   int AddAutoFilter(int firstRow, int firstColumn, int lastRow, int lastColumn);

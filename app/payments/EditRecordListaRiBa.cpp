@@ -248,8 +248,10 @@ bool CEditRecordListaRiBa::Save() {
   if (gCommonRecord.CheckRecordScadenzaCliente(&s) == 1 && ScadenzaPresentata(s))
     domanda = PresentazioneScadenza(s) + "\n" + domanda;
   if (win::AfxMessageBox(domanda, win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES) {
+    const DettoDalPasso passo;
     if (!SalvaNellaScadenza()) {
-      ShowError("La scadenza non è stata aggiornata:\nla riga resta da confermare."_cp);
+      // After a commit of unknown outcome the due date may be updated.
+      if (!passo.EsitoIncerto()) ShowError("La scadenza non è stata aggiornata:\nla riga resta da confermare."_cp);
       return false;
     }
   }

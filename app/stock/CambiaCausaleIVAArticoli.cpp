@@ -131,6 +131,6 @@ void CCambiaCausaleIVAArticoli::FineElaborazione(bool completa) {
   if (completa && m_nCambiati >= 0)
     AfxMessageBox(FormatStr("L'elaborazione \xE8 terminata correttamente.\nArticoli modificati: %d", m_nCambiati),
                   MB_ICONINFORMATION);
-  else
+  else if (!CommitIncerto())
     AfxMessageBox(FormatStr("%s\nNessun articolo \xE8 stato modificato.", kNonTerminata), MB_ICONSTOP);
 }

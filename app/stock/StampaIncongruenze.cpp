@@ -23,6 +23,7 @@
 #include "ReportList.h"
 #include "TastoF1.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -145,12 +146,15 @@ void CStampaIncongruenze::OnGeneraMovimenti() {
   tag_CMA c;
   if (!CausaleDiCarico(codice, c)) return;
   EsitoCorrezioni e;
+  const EsitoDelPasso passo;
   {
     BusyScope attesa;
     e = GeneraCorrezioni(m_Righe, c, data);
   }
   MostraAvvisi(e.avvisi.PrendiAvvisi());
   if (!e.ok) {
+    // After a commit of unknown outcome the engine's words stand alone.
+    if (passo.Incerto()) return;
     std::string testo =
         "Attenzione!!\nI movimenti di correzione non sono stati generati:\nnessun movimento \xE8 stato scritto.";
     if (e.fallito != 0) testo += FormatStr("\nInserimento non riuscito per l'articolo %d.", e.fallito);

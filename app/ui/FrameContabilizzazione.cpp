@@ -89,7 +89,8 @@ void CFrameContabilizzazione::OnProcedi() {
   Blocca(false);
   avanzamento_->clear();
   DopoEsecuzione();
-  win::AfxMessageBox(messaggio, riuscita ? win::MB_ICONINFORMATION : win::MB_ICONERROR);
+  // Empty after a commit of unknown outcome, which the engine has said.
+  if (!messaggio.empty()) win::AfxMessageBox(messaggio, riuscita ? win::MB_ICONINFORMATION : win::MB_ICONERROR);
 }
 
 void CFrameContabilizzazione::Inizio(long totale) {

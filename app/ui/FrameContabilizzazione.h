@@ -54,8 +54,8 @@ class CFrameContabilizzazione : public win::CDialog {
   // The checks before a start, run again before each start: the texts of
   // what is missing (cp1252).
   virtual std::vector<std::string> Controlli() = 0;
-  // The run itself; answers the closing message (cp1252) and whether it
-  // stored anything.
+  // The run itself; answers the closing message (cp1252; empty for none)
+  // and whether it stored anything.
   virtual std::string Esegui(bool* riuscita) = 0;
   // After a run (both buttons enabled again).
   virtual void DopoEsecuzione() {}

@@ -9,6 +9,7 @@
 #include "DataGlobals.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 int AskSaveChanges() {
@@ -37,14 +38,17 @@ int AskYesNo(win::CpText text) {
 int ShowError(win::CpText text) { return win::AfxMessageBox(text, win::MB_OK | win::MB_ICONSTOP); }
 int ShowErrorBox(win::CpText text) { return ShowError(text); }
 
-DettoDalPasso::DettoDalPasso() : m_Inizio(win::MessageBoxesShown()), m_Tecnici(MessaggiTecniciMostrati()) {}
+DettoDalPasso::DettoDalPasso()
+    : m_Inizio(win::MessageBoxesShown()), m_Tecnici(MessaggiTecniciMostrati()), m_nIncerti(gBtFile.CommitIncerti()) {}
+
+bool DettoDalPasso::EsitoIncerto() const { return gBtFile.CommitIncerti() != m_nIncerti; }
 
 bool DettoDalPasso::HaDetto() const {
   return win::MessageBoxesShown().shown - m_Inizio.shown > MessaggiTecniciMostrati() - m_Tecnici;
 }
 
 void DettoDalPasso::SeNonDetto(win::CpText testo) const {
-  if (!HaDetto()) ShowError(testo);
+  if (!HaDetto() && !EsitoIncerto()) ShowError(testo);
 }
 int ShowWarning(win::CpText text) { return win::AfxMessageBox(text, win::MB_OK | win::MB_ICONEXCLAMATION); }
 

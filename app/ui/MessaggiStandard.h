@@ -28,12 +28,17 @@ class DettoDalPasso {
   bool HaDetto() const;
   // Whether the step asked a question.
   bool HaChiesto() const { return win::MessageBoxesShown().questions != m_Inizio.questions; }
-  // The step's failure in a generic box, unless the step said why itself.
+  // The step's failure in a generic box, unless the step said why itself
+  // or a commit of the step had an outcome not known (the engine has said
+  // that and asked to check the data: nothing is known to be unsaved).
   void SeNonDetto(win::CpText testo) const;
+  // Whether a commit of the step had an outcome not known.
+  bool EsitoIncerto() const;
 
  private:
   win::MessageBoxCount m_Inizio;
   int m_Tecnici = 0;
+  long m_nIncerti = 0;
 };
 
 // The system's text for an error number; nothing for 0.

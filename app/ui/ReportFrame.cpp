@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "CampiGriglia.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
@@ -118,16 +119,19 @@ void CReportFrame::AvviaLavoro(Scansione scan, bool normalPriority) {
 void CReportFrame::EseguiQui(const Scansione& scan) {
   m_bQui = true;
   bool completa = false;
+  const EsitoDelPasso passo;
   try {
     completa = scan(m_nInCorso);
   } catch (...) {
     // The frame ends the run (a close asked meanwhile included) before
     // the exception goes on.
     m_bQui = false;
+    m_bIncerto = passo.Incerto();
     Termina(false);
     throw;
   }
   m_bQui = false;
+  m_bIncerto = passo.Incerto();
   Termina(completa);
 }
 

@@ -139,6 +139,10 @@ class CReportFrame : public CZEFPrnPreViewDlg {
   void AvviaLavoro(Scansione scan, bool normalPriority = false);
   // The scan on the dialog's thread (it pumps messages itself).
   void EseguiQui(const Scansione& scan);
+  // In FineElaborazione of a scan run here: one of its commits had an
+  // outcome not known. The engine has said so: a failed run then adds
+  // nothing of its own about what was or was not stored.
+  bool CommitIncerto() const { return m_bIncerto; }
   // From the worker: f runs on the dialog's thread, in order.
   void Consegna(std::function<void()> f);
   // On the dialog's thread: runs what the worker handed over so far.
@@ -165,5 +169,6 @@ class CReportFrame : public CZEFPrnPreViewDlg {
   std::deque<std::function<void()>> m_Coda;  // handed over by the worker
   bool m_bQui = false;                       // a scan on this thread is on the stack
   bool m_bCompleta = false;
-  int m_nChiusura = -1;  // a close asked while a scan on this thread ran
+  bool m_bIncerto = false;  // the last scan run here had a commit of unknown outcome
+  int m_nChiusura = -1;     // a close asked while a scan on this thread ran
 };

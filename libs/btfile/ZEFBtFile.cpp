@@ -50,6 +50,8 @@ std::string (*gNomeArchivio)(const tag_BTRVFilePrm*) = nullptr;
 std::string (*gDescriviRecord)(const tag_BTRVFilePrm*, const void*, uint32_t) = nullptr;
 // What the last commit came to (EndTran, or a write outside a transaction).
 std::atomic<EsitoCommit> gEsitoCommit{EsitoCommit::NonSalvato};
+// The commits of this thread whose outcome was not known.
+thread_local long tCommitIncerti = 0;
 const char* const kMsgCommitIncerto =
     "Il disco ha dato un errore alla fine del salvataggio e non è stato possibile rileggere se le modifiche\n"
     "sono state salvate: controllare i dati prima di ripetere l'operazione."_cp;
@@ -104,6 +106,7 @@ void NotaEsito(int op, int status) {
   gEsitoCommit = status == 0                           ? EsitoCommit::Salvato
                  : status == B_COMMIT_UNKNOWN || perso ? EsitoCommit::Incerto
                                                        : EsitoCommit::NonSalvato;
+  if (gEsitoCommit == EsitoCommit::Incerto) ++tCommitIncerti;
 }
 
 // A Get that transfers a record (no key-only read, lock biases aside).
@@ -818,6 +821,7 @@ void CZEFBtFile::SetSegnalatore(Interlocutore segnalatore) { gSegnalatore = std:
 bool CZEFBtFile::TransazioneAperta() const { return gInTransazione; }
 
 EsitoCommit CZEFBtFile::EsitoUltimoCommit() const { return gEsitoCommit; }
+long CZEFBtFile::CommitIncerti() const { return tCommitIncerti; }
 
 bool CZEFBtFile::DopoTransazione(std::function<void()> dire) {
   if (!gInTransazione || std::this_thread::get_id() != gFiloTransazione) return false;

@@ -161,6 +161,8 @@ class CZEFBtFile {
   bool EndTran();
   // What the last commit (EndTran, or a write outside a transaction) came to.
   EsitoCommit EsitoUltimoCommit() const;
+  // How many commits of this thread had an outcome not known (EsitoDelPasso).
+  long CommitIncerti() const;
   bool AbortTran();
   // True while a transaction is open.
   bool TransazioneAperta() const;
@@ -270,6 +272,20 @@ class CTransazione {
  private:
   bool m_bAperta = false;
   EsitoCommit m_Esito = EsitoCommit::NonSalvato;
+};
+
+// Made before a step that commits (a rule or dialog step, whatever
+// transactions it holds): whether one of its commits on this thread had an
+// outcome not known. The engine has said so and asked the clerk to check
+// the data; the caller then says nothing of its own about what was or was
+// not stored. A caller holding the CTransazione asks it (Incerto) instead.
+class EsitoDelPasso {
+ public:
+  EsitoDelPasso() : m_nInizio(gBtFile.CommitIncerti()) {}
+  bool Incerto() const { return gBtFile.CommitIncerti() != m_nInizio; }
+
+ private:
+  long m_nInizio;
 };
 
 // Runs passi inside one transaction, committed when it answers true; true

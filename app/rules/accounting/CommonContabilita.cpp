@@ -431,7 +431,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, RegistroIva r
 
   if (propria) {
     ok = tran.Chiudi(ok) ? 1 : 0;
-    if (!ok) Messaggio(" Movimento annullato ");
+    if (!ok && !tran.Incerto()) Messaggio(" Movimento annullato ");
   }
   if (ok && registro != RegistroIva::Nessuno && rif != proposto && riferimenti != RiferimentiIva::NuoviSilenzio)
     Messaggio(win::Format(" Riferimento riassegnato: %d", rif));

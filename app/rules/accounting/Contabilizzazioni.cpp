@@ -394,7 +394,7 @@ int ScorriFatture(const IntervalloFatture& r, Fn fn) {
 }
 
 int InTransazione(CTransazione& tran, int& status) {
-  if (status == B_END_OF_FILE) return tran.Conferma() ? B_END_OF_FILE : -1;
+  if (status == B_END_OF_FILE) return tran.Conferma() ? B_END_OF_FILE : tran.Incerto() ? kCommitIncerto : -1;
   tran.Annulla();
   return status;
 }
@@ -537,6 +537,7 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
 }
 
 std::string MessaggioFinale(const EsitoFatture& e, int forzato) {
+  if (e.status == kCommitIncerto) return "";
   if (e.status != B_END_OF_FILE)
     return forzato ? "Aggiornamento interrotto: nessuna scadenza Ri.Ba. è stata modificata."_cp
                    : "Aggiornamento interrotto: nessuna fattura è stata contabilizzata."_cp;
@@ -719,6 +720,7 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
 }
 
 std::string MessaggioFinale(const EsitoPagamenti& e) {
+  if (e.status == kCommitIncerto) return "";
   if (e.status != B_END_OF_FILE) return "Aggiornamento interrotto: nessun pagamento è stato contabilizzato."_cp;
   std::string s = Format("Aggiornamento terminato.\nPagamenti contabilizzati: %d (di cui insoluti: %d)",
                          e.contabilizzati, e.insoluti);
@@ -870,7 +872,7 @@ int EsportaControllo(const EsitoControllo& e, const std::string& path, DestinoAv
   for (const RigaControlloPagamento& r : e.pagamenti) {
     if (st == 0) st = x.BeginRow();
     if (st == 0) st = x.AddCellProgramDate(r.dataFattura, "s21");
-    if (st == 0) st = x.AddCellString(TestoNumeroSerie(r.numeroFattura).c_str());
+    if (st == 0) st = x.AddCellDocumentNumber(r.numeroFattura);
     if (st == 0) st = x.AddCellProgramDate(r.dataPagamento, "s21");
     if (st == 0) st = x.AddCellInt(r.progressivo);
     if (st == 0) st = r.movimento != 0 ? x.AddCellLong(r.movimento) : x.AddCellString("");
@@ -880,7 +882,7 @@ int EsportaControllo(const EsitoControllo& e, const std::string& path, DestinoAv
   for (const RigaControlloMovimento& r : e.movimenti) {
     if (st == 0) st = x.BeginRow();
     if (st == 0) st = x.AddCellProgramDate(r.dataFattura, "s21");
-    if (st == 0) st = x.AddCellString(TestoNumeroSerie(r.numeroFattura).c_str());
+    if (st == 0) st = x.AddCellDocumentNumber(r.numeroFattura);
     if (st == 0) st = x.AddCellProgramDate(r.dataPagamento, "s21");
     if (st == 0) st = x.AddCellInt(r.progressivo);
     if (st == 0) st = x.AddCellLong(r.movimento);

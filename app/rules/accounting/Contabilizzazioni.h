@@ -56,8 +56,12 @@ struct ProssimeFatture {
 };
 bool CercaPrimaFattura(ProssimeFatture& out, DestinoAvvisi& avvisi);
 
+// The status of a run whose commit had an outcome not known: the engine has
+// said so, and the closing message is empty.
+constexpr int kCommitIncerto = -4;
+
 struct EsitoFatture {
-  int status = 0;                // 9 = committed; anything else = nothing stored
+  int status = 0;                // 9 = committed; kCommitIncerto; anything else = nothing stored
   int contabilizzate = 0;        // invoice movements written
   int senzaRighe = 0;            // marked posted without a movement
   int movimentiRiBa = 0;         // bank-receipt movements written
@@ -101,7 +105,7 @@ std::vector<std::string> ControllaIntervalloPagamenti(const IntervalloPagamenti&
 bool CercaPrimoPagamento(double* data);
 
 struct EsitoPagamenti {
-  int status = 0;  // 9 = committed
+  int status = 0;  // 9 = committed; kCommitIncerto; anything else = nothing stored
   int contabilizzati = 0;
   int insoluti = 0;                   // of which returned receipts
   int senzaConto = 0;                 // no receiving sub-account

@@ -681,7 +681,8 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
     if (ok && PutNumFDV(&s.contatore) != 0) ok = 0;
   const int esito = tran.Chiudi(ok);
   if (!esito) {
-    Errore(generazione_fatture::kAnnullata);
+    // After a commit of unknown outcome the engine's words stand alone.
+    if (!tran.Incerto()) Errore(generazione_fatture::kAnnullata);
     return 0;
   }
   if (fatture) *fatture = scritte;

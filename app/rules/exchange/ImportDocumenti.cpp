@@ -2,6 +2,7 @@
 #include "ImportDocumenti.h"
 
 #include <cctype>
+#include <cstring>
 #include <limits>
 
 #include "CommonDocumenti.h"
@@ -9,6 +10,7 @@
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "ImportTxt.h"
+#include "NumeroSerie.h"
 #include "RecordKey.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
@@ -34,6 +36,22 @@ bool LeggiTipoDocumento(const std::string& testo, TipoDocumento* t) {
 int32_t NumeroDocumento(const TipoDocumento& t, int32_t numero) {
   if (!CCommonDocumenti::NumSerieValido(numero)) return 0;
   return *t.serie ? CCommonDocumenti().CodificaNumSerie(numero, t.serie) : numero;
+}
+
+namespace {
+// The series written with a packed [NUMERO], when there is one.
+bool SerieScritta(int32_t letto, int32_t* numero, char* serie) {
+  return letto > 0 && DecodificaNumeroSerie(letto, numero, serie);
+}
+}  // namespace
+
+int32_t NumeroDocumentoConSerie(const TipoDocumento& t, int32_t letto) {
+  int32_t n = 0;
+  char serie[2];
+  if (!SerieScritta(letto, &n, serie)) return NumeroDocumento(t, letto);
+  // Written with its series: that of the kind, when the kind has one.
+  if (!CCommonDocumenti::NumSerieValido(n) || (*t.serie && std::memcmp(serie, t.serie, 2) != 0)) return 0;
+  return letto;
 }
 
 double Segno(const TipoDocumento& t, double v) { return t.tipo == 3 && v > 0 ? -v : v; }
@@ -77,8 +95,8 @@ bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out, DestinoAvvis
   return false;
 }
 
-bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h) {
-  const int32_t n = NumeroDocumento(t, numero);
+bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h, bool conSerie) {
+  const int32_t n = conSerie ? NumeroDocumentoConSerie(t, numero) : NumeroDocumento(t, numero);
   return n != 0 && gCommonRecord.CheckRecordFatturaDiVendita(h, data, n) == 1;
 }
 
@@ -107,10 +125,16 @@ std::string ChiaveDocumento(const Riga& r) {
   return FormatStr("%d\t%d\t%.0f", t.tipo, r.I(1), r.N(2));
 }
 
-bool ControllaDocumento(const Riga& r, Esame& e) {
+bool ControllaDocumento(const Riga& r, Esame& e, bool conSerie) {
   TipoDocumento t;
   if (!LeggiTipoDocumento(r.T(0), &t)) e.Rifiuta(r.linea, "DOCUMENTO \"" + r.T(0) + "\" sconosciuto.");
-  if (!NumeroDocumento(t, r.I(1))) e.Rifiuta(r.linea, "NUMERO deve essere da 1 a 99999.");
+  int32_t n = 0;
+  char serie[2];
+  if (conSerie && *t.serie && SerieScritta(r.I(1), &n, serie) && std::memcmp(serie, t.serie, 2) != 0)
+    e.Rifiuta(r.linea, FormatStr("NUMERO \"%s\": la serie di un DOCUMENTO \"%s\" \xE8 %s.", r.T(1).c_str(),
+                                 r.T(0).c_str(), t.serie));
+  else if (!(conSerie ? NumeroDocumentoConSerie(t, r.I(1)) : NumeroDocumento(t, r.I(1))))
+    e.Rifiuta(r.linea, "NUMERO deve essere da 1 a 99999.");
   if (r.N(2) != 0) return true;
   e.Rifiuta(r.linea, "DATA vuoto.");
   return false;

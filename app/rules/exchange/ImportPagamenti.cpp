@@ -13,6 +13,7 @@
 #include "DaPagare.h"
 #include "DataGlobals.h"
 #include "ImportDocumenti.h"
+#include "NumeroSerie.h"
 #include "Importazioni.h"
 #include "RecordKey.h"
 #include "DataFiles.h"
@@ -48,7 +49,7 @@ class Pagamenti : public Importazione {
 
   std::vector<Tracciato> Tracciati() const override {
     Tracciato t;
-    t.colonne = {{"DOCUMENTO", Tipo::Testo, 30, true}, {"NUMERO", Tipo::Intero, 0, true},
+    t.colonne = {{"DOCUMENTO", Tipo::Testo, 30, true}, {"NUMERO", Tipo::NumeroDocumento, 0, true},
                  {"DATA", Tipo::Data, 0, true},        {"CODICECLIENTE", Tipo::Testo, 13},
                  {"IMPORTO", Tipo::Importo},           {"DATACREAZIONE", Tipo::Data},
                  {"DATAPAGAMENTO", Tipo::Data},        {"NOTE", Tipo::Testo, 64},
@@ -59,7 +60,7 @@ class Pagamenti : public Importazione {
   bool RighePerChiave() const override { return true; }
   std::string Chiave(const Riga& r) const override { return ChiaveDocumento(r); }
   void ControllaRiga(const Riga& r, Esame& e) const override {
-    ControllaDocumento(r, e);
+    ControllaDocumento(r, e, true);
     if (r.N(DATACREAZIONE) == 0) e.Rifiuta(r.linea, "DATACREAZIONE vuoto.");
     tag_RecAna conto;
     if (!gCommonRecord.CheckRecordAnagrafica(&conto, 0, r.I(SOTTOCONTO)) || conto.Tipo() != ANA_CONTO ||
@@ -115,9 +116,9 @@ class Pagamenti : public Importazione {
     const Riga& r0 = righe[u.righe.front()];
     TipoDocumento t;
     LeggiTipoDocumento(r0.T(DOCUMENTO), &t);
-    if (!CercaDocumento(t, r0.I(NUMERO), r0.N(DATA), h)) {
-      e.Rifiuta(r0.linea, FormatStr("documento %s %d del %s non trovato.", r0.T(DOCUMENTO).c_str(), r0.I(NUMERO),
-                                    gUtil.Format10D(r0.N(DATA)).c_str()));
+    if (!CercaDocumento(t, r0.I(NUMERO), r0.N(DATA), h, true)) {
+      e.Rifiuta(r0.linea, FormatStr("documento %s %s del %s non trovato.", r0.T(DOCUMENTO).c_str(),
+                                    TestoNumeroSerie(r0.I(NUMERO)).c_str(), gUtil.Format10D(r0.N(DATA)).c_str()));
       return false;
     }
     // What is left to pay, payment after payment (DaPagare.h: a split-
@@ -153,8 +154,11 @@ class Pagamenti : public Importazione {
       ordinati[{r.N(DATACREAZIONE), prog}] = p;
     }
     // Payments beyond what the document asks are said (as the payment
-    // window asks), then stored as the file gives them.
-    const double pagato = CCommonFDV::PagatoDaImporti(*h, flags, importi);
+    // window asks), then stored as the file gives them. Their plain sum,
+    // whatever the payment: a bank receipt counts as paid with what it
+    // asks, which would hide a payment above it.
+    double pagato = 0;
+    for (double a : importi) pagato = gMath.AdjustDouble(pagato + a);
     const double ancora = orv::scadenze::AncoraDovuto(*h, flags, pagato);
     if (chiesto >= 0 ? ancora < -0.005 : ancora > 0.005)
       e.Avvisa(r0.linea, FormatStr("i pagamenti (%s) superano quanto chiede la %s (%s).", TestoImporto(pagato).c_str(),

@@ -13,6 +13,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "Format.h"
+#include "NumeroSerie.h"
 #include "RecordKey.h"
 #include "TxtReader.h"
 #include "ZEFBtFile.h"
@@ -87,6 +88,12 @@ std::string LeggiCampo(const Colonna& c, std::string* testo, double* v, bool* ta
       int32_t i = 0;
       if (!LeggiIntero(*testo, &i)) return FormatStr("%s non \xE8 un numero intero: \"%s\".", nome, testo->c_str());
       *v = i;
+      break;
+    }
+    case Tipo::NumeroDocumento: {
+      const int32_t n = NumeroSerieDaTesto(std::string(Spoglia(*testo)));
+      if (n < 0) return FormatStr("%s non \xE8 un numero di documento (12, PA 12): \"%s\".", nome, testo->c_str());
+      *v = n;
       break;
     }
     case Tipo::Importo:
@@ -302,6 +309,16 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
     }
     return false;
   }
+  // A control byte in a name (a zero byte would cut it in the message) is
+  // refused as in a data line, naming the column it stands for.
+  for (size_t c = 0; c < testa.campi.size(); ++c) {
+    const auto b = std::find_if(testa.campi[c].begin(), testa.campi[c].end(), Controllo);
+    if (b == testa.campi[c].end()) continue;
+    m_strMessaggio = Rifiuto(
+        testa.numero, FormatStr("colonna %d [%s] con un carattere di controllo (codice %d).", static_cast<int>(c) + 1,
+                                t->colonne[c].nome.c_str(), static_cast<int>(static_cast<unsigned char>(*b))));
+    return false;
+  }
   std::string errate;
   const int nomi = t->nomiControllati < 0 ? static_cast<int>(t->colonne.size()) : t->nomiControllati;
   for (int i = 0; i < nomi; ++i) {
@@ -483,6 +500,8 @@ CImportTxt::Esito CImportTxt::AcquisisciInTransazione(const std::function<bool()
                                Conta(kModifica), Conta(kInvariato));
     return Esito::Completa;
   }
+  // A commit of unknown outcome: the engine has said it, nothing more.
+  if (tran.Incerto()) return Esito::Errore;
   if (interrotta) {
     m_strMessaggio = "Acquisizione interrotta.\nNessuna modifica \xE8 stata registrata.";
     return Esito::Interrotta;

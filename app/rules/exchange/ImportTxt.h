@@ -28,7 +28,10 @@
 
 namespace orv::exchange {
 
-enum class Tipo { Testo, Intero, Importo, Data, Flag };
+// NumeroDocumento: a document's number, with its series or without ("12",
+// "PA 12", as the lists and the spreadsheet exports write it), kept packed
+// (NumeroSerie.h).
+enum class Tipo { Testo, Intero, Importo, Data, Flag, NumeroDocumento };
 
 struct Colonna {
   std::string nome;

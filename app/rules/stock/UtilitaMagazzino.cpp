@@ -153,12 +153,16 @@ EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamento& avanzamento) {
     if (e.status != 0) break;
     ++e.letti;
     avanzamento.Record(e.letti, FormatStr("%5ld - %-.40s", static_cast<long>(a.Numero()), a.Descrizione().c_str()));
+    const EsitoDelPasso passo;
     if (mag.RiagArticolo(&a)) {
       ++e.riaggiornati;
     } else {
       e.status = 1;
-      e.fallito = a.Numero();
-      e.descrizione = a.Descrizione();
+      // After a commit of unknown outcome the article is not known unchanged.
+      if (!passo.Incerto()) {
+        e.fallito = a.Numero();
+        e.descrizione = a.Descrizione();
+      }
     }
     continua = avanzamento.Continua();
   }
@@ -369,7 +373,11 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
       }
     }
     // At the end of the file the transaction holds nothing: rolled back.
-    if (!tran.Chiudi(st == 0) && st == 0) st = 1;
+    if (!tran.Chiudi(st == 0) && st == 0) {
+      st = 1;
+      // Not known unchanged after a commit of unknown outcome.
+      if (tran.Incerto()) e.fallito = 0;
+    }
     if (st == 0) {
       e.scritti += nuovi;
       e.fallito = 0;

@@ -347,6 +347,7 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro, DestinoAvvisi& avvisi) 
     ok = gBtFile.InsertRec(&gPB[PB_PIV], &n, "ProIVA(1)") == 0;
   }
   ok = tran.Chiudi(ok);
-  if (!ok) avvisi.Errore("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."_cp);
+  if (!ok && !tran.Incerto())
+    avvisi.Errore("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."_cp);
   return ok ? 1 : 0;
 }

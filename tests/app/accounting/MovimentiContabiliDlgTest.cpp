@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 
+#include "BtrTesting.h"
 #include "ContabilitaFixture.h"
 #include "EditMovimentoContabile.h"
 #include "LetturaMovimenti.h"
@@ -339,6 +342,59 @@ TEST_F(MovimentiContabiliDlgTest, AFailedSaveKeepsThePairsAndSaysSo) {
   EXPECT_TRUE(Attivo(p, Normale::kMemorizza));
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+// A disk that fails from one of its operations on, reading back
+// included: a save said done is stored, one said " Movimento annullato " is
+// not; after a commit whose outcome the engine could not read back (said by
+// the engine) the page adds nothing of its own, the movement may be stored.
+int gGuastoDa = 0, gOperazioni = 0;
+int DiscoGuasto(btr::IoOp, const char*) { return gGuastoDa != 0 && ++gOperazioni >= gGuastoDa ? EIO : 0; }
+
+TEST_F(MovimentiContabiliDlgTest, AfterASaveOfUnknownOutcomeOnlyTheEngineSpeaks) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Saved(Root());
+  btr::SetIoFault(DiscoGuasto);
+  const std::string incerto =
+      "Il disco ha dato un errore alla fine del salvataggio e non è stato possibile rileggere se le modifiche\nsono "
+      "state salvate: controllare i dati prima di ripetere l'operazione.";
+  int incerti = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "disk failing from operation " << n);
+    ASSERT_LT(n, 400);
+    ASSERT_TRUE(prima.Restore(Root()));
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    bool raggiunto = false;
+    std::vector<std::string> testi;
+    {
+      Frame f;
+      Apri(f, orv::accounting::kInserimento);
+      Testata(f, "GIRO", Data(10, 3, 2024));
+      Normale* p = f.PagNormale();
+      Coppia(p, kCassa, 100, kRicavi22, 100);
+      box_.Clear();
+      box_.Answer(win::IDYES);
+      gOperazioni = 0;
+      gGuastoDa = n;
+      Premi(p, Normale::kMemorizza);
+      raggiunto = gOperazioni >= n;
+      gGuastoDa = 0;
+      testi = box_.Texts();
+      box_.Clear();
+    }
+    ChiudiTuttiIFile();
+    const bool annullato = std::find(testi.begin(), testi.end(), " Movimento annullato ") != testi.end();
+    if (std::find(testi.begin(), testi.end(), incerto) != testi.end()) {
+      ++incerti;
+      EXPECT_FALSE(annullato) << ::testing::PrintToString(testi);
+    }
+    if (!raggiunto || HasFailure()) break;
+  }
+  EXPECT_GE(incerti, 1);
+  btr::SetIoFault(nullptr);
+  ASSERT_TRUE(prima.Restore(Root()));
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
 }
 

@@ -192,6 +192,13 @@ TEST_F(ImportClienti, RefusalsNameTheirLines) {
        "\xEF\xBB\xBF" + kTesta + Riga("001", "Caff\xC3\xA8 Citt\xC3\xA0 \xE2\x82\xAC", "Cliente") + "\n" +
            Riga("002", "Caff\xC3\xA8\x7F", "Cliente") + "\n",
        {"Righe rifiutate:\n", "Riga 3: colonna 4 [RAGIONESOCIALE] con un carattere di controllo (codice 127)."}},
+      {"a zero byte inside the name in a UTF-8 file",
+       kTesta + Riga("001", std::string("Ditta\0 Citt\xC3\xA0", 13), "Cliente") + "\n",
+       {"Righe rifiutate:\n", "Riga 2: colonna 4 [RAGIONESOCIALE] con un carattere di controllo (codice 0)."}},
+      {"a zero byte inside a name of the header",
+       std::string("CODICE\tCODICEFISCALE\tPIVA\tRAGIONE\0SOCIALE", 41) + kTesta.substr(kTesta.find("\tINDIRIZZO")) +
+           Riga("001", "Ditta", "Cliente") + "\n",
+       {"Riga 1: colonna 4 [RAGIONESOCIALE] con un carattere di controllo (codice 0)."}},
       {"a header of another count", "CODICE\tPIVA\n", {"Numero di colonne errato."}},
       {"a header with brackets",
        "[CODICE]" + kTesta.substr(6),

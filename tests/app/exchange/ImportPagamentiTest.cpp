@@ -162,6 +162,31 @@ TEST_F(ImportPagamenti, PaymentsAboveWhatTheDocumentAsksAreSaidAtTheCheck) {
   EXPECT_DATA_SOUND();
 }
 
+// A bank receipt counts as paid with what it asks: payments above that are
+// said all the same, and those that pay it exactly are not.
+TEST_F(ImportPagamenti, PaymentsAboveWhatABankReceiptInvoiceAsksAreSaid) {
+  for (int32_t n : {5, 6}) {
+    tag_FDV h;
+    ASSERT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, D(1, 3), n), 1);
+    h.SetPagamento("001");  // Ri.Ba. 30/60
+    ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&h), 1);
+  }
+  const std::string path =
+      File("riba.txt", kTestaImportPagamentiTest + "Fattura\t6\t1/3/2024\t001\t1.500,00\t10/3/2024\t\tCittà\t\t701\n"
+                                                   "Fattura\t5\t1/3/2024\t001\t61\t10/3/2024\t\t\t\t701\n"
+                                                   "Fattura\t5\t1/3/2024\t001\t61\t11/3/2024\t\t\t\t701\n");
+  auto imp = Crea();
+  CImportTxt f(*imp);
+  ASSERT_TRUE(f.Leggi(path) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
+  EXPECT_EQ(f.Avvisi(),
+            std::vector<std::string>{
+                "Riga 2: i pagamenti (1.500,00) superano quanto chiede la Fattura 6 del 01/03/2024 (244,00)."});
+  EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa) << f.Messaggio();
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 6), 244);  // a bank receipt is paid with what it asks
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 122);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
   Pagamento(7, D(11, 3), 2, PAG_CONTABILIZZATO);
   const std::string documenti = "Fattura\t9\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t701\n"
@@ -173,6 +198,22 @@ TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
   EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportPagamentiTest + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{"Righe rifiutate:\n", "Riga 4: il SOTTOCONTO 799 non esiste.",
                                                "Riga 5: DATACREAZIONE vuoto."}));
+  // NUMERO as the lists and the exports write it, its series with it: that
+  // of the kind, when the kind has one.
+  const std::string numeri = "Nota di credito\tPA 1\t2/3/2024\t002\t-61\t3/3/2024\t\t\t\t701\n"
+                             "Fattura\tP-1\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t701\n"
+                             "Fattura\tPA 7\t1/3/2024\t002\t10\t10/3/2024\t\t\t\t701\n"
+                             "Nota di credito\tnc1\t2/3/2024\t002\t-61\t3/3/2024\t\t\t\t701\n";
+  EXPECT_EQ(Importa(*imp, File("n.txt", kTestaImportPagamentiTest + numeri), &rifiuti), CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(rifiuti, (std::vector<std::string>{
+                         "Righe rifiutate:\n",
+                         "Riga 2: NUMERO \"PA 1\": la serie di un DOCUMENTO \"Nota di credito\" \xE8 NC.",
+                         "Riga 3: NUMERO non \xE8 un numero di documento (12, PA 12): \"P-1\".",
+                     }));
+  EXPECT_EQ(
+      Importa(*imp, File("n.txt", kTestaImportPagamentiTest + numeri.substr(numeri.find("Fattura\tPA"))), &rifiuti),
+      CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(rifiuti, (std::vector<std::string>{"Riga 2: documento Fattura PA 7 del 01/03/2024 non trovato."}));
   EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportPagamentiTest + documenti), &rifiuti),
             CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{

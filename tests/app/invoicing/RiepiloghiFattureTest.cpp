@@ -3,15 +3,21 @@
 // vouchers, the VAT table over more than ten rates, the sales accounts, the
 // identifier rules, a customer that cannot be read, a stopped run, the
 // worker joined on close, the prints with their page breaks and the export
-// read back by LibreOffice; the commission rows, their order, the pages
-// agent by agent and the print.
+// read back by LibreOffice and fed to the payment import; the commission
+// rows, their order, the pages agent by agent and the print.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "CodiceFiscale.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
+#include "ImportTxt.h"
+#include "Importazioni.h"
+#include "NumeroSerie.h"
 #include "RecordKey.h"
 #include "CommonRoutines.h"
 #include "ZEFBtFile.h"
@@ -69,7 +75,8 @@ TEST_F(RiepiloghiFattureTest, DocumentRowsVatTableAccountsAndTotals) {
   ASSERT_EQ(d.Righe().size(), 4u);
   CReportList* l = d.ListaFatture();
   EXPECT_EQ(Colonna(l, 0), (std::vector<std::string>{"15/01/2024 1", "", "", "20/01/2024 NC 1"}));
-  // The export writes the numbers as the list does, not as stored.
+  // The export writes the numbers as the list does, not as stored: a
+  // number cell without a series.
   {
     QTemporaryDir dir;
     win::ScopedScriptedFileChooser chooser;
@@ -77,7 +84,7 @@ TEST_F(RiepiloghiFattureTest, DocumentRowsVatTableAccountsAndTotals) {
     d.OnEstrazioneXML();
     const std::string xml = Leggi(d.m_strFileXml);
     EXPECT_NE(xml.find("<Data ss:Type=\"String\">NC 1</Data>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<Data ss:Type=\"String\">1</Data>"), std::string::npos);
+    EXPECT_NE(xml.find("<Data ss:Type=\"Number\">1</Data>"), std::string::npos);
     EXPECT_EQ(xml.find(std::to_string(d.Righe()[3].Numero)), std::string::npos) << "the stored number";
   }
   EXPECT_EQ(l->GetItemText(0, 3), "Caffè Rossi"_cp);
@@ -309,6 +316,68 @@ TEST_F(RiepiloghiFattureTest, PrintPagesAndExportReadByLibreOffice) {
       << csv;
   EXPECT_EQ(seconda, ",,0,               ,                                        ,"
                      "                                        ,  ,5,0,5");
+  EXPECT_DATA_SOUND();
+}
+
+// The invoice number in the export: a number cell without a series, the
+// text "PA 1" with one, as an independent reader sees them; what the sheet
+// shows feeds the payment import back, series included.
+TEST_F(RiepiloghiFattureTest, ExportedNumbersReadAsNumbersAndFeedThePaymentImport) {
+  tag_FDV a = Documento(D(15, 1, 2024));
+  Salva(&a, Riga(1, 100, 22));
+  tag_FDV b = Documento(D(16, 1, 2024), kClienteCF);
+  Salva(&b, Riga(2, 50, 22));
+  tag_FDV pa = Documento(D(17, 1, 2024), riepiloghi_test::kCliente, "PA");
+  Salva(&pa, Riga(1, 10, 22));
+  tag_FDV nc = Documento(D(20, 1, 2024), kClienteCF, "NC", FDV_NOTA_CREDITO);
+  Salva(&nc, Riga(-1, 20, 22));
+  CRiepilogoFatture d;
+  d.show();
+  Periodo(d, D(1, 1, 2024), D(31, 1, 2024));
+  Elabora(d);
+  ASSERT_EQ(d.Righe().size(), 4u);
+  QTemporaryDir dir;
+  win::ScopedScriptedFileChooser chooser;
+  chooser.Answer(dir.path().toStdString() + "/Città");
+  d.OnEstrazioneXML();
+  const std::string xml = Leggi(d.m_strFileXml);
+  EXPECT_NE(xml.find("<Data ss:Type=\"Number\">2</Data>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<Data ss:Type=\"String\">PA 1</Data>"), std::string::npos) << xml;
+  if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
+  // Every text cell quoted: a number shows bare.
+  const std::string csv = lotest::ComeCsv({d.m_strFileXml}, dir.path().toStdString() + "/csv",
+                                          "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true")[0];
+  std::istringstream righe(csv);
+  std::vector<std::string> numeri;
+  for (std::string riga; std::getline(righe, riga);) {
+    const size_t p = riga.find(','), q = riga.find(',', p + 1);
+    numeri.push_back(riga.substr(p + 1, q - p - 1));
+  }
+  ASSERT_EQ(numeri, (std::vector<std::string>{"1", "2", "\"PA 1\"", "\"NC 1\""})) << csv;
+  // The payments of the four documents, with the numbers as the sheet shows them.
+  std::string file = "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENT"
+                     "O\tSOTTOCONTO\n";
+  for (size_t i = 0; i < numeri.size(); ++i) {
+    const tag_RiepFat& r = d.Righe()[i];
+    std::string numero = numeri[i];
+    numero.erase(std::remove(numero.begin(), numero.end(), '"'), numero.end());
+    std::string importo = win::Format("%.2f", r.Totale);
+    std::replace(importo.begin(), importo.end(), '.', ',');
+    file += std::string(r.Flags & FDV_NOTA_CREDITO ? "Nota di credito" : "Fattura") + "\t" + numero + "\t" +
+            gUtil.Format10D(r.Data) + "\t\t" + importo + "\t31/01/2024\t\tCittà\t\t" + std::to_string(kConto) + "\n";
+  }
+  const std::string path = dir.path().toStdString() + "/pagamenti.txt";
+  std::ofstream(path, std::ios::binary) << file;
+  auto imp = orv::exchange::ImportazionePagamenti();
+  orv::exchange::CImportTxt f(*imp);
+  ASSERT_TRUE(f.Leggi(path) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti()) << f.Messaggio();
+  EXPECT_TRUE(f.Avvisi().empty()) << ::testing::PrintToString(f.Avvisi());
+  ASSERT_EQ(f.Acquisisci(), orv::exchange::CImportTxt::Esito::Completa) << f.Messaggio();
+  for (const tag_FDV* t : {&a, &b, &pa, &nc}) {
+    tag_FDV h;
+    ASSERT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, t->Data(), t->Numero()), 1);
+    EXPECT_DOUBLE_EQ(h.Pagato(), h.Totale()) << TestoNumeroSerie(h.Numero());
+  }
   EXPECT_DATA_SOUND();
 }
 

@@ -112,10 +112,12 @@ TEST_F(ContabilizzazioniDlgTest, TheCheckListsRepairsAndExportsASpreadsheet) {
   EXPECT_DATA_SOUND();
 
   if (!lotest::ReadsBack()) GTEST_SKIP() << lotest::kNoReadBack;
+  // Cells as shown: dates and numbers (the invoice's without a series among
+  // them) quoted, texts bare.
   EXPECT_EQ(lotest::ComeCsv({path}, dir.path().toStdString() + "/csv",
                             "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false")[0],
             "Data Fat.,Num.Fat.,Data Pag.,Det.Pag.,Num.MCO,Descrizione\n"
-            "\"03/05/2024\",1,\"04/04/2024\",\"1\",\"" +
+            "\"03/05/2024\",\"1\",\"04/04/2024\",\"1\",\"" +
                 mov + "\",Senza flag ma con il movimento\n");
 }
 

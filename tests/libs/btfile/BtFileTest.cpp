@@ -511,10 +511,12 @@ TEST_F(BtFileTest, ACommitWhoseOutcomeCannotBeReadBackIsSaidNotKnown) {
   for (const bool transazione : {true, false}) {
     SCOPED_TRACE(transazione ? "transaction" : "write");
     ScopedScriptedMessageBox box;
+    const EsitoDelPasso passo;  // what a caller that holds no transaction asks
     CTransazione tran;
     if (transazione) {
       ASSERT_TRUE(tran.Inizia());
       ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
+      EXPECT_FALSE(passo.Incerto());
       gNonSiLegge = true;
       EXPECT_FALSE(tran.Conferma());
       EXPECT_TRUE(tran.Incerto());
@@ -523,12 +525,15 @@ TEST_F(BtFileTest, ACommitWhoseOutcomeCannotBeReadBackIsSaidNotKnown) {
       EXPECT_EQ(gBtFile.InsertRec(&prm, r.b), B_COMMIT_UNKNOWN);
     }
     gNonSiLegge = false;
+    EXPECT_TRUE(passo.Incerto());
     EXPECT_EQ(gBtFile.EsitoUltimoCommit(), EsitoCommit::Incerto);
     EXPECT_EQ(box.Texts(), std::vector<std::string>{incerto});
     // Syncs alone refused: the commit did not land, as read back.
     EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima);
   }
+  const EsitoDelPasso dopo;
   ASSERT_TRUE(InTransazione([&] { return gBtFile.InsertRec(&prm, r.b) == 0; }));
+  EXPECT_FALSE(dopo.Incerto());
   EXPECT_EQ(gBtFile.EsitoUltimoCommit(), EsitoCommit::Salvato);
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima + 1);
   btr::SetIoFault(nullptr);

@@ -1,12 +1,16 @@
 // Invoices generated from delivery notes on real files: the periods of the
 // grouping kinds, grouping by kind with reference rows, credit notes and
 // public-administration invoices numbered apart, deactivated rows, notes
-// without lines, a line without VAT causal rolling the whole run back, and
-// every write or disk operation of a run failing in turn.
+// without lines, a line without VAT causal rolling the whole run back,
+// every write or disk operation of a run failing in turn, and what the run
+// says when the disk fails at the end of its commit.
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "AvvisiDocumentoUi.h"
 #include "GenerazioneFattureFixture.h"
+#include "BtrTesting.h"
 
 namespace {
 
@@ -337,6 +341,82 @@ TEST_F(GenerazioneFixture, ADiskFailingAtAnyOperationLeavesTheRunWholeOrAbsent) 
     return gen.GeneraFatture(&f1);
   });
   EXPECT_GT(operazioni, 60);
+  EXPECT_DATA_SOUND();
+}
+
+// A disk whose syncs fail from one of them on, and on which nothing can be
+// read back once one failed: a run said done has its invoices, one said
+// rolled back has none; after a commit whose outcome the engine could not
+// read back (said by the engine), the run says nothing of its own: the
+// invoices may well be stored.
+struct DiscoIllegibile {
+  static inline std::string radice;
+  static inline int conta = 0, da = 0;
+  static int Guasto(btr::IoOp op, const char* path) {
+    if (da == 0 || std::string(path).compare(0, radice.size(), radice) != 0) return 0;
+    if (op == btr::IoOp::Check) return conta >= da ? EIO : 0;
+    return op == btr::IoOp::Sync && ++conta >= da ? EIO : 0;
+  }
+  explicit DiscoIllegibile(const std::string& r) {
+    radice = r;
+    da = 0;
+    btr::SetIoFault(Guasto);
+  }
+  ~DiscoIllegibile() { btr::SetIoFault(nullptr); }
+  void Arma(int n) {
+    conta = 0;
+    da = n;
+  }
+  bool Raggiunto() {
+    const bool si = conta >= da;
+    da = 0;
+    return si;
+  }
+};
+
+TEST_F(GenerazioneFixture, AfterACommitOfUnknownOutcomeTheRunAddsNoRollbackText) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  DiscoIllegibile disco(Root());
+  Bolla(D(4, 3), kRossi, 4, 'S', 2);
+  Bolla(D(5, 3), kComune, 0, 'S', 1);
+  const FileSnapshot prima = Fotografia();  // the files opened again, seen by the fault
+  int fatte = 0, annullate = 0, incerte = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(::testing::Message() << "syncs failing from " << n);
+    ASSERT_LT(n, 200);
+    Ripristina(prima);
+    Prospetto(D(26, 3));
+    box_.Clear();
+    disco.Arma(n);
+    const int esito = gen.GeneraFatture(&f1);
+    const bool finito = !disco.Raggiunto();
+    const std::vector<std::string> testi = box_.Texts();
+    box_.Clear();
+    ChiudiTuttiIFile();
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    const int fatture = ContaFatture();
+    const bool incerto = std::any_of(testi.begin(), testi.end(), [](const std::string& t) {
+      return t.find("non è stato possibile rileggere se le modifiche") != std::string::npos;
+    });
+    if (esito == 1) {
+      ++fatte;
+      EXPECT_EQ(fatture, 2) << ::testing::PrintToString(testi);
+    } else if (incerto) {
+      ++incerte;
+      EXPECT_EQ(std::count(testi.begin(), testi.end(), std::string(kAnnullata)), 0)
+          << fatture << " invoices stored: " << ::testing::PrintToString(testi);
+    } else {
+      ++annullate;
+      EXPECT_EQ(fatture, 0) << ::testing::PrintToString(testi);
+      ASSERT_FALSE(testi.empty());
+      EXPECT_EQ(testi.back(), kAnnullata);
+    }
+    if (finito || HasFailure()) break;
+  }
+  EXPECT_GE(fatte, 1);
+  EXPECT_GE(annullate, 1);
+  EXPECT_GE(incerte, 1);
+  Ripristina(prima);
   EXPECT_DATA_SOUND();
 }
 
