@@ -43,6 +43,8 @@ bash tools/check-include-paths.sh
 python3 tools/check-include-circles.py
 bash tools/check-message-box.sh
 phase checks
+# A ccache of this checkout alone (tools/own-ccache.sh).
+. tools/own-ccache.sh
 bash tools/build.sh
 phase build
 # Every source of the program and every header compiled on its own, as a
