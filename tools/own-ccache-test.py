@@ -105,8 +105,8 @@ class OwnCcacheTest(unittest.TestCase):
         self.assertEqual(self.build(self.checkout("altra copia", 1), shared), 2)
         ci = self.checkout("Orvia CI", 1)
         env = self.own_cache_env(ci)
-        self.assertEqual(env["CCACHE_DIR"], os.path.join(ci, "build", "ccache"))
         self.assertEqual(self.build(ci, env), 1)
+        self.assertEqual(env["CCACHE_DIR"], os.path.join(ci, "build", "ccache"))
         # The clone's cache serves its own next build.
         shutil.rmtree(os.path.join(ci, "build", "CMakeFiles"))
         os.remove(os.path.join(ci, "build", "tiny"))
