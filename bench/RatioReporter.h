@@ -1,7 +1,10 @@
 // A console reporter that keeps each benchmark's real time per iteration
 // (the median of its repetitions, --benchmark_repetitions=N, on a busy
 // machine) and, after the run, prints the ratio of each measured pair
-// against its target: "ratio <measured> / <reference> = 1.23x (target <= 2x: met)".
+// against its target: "ratio <measured> / <reference> = 1.23x (target <= 2x: met)",
+// and that of their CPU times, which a loaded machine disturbs less
+// ("cpu ratio ... = 1.20x"; the process's, threads included, for a benchmark
+// with MeasureProcessCPUTime()).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -23,9 +26,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-        seconds_[r.run_name.function_name].push_back(r.GetAdjustedRealTime() /
-                                                     benchmark::GetTimeUnitMultiplier(r.time_unit));
+      if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
+        const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+        seconds_[r.run_name.function_name].push_back(r.GetAdjustedRealTime() / unit);
+        cpu_[r.run_name.function_name].push_back(r.GetAdjustedCPUTime() / unit);
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -40,6 +45,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     p.atMost, ratio <= p.atMost ? "met" : "NOT met");
       else
         std::printf("ratio %s / %s = %.2fx\n", p.measured.c_str(), p.reference.c_str(), ratio);
+      auto mc = cpu_.find(p.measured), rc = cpu_.find(p.reference);
+      if (Median(rc->second) > 0)
+        std::printf("cpu ratio %s / %s = %.2fx\n", p.measured.c_str(), p.reference.c_str(),
+                    Median(mc->second) / Median(rc->second));
     }
     std::fflush(stdout);
   }
@@ -49,7 +58,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
   }
-  std::map<std::string, std::vector<double>> seconds_;
+  std::map<std::string, std::vector<double>> seconds_, cpu_;
 };
 
 }  // namespace bench

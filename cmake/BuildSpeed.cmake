@@ -44,18 +44,27 @@ if(NOT ORV_FULL_DEBUG_INFO)
 endif()
 
 # ccache caches units on a precompiled header only with these sloppiness
-# settings (the header's defines and times are checked by the compiler). A
-# small sh launcher sets them: cmake -E env cost a tenth of a second of
-# CPU for every unit. A unit's hit would hash the whole precompiled header
-# (135-190 MB, most of the hit's cost): the launcher writes its checksum
-# beside it (.gch.sum, removed before the header is made again and written
-# only when it is made), which ccache hashes instead. Paths under the
-# source folder are hashed relative to it and the working folder not at
-# all, so a clone in another folder (a CI checkout, a worktree) reuses what
-# any other clone compiled; a base folder set outside (CCACHE_BASEDIR) is
-# kept. The script wraps a launcher that is ccache alone (Toolchain.cmake,
-# or -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); any other launcher is left as
-# it was given.
+# settings (the header's defines and its time macros are checked by the
+# compiler). Its check that no source or header changed while a unit was
+# compiled (a file newer than the compile's start is not remembered) is
+# kept: the precompiled header is made before its units start, and they are
+# cached all the same. A small sh launcher sets them: cmake -E env cost a
+# tenth of a second of CPU for every unit. A unit's hit would hash the whole
+# precompiled header (135-190 MB, most of the hit's cost): the launcher
+# writes its checksum beside it (.gch.sum, removed before the header is made
+# again and written only when it is made), which ccache hashes instead. A
+# miss runs the compiler alone (depend mode: the unit's files are taken from
+# the compiler's dependency list, with no preprocessor run before it, about
+# a twentieth of a cold build's CPU), so a hit needs the same sources and
+# headers, not only the same preprocessed text. Paths under the source
+# folder are hashed relative to it and the working folder not at all, so a
+# clone in another folder (a worktree) reuses what any other clone compiled
+# into the same cache; a base folder set outside (CCACHE_BASEDIR) is kept.
+# The test command, and so CI, compiles into a cache of its own checkout
+# (tools/own-ccache.sh): ccache cannot tell a source saved anew while it was
+# compiled. The script wraps a launcher that is ccache alone
+# (Toolchain.cmake, or -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); any other
+# launcher is left as it was given.
 function(_orv_write_script path content)
   file(CONFIGURE OUTPUT ${path} CONTENT "${content}" @ONLY)
   file(CHMOD ${path} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
@@ -99,7 +108,7 @@ foreach(lang CXX C)
     set(_orv_script ${_orv_script}-c)
   endif()
   _orv_write_script(${_orv_script} [[#!/bin/sh
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_PCH_EXTSUM=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=1 CCACHE_DEPEND=1
 base=@_orv_source_q@
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$base}" CCACHE_NOHASHDIR=1
 out= prev=

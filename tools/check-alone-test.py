@@ -276,6 +276,40 @@ class CheckAloneTest(unittest.TestCase):
         self.assertIn("no record of a whole check (tools/check-alone.passed): every file is checked\n"
                       "  the whole check: 4 files\n4 files", out)
 
+    def test_on_record_checks_the_changes_whatever_else_differs(self):
+        self.tree.recorded()
+        self.tree.write("lib/D.cpp", "int fd() { return 2; }\n")
+        cases = [
+            ("the record's flags differ", lambda: self.tree.configure(flags="-std=c++17 -DORV_PROVA=1")),
+            ("the record's compiler differs", lambda: self.tree.version("c++ 2.0")),
+            ("the record's scripts differ", lambda: self.tree.write("tools/build.sh", "cmake -S . -B b\n")),
+            ("the build's configuration (a CMakeLists.txt, cmake/) or this script changed since",
+             lambda: self.tree.write("CMakeLists.txt", "project(p)\n")),
+        ]
+        for said, change in cases:
+            with self.subTest(said):
+                change()
+                status, out, checked = self.tree.run("--on-record", "build")
+                self.assertEqual((status, checked), (0, {"lib/D.cpp"}), out)
+                self.assertIn(said, out)
+                self.assertIn("only the files the changes since", out)
+                self.assertIn("python3 tools/check-alone.py --no-pch --record build -k 0", out)
+                self.tree.configure()
+                self.tree.version("c++ 1.0")
+                self.tree.git("checkout", "-q", "--", "tools")
+                if os.path.exists(os.path.join(self.tree.real, "CMakeLists.txt")):
+                    os.remove(os.path.join(self.tree.real, "CMakeLists.txt"))
+        # A change that fails still fails.
+        self.tree.write("lib/D.cpp", "std::string fd();\n")
+        status, out, _ = self.tree.run("--on-record", "build", "-k", "0")
+        self.assertNotEqual(status, 0, out)
+        # Without a record of the mode: the whole check.
+        self.tree.write("lib/D.cpp", "int fd() { return 2; }\n")
+        os.remove(os.path.join(self.tree.real, "tools", "check-alone.passed"))
+        status, out, checked = self.tree.run("--on-record", "build")
+        self.assertEqual((status, checked), (0, WHOLE), out)
+        self.assertIn("no record of a whole check (tools/check-alone.passed): every file is checked", out)
+
     def test_the_record_says_what_differs_and_what_it_costs(self):
         self.tree.recorded()
         self.tree.write("lib/D.cpp", "int fd() { return 2; }\n")

@@ -46,8 +46,14 @@ with the test programs' sources serves a check without them), when the
 clone lacks its commit, when anything the record names differs (each
 difference said, with what the whole check costs against the changes'
 share; also appended to the file ORV_PHASE_NOTES names, for CI's summary),
-or on a change to a CMakeLists.txt, to cmake/ or to this script. CI runs it
-so: the whole check of a cold build costs as much as the build. Paths are
+or on a change to a CMakeLists.txt, to cmake/ or to this script.
+--on-record (CI) is --since-record bounded: with the recorded commit in the
+clone, only the files the changes since it touch are checked, whatever
+else differs (each difference said, with the command that records the
+whole check anew, also in ORV_PHASE_NOTES); the whole check of a cold build
+costs as much as the build, and is paid only without a record of the mode
+or its commit. Record anew on the committed tree when it says so (after
+landing a change to the build's configuration, a system upgrade). Paths are
 compared as real paths, so a checkout reached through a symbolic link
 selects the same files.
 """
@@ -75,6 +81,9 @@ SOURCES = (".cpp", ".cc", ".cxx")
 # exclusions (.git/info/exclude, core.excludesFile) hide files the build
 # reads here that a clone lacks.
 CLONE_IGNORES = ("--exclude-per-directory=.gitignore",)
+# How the whole check is recorded, as CI builds (said when CI rides on a
+# record that differs).
+RECORD_AGAIN = "CI=true bash tools/build.sh && python3 tools/check-alone.py --no-pch --record build -k 0"
 # What --record lets ninja do: every check, any number at once.
 NINJA_OPTIONS = re.compile(r"^-[jkl]\d*$|^-v$|^--verbose$")
 
@@ -355,14 +364,15 @@ def recorded(state, every_source, prints):
     return (None if why else commit), why, have
 
 
-def changed_since(commit, quiet=False):
+def changed_since(commit, quiet=False, everything=True):
     """Real paths changed since commit, committed or not, and the new
-    files; None when a change may touch every check."""
+    files; None when a change may touch every check (unless not
+    everything)."""
     paths = set(git("diff", "--name-only", "-z", commit).split("\0"))
     paths |= set(git("ls-files", "-z", "--others", *CLONE_IGNORES).split("\0"))
     paths.discard("")
     paths.discard(os.path.relpath(RECORD, ROOT))
-    if any(EVERYTHING.search(p) for p in paths):
+    if everything and any(EVERYTHING.search(p) for p in paths):
         if not quiet:
             print("a change to the build's configuration or to this script: every file is checked")
         return None
@@ -405,11 +415,13 @@ def main():
     every_source = False
     pch = True
     record = since_record = False
-    while args and args[0] in ("--all", "--no-pch", "--record", "--since-record"):
+    on_record = False
+    while args and args[0] in ("--all", "--no-pch", "--record", "--since-record", "--on-record"):
         every_source = every_source or args[0] == "--all"
         pch = pch and args[0] != "--no-pch"
         record = record or args[0] == "--record"
-        since_record = since_record or args[0] == "--since-record"
+        since_record = since_record or args[0] in ("--since-record", "--on-record")
+        on_record = on_record or args[0] == "--on-record"
         args = args[1:]
     state = "alone" if pch else "alone-nopch"
     build = os.path.realpath(args[0] if args else os.path.join(ROOT, "build"))
@@ -423,7 +435,7 @@ def main():
             if a in ("-j", "-k", "-l"):
                 next(values, None)
         if since_record:
-            sys.exit("check-alone: --record needs the whole check run, not --since-record")
+            sys.exit("check-alone: --record needs the whole check run, not --since-record or --on-record")
         why = not_a_commit()
         if why:
             sys.exit("check-alone: --record needs a tree that is exactly its commit: " + why)
@@ -531,7 +543,24 @@ def main():
         with open(seen, "w", encoding="utf-8") as f:
             f.write(now)
     commit, why, have = recorded(state, every_source, prints) if since_record else (None, [], None)
-    changed = changed_since(commit) if commit else None
+    if on_record and have:
+        # Bounded: the changes since the recorded commit, whatever else
+        # differs; the difference said, with how to record anew.
+        if changed_since(have, quiet=True) is None:
+            why.append("the build's configuration (a CMakeLists.txt, cmake/) or this script changed since %s" %
+                       have[:12])
+        if why:
+            print("\n".join(why) + ": only the files the changes since %s touch are checked; record the whole "
+                  "check anew on the committed tree: %s" % (have[:12], RECORD_AGAIN))
+            note = os.environ.get("ORV_PHASE_NOTES")
+            if note:
+                with open(note, "a", encoding="utf-8") as f:
+                    f.write("files alone: %s: only the changes since %s checked; record anew: %s\n" %
+                            ("; ".join(why), have[:12], RECORD_AGAIN))
+        commit, why = have, []
+        changed = changed_since(commit, quiet=True, everything=False)
+    else:
+        changed = changed_since(commit) if commit else None
     if why:
         # What the difference costs: every check, against those the
         # changes since the recorded commit would have taken.

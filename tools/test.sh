@@ -43,13 +43,16 @@ bash tools/check-include-paths.sh
 python3 tools/check-include-circles.py
 bash tools/check-message-box.sh
 phase checks
+# A ccache of this checkout alone (tools/own-ccache.sh).
+. tools/own-ccache.sh
 bash tools/build.sh
 phase build
 # Every source of the program and every header compiled on its own, as a
 # build without unity units would, and without the precompiled header: the
 # files the changes since the last whole check can touch
-# (tools/check-alone.passed; the whole check: --record, or no record).
-python3 tools/check-alone.py --no-pch --since-record build -k 0 -j "$jobs"
+# (tools/check-alone.passed), whatever else differs from the record (said,
+# with how to record anew); the whole check only without a record.
+python3 tools/check-alone.py --no-pch --on-record build -k 0 -j "$jobs"
 phase "files alone"
 cd build
 ctest --output-on-failure -j "$jobs"

@@ -7,7 +7,8 @@
 // the invoice rules (numbers, header, lines, totals and due dates) in one
 // transaction. Each iteration starts from a copy of the prepared data.
 // After the run, the generation's ratio to the direct invoices (target at
-// most 1.5x).
+// most 1.5x), and that of their CPU (the process's, commit threads
+// included).
 // Run: bench_invoicing [--benchmark_filter=...] (ORV_BENCH_DIR chooses
 // the folder).
 #include <benchmark/benchmark.h>
@@ -180,7 +181,7 @@ void BM_GeneraFatture(benchmark::State& state) {
   state.counters["invoices/s"] = benchmark::Counter(
       static_cast<double>(kBolle) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GeneraFatture)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GeneraFatture)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_FattureDirette(benchmark::State& state) {
   Prepare();
@@ -220,7 +221,7 @@ void BM_FattureDirette(benchmark::State& state) {
   state.counters["invoices/s"] = benchmark::Counter(
       static_cast<double>(kBolle) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FattureDirette)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FattureDirette)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
