@@ -19,6 +19,7 @@
 
 #include "CommonAnagrafica.h"
 #include "CommonMaschere.h"
+#include "CodiceSIA.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -645,15 +646,8 @@ void CStampaListaRiBa::CaricaListaRiBa() {
 // ---- CBI flow ----
 
 bool CStampaListaRiBa::SalvaCodiceSIA(const std::string& sia) {
-  if (sia == m_strSIALetto) return true;
-  tag_TabSIA r;
-  if (!gCommonRecord.GetRecordCodiceSIA(&r)) return false;
-  if (r.CodiceSIA() != m_strSIALetto) {
-    ShowError("Il codice SIA è stato cambiato da un'altra postazione:\nchiudere e riaprire la lista."_cp);
-    return false;
-  }
-  r.SetCodiceSIA(sia);
-  if (!gCommonRecord.PutRecordCodiceSIA(&r)) return false;
+  // Only the code, onto the record as stored.
+  if (!MemorizzaCodiceSIA(m_strSIALetto, sia)) return false;
   m_strSIALetto = sia;
   return true;
 }
