@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 
+#include "Cp1252.h"
 #include "DataChecker.h"
 #include "EditArticolo.h"
 #include "FileSnapshot.h"
@@ -120,6 +121,26 @@ TEST_F(ClientePromptTest, TheBlockSavedAtTheSwitchKeepsTheStockStoredMeanwhile) 
   ASSERT_EQ(gCommonRecord.GetRecordArticoloCliente(&link, 0, 15, 7), 1);
   EXPECT_DOUBLE_EQ(link.Qta().Carichi(), 7);
   EXPECT_DOUBLE_EQ(link.Qta().PrezzoVendita(), 3.25);
+  EXPECT_DATA_SOUND();
+}
+
+// The loads typed on the card while another clerk stored a load: the save
+// at the switch is refused with the record layer's text, the card stays on
+// the article and the stored load stays.
+TEST_F(ClientePromptTest, TheSameFieldChangedMeanwhileRefusesTheBlock) {
+  Run(EDIT_MODIFICA, 15, [&](CEditArticolo& e) {
+    In(e, kCarichi).SetEditValue(3);
+    e.Rivaluta();
+    CaricoAltrove(0, 10);
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDOK);
+    e.ComboClienti()->setCurrentIndex(1);
+    e.CambiaCliente(1);
+    EXPECT_EQ(e.ComboClienti()->currentIndex(), 0);
+    EXPECT_DOUBLE_EQ(In(e, kCarichi).GetEditValue(), 3);  // what was typed stays on the card
+  });
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{kPrompt, win::Cp1252ToUtf8(kMsgTabellaCambiata)}));
+  EXPECT_DOUBLE_EQ(Leggi(15).Qta().Carichi(), 10);
   EXPECT_DATA_SOUND();
 }
 
