@@ -73,4 +73,19 @@ bool UnisciCampi(unsigned char* salvato, const unsigned char* letto, const unsig
   return true;
 }
 
+void SoloCambiati(unsigned char* mio, const unsigned char* letto, const unsigned char* mostrato, size_t size,
+                  const CampiRecord& campi) {
+  for (const CampoRecord& c : campi) {
+    const size_t o = c.offset, w = c.offset + c.width <= size ? c.width : 0;
+    if (c.bit) {
+      for (size_t i = o; i < o + w; ++i) {
+        const unsigned char lasciati = static_cast<unsigned char>(~(mio[i] ^ mostrato[i]));
+        mio[i] = static_cast<unsigned char>((mio[i] & ~lasciati) | (letto[i] & lasciati));
+      }
+    } else if (w != 0 && std::memcmp(mio + o, mostrato + o, w) == 0) {
+      std::memcpy(mio + o, letto + o, w);
+    }
+  }
+}
+
 }  // namespace orv

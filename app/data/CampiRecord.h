@@ -124,4 +124,10 @@ CampoRecord BitDi(void (R::*set)(V)) {
 bool UnisciCampi(unsigned char* salvato, const unsigned char* letto, const unsigned char* mostrato,
                  const unsigned char* mio, const CampiRecord& campi);
 
+// The record a window hands to the merge: mio with every field the window
+// left as it showed it (equal to mostrato) back as it was read (letto), so
+// a value shown otherwise than stored (a default) is no change of its own.
+void SoloCambiati(unsigned char* mio, const unsigned char* letto, const unsigned char* mostrato, size_t size,
+                  const CampiRecord& campi);
+
 }  // namespace orv

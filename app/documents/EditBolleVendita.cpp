@@ -138,6 +138,7 @@ bool CEditBolleVendita::OnInitDialog() {
     m_Testata.SetEntryCausaleTrasporto(m_Causale);
     m_TestataSalvata = m_Testata;
   } else if (m_pRecord && gCommonRecord.GetRecordBollaDiVendita(&m_Testata, m_pRecord->Data(), m_pRecord->Numero())) {
+    tag_BDV letta = m_Testata;
     tag_DatiTrasporto tr = m_Testata.Trasporto();
     bool cambiato = false;
     if (!IsNullField(tr.AspettoPtr(), tr.kAspettoWidth) && IsBlankField(tr.AspettoPtr(), tr.kAspettoWidth)) {
@@ -150,8 +151,9 @@ bool CEditBolleVendita::OnInitDialog() {
       cambiato = true;
     }
     if (cambiato) {
+      // Only the two fields, onto the note as stored.
       m_Testata.SetTrasporto(tr);
-      gCommonRecord.UpdateRecordBollaDiVendita(&m_Testata);
+      gCommonRecord.PutRecordBollaDiVendita(&m_Testata, &letta);
     }
     m_TestataSalvata = m_Testata;
     MostraTestata();

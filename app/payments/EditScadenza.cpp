@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "CampiGriglia.h"
 #include "DaPagare.h"
@@ -28,6 +30,7 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
+#include "ZEFUtil.h"
 
 namespace {
 
@@ -241,6 +244,7 @@ bool CEditScadenza::ReadFields() {
   r.SetSpeseIncasso(Campo(kSpeseScadenza).GetEditValue());
   r.SetSpeseIncassoFattura(Campo(kSpeseFattura).GetEditValue());
   r.SetTotaleFattura(gMath.AdjustDouble(r.ImponibileFattura() + r.IVAFattura() + r.SpeseIncassoFattura()));
+  if (m_nModo == EDIT_MODIFICA) PareggiaAlLetto();
   int32_t flags = r.FlagScadenza();
   for (const auto& k : kCaselle) SetBitFlag(flags, k.bit, IsDlgButtonChecked(k.id));
   r.SetFlagScadenza(flags);
@@ -251,6 +255,42 @@ bool CEditScadenza::ReadFields() {
     r.SetProgressivoPresentazione(0);
   }
   return true;
+}
+
+// What the fields show of the record as read is no change of the clerk's:
+// an amount shown rounded to the company's decimals, a date shown as its
+// day, a kind the combo does not list and the invoice number split into
+// series and number and packed again keep the value as read, so the save
+// neither compares nor writes them.
+void CEditScadenza::PareggiaAlLetto() {
+  tag_SCL& r = *m_pRecordLavoro;
+  const tag_SCL& letto = *m_pRecordOld;
+  const int decimali = gDecimaliTotaliVen >= 1 && gDecimaliTotaliVen <= 6 ? gDecimaliTotaliVen : 2;
+  const double mezzaUnita = 0.5 * std::pow(10.0, -decimali) * (1 + 1e-9);
+  using Importo = std::pair<double (tag_SCL::*)() const, void (tag_SCL::*)(double)>;
+  for (const auto& [get, set] :
+       {Importo{&tag_SCL::Imponibile, &tag_SCL::SetImponibile}, Importo{&tag_SCL::IVA, &tag_SCL::SetIVA},
+        Importo{&tag_SCL::SpeseIncasso, &tag_SCL::SetSpeseIncasso},
+        Importo{&tag_SCL::ImponibileFattura, &tag_SCL::SetImponibileFattura},
+        Importo{&tag_SCL::IVAFattura, &tag_SCL::SetIVAFattura},
+        Importo{&tag_SCL::SpeseIncassoFattura, &tag_SCL::SetSpeseIncassoFattura}}) {
+    double mio = (r.*get)(), suo = (letto.*get)();
+    if (gMath.Equalizza(&mio, &suo, mezzaUnita)) (r.*set)(mio);
+  }
+  if (r.ImponibileFattura() == letto.ImponibileFattura() && r.IVAFattura() == letto.IVAFattura() &&
+      r.SpeseIncassoFattura() == letto.SpeseIncassoFattura())
+    r.SetTotaleFattura(letto.TotaleFattura());
+  // A kind the combo does not list is shown as its first entry.
+  const int tipo = letto.TipoPagamento();
+  if (r.TipoPagamento() == (tipo >= 0 && tipo < tipo_->count() ? tipo : 0)) r.SetTipoPagamento(letto.TipoPagamento());
+  if (gUtil.Format10D(r.DataFattura()) == gUtil.Format10D(letto.DataFattura())) r.SetDataFattura(letto.DataFattura());
+  if (gUtil.Format10D(r.DataScadenza()) == gUtil.Format10D(letto.DataScadenza()))
+    r.SetDataScadenza(letto.DataScadenza());
+  CCommonDocumenti doc;
+  int32_t numero = 0;
+  char serie[3] = {};
+  doc.DecodificaNumSerie(letto.NumeroFattura(), &numero, serie);
+  if (r.NumeroFattura() == doc.CodificaNumSerie(numero, serie)) r.SetNumeroFattura(letto.NumeroFattura());
 }
 
 bool CEditScadenza::Differs() const {

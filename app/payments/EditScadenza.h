@@ -56,6 +56,7 @@ class CEditScadenza : public CChangeEditDlg {
  private:
   CZEFInput Campo(int id) const;
   bool ReadFields() override;
+  void PareggiaAlLetto();
   bool Differs() const override;
   bool IsComplete() const override;
   void MostraRecord();

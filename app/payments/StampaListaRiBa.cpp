@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "CampiRecord.h"
+#include "CodiceSIA.h"
 #include "CommonAnagrafica.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -658,18 +658,8 @@ void CStampaListaRiBa::CaricaListaRiBa() {
 // ---- CBI flow ----
 
 bool CStampaListaRiBa::SalvaCodiceSIA(const std::string& sia) {
-  if (sia == m_SIALetto.CodiceSIA()) return true;
-  // The code typed, onto the record as stored through the record layer's
-  // merge: refused when another workstation changed it meanwhile (the
-  // record layer says so).
-  tag_TabSIA salvato = m_SIALetto;
-  salvato.SetCodiceSIA(sia);
-  if (!InTransazione([&] {
-        return gCommonRecord.PutTabellaCampi(&salvato, m_SIALetto, m_SIALetto, orv::CampiDelRecord<tag_TabSIA>()) == 1;
-      }))
-    return false;
-  m_SIALetto = salvato;
-  return true;
+  // Only the code, onto the record as stored.
+  return MemorizzaCodiceSIA(&m_SIALetto, sia);
 }
 
 void CStampaListaRiBa::OnFileCBSTII() {

@@ -523,6 +523,8 @@ void CEditArticolo::Lookup(int which) {
   Rivaluta();
 }
 
+static_assert(CEditArticolo::kBlocco == kBloccoValori);
+
 bool CEditArticolo::SalvaBlocco() {
   // Only the block, under the stored number, in a transaction of its own:
   // the article's other fields and its number wait for OK.
@@ -532,10 +534,17 @@ bool CEditArticolo::SalvaBlocco() {
                 "e con il numero invariato: confermare prima l'articolo con OK."_cp);
     return false;
   }
-  if (m_nClienteMostrato == 0)
-    return MemorizzaBloccoArticolo(memorizzato, 0, m_Record.data() + kBloccoArticolo, kBloccoArticolo, kBlocco);
-  return MemorizzaBloccoArticolo(m_LinkCaricato.Articolo(), m_LinkCaricato.Cliente(), m_Link.bytes + kBloccoLink,
-                                 kBloccoLink, kBlocco);
+  // Only what was changed in the block, onto the record as stored: the
+  // block then shows what is stored and is its new baseline.
+  if (m_nClienteMostrato == 0) {
+    if (!MemorizzaBloccoArticolo(edit_articolo::Art(m_Letto.data()), m_Record.data() + kBloccoArticolo)) return false;
+    std::memcpy(m_Loaded.data() + kBloccoArticolo, m_Record.data() + kBloccoArticolo, kBlocco);
+    std::memcpy(m_Letto.data() + kBloccoArticolo, m_Record.data() + kBloccoArticolo, kBlocco);
+    return true;
+  }
+  if (!MemorizzaBloccoArticolo(m_LinkCaricato, m_Link.bytes + kBloccoLink)) return false;
+  std::memcpy(m_LinkCaricato.bytes + kBloccoLink, m_Link.bytes + kBloccoLink, kBlocco);
+  return true;
 }
 
 void CEditArticolo::CambiaCliente(int index) {
@@ -549,11 +558,7 @@ void CEditArticolo::CambiaCliente(int index) {
       m_pCliente->setCurrentIndex(m_nClienteMostrato);
       return;
     }
-    if (answer == win::IDYES) {
-      // Stored: the loaded copy takes the block.
-      if (m_nClienteMostrato == 0)
-        std::memcpy(m_Loaded.data() + kBloccoArticolo, m_Record.data() + kBloccoArticolo, kBlocco);
-    } else if (m_nClienteMostrato == 0) {
+    if (answer == win::IDNO && m_nClienteMostrato == 0) {
       // Discarded: the article's block goes back to what was loaded.
       std::memcpy(m_Record.data() + kBloccoArticolo, m_Loaded.data() + kBloccoArticolo, kBlocco);
     }
@@ -566,11 +571,13 @@ void CEditArticolo::CambiaCliente(int index) {
   m_LinkCaricato.Clear();
   if (index == 0) {
     // Only the block is read again: unsaved edits of the other fields stay.
+    // The block read now is what OK compares and merges from (the
+    // baseline), never a change of the clerk's.
     RecArt_T stored;
     stored.SetNumero(articolo);
     if (articolo != 0 && gCommonRecord.GetRecordArticolo(&stored, 0)) {
-      std::memcpy(m_Record.data() + kBloccoArticolo, stored.bytes + kBloccoArticolo, kBlocco);
-      std::memcpy(m_Loaded.data() + kBloccoArticolo, stored.bytes + kBloccoArticolo, kBlocco);
+      for (std::vector<unsigned char>* r : {&m_Record, &m_Loaded, &m_Letto})
+        std::memcpy(r->data() + kBloccoArticolo, stored.bytes + kBloccoArticolo, kBlocco);
     }
   } else {
     m_Link.SetArticolo(articolo);

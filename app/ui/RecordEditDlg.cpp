@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "ArchivioGenerico.h"
+#include "CampiRecord.h"
+#include "CommonRecord.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MessaggiStandard.h"
@@ -71,13 +75,37 @@ bool CRecordEditDlg::InsertRecord() {
   return InserisciRecord(m_pFile, m_Record.data(), static_cast<uint32_t>(m_nRecordLength), "Edit");
 }
 
-bool CRecordEditDlg::UpdateRecord() {
-  orv::RecordKey key = BuildKey(m_Letto.data());
-  if (!AggiornaRecordUnito(m_pFile, m_Record.data(), m_Letto.data(), static_cast<uint32_t>(m_nRecordLength), key.data(),
-                           m_nKeyNumber, "Edit"))
-    return false;
+bool CRecordEditDlg::SalvaUnito(int pb, const std::function<bool(unsigned char* rec, unsigned char* old)>& put) {
+  const orv::CampiRecord* campi = pb >= 0 && pb < PB_SIZE ? orv::CampiDelFile(pb) : nullptr;
+  const orv::CampiRecord intero{{0, static_cast<uint32_t>(m_nRecordLength), false}};
+  const orv::CampiRecord& unita = campi ? *campi : intero;
+  // First what the clerk changed: the fields left as shown go as read.
+  std::vector<unsigned char> mio = m_Record, old = m_Letto;
+  orv::SoloCambiati(mio.data(), m_Letto.data(), m_Loaded.data(), mio.size(), unita);
+  CTransazione tran;
+  if (!tran.Inizia() || !put(mio.data(), old.data())) return false;
+  // Then, on the record as now held, a value shown otherwise than read (a
+  // default) as shown, where it is still stored as read.
+  std::vector<unsigned char> mostrati = mio;
+  if (!orv::UnisciCampi(mostrati.data(), m_Letto.data(), m_Loaded.data(), m_Record.data(), unita)) return false;
+  if (mostrati != mio) {
+    old = mio;
+    if (!put(mostrati.data(), old.data())) return false;
+    mio = mostrati;
+  }
+  if (!tran.Chiudi(true)) return false;
+  m_Record = mio;
   m_Letto = m_Record;
   return true;
+}
+
+bool CRecordEditDlg::UpdateRecord() {
+  orv::RecordKey key = BuildKey(m_Letto.data());
+  const int pb = m_pFile >= gPB && m_pFile < gPB + PB_SIZE ? static_cast<int>(m_pFile - gPB) : -1;
+  return SalvaUnito(pb, [&](unsigned char* rec, unsigned char* old) {
+    return AggiornaRecordUnito(m_pFile, rec, old, static_cast<uint32_t>(m_nRecordLength), key.data(), m_nKeyNumber,
+                               "Edit");
+  });
 }
 
 bool CRecordEditDlg::DeleteRecord() {

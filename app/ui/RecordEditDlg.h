@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,14 @@ class CRecordEditDlg : public CChangeEditDlg {
   virtual bool InsertRecord();
   virtual bool UpdateRecord();
   virtual bool DeleteRecord();
+  // The save of a record of data file pb read before (m_Letto) through put, the record
+  // layer's merge (rec the record wanted, old the baseline; rec then holds
+  // the record as stored), in one transaction: what the clerk changed
+  // since the record was shown; a value shown otherwise than read (a
+  // default) is no change of the clerk's, written as shown only where the
+  // record is still stored as read. m_Record and m_Letto then hold the
+  // record as stored.
+  bool SalvaUnito(int pb, const std::function<bool(unsigned char* rec, unsigned char* old)>& put);
   // Every control back into m_Record; in delete mode the record stays as loaded.
   bool ReadFields() override;
   // The change: m_Record against the loaded record, with the records kept

@@ -389,10 +389,8 @@ bool CTableEditDlg::ReadRecord(unsigned char* record) { return m_Decl.ops.get(re
 bool CTableEditDlg::InsertRecord() { return m_Decl.ops.put(m_Record.data(), nullptr) != 0; }
 
 bool CTableEditDlg::UpdateRecord() {
-  std::vector<unsigned char> old = m_Letto;
-  if (m_Decl.ops.put(m_Record.data(), old.data()) == 0) return false;
-  m_Letto = m_Record;
-  return true;
+  return SalvaUnito(m_Decl.file,
+                    [this](unsigned char* rec, unsigned char* old) { return m_Decl.ops.put(rec, old) != 0; });
 }
 
 bool CTableEditDlg::DeleteRecord() {

@@ -88,15 +88,23 @@ int CCommonBDA::GetNextNumBDA(int32_t* numero) {
   return 1;
 }
 
-int CCommonBDA::SetNumBDA(int32_t numero) {
+int CCommonBDA::GetMaxNumUsatoBDA(int32_t* usato) {
   // The highest plain number already given to a note of the year.
-  int32_t usato = 0;
+  *usato = 0;
   orv::RecordKey k;
   k.F64(-1e300).I32(INT32_MIN);
   tag_BDA h;
   int st = gBtFile.GetGreaterEqualRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", BtSilenzio::Tace);
   for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", BtSilenzio::Tace))
-    if (!DecodificaNumSerie(h.Numero())) usato = std::max(usato, h.Numero());
+    if (!DecodificaNumSerie(h.Numero())) *usato = std::max(*usato, h.Numero());
+  if (st == B_END_OF_FILE) return 1;
+  Di(Avviso::Archivio(B_GET_GREATER, st, "Num BDA(b)", ""));
+  return 0;
+}
+
+int CCommonBDA::SetNumBDA(int32_t numero) {
+  int32_t usato = 0;
+  if (!GetMaxNumUsatoBDA(&usato)) return 0;
   if (numero < usato)
     Attenzione(FormatStr("Attenzione! Il numero %ld è inferiore all'ultimo già usato dalle bolle di acquisto (%ld).\n"
                          "Le prossime bolle potranno trovare il numero già occupato."_cp,

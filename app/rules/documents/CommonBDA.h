@@ -18,6 +18,8 @@ class CCommonBDA : public CCommonOFO {
   // below a number already used is written after a warning.
   int GetNextNumBDA(int32_t* numero);
   int SetNumBDA(int32_t numero);
+  // The highest plain number of the year's notes as stored (0 for none).
+  int GetMaxNumUsatoBDA(int32_t* usato);
   double GetDataBDA();
   int SetDataBDA(double data);
 

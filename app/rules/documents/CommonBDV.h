@@ -18,6 +18,8 @@ class CCommonBDV : public CCommonOCL {
   // Proposal, rewrite and last date (defined with the other counters).
   int GetNextNumBDV(int32_t* numero);
   int SetNumBDV(int32_t numero);
+  // The highest plain number of the year's notes as stored (0 for none).
+  int GetMaxNumUsatoBDV(int32_t* usato);
   double GetDataBDV();
   int SetDataBDV(double data);
 

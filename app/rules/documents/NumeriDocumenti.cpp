@@ -1,6 +1,7 @@
 // The document counters, read and written as records of the tables file.
 #include "NumeriDocumenti.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -155,5 +156,17 @@ int CCommonFDV::SetDataFDV(double data, const char* serie) {
 
 int CCommonBDV::GetNextNumBDV(int32_t* numero) { return numeri_documenti::NextNum(numero, "NBDV", "Num BDV(a)"); }
 int CCommonBDV::SetNumBDV(int32_t numero) { return numeri_documenti::SetNum(numero, "NBDV", "Num BDV(b)"); }
+int CCommonBDV::GetMaxNumUsatoBDV(int32_t* usato) {
+  *usato = 0;
+  orv::RecordKey k;
+  k.F64(-1e300).I32(INT32_MIN);
+  tag_BDV h;
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_BDV], &h, k.b, 0, "Num BDV(b)", BtSilenzio::Tace);
+  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_BDV], &h, k.b, 0, "Num BDV(b)", BtSilenzio::Tace))
+    if (!DecodificaNumSerie(h.Numero())) *usato = std::max(*usato, h.Numero());
+  if (st == B_END_OF_FILE) return 1;
+  Di(Avviso::Archivio(B_GET_GREATER, st, "Num BDV(b)", ""));
+  return 0;
+}
 double CCommonBDV::GetDataBDV() { return numeri_documenti::GetData("DBDV", "Dat BDV(a)"); }
 int CCommonBDV::SetDataBDV(double data) { return numeri_documenti::SetData(data, "DBDV", "Dat BDV(b)"); }

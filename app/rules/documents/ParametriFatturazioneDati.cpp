@@ -91,16 +91,30 @@ const orv::CampiRecord& CampiParametriFatturazione() {
 }
 
 namespace {
-// An invoice counter the clerk changed that would give again a number
-// already issued: the refusal naming the last one ("" when none), decided
-// on the counter as stored, read under its lock in the caller's
-// transaction, and on the invoices as stored.
+// The highest number of the documents of counter c as stored.
+int MassimoUsato(int c, int32_t* usato) {
+  if (c == CNT_BOLLE_VENDITA) return CCommonBDV().GetMaxNumUsatoBDV(usato);
+  if (c == CNT_BOLLE_ACQUISTO) return CCommonBDA().GetMaxNumUsatoBDA(usato);
+  return CCommonFDV().GetMaxNumUsatoFDV(usato, kSerie[c]);
+}
+
+// A counter the clerk changed that would give again a number already
+// issued: the refusal naming the last document ("" when none), decided on
+// the counter as stored, read under its lock in the caller's transaction,
+// and on the documents as stored.
 bool ContatoreSottoEmessi(const ValoriFatturazione& nuovi, const ValoriFatturazione& mostrati, std::string* rifiuto) {
   for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
-    if (c == CNT_BOLLE_VENDITA || c == CNT_BOLLE_ACQUISTO || nuovi.numeri[c] == mostrati.numeri[c]) continue;
+    if (nuovi.numeri[c] == mostrati.numeri[c]) continue;
     int32_t prossimo = 0, usato = 0;
-    if (!LeggiNumero(c, &prossimo) || !CCommonFDV().GetMaxNumUsatoFDV(&usato, kSerie[c])) return false;
+    if (!LeggiNumero(c, &prossimo) || !MassimoUsato(c, &usato)) return false;
     if (nuovi.numeri[c] >= usato) continue;
+    if (c == CNT_BOLLE_VENDITA || c == CNT_BOLLE_ACQUISTO) {
+      *rifiuto = FormatStr("Il contatore non è stato memorizzato: la bolla di %s numero %ld è già stata %s.\n"
+                           "Il contatore deve essere almeno %ld, perché le prossime bolle non ne ripetano i numeri."_cp,
+                           c == CNT_BOLLE_VENDITA ? "vendita" : "acquisto", static_cast<long>(usato),
+                           c == CNT_BOLLE_VENDITA ? "emessa" : "registrata", static_cast<long>(usato));
+      return true;
+    }
     const std::string fattura = kSerie[c] ? FormatStr("%s %ld", kSerie[c], static_cast<long>(usato))
                                           : FormatStr("%ld", static_cast<long>(usato));
     *rifiuto = FormatStr("Il contatore non è stato memorizzato: la fattura numero %s è già stata emessa.\n"

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Btrieve.h"
+#include "CampiRecord.h"
+#include "CommonRecord.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "RecordKey.h"
@@ -18,20 +20,40 @@ void Date(auto* h, const TimbroStampa& t) {
   if (t.dataStampa != 0) h->SetDataStampa(t.dataStampa);
 }
 
-void Trasporto(auto* h, const TimbroStampa& t) {
-  if (t.trasporto) h->SetTrasporto(*t.trasporto);
+// The transport fields "Memorizza" changed, merged onto the header as
+// stored (h, read under its lock): the record layer's merge, which refuses
+// a field another workstation changed meanwhile to another value.
+template <typename R>
+bool Trasporto(int pb, const char* where, R* h, const TimbroStampa& t) {
+  if (!t.trasporto) return true;
+  R mio = *h, base = *h;
+  base.SetTrasporto(t.trasporto->prima);
+  mio.SetTrasporto(t.trasporto->dopo);
+  const orv::CampiRecord* campi = orv::CampiDelFile(pb);
+  if (!campi || !orv::UnisciSalvato(
+                    pb, mio.bytes, base.bytes, R::kSize, where, *campi,
+                    [&](unsigned char* salvato) {
+                      std::memcpy(salvato, h->bytes, R::kSize);
+                      return true;
+                    },
+                    [](unsigned char*) { return 1; }))  // written below with the print's own fields
+    return false;
+  *h = mio;
+  return true;
 }
 
 // Reads the header of the key of *testata under its lock, lets applica set
 // the print's fields on it and rewrites it, all in one transaction.
 template <typename R, typename Applica>
-int Timbra(int pb, const char* where, R* testata, Applica applica) {
+int Timbra(int pb, const char* where, R* testata, Applica applica, const TimbroStampa* trasporto = nullptr) {
   CTransazione tran;
   if (!tran.Inizia(kTransazione)) return 0;
   R h;
   orv::RecordKey k;
   k.F64(testata->Data()).I32(testata->Numero());
   if (gBtFile.GetEqualLockRec(FileOf(pb), h.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante) != 0) return 0;
+  if constexpr (requires { h.Trasporto(); })
+    if (trasporto && !Trasporto(pb, where, &h, *trasporto)) return 0;
   applica(&h);
   if (gBtFile.UpdateRec(FileOf(pb), h.bytes, where, BtSilenzio::Segnala) != 0 || !tran.Conferma()) return 0;
   *testata = h;
@@ -44,20 +66,24 @@ int Timbra(int pb, const char* where, R* testata, Applica applica) {
 using timbri_stampa::Timbra;
 
 int TimbraStampa(tag_BDV* testata, const TimbroStampa& t) {
-  return Timbra(PB_BDV, "Bolla di Vendita (stampa)", testata, [&](tag_BDV* h) {
-    timbri_stampa::Date(h, t);
-    if (t.dataEmail != 0) h->SetDataEmail(t.dataEmail);
-    timbri_stampa::Trasporto(h, t);
-  });
+  return Timbra(
+      PB_BDV, "Bolla di Vendita (stampa)", testata,
+      [&](tag_BDV* h) {
+        timbri_stampa::Date(h, t);
+        if (t.dataEmail != 0) h->SetDataEmail(t.dataEmail);
+      },
+      &t);
 }
 
 int TimbraStampa(tag_FDV* testata, const TimbroStampa& t) {
-  return Timbra(PB_FDV, "Fattura di Vendita (stampa)", testata, [&](tag_FDV* h) {
-    timbri_stampa::Date(h, t);
-    if (t.dataEmail != 0) h->SetDataEmail(t.dataEmail);
-    timbri_stampa::Trasporto(h, t);
-    h->SetFlags(h->Flags() | t.flagsAggiunti);
-  });
+  return Timbra(
+      PB_FDV, "Fattura di Vendita (stampa)", testata,
+      [&](tag_FDV* h) {
+        timbri_stampa::Date(h, t);
+        if (t.dataEmail != 0) h->SetDataEmail(t.dataEmail);
+        h->SetFlags(h->Flags() | t.flagsAggiunti);
+      },
+      &t);
 }
 
 int TimbraStampa(tag_OCL* testata, const TimbroStampa& t) {
@@ -112,7 +138,8 @@ int DateStampaMemorizzate(tag_OFO* testata, double data, int32_t numero) {
   return 1;
 }
 
-std::optional<tag_DatiTrasporto> TrasportoMemorizzato(const tag_DatiTrasporto& prima, const tag_DatiTrasporto& dopo) {
+std::optional<TrasportoDaMemorizzare> TrasportoMemorizzato(const tag_DatiTrasporto& prima,
+                                                           const tag_DatiTrasporto& dopo) {
   if (std::memcmp(prima.bytes, dopo.bytes, tag_DatiTrasporto::kSize) == 0) return std::nullopt;
-  return dopo;
+  return TrasportoDaMemorizzare{prima, dopo};
 }

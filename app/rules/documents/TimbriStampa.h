@@ -12,11 +12,17 @@
 
 #include "RecordsDocumenti.h"
 
+// The transport data a print's "Memorizza" changed: as read before the
+// print (prima) and as kept (dopo).
+struct TrasportoDaMemorizzare {
+  tag_DatiTrasporto prima, dopo;
+};
+
 struct TimbroStampa {
-  double dataStampa = 0;                       // 0: as stored
-  double dataEmail = 0;                        // 0: as stored
-  std::optional<tag_DatiTrasporto> trasporto;  // notes and invoices
-  int32_t flagsAggiunti = 0;                   // invoices: flag bits set
+  double dataStampa = 0;                            // 0: as stored
+  double dataEmail = 0;                             // 0: as stored
+  std::optional<TrasportoDaMemorizzare> trasporto;  // notes and invoices
+  int32_t flagsAggiunti = 0;                        // invoices: flag bits set
 };
 
 // The header of the key of *testata (date and number) stamped: 1 and
@@ -29,8 +35,12 @@ int TimbraStampa(tag_OCL* testata, const TimbroStampa& timbro);
 int TimbraStampa(tag_OFO* testata, const TimbroStampa& timbro);
 
 // The transport data a print's "Memorizza" wrote into the caller's copy:
-// kept only when they differ from those read before the print.
-std::optional<tag_DatiTrasporto> TrasportoMemorizzato(const tag_DatiTrasporto& prima, const tag_DatiTrasporto& dopo);
+// kept only when they differ from those read before the print. Only the
+// fields that differ are written, through the record layer's merge onto
+// the header as stored: one another workstation changed meanwhile to
+// another value refuses the stamp (said by the record layer).
+std::optional<TrasportoDaMemorizzare> TrasportoMemorizzato(const tag_DatiTrasporto& prima,
+                                                           const tag_DatiTrasporto& dopo);
 
 // A header save writes the window's header, but what the prints own as
 // stored: the print date and the mail date of the header of key (data,

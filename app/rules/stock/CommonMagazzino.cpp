@@ -215,12 +215,26 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
 }
 
 int CCommonMagazzino::UpdMMA(tag_MMA* vecchio, tag_MMA* nuovo) {
-  if (!gCommonRecord.GetRecordMovimentoDiMagazzino(vecchio, 0, 1)) return 0;
+  // vecchio: the movement as the caller read it, the merge's baseline. The
+  // movement as stored now, under its lock, takes its progressives back;
+  // what the caller changed is merged onto it, whose progressives go on.
+  tag_MMA letto = *vecchio;
+  orv::RecordKey key;
+  key.I32(letto.Numero()).I16(letto.Riga());
+  const int st = gBtFile.GetEqualLockRec(FileOf(PB_MMA), vecchio, nullptr, key.b, 0, nullptr, BtSilenzio::Tace);
+  if (st != 0) {
+    // Not there (or not readable): the record layer's read says so.
+    gCommonRecord.GetRecordMovimentoDiMagazzino(vecchio, 0, 1, letto.Numero(), letto.Riga());
+    return 0;
+  }
   if (!AggProgressiviMMA(vecchio, -1)) return 0;
-  if (!AggProgressiviMMA(nuovo, +1)) return 0;
+  // The time of the change goes on the movement as stored, whatever time
+  // another change left there.
+  letto.SetDataModifica(vecchio->DataModifica());
   nuovo->SetRiservato(0);
   nuovo->SetDataModifica(gUtil.Now());
-  return gCommonRecord.UpdateRecordMovimentoDiMagazzino(nuovo);
+  if (!gCommonRecord.PutRecordMovimentoDiMagazzino(nuovo, &letto)) return 0;
+  return AggProgressiviMMA(nuovo, +1);
 }
 
 int CCommonMagazzino::DelMMA(tag_MMA* mov, int tutteLeRighe) {

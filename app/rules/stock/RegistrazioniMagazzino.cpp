@@ -172,28 +172,20 @@ bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, co
   return tran.Chiudi(ok);
 }
 
-bool MemorizzaBloccoArticolo(int32_t articolo, int32_t cliente, const unsigned char* blocco, size_t offset,
-                             size_t size) {
-  CTransazione tran;
-  if (!tran.Inizia()) return false;
-  int ok;
-  if (cliente == 0) {
-    RecArt_T stored;
-    stored.SetNumero(articolo);
-    ok = gCommonRecord.GetRecordArticolo(&stored, 0);
-    if (ok) {
-      std::memcpy(stored.bytes + offset, blocco, size);
-      ok = gCommonRecord.UpdateRecordArticolo(&stored);
-    }
-  } else {
-    tag_ARC stored;
-    ok = gCommonRecord.GetRecordArticoloCliente(&stored, 0, articolo, cliente);
-    if (ok) {
-      std::memcpy(stored.bytes + offset, blocco, size);
-      ok = gCommonRecord.UpdateRecordArticoloCliente(&stored);
-    }
-  }
-  return tran.Chiudi(ok);
+bool MemorizzaBloccoArticolo(const RecArt_T& letto, unsigned char* blocco) {
+  RecArt_T mio = letto, vecchio = letto;
+  std::memcpy(mio.QtaPtr(), blocco, kBloccoValori);
+  const bool ok = InTransazione([&] { return gCommonRecord.PutRecordArticolo(&mio, &vecchio); });
+  if (ok) std::memcpy(blocco, mio.QtaPtr(), kBloccoValori);
+  return ok;
+}
+
+bool MemorizzaBloccoArticolo(const tag_ARC& letto, unsigned char* blocco) {
+  tag_ARC mio = letto, vecchio = letto;
+  std::memcpy(mio.QtaPtr(), blocco, kBloccoValori);
+  const bool ok = InTransazione([&] { return gCommonRecord.PutRecordArticoloCliente(&mio, &vecchio); });
+  if (ok) std::memcpy(blocco, mio.QtaPtr(), kBloccoValori);
+  return ok;
 }
 
 bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, DestinoAvvisi& avvisi) {

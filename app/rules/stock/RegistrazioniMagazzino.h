@@ -33,8 +33,13 @@ bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, DestinoAvvisi& avvisi);
 // one. caricato: the article as loaded; lifoEsiste: its layers are stored.
 bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, const RecArt_T& caricato, tag_ARC* link,
                        const tag_ARC& linkCaricato, tag_LIF* lifo, const tag_LIF& lifoCaricato, bool lifoEsiste);
-// The block of values of a stored article (cliente 0) or of its link with
-// a customer: size bytes from blocco written at offset over the stored
-// record.
-bool MemorizzaBloccoArticolo(int32_t articolo, int32_t cliente, const unsigned char* blocco, size_t offset,
-                             size_t size);
+// The block of values of a stored article, or of its link with a
+// customer: letto is the record as the window read it, blocco the block as
+// the window holds it (kBloccoValori bytes). Only the block's fields that
+// differ from letto's are written, through the record layer's merge onto
+// the record as stored (a load stored meanwhile stays; the same field
+// changed meanwhile refuses the save, said); blocco then holds the block
+// as stored.
+inline constexpr size_t kBloccoValori = 176;
+bool MemorizzaBloccoArticolo(const RecArt_T& letto, unsigned char* blocco);
+bool MemorizzaBloccoArticolo(const tag_ARC& letto, unsigned char* blocco);

@@ -4,8 +4,10 @@
 // and a due date added through the edit standing as the current row.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <cstring>
 
 #include "FineEdit.h"
 #include "ListMessages.h"
@@ -215,6 +217,46 @@ TEST_F(ScadenzeTest, EsciGoesOnAsOkAndNoCancels) {
       EXPECT_DOUBLE_EQ(letta.Imponibile(), 10) << "nothing saved";
     }
   }
+  EXPECT_DATA_SOUND();
+}
+
+// The amounts the supplier due date shows rounded to the company's
+// decimals are no change of the clerk's: ticking "Pagata" saves beside
+// another clerk's change of an amount, and every amount not typed keeps
+// its stored bytes.
+TEST_F(ScadenzeTest, TheSupplierDueDateSavesBesideAnotherClerksAmount) {
+  tag_SFO f = m_sfo;
+  f.SetImponibile(0.1 + 0.2);
+  f.SetIVAFattura(1.0 / 3);
+  f.SetTotaleFattura(1.0 / 3);
+  f.SetFlagScadenza(SCAD_SOSPESA);
+  ASSERT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&m_sfo), 1);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaFornitore(&f), 1);
+  CEditScadenzaFornitore e;
+  e.m_nModo = EDIT_MODIFICA;
+  tag_SFO chiave = f;
+  e.m_pRecord = &chiave;
+  modal_.Expect([&](QDialog&) {
+    tag_SFO altro = f, suo = f;
+    altro.SetImponibile(50);
+    EXPECT_EQ(gCommonRecord.PutRecordScadenzaFornitore(&altro, &suo), 1);
+    static_cast<QAbstractButton*>(e.GetDlgItem(CEditScadenza::kPagata))->click();
+    box_.Answer(win::IDYES);
+    e.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  EXPECT_EQ(e.DoModal(), win::IDOK);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  tag_SFO salvata = f;
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaFornitore(&salvata), 1);
+  EXPECT_EQ(salvata.Imponibile(), 50);
+  EXPECT_TRUE(salvata.FlagScadenza() & SCAD_PAGATA);
+  tag_SFO atteso = f;
+  atteso.SetImponibile(50);
+  atteso.SetFlagScadenza(SCAD_SOSPESA | SCAD_PAGATA);
+  EXPECT_EQ(std::memcmp(salvata.bytes, atteso.bytes, tag_SFO::kSize), 0);
+  // No purchase movement stands behind the fixture's supplier due date.
+  ASSERT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&salvata), 1);
   EXPECT_DATA_SOUND();
 }
 

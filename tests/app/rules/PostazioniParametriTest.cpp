@@ -170,5 +170,54 @@ TEST_F(ContatoriFatturazioneTest, ACounterBelowTheLastInvoiceIssuedIsRefused) {
   EXPECT_TRUE(CheckDataFiles().empty());
 }
 
+// The delivery-note counters likewise: counter 20 with note 26 stored is
+// refused naming the note, nothing written; at the note's number, stored.
+TEST_F(ContatoriFatturazioneTest, ADeliveryNoteCounterBelowTheLastNoteIsRefused) {
+  struct Caso {
+    int contatore;
+    const char* testo;
+  };
+  for (const Caso& caso :
+       {Caso{CNT_BOLLE_VENDITA,
+             "Il contatore non è stato memorizzato: la bolla di vendita numero 26 è già stata emessa.\n"
+             "Il contatore deve essere almeno 26, perché le prossime bolle non ne ripetano i numeri."},
+        Caso{CNT_BOLLE_ACQUISTO,
+             "Il contatore non è stato memorizzato: la bolla di acquisto numero 26 è già stata registrata.\n"
+             "Il contatore deve essere almeno 26, perché le prossime bolle non ne ripetano i numeri."}}) {
+    SCOPED_TRACE(caso.contatore);
+    ValoriFatturazione letti;
+    ASSERT_EQ(LeggiValoriFatturazione(&letti), 1);
+    // Meanwhile note 26 is stored, a later date than note 20 would take.
+    const double data = gUtil.SecondsFromYMD(2024, 3, 5);
+    if (caso.contatore == CNT_BOLLE_VENDITA) {
+      tag_BDV b;
+      b.SetData(data);
+      b.SetNumero(26);
+      ASSERT_EQ(gCommonRecord.PutRecordBollaDiVendita(&b), 1);
+    } else {
+      tag_BDA b;
+      b.SetData(data);
+      b.SetNumero(26);
+      ASSERT_EQ(gCommonRecord.PutRecordBollaDiAcquisto(&b), 1);
+    }
+    ValoriFatturazione nuovi = letti;
+    nuovi.numeri[caso.contatore] = 20;
+    nuovi.f1.SetCopieBolle(4);
+    EXPECT_EQ(MemorizzaValoriFatturazione(nuovi, letti, letti.f1, MostraAvviso), 0);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{caso.testo});
+    box_.Clear();
+    ValoriFatturazione ora;
+    ASSERT_EQ(LeggiValoriFatturazione(&ora), 1);
+    EXPECT_TRUE(ora == letti);  // nothing written
+    nuovi = letti;
+    nuovi.numeri[caso.contatore] = 26;
+    EXPECT_EQ(MemorizzaValoriFatturazione(nuovi, letti, letti.f1, MostraAvviso), 1);
+    ASSERT_EQ(LeggiValoriFatturazione(&ora), 1);
+    EXPECT_EQ(ora.numeri[caso.contatore], 26);
+    EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  }
+  EXPECT_TRUE(CheckDataFiles().empty());
+}
+
 }  // namespace
 }  // namespace postazioni_parametri

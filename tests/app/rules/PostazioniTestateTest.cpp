@@ -37,7 +37,9 @@ class PostazioniTestateTest : public GenerazioneFixture {
                                               TimbroStampa t;
                                               t.dataStampa = kStampa;
                                               t.dataEmail = kStampa;
-                                              t.trasporto = trasporto;
+                                              if constexpr (requires { finestra.Trasporto(); })
+                                                if (trasporto)
+                                                  t.trasporto = TrasportoMemorizzato(finestra.Trasporto(), *trasporto);
                                               t.flagsAggiunti = flags;
                                               return TimbraStampa(&h, t) ? 0 : 1;
                                             }),
@@ -126,6 +128,27 @@ TEST_F(PostazioniTestateTest, ANoteSavedFromItsWindowKeepsThePrintAndMailDates) 
   EXPECT_EQ(ora.Trasporto().Vettore1(0), Cp("Trasporti di Città"));
   EXPECT_EQ(ora.DataStampa(), kStampa);
   EXPECT_EQ(ora.DataEmail(), kStampa);
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// The transport data a print's "Memorizza" kept go onto the note as
+// stored field by field: the transport field another clerk saved from the
+// note's window meanwhile stays.
+TEST_F(PostazioniTestateTest, APrintsTransportDataKeepAnotherClerksTransportField) {
+  const tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);
+  if (!AlServer()) PGTEST_SKIP(why_);
+  tag_BDV t = finestra;
+  tag_DatiTrasporto tr = t.Trasporto();
+  tr.SetAspetto(Cp("Cartoni più pallet"));
+  t.SetTrasporto(tr);
+  ASSERT_EQ(bdv.MemorizzaTestataBDV(&f1, &finestra, &t), 1) << PrintToString(box_.Texts());
+  StampaAltrove(finestra, TrasportoStampato());
+  const tag_BDV ora = LeggiBolla(finestra);
+  EXPECT_EQ(ora.Trasporto().Aspetto(), Cp("Cartoni più pallet"));
+  EXPECT_EQ(ora.Trasporto().Colli(), 3);
+  EXPECT_EQ(ora.Trasporto().Vettore1(0), Cp("Trasporti di Città"));
+  EXPECT_EQ(ora.DataStampa(), kStampa);
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }

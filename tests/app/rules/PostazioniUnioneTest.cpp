@@ -86,6 +86,26 @@ class PostazioniUnioneTest : public DataFixture {
     ASSERT_EQ(ApriTuttiIFile({"", root_, "ALFA", "2024"}, 1), 1);
   }
 
+  // A stock load of q of the article (for the customer's link when
+  // cliente), as the movement edit stores it: 1 stored, else the clerk's
+  // exit code.
+  static int Carico(double q, int32_t cliente = 0) {
+    tag_MMA m;
+    m.SetArticolo(kArticolo);
+    m.SetClienteCollegato(cliente);
+    m.SetCausale("CAR");
+    tag_CMA causale;
+    causale.SetCodice("CAR");
+    if (!gCommonRecord.GetRecordCausaleMagazzino(&causale)) return 31;
+    m.SetSegnoCarichi(causale.SegnoCarichi());
+    m.SetQuantita(q);
+    m.SetPrezzo(2.5);
+    m.SetDataRegistrazione(gUtil.SecondsFromYMD(2024, 6, 1));
+    DestinoAvvisi avvisi;
+    const bool ok = InserisciMovimentoMagazzino(&m, false, false, avvisi);
+    return ok && avvisi.PrendiAvvisi().empty() ? 1 : 30;
+  }
+
   std::function<void(int)> leggi_;
   std::string root_;
 };
@@ -139,23 +159,7 @@ TEST_F(PostazioniUnioneTest, SchedaArticoloDopoUnCarico) {
     gCommonRecord.GetRecordArticolo(&letto[p], 0);
   };
   const auto esiti = InOrdine("carico", 2, [&](int p) -> int {
-    if (p == 0) {
-      // The stock load.
-      CCommonMagazzino mag;
-      tag_MMA m;
-      m.SetArticolo(kArticolo);
-      m.SetCausale("CAR");
-      tag_CMA causale;
-      causale.SetCodice("CAR");
-      if (!gCommonRecord.GetRecordCausaleMagazzino(&causale)) return 31;
-      m.SetSegnoCarichi(causale.SegnoCarichi());
-      m.SetQuantita(10);
-      m.SetPrezzo(2.5);
-      m.SetDataRegistrazione(gUtil.SecondsFromYMD(2024, 6, 1));
-      DestinoAvvisi avvisi;
-      const bool ok = InserisciMovimentoMagazzino(&m, false, false, avvisi);
-      return ok && avvisi.PrendiAvvisi().empty() ? 1 : 30;
-    }
+    if (p == 0) return Carico(10);
     RecArt_T art = letto[p];
     art.SetDescrizione(win::Utf8ToCp1252("Caffè macinato"));
     tag_ARC link, linkCaricato;
@@ -169,6 +173,61 @@ TEST_F(PostazioniUnioneTest, SchedaArticoloDopoUnCarico) {
   ASSERT_EQ(gCommonRecord.GetRecordArticolo(&a, 0), 1);
   EXPECT_EQ(win::Cp1252ToUtf8(a.Descrizione()), "Caffè macinato");
   EXPECT_EQ(a.Qta().Carichi(), 10);
+  EXPECT_TRUE(CheckDataFiles().empty());
+}
+
+// The card's block of values saved at the switch of "Cliente" after
+// another clerk's stock: only the prices changed on the card are written,
+// the load stays in the article and in the customer's link.
+TEST_F(PostazioniUnioneTest, BloccoDellaSchedaDopoUnCarico) {
+  constexpr int32_t kCliente = 9;
+  Riapri();
+  tag_RecAna c;
+  c.SetNumero(kCliente);
+  c.SetTipo(ANA_CLIENTE);
+  c.SetCodice("CLI9");
+  c.SetRagioneSociale(win::Utf8ToCp1252("Caffè di Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&c, nullptr), 1);
+  tag_ARC nuovo;
+  nuovo.SetArticolo(kArticolo);
+  nuovo.SetCliente(kCliente);
+  ASSERT_EQ(gCommonRecord.PutRecordArticoloCliente(&nuovo, nullptr), 1);
+  RecArt_T letto[2];
+  tag_ARC linkLetto[2];
+  leggi_ = [&](int p) {
+    letto[p].SetNumero(kArticolo);
+    gCommonRecord.GetRecordArticolo(&letto[p], 0);
+    gCommonRecord.GetRecordArticoloCliente(&linkLetto[p], 0, kArticolo, kCliente);
+  };
+  const auto esiti = InOrdine("blocco", 2, [&](int p) -> int {
+    if (p == 0) {
+      // A load of the article, and one for the customer's link.
+      const int caricato = Carico(10);
+      return caricato == 1 ? Carico(7, kCliente) : caricato;
+    }
+    tag_QtaArt blocco = letto[p].Qta();
+    blocco.SetPrezzoVendita(4.5);
+    unsigned char valori[kBloccoValori];
+    std::memcpy(valori, letto[p].bytes + RecArt_T::kQtaOffset, kBloccoValori);
+    std::memcpy(valori, blocco.bytes, tag_QtaArt::kSize);
+    if (!MemorizzaBloccoArticolo(letto[p], valori)) return 0;
+    blocco = linkLetto[p].Qta();
+    blocco.SetPrezzoVendita(3.25);
+    std::memcpy(valori, linkLetto[p].bytes + tag_ARC::kQtaOffset, kBloccoValori);
+    std::memcpy(valori, blocco.bytes, tag_QtaArt::kSize);
+    return MemorizzaBloccoArticolo(linkLetto[p], valori) ? 1 : 0;
+  });
+  EXPECT_EQ(esiti, (std::vector<int>{0, 0}));
+  Riapri();
+  RecArt_T a;
+  a.SetNumero(kArticolo);
+  ASSERT_EQ(gCommonRecord.GetRecordArticolo(&a, 0), 1);
+  EXPECT_EQ(a.Qta().Carichi(), 17);
+  EXPECT_EQ(a.Qta().PrezzoVendita(), 4.5);
+  tag_ARC link;
+  ASSERT_EQ(gCommonRecord.GetRecordArticoloCliente(&link, 0, kArticolo, kCliente), 1);
+  EXPECT_EQ(link.Qta().Carichi(), 7);
+  EXPECT_EQ(link.Qta().PrezzoVendita(), 3.25);
   EXPECT_TRUE(CheckDataFiles().empty());
 }
 

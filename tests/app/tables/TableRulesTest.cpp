@@ -788,6 +788,33 @@ TEST_F(TableRules, CategoryShowsItsAccountsAndColours) {
   EXPECT_EQ(ctg.GetI32(39), 245 | 245 << 8 | 245 << 16);
 }
 
+// The default colours a category without colours shows are no change of
+// the clerk's: its save beside another clerk's background keeps that
+// background and stores the clerk's description.
+TEST_F(TableRules, CategorySavesBesideAnotherClerksColour) {
+  tag_CTG ctg;
+  ctg.SetNumero(4);
+  ctg.SetDescrizione("Ricambi");
+  ASSERT_EQ(gCommonRecord.PutRecordCategoria(&ctg), 1);
+  RunEdit("CCategorie", EDIT_MODIFICA, ctg.bytes, [&](CRecordEditDlg& e) {
+    tag_CTG altro, letto;
+    altro.SetNumero(4);
+    ASSERT_EQ(gCommonRecord.GetRecordCategoria(&altro), 1);
+    letto = altro;
+    altro.SetColoreSfondo(0xFF);
+    ASSERT_EQ(gCommonRecord.PutRecordCategoria(&altro, &letto), 1);
+    Text(e, 1211, "Ricambi è"_cp);
+    e.ControllaModifiche();
+    PressOk(e);
+  });
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  ASSERT_EQ(gCommonRecord.GetRecordCategoria(&ctg), 1);
+  EXPECT_EQ(ctg.Descrizione(), "Ricambi è"_cp);
+  EXPECT_EQ(ctg.ColoreSfondo(), 0xFF);
+  EXPECT_EQ(ctg.ColoreTesto(), 0);
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace
 }  // namespace table_rules
 

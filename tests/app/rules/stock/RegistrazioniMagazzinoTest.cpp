@@ -2,6 +2,7 @@
 // at any step leaves every file as it was, and the next save works.
 #include <gtest/gtest.h>
 
+#include "Cp1252.h"
 #include "FixtureRecords.h"
 #include "RegistrazioniMagazzino.h"
 #include "StockFixture.h"
@@ -34,6 +35,31 @@ TEST_F(RegistrazioniMagazzinoTest, AChangedMovementIsWholeOrAbsent) {
                 },
                 true),
             3);
+  EXPECT_DATA_SOUND();
+}
+
+// A movement's change writes what the edit changed onto the movement as
+// stored: another clerk's description stays, the stock follows the new
+// quantity.
+TEST_F(RegistrazioniMagazzinoTest, AChangedMovementKeepsAnotherClerksChange) {
+  Articolo(1);
+  const tag_MMA letto = Ins(Mov(1, "CAR", 10, 2, 0));
+  tag_MMA suo = letto, altro = letto;
+  altro.SetDescrizione(win::Utf8ToCp1252("Caffè di Città"));
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(ModificaMovimentoMagazzino(&suo, &altro, avvisi));
+  tag_MMA vecchio = letto, nuovo = letto;
+  nuovo.SetQuantita(12);
+  ASSERT_TRUE(ModificaMovimentoMagazzino(&vecchio, &nuovo, avvisi));
+  EXPECT_TRUE(avvisi.PrendiAvvisi().empty());
+  tag_MMA salvato;
+  ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&salvato, 0, 1, letto.Numero(), letto.Riga()), 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(salvato.Descrizione()), "Caffè di Città");
+  EXPECT_EQ(salvato.Quantita(), 12);
+  RecArt_T a;
+  a.SetNumero(1);
+  ASSERT_EQ(gCommonRecord.GetRecordArticolo(&a, 0), 1);
+  EXPECT_EQ(a.Qta().Carichi(), 12);
   EXPECT_DATA_SOUND();
 }
 
