@@ -152,6 +152,28 @@ TEST_F(EditBolleVenditaTest, TheFirstLineStoresTheNoteWithTheCountersNumber) {
 
 // An order typed by number and date brings its invoicing data as the
 // lookup does: the payment is there and the first line is stored.
+// A note opened in a year other than the calendar's, dated outside it,
+// asks one question: Yes leaves it open, No closes it.
+TEST_F(EditBolleVenditaTest, ANoteOfAnotherYearAsksOneQuestion) {
+  const int anno = gUtil.YearFromDate(gUtil.DatNow());
+  const std::string domanda =
+      "L'esercizio è diverso dall'anno corrente\ne il documento è di un esercizio diverso.\nVuoi continuare?";
+  for (const int risposta : {win::IDYES, win::IDNO}) {
+    SCOPED_TRACE(risposta == win::IDYES ? "Yes" : "No");
+    gEsercizio = anno + 1;
+    box_.Clear();
+    box_.Answer(risposta);
+    tag_BDV buffer;
+    auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{domanda});
+    EXPECT_EQ(edit->isVisible(), risposta == win::IDYES);
+    if (risposta == win::IDNO) {
+      EXPECT_EQ(edit->result(), win::IDCANCEL);
+    }
+  }
+  gEsercizio = anno;
+}
+
 TEST_F(EditBolleVenditaTest, AnOrderTypedByNumberBringsItsInvoicingData) {
   win::ScopedScriptedModalRunner runner;
   tag_BDV buffer;
