@@ -196,6 +196,41 @@ TEST_F(EditBolleVenditaTest, AnOrderTypedByNumberBringsItsInvoicingData) {
   EXPECT_DATA_SOUND();
 }
 
+// A new line left untouched, though the focus went through every field and
+// the window was resized, closes on Esci without asking.
+TEST_F(EditBolleVenditaTest, AnUntouchedNewLineClosesWithoutAsking) {
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  RigaDaTastiera(runner, kArtA, 2);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  ASSERT_EQ(edit->m_nModo, EDIT_MODIFICA);
+  box_.Clear();
+  int esito = -1;
+  runner.Expect([&](QDialog& d) {
+    auto& e = dynamic_cast<CEditDettaglioBolleVendita&>(d);
+    QApplication::setActiveWindow(&e);
+    e.resize(e.width() + 37, e.height() + 23);
+    QApplication::processEvents();
+    QWidget* w = e.focusWidget() ? e.focusWidget() : e.nextInFocusChain();
+    for (int i = 0; w && i < 200 && e.isVisible(); ++i) {
+      w->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      w = w->nextInFocusChain();
+    }
+    e.OnCancel();
+    esito = e.isVisible() ? -2 : e.result();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{});
+  EXPECT_EQ(esito, win::IDCANCEL);
+  EXPECT_DATA_SOUND();
+}
+
 // An order number typed that does not exist is said plainly, and nothing
 // of an order is taken.
 TEST_F(EditBolleVenditaTest, AnOrderTypedThatDoesNotExistIsSaidPlainly) {
