@@ -220,6 +220,18 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
   const QSize size = WithFrame(d.size());
   if (size.width() > schermo.width() || size.height() > schermo.height())
     faults.push_back(where + "window " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+  // OK and Esci reached without scrolling: never on a scrolled page, and
+  // whole within the window.
+  if (auto* c = qobject_cast<win::CDialog*>(&d)) {
+    for (int id : {win::IDOK, win::IDCANCEL}) {
+      QWidget* b = c->GetDlgItem(id);
+      if (!b || !b->isVisibleTo(&d)) continue;
+      if (QScrollArea* scroll = ScrollOf(d); scroll && scroll->widget()->isAncestorOf(b))
+        faults.push_back(where + Describe(b) + " only reached by scrolling");
+      else if (!d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
+        faults.push_back(where + Describe(b) + " lies outside the window");
+    }
+  }
   const QSize least = WithFrame(d.minimumSizeHint().expandedTo(d.minimumSize()));
   if (least.width() > schermo.width() || least.height() > schermo.height())
     faults.push_back(where + "least size " + std::to_string(least.width()) + "x" + std::to_string(least.height()));
