@@ -27,22 +27,23 @@ void CopyToField(char* field, std::string_view text, size_t n) {
 }  // namespace orv
 
 const char* FileErrorCauseText(int cause) {
+  // The causes of a failed file operation, said in Italian (cp1252).
   static const char* const kTexts[] = {
-      "No error occurred.",
-      "An unspecified error occurred.",
-      "The file could not be located.",
-      "All or part of the path is invalid.",
-      "The permitted number of open files was exceeded.",
-      "The file could not be accessed.",
-      "There was an attempt to use an invalid file handle.",
-      "The current working directory cannot be removed.",
-      "There are no more directory entries.",
-      "There was an error trying to set the file pointer.",
-      "There was a hardware error.",
-      "SHARE.EXE was not loaded, or a shared region was locked.",
-      "There was an attempt to lock a region that was already locked.",
-      "The disk is full.",
-      "The end of file was reached.",
+      "Nessun errore.",
+      "Errore non specificato.",
+      "Il file non è stato trovato."_cp,
+      "Il percorso del file non è valido, in tutto o in parte."_cp,
+      "Troppi file aperti.",
+      "Accesso al file non permesso.",
+      "Riferimento al file non valido.",
+      "La cartella di lavoro non si può cancellare.",
+      "Nella cartella non ci sono altri elementi.",
+      "Errore nello spostamento all'interno del file.",
+      "Errore del disco.",
+      "Il file è bloccato da un altro programma."_cp,
+      "Una parte del file è già bloccata."_cp,
+      "Il disco è pieno."_cp,
+      "Fine del file raggiunta.",
   };
   if (cause < 1 || cause > 14) return kTexts[0];
   return kTexts[cause];

@@ -178,7 +178,7 @@ int ApriFileTabelle() {
     gBtFile.Segnala(
         Avviso::Archivio(B_OPEN, status, path,
                          Format("La ditta %s \xE8 in uso da un altro programma.\nChiuderla nell'altro programma o "
-                                "sull'altra postazione e riavviare.",
+                                "sull'altra postazione e riprovare.",
                                 gCodiceAzienda.c_str())));
   } else if (status != 0) {
     gBtFile.BtError(B_OPEN, status, Format("%s\n> %s <", path.c_str(), "File Tabelle").c_str());
@@ -329,7 +329,12 @@ int StatoFileDati(const std::string& path) {
 std::string NomeAziendaDi(const std::string& yearFolder) {
   tag_BTRVFilePrm prm{};
   if (!SetFileName(&prm, DataFilePath(yearFolder, "Orv_Tab"))) return std::string();
-  if (gBtFile.OpenFile(&prm, 0, nullptr, BtSilenzio::Segnala) != 0) return std::string();
+  // A company another program holds is listed as such, without a box.
+  if (const int status = gBtFile.OpenFile(&prm, 0, nullptr, BtSilenzio::Tace); status != 0) {
+    if (status == B_FILE_LOCKED) return "(in uso da un altro programma)";
+    gBtFile.BtError(B_OPEN, status, prm.FileName);
+    return std::string();
+  }
   tag_TabD1 d1;
   uint32_t length = sizeof d1.bytes;
   char key[4] = {'D', ' ', ' ', '1'};

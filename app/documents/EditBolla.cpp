@@ -187,8 +187,7 @@ bool CEditBolla<Lato>::FinisciInit() {
     if (Lato::kTesti.testoCancellazione) SetDlgItemText(kMessaggio, Lato::kTesti.testoCancellazione);
   }
   m_bInAggiornamento = false;
-  if (!CheckEsercizioAnnoCorrente() ||
-      !CheckEsercizioDocumento(gUtil.YearFromDate(m_Testata.Data()), Lato::kRegole.tipoEsercizio)) {
+  if (!CheckEserciziDocumento(gUtil.YearFromDate(m_Testata.Data()), Lato::kRegole.tipoEsercizio)) {
     EndDialog(win::IDCANCEL);
     return false;
   }

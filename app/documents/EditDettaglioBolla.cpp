@@ -117,6 +117,9 @@ bool CEditDettaglioBolla<TRiga, TTestata>::OnInitDialog() {
   DopoLettura();
   MostraDettaglio();
   MostraImporti();
+  // Changes are what the user typed: the line as the fields shown read
+  // back (header date and number, amounts) is the one to compare with.
+  if (m_nModo != EDIT_CANCELLAZIONE && ReadFields()) m_DettaglioSalvato = m_Dettaglio;
   GetDlgItem(win::IDOK)->setEnabled(m_nModo == EDIT_CANCELLAZIONE);
   if (m_nModo == EDIT_CANCELLAZIONE) SetDlgItemText(kStato, "Cancellazione Dettaglio");
   m_bInAggiornamento = false;

@@ -26,11 +26,11 @@ CEditDettaglioOrdineCliente::CEditDettaglioOrdineCliente(QWidget* parent) : CEdi
   Campo(grid, kConto, "Conto Ven.", "Integer", 8, 7, 0);
   Campo(grid, kCodiceConto, "", "Alpha", 15, 7, 2);
   Campo(grid, kNomeConto, "", "Alpha", 40, 7, 4, 2);
-  Bottone(grid, kCercaConto, "...", "Ricerca conto vendite", 7, 6);
+  Bottone(grid, kCercaConto, "...", "Ricerca conto vendite", 7, 7);
   Campo(grid, kAgente, "Agente", "Integer", 8, 8, 0);
   Campo(grid, kCodiceAgente, "", "Alpha", 15, 8, 2);
   Campo(grid, kNomeAgente, "", "Alpha", 40, 8, 4, 2);
-  Bottone(grid, kCercaAgente, "...", "Ricerca agente", 8, 6);
+  Bottone(grid, kCercaAgente, "...", "Ricerca agente", 8, 7);
   Campo(grid, kProvvigione, "%", "Real 2", 6, 9, 0);
   Campo(grid, kNumeroMMA, "MMA", "Integer", 8, 9, 2);
   Campo(grid, kRigaMMA, "", "Integer", 4, 9, 4);

@@ -319,8 +319,7 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
     m_pTab->setEnabled(false);
     GetDlgItem(win::IDOK)->setEnabled(true);
   }
-  if (!CheckEsercizioAnnoCorrente() ||
-      !CheckEsercizioDocumento(gUtil.YearFromDate(m_Testata.Data()), lato.tipoEsercizio)) {
+  if (!CheckEserciziDocumento(gUtil.YearFromDate(m_Testata.Data()), lato.tipoEsercizio)) {
     EndDialog(win::IDCANCEL);
     return false;
   }

@@ -139,6 +139,10 @@ bool CEditDettaglioFatturaDiVendita::OnInitDialog() {
   m_DettaglioArticolo = m_Dettaglio;
   MostraDettaglio();
   MostraImporti();
+  // Changes are what the user typed: the line as the fields shown read
+  // back (header date and number, amounts) is the one to compare with.
+  m_DettaglioAperto = m_Dettaglio;
+  if (m_nModo != EDIT_CANCELLAZIONE && ReadFields()) m_DettaglioAperto = m_Dettaglio;
   if (m_nModo == EDIT_CANCELLAZIONE) {
     GetDlgItem(win::IDOK)->setEnabled(true);
     stato_->setText("Cancellazione Dettaglio");
@@ -243,7 +247,7 @@ bool CEditDettaglioFatturaDiVendita::ReadFields() {
 }
 
 bool CEditDettaglioFatturaDiVendita::Differs() const {
-  return std::memcmp(m_Dettaglio.bytes, m_DettaglioSalvato.bytes, sizeof m_Dettaglio.bytes) != 0;
+  return std::memcmp(m_Dettaglio.bytes, m_DettaglioAperto.bytes, sizeof m_Dettaglio.bytes) != 0;
 }
 
 bool CEditDettaglioFatturaDiVendita::IsComplete() const {
@@ -525,6 +529,7 @@ int CEditDettaglioFatturaDiVendita::Memorizza() {
   }
   if (m_pTestataSalvata && m_pTestata) *m_pTestataSalvata = *m_pTestata;
   m_DettaglioSalvato = m_Dettaglio;
+  m_DettaglioAperto = m_Dettaglio;
   if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
   return 1;
 }

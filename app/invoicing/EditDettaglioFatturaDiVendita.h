@@ -45,6 +45,7 @@ class CEditDettaglioFatturaDiVendita : public CChangeEditDlg {
   int16_t* m_pRigaCorrente = nullptr;
   tag_DFV m_Dettaglio;
   tag_DFV m_DettaglioSalvato;
+  tag_DFV m_DettaglioAperto;  // the untouched fields as the refresh reads them at opening
   tag_DFV m_DettaglioArticolo;
   RecArt_T m_Articolo;
 

@@ -260,8 +260,7 @@ bool CEditFatturaDiVendita::OnInitDialog() {
   } else {
     GetDlgItem(win::IDOK)->setEnabled(false);
   }
-  if (!CheckEsercizioAnnoCorrente() ||
-      !CheckEsercizioDocumento(gUtil.YearFromDate(m_Testata.Data()), m_nTipoDocVendita)) {
+  if (!CheckEserciziDocumento(gUtil.YearFromDate(m_Testata.Data()), m_nTipoDocVendita)) {
     EndDialog(win::IDCANCEL);
   }
   return true;

@@ -41,6 +41,9 @@ class CCommonPrint {
               std::string* fileRead = nullptr);
   int ReadLay(const std::string& name, LayoutDocumento* lay, std::vector<std::string>* variants = nullptr,
               std::string* fileRead = nullptr);
+  // Why the last ReadLay or DettagliPerPagina refused, in a line for the
+  // print window (cp1252); empty after a layout read.
+  const std::string& PercheNonLetto() const { return m_sPerche; }
   // The entry of variants naming the file read (compared ignoring case),
   // which a print dialog's layout combo selects; -1 when none does.
   static int IndiceVariante(const std::vector<std::string>& variants, const std::string& fileRead);
@@ -119,6 +122,9 @@ class CCommonPrint {
   std::string TestoDato(const tag_LayDoc& doc, int code);
   std::string TestoColonna(const tag_LayRow& row, int code);
   static std::string FormatIBAN(const std::string& stored, int format);
+
+ private:
+  std::string m_sPerche;
 };
 
 // Names of the layouts of the document prints.

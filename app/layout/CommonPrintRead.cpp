@@ -15,6 +15,7 @@
 #include "DataGlobals.h"
 #include "DataRoot.h"
 #include "FieldText.h"
+#include "Format.h"
 #include "MessageBox.h"
 #include "PlainText.h"
 #include "ProgramFolder.h"
@@ -230,7 +231,10 @@ std::string CCommonPrint::FindLay(const std::string& name, std::string* error) {
   const std::string wanted = name + ".lay";
   for (int step = 0; step < 4; ++step) {
     if (folders[step].empty()) continue;
-    const std::string failure = "Errore " + std::to_string(step + 1);
+    const std::string failure =
+        win::Format("Il modulo di stampa \"%s\" non si è potuto cercare:\nla cartella\n%s\nnon si è potuta leggere.\n"_cp
+                    "Stampa non possibile.",
+                    name.c_str(), folders[step].c_str());
     std::vector<dataroot::Entry> entries;
     const dataroot::Result listed = dataroot::List(folders[step], entries);
     if (listed == dataroot::Result::NotFound) continue;
@@ -247,7 +251,8 @@ std::string CCommonPrint::FindLay(const std::string& name, std::string* error) {
     if (!hit) continue;
     const std::string path = dataroot::Join(folders[step], hit->name);
     if (!hit->folder && common_print_read::Readable(path)) return path;
-    *error = failure;
+    *error = win::Format("Il modulo di stampa \"%s\"\n%s\nnon è un file che si possa leggere.\nStampa non possibile."_cp,
+                         name.c_str(), path.c_str());
     return std::string();
   }
   return std::string();
@@ -262,6 +267,7 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
                           std::vector<tag_LayDet>* columns, tag_LayPar* params, std::vector<std::string>* variants,
                           std::string* fileRead) {
   if (fileRead) fileRead->clear();
+  m_sPerche.clear();
   std::string error;
   const std::string path = FindLay(name, &error);
 
@@ -300,7 +306,22 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
   params->ImgPiedePagina = 1;
 
   if (path.empty()) {
-    win::AfxMessageBox(error.empty() ? "Nessun file LAY trovato!!" : error, win::MB_OK);
+    if (error.empty()) {
+      // Every folder the search looked in.
+      const std::string shared = win::ProgramShareFolder();
+      std::string cartelle;
+      for (const std::string& f : {gDirEsercizio, gDirAzienda, gDirDati,
+                                   shared.empty() ? std::string() : (fs::path(shared) / "layout").string()})
+        if (!f.empty()) cartelle += "\n" + f;
+      error = win::Format("Il modulo di stampa \"%s\" (file %s.Lay) non è stato trovato in nessuna delle cartelle:%s\n"_cp
+                          "Stampa non possibile.",
+                          name.c_str(), name.c_str(), cartelle.c_str());
+      m_sPerche = win::Format("Stampa non possibile: il modulo \"%s\" (file %s.Lay) non è stato trovato."_cp,
+                              name.c_str(), name.c_str());
+    } else {
+      m_sPerche = win::Format("Stampa non possibile: il modulo \"%s\" non si è potuto leggere."_cp, name.c_str());
+    }
+    win::AfxMessageBox(error, win::MB_OK | win::MB_ICONEXCLAMATION);
     return 0;
   }
   std::string bytes;
@@ -609,12 +630,16 @@ int CCommonPrint::LeggiModulo(CZEFPrnPreViewDlg* dlg, const std::string& name, L
                               std::vector<std::string>* variants, std::string* fileRead) {
   *lay = LayoutDocumento();
   const int n = ReadLay(name, lay, variants, fileRead) ? DettagliPerPagina(lay->par, capacity, name) : 0;
-  if (dlg) dlg->SetStampabile(n > 0);
+  if (dlg) {
+    dlg->SetStampabile(n > 0);
+    dlg->MostraPercheNonStampa(n > 0 ? std::string() : m_sPerche);
+  }
   return n;
 }
 
 int CCommonPrint::DettagliPerPagina(const tag_LayPar& params, int capacity, const std::string& name) {
   if (params.NumeroDettagli <= 0) {
+    m_sPerche = "Stampa non possibile: il modulo " + name + " non indica quante righe di dettaglio stampare per pagina.";
     win::AfxMessageBox("Attenzione!\nIl modulo " + name +
                            " non indica quante righe di dettaglio stampare per pagina (NumeroDettagli).\n"
                            "Stampa annullata.",

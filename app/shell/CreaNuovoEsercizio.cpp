@@ -176,10 +176,16 @@ void Rimuovi(const std::string& cartella) {
                       cartella.c_str()));
 }
 
-int Fallito(const std::string& provvisoria, int codice) {
-  ShowSystemError(codice);
+// The year not made: what failed and why, and the folder built aside
+// removed.
+int Fallito(const std::string& provvisoria, int codice, const std::string& fallito) {
+  ShowSystemError(codice, fallito);
   Rimuovi(provvisoria);
   return 0;
+}
+
+std::string NonCreato(const std::string& anno) {
+  return FormatStr("L'esercizio %s non è stato creato:\n"_cp, anno.c_str());
 }
 
 int Codice(dataroot::Result r) {
@@ -191,6 +197,8 @@ int Codice(dataroot::Result r) {
       return EEXIST;
     case dataroot::Result::NotFound:
       return ENOENT;
+    case dataroot::Result::Unreachable:
+      return EHOSTUNREACH;
     default:
       return EIO;
   }
@@ -242,7 +250,7 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   }
   if (dataroot::Exists(cartellaNuova)) {
     // Never into a folder that was there before: it is not ours to remove.
-    ShowSystemError(EEXIST);
+    ShowError(NonCreato(anno) + FormatStr("la cartella\n%s\nesiste già."_cp, cartellaNuova.c_str()));
     return 0;
   }
   Rimasugli(azienda);
@@ -252,7 +260,10 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   for (const auto& e : entries)
     if (!e.folder && FinisceConBtr(e.name)) dati.push_back(e.name);
   if (listed != dataroot::Result::Ok || dati.empty()) {
-    ShowSystemError(ENOENT);
+    ShowSystemError(listed == dataroot::Result::Ok ? ENOENT : Codice(listed),
+                    NonCreato(anno) +
+                        FormatStr("gli archivi dell'esercizio in uso non si sono trovati nella cartella\n%s\n"_cp,
+                                  cartellaCorrente.c_str()));
     return 0;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -277,7 +288,8 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   if (dataroot::Result made = dataroot::MakeFolder(provvisoria); made != dataroot::Result::Ok) {
     tenuti.Rilascia();
     QApplication::restoreOverrideCursor();
-    ShowSystemError(made == dataroot::Result::Denied ? EACCES : EIO);
+    ShowSystemError(Codice(made),
+                    NonCreato(anno) + FormatStr("la cartella\n%s\nnon si è potuta creare"_cp, cartellaNuova.c_str()));
     Rimuovi(provvisoria);
     return 0;
   }
@@ -287,7 +299,10 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   const dataroot::Result copied = dataroot::CopyFiles(cartellaCorrente, dati, provvisoria);
   tenuti.Rilascia();
   QApplication::restoreOverrideCursor();
-  if (copied != dataroot::Result::Ok) return Fallito(provvisoria, copied == dataroot::Result::Denied ? EACCES : EIO);
+  if (copied != dataroot::Result::Ok)
+    return Fallito(provvisoria, Codice(copied),
+                   NonCreato(anno) + FormatStr("gli archivi di\n%s\nnon si sono potuti copiare"_cp,
+                                               cartellaCorrente.c_str()));
   std::vector<FileVuoto> vuoti = {{"Mov_Con", PB_MCO}};
   if (azzeraDocumenti) vuoti.insert(vuoti.end(), std::begin(kDocumenti), std::end(kDocumenti));
   if (azzeraMagazzino) vuoti.push_back({"MovMag", PB_MMA});
@@ -317,7 +332,8 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
                           anno.c_str()));
     return 1;
   }
-  ShowSystemError(Codice(renamed));
+  ShowSystemError(Codice(renamed),
+                  NonCreato(anno) + FormatStr("la cartella\n%s\nnon si è potuta creare"_cp, cartellaNuova.c_str()));
   Rimuovi(provvisoria);
   return 0;
 }
@@ -376,7 +392,8 @@ void CCreaNuovoEsercizio::OnOK() {
   const CDataSource corrente = ds_;
   const int anno = AnnoNuovo(corrente);
   if (anno == 0 || anno > 9999 || orv::shell::CompanyFolderOf(corrente).empty()) {
-    ShowSystemError(ENOENT);
+    ShowError(FormatStr("Il nuovo esercizio non è stato creato:\nla ditta (%s) o l'esercizio in uso (%s) non sono validi."_cp,
+                        corrente.m_szAzienda.c_str(), corrente.m_szEsercizio.c_str()));
     EndDialog(win::IDOK);
     return;
   }

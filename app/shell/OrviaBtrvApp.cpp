@@ -15,6 +15,7 @@
 #include "MenuTable.h"
 #include "MessageBox.h"
 #include "ParametriDataBase.h"
+#include "SelezioneAzienda.h"
 #include "GetPassword.h"
 #include "ShellGlobals.h"
 #include "UserStore.h"
@@ -109,11 +110,18 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     MostraTrace(7);
     aperti = frame_->ApriTuttiIFile(false) != 0;
     if (aperti) break;
-    // A company open elsewhere has been said: the start ends there.
+    // A company open elsewhere has been said: once the other program has
+    // closed it, the company choice opens it (or another); Esci ends the
+    // start.
     if (DataServices().CompanyInUse(frame_->m_ds)) {
       frame_->ChiudiTuttiIFile();
-      exitCode_ = 0;
-      return false;
+      CSelezioneAzienda scelta(frame_->m_ds, frame_->Archivi(), nullptr);
+      if (win::RunModal(scelta) != win::IDOK) {
+        exitCode_ = 0;
+        return false;
+      }
+      aperti = frame_->ApriTuttiIFile(false) != 0;
+      if (aperti) break;
     }
     frame_->SegnalaArchiviNonApribili();
     // Esci goes on with the files that did open; OK opens everything anew.
@@ -135,10 +143,20 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
   if (aperti) {
     frame_->ChiudiTuttiIFile();
     if (!frame_->ApriTuttiIFile(true)) {
-      // Said by the data layer; a refused upgrade is the clerk's choice.
+      // Said by the data layer.
       frame_->ChiudiTuttiIFile();
-      exitCode_ = DataServices().UpgradeRefused() ? 0 : 1;
-      return false;
+      if (!DataServices().UpgradeRefused()) {
+        exitCode_ = 1;
+        return false;
+      }
+      // A refused upgrade is the clerk's choice: another company or year
+      // is chosen (opened with its own check), or Esci ends the start.
+      CSelezioneAzienda scelta(frame_->m_ds, frame_->Archivi(), nullptr);
+      if (win::RunModal(scelta) != win::IDOK || !frame_->ApriTuttiIFile(true)) {
+        frame_->ChiudiTuttiIFile();
+        exitCode_ = 0;
+        return false;
+      }
     }
   }
   frame_->show();

@@ -110,7 +110,11 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     orv::ui::FitWidth(f.Control(), 12);
     bottom->addWidget(f.Control());
   }
-  outer->addLayout(RigaBottoni(this, bottom,
+  bottom->addStretch(1);
+  // The buttons on a row of their own: at 122 % the prices and the
+  // buttons together are wider than the screen.
+  outer->addLayout(bottom);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {kSpazioRiga,
                                 {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
                                 {ID_FILE_PRINT, "&Stampa", "Stampa"},

@@ -3,12 +3,13 @@
 #include "MessaggiStandard.h"
 
 #include <string>
-#include <system_error>
+#include <cctype>
 
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "SystemError.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
@@ -54,7 +55,14 @@ int ShowWarning(win::CpText text) { return win::AfxMessageBox(text, win::MB_OK |
 
 int ShowSystemError(int code) {
   if (code == 0) return 0;
-  return win::AfxMessageBox(std::system_category().message(code), win::MB_OK);
+  std::string testo = win::SystemErrorText(code);
+  testo[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(testo[0])));
+  return win::AfxMessageBox(testo + ".", win::MB_OK | win::MB_ICONSTOP);
+}
+
+int ShowSystemError(int code, const std::string& fallito) {
+  if (code == 0) return 0;
+  return ShowError(fallito + " (" + win::SystemErrorText(code) + ").");
 }
 
 int ShowFileError(int cause, const win::SystemPath& file) {
@@ -67,13 +75,28 @@ int CheckEsercizioAnnoCorrente() {
   return AskYesNo("L'esercizio è diverso dall'anno corrente.\nVuoi continuare?"_cp) == win::IDYES ? 1 : 0;
 }
 
+namespace {
+const char* SoggettoEsercizio(int kind) {
+  if (kind >= 0 && kind <= 4) return "Il documento";
+  if (kind == 7) return "Il movimento";
+  return "";
+}
+}  // namespace
+
 int CheckEsercizioDocumento(int year, int kind) {
   if (year == gEsercizio) return 1;
-  const char* subject = "";
-  if (kind >= 0 && kind <= 4)
-    subject = "Il documento";
-  else if (kind == 7)
-    subject = "Il movimento";
-  std::string text = std::string(subject) + " è di un esercizio diverso.\nVuoi continuare?"_cp;
+  std::string text = std::string(SoggettoEsercizio(kind)) + " è di un esercizio diverso.\nVuoi continuare?"_cp;
   return AskYesNo(text) == win::IDYES ? 1 : 0;
+}
+
+int CheckEserciziDocumento(int year, int kind) {
+  const bool altroAnno = gUtil.YearFromDate(gUtil.DatNow()) != gEsercizio;
+  if (!altroAnno || year == gEsercizio || !*SoggettoEsercizio(kind))
+    return CheckEsercizioAnnoCorrente() && CheckEsercizioDocumento(year, kind);
+  std::string soggetto = SoggettoEsercizio(kind);
+  soggetto[0] = 'i';
+  return AskYesNo("L'esercizio è diverso dall'anno corrente\ne "_cp + soggetto +
+                  " è di un esercizio diverso.\nVuoi continuare?"_cp) == win::IDYES
+             ? 1
+             : 0;
 }

@@ -3,6 +3,8 @@
 // literal with accents is written "..."_cp.
 #pragma once
 
+#include <string>
+
 #include "Cp1252.h"
 #include "MessageBox.h"
 #include "SystemPath.h"
@@ -41,11 +43,17 @@ class DettoDalPasso {
   long m_nIncerti = 0;
 };
 
-// The system's text for an error number; nothing for 0.
+// The system's error number said in Italian; nothing for 0.
 int ShowSystemError(int code);
+// fallito (cp1252: what failed and what was not done) followed by what
+// the error number means, in brackets; nothing for 0.
+int ShowSystemError(int code, const std::string& fallito);
 // A failed file operation: the text of the cause and the file's path.
 int ShowFileError(int cause, const win::SystemPath& file);
 
 // Work outside the open fiscal year: 1 to go on, 0 to stop.
 int CheckEsercizioAnnoCorrente();
 int CheckEsercizioDocumento(int year, int kind);
+// What a document edit asks as it opens: the two checks above, as one
+// question when both years differ.
+int CheckEserciziDocumento(int year, int kind);

@@ -2,10 +2,14 @@
 // page header and printers.
 #include "ZEFPrnPreViewDlg.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QString>
 #include <string_view>
 
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "PrnView.h"
 
@@ -78,6 +82,27 @@ void CZEFPrnPreViewDlg::SetStampabile(bool ok) {
     m_bStampeSpente = false;
   }
   m_bStampabile = ok;
+}
+
+void CZEFPrnPreViewDlg::MostraPercheNonStampa(const std::string& perche) {
+  constexpr int kEMail = 57610;
+  const QString testo = win::Cp1252ToQString(perche);
+  for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, kEMail})
+    if (QWidget* w = GetDlgItem(id)) w->setToolTip(testo);
+  if (!m_pPerche) {
+    if (perche.empty()) return;
+    // Under the dialog's items, across its width.
+    m_pPerche = new QLabel(this);
+    m_pPerche->setObjectName("perche");
+    m_pPerche->setWordWrap(true);
+    m_pPerche->setStyleSheet("color: #b00000;");
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+      box->addWidget(m_pPerche);
+    else if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+      grid->addWidget(m_pPerche, grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  m_pPerche->setText(testo);
+  m_pPerche->setVisible(!perche.empty());
 }
 
 void CZEFPrnPreViewDlg::OnDialogPrint() {

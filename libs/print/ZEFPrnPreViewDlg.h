@@ -16,6 +16,7 @@
 #include "PrnTypes.h"
 
 class CZEFPrnView;
+class QLabel;
 
 // The print commands, as the print dialogs name them.
 using win::ID_FILE_PRINT;
@@ -54,6 +55,10 @@ class CZEFPrnPreViewDlg : public win::CDialog {
   // buttons it disabled.
   virtual void SetStampabile(bool ok);
   bool Stampabile() const { return m_bStampabile; }
+  // Why the dialog cannot print (cp1252), shown in the window under its
+  // items and on its print buttons; empty takes it away.
+  void MostraPercheNonStampa(const std::string& perche);
+  QLabel* PercheNonStampa() const { return m_pPerche; }
   void EndPreviewMode() { m_bPreviewMode = 0; }
 
   // Drawing, in tenths of a millimetre on the 2100 x 2970 logical page.
@@ -100,6 +105,7 @@ class CZEFPrnPreViewDlg : public win::CDialog {
 
   bool m_bStampabile = true;
   bool m_bStampeSpente = false;  // SetStampabile(false) disabled the print buttons
+  QLabel* m_pPerche = nullptr;
 
  private:
   friend class CZEFPrnView;

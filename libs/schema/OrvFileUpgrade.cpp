@@ -19,6 +19,7 @@
 #include "Cp1252.h"
 #include "DataRoot.h"
 #include "Format.h"
+#include "SystemError.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
 
@@ -119,11 +120,16 @@ int ErrorOf(dataroot::Result r) {
   }
 }
 
+// What failed when a file kept aside could not go back in its place.
+std::string RimessoAlPosto(const std::string& tmp, const std::string& btr) {
+  return win::Format("Il file\n%s\nnon si è potuto rimettere al posto di\n%s"_cp, tmp.c_str(), btr.c_str());
+}
+
 // Removes a file; one already gone is no failure.
 bool RemoveFile(CZEFOrvFile& orv, DestinoAvvisi& avvisi, const std::string& path) {
   const dataroot::Result r = dataroot::Remove(path);
   if (r == dataroot::Result::Ok || r == dataroot::Result::NotFound) return true;
-  orv.MessageErrorSystem(avvisi, ErrorOf(r));
+  orv.MessageErrorSystem(avvisi, ErrorOf(r), win::Format("Il file\n%s\nnon si è potuto cancellare"_cp, path.c_str()));
   return false;
 }
 
@@ -356,7 +362,7 @@ int RecoverConversion(CZEFOrvFile& orv, DestinoAvvisi& avvisi, const std::string
   bool interrupted = state.kind == FileState::Missing || (state.kind == FileState::NewLayout && state.records == 0);
   if (!interrupted) return 0;
   if (dataroot::Result r = dataroot::Rename(tmp, btr, true); r != dataroot::Result::Ok) {
-    orv.MessageErrorSystem(avvisi, ErrorOf(r));
+    orv.MessageErrorSystem(avvisi, ErrorOf(r), RimessoAlPosto(tmp, btr));
     return 1;
   }
   return 0;
@@ -388,7 +394,8 @@ int ConvertFile(CZEFOrvFile& orv, DestinoAvvisi& avvisi, tag_BTRVFilePrm* table,
   if (!RemoveFile(orv, avvisi, tmp)) return 1;
   // X.Btr becomes X.Tmp; fails when X.Tmp exists.
   if (dataroot::Result r = dataroot::Rename(btr, tmp, false); r != dataroot::Result::Ok) {
-    orv.MessageErrorSystem(avvisi, ErrorOf(r));
+    orv.MessageErrorSystem(avvisi, ErrorOf(r),
+                           win::Format("Il file\n%s\nnon si è potuto rinominare in\n%s"_cp, btr.c_str(), tmp.c_str()));
     return 1;
   }
 
@@ -491,7 +498,7 @@ void FinishUpgrade(CZEFOrvFile& orv, DestinoAvvisi& avvisi, UpgradeLog& log, boo
   for (auto it = log.moved.rbegin(); it != log.moved.rend(); ++it) {
     gBtFile.CloseFile(it->prm, BtSilenzio::Tace);
     if (dataroot::Result r = dataroot::Rename(it->tmp, it->btr, true); r != dataroot::Result::Ok)
-      orv.MessageErrorSystem(avvisi, ErrorOf(r));
+      orv.MessageErrorSystem(avvisi, ErrorOf(r), RimessoAlPosto(it->tmp, it->btr));
   }
   for (const auto& c : log.created) {
     gBtFile.CloseFile(c.prm, BtSilenzio::Tace);
@@ -625,7 +632,7 @@ int CZEFOrvFile::UpdateDatabase(tag_BTRVFilePrm* prm, int databaseVersion, const
   return RunUpgrade(*this, avvisi, prm, databaseVersion, yearFolder, companyFolder, log);
 }
 
-void CZEFOrvFile::MessageErrorSystem(DestinoAvvisi& avvisi, unsigned long code) {
+void CZEFOrvFile::MessageErrorSystem(DestinoAvvisi& avvisi, unsigned long code, const std::string& fallito) {
   if (code == 0) return;
-  avvisi.Messaggio(std::system_category().message(static_cast<int>(code)));
+  avvisi.Messaggio(fallito + " (" + win::SystemErrorText(static_cast<int>(code)) + ").");
 }

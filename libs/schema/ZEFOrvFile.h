@@ -118,8 +118,9 @@ class CZEFOrvFile {
   int UpdateDatabase(tag_BTRVFilePrm* prm, int databaseVersion, const std::string& yearFolder,
                      const std::string& companyFolder, DestinoAvvisi& avvisi);
 
-  // Says the system's text of an error code (errno); nothing for 0.
-  void MessageErrorSystem(DestinoAvvisi& avvisi, unsigned long code);
+  // Says what failed (fallito, cp1252) and what the error number (errno)
+  // means, in Italian; nothing for 0.
+  void MessageErrorSystem(DestinoAvvisi& avvisi, unsigned long code, const std::string& fallito);
 };
 
 extern CZEFOrvFile gOrvFile;

@@ -3,6 +3,7 @@
 // write, sync, truncate and delete; the engine's own file calls ask it too.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -100,6 +101,20 @@ bool InjectedFault(IoOp op, const std::string& path) {
   errno = err;
   return true;
 }
+
+namespace {
+std::atomic<OpenFault> gOpenFault{nullptr};
+}  // namespace
+
+bool InjectedOpenFault(const std::string& path) {
+  const OpenFault hook = gOpenFault.load();
+  const int err = hook ? hook(path.c_str()) : 0;
+  if (err == 0) return false;
+  errno = err;
+  return true;
+}
+
+void SetOpenFault(OpenFault hook) { gOpenFault = hook; }
 
 void SetIoFault(IoFault hook) {
   if (!gRealVfs) {

@@ -38,6 +38,11 @@ using IoFault = int (*)(IoOp op, const char* path);
 // Set it before the files are opened: SQLite files opened earlier are not
 // seen. nullptr disarms it.
 void SetIoFault(IoFault hook);
+// Asked with the path before the engine looks at a local data file it
+// opens; a nonzero answer is the errno that look fails with. nullptr
+// disarms it.
+using OpenFault = int (*)(const char* path);
+void SetOpenFault(OpenFault hook);
 
 // Size above which a rank bucket is split (2048); small values let tests
 // reach many buckets with few records.

@@ -339,6 +339,29 @@ int16_t Recover(Store& f) {
 
 // ---- open, create, close ----
 
+// The status of a data file the system would not look at or open, by
+// its error number: a name only where the name is at fault.
+int16_t OpenStatus(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return B_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return B_ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE:
+      return B_FILE_TABLE_FULL;
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+      return B_INVALID_FILENAME;
+    default:
+      return B_IO_ERROR;
+  }
+}
+
 int16_t LockFile(const std::string& path, int& fd, bool& readOnly) {
   readOnly = false;
   fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -346,10 +369,7 @@ int16_t LockFile(const std::string& path, int& fd, bool& readOnly) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     readOnly = true;
   }
-  if (fd < 0) {
-    if (errno == EMFILE || errno == ENFILE) return B_FILE_TABLE_FULL;
-    return errno == ENOENT ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
-  }
+  if (fd < 0) return OpenStatus(errno);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     fd = -1;
@@ -370,8 +390,7 @@ int16_t DoOpen(void* pb, const void* keyBuffer) {
   if (name.empty()) return B_INVALID_FILENAME;
   if (dataroot::IsServerAddress(name)) return pg::Open(pb, name);
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0)
-    return (errno == ENOENT || errno == ENOTDIR) ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
+  if (InjectedOpenFault(name) || ::stat(name.c_str(), &st) != 0) return OpenStatus(errno);
   if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
   Engine& e = E();
   Store* f = FindOpen(st.st_dev, st.st_ino);

@@ -3,6 +3,7 @@
 #include "Dialog.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -626,12 +628,53 @@ void CDialog::FitToScreen() {
   // The items move, as they stand, onto a page of the scroll area; their
   // tab order and the focus stay (the window is the same).
   QWidget* focus = focusWidget();
+  // The row of the window's buttons stays under the scroll area, reached
+  // without scrolling: the last item of its column when it holds push
+  // buttons, or the item of the last row of its grid that holds OK or Esci.
+  QLayoutItem* fondo = nullptr;
+  QList<QWidget*> fissi;
+  if (own && own->count() > 1) {
+    std::function<void(QLayoutItem*, QList<QWidget*>&)> raccogli = [&](QLayoutItem* item, QList<QWidget*>& in) {
+      if (QWidget* w = item->widget()) in.push_back(w);
+      if (QLayout* l = item->layout())
+        for (int i = 0; i < l->count(); ++i) raccogli(l->itemAt(i), in);
+    };
+    int preso = -1;
+    if (qobject_cast<QVBoxLayout*>(own)) {
+      QList<QWidget*> dentro;
+      raccogli(own->itemAt(own->count() - 1), dentro);
+      if (std::any_of(dentro.begin(), dentro.end(), [](QWidget* w) { return qobject_cast<QPushButton*>(w); })) {
+        preso = own->count() - 1;
+        fissi = dentro;
+      }
+    } else if (auto* griglia = qobject_cast<QGridLayout*>(own)) {
+      QWidget* ok = GetDlgItem(IDOK);
+      QWidget* esci = GetDlgItem(IDCANCEL);
+      for (int i = 0; i < griglia->count() && preso < 0; ++i) {
+        int riga = 0, colonna = 0, righe = 0, colonne = 0;
+        griglia->getItemPosition(i, &riga, &colonna, &righe, &colonne);
+        if (riga + righe != griglia->rowCount()) continue;
+        QList<QWidget*> dentro;
+        raccogli(griglia->itemAt(i), dentro);
+        if ((ok && dentro.contains(ok)) || (esci && dentro.contains(esci))) {
+          preso = i;
+          fissi = dentro;
+        }
+      }
+    }
+    // A row wider than the screen stays on the page, where it scrolls.
+    const int margini = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    if (preso >= 0 && own->itemAt(preso)->minimumSize().width() + margini <= room.width())
+      fondo = own->takeAt(preso);
+    else
+      fissi.clear();
+  }
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("dialogPage"));
   const QList<QWidget*> items = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   if (own) page->setLayout(own);
   for (QWidget* w : items) {
-    if (w->isWindow() || w->parentWidget() == page) continue;
+    if (w->isWindow() || w->parentWidget() == page || fissi.contains(w)) continue;
     const bool hidden = w->isHidden();
     const QRect at = w->geometry();
     w->setParent(page);
@@ -652,6 +695,18 @@ void CDialog::FitToScreen() {
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
   frame->addWidget(scroll_);
+  if (fondo) {
+    auto* riga = new QVBoxLayout();
+    const int margine = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    riga->setContentsMargins(margine, 0, margine, margine);
+    if (QLayout* l = fondo->layout()) {
+      riga->addLayout(l);
+    } else {
+      riga->addWidget(fondo->widget());
+      delete fondo;
+    }
+    frame->addLayout(riga);
+  }
   // As large as the items want within the screen; a scroll bar takes room
   // beside them, where the screen has it.
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);

@@ -127,6 +127,33 @@ TEST(CommonRoutines, FiscalYearOfToday) {
   gEsercizio = 0;
 }
 
+// A document edit's check: one question whichever years differ.
+TEST(CommonRoutines, FiscalYearOfADocumentAsksOnce) {
+  FakeClock clock;
+  clock.Set({2024, 6, 15, 10, 0, 0, 0});
+  SetClockService(&clock);
+  const std::string anno = "L'esercizio è diverso dall'anno corrente.\nVuoi continuare?";
+  const std::string documento = "Il documento è di un esercizio diverso.\nVuoi continuare?";
+  const std::string entrambi =
+      "L'esercizio è diverso dall'anno corrente\ne il documento è di un esercizio diverso.\nVuoi continuare?";
+  struct Caso {
+    int esercizio, annoDocumento, risposta, esito;
+    std::vector<std::string> testi;
+  } casi[] = {{2024, 2024, IDNO, 1, {}},           {2023, 2023, IDYES, 1, {anno}},
+              {2024, 2023, IDNO, 0, {documento}},  {2025, 2024, IDYES, 1, {entrambi}},
+              {2025, 2026, IDNO, 0, {entrambi}}};
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(std::to_string(c.esercizio) + " " + std::to_string(c.annoDocumento));
+    ScopedScriptedMessageBox box;
+    box.Answer(c.risposta);
+    gEsercizio = c.esercizio;
+    EXPECT_EQ(CheckEserciziDocumento(c.annoDocumento, 3), c.esito);
+    EXPECT_EQ(box.Texts(), c.testi);
+  }
+  SetClockService(nullptr);
+  gEsercizio = 0;
+}
+
 }  // namespace
 
 #include "Process.h"

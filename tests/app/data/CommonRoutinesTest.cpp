@@ -3,6 +3,8 @@
 // exact texts, buttons, icons and default buttons.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -171,10 +173,21 @@ TEST(Prompts, TextsButtonsIconsAndDefaults) {
   EXPECT_EQ(box.shown[0].type, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1);
   EXPECT_EQ(box.shown[1].type, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(box.shown[2].type, MB_OK | MB_ICONEXCLAMATION);
-  EXPECT_EQ(box.shown[3].text, "The file could not be located.\n/dati/Però/x.txt");
-  EXPECT_STREQ(FileErrorCauseText(99), "No error occurred.");
+  EXPECT_EQ(box.shown[3].text, "Il file non è stato trovato.\n/dati/Però/x.txt");
+  EXPECT_STREQ(FileErrorCauseText(99), "Nessun errore.");
   EXPECT_EQ(ShowSystemError(0), 0);
   EXPECT_EQ(box.shown.size(), 4u);
+  // The system's error numbers in Italian, the system's own words (UTF-8
+  // under an Italian locale) shown right.
+  for (int i = 0; i < 3; ++i) box.Answer(IDOK);
+  ShowSystemError(EEXIST);
+  ShowSystemError(ENOSPC, "La copia di Caffè non è stata fatta"_cp);
+  ShowSystemError(EPROTO);
+  ASSERT_EQ(box.shown.size(), 7u);
+  EXPECT_EQ(box.shown[4].text, "Esiste già.");
+  EXPECT_EQ(box.shown[5].text, "La copia di Caffè non è stata fatta (disco pieno).");
+  EXPECT_EQ(box.shown[6].text.rfind("Errore di sistema " + std::to_string(EPROTO) + " (", 0), 0u) << box.shown[6].text;
+  EXPECT_EQ(box.shown[6].text.find("\xC3\x83"), std::string::npos) << box.shown[6].text;
 }
 
 TEST(Prompts, DocumentOfAnotherFiscalYear) {

@@ -152,6 +152,28 @@ TEST_F(EditBolleVenditaTest, TheFirstLineStoresTheNoteWithTheCountersNumber) {
 
 // An order typed by number and date brings its invoicing data as the
 // lookup does: the payment is there and the first line is stored.
+// A note opened in a year other than the calendar's, dated outside it,
+// asks one question: Yes leaves it open, No closes it.
+TEST_F(EditBolleVenditaTest, ANoteOfAnotherYearAsksOneQuestion) {
+  const int anno = gUtil.YearFromDate(gUtil.DatNow());
+  const std::string domanda =
+      "L'esercizio è diverso dall'anno corrente\ne il documento è di un esercizio diverso.\nVuoi continuare?";
+  for (const int risposta : {win::IDYES, win::IDNO}) {
+    SCOPED_TRACE(risposta == win::IDYES ? "Yes" : "No");
+    gEsercizio = anno + 1;
+    box_.Clear();
+    box_.Answer(risposta);
+    tag_BDV buffer;
+    auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{domanda});
+    EXPECT_EQ(edit->isVisible(), risposta == win::IDYES);
+    if (risposta == win::IDNO) {
+      EXPECT_EQ(edit->result(), win::IDCANCEL);
+    }
+  }
+  gEsercizio = anno;
+}
+
 TEST_F(EditBolleVenditaTest, AnOrderTypedByNumberBringsItsInvoicingData) {
   win::ScopedScriptedModalRunner runner;
   tag_BDV buffer;
@@ -171,6 +193,41 @@ TEST_F(EditBolleVenditaTest, AnOrderTypedByNumberBringsItsInvoicingData) {
   EXPECT_EQ(std::string(letta.PagamentoPtr(), 2), "RD");
   EXPECT_EQ(letta.NumeroOrdine(), ordine.Numero());
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  EXPECT_DATA_SOUND();
+}
+
+// A new line left untouched, though the focus went through every field and
+// the window was resized, closes on Esci without asking.
+TEST_F(EditBolleVenditaTest, AnUntouchedNewLineClosesWithoutAsking) {
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  RigaDaTastiera(runner, kArtA, 2);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  ASSERT_EQ(edit->m_nModo, EDIT_MODIFICA);
+  box_.Clear();
+  int esito = -1;
+  runner.Expect([&](QDialog& d) {
+    auto& e = dynamic_cast<CEditDettaglioBolleVendita&>(d);
+    QApplication::setActiveWindow(&e);
+    e.resize(e.width() + 37, e.height() + 23);
+    QApplication::processEvents();
+    QWidget* w = e.focusWidget() ? e.focusWidget() : e.nextInFocusChain();
+    for (int i = 0; w && i < 200 && e.isVisible(); ++i) {
+      w->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      w = w->nextInFocusChain();
+    }
+    e.OnCancel();
+    esito = e.isVisible() ? -2 : e.result();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{});
+  EXPECT_EQ(esito, win::IDCANCEL);
   EXPECT_DATA_SOUND();
 }
 

@@ -4,6 +4,8 @@
 // pre-printed variant, and the PDF mailed to a local SMTP server.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QDir>
 #include <QImage>
 #include <QFile>
@@ -326,16 +328,22 @@ TEST_F(StampaBollaTest, ALayoutThatCannotBeReadStopsThePrintBeforeThePrinter) {
   ordine.SetPagamento("RD");
   tag_DOC r = RigaOrdine(kArtA, 3);
   ASSERT_EQ(bdv.InsRigaOCL(&f1, &ordine, &r), 1);
+  auto cartella = [](const char* nome) {
+    const std::string path = gDirEsercizio + "/" + nome + ".Lay";
+    return "Il modulo di stampa \"" + std::string(nome) + "\"\n" + path +
+           "\nnon è un file che si possa leggere.\nStampa non possibile.";
+  };
   struct Caso {
     const char* nome;
     bool cartella;
-    const char* detto;
+    std::string detto, finestra;
   } casi[] = {
-      {"BolVen", true, "Errore 1"},
+      {"BolVen", true, cartella("BolVen"), "Stampa non possibile: il modulo \"BolVen\" non si è potuto leggere."},
       {"BolVen", false,
        "Attenzione!\nIl modulo BolVen non indica quante righe di dettaglio stampare per pagina (NumeroDettagli).\n"
-       "Stampa annullata."},
-      {"OrdCli", true, "Errore 1"},
+       "Stampa annullata.",
+       "Stampa non possibile: il modulo BolVen non indica quante righe di dettaglio stampare per pagina."},
+      {"OrdCli", true, cartella("OrdCli"), "Stampa non possibile: il modulo \"OrdCli\" non si è potuto leggere."},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(std::string(c.nome) + (c.cartella ? " folder" : " without rows"));
@@ -361,6 +369,11 @@ TEST_F(StampaBollaTest, ALayoutThatCannotBeReadStopsThePrintBeforeThePrinter) {
     EXPECT_FALSE(dlg->Stampabile());
     for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
       EXPECT_FALSE(dlg->GetDlgItem(id)->isEnabled()) << id;
+    // The window says why.
+    ASSERT_NE(dlg->PercheNonStampa(), nullptr);
+    EXPECT_TRUE(dlg->PercheNonStampa()->isVisible());
+    EXPECT_EQ(dlg->PercheNonStampa()->text().toStdString(), c.finestra);
+    EXPECT_EQ(dlg->GetDlgItem(ID_FILE_PRINT)->toolTip().toStdString(), c.finestra);
     dlg->OnDirectPrint();
     EXPECT_TRUE(printers_->jobFiles.empty()) << "nothing reached the printer";
     EXPECT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());

@@ -260,6 +260,53 @@ TEST_F(AncoraDovutoTest, EveryReaderShowsWhatTheInvoiceStillAsks) {
 // The credit note's credit is open at the year end: the next year opens
 // the customer with what its invoices still ask, and the summary there
 // shows the credit until a payment settles it.
+// Esci on a payment checks it first: an amount over what the invoice
+// still asks, refused, asks whether to close (Sì closes with nothing
+// saved, No stays); confirmed, it is saved without another question; an
+// amount the check passes asks whether to save.
+TEST_F(AncoraDovutoTest, EsciChecksThePaymentBeforeAskingToSave) {
+  const std::string oltre =
+      "L'importo del pagamento (1.000,00) supera quanto resta da pagare\ndella fattura (819,67).\nConfermi l'importo ?";
+  struct Caso {
+    const char* nome;
+    tag_FDV* fattura;
+    const char* importo;
+    std::vector<int> risposte;
+    std::vector<std::string> testi;
+    bool aperta;
+    int esito;
+    double pagato;  // what the payment adds to the invoice's paid amount
+  } casi[] = {
+      {"refused, stays", &pa_, "1000", {win::IDNO, win::IDNO}, {oltre, "Vuoi chiudere la finestra ?"}, true, 0, 0},
+      {"refused, closes", &pa_, "1000", {win::IDNO, win::IDYES}, {oltre, "Vuoi chiudere la finestra ?"}, false,
+       win::IDCANCEL, 0},
+      {"passed, asked", &normale_, "410", {win::IDYES}, {"Memorizzo le variazioni ?"}, false, win::IDOK, 410},
+      {"confirmed, saved", &pa_, "1000", {win::IDYES}, {oltre}, false, win::IDOK, 1000},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    box_.Clear();
+    const double prima = Rileggi(*c.fattura).Pagato();
+    tag_FDV testata = Rileggi(*c.fattura);
+    {
+      NuovoPagamento p(&testata);
+      CEditPagamentoFattura& dlg = p.dlg;
+      Digita(&dlg, c.importo, Data(10, 4, 2024), "Mandato Città €");
+      for (int r : c.risposte) box_.Answer(r);
+      dlg.OnCancel();
+      EXPECT_EQ(box_.Texts(), c.testi);
+      EXPECT_EQ(dlg.isVisible(), c.aperta);
+      if (!c.aperta) {
+        EXPECT_EQ(dlg.result(), c.esito);
+      }
+      dlg.reject();
+    }
+    EXPECT_NEAR(Rileggi(*c.fattura).Pagato() - prima, c.pagato, 0.001);
+  }
+  box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(AncoraDovutoTest, AnOpenCreditNoteIsCarriedIntoTheNextYear) {
   ASSERT_EQ(PostaP().status, 9);
   FineAnno();

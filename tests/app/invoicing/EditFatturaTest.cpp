@@ -347,6 +347,30 @@ TEST_F(RigaTest, HeaderDiscountsAndTheStarMarks) {
 
 // The line's look-up buttons are no Tab stops; F1 in a field opens its
 // look-up, the stock movement's too.
+// A new line left untouched, though the focus went through every field and
+// the window was resized, closes on Esci without asking.
+TEST_F(RigaTest, AnUntouchedNewLineClosesWithoutAsking) {
+  for (const int tipo : {DOCVEN_FATTURA, DOCVEN_NOTA_ACCREDITO}) {
+    SCOPED_TRACE(tipo);
+    CEditDettaglioFatturaDiVendita r;
+    Apri(r, tipo);
+    QApplication::setActiveWindow(&r);
+    r.resize(r.width() + 37, r.height() + 23);
+    QApplication::processEvents();
+    QWidget* w = r.focusWidget() ? r.focusWidget() : r.nextInFocusChain();
+    for (int i = 0; w && i < 200 && r.isVisible(); ++i) {
+      w->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      w = w->nextInFocusChain();
+    }
+    r.OnCancel();
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    EXPECT_FALSE(r.isVisible());
+    EXPECT_EQ(r.result(), win::IDCANCEL);
+    box_.Clear();
+  }
+}
+
 TEST_F(RigaTest, LookUpButtonsTakeNoTabAndOpenOnF1) {
   using R = CEditDettaglioFatturaDiVendita;
   R r;

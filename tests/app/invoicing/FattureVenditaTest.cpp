@@ -8,6 +8,8 @@
 // transport data.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -327,9 +329,14 @@ TEST_F(FattureTest, ALayoutThatCannotBeReadStopsThePrintBeforeThePrinter) {
       dlg = std::move(f);
     }
     dlg->show();
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Errore 1"});
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il modulo di stampa \"" + std::string(c.layout) + "\"\n" +
+                                                     lay.string() +
+                                                     "\nnon è un file che si possa leggere.\nStampa non possibile."});
     for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, 57610})
       EXPECT_FALSE(dlg->GetDlgItem(id)->isEnabled()) << id;
+    ASSERT_NE(dlg->PercheNonStampa(), nullptr);
+    EXPECT_EQ(dlg->PercheNonStampa()->text().toStdString(),
+              "Stampa non possibile: il modulo \"" + std::string(c.layout) + "\" non si è potuto leggere.");
     dlg->OnDirectPrint();
     EXPECT_TRUE(printers_->jobFiles.empty()) << "nothing reached the printer";
     EXPECT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());

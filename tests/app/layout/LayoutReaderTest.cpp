@@ -366,7 +366,14 @@ TEST_F(LayoutFilesTest, MissingLayoutAndUnreadableFolder) {
   lay_.items.resize(3);
   lay_.par.NumeroDettagli = 9;
   ASSERT_EQ(Leggi("Inesistente"), 0);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun file LAY trovato!!"});
+  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_EQ(box_.Texts()[0].rfind("Il modulo di stampa \"Inesistente\" (file Inesistente.Lay) non è stato trovato in "
+                                  "nessuna delle cartelle:\n" +
+                                      gDirEsercizio + "\n" + gDirAzienda + "\n" + gDirDati + "\n",
+                                  0),
+            0u)
+      << box_.Texts()[0];
+  EXPECT_NE(box_.Texts()[0].find("\nStampa non possibile."), std::string::npos);
   EXPECT_TRUE(lay_.items.empty());
   EXPECT_EQ(lay_.par.NumeroDettagli, 0);
   EXPECT_EQ(lay_.par.ImgSfondo, 1);
@@ -377,7 +384,9 @@ TEST_F(LayoutFilesTest, MissingLayoutAndUnreadableFolder) {
   // A company folder that cannot be read stops the search at step 2.
   gDirAzienda = root_ + "/" + std::string(300, 'x');
   ASSERT_EQ(Leggi("FatVen"), 0);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Errore 2"});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il modulo di stampa \"FatVen\" non si è potuto cercare:\nla "
+                                                   "cartella\n" +
+                                                   gDirAzienda + "\nnon si è potuta leggere.\nStampa non possibile."});
   box_.Clear();
 }
 

@@ -33,15 +33,23 @@
 #include <set>
 
 #include "DataFiles.h"
+#include "DataGlobals.h"
 #include "DataServices.h"
 #include "DesktopFont.h"
 #include "Dialog.h"
+#include "DocumentiVendita.h"
+#include "EditDettaglioBolleAcquisto.h"
+#include "EditDettaglioBolleVendita.h"
+#include "EditDettaglioFatturaDiVendita.h"
+#include "EditDettaglioOrdineCliente.h"
+#include "EditDettaglioOrdineFornitore.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
 #include "ShellTestSupport.h"
 #include "XDesktop.h"
+#include "ZEFUtil.h"
 
 namespace {
 
@@ -212,6 +220,18 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
   const QSize size = WithFrame(d.size());
   if (size.width() > schermo.width() || size.height() > schermo.height())
     faults.push_back(where + "window " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+  // OK and Esci reached without scrolling: never on a scrolled page, and
+  // whole within the window.
+  if (auto* c = qobject_cast<win::CDialog*>(&d)) {
+    for (int id : {win::IDOK, win::IDCANCEL}) {
+      QWidget* b = c->GetDlgItem(id);
+      if (!b || !b->isVisibleTo(&d)) continue;
+      if (QScrollArea* scroll = ScrollOf(d); scroll && scroll->widget()->isAncestorOf(b))
+        faults.push_back(where + Describe(b) + " only reached by scrolling");
+      else if (!d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
+        faults.push_back(where + Describe(b) + " lies outside the window");
+    }
+  }
   const QSize least = WithFrame(d.minimumSizeHint().expandedTo(d.minimumSize()));
   if (least.width() > schermo.width() || least.height() > schermo.height())
     faults.push_back(where + "least size " + std::to_string(least.width()) + "x" + std::to_string(least.height()));
@@ -236,10 +256,97 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
+// The line cards a document card opens from its lines (no menu entry's
+// "Nuovo" reaches them), each on a new line of a new document.
+TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
+  const desktop_test::DesktopFont desktop(GetParam());
+  QTemporaryDir tmp;
+  const std::string root = ProgramFolders(tmp);
+  win::ScopedScriptedMessageBox box;
+  const std::string year = std::to_string(QDate::currentDate().year());
+  ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
+  ASSERT_EQ(DataServices().OpenAll(CDataSource{"", "", "ALFA", root, year}, false), 1);
+  std::vector<std::string> faults;
+  int cards = 0;
+  auto visit = [&](QDialog& d, const char* where) {
+    d.show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ++cards;
+    for (auto& f : FitFaults(d, where)) faults.push_back(f);
+    d.reject();
+  };
+  tag_TabF1 f1;
+  const double oggi = gUtil.DatNow();
+  int modo = EDIT_INSERIMENTO;
+  int16_t riga = 1;
+  {
+    tag_BDV t, s;
+    t.SetData(oggi);
+    s = t;
+    CEditDettaglioBolleVendita r;
+    r.m_nModo = EDIT_INSERIMENTO;
+    r.m_pTestata = &t;
+    r.m_pTestataSalvata = &s;
+    r.m_pParametriFatturazione = &f1;
+    visit(r, "Bolle di vendita > riga");
+  }
+  {
+    tag_BDA t, s;
+    t.SetData(oggi);
+    s = t;
+    CEditDettaglioBolleAcquisto r;
+    r.m_nModo = EDIT_INSERIMENTO;
+    r.m_pTestata = &t;
+    r.m_pTestataSalvata = &s;
+    r.m_pParametriFatturazione = &f1;
+    visit(r, "Bolle di acquisto > riga");
+  }
+  {
+    tag_OCL t, s;
+    t.SetData(oggi);
+    s = t;
+    CEditDettaglioOrdineCliente r;
+    r.m_nModo = EDIT_INSERIMENTO;
+    r.m_pTestata = &t;
+    r.m_pTestataSalvata = &s;
+    r.m_pParametriFatturazione = &f1;
+    visit(r, "Ordini clienti > riga");
+  }
+  {
+    tag_OFO t, s;
+    t.SetData(oggi);
+    s = t;
+    CEditDettaglioOrdineFornitore r;
+    r.m_nModo = EDIT_INSERIMENTO;
+    r.m_pTestata = &t;
+    r.m_pTestataSalvata = &s;
+    r.m_pParametriFatturazione = &f1;
+    visit(r, "Ordini fornitori > riga");
+  }
+  {
+    tag_FDV t, s;
+    t.SetData(oggi);
+    s = t;
+    CEditDettaglioFatturaDiVendita r;
+    r.m_nModo = EDIT_INSERIMENTO;
+    r.m_nTipoDocVendita = DOCVEN_FATTURA;
+    r.m_pTestata = &t;
+    r.m_pTestataSalvata = &s;
+    r.m_pParametriFatturazione = &f1;
+    r.m_pModoTestata = &modo;
+    r.m_pRigaCorrente = &riga;
+    visit(r, "Fatture di vendita > riga");
+  }
+  DataServices().CloseAll();
+  EXPECT_EQ(cards, 5);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
 INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, desktop_test::DesktopPoints(), desktop_test::PointsName);
 
-// Runs this program's 11-point case in a child process with env (less the
-// sharding of the run around it); it passes there.
+// Runs this program's 11-point cases (the menus' dialogs and the line
+// cards) in a child process with env (less the sharding of the run around
+// it); they pass there.
 void RunScaled(QProcessEnvironment env) {
   for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
   QProcess run;
@@ -255,7 +362,7 @@ void RunScaled(QProcessEnvironment env) {
   const std::string output = run.readAll().toStdString();
   EXPECT_TRUE(ended) << output;
   EXPECT_EQ(run.exitCode(), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 2 tests."), std::string::npos) << output;
 }
 
 // The 11-point case on a 1280x800 screen at 122 %: on the headless platform

@@ -677,7 +677,8 @@ TEST_F(NuovoEsercizioTest, FailingCopyLeavesNothingBehind) {
   fs::create_symlink(Anno("ALFA", "2024") + "/manca", Anno("ALFA", "2024") + "/Rotto.Btr");
   const FileSnapshot prima = FileSnapshot::Of(Root());
   Crea(false, false);
-  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'esercizio 2025 non è stato creato:\nil file\n" +
+                                                   Anno("ALFA", "2024") + "/Rotto.Btr\nnon si è potuto leggere (non trovato)."});
   EXPECT_FALSE(fs::exists(Anno("ALFA", "2025")));
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
 }
@@ -689,9 +690,40 @@ TEST_F(NuovoEsercizioTest, ExistingYearIsWarnedAndNeverTouched) {
   box_.Answer(win::IDOK);
   box_.Answer(win::IDOK);
   Crea(false, false);
-  ASSERT_EQ(box_.Texts().size(), 2u);
-  EXPECT_EQ(box_.Texts()[0], "L'esercizio esiste già.");
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"L'esercizio esiste già.",
+                                                    "L'esercizio 2025 non è stato creato:\nla cartella\n" +
+                                                        Anno("ALFA", "2025") + "\nesiste già."}));
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+}
+
+// The disk fails as the new year's files are opened again for the totals
+// reset: said as the disk's error (or the missing permissions), never as
+// an invalid file name; the year is made, no reset runs.
+std::string gAnnoNuovo;
+int gErroreApertura = 0;
+int AperturaNuovoAnno(const char* path) {
+  return std::string(path).rfind(gAnnoNuovo, 0) == 0 ? gErroreApertura : 0;
+}
+
+TEST_F(NuovoEsercizioTest, ADiskFailingAtTheReopeningIsSaidAsTheDisksError) {
+  gAnnoNuovo = Anno("ALFA", "2025") + "/";
+  for (const auto& [err, testo] : std::vector<std::pair<int, std::string>>{
+           {EIO, "Errore 2 - Errore di lettura o scrittura sul disco"},
+           {EACCES, "Errore 46 - Scrittura non permessa: file in sola lettura o permessi mancanti"}}) {
+    SCOPED_TRACE(err);
+    fs::remove_all(Anno("ALFA", "2025"));
+    box_.Clear();
+    for (int i = 0; i < 64; ++i) box_.Answer(win::IDOK);
+    gErroreApertura = err;
+    btr::SetOpenFault(AperturaNuovoAnno);
+    Crea(false, false);
+    btr::SetOpenFault(nullptr);
+    ASSERT_FALSE(box_.Texts().empty());
+    EXPECT_NE(box_.Texts()[0].find(testo), std::string::npos) << box_.Texts()[0];
+    for (const std::string& t : box_.Texts()) EXPECT_EQ(t.find("Nome del file non valido"), std::string::npos) << t;
+    EXPECT_TRUE(fs::exists(Anno("ALFA", "2025") + "/Ana_PDC.Btr"));
+  }
+  box_.Clear();
 }
 
 TEST_F(NuovoEsercizioTest, FoldersComeFromTheDataSourceNotFromStaleGlobals) {

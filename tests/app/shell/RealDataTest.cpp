@@ -152,8 +152,9 @@ TEST_F(RealDataTest, AnOlderCompanyIsRealignedOnceAndTheClerkIsTold) {
 
 // A company of the previous database version opened at start-up: the
 // upgrade is asked once, after the login and before the main window
-// shows. No says that the company stays closed, and the start ends with
-// nothing changed; Yes upgrades it, and a menu command then asks nothing.
+// shows. No says that the company stays closed and brings the company
+// choice: Esci there ends the start with nothing changed, another company
+// goes on with it; Yes upgrades it, and a menu command then asks nothing.
 TEST_F(RealDataTest, AnOlderCompanyIsUpgradedAsItOpensOrStaysClosed) {
   ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
   CDataSource ds{"", "", "ALFA", root_, "2015"};
@@ -180,18 +181,38 @@ TEST_F(RealDataTest, AnOlderCompanyIsUpgradedAsItOpensOrStaysClosed) {
     DataServices().CloseAll();
     return database;
   };
-  {
+  const std::vector<std::string> chiusa = {
+      domanda, "Il database della ditta ALFA, esercizio 2015, non è stato aggiornato:\n"
+               "la ditta resta chiusa finché non viene aggiornato alla versione 1.15."};
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "BETA", "Beta Caff\xE8", "2015"));
+  for (const bool altra : {false, true}) {
+    SCOPED_TRACE(altra ? "another company chosen" : "Esci");
+    box_.Clear();
     login();
     box_.Answer(win::IDNO);
     box_.Answer(win::IDOK);
+    bool scelta = false;
+    runner_.Expect([&](QDialog& d) {
+      auto* dlg = dynamic_cast<CSelezioneAzienda*>(&d);
+      scelta = dlg != nullptr;
+      if (!dlg || !altra) return win::IDCANCEL;
+      for (int i = 0; i < dlg->List()->topLevelItemCount(); ++i)
+        if (dlg->List()->topLevelItem(i)->text(0) == "BETA") dlg->List()->setCurrentItem(dlg->List()->topLevelItem(i));
+      dlg->OnOK();
+      return dlg->result() == win::IDOK ? win::IDOK : win::IDCANCEL;
+    });
     COrviaBtrvApp app;
-    EXPECT_FALSE(app.InitInstance(args));
-    EXPECT_EQ(app.StartFailureCode(), 0);
-    EXPECT_FALSE(app.MainFrame()->isVisible());
+    EXPECT_EQ(app.InitInstance(args), altra);
+    EXPECT_TRUE(scelta);
+    EXPECT_EQ(app.MainFrame()->isVisible(), altra);
+    if (altra) {
+      EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(),
+                "OrviaBtrv - Ditta \"BETA\" - \"Beta Caffè\" - Esercizio 2015");
+    } else {
+      EXPECT_EQ(app.StartFailureCode(), 0);
+    }
     app.ExitInstance();
-    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
-                                domanda, "Il database della ditta ALFA, esercizio 2015, non è stato aggiornato:\n"
-                                         "la ditta resta chiusa finché non viene aggiornato alla versione 1.15."}));
+    EXPECT_EQ(box_.Texts(), chiusa);
     EXPECT_EQ(versione(), kVersioneRiallineamentoDati - 1);
   }
   box_.Clear();
@@ -263,8 +284,13 @@ TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
   app.ExitInstance();
 }
 
-TEST_F(RealDataTest, ACompanyOpenInAnotherProgramIsSaidOnceAndTheStartEndsCleanly) {
+// A company another program holds at start-up is said once, with the
+// company choice after it: Esci ends the start cleanly; once the other
+// program has closed the company, choosing it again opens it, no restart.
+TEST_F(RealDataTest, ACompanyOpenInAnotherProgramIsSaidOnceAndOpensOnceTheOtherClosesIt) {
   ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Caff\xE8", "2015"));
+  std::string message;
+  ASSERT_EQ(orv::shell::ResetPassword(root_, "mario", true, "pw", "pw", message), 0) << message;
   int ready[2], done[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(done), 0);
@@ -279,18 +305,51 @@ TEST_F(RealDataTest, ACompanyOpenInAnotherProgramIsSaidOnceAndTheStartEndsCleanl
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   EXPECT_EQ(c, 'k');
+  const std::string inUso =
+      "La ditta ALFA \u00e8 in uso da un altro programma.\nChiuderla nell'altro programma o sull'altra postazione e "
+      "riprovare.";
+  const std::vector<std::string> args = {"/PERCORSO=" + root_, "/CODICE=ALFA", "/ESERCIZIO=2015"};
+  {
+    box_.Answer(win::IDOK);
+    bool scelta = false;
+    runner_.Expect([&](QDialog& d) {
+      scelta = dynamic_cast<CSelezioneAzienda*>(&d) != nullptr;
+      return win::IDCANCEL;
+    });
+    COrviaBtrvApp app;
+    EXPECT_FALSE(app.InitInstance(args));
+    EXPECT_TRUE(scelta);
+    EXPECT_EQ(app.StartFailureCode(), 0);
+    app.ExitInstance();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{inUso});
+  }
+  box_.Clear();
   box_.Answer(win::IDOK);
+  box_.Answer(win::IDOK);
+  runner_.Expect([&](QDialog& d) {
+    auto& dlg = dynamic_cast<CSelezioneAzienda&>(d);
+    // Still held: said again, the choice stays.
+    dlg.OnOK();
+    EXPECT_NE(dlg.result(), win::IDOK);
+    char q = 'q';
+    EXPECT_EQ(write(done[1], &q, 1), 1);
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    dlg.OnOK();
+    return dlg.result() == win::IDOK ? win::IDOK : win::IDCANCEL;
+  });
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CGetPassword&>(d);
+    dlg.UserField()->setText("mario");
+    dlg.PasswordField()->setText("pw");
+    return win::IDOK;
+  });
   COrviaBtrvApp app;
-  EXPECT_FALSE(app.InitInstance({"/PERCORSO=" + root_, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
-  EXPECT_EQ(app.StartFailureCode(), 0);
+  EXPECT_TRUE(app.InitInstance(args));
+  EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(), "OrviaBtrv - Ditta \"ALFA\" - \"Caff\u00e8\" - Esercizio 2015");
   app.ExitInstance();
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La ditta ALFA \u00e8 in uso da un altro programma.\nChiuderla "
-                                                   "nell'altro programma o sull'altra postazione e riavviare."});
-  c = 'q';
-  EXPECT_EQ(write(done[1], &c, 1), 1);
-  int status = 0;
-  waitpid(other, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{inUso, inUso}));
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 

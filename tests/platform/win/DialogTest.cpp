@@ -338,20 +338,33 @@ TEST(Dialog, AWindowLargerThanTheScreenScrollsItsItems) {
       EXPECT_EQ(ok->geometry(), okAt) << "the items stay where the template puts them";
     }
     EXPECT_TRUE(InView(*scroll, field));
-    EXPECT_FALSE(InView(*scroll, ok));
-    QTest::keyClick(field, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), ok);
-    EXPECT_TRUE(InView(*scroll, ok));
-    QTest::keyClick(ok, Qt::Key_Tab);
-    EXPECT_TRUE(InView(*scroll, esci));
-    QTest::keyClick(esci, Qt::Key_Backtab, Qt::ShiftModifier);
-    QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), field);
-    EXPECT_TRUE(InView(*scroll, field));
-    // A check that sends the clerk to an item out of view shows it.
-    EXPECT_FALSE(InView(*scroll, esci));
-    dlg.GotoDlgCtrl(esci);
-    EXPECT_TRUE(InView(*scroll, esci));
+    if (laidOut) {
+      // The row of OK and Esci stays under the scrolled page, in view
+      // without scrolling; the tab order goes on through it.
+      for (QWidget* b : {ok, esci}) {
+        EXPECT_FALSE(scroll->widget()->isAncestorOf(b));
+        EXPECT_TRUE(dlg.rect().contains(QRect(b->mapTo(&dlg, QPoint(0, 0)), b->size())));
+      }
+      QTest::keyClick(field, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), ok);
+      QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+      EXPECT_EQ(QApplication::focusWidget(), field);
+    } else {
+      EXPECT_FALSE(InView(*scroll, ok));
+      QTest::keyClick(field, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), ok);
+      EXPECT_TRUE(InView(*scroll, ok));
+      QTest::keyClick(ok, Qt::Key_Tab);
+      EXPECT_TRUE(InView(*scroll, esci));
+      QTest::keyClick(esci, Qt::Key_Backtab, Qt::ShiftModifier);
+      QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+      EXPECT_EQ(QApplication::focusWidget(), field);
+      EXPECT_TRUE(InView(*scroll, field));
+      // A check that sends the clerk to an item out of view shows it.
+      EXPECT_FALSE(InView(*scroll, esci));
+      dlg.GotoDlgCtrl(esci);
+      EXPECT_TRUE(InView(*scroll, esci));
+    }
     // Enter on OK ends the dialog as before.
     QTest::keyClick(field, Qt::Key_Tab);
     QTest::keyClick(ok, Qt::Key_Return);
