@@ -67,7 +67,6 @@ int Ins(int pb, void* rec, const char* where) { return Ok(gBtFile.InsertRec(F(pb
 int Upd(int pb, void* rec, const char* where) { return Ok(gBtFile.UpdateRec(F(pb), rec, where, BtSilenzio::Segnala)); }
 int DelCurrent(int pb, const char* where) { return Ok(gBtFile.DeleteRec(F(pb), where, BtSilenzio::Segnala)); }
 
-// Put: insert without an old record; with one, merge (orv::UnisciSalvato).
 // The stored record of old into salvato through the family's Get, under
 // lock: the engine's status (any failure but a missing record said).
 template <typename R, typename GetOld>
@@ -79,6 +78,7 @@ int LeggiSalvato(const R* old, unsigned char* salvato, GetOld& getOld) {
   return 0;
 }
 
+// Put: insert without an old record; with one, merge (orv::UnisciSalvato).
 template <typename R, typename GetOld>
 int PutWith(int pb, R* rec, R* old, const char* where, GetOld getOld) {
   if (!old) return Ins(pb, rec, where);
