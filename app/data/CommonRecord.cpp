@@ -3,6 +3,7 @@
 // where text and answers 1 or 0.
 #include "CommonRecord.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -32,19 +33,31 @@ tag_BTRVFilePrm* F(int n) { return &gPB[n]; }
 int Ok(int status) { return status == 0 ? 1 : 0; }
 
 // While set, the Gets below read under lock until the transaction ends:
-// the stored record a merge starts from.
+// the stored record a merge starts from. They then create no record that
+// is missing, and the status of the last one stays for the merge.
 thread_local bool tLetturaBloccata = false;
+thread_local int tStatoLettura = 0;
 struct LetturaBloccata {
-  LetturaBloccata() { tLetturaBloccata = true; }
+  LetturaBloccata() {
+    tLetturaBloccata = true;
+    tStatoLettura = 0;
+  }
   ~LetturaBloccata() { tLetturaBloccata = false; }
 };
 
 int GetEq(int pb, void* rec, Key& k, int key, const char* where, BtSilenzio silent = BtSilenzio::Segnala,
           BloccoRecord blocco = BloccoRecord::Nessuno) {
+  int status;
   if (blocco == BloccoRecord::FinoAFineTransazione || tLetturaBloccata)
-    return gBtFile.GetEqualLockRec(F(pb), rec, nullptr, k.b, static_cast<int8_t>(key), where, silent);
-  return gBtFile.GetEqualRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, silent);
+    status = gBtFile.GetEqualLockRec(F(pb), rec, nullptr, k.b, static_cast<int8_t>(key), where, silent);
+  else
+    status = gBtFile.GetEqualRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, silent);
+  if (tLetturaBloccata) tStatoLettura = status;
+  return status;
 }
+// A Get that inserts a blank record when none is stored does so only
+// outside a merge: a save never makes again a record deleted meanwhile.
+bool CreaMancante(int status) { return status == B_KEY_VALUE_NOT_FOUND && !tLetturaBloccata; }
 int gUltimoStatoCheck = 0;
 int Chk(int pb, void* rec, Key& k, int key, const char* where) {
   gUltimoStatoCheck = gBtFile.CheckExistRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, BtSilenzio::Segnala);
@@ -54,18 +67,23 @@ int Ins(int pb, void* rec, const char* where) { return Ok(gBtFile.InsertRec(F(pb
 int Upd(int pb, void* rec, const char* where) { return Ok(gBtFile.UpdateRec(F(pb), rec, where, BtSilenzio::Segnala)); }
 int DelCurrent(int pb, const char* where) { return Ok(gBtFile.DeleteRec(F(pb), where, BtSilenzio::Segnala)); }
 
+// The stored record of old into salvato through the family's Get, under
+// lock: the engine's status (any failure but a missing record said).
+template <typename R, typename GetOld>
+int LeggiSalvato(const R* old, unsigned char* salvato, GetOld& getOld) {
+  R letto = *old;
+  LetturaBloccata blocco;
+  if (!getOld(&letto)) return tStatoLettura != 0 ? tStatoLettura : B_IO_ERROR;
+  std::memcpy(salvato, letto.bytes, R::kSize);
+  return 0;
+}
+
 // Put: insert without an old record; with one, merge (orv::UnisciSalvato).
 template <typename R, typename GetOld>
 int PutWith(int pb, R* rec, R* old, const char* where, GetOld getOld) {
   if (!old) return Ins(pb, rec, where);
   return orv::UnisciSalvato(pb, rec->bytes, old->bytes, R::kSize, where, orv::CampiDelRecord<R>(),
-                            [&](unsigned char* salvato) {
-                              R letto = *old;
-                              LetturaBloccata blocco;
-                              if (!getOld(&letto)) return false;
-                              std::memcpy(salvato, letto.bytes, R::kSize);
-                              return true;
-                            });
+                            [&](unsigned char* salvato) { return LeggiSalvato(old, salvato, getOld); });
 }
 
 // A document head: its number was checked free or just taken from its
@@ -512,7 +530,7 @@ int CCommonRecord::GetRecordAnaFat(tag_DFC* rec) {
   Key k;
   k.Value(numero);
   int status = GetEq(PB_DFC, rec, k, 0, nullptr, BtSilenzio::Tace);
-  if (status == B_KEY_VALUE_NOT_FOUND && numero != 0) {
+  if (CreaMancante(status) && numero != 0) {
     rec->Clear();
     rec->SetNumeroAnagrafica(numero);
     status = gBtFile.InsertRec(F(PB_DFC), rec, "AnaFat", BtSilenzio::Segnala);
@@ -544,7 +562,7 @@ int CCommonRecord::GetRecordNoteAnagrafica(tag_NPC* rec) {
   Key k;
   k.Value(numero);
   int status = GetEq(PB_NPC, rec, k, 0, nullptr, BtSilenzio::Tace);
-  if (status == B_KEY_VALUE_NOT_FOUND) {
+  if (CreaMancante(status)) {
     rec->Clear();
     rec->SetNumeroAnagrafica(numero);
     status = gBtFile.InsertRec(F(PB_NPC), rec, "Note Anagrafica (NewIns)", BtSilenzio::Segnala);
@@ -605,7 +623,7 @@ int CCommonRecord::GetRecordLifo(tag_LIF* rec, int32_t articolo) {
   Key k;
   k.Value(numero);
   int status = GetEq(PB_LIF, rec, k, 0, nullptr, BtSilenzio::Tace);
-  if (status == B_KEY_VALUE_NOT_FOUND) {
+  if (CreaMancante(status)) {
     rec->Clear();
     rec->SetArticolo(numero);
     status = gBtFile.InsertRec(F(PB_LIF), rec, "New Lifo", BtSilenzio::Segnala);
@@ -619,6 +637,8 @@ int CCommonRecord::GetRecordLifo(tag_LIF* rec, int32_t articolo) {
   return Ok(status);
 }
 int CCommonRecord::PutRecordLifo(tag_LIF* rec, tag_LIF* old) {
+  // The layers of an article deleted meanwhile are never made again.
+  if (!old && !orv::ProprietarioPresente(PB_LIF, rec->bytes, tag_LIF::kSize, "New Lifo")) return 0;
   return PutWith(PB_LIF, rec, old, "New Lifo", [this](tag_LIF* o) { return GetRecordLifo(o); });
 }
 int CCommonRecord::DelRecordLifo(tag_LIF* rec) {
@@ -802,11 +822,8 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
   return orv::UnisciSalvato(
       PB_PFV, rec->bytes, old->bytes, tag_PFV::kSize, "PFV (Update - Pagamento)", orv::CampiDelRecord<tag_PFV>(),
       [&](unsigned char* salvato) {
-        tag_PFV letto = *old;
-        LetturaBloccata blocco;
-        if (!GetRecordPagamentoFattura(&letto)) return false;
-        std::memcpy(salvato, letto.bytes, tag_PFV::kSize);
-        return true;
+        auto get = [this](tag_PFV* o) { return GetRecordPagamentoFattura(o); };
+        return LeggiSalvato(old, salvato, get);
       },
       [](unsigned char* unito) {
         tag_PFV r = orv::RecordFrom<tag_PFV>(unito);
@@ -1024,24 +1041,99 @@ bool ChiaveCambiata(int pb, const unsigned char* a, const unsigned char* b, size
   return false;
 }
 
+// The file whose record owns a record of pb, by the number at its start
+// (a name's invoicing data and notes, an article's LIFO layers), or -1.
+int FileProprietario(int pb) {
+  switch (pb) {
+    case PB_DFC:
+    case PB_NPC:
+      return PB_PDC;
+    case PB_LIF:
+      return PB_MAG;
+    default:
+      return -1;
+  }
+}
+
+void Rifiuta(const char* where, const char* testo) {
+  gBtFile.Segnala(Avviso::Archivio(B_UPDATE, 0, where ? where : "", testo, Avviso::Tipo::Attenzione));
+}
+
 }  // namespace
 
+bool ProprietarioPresente(int pb, const unsigned char* rec, size_t size, const char* where) {
+  const int proprietario = FileProprietario(pb);
+  if (proprietario < 0 || size < 4) return true;
+  int32_t numero;
+  std::memcpy(&numero, rec, 4);
+  Key k;
+  k.Value(numero);
+  std::vector<unsigned char> letto(1024, 0);  // a name or an article
+  uint32_t len = uint32_t(letto.size());
+  const int status = gBtFile.GetEqualTabRec(F(proprietario), letto.data(), &len, k.b, 0, nullptr, BtSilenzio::Tace);
+  if (status == 0 || status == B_DATA_BUFFER_TOO_SHORT) return true;
+  if (status == B_KEY_VALUE_NOT_FOUND)
+    Rifiuta(where, kMsgRecordCancellato);
+  else
+    gBtFile.BtError(B_GET_EQUAL, status, where ? where : "");
+  return false;
+}
+
 int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, const char* where,
-                  const CampiRecord& campi, const std::function<bool(unsigned char*)>& leggi,
+                  const CampiRecord& campi, const std::function<int(unsigned char*)>& leggi,
                   const std::function<int(unsigned char*)>& scrivi) {
   CTransazione propria;
   const bool mia = !gBtFile.TransazioneAperta();
   if (mia && !propria.Inizia()) return 0;
+  tag_BTRVFilePrm* file = pb >= 0 && pb < PB_SIZE ? F(pb) : nullptr;
+  // The record as this process read it: the one stored now, or another
+  // entered under its key after it was deleted?
+  int64_t identita = 0;
+  const bool conIdentita = file && gBtFile.IdentitaLetta(file, old, uint32_t(size), &identita);
   std::vector<unsigned char> salvato(size), unito;
-  if (!leggi(salvato.data())) return 0;
+  int stato;
+  std::vector<Avviso> avvisi;
+  {
+    // A record gone is said below, in words, once.
+    DestinoAvvisi lettura;
+    SegnalazioniVerso verso(lettura);
+    stato = leggi(salvato.data());
+    avvisi = lettura.PrendiAvvisi();
+  }
+  if (stato == B_KEY_VALUE_NOT_FOUND) {
+    Rifiuta(where, kMsgRecordCancellato);
+    return 0;
+  }
+  for (const Avviso& a : avvisi) gBtFile.Segnala(a);
+  if (stato != 0) return 0;
+  int64_t ora = 0;
+  if (conIdentita && gBtFile.IdentitaCorrente(file, &ora) && ora != identita) {
+    Rifiuta(where, kMsgRecordCancellato);
+    return 0;
+  }
   const bool cambiatoAltrove = std::memcmp(salvato.data(), old, size) != 0;
   unito = salvato;
   if ((cambiatoAltrove && ChiaveCambiata(pb, rec, old, size)) || !UnisciCampi(unito.data(), old, old, rec, campi)) {
-    gBtFile.Segnala(Avviso::Archivio(B_UPDATE, 0, where ? where : "", kMsgTabellaCambiata, Avviso::Tipo::Attenzione));
+    Rifiuta(where, kMsgTabellaCambiata);
     return 0;
   }
+  if (!ProprietarioPresente(pb, unito.data(), size, where)) return 0;
   if (unito != salvato) {
-    const int ok = scrivi ? scrivi(unito.data()) : Upd(pb, unito.data(), where);
+    // A unique key the merged fields give another record: the two saves
+    // met, said as the merge says it.
+    DestinoAvvisi scrittura;
+    int ok;
+    {
+      SegnalazioniVerso verso(scrittura);
+      ok = scrivi ? scrivi(unito.data()) : Upd(pb, unito.data(), where);
+    }
+    std::vector<Avviso> detti = scrittura.PrendiAvvisi();
+    if (!ok &&
+        std::any_of(detti.begin(), detti.end(), [](const Avviso& a) { return a.stato == B_DUPLICATE_KEY_VALUE; })) {
+      Rifiuta(where, kMsgTabellaCambiata);
+      return 0;
+    }
+    for (const Avviso& a : detti) gBtFile.Segnala(a);
     if (!ok) return 0;
   }
   if (mia && !propria.Conferma()) return 0;

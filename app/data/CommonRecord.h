@@ -304,23 +304,39 @@ extern CCommonRecord gCommonRecord;
 
 // The refusal of PutTabellaCampi (cp1252).
 extern const char* const kMsgTabellaCambiata;
+// The refusal of a save whose record (or the name or article it belongs
+// to) another workstation deleted, or moved to another key, since it was
+// read (cp1252).
+extern const char* const kMsgRecordCancellato;
 
 namespace orv {
 // The record layer's Put with an old record, for every data file: old is
 // the record as the caller read it (its baseline), rec the record it wants.
 // Inside the caller's transaction (or one of its own) the stored record is
-// read under its lock (leggi); the fields of campi where rec differs from
-// old are written onto it (scrivi, the file positioned on it; an Update
-// when empty) and rec then holds the record as stored. Every other field
-// keeps what is stored: what others wrote since the baseline stays. A
-// field changed here and meanwhile elsewhere to another value, or a key
-// changed while the record changed meanwhile (key 0: the record moves
-// elsewhere), refuses the save with
-// kMsgTabellaCambiata and nothing is written. 1 saved, 0 refused or failed
-// (said).
+// read under its lock (leggi: the engine's status, a failure but a missing
+// record said by it); the fields of campi where rec differs from old are
+// written onto it (scrivi, the file positioned on it; an Update when
+// empty) and rec then holds the record as stored. Every other field keeps
+// what is stored: what others wrote since the baseline stays. Refused,
+// with nothing written and said once:
+// - with kMsgRecordCancellato, the record gone from old's key (deleted, or
+//   moved to another key), another one than this process read as old
+//   (deleted and entered again under the same key: the engine's record
+//   identity, CZEFBtFile::IdentitaLetta), or the name or article it
+//   belongs to gone (ProprietarioPresente);
+// - with kMsgTabellaCambiata, a field changed here and meanwhile elsewhere
+//   to another value, a key changed while the record changed meanwhile
+//   (key 0: the record moves elsewhere), or merged fields that make a
+//   unique key another record holds.
+// 1 saved, 0 refused or failed (said).
 int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, const char* where,
-                  const CampiRecord& campi, const std::function<bool(unsigned char* salvato)>& leggi,
+                  const CampiRecord& campi, const std::function<int(unsigned char* salvato)>& leggi,
                   const std::function<int(unsigned char* unito)>& scrivi = {});
+// Whether the name or article that a record of file pb (rec, size bytes)
+// belongs to is stored: a name's invoicing data (PB_DFC) and notes
+// (PB_NPC), an article's LIFO layers (PB_LIF); true for every other file.
+// Missing: said with kMsgRecordCancellato (where), false.
+bool ProprietarioPresente(int pb, const unsigned char* rec, size_t size, const char* where);
 // The fields of the record of data file pb, by the file's record type
 // (nullptr for a file the record layer does not know).
 const CampiRecord* CampiDelFile(int pb);

@@ -294,6 +294,9 @@ int PutSmtp(tag_TabSMTP* rec, const char* code, const char* where) {
 const char* const kMsgTabellaCambiata =
     "I dati sono stati modificati da un'altra postazione dopo la loro lettura.\n"
     "Le variazioni non sono state memorizzate: uscire e rientrare per vedere i dati attuali.";
+const char* const kMsgRecordCancellato =
+    "I dati sono stati cancellati o spostati da un'altra postazione dopo la loro lettura.\n"
+    "Le variazioni non sono state memorizzate: uscire e rientrare per vedere i dati attuali.";
 
 namespace tabelle_record {
 namespace {

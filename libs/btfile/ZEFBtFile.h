@@ -194,6 +194,14 @@ class CZEFBtFile {
   // Installs the reporter of every message above; an empty one restores
   // the log. Installed once at start, before any worker runs.
   void SetSegnalatore(Interlocutore segnalatore);
+  // The identity of the record on which prm is positioned (the engine's
+  // Get Position): false when there is none.
+  bool IdentitaCorrente(tag_BTRVFilePrm* prm, int64_t* id);
+  // The identity the record of these bytes had when this process last read
+  // or wrote it in prm's file (every Get of a record, Insert, Update):
+  // false when it has not, or too long ago to be kept.
+  bool IdentitaLetta(const tag_BTRVFilePrm* prm, const void* record, uint32_t length, int64_t* id) const;
+
   // The one plain message of a save that collided with another
   // workstation's: said once per transaction.
   void MessageSalvataggioConcorrente();

@@ -2094,6 +2094,16 @@ int16_t Record(int op, bool keyOnly, void* pb, void* data, uint32_t* len, void* 
   }
 }
 
+int16_t Position(void* pb, void* data, uint32_t* len) {
+  Handle* h = GetPos(pb);
+  if (!h) return B_FILE_NOT_OPEN;
+  if (!data || !len || *len < sizeof(int64_t)) return B_DATA_BUFFER_TOO_SHORT;
+  if (h->cur == 0 || h->gone) return B_INVALID_POSITIONING;
+  std::memcpy(data, &h->cur, sizeof(int64_t));
+  *len = sizeof(int64_t);
+  return B_NO_ERROR;
+}
+
 int16_t InsertMany(void* pb, const std::vector<std::string_view>& records, size_t& stored) {
   stored = 0;
   Handle* h = GetPos(pb);

@@ -28,6 +28,9 @@ int16_t Record(int op, bool keyOnly, void* positionBlock, void* data, uint32_t* 
 // after a failure removed again; outside one, one at a time.
 int16_t InsertMany(void* positionBlock, const std::vector<std::string_view>& records, size_t& stored);
 
+// Get Position: the row id of the current record (Btrieve.h).
+int16_t Position(void* positionBlock, void* data, uint32_t* len);
+
 // A Get Equal that, inside a transaction, locks the record (SELECT ... FOR
 // UPDATE: waits for a transaction holding it) until the transaction ends.
 int16_t GetEqualLocked(void* positionBlock, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -578,6 +579,31 @@ void HoldWritten(Handle& h, int64_t id, const uint8_t* rec, int n) {
   h.held.rec.assign(rec, rec + n);
 }
 
+// Of each local file (by device and inode), the highest row id this
+// process deleted: SQLite gives a new row the highest id plus one, so a
+// row deleted at the top would lend its id to the next one. A record's
+// id (Get Position) tells it from one deleted and entered again under the
+// same key while the process has the file (no other process opens it).
+std::map<std::pair<dev_t, ino_t>, int64_t>& IdCancellati() {
+  static auto* m = new std::map<std::pair<dev_t, ino_t>, int64_t>;
+  return *m;
+}
+
+// The id a new row takes past every deleted one, or 0 for SQLite's own.
+int64_t IdNuovo(Store& f, int16_t& status) {
+  const auto it = IdCancellati().find({f.dev, f.ino});
+  if (it == IdCancellati().end()) return 0;
+  sqlite3_stmt* m = f.File(Store::F_MAXID);
+  if (!m || sqlite3_step(m) != SQLITE_ROW) {
+    if (m) sqlite3_reset(m);
+    status = B_IO_ERROR;
+    return 0;
+  }
+  const int64_t top = sqlite3_column_int64(m, 0);
+  sqlite3_reset(m);
+  return top < it->second ? it->second + 1 : 0;
+}
+
 int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   if (!data || !len) return B_INVALID_OPERATION;
   Store& f = *h.f;
@@ -589,11 +615,14 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   status = f.BeginWrite(e.tx);
   if (status != B_NO_ERROR) return status;
   if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
-  sqlite3_stmt* st = f.File(Store::F_INSERT);
+  int16_t idStatus = B_NO_ERROR;
+  const int64_t nuovo = IdNuovo(f, idStatus);
+  sqlite3_stmt* st = idStatus == B_NO_ERROR ? f.File(nuovo ? Store::F_INSERT_ID : Store::F_INSERT) : nullptr;
   int rc = SQLITE_ERROR;
   if (st) {
     sqlite3_bind_blob(st, 1, rec, n, SQLITE_STATIC);
     BindKeys(f, st, rec);
+    if (nuovo) sqlite3_bind_int64(st, int(f.def.keys.size() + 2), nuovo);
     rc = sqlite3_step(st);
     sqlite3_reset(st);
   }
@@ -721,6 +750,8 @@ int16_t DoDelete(Handle& h) {
   status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
+  int64_t& cancellato = IdCancellati()[{f.dev, f.ino}];
+  cancellato = std::max(cancellato, h.cur);
   h.cur = 0;
   // Other position blocks on this record lose it too.
   return B_NO_ERROR;
@@ -1454,6 +1485,16 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
   if (op == B_FILE_TURN || op == B_FILE_TURN_NOWAIT) {
     if (pg::Owns(positionBlock)) return pg::FileTurn(positionBlock, op == B_FILE_TURN);
     return btrieve::GetPos(positionBlock) ? B_NO_ERROR : B_FILE_NOT_OPEN;
+  }
+  if (op == B_GET_POSITION) {
+    if (pg::Owns(positionBlock)) return pg::Position(positionBlock, dataBuffer, dataLength);
+    btrieve::Handle* h = btrieve::GetPos(positionBlock);
+    if (!h) return B_FILE_NOT_OPEN;
+    if (!dataBuffer || !dataLength || *dataLength < sizeof(int64_t)) return B_DATA_BUFFER_TOO_SHORT;
+    if (h->cur == 0) return B_INVALID_POSITIONING;
+    std::memcpy(dataBuffer, &h->cur, sizeof(int64_t));
+    *dataLength = sizeof(int64_t);
+    return B_NO_ERROR;
   }
   if (op == B_INSERT_EXTENDED) {
     if (int16_t st = btrieve::Settled(btrieve::GetPos(positionBlock)); st != B_NO_ERROR) return st;

@@ -96,6 +96,14 @@ constexpr int16_t B_STAT = 15;
 constexpr int16_t B_BEGIN_TRAN = 19;
 constexpr int16_t B_END_TRAN = 20;
 constexpr int16_t B_ABORT_TRAN = 21;
+// The identity of the position block's current record (the one last read
+// or written through it), 8 bytes into the data buffer: it stays with the
+// record through every Update, key changes included, and a record deleted
+// and entered again under the same key has another. On a server root the
+// row's id, never given again; on a local file the row's id, never given
+// again while the process has the file (it alone opens it).
+// B_INVALID_POSITIONING without a current record.
+constexpr int16_t B_GET_POSITION = 22;
 constexpr int16_t B_RESET = 28;
 // Several records in one call (a document's lines): the data buffer holds
 // their count (uint16) and then each record's length (uint16) and bytes.

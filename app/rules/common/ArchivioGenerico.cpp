@@ -43,7 +43,8 @@ bool AggiornaRecordUnito(tag_BTRVFilePrm* file, void* record, const void* letto,
              campi ? *campi : intero,
              [&](unsigned char* salvato) {
                uint32_t len = lunghezza;
-               return gBtFile.GetEqualLockRec(file, salvato, &len, chiaveLetta.data(), numeroChiave, where) == 0;
+               return gBtFile.GetEqualLockRec(file, salvato, &len, chiaveLetta.data(), numeroChiave, where,
+                                              BtSilenzio::TaceMancante);
              },
              [&](unsigned char* unito) { return AggiornaRecord(file, unito, lunghezza, where) ? 1 : 0; }) != 0;
 }

@@ -115,7 +115,10 @@ int ScriviScadenzaCliente(const tag_SCL* vista, tag_SCL* nuova, std::string* rif
     tag_SCL s;
     orv::RecordKey k;
     k.Add(vista->bytes, tag_SCL::kKeySize);
-    if (gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, k.b, 0, where) != 0) return 0;
+    const int letta =
+        gBtFile.GetEqualLockRec(FileOf(PB_SCL), s.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
+    if (letta == B_KEY_VALUE_NOT_FOUND) *rifiuto = kMsgRecordCancellato;
+    if (letta != 0) return 0;
     if (std::memcmp(s.bytes, vista->bytes, tag_SCL::kSize) != 0) {
       const std::string presentata = PresentazioneScadenza(s);
       *rifiuto = std::string("Nel frattempo un'altra postazione ha modificato la scadenza: ") +

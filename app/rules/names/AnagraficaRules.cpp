@@ -180,11 +180,10 @@ int SalvaCliFor(tag_RecAna* rec, const tag_RecAna* old, tag_DFC* dfc, const tag_
       tag_NPC o = *noteOld;
       if (!gCommonRecord.PutRecordNoteAnagrafica(note, &o)) return 0;
     }
-    if (recChanged) {
-      tag_RecAna o = *old;
-      if (!gCommonRecord.PutRecordAnagrafica(rec, &o)) return 0;
-    }
-    return 1;
+    // Unchanged, the name is still read again: its pages are refused when
+    // it was deleted (and perhaps entered again) since the card read it.
+    tag_RecAna o = *old, nuovo = *old;
+    return gCommonRecord.PutRecordAnagrafica(recChanged ? rec : &nuovo, &o);
   });
 }
 

@@ -691,6 +691,48 @@ TEST_F(TableRules, TransportCausalEditShowsItsWarehouseCausal) {
   EXPECT_EQ(runner.Pending(), 0u);
 }
 
+// The bank's window saves while another clerk has deleted the bank, or
+// deleted it and entered another one under its number: the save is refused
+// in words, once, the window stays open and nothing is written.
+TEST_F(TableRules, BankDeletedWhileItsWindowIsOpenIsNotWritten) {
+  for (const bool riscritta : {false, true}) {
+    SCOPED_TRACE(riscritta);
+    tag_BAN b;
+    b.SetNumero(72);
+    b.SetABI("01234");
+    b.SetCAB("05678");
+    b.SetDescrizione("Banca uno");
+    ASSERT_EQ(gCommonRecord.PutRecordBanca(&b), 1);
+    box_.Clear();
+    box_.Answer(win::IDYES);  // "Memorizzo le variazioni ?"
+    box_.Answer(win::IDOK);   // the refusal
+    RunEdit("CBanche", EDIT_MODIFICA, b.bytes, [&](CRecordEditDlg& e) {
+      tag_BAN altra = b;
+      ASSERT_EQ(gCommonRecord.DelRecordBanca(&altra), 1);
+      if (riscritta) {
+        altra.SetDescrizione("Altra banca");
+        ASSERT_EQ(gCommonRecord.PutRecordBanca(&altra), 1);
+      }
+      Text(e, 1272, "Agenzia di Banca uno");
+      e.ControllaModifiche();
+      PressOk(e);
+      EXPECT_TRUE(e.isVisible());
+    });
+    std::vector<std::string> detti = box_.Texts();
+    std::erase(detti, "Memorizzo le variazioni ?");
+    EXPECT_EQ(detti, std::vector<std::string>{win::Cp1252ToUtf8(kMsgRecordCancellato)});
+    tag_BAN ora;
+    ora.SetNumero(72);
+    EXPECT_EQ(gCommonRecord.CheckRecordBanca(&ora, 0), riscritta ? 1 : 0);
+    if (riscritta) {
+      EXPECT_EQ(ora.Descrizione(), "Altra banca");
+      EXPECT_EQ(ora.Agenzia(), "");
+      ASSERT_EQ(gCommonRecord.DelRecordBanca(&ora), 1);
+    }
+  }
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace
 }  // namespace table_rules
 using table_rules::TableRules;

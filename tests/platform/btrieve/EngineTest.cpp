@@ -101,6 +101,53 @@ TEST_P(EngineTest, GetsStartFromTheKeyBufferAndReturnTheFoundKey) {
   }
 }
 
+// Get Position: a record keeps its identity through every update, a key
+// change too; one deleted and entered again under the same key, last of
+// the file or not, has another, also after the file is closed and opened.
+TEST_P(EngineTest, GetPositionTellsARecordFromOneEnteredAgainUnderItsKey) {
+  auto posizione = [](File& file) {
+    int64_t id = 0;
+    uint32_t len = sizeof id;
+    const int16_t st = file.Call(B_GET_POSITION, &id, &len, file.key, 0);
+    return st == B_NO_ERROR ? id : -st;
+  };
+  auto leggi = [&](int32_t code) {
+    std::vector<uint8_t> rec;
+    f.SetKey(&code, 4);
+    EXPECT_EQ(f.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR) << code;
+    return posizione(f);
+  };
+  EXPECT_EQ(posizione(f), -B_INVALID_POSITIONING);
+  Fill({10, 20, 30});
+  const int64_t dieci = leggi(10), trenta = leggi(30);
+  EXPECT_GT(dieci, 0);
+  EXPECT_NE(dieci, trenta);
+  ASSERT_EQ(f.Update(Article(15, "Città")), B_NO_ERROR);  // 30 moved to 15
+  EXPECT_EQ(posizione(f), trenta);
+  EXPECT_EQ(leggi(15), trenta);
+  int64_t piccolo = 0;
+  uint32_t corto = 4;
+  EXPECT_EQ(f.Call(B_GET_POSITION, &piccolo, &corto, f.key, 0), B_DATA_BUFFER_TOO_SHORT);
+  for (int32_t code : {15, 10}) {
+    SCOPED_TRACE(code);
+    const int64_t prima = leggi(code);
+    ASSERT_EQ(f.Delete(), B_NO_ERROR);
+    EXPECT_EQ(posizione(f), -B_INVALID_POSITIONING);
+    ASSERT_EQ(f.Insert(Article(code, "Caffè")), B_NO_ERROR);
+    const int64_t dopo = posizione(f);
+    EXPECT_GT(dopo, 0);
+    EXPECT_NE(dopo, prima);
+    EXPECT_EQ(leggi(code), dopo);
+    ASSERT_EQ(f.Close(), B_NO_ERROR);
+    ASSERT_EQ(f.Open(), B_NO_ERROR);
+    const int64_t riaperto = leggi(code);
+    ASSERT_EQ(f.Delete(), B_NO_ERROR);
+    ASSERT_EQ(f.Insert(Article(code, "€")), B_NO_ERROR);
+    EXPECT_NE(posizione(f), riaperto);
+    EXPECT_NE(posizione(f), prima);
+  }
+}
+
 TEST_P(EngineTest, ScansSeeWritesMadeBetweenTheirSteps) {
   Fill({10, 20, 30, 40, 50});
   File other(f.name);

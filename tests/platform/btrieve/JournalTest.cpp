@@ -647,7 +647,7 @@ TEST_F(JournalTest, OperationCodesThatAreNotOperationsAnswerOne) {
   ASSERT_EQ(f.Open(), B_NO_ERROR);
   const std::string before = ReadAll(names[0]);
   for (uint16_t op :
-       {16, 17, 18, 22, 50, 51, 52, 53, 54, 56, 57, 64, 65, 69, 70, 71, 78, 94, 95, 99, 100, 1002, 1020}) {
+       {16, 17, 18, 23, 50, 51, 52, 53, 54, 56, 57, 64, 65, 69, 70, 71, 78, 94, 95, 99, 100, 1002, 1020}) {
     SCOPED_TRACE(op);
     std::vector<uint8_t> rec = Rec(7, "sette");
     uint32_t len = uint32_t(rec.size());

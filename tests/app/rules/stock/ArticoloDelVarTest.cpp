@@ -179,12 +179,18 @@ TEST_F(ArticoloDelVarTest, RenumberingMovesEveryReference) {
 }
 
 TEST_F(ArticoloDelVarTest, RenumberingKeepsTheLifoRecordWrittenUnderTheNewNumber) {
+  // As the article card saves: the article under its new number, its LIFO
+  // page under that number, then the references.
   ASSERT_EQ(gBtFile.InitTran(), 1);
+  RecArt_T vecchio = Leggi(15);
+  RecArt_T nuovo = vecchio, stored = vecchio;
+  nuovo.SetNumero(40);
+  ASSERT_EQ(gCommonRecord.PutRecordArticolo(&nuovo, &stored), 1);
   tag_LIF edited;
   edited.SetArticolo(40);
   edited.SetAnno(0, 2024);
   ASSERT_EQ(gCommonRecord.PutRecordLifo(&edited), 1);
-  ASSERT_EQ(Rinumera(15, 40), 1);
+  ASSERT_EQ(mag.Var_Art(&nuovo, &vecchio), 1);
   ASSERT_EQ(gBtFile.EndTran(), 1);
   EXPECT_EQ(Conta(40)["LIF"], 1);
   EXPECT_EQ(Conta(15)["LIF"], 0);

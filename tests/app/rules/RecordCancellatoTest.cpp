@@ -1,0 +1,438 @@
+// A window saves a record another clerk deleted, deleted and entered again
+// under the same key, or moved to another key since the window read it, or
+// the name or article its page belongs to was deleted: the save is refused
+// in words, once, and nothing is made again. Two merged saves that give a
+// record another one's unique key are refused with the merge's text. Each
+// case on the data root of the run (local files, or the server), then on
+// the server with the clerks as processes of their own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AnagraficaRules.h"
+#include "ArchivioGenerico.h"
+#include "CommonMagazzino.h"
+#include "CommonRecord.h"
+#include "Cp1252.h"
+#include "DataChecker.h"
+#include "DataFixture.h"
+#include "FixtureRecords.h"
+#include "MessageBox.h"
+#include "PostazioniServer.h"
+#include "RecordKey.h"
+#include "RegistrazioniMagazzino.h"
+#include "ZEFBtFile.h"
+#include "ZEFUtil.h"
+
+namespace record_cancellato {
+namespace {
+
+using postazioni_test::Aspetta;
+using postazioni_test::Segna;
+
+// One case: what the window reads, what the other clerk does meanwhile,
+// the window's save (1 saved), the refusal it meets (none: saved) and what
+// is stored afterwards.
+struct Caso {
+  const char* nome;
+  std::function<void()> leggi;
+  std::function<bool()> altro;
+  std::function<int()> salva;
+  const char* const* rifiuto;
+  std::function<void()> verifica;
+};
+
+tag_BAN Banca(int32_t numero, const char* abi, const char* cab, const std::string& descrizione) {
+  tag_BAN b;
+  b.SetNumero(numero);
+  b.SetABI(abi);
+  b.SetCAB(cab);
+  b.SetDescrizione(win::Utf8ToCp1252(descrizione));
+  return b;
+}
+
+bool BancaPresente(int32_t numero) {
+  tag_BAN b;
+  b.SetNumero(numero);
+  return gCommonRecord.CheckRecordBanca(&b, 0) != 0;
+}
+
+tag_BAN LeggiBanca(int32_t numero) {
+  tag_BAN b;
+  EXPECT_EQ(gCommonRecord.GetRecordBanca(&b, 0, numero), 1) << numero;
+  return b;
+}
+
+// The other clerk changes what it reads itself, through the merge.
+bool CambiaBanca(int32_t numero, const std::function<void(tag_BAN&)>& varia) {
+  tag_BAN b;
+  if (!gCommonRecord.GetRecordBanca(&b, 0, numero)) return false;
+  tag_BAN vecchia = b;
+  varia(b);
+  return gCommonRecord.PutRecordBanca(&b, &vecchia) == 1;
+}
+
+bool CancellaBanca(int32_t numero) {
+  tag_BAN b;
+  b.SetNumero(numero);
+  return gCommonRecord.DelRecordBanca(&b) == 1;
+}
+
+const double kDataScadenza = 1717200000.0;  // 1 June 2024
+
+tag_SCL ScadenzaFornitore(int32_t fornitore) {
+  tag_SCL s;
+  s.SetDataScadenza(kDataScadenza);
+  s.SetCliente(fornitore);
+  s.SetNumeroFattura(5);
+  s.SetImponibile(100);
+  return s;
+}
+
+// What the window of each case read, in the process that saves.
+struct Letti {
+  tag_BAN banca[8];
+  tag_SCL scadenza[2];
+  tag_RecAna nome[3];
+  tag_DFC fatturazione[3];
+  tag_NPC note[3];
+  RecArt_T articolo[3];
+  tag_LIF lifo[3];
+  bool lifoEsiste[3] = {};
+} gLetti;
+
+const char* const* const kCancellato = &kMsgRecordCancellato;
+const char* const* const kCambiato = &kMsgTabellaCambiata;
+
+constexpr int32_t kNome = 3001;       // 3001..3003
+constexpr int32_t kArticolo = 601;    // 601..603
+constexpr int32_t kFornitore = 4001;  // 4001..4002
+
+// The records the cases start from, stored before anyone reads.
+void Prepara() {
+  const std::vector<tag_BAN> banche = {
+      Banca(71, "11111", "22222", "Banca di Città"), Banca(73, "01001", "01002", "Banca tre"),
+      Banca(74, "01003", "01004", "Banca quattro"),  Banca(77, "33333", "44444", "Banca sette"),
+      Banca(78, "01005", "01006", "Banca otto"),     Banca(72, "01234", "05678", "Banca uno")};
+  for (tag_BAN b : banche) ASSERT_EQ(gCommonRecord.PutRecordBanca(&b), 1);
+  for (int32_t f : {kFornitore, kFornitore + 1}) {
+    tag_SCL s = ScadenzaFornitore(f);
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaFornitore(&s), 1);
+  }
+  AggiungiAnagrafiche({kNome, kNome + 1, kNome + 2});
+  for (int32_t n : {kNome, kNome + 1}) {
+    tag_DFC d;
+    d.SetNumeroAnagrafica(n);
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
+    tag_NPC note;
+    note.SetNumeroAnagrafica(n);
+    note.SetNote(win::Utf8ToCp1252("Caffè"));
+    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note), 1);
+  }
+  AggiungiArticoli({kArticolo, kArticolo + 1, kArticolo + 2});
+  tag_LIF lifo;
+  lifo.SetArticolo(kArticolo);
+  lifo.SetAnno(0, 2023);
+  ASSERT_EQ(gCommonRecord.PutRecordLifo(&lifo), 1);
+}
+
+void LeggiNome(int i) {
+  gLetti.nome[i].SetNumero(kNome + i);
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&gLetti.nome[i], 0), 1);
+  gLetti.fatturazione[i].SetNumeroAnagrafica(kNome + i);
+  ASSERT_EQ(gCommonRecord.GetRecordAnaFat(&gLetti.fatturazione[i]), 1);
+  gLetti.note[i].SetNumeroAnagrafica(kNome + i);
+  ASSERT_EQ(gCommonRecord.GetRecordNoteAnagrafica(&gLetti.note[i]), 1);
+}
+
+// The names card's save with its pages changed as given.
+int SalvaNome(int i, bool fatturazione, bool note) {
+  tag_RecAna rec = gLetti.nome[i];
+  tag_DFC dfc = gLetti.fatturazione[i];
+  tag_NPC npc = gLetti.note[i];
+  if (fatturazione) dfc.SetSconto1(5);
+  if (note) npc.SetNote(win::Utf8ToCp1252("Città"));
+  return orv::names::SalvaCliFor(&rec, &gLetti.nome[i], &dfc, &gLetti.fatturazione[i], &npc, &gLetti.note[i]);
+}
+
+bool CancellaNome(int32_t numero) {
+  tag_RecAna r;
+  r.SetNumero(numero);
+  return gCommonRecord.GetRecordAnagrafica(&r, 0) && orv::names::CancellaCliFor(&r) == 1;
+}
+
+void LeggiArticolo(int i) {
+  gLetti.articolo[i].SetNumero(kArticolo + i);
+  ASSERT_EQ(gCommonRecord.GetRecordArticolo(&gLetti.articolo[i], 0), 1);
+  gLetti.lifo[i].Clear();
+  gLetti.lifo[i].SetArticolo(kArticolo + i);
+  gLetti.lifoEsiste[i] = gCommonRecord.CheckRecordLifo(&gLetti.lifo[i]) != 0;
+  if (!gLetti.lifoEsiste[i]) {
+    gLetti.lifo[i].Clear();
+    gLetti.lifo[i].SetArticolo(kArticolo + i);
+  }
+}
+
+// The article card's save with a LIFO layer changed.
+int SalvaLifo(int i) {
+  RecArt_T art = gLetti.articolo[i];
+  tag_LIF lifo = gLetti.lifo[i];
+  lifo.SetAnno(1, 2024);
+  lifo.SetQuantita(1, 3);
+  tag_ARC link, linkCaricato;
+  return MemorizzaArticolo(false, false, &art, gLetti.articolo[i], &link, linkCaricato, &lifo, gLetti.lifo[i],
+                           gLetti.lifoEsiste[i])
+             ? 1
+             : 0;
+}
+
+bool CancellaArticolo(int32_t numero) {
+  RecArt_T art;
+  art.SetNumero(numero);
+  return gCommonRecord.GetRecordArticolo(&art, 0) && CCommonMagazzino().Del_Art(&art) != 0;
+}
+
+bool LifoPresente(int32_t articolo) {
+  tag_LIF l;
+  return gCommonRecord.CheckRecordLifo(&l, articolo) != 0;
+}
+
+std::vector<Caso> Casi() {
+  return {
+      {"BancaCancellataERiscritta", [] { gLetti.banca[0] = LeggiBanca(72); },
+       [] {
+         tag_BAN altra = Banca(72, "01234", "05678", "Altra banca");
+         return CancellaBanca(72) && gCommonRecord.PutRecordBanca(&altra) == 1;
+       },
+       [] {
+         tag_BAN mia = gLetti.banca[0], base = gLetti.banca[0];
+         mia.SetAgenzia("Agenzia di Banca uno");
+         return gCommonRecord.PutRecordBanca(&mia, &base);
+       },
+       kCancellato,
+       [] {
+         const tag_BAN b = LeggiBanca(72);
+         EXPECT_EQ(b.Descrizione(), "Altra banca");
+         EXPECT_EQ(b.Agenzia(), "");
+       }},
+      {"BancaCancellata", [] { gLetti.banca[1] = LeggiBanca(73); }, [] { return CancellaBanca(73); },
+       [] {
+         tag_BAN mia = gLetti.banca[1], base = gLetti.banca[1];
+         mia.SetAgenzia(win::Utf8ToCp1252("Città"));
+         return gCommonRecord.PutRecordBanca(&mia, &base);
+       },
+       kCancellato, [] { EXPECT_FALSE(BancaPresente(73)); }},
+      {"BancaSpostata", [] { gLetti.banca[2] = LeggiBanca(74); },
+       [] { return CambiaBanca(74, [](tag_BAN& b) { b.SetNumero(75); }); },
+       [] {
+         tag_BAN mia = gLetti.banca[2], base = gLetti.banca[2];
+         mia.SetAgenzia("Agenzia");
+         return gCommonRecord.PutRecordBanca(&mia, &base);
+       },
+       kCancellato,
+       [] {
+         EXPECT_FALSE(BancaPresente(74));
+         EXPECT_EQ(LeggiBanca(75).Agenzia(), "");
+       }},
+      {"ChiaveUnicaDaUnione", [] { gLetti.banca[3] = LeggiBanca(77); },
+       [] { return CambiaBanca(77, [](tag_BAN& b) { b.SetABI("11111"); }); },
+       [] {
+         // With the other's ABI, this CAB makes the ABI and CAB of bank 71.
+         tag_BAN mia = gLetti.banca[3], base = gLetti.banca[3];
+         mia.SetCAB("22222");
+         return gCommonRecord.PutRecordBanca(&mia, &base);
+       },
+       kCambiato,
+       [] {
+         const tag_BAN b = LeggiBanca(77);
+         EXPECT_EQ(b.ABI(), "11111");
+         EXPECT_EQ(b.CAB(), "44444");
+       }},
+      {"FinestraDiUnRecordCancellato", [] { gLetti.banca[4] = LeggiBanca(78); }, [] { return CancellaBanca(78); },
+       [] {
+         // The record edit window of the bank archive.
+         tag_BAN mia = gLetti.banca[4];
+         mia.SetAgenzia("Agenzia");
+         orv::RecordKey chiave;
+         chiave.Value(int32_t(78));
+         return AggiornaRecordUnito(&gPB[PB_BAN], mia.bytes, gLetti.banca[4].bytes, tag_BAN::kSize, chiave.data(), 0,
+                                    "Edit")
+                    ? 1
+                    : 0;
+       },
+       kCancellato, [] { EXPECT_FALSE(BancaPresente(78)); }},
+      {"ScadenzaFornitoreCancellata",
+       [] {
+         gLetti.scadenza[0] = ScadenzaFornitore(kFornitore);
+         ASSERT_EQ(gCommonRecord.GetRecordScadenzaFornitore(&gLetti.scadenza[0]), 1);
+       },
+       [] {
+         tag_SCL s = ScadenzaFornitore(kFornitore);
+         return gCommonRecord.DelRecordScadenzaFornitore(&s) == 1;
+       },
+       [] {
+         tag_SCL mia = gLetti.scadenza[0], base = gLetti.scadenza[0];
+         mia.SetImponibile(120);
+         return gCommonRecord.PutRecordScadenzaFornitore(&mia, &base);
+       },
+       kCancellato,
+       [] {
+         tag_SCL s = ScadenzaFornitore(kFornitore);
+         EXPECT_EQ(gCommonRecord.CheckRecordScadenzaFornitore(&s), 0);
+       }},
+      {"ScadenzaFornitoreSpostata",
+       [] {
+         gLetti.scadenza[1] = ScadenzaFornitore(kFornitore + 1);
+         ASSERT_EQ(gCommonRecord.GetRecordScadenzaFornitore(&gLetti.scadenza[1]), 1);
+       },
+       [] {
+         tag_SCL s = ScadenzaFornitore(kFornitore + 1);
+         if (!gCommonRecord.GetRecordScadenzaFornitore(&s)) return false;
+         tag_SCL vecchia = s;
+         s.SetDataScadenza(kDataScadenza + 86400 * 30);
+         return gCommonRecord.PutRecordScadenzaFornitore(&s, &vecchia) == 1;
+       },
+       [] {
+         tag_SCL mia = gLetti.scadenza[1], base = gLetti.scadenza[1];
+         mia.SetImponibile(130);
+         return gCommonRecord.PutRecordScadenzaFornitore(&mia, &base);
+       },
+       kCancellato,
+       [] {
+         tag_SCL s = ScadenzaFornitore(kFornitore + 1);
+         s.SetDataScadenza(kDataScadenza + 86400 * 30);
+         ASSERT_EQ(gCommonRecord.GetRecordScadenzaFornitore(&s), 1);
+         EXPECT_EQ(s.Imponibile(), 100);
+         // Out of the checker's way: a due date with no purchase entry.
+         EXPECT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&s), 1);
+       }},
+      {"DatiFatturazioneDiUnNomeCancellato", [] { LeggiNome(0); }, [] { return CancellaNome(kNome); },
+       [] { return SalvaNome(0, true, true); }, kCancellato,
+       [] {
+         tag_RecAna r;
+         r.SetNumero(kNome);
+         EXPECT_EQ(gCommonRecord.CheckRecordAnagrafica(&r, 0), 0);
+         tag_NPC note;
+         note.SetNumeroAnagrafica(kNome);
+         EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&note), 0);
+         // Invoicing data a deletion leaves stay as they were.
+         tag_DFC d;
+         d.SetNumeroAnagrafica(kNome);
+         if (gCommonRecord.CheckRecordAnaFat(&d)) {
+           EXPECT_EQ(d.Sconto1(), 0);
+         }
+       }},
+      {"NoteDiUnNomeCancellato", [] { LeggiNome(1); }, [] { return CancellaNome(kNome + 1); },
+       [] { return SalvaNome(1, false, true); }, kCancellato,
+       [] {
+         tag_NPC note;
+         note.SetNumeroAnagrafica(kNome + 1);
+         EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&note), 0);
+       }},
+      {"DatiFatturazioneCreatiAllaLettura", [] { LeggiNome(2); }, [] { return true; },
+       [] { return SalvaNome(2, true, true); }, nullptr,
+       [] {
+         tag_DFC d;
+         d.SetNumeroAnagrafica(kNome + 2);
+         ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 1);
+         EXPECT_EQ(d.Sconto1(), 5);
+       }},
+      {"LifoDiUnArticoloCancellato", [] { LeggiArticolo(0); }, [] { return CancellaArticolo(kArticolo); },
+       [] { return SalvaLifo(0); }, kCancellato, [] { EXPECT_FALSE(LifoPresente(kArticolo)); }},
+      {"LifoNuovoDiUnArticoloCancellato", [] { LeggiArticolo(1); }, [] { return CancellaArticolo(kArticolo + 1); },
+       [] { return SalvaLifo(1); }, kCancellato, [] { EXPECT_FALSE(LifoPresente(kArticolo + 1)); }},
+      {"LifoNuovoDiUnArticolo", [] { LeggiArticolo(2); }, [] { return true; }, [] { return SalvaLifo(2); }, nullptr,
+       [] {
+         tag_LIF l;
+         ASSERT_EQ(gCommonRecord.CheckRecordLifo(&l, kArticolo + 2), 1);
+         EXPECT_EQ(l.Anno(1), 2024);
+       }},
+  };
+}
+
+std::vector<std::string> Attesi(const Caso& c) {
+  if (!c.rifiuto) return {};
+  return {win::Cp1252ToUtf8(*c.rifiuto)};
+}
+
+class RecordCancellatoTest : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    if (HasFatalFailure()) return;
+    Prepara();
+    box_.Clear();
+  }
+};
+
+// One clerk after the other in this process, on the data root of the run.
+TEST_F(RecordCancellatoTest, RifiutatoInParoleENonRifatto) {
+  for (const Caso& c : Casi()) {
+    SCOPED_TRACE(c.nome);
+    c.leggi();
+    ASSERT_TRUE(c.altro());
+    EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+    box_.Clear();
+    if (c.rifiuto) box_.Answer(win::IDOK);
+    EXPECT_EQ(c.salva(), c.rifiuto ? 0 : 1);
+    EXPECT_EQ(box_.Texts(), Attesi(c));
+    box_.Clear();
+    c.verifica();
+  }
+  EXPECT_DATA_SOUND();
+}
+
+// The same with the window and the other clerk as processes of their own on
+// the server: the other's change lands between the window's read and save.
+class RecordCancellatoPostazioniTest : public RecordCancellatoTest {
+ protected:
+  void SetUp() override {
+    RecordCancellatoTest::SetUp();
+    if (HasFatalFailure()) return;
+    std::string why;
+    root_ = postazioni_test::SulServer(Root(), "2024", why);
+    if (root_.empty()) PGTEST_SKIP(why);
+  }
+  std::string root_;
+};
+
+TEST_F(RecordCancellatoPostazioniTest, RifiutatoInParoleENonRifatto) {
+  const std::vector<Caso> casi = Casi();
+  const DataSource source{"", root_, "ALFA", "2024"};
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    const std::string segni = ::testing::TempDir() + "cancellato_" + std::to_string(getpid()) + "_" + c.nome + "_";
+    // Clerk 1 the window; clerk 0 the other, once the window has read.
+    const std::vector<int> esiti = postazioni_test::TuttiInsieme(source, box_, 2, [&](int p) -> int {
+      if (p == 0) {
+        if (!Aspetta(segni + "letto")) return 11;
+        const bool ok = c.altro();
+        Segna(segni + "fatto");
+        return ok && box_.shown.empty() ? 0 : 30;
+      }
+      c.leggi();
+      Segna(segni + "letto");
+      if (!Aspetta(segni + "fatto")) return 12;
+      box_.Answer(win::IDOK);
+      const int salvato = c.salva();
+      if (salvato == 1) return c.rifiuto ? 21 : 0;
+      const bool detto = box_.Texts() == Attesi(c);
+      box_.Clear();
+      return c.rifiuto && detto ? 50 : 20;
+    });
+    EXPECT_EQ(esiti, (std::vector<int>{0, c.rifiuto ? 50 : 0}));
+    ChiudiTuttiIFile();
+    ASSERT_EQ(ApriTuttiIFile(source, 1), 1);
+    c.verifica();
+  }
+  Problems interi;
+  CheckFilesWhole(interi);
+  EXPECT_TRUE(interi.empty()) << ::testing::PrintToString(interi);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace
+}  // namespace record_cancellato
