@@ -34,7 +34,7 @@ bool Trasporto(int pb, const char* where, R* h, const TimbroStampa& t) {
                     pb, mio.bytes, base.bytes, R::kSize, where, *campi,
                     [&](unsigned char* salvato) {
                       std::memcpy(salvato, h->bytes, R::kSize);
-                      return true;
+                      return 0;  // read above, under its lock
                     },
                     [](unsigned char*) { return 1; }))  // written below with the print's own fields
     return false;
