@@ -231,10 +231,10 @@ std::string CCommonPrint::FindLay(const std::string& name, std::string* error) {
   const std::string wanted = name + ".lay";
   for (int step = 0; step < 4; ++step) {
     if (folders[step].empty()) continue;
-    const std::string failure =
-        win::Format("Il modulo di stampa \"%s\" non si è potuto cercare:\nla cartella\n%s\nnon si è potuta leggere.\n"_cp
-                    "Stampa non possibile.",
-                    name.c_str(), folders[step].c_str());
+    const std::string failure = win::Format(
+        "Il modulo di stampa \"%s\" non si è potuto cercare:\nla cartella\n%s\nnon si è potuta leggere.\n"_cp
+        "Stampa non possibile.",
+        name.c_str(), folders[step].c_str());
     std::vector<dataroot::Entry> entries;
     const dataroot::Result listed = dataroot::List(folders[step], entries);
     if (listed == dataroot::Result::NotFound) continue;
@@ -251,8 +251,9 @@ std::string CCommonPrint::FindLay(const std::string& name, std::string* error) {
     if (!hit) continue;
     const std::string path = dataroot::Join(folders[step], hit->name);
     if (!hit->folder && common_print_read::Readable(path)) return path;
-    *error = win::Format("Il modulo di stampa \"%s\"\n%s\nnon è un file che si possa leggere.\nStampa non possibile."_cp,
-                         name.c_str(), path.c_str());
+    *error =
+        win::Format("Il modulo di stampa \"%s\"\n%s\nnon è un file che si possa leggere.\nStampa non possibile."_cp,
+                    name.c_str(), path.c_str());
     return std::string();
   }
   return std::string();
@@ -313,9 +314,10 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
       for (const std::string& f : {gDirEsercizio, gDirAzienda, gDirDati,
                                    shared.empty() ? std::string() : (fs::path(shared) / "layout").string()})
         if (!f.empty()) cartelle += "\n" + f;
-      error = win::Format("Il modulo di stampa \"%s\" (file %s.Lay) non è stato trovato in nessuna delle cartelle:%s\n"_cp
-                          "Stampa non possibile.",
-                          name.c_str(), name.c_str(), cartelle.c_str());
+      error =
+          win::Format("Il modulo di stampa \"%s\" (file %s.Lay) non è stato trovato in nessuna delle cartelle:%s\n"_cp
+                      "Stampa non possibile.",
+                      name.c_str(), name.c_str(), cartelle.c_str());
       m_sPerche = win::Format("Stampa non possibile: il modulo \"%s\" (file %s.Lay) non è stato trovato."_cp,
                               name.c_str(), name.c_str());
     } else {
@@ -639,7 +641,8 @@ int CCommonPrint::LeggiModulo(CZEFPrnPreViewDlg* dlg, const std::string& name, L
 
 int CCommonPrint::DettagliPerPagina(const tag_LayPar& params, int capacity, const std::string& name) {
   if (params.NumeroDettagli <= 0) {
-    m_sPerche = "Stampa non possibile: il modulo " + name + " non indica quante righe di dettaglio stampare per pagina.";
+    m_sPerche =
+        "Stampa non possibile: il modulo " + name + " non indica quante righe di dettaglio stampare per pagina.";
     win::AfxMessageBox("Attenzione!\nIl modulo " + name +
                            " non indica quante righe di dettaglio stampare per pagina (NumeroDettagli).\n"
                            "Stampa annullata.",

@@ -260,10 +260,10 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   for (const auto& e : entries)
     if (!e.folder && FinisceConBtr(e.name)) dati.push_back(e.name);
   if (listed != dataroot::Result::Ok || dati.empty()) {
-    ShowSystemError(listed == dataroot::Result::Ok ? ENOENT : Codice(listed),
-                    NonCreato(anno) +
-                        FormatStr("gli archivi dell'esercizio in uso non si sono trovati nella cartella\n%s\n"_cp,
-                                  cartellaCorrente.c_str()));
+    ShowSystemError(
+        listed == dataroot::Result::Ok ? ENOENT : Codice(listed),
+        NonCreato(anno) + FormatStr("gli archivi dell'esercizio in uso non si sono trovati nella cartella\n%s\n"_cp,
+                                    cartellaCorrente.c_str()));
     return 0;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -300,9 +300,9 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   tenuti.Rilascia();
   QApplication::restoreOverrideCursor();
   if (copied != dataroot::Result::Ok)
-    return Fallito(provvisoria, Codice(copied),
-                   NonCreato(anno) + FormatStr("gli archivi di\n%s\nnon si sono potuti copiare"_cp,
-                                               cartellaCorrente.c_str()));
+    return Fallito(
+        provvisoria, Codice(copied),
+        NonCreato(anno) + FormatStr("gli archivi di\n%s\nnon si sono potuti copiare"_cp, cartellaCorrente.c_str()));
   std::vector<FileVuoto> vuoti = {{"Mov_Con", PB_MCO}};
   if (azzeraDocumenti) vuoti.insert(vuoti.end(), std::begin(kDocumenti), std::end(kDocumenti));
   if (azzeraMagazzino) vuoti.push_back({"MovMag", PB_MMA});
@@ -392,8 +392,9 @@ void CCreaNuovoEsercizio::OnOK() {
   const CDataSource corrente = ds_;
   const int anno = AnnoNuovo(corrente);
   if (anno == 0 || anno > 9999 || orv::shell::CompanyFolderOf(corrente).empty()) {
-    ShowError(FormatStr("Il nuovo esercizio non è stato creato:\nla ditta (%s) o l'esercizio in uso (%s) non sono validi."_cp,
-                        corrente.m_szAzienda.c_str(), corrente.m_szEsercizio.c_str()));
+    ShowError(
+        FormatStr("Il nuovo esercizio non è stato creato:\nla ditta (%s) o l'esercizio in uso (%s) non sono validi."_cp,
+                  corrente.m_szAzienda.c_str(), corrente.m_szEsercizio.c_str()));
     EndDialog(win::IDOK);
     return;
   }

@@ -139,8 +139,10 @@ TEST(CommonRoutines, FiscalYearOfADocumentAsksOnce) {
   struct Caso {
     int esercizio, annoDocumento, risposta, esito;
     std::vector<std::string> testi;
-  } casi[] = {{2024, 2024, IDNO, 1, {}},           {2023, 2023, IDYES, 1, {anno}},
-              {2024, 2023, IDNO, 0, {documento}},  {2025, 2024, IDYES, 1, {entrambi}},
+  } casi[] = {{2024, 2024, IDNO, 1, {}},
+              {2023, 2023, IDYES, 1, {anno}},
+              {2024, 2023, IDNO, 0, {documento}},
+              {2025, 2024, IDYES, 1, {entrambi}},
               {2025, 2026, IDNO, 0, {entrambi}}};
   for (const Caso& c : casi) {
     SCOPED_TRACE(std::to_string(c.esercizio) + " " + std::to_string(c.annoDocumento));

@@ -278,8 +278,14 @@ TEST_F(AncoraDovutoTest, EsciChecksThePaymentBeforeAskingToSave) {
     double pagato;  // what the payment adds to the invoice's paid amount
   } casi[] = {
       {"refused, stays", &pa_, "1000", {win::IDNO, win::IDNO}, {oltre, "Vuoi chiudere la finestra ?"}, true, 0, 0},
-      {"refused, closes", &pa_, "1000", {win::IDNO, win::IDYES}, {oltre, "Vuoi chiudere la finestra ?"}, false,
-       win::IDCANCEL, 0},
+      {"refused, closes",
+       &pa_,
+       "1000",
+       {win::IDNO, win::IDYES},
+       {oltre, "Vuoi chiudere la finestra ?"},
+       false,
+       win::IDCANCEL,
+       0},
       {"passed, asked", &normale_, "410", {win::IDYES}, {"Memorizzo le variazioni ?"}, false, win::IDOK, 410},
       {"confirmed, saved", &pa_, "1000", {win::IDYES}, {oltre}, false, win::IDOK, 1000},
   };

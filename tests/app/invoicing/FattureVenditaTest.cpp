@@ -329,9 +329,9 @@ TEST_F(FattureTest, ALayoutThatCannotBeReadStopsThePrintBeforeThePrinter) {
       dlg = std::move(f);
     }
     dlg->show();
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il modulo di stampa \"" + std::string(c.layout) + "\"\n" +
-                                                     lay.string() +
-                                                     "\nnon è un file che si possa leggere.\nStampa non possibile."});
+    EXPECT_EQ(box_.Texts(),
+              std::vector<std::string>{"Il modulo di stampa \"" + std::string(c.layout) + "\"\n" + lay.string() +
+                                       "\nnon è un file che si possa leggere.\nStampa non possibile."});
     for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, 57610})
       EXPECT_FALSE(dlg->GetDlgItem(id)->isEnabled()) << id;
     ASSERT_NE(dlg->PercheNonStampa(), nullptr);

@@ -279,50 +279,22 @@ TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
   const double oggi = gUtil.DatNow();
   int modo = EDIT_INSERIMENTO;
   int16_t riga = 1;
-  {
-    tag_BDV t, s;
+  // A new line of a document dated today, its header as stored.
+  const auto rigaNuova = [&]<typename Testata, typename Riga>(const char* where) {
+    Testata t, s;
     t.SetData(oggi);
     s = t;
-    CEditDettaglioBolleVendita r;
+    Riga r;
     r.m_nModo = EDIT_INSERIMENTO;
     r.m_pTestata = &t;
     r.m_pTestataSalvata = &s;
     r.m_pParametriFatturazione = &f1;
-    visit(r, "Bolle di vendita > riga");
-  }
-  {
-    tag_BDA t, s;
-    t.SetData(oggi);
-    s = t;
-    CEditDettaglioBolleAcquisto r;
-    r.m_nModo = EDIT_INSERIMENTO;
-    r.m_pTestata = &t;
-    r.m_pTestataSalvata = &s;
-    r.m_pParametriFatturazione = &f1;
-    visit(r, "Bolle di acquisto > riga");
-  }
-  {
-    tag_OCL t, s;
-    t.SetData(oggi);
-    s = t;
-    CEditDettaglioOrdineCliente r;
-    r.m_nModo = EDIT_INSERIMENTO;
-    r.m_pTestata = &t;
-    r.m_pTestataSalvata = &s;
-    r.m_pParametriFatturazione = &f1;
-    visit(r, "Ordini clienti > riga");
-  }
-  {
-    tag_OFO t, s;
-    t.SetData(oggi);
-    s = t;
-    CEditDettaglioOrdineFornitore r;
-    r.m_nModo = EDIT_INSERIMENTO;
-    r.m_pTestata = &t;
-    r.m_pTestataSalvata = &s;
-    r.m_pParametriFatturazione = &f1;
-    visit(r, "Ordini fornitori > riga");
-  }
+    visit(r, where);
+  };
+  rigaNuova.operator()<tag_BDV, CEditDettaglioBolleVendita>("Bolle di vendita > riga");
+  rigaNuova.operator()<tag_BDA, CEditDettaglioBolleAcquisto>("Bolle di acquisto > riga");
+  rigaNuova.operator()<tag_OCL, CEditDettaglioOrdineCliente>("Ordini clienti > riga");
+  rigaNuova.operator()<tag_OFO, CEditDettaglioOrdineFornitore>("Ordini fornitori > riga");
   {
     tag_FDV t, s;
     t.SetData(oggi);

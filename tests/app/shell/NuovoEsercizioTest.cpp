@@ -677,8 +677,9 @@ TEST_F(NuovoEsercizioTest, FailingCopyLeavesNothingBehind) {
   fs::create_symlink(Anno("ALFA", "2024") + "/manca", Anno("ALFA", "2024") + "/Rotto.Btr");
   const FileSnapshot prima = FileSnapshot::Of(Root());
   Crea(false, false);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'esercizio 2025 non è stato creato:\nil file\n" +
-                                                   Anno("ALFA", "2024") + "/Rotto.Btr\nnon si è potuto leggere (non trovato)."});
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"L'esercizio 2025 non è stato creato:\nil file\n" + Anno("ALFA", "2024") +
+                                     "/Rotto.Btr\nnon si è potuto leggere (non trovato)."});
   EXPECT_FALSE(fs::exists(Anno("ALFA", "2025")));
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
 }
@@ -690,9 +691,9 @@ TEST_F(NuovoEsercizioTest, ExistingYearIsWarnedAndNeverTouched) {
   box_.Answer(win::IDOK);
   box_.Answer(win::IDOK);
   Crea(false, false);
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"L'esercizio esiste già.",
-                                                    "L'esercizio 2025 non è stato creato:\nla cartella\n" +
-                                                        Anno("ALFA", "2025") + "\nesiste già."}));
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{"L'esercizio esiste già.", "L'esercizio 2025 non è stato creato:\nla cartella\n" +
+                                                                     Anno("ALFA", "2025") + "\nesiste già."}));
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
 }
 
@@ -701,9 +702,7 @@ TEST_F(NuovoEsercizioTest, ExistingYearIsWarnedAndNeverTouched) {
 // an invalid file name; the year is made, no reset runs.
 std::string gAnnoNuovo;
 int gErroreApertura = 0;
-int AperturaNuovoAnno(const char* path) {
-  return std::string(path).rfind(gAnnoNuovo, 0) == 0 ? gErroreApertura : 0;
-}
+int AperturaNuovoAnno(const char* path) { return std::string(path).rfind(gAnnoNuovo, 0) == 0 ? gErroreApertura : 0; }
 
 TEST_F(NuovoEsercizioTest, ADiskFailingAtTheReopeningIsSaidAsTheDisksError) {
   gAnnoNuovo = Anno("ALFA", "2025") + "/";

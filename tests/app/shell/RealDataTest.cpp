@@ -181,9 +181,9 @@ TEST_F(RealDataTest, AnOlderCompanyIsUpgradedAsItOpensOrStaysClosed) {
     DataServices().CloseAll();
     return database;
   };
-  const std::vector<std::string> chiusa = {
-      domanda, "Il database della ditta ALFA, esercizio 2015, non è stato aggiornato:\n"
-               "la ditta resta chiusa finché non viene aggiornato alla versione 1.15."};
+  const std::vector<std::string> chiusa = {domanda,
+                                           "Il database della ditta ALFA, esercizio 2015, non è stato aggiornato:\n"
+                                           "la ditta resta chiusa finché non viene aggiornato alla versione 1.15."};
   ASSERT_TRUE(DataServices().CreateCompany(root_, "BETA", "Beta Caff\xE8", "2015"));
   for (const bool altra : {false, true}) {
     SCOPED_TRACE(altra ? "another company chosen" : "Esci");
@@ -347,7 +347,8 @@ TEST_F(RealDataTest, ACompanyOpenInAnotherProgramIsSaidOnceAndOpensOnceTheOtherC
   });
   COrviaBtrvApp app;
   EXPECT_TRUE(app.InitInstance(args));
-  EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(), "OrviaBtrv - Ditta \"ALFA\" - \"Caff\u00e8\" - Esercizio 2015");
+  EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(),
+            "OrviaBtrv - Ditta \"ALFA\" - \"Caff\u00e8\" - Esercizio 2015");
   app.ExitInstance();
   EXPECT_EQ(box_.Texts(), (std::vector<std::string>{inUso, inUso}));
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
