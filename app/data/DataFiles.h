@@ -60,6 +60,10 @@ constexpr int PB_SIZE = 128;
 
 extern tag_BTRVFilePrm gPB[PB_SIZE];
 inline tag_BTRVFilePrm* FileOf(int pb) { return &gPB[pb]; }
+// The number of a data file of gPB; -1 for any other file.
+inline int NumeroDelFile(const tag_BTRVFilePrm* prm) {
+  return prm >= gPB && prm < gPB + PB_SIZE ? static_cast<int>(prm - gPB) : -1;
+}
 
 // Where a data file lives.
 enum class DataFolder { Root, Company, Year };

@@ -101,7 +101,7 @@ bool CRecordEditDlg::SalvaUnito(int pb, const std::function<bool(unsigned char* 
 
 bool CRecordEditDlg::UpdateRecord() {
   orv::RecordKey key = BuildKey(m_Letto.data());
-  const int pb = m_pFile >= gPB && m_pFile < gPB + PB_SIZE ? static_cast<int>(m_pFile - gPB) : -1;
+  const int pb = NumeroDelFile(m_pFile);
   return SalvaUnito(pb, [&](unsigned char* rec, unsigned char* old) {
     return AggiornaRecordUnito(m_pFile, rec, old, static_cast<uint32_t>(m_nRecordLength), key.data(), m_nKeyNumber,
                                "Edit");

@@ -32,7 +32,7 @@ bool AggiornaRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, con
 
 bool AggiornaRecordUnito(tag_BTRVFilePrm* file, void* record, const void* letto, uint32_t lunghezza,
                          unsigned char* chiave, int8_t numeroChiave, const char* where) {
-  const int pb = file >= gPB && file < gPB + PB_SIZE ? static_cast<int>(file - gPB) : -1;
+  const int pb = NumeroDelFile(file);
   const orv::CampiRecord* campi = pb >= 0 ? orv::CampiDelFile(pb) : nullptr;
   // A file of no known layout merges as one field: a change made
   // meanwhile refuses the save.

@@ -172,20 +172,25 @@ bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, co
   return tran.Chiudi(ok);
 }
 
-bool MemorizzaBloccoArticolo(const RecArt_T& letto, unsigned char* blocco) {
-  RecArt_T mio = letto, vecchio = letto;
+namespace {
+// The block of values of letto (an article or a customer link) as shown,
+// through put: the record layer's merge onto the record as stored.
+template <typename R, typename Put>
+bool MemorizzaBlocco(const R& letto, unsigned char* blocco, Put put) {
+  R mio = letto, vecchio = letto;
   std::memcpy(mio.QtaPtr(), blocco, kBloccoValori);
-  const bool ok = InTransazione([&] { return gCommonRecord.PutRecordArticolo(&mio, &vecchio); });
+  const bool ok = InTransazione([&] { return (gCommonRecord.*put)(&mio, &vecchio) != 0; });
   if (ok) std::memcpy(blocco, mio.QtaPtr(), kBloccoValori);
   return ok;
 }
+}  // namespace
+
+bool MemorizzaBloccoArticolo(const RecArt_T& letto, unsigned char* blocco) {
+  return MemorizzaBlocco(letto, blocco, &CCommonRecord::PutRecordArticolo);
+}
 
 bool MemorizzaBloccoArticolo(const tag_ARC& letto, unsigned char* blocco) {
-  tag_ARC mio = letto, vecchio = letto;
-  std::memcpy(mio.QtaPtr(), blocco, kBloccoValori);
-  const bool ok = InTransazione([&] { return gCommonRecord.PutRecordArticoloCliente(&mio, &vecchio); });
-  if (ok) std::memcpy(blocco, mio.QtaPtr(), kBloccoValori);
-  return ok;
+  return MemorizzaBlocco(letto, blocco, &CCommonRecord::PutRecordArticoloCliente);
 }
 
 bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, DestinoAvvisi& avvisi) {
