@@ -416,12 +416,17 @@ std::string GiaPresentata(const tag_SCL& s, const tag_TmpRIBA& r) {
   return LaScadenza(r) + "è già presentata nella lista Ri.Ba. "_cp + ListaEFlussoScadenza(s) + ".";
 }
 
+// The name of a record of the names file by number; "" when not read.
+std::string RagioneSocialeDi(int32_t numero) {
+  tag_RecAna a;
+  return LeggiCliente(numero, &a) == 0 ? Campo(a.RagioneSocialePtr(), a.kRagioneSocialeWidth) : "";
+}
+
 // "801 Banca Popolare": a bank account of the names file by number;
 // "nessuna" for none.
 std::string NomeConto(int32_t numero) {
   if (numero == 0) return "nessuna";
-  tag_RecAna a;
-  const std::string nome = LeggiCliente(numero, &a) == 0 ? Campo(a.RagioneSocialePtr(), a.kRagioneSocialeWidth) : "";
+  const std::string nome = RagioneSocialeDi(numero);
   return win::Format("%ld", static_cast<long>(numero)) + (nome.empty() ? "" : " " + nome);
 }
 
@@ -519,8 +524,7 @@ std::set<ChiaveRiBa> ChiaviLista(const std::vector<tag_TmpRIBA>& righe) {
 
 // "cliente 12 (Rossi Mario)".
 std::string NomeCliente(int32_t numero) {
-  tag_RecAna a;
-  const std::string nome = LeggiCliente(numero, &a) == 0 ? Campo(a.RagioneSocialePtr(), a.kRagioneSocialeWidth) : "";
+  const std::string nome = RagioneSocialeDi(numero);
   return win::Format("cliente %ld", static_cast<long>(numero)) + (nome.empty() ? "" : " (" + nome + ")");
 }
 
