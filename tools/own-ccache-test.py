@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Why the test command (and so CI) compiles into a ccache of its own
-checkout, on two tiny CMake projects built through the project's launcher
-(cmake/BuildSpeed.cmake) and the real ccache: a developer's checkout whose
-source is saved anew while the compiler runs, and CI's clone with the
-source as it was. Through the cache the machine's checkouts share, the
-clone's program is built from the other checkout's new text; through the
-cache tools/own-ccache.sh gives it, from its own.
+checkout, and that its compiles reach no other, on tiny checkouts holding
+the project's build scripts (tools/build.sh, cmake/Toolchain.cmake,
+cmake/BuildSpeed.cmake) and the real ccache: a developer's checkout whose
+source is saved anew while the compiler runs fills the machine's shared
+cache, through which a clone of the source as it was gets the object of
+the new text. CI's clone, built by the real tools/test.sh where every
+setting a developer may have leads to that cache (CCACHE_DIR, the
+configuration files, a remote storage), builds from its own text and
+leaves the shared cache as it was.
 
   python3 tools/own-ccache-test.py [unittest options]    (CTest: tools.own_ccache)
 """
@@ -34,21 +37,30 @@ exec c++ "$@"
 """
 
 PROJECT = """cmake_minimum_required(VERSION 3.25)
-project(tiny CXX)
-set(CMAKE_CXX_COMPILER_LAUNCHER ccache)
-include("%s/cmake/BuildSpeed.cmake")
+project(tiny VERSION 1.0.0.0 LANGUAGES CXX)
+include(cmake/Toolchain.cmake)
+include(cmake/BuildSpeed.cmake)
 add_executable(tiny main.cpp valore.cpp)
+enable_testing()
+add_test(NAME tiny COMMAND tiny)
 """
 
-MAIN = '#include <cstdio>\nint valore();\nint main() { std::printf("%d\\n", valore()); }\n'
+MAIN = '#include <cstdio>\n#include "valore.h"\nint main() { std::printf("%d\\n", valore()); }\n'
+
+# The project's scripts the tiny checkouts run; the checks before the build
+# (format, includes, packages) do nothing there.
+SCRIPTS = ("tools/test.sh", "tools/own-ccache.sh", "tools/build.sh", "tools/check-alone.py", "cmake/Toolchain.cmake",
+           "cmake/BuildSpeed.cmake")
+IDLE = ("tools/install-deps.sh", "tools/check-format.sh", "tools/check-include-paths.sh",
+        "tools/check-include-circles.py", "tools/check-message-box.sh")
 
 
 def valore(n):
     return "int valore() { return %d; }\n" % n
 
 
-@unittest.skipUnless(shutil.which("ccache") and shutil.which("cmake") and shutil.which("ninja"),
-                     "needs ccache, cmake and ninja")
+@unittest.skipUnless(shutil.which("ccache") and shutil.which("cmake") and shutil.which("ninja")
+                     and shutil.which("git"), "needs ccache, cmake, ninja and git")
 class OwnCcacheTest(unittest.TestCase):
     def setUp(self):
         self.top = tempfile.mkdtemp(prefix="own ccache ")
@@ -60,66 +72,85 @@ class OwnCcacheTest(unittest.TestCase):
         with open(self.compiler, "w", encoding="utf-8") as f:
             f.write(COMPILER)
         os.chmod(self.compiler, 0o755)
-        self.shared = os.path.join(self.top, "shared cache")
+        # The machine's shared cache, where a developer's settings lead:
+        # the default folder of a home, named by CCACHE_DIR, and a remote
+        # storage named by the configuration files and the environment.
+        home = os.path.join(self.top, "home")
+        self.shared = os.path.join(home, ".cache", "ccache")
+        # A list of addresses split at blanks: a folder without one.
+        self.remote = tempfile.mkdtemp(prefix="remote-ccache-")
+        self.addCleanup(shutil.rmtree, self.remote)
+        config = "cache_dir = %s\nremote_storage = file:%s\n" % (self.shared, self.remote)
+        for folder in (self.shared, os.path.join(home, ".config", "ccache")):
+            os.makedirs(folder)
+            with open(os.path.join(folder, "ccache.conf"), "w", encoding="utf-8") as f:
+                f.write(config)
+        self.env = {k: v for k, v in os.environ.items()
+                    if not k.startswith(("CCACHE_", "ORV_PHASE_", "XDG_")) and k != "JOBS"}
+        self.env.update(HOME=home, CCACHE_DIR=self.shared, CCACHE_CONFIGPATH=os.path.join(self.shared, "ccache.conf"),
+                        CCACHE_REMOTE_STORAGE="file:" + self.remote, CCACHE_SECONDARY_STORAGE="file:" + self.remote,
+                        CXX=self.compiler, CI="true", JOBS="2")
 
     def checkout(self, name, n, saved=None):
         folder = os.path.join(self.top, name)
-        os.makedirs(folder)
-        files = {"CMakeLists.txt": PROJECT % ROOT, "main.cpp": MAIN, "valore.cpp": valore(n)}
+        files = {"CMakeLists.txt": PROJECT, "main.cpp": MAIN, "valore.h": "int valore();\n", "valore.cpp": valore(n),
+                 ".gitignore": "/build/\n"}
         if saved is not None:
             files["valore.cpp.saved"] = valore(saved)
+        for rel in SCRIPTS:
+            with open(os.path.join(ROOT, rel), encoding="utf-8") as f:
+                files[rel] = f.read()
+        for rel in IDLE:
+            files[rel] = ""
         for rel, text in files.items():
-            with open(os.path.join(folder, rel), "w", encoding="utf-8") as f:
+            path = os.path.join(folder, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
+        git = ["git", "-C", folder, "-c", "user.name=t", "-c", "user.email=t@t"]
+        subprocess.run(git + ["init", "-q"], check=True)
+        subprocess.run(git + ["add", "CMakeLists.txt", "main.cpp", "valore.h", "valore.cpp", ".gitignore", "tools",
+                              "cmake"], check=True)
+        subprocess.run(git + ["commit", "-q", "-m", "tiny"], check=True)
         return folder
 
-    def build(self, folder, env):
-        """Builds the checkout in folder/build with env as the test command
-        runs; the number its program prints."""
-        env = dict(env)
-        for name in ("CCACHE_DISABLE", "CCACHE_RECACHE", "CCACHE_READONLY", "CCACHE_NAMESPACE", "CCACHE_BASEDIR"):
-            env.pop(name, None)
-        build = os.path.join(folder, "build")
-        subprocess.run(["cmake", "-S", folder, "-B", build, "-G", "Ninja", "-DCMAKE_CXX_COMPILER=" + self.compiler],
-                       env=env, check=True, capture_output=True)
-        subprocess.run(["ninja", "-C", build], env=env, check=True, capture_output=True)
-        return int(subprocess.run([os.path.join(build, "tiny")], check=True, capture_output=True,
+    def run_script(self, folder, script):
+        p = subprocess.run(["bash", script], cwd=folder, env=self.env, capture_output=True, text=True)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        return int(subprocess.run([os.path.join(folder, "build", "bin", "tiny")], check=True, capture_output=True,
                                   text=True).stdout)
 
-    def own_cache_env(self, folder):
-        """The environment tools/own-ccache.sh gives a test command started
-        in folder, over one naming the shared cache."""
-        out = subprocess.run(["bash", "-c", '. "$1" && printf %s "$CCACHE_DIR"', "-",
-                              os.path.join(TOOLS, "own-ccache.sh")], cwd=folder,
-                             env=dict(os.environ, CCACHE_DIR=self.shared), check=True, capture_output=True,
-                             text=True).stdout
-        return dict(os.environ, CCACHE_DIR=out)
+    def snapshot(self):
+        """Every file of the shared and the remote cache, with its size and
+        times."""
+        files = {}
+        for top in (self.shared, self.remote):
+            for folder, _, names in os.walk(top):
+                for name in names:
+                    st = os.stat(os.path.join(folder, name))
+                    files[os.path.join(folder, name)] = (st.st_size, st.st_mtime_ns)
+        return files
 
-    def test_a_source_saved_while_compiled_elsewhere_never_reaches_ci(self):
-        shared = dict(os.environ, CCACHE_DIR=self.shared)
-        elsewhere = self.checkout("sviluppo", 1, saved=2)
-        self.assertEqual(self.build(elsewhere, shared), 2)
-        # Through the shared cache, a clone of the text as it was gets the
-        # object of the text saved elsewhere: the fault the own cache
-        # keeps out.
-        self.assertEqual(self.build(self.checkout("altra copia", 1), shared), 2)
+    def test_ci_builds_its_own_text_and_reaches_no_other_cache(self):
+        # A developer's build, by tools/build.sh alone, on the shared cache.
+        self.assertEqual(self.run_script(self.checkout("sviluppo", 1, saved=2), "tools/build.sh"), 2)
+        # Through it, a clone of the text as it was gets the object of the
+        # text saved elsewhere: the fault the own cache keeps out.
+        self.assertEqual(self.run_script(self.checkout("altra copia", 1), "tools/build.sh"), 2)
+        before = self.snapshot()
         ci = self.checkout("Orvia CI", 1)
-        env = self.own_cache_env(ci)
-        self.assertEqual(self.build(ci, env), 1)
-        self.assertEqual(env["CCACHE_DIR"], os.path.join(ci, "build", "ccache"))
-        # The clone's cache serves its own next build.
-        shutil.rmtree(os.path.join(ci, "build", "CMakeFiles"))
-        os.remove(os.path.join(ci, "build", "tiny"))
-        self.assertEqual(self.build(ci, env), 1)
-        stats = subprocess.run(["ccache", "--print-stats"], env=env, check=True, capture_output=True,
+        self.assertEqual(self.run_script(ci, "tools/test.sh"), 1)
+        after = self.snapshot()
+        self.assertEqual(sorted(p for p in set(before) | set(after) if before.get(p) != after.get(p)), [],
+                         "CI's compiles reached the shared cache")
+        # Its compiles went through ccache, into its own cache.
+        own = dict(self.env, CCACHE_DIR=os.path.join(ci, "build", "ccache"))
+        for name in ("CCACHE_CONFIGPATH", "CCACHE_REMOTE_STORAGE", "CCACHE_SECONDARY_STORAGE"):
+            own.pop(name)
+        stats = subprocess.run(["ccache", "--print-stats"], env=own, check=True, capture_output=True,
                                text=True).stdout
-        hits = {k: int(v) for k, v in (line.split("\t") for line in stats.splitlines()) if k.endswith("_hit")}
-        self.assertEqual(hits.get("direct_cache_hit", 0), 2, stats)
-
-    def test_the_test_command_compiles_into_its_own_cache(self):
-        with open(os.path.join(TOOLS, "test.sh"), encoding="utf-8") as f:
-            lines = [line.strip() for line in f]
-        self.assertLess(lines.index(". tools/own-ccache.sh"), lines.index("bash tools/build.sh"))
+        counts = {k: int(v) for k, v in (line.split("\t") for line in stats.splitlines())}
+        self.assertGreaterEqual(counts["local_storage_write"], 2, stats)
 
 
 if __name__ == "__main__":

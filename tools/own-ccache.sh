@@ -7,5 +7,8 @@
 # one, in every checkout that shares the cache (tools/own-ccache-test.py
 # shows it). The test command's cache holds only what its own checkout
 # compiled; CI's clone (.ci/run) is written before its build and nobody
-# edits it.
-export CCACHE_DIR="$PWD/build/ccache"
+# edits it. No remote storage either (a shared one would feed it objects
+# compiled elsewhere): the empty setting overrides the configuration files,
+# and the older name of the setting would override it.
+export CCACHE_DIR="$PWD/build/ccache" CCACHE_REMOTE_STORAGE=
+unset CCACHE_SECONDARY_STORAGE
