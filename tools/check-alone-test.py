@@ -249,66 +249,42 @@ class CheckAloneTest(unittest.TestCase):
         self.assertEqual((status, checked), (0, {"lib/D.cpp"}), out)
 
     def test_what_the_record_does_not_see_in_the_tree_checks_everything(self):
-        self.tree.recorded()
-        cases = [
-            ("flags", lambda: self.tree.configure(flags="-std=c++17 -DORV_WERROR=1")),
-            ("compiler", lambda: self.tree.version("c++ 2.0")),
-            ("scripts", lambda: self.tree.write("tools/build.sh", "cmake -S . -B build -DX=1\n")),
-        ]
-        for what, change in cases:
-            with self.subTest(what):
-                change()
-                status, out, checked = self.tree.run("--since-record", "build")
-                self.assertEqual((status, checked), (0, WHOLE), out)
-                self.assertIn("the record's %s differs" % what, out)
-                self.tree.configure()
-                self.tree.version("c++ 1.0")
-                self.tree.git("checkout", "-q", "--", ".")
-        # A record of another mode, or none at all (the checks whose files
-        # are as they were in the last run pass by their stamps).
-        other = self.tree.record().replace("mode alone-nopch", "mode alone")
-        self.tree.write("tools/check-alone.passed", other)
-        status, out, _ = self.tree.run("--since-record", "build")
-        self.assertIn("the record is of another mode (alone): every file is checked\n  the whole check: 4 files\n"
-                      "4 files compiled", out)
-        os.remove(os.path.join(self.tree.real, "tools", "check-alone.passed"))
-        status, out, _ = self.tree.run("--since-record", "build")
-        self.assertIn("no record of a whole check (tools/check-alone.passed): every file is checked\n"
-                      "  the whole check: 4 files\n4 files", out)
-
-    def test_on_record_checks_the_changes_whatever_else_differs(self):
+        # As the test command (and so CI) runs it.
+        with open(os.path.join(os.path.dirname(SCRIPT), "test.sh"), encoding="utf-8") as f:
+            line = next(line for line in f if line.startswith("python3 tools/check-alone.py "))
+        options = [w for w in line.split()[2:] if w.startswith("--") and w != "--no-pch"]
         self.tree.recorded()
         self.tree.write("lib/D.cpp", "int fd() { return 2; }\n")
         cases = [
-            ("the record's flags differ", lambda: self.tree.configure(flags="-std=c++17 -DORV_PROVA=1")),
+            ("the record's flags differ", lambda: self.tree.configure(flags="-std=c++17 -DORV_WERROR=1")),
             ("the record's compiler differs", lambda: self.tree.version("c++ 2.0")),
-            ("the record's scripts differ", lambda: self.tree.write("tools/build.sh", "cmake -S . -B b\n")),
+            ("the record's scripts differ", lambda: self.tree.write("tools/build.sh", "cmake -S . -B build -DX=1\n")),
             ("the build's configuration (a CMakeLists.txt, cmake/) or this script changed since",
              lambda: self.tree.write("CMakeLists.txt", "project(p)\n")),
         ]
         for said, change in cases:
             with self.subTest(said):
                 change()
-                status, out, checked = self.tree.run("--on-record", "build")
-                self.assertEqual((status, checked), (0, {"lib/D.cpp"}), out)
+                status, out, checked = self.tree.run(*options, "build")
+                self.assertEqual((status, checked), (0, WHOLE), out)
                 self.assertIn(said, out)
-                self.assertIn("only the files the changes since", out)
-                self.assertIn("python3 tools/check-alone.py --no-pch --record build -k 0", out)
+                self.assertIn("record it anew on the committed tree: CI=true bash tools/build.sh && "
+                              "python3 tools/check-alone.py --no-pch --record build -k 0", out)
                 self.tree.configure()
                 self.tree.version("c++ 1.0")
                 self.tree.git("checkout", "-q", "--", "tools")
                 if os.path.exists(os.path.join(self.tree.real, "CMakeLists.txt")):
                     os.remove(os.path.join(self.tree.real, "CMakeLists.txt"))
-        # A change that fails still fails.
-        self.tree.write("lib/D.cpp", "std::string fd();\n")
-        status, out, _ = self.tree.run("--on-record", "build", "-k", "0")
-        self.assertNotEqual(status, 0, out)
-        # Without a record of the mode: the whole check.
-        self.tree.write("lib/D.cpp", "int fd() { return 2; }\n")
+        # A record of another mode, or none at all (the checks whose files
+        # are as they were in the last run pass by their stamps).
+        other = self.tree.record().replace("mode alone-nopch", "mode alone")
+        self.tree.write("tools/check-alone.passed", other)
+        status, out, _ = self.tree.run(*options, "build")
+        self.assertIn("the record is of another mode (alone): every file is checked\n  the whole check: 4 files;", out)
         os.remove(os.path.join(self.tree.real, "tools", "check-alone.passed"))
-        status, out, checked = self.tree.run("--on-record", "build")
-        self.assertEqual((status, checked), (0, WHOLE), out)
-        self.assertIn("no record of a whole check (tools/check-alone.passed): every file is checked", out)
+        status, out, _ = self.tree.run(*options, "build")
+        self.assertIn("no record of a whole check (tools/check-alone.passed): every file is checked\n"
+                      "  the whole check: 4 files;", out)
 
     def test_the_record_says_what_differs_and_what_it_costs(self):
         self.tree.recorded()
@@ -318,7 +294,7 @@ class CheckAloneTest(unittest.TestCase):
         status, out, checked = self.tree.run("--since-record", "build")
         self.assertEqual((status, checked), (0, WHOLE), out)
         self.assertIn("the record's options differ (now with -DORV_PROVA=1)", out)
-        self.assertIn("every file is checked\n  the whole check: 4 files instead of 1\n", out)
+        self.assertIn("every file is checked\n  the whole check: 4 files instead of 1;", out)
         self.tree.configure()
         # A system package of another version than the record's.
         record = self.tree.record()

@@ -46,16 +46,12 @@ with the test programs' sources serves a check without them), when the
 clone lacks its commit, when anything the record names differs (each
 difference said, with what the whole check costs against the changes'
 share; also appended to the file ORV_PHASE_NOTES names, for CI's summary),
-or on a change to a CMakeLists.txt, to cmake/ or to this script.
---on-record (CI) is --since-record bounded: with the recorded commit in the
-clone, only the files the changes since it touch are checked, whatever
-else differs (each difference said, with the command that records the
-whole check anew, also in ORV_PHASE_NOTES); the whole check of a cold build
-costs as much as the build, and is paid only without a record of the mode
-or its commit. Record anew on the committed tree when it says so (after
-landing a change to the build's configuration, a system upgrade). Paths are
-compared as real paths, so a checkout reached through a symbolic link
-selects the same files.
+or on a change to a CMakeLists.txt, to cmake/ or to this script. The whole
+check of a cold build costs as much as the build: record anew on the
+committed tree after landing a change to the build's configuration or the
+CI scripts, or a system upgrade (the command is said with each
+difference). Paths are compared as real paths, so a checkout reached
+through a symbolic link selects the same files.
 """
 import functools
 import hashlib
@@ -364,17 +360,14 @@ def recorded(state, every_source, prints):
     return (None if why else commit), why, have
 
 
-def changed_since(commit, quiet=False, everything=True):
+def changed_since(commit):
     """Real paths changed since commit, committed or not, and the new
-    files; None when a change may touch every check (unless not
-    everything)."""
+    files; None when a change may touch every check."""
     paths = set(git("diff", "--name-only", "-z", commit).split("\0"))
     paths |= set(git("ls-files", "-z", "--others", *CLONE_IGNORES).split("\0"))
     paths.discard("")
     paths.discard(os.path.relpath(RECORD, ROOT))
-    if everything and any(EVERYTHING.search(p) for p in paths):
-        if not quiet:
-            print("a change to the build's configuration or to this script: every file is checked")
+    if any(EVERYTHING.search(p) for p in paths):
         return None
     return {os.path.join(ROOT, p) for p in paths}
 
@@ -415,13 +408,11 @@ def main():
     every_source = False
     pch = True
     record = since_record = False
-    on_record = False
-    while args and args[0] in ("--all", "--no-pch", "--record", "--since-record", "--on-record"):
+    while args and args[0] in ("--all", "--no-pch", "--record", "--since-record"):
         every_source = every_source or args[0] == "--all"
         pch = pch and args[0] != "--no-pch"
         record = record or args[0] == "--record"
-        since_record = since_record or args[0] in ("--since-record", "--on-record")
-        on_record = on_record or args[0] == "--on-record"
+        since_record = since_record or args[0] == "--since-record"
         args = args[1:]
     state = "alone" if pch else "alone-nopch"
     build = os.path.realpath(args[0] if args else os.path.join(ROOT, "build"))
@@ -435,7 +426,7 @@ def main():
             if a in ("-j", "-k", "-l"):
                 next(values, None)
         if since_record:
-            sys.exit("check-alone: --record needs the whole check run, not --since-record or --on-record")
+            sys.exit("check-alone: --record needs the whole check run, not --since-record")
         why = not_a_commit()
         if why:
             sys.exit("check-alone: --record needs a tree that is exactly its commit: " + why)
@@ -543,29 +534,15 @@ def main():
         with open(seen, "w", encoding="utf-8") as f:
             f.write(now)
     commit, why, have = recorded(state, every_source, prints) if since_record else (None, [], None)
-    if on_record and have:
-        # Bounded: the changes since the recorded commit, whatever else
-        # differs; the difference said, with how to record anew.
-        if changed_since(have, quiet=True) is None:
-            why.append("the build's configuration (a CMakeLists.txt, cmake/) or this script changed since %s" %
-                       have[:12])
-        if why:
-            print("\n".join(why) + ": only the files the changes since %s touch are checked; record the whole "
-                  "check anew on the committed tree: %s" % (have[:12], RECORD_AGAIN))
-            note = os.environ.get("ORV_PHASE_NOTES")
-            if note:
-                with open(note, "a", encoding="utf-8") as f:
-                    f.write("files alone: %s: only the changes since %s checked; record anew: %s\n" %
-                            ("; ".join(why), have[:12], RECORD_AGAIN))
-        commit, why = have, []
-        changed = changed_since(commit, quiet=True, everything=False)
-    else:
-        changed = changed_since(commit) if commit else None
+    changed = changed_since(commit) if commit else None
+    if commit and changed is None:
+        why.append("the build's configuration (a CMakeLists.txt, cmake/) or this script changed since %s" %
+                   commit[:12])
     if why:
         # What the difference costs: every check, against those the
         # changes since the recorded commit would have taken.
         print("\n".join(why) + ": every file is checked")
-        would = changed_since(have, quiet=True) if have else None
+        would = changed_since(have) if have else None
         if would is not None:
             would = touched_by(would)
             cost = "%d files instead of %d" % (len(stamps), sum(1 for _, proves in stamps if proves in would))
@@ -574,11 +551,12 @@ def main():
                                                                                                   have[:12])
         else:
             cost = "%d files" % len(stamps)
-        print("  the whole check: " + cost)
+        print("  the whole check: %s; record it anew on the committed tree: %s" % (cost, RECORD_AGAIN))
         note = os.environ.get("ORV_PHASE_NOTES")
         if note:
             with open(note, "a", encoding="utf-8") as f:
-                f.write("files alone: %s: every file is checked (%s)\n" % ("; ".join(why), cost))
+                f.write("files alone: %s: every file is checked (%s); record anew: %s\n" %
+                        ("; ".join(why), cost, RECORD_AGAIN))
     if changed is not None:
         touched = touched_by(changed)
         targets = [stamp for stamp, proves in stamps if proves in touched]

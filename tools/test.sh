@@ -50,9 +50,10 @@ phase build
 # Every source of the program and every header compiled on its own, as a
 # build without unity units would, and without the precompiled header: the
 # files the changes since the last whole check can touch
-# (tools/check-alone.passed), whatever else differs from the record (said,
-# with how to record anew); the whole check only without a record.
-python3 tools/check-alone.py --no-pch --on-record build -k 0 -j "$jobs"
+# (tools/check-alone.passed); the whole check when there is no record, or
+# the compiler, the flags or the build's configuration differ from it
+# (said, with how to record anew).
+python3 tools/check-alone.py --no-pch --since-record build -k 0 -j "$jobs"
 phase "files alone"
 cd build
 ctest --output-on-failure -j "$jobs"
