@@ -11,14 +11,13 @@
 #                                   server programs are not installed (a failure under CI=true)
 #   pg-test-server.sh stop STATE    stops it and removes its folder
 # It runs with fsync and synchronous commits off (the tests' data need not
-# survive a crash), unless ORV_PG_DURABLE=1; so also with the least
-# write-ahead log (no standby reads it: a table made and filled in one
-# transaction, as each test's company copy, is not logged row by row;
-# no page images after a checkpoint; new log files not zeroed first) and
-# with its sessions keeping the memory they freed: glibc's malloc gave each
-# freed heap top back to the system, and the page-table changes and
-# interrupts to every processor that it costs a session on a virtual
-# machine were a twentieth of the server's processor time in CI.
+# survive a crash), unless ORV_PG_DURABLE=1; so also with its sessions
+# keeping the memory they freed: glibc's malloc gave each freed heap top
+# back to the system (80,000 times in one part of the accounting tests)
+# and took it again page by page, page-table changes that a virtual
+# machine makes dear: in CI a fourteenth of the server's processor time
+# went to giving memory back and a twentieth to the page faults of taking
+# it again.
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}
@@ -67,7 +66,6 @@ HBA
       tunables=
       if [ "${ORV_PG_DURABLE:-}" != 1 ]; then
         opts+=" -c fsync=off -c synchronous_commit=off"
-        opts+=" -c wal_level=minimal -c max_wal_senders=0 -c full_page_writes=off -c wal_init_zero=off"
         tunables=glibc.malloc.trim_threshold=4294967296:glibc.malloc.top_pad=16777216
         tunables+=:glibc.malloc.mmap_threshold=33554432
       fi
