@@ -251,8 +251,9 @@ class CheckAloneTest(unittest.TestCase):
     def test_what_the_record_does_not_see_in_the_tree_checks_everything(self):
         # As the test command (and so CI) runs it.
         with open(os.path.join(os.path.dirname(SCRIPT), "test.sh"), encoding="utf-8") as f:
-            line = next(line for line in f if line.startswith("python3 tools/check-alone.py "))
-        options = [w for w in line.split()[2:] if w.startswith("--") and w != "--no-pch"]
+            line = next(line for line in f if "python3 tools/check-alone.py " in line)
+        words = line.split()
+        options = [w for w in words[words.index("tools/check-alone.py") + 1:] if w.startswith("--") and w != "--no-pch"]
         self.tree.recorded()
         self.tree.write("lib/D.cpp", "int fd() { return 2; }\n")
         cases = [

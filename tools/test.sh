@@ -36,25 +36,28 @@ phase() {
   fi
   phase_start="$cpu"
 }
-bash tools/install-deps.sh
-phase install
-bash tools/check-format.sh
-bash tools/check-include-paths.sh
-python3 tools/check-include-circles.py
-bash tools/check-message-box.sh
-phase checks
+# Runs the rest of the line as the phase's work; its time is written even
+# when it fails (the account is read most after a failure), and the test
+# command then stops with its status.
+run_phase() {
+  local name=$1 status=0
+  shift
+  "$@" || status=$?
+  phase "$name"
+  if [ "$status" -ne 0 ]; then exit "$status"; fi
+}
+run_phase install bash tools/install-deps.sh
+run_phase checks sh -c 'bash tools/check-format.sh && bash tools/check-include-paths.sh &&
+  python3 tools/check-include-circles.py && bash tools/check-message-box.sh'
 # A ccache of this checkout alone (tools/own-ccache.sh).
 . tools/own-ccache.sh
-bash tools/build.sh
-phase build
+run_phase build bash tools/build.sh
 # Every source of the program and every header compiled on its own, as a
 # build without unity units would, and without the precompiled header: the
 # files the changes since the last whole check can touch
 # (tools/check-alone.passed); the whole check when there is no record, or
 # the compiler, the flags or the build's configuration differ from it
 # (said, with how to record anew).
-python3 tools/check-alone.py --no-pch --since-record build -k 0 -j "$jobs"
-phase "files alone"
+run_phase "files alone" python3 tools/check-alone.py --no-pch --since-record build -k 0 -j "$jobs"
 cd build
-ctest --output-on-failure -j "$jobs"
-phase tests
+run_phase tests ctest --output-on-failure -j "$jobs"
