@@ -243,8 +243,8 @@ void ScriviSospesi(const orv::exchange::Contesto& ctx, EsitoEstrazione* esito) {
       tran.Annulla();
       r.motivo = "fattura cancellata dopo l'elaborazione"_cp;
       if (salvato)
-        r.motivo += win::Format(s.incerto ? ": il progressivo di invio %s, se salvato da questa fattura, resta "
-                                            "inutilizzato."
+        r.motivo += win::Format(s.incerto ? ": il progressivo di invio %s, se \xE8 stato salvato per questa fattura, "
+                                            "resta inutilizzato."
                                           : ": il progressivo di invio %s resta inutilizzato.",
                                 TestoProgressivo(s.progressivo).c_str());
       esito->rifiutate.push_back(r);
