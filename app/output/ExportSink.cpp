@@ -82,6 +82,17 @@ int Blocca(int fd) {
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
 }
 
+// Renames from onto to unless a file of that name exists (EEXIST): 0, or
+// the errno. A file system that cannot refuse in the rename itself takes
+// a hard link, which never replaces a name.
+int RinominaSenzaSostituire(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());  // one still there is swept as any temporary file
+  return 0;
+}
+
 bool Occupato(int error) { return error == EAGAIN || error == EACCES; }
 
 // Removes the temporary files that sinks cut off left in folder (a kill
@@ -125,6 +136,8 @@ const char* Reason(int error) {
       return "il disco \xE8 pieno.";
     case ENAMETOOLONG:
       return "il nome del file \xE8 troppo lungo.";
+    case EEXIST:
+      return "esiste gi\xE0 un file con questo nome.";
     case ENOLCK:
       return "la cartella non permette di bloccare il file temporaneo.";
     default:
@@ -180,6 +193,7 @@ bool CExportSink::Open(const std::string& path) {
   m_nErrno = 0;
   m_bPrepared = false;
   m_bCommitted = false;
+  m_bNameTaken = false;
   if (path.empty() || export_sink::NameOf(path).empty()) return Fail(ENOENT);
   if (!Step()) return false;
   export_sink::SweepStale(export_sink::FolderOf(path));
@@ -262,9 +276,20 @@ bool CExportSink::Prepare() {
   return true;
 }
 
-bool CExportSink::Commit() {
+bool CExportSink::Commit() { return Metti(true); }
+
+bool CExportSink::CommitNew() { return Metti(false); }
+
+bool CExportSink::Metti(bool sostituisce) {
   if (!Prepare()) return false;
-  if (Step() && ::rename(m_strTemp.c_str(), m_strPath.c_str()) != 0) Fail(errno);
+  if (Step()) {
+    if (sostituisce) {
+      if (::rename(m_strTemp.c_str(), m_strPath.c_str()) != 0) Fail(errno);
+    } else if (const int error = export_sink::RinominaSenzaSostituire(m_strTemp, m_strPath); error != 0) {
+      m_bNameTaken = error == EEXIST;
+      Fail(error);
+    }
+  }
   if (Failed()) {
     Abandon();
     return false;

@@ -50,6 +50,9 @@ class CExportSink {
   // Prepares when not done yet, renames onto the chosen name and syncs the
   // folder. True only when the file is in place for good.
   bool Commit();
+  // Commit that never replaces a file: when a file of the chosen name is
+  // there already it stays as it is, and false with NameTaken().
+  bool CommitNew();
   // Drops the temporary file; the chosen name is untouched.
   void Abandon();
   // Takes a committed file out again (what it was written for failed
@@ -59,6 +62,8 @@ class CExportSink {
 
   bool IsOpen() const { return m_nFd >= 0; }
   bool Failed() const { return m_nErrno != 0; }
+  // CommitNew found the chosen name taken.
+  bool NameTaken() const { return m_bNameTaken; }
   // The file-exception cause of the failure (2 missing folder, 5 access
   // denied, 13 disk full ...), 0 when none.
   int Cause() const;
@@ -85,6 +90,7 @@ class CExportSink {
   bool Fail(int error);
   bool Step();
   bool Flush();
+  bool Metti(bool sostituisce);
   // Removes path, then syncs its folder, each checked; a name that may
   // still be there is kept as left behind.
   void Rimuovi(const std::string& path);
@@ -96,6 +102,7 @@ class CExportSink {
   int m_nErrno = 0;
   bool m_bPrepared = false;
   bool m_bCommitted = false;
+  bool m_bNameTaken = false;
 };
 
 // The folder an export proposes by default: the folder given, unless it is

@@ -53,17 +53,15 @@ bool Esiste(const std::string& path) {
   return std::filesystem::exists(std::filesystem::u8path(path), ec) || ec;
 }
 
-// A number stored, or perhaps stored, whose file the disk kept out of
-// place: its bytes wait for the next extraction of this program, which
-// writes them under that number before anything else, so the number is
-// neither skipped nor given to the invoice again.
+// A number stored, or perhaps stored, for an invoice whose file the disk
+// kept out of place: the next extraction of this program writes the
+// invoice, read again as stored then, under that number before anything
+// else, so the number is neither skipped nor given to the invoice again.
 struct FileSospeso {
   std::string archivio;  // the tables file holding the number
   std::string percorso;
-  std::string xml;
+  DatiFatturaXML fattura;  // as last read, the key to read it again
   int progressivo = 0;
-  double data = 0;  // the invoice
-  int32_t numero = 0;
   std::string numeroTesto;
   bool incerto = false;  // the number's commit could not be read back
 };
@@ -97,23 +95,49 @@ int ProssimoProgressivo(const std::string& cartella, const std::string& piva, st
 
 std::string TestoProgressivo(int n) { return win::Format("%02d", gEsercizio % 100) + Base36(n, 3); }
 
+// The file of the invoice as read now under progressive n; "" with the
+// reason in *motivo when it is refused.
+std::string ComponiFile(const DatiFatturaXML& ora, orv::exchange::Contesto ctx, int n, std::string* motivo) {
+  orv::exchange::FatturaElettronica f;
+  ctx.progressivo = "00000";
+  DestinoAvvisi rifiuto;
+  if (!orv::exchange::CostruisciFattura(ora, ctx, &f, rifiuto)) {
+    // The refusal is listed with the invoice it names.
+    for (const Avviso& a : rifiuto.PrendiAvvisi()) *motivo += a.testo;
+    return {};
+  }
+  f.progressivo = TestoProgressivo(n);
+  std::string xml = orv::exchange::ScriviFatturaXml(f);
+  if (xml.empty()) *motivo = "errore nella composizione del file XML";
+  return xml;
+}
+
 // What became of a file and its number.
 enum class Consegna {
   Scritto,     // the number stored and the file in place
   NonSalvato,  // the number not stored, no file
   Sospeso,     // the number stored, the file not in place
   Incerto,     // whether the number is stored could not be read back; no file
+  Occupato,    // another file has the name: left as it is, no file of the invoice
 };
 
+// A failed commit that renamed the file and could not take it out again
+// (the folder's sync failing, then the removal): the file is whole in
+// place, its number stored, so it is the invoice's file.
+bool RimastoInPosto(const CExportSink& sink, const std::string& percorso) {
+  std::error_code ec;
+  return sink.LeftBehind() == percorso && std::filesystem::is_regular_file(std::filesystem::u8path(percorso), ec);
+}
+
 // Stores n as the file's number, when salva, in the transaction tran that
-// read it, then puts the file in place: the file is written whole and
-// synced before the commit, renamed into place only after it, so a file
-// in the folder always has its number stored (a kill in between leaves a
-// number unused, which the exchange system accepts). Without salva the
-// number is stored already and tran is ended unused.
+// read it, then puts the file in place, never over another file: the file
+// is written whole and synced before the commit, renamed into place only
+// after it, so a file in the folder always has its number stored (a kill
+// in between leaves a number unused, which the exchange system accepts).
+// Without salva the number is stored already and tran, holding the
+// invoice as read, is ended unused once the file is in place.
 Consegna ConsegnaFile(CExportSink* sink, const std::string& percorso, const std::string& xml, int n, CTransazione& tran,
                       bool salva) {
-  if (!salva) tran.Annulla();
   if (!sink->Open(percorso) || !sink->Write(xml) || !sink->Prepare()) {
     tran.Annulla();
     sink->Abandon();
@@ -132,7 +156,13 @@ Consegna ConsegnaFile(CExportSink* sink, const std::string& percorso, const std:
       return tran.Incerto() ? Consegna::Incerto : Consegna::NonSalvato;
     }
   }
-  return sink->Commit() ? Consegna::Scritto : Consegna::Sospeso;
+  Consegna c = Consegna::Scritto;
+  if (!sink->CommitNew())
+    c = sink->NameTaken()                 ? Consegna::Occupato
+        : RimastoInPosto(*sink, percorso) ? Consegna::Scritto
+                                          : Consegna::Sospeso;
+  tran.Annulla();
+  return c;
 }
 
 // What an invoice whose file is not in place has stored.
@@ -142,11 +172,18 @@ std::string SalvatoSenzaFile(int n, bool maiuscola) {
                      maiuscola ? 'I' : 'i', TestoProgressivo(n).c_str());
 }
 
-std::string IncertoSenzaFile(int n) {
-  return win::Format("non \xE8 stato possibile rileggere se il progressivo di invio %s \xE8 stato salvato: il file "
+std::string IncertoSenzaFile(int n, bool maiuscola = false) {
+  return win::Format("%con \xE8 stato possibile rileggere se il progressivo di invio %s \xE8 stato salvato: il file "
                      "non \xE8 stato scritto; estraendo di nuovo senza uscire dal programma, sar\xE0 scritto con "
                      "questo progressivo.",
-                     TestoProgressivo(n).c_str());
+                     maiuscola ? 'N' : 'n', TestoProgressivo(n).c_str());
+}
+
+std::string NomeOccupato(const CExportSink& sink, int n) {
+  const std::string& p = sink.Path();
+  return "il file " + win::Utf8ToCp1252(p.substr(p.find_last_of('/') + 1)) +
+         " esiste gi\xE0 e non \xE8 stato sostituito: il progressivo di invio " + TestoProgressivo(n) +
+         " non vale per questa fattura, che estratta di nuovo avr\xE0 un nuovo progressivo.";
 }
 
 // The reason of an invoice whose file did not go into place, saying what
@@ -161,14 +198,23 @@ std::string Motivo(Consegna c, const CExportSink& sink, int n) {
       return sink.Error() + "\n" + SalvatoSenzaFile(n, true);
     case Consegna::Incerto:
       return IncertoSenzaFile(n);
+    case Consegna::Occupato:
+      return NomeOccupato(sink, n);
   }
   return {};
 }
 
-// Writes the files kept from earlier extractions of this company: the
-// number stored first where its commit could not be read back and it is
-// not there, then the same bytes under it.
-void ScriviSospesi(EsitoEstrazione* esito) {
+// What a kept number whose file is still not written has stored.
+std::string AncoraSospeso(const FileSospeso& s, bool maiuscola) {
+  return s.incerto ? IncertoSenzaFile(s.progressivo, maiuscola) : SalvatoSenzaFile(s.progressivo, maiuscola);
+}
+
+// Writes the invoices of the numbers kept from earlier extractions of this
+// company, each read again as stored now and held until its file is in
+// place: the number stored first where its commit could not be read back
+// and it is not there, then the file under it. An invoice deleted
+// meanwhile gets none, and the clerk reads which number stays unused.
+void ScriviSospesi(const orv::exchange::Contesto& ctx, EsitoEstrazione* esito) {
   const std::string archivio = ArchivioProgressivo();
   std::vector<FileSospeso>& sospesi = Sospesi();
   for (size_t i = 0; i < sospesi.size();) {
@@ -178,18 +224,44 @@ void ScriviSospesi(EsitoEstrazione* esito) {
       continue;
     }
     FatturaRifiutata r;
-    r.data = s.data;
+    r.data = s.fattura.fattura.Data();
     r.numero = s.numeroTesto;
+    // The same order as a new number: the invoice, then the counter.
     CTransazione tran;
+    DatiFatturaXML ora;
     tag_TabPFXM rec;
-    if (!tran.Inizia() || !LeggiProgressivo(&rec)) {
-      r.motivo = s.incerto ? IncertoSenzaFile(s.progressivo) : SalvatoSenzaFile(s.progressivo, false);
+    int letta = 1;
+    if (!tran.Inizia() || (letta = RileggiFattura(s.fattura, &ora)) < 0 || !LeggiProgressivo(&rec)) {
+      tran.Annulla();
+      r.motivo = letta < 0 ? ora.errore + "\n" + AncoraSospeso(s, true) : AncoraSospeso(s, false);
       esito->rifiutate.push_back(r);
       ++i;
       continue;
     }
+    const bool salvato = rec.Progressivo() >= s.progressivo;
+    if (letta == 0) {
+      tran.Annulla();
+      r.motivo = "fattura cancellata dopo l'elaborazione"_cp;
+      if (salvato)
+        r.motivo += win::Format(s.incerto ? ": il progressivo di invio %s, se \xE8 stato salvato per questa fattura, "
+                                            "resta inutilizzato."
+                                          : ": il progressivo di invio %s resta inutilizzato.",
+                                TestoProgressivo(s.progressivo).c_str());
+      esito->rifiutate.push_back(r);
+      sospesi.erase(sospesi.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    const std::string xml = ComponiFile(ora, ctx, s.progressivo, &r.motivo);
+    if (xml.empty()) {
+      tran.Annulla();
+      r.motivo += "\n" + AncoraSospeso(s, true);
+      esito->rifiutate.push_back(r);
+      s.fattura = ora;
+      ++i;
+      continue;
+    }
     CExportSink sink;
-    const Consegna c = ConsegnaFile(&sink, s.percorso, s.xml, s.progressivo, tran, rec.Progressivo() < s.progressivo);
+    const Consegna c = ConsegnaFile(&sink, s.percorso, xml, s.progressivo, tran, !salvato);
     if (c == Consegna::Scritto) {
       esito->scritti.push_back(s.percorso);
     } else {
@@ -197,6 +269,7 @@ void ScriviSospesi(EsitoEstrazione* esito) {
       esito->rifiutate.push_back(r);
     }
     if (c == Consegna::Sospeso || c == Consegna::Incerto) {
+      s.fattura = ora;
       s.incerto = c == Consegna::Incerto;
       ++i;
     } else {
@@ -207,7 +280,7 @@ void ScriviSospesi(EsitoEstrazione* esito) {
 
 bool InSospeso(const std::vector<FileSospeso>& prima, const tag_FDV& fattura) {
   for (const FileSospeso& s : prima)
-    if (s.data == fattura.Data() && s.numero == fattura.Numero()) return true;
+    if (s.fattura.fattura.Data() == fattura.Data() && s.fattura.fattura.Numero() == fattura.Numero()) return true;
   return false;
 }
 
@@ -229,7 +302,7 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
   std::vector<FileSospeso> sospesi;
   for (const FileSospeso& s : Sospesi())
     if (s.archivio == ArchivioProgressivo()) sospesi.push_back(s);
-  ScriviSospesi(&esito);
+  ScriviSospesi(ctx, &esito);
   for (const DatiFatturaXML& d : fatture) {
     if (InSospeso(sospesi, d.fattura)) continue;
     FatturaRifiutata r;
@@ -260,27 +333,15 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
       esito.rifiutate.push_back(r);
       continue;
     }
-    orv::exchange::FatturaElettronica f;
-    ctx.progressivo = "00000";
-    DestinoAvvisi rifiuto;
-    if (!orv::exchange::CostruisciFattura(ora, ctx, &f, rifiuto)) {
-      // The refusal is listed with the invoice it names.
-      for (const Avviso& a : rifiuto.PrendiAvvisi()) r.motivo += a.testo;
-      esito.rifiutate.push_back(r);
-      continue;
-    }
-    f.progressivo = TestoProgressivo(n);
-    const std::string xml = orv::exchange::ScriviFatturaXml(f);
+    const std::string xml = ComponiFile(ora, ctx, n, &r.motivo);
     if (xml.empty()) {
-      r.motivo = "errore nella composizione del file XML";
       esito.rifiutate.push_back(r);
       continue;
     }
     CExportSink sink;
     const Consegna c = ConsegnaFile(&sink, percorso, xml, n, tran, true);
     if (c == Consegna::Sospeso || c == Consegna::Incerto)
-      Sospesi().push_back({ArchivioProgressivo(), percorso, xml, n, d.fattura.Data(), d.fattura.Numero(), r.numero,
-                           c == Consegna::Incerto});
+      Sospesi().push_back({ArchivioProgressivo(), percorso, ora, n, r.numero, c == Consegna::Incerto});
     if (c != Consegna::Scritto) {
       r.motivo = Motivo(c, sink, n);
       esito.rifiutate.push_back(r);

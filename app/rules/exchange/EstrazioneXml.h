@@ -4,8 +4,12 @@
 // written all or nothing through the export sink. An invoice that fails is
 // refused with its reason, which says whether its number is stored, and
 // the others are still written. A number stored whose file the disk kept
-// out of place is not lost: the next extraction of the program writes that
-// file under it first, and does not write its invoice again. Widget-free.
+// out of place is not lost: the next extraction of the program writes its
+// invoice, as stored then, under it first, and does not give that invoice
+// another number; an invoice deleted meanwhile leaves the number unused,
+// said. A file renamed into place whose folder could not be synced nor the
+// file taken out again is whole with its number stored: written. A file
+// is never put over another. Widget-free.
 #pragma once
 
 #include <string>

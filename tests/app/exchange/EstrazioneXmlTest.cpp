@@ -25,7 +25,9 @@
 #include "FatturaElettronicaFixture.h"
 #include "KillAtSyscall.h"
 #include "ModalRunner.h"
+#include "RanghiBlocchi.h"
 #include "RecordKey.h"
+#include "RecordsTabelle.h"
 #include "SyncsFailing.h"
 #include "ZEFInput.h"
 
@@ -115,7 +117,9 @@ std::string SalvatoSenzaFile(const char* progressivo) {
 // failed write of the number itself. The number is stored before the
 // rename: when the rename or the folder's sync after it fails, once or on
 // a disk that keeps failing, the clerk is told the number is stored, and
-// the next extraction writes the file under it and the invoice no more.
+// the next extraction writes the file under it and the invoice no more;
+// a file renamed that the failing disk could not take out again is
+// written.
 TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
   tag_FDV a = Documento(D(15, 1, 2024), kDitta);
   Salva(&a, Riga(2, 50, 22));
@@ -154,6 +158,18 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
         CExportSink::FailStepForTesting(passo, errore, persiste);
         EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
         CExportSink::FailStepForTesting(0, 0);
+        if (passo == 7 && persiste) {
+          // Renamed, and neither the folder synced nor the file taken out
+          // again: whole in place with its number stored, written.
+          ++salvato;
+          EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{nome});
+          EXPECT_TRUE(e.rifiutate.empty()) << RapportoEstrazione(e);
+          EXPECT_EQ(ProgressivoLetto(), salvato);
+          EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromStdString(nome)});
+          EXPECT_EQ(fatturapa::ValidaSchema(percorso), "");
+          ASSERT_TRUE(QFile::remove(QString::fromStdString(percorso)));
+          continue;
+        }
         EXPECT_TRUE(e.scritti.empty());
         ASSERT_EQ(e.rifiutate.size(), 1u);
         const std::string& motivo = e.rifiutate[0].motivo;
@@ -163,15 +179,10 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
         const bool dopo = passo >= 6;  // the number is stored
         EXPECT_EQ(ProgressivoLetto(), salvato + (dopo ? 1 : 0));
         if (dopo) {
-          // The file renamed and not taken out again (its removal failing
-          // too) is named as left; it is overwritten by the next run.
-          const std::string rimasto =
-              passo == 7 && persiste ? "\nIl file " + percorso + " potrebbe essere rimasto e non vale: cancellarlo."
-                                     : std::string();
           if (passo == 6 && persiste) {
             EXPECT_NE(motivo.find(" potrebbe essere rimasto e non vale: cancellarlo.\n"), std::string::npos);
           } else {
-            EXPECT_EQ(motivo, causa + rimasto + "\n" + SalvatoSenzaFile(TestoNumero(salvato + 1).c_str()));
+            EXPECT_EQ(motivo, causa + "\n" + SalvatoSenzaFile(TestoNumero(salvato + 1).c_str()));
           }
           EXPECT_NE(motivo.find(SalvatoSenzaFile(TestoNumero(salvato + 1).c_str())), std::string::npos);
         } else {
@@ -180,9 +191,7 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberAsItWas) {
         if (!persiste) {
           EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden).size(), 0);
         }
-        if (!(passo == 7 && persiste)) {
-          EXPECT_EQ(cartella.entryList(QDir::Files).size(), 0);
-        }
+        EXPECT_EQ(cartella.entryList(QDir::Files).size(), 0);
 
         // The next run writes the invoice under the next number, or under
         // the one it stored: one file, whole, for each number stored.
@@ -477,6 +486,217 @@ TEST_F(EstrazioneXmlTest, ANumberWhoseCommitCannotBeReadBackIsWrittenByTheNextEx
   }
   ChiudiTuttiIFile();
   ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  EXPECT_DATA_SOUND();
+}
+
+// The ways a file is held back with its number: a failed rename (the
+// number stored), a commit of the number that cannot be read back.
+enum class Trattenuto { Rinomina, Rilettura };
+
+std::string NomeTrattenuto(Trattenuto t) { return t == Trattenuto::Rinomina ? "rename" : "read-back"; }
+
+class FileTrattenutiTest : public EstrazioneXmlTest {
+ protected:
+  // Extracts with the file of the one invoice held back; its reason.
+  std::string Trattieni(Trattenuto modo, const std::vector<DatiFatturaXML>& raccolte) {
+    EsitoEstrazione e;
+    if (modo == Trattenuto::Rinomina) {
+      CExportSink::FailStepForTesting(6, EIO);
+      e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+      CExportSink::FailStepForTesting(0, 0);
+    } else {
+      ChiudiTuttiIFile();
+      gSottoDati = Root();
+      btr::SetIoFault(FineNonRiletta);
+      EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
+      gNonSiLegge = true;
+      e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+      EXPECT_FALSE(gNonSiLegge) << "the read-back never failed";
+      gNonSiLegge = false;
+      btr::SetIoFault(nullptr);
+      box_.Clear();
+    }
+    EXPECT_TRUE(e.scritti.empty());
+    EXPECT_EQ(QDir(QString::fromStdString(Cartella())).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    return e.rifiutate.size() == 1 ? e.rifiutate[0].motivo : "refused " + std::to_string(e.rifiutate.size());
+  }
+};
+
+// A number held for an invoice whose file the disk kept back is written
+// with the invoice as stored when its file is written: changed meanwhile,
+// the file under that number is the invoice changed; deleted, no file, and
+// the clerk reads that the number stays unused, which no later extraction
+// gives again.
+TEST_F(FileTrattenutiTest, TheHeldNumberIsWrittenWithTheInvoiceAsStoredThen) {
+  for (const Trattenuto modo : {Trattenuto::Rinomina, Trattenuto::Rilettura}) {
+    for (const bool cancellata : {false, true}) {
+      SCOPED_TRACE(NomeTrattenuto(modo) + (cancellata ? ", deleted" : ", changed"));
+      if (modo == Trattenuto::Rilettura && OnServer()) continue;  // the fault is below the local files
+      ASSERT_TRUE(QDir(dir_.filePath("xml")).removeRecursively());
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
+      const int primo = ProgressivoLetto() + 1;
+      tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+      Salva(&a, Riga(2, 50, 22));
+      const std::vector<DatiFatturaXML> raccolte = Raccogli({D(15, 1, 2024), D(15, 1, 2024)});
+      ASSERT_EQ(raccolte.size(), 1u);
+      EXPECT_NE(Trattieni(modo, raccolte).find(TestoNumero(primo)), std::string::npos);
+      // The commit not read back did not land here: the number is not
+      // stored, and stays free for the next invoice.
+      const bool salvato = modo == Trattenuto::Rinomina;
+      ASSERT_EQ(ProgressivoLetto(), salvato ? primo : primo - 1);
+
+      if (cancellata) {
+        ASSERT_EQ(fdv.CancellaFDV(&f1, &a), 1);
+      } else {
+        Salva(&a, Riga(1, 1000, 22));  // 122,00 + 1.220,00
+      }
+      const EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+      const std::string nome = NomeFileFattura("01234560017", gEsercizio, primo);
+      const QStringList file = QDir(QString::fromStdString(Cartella())).entryList(QDir::Files | QDir::Hidden);
+      if (cancellata) {
+        EXPECT_TRUE(e.scritti.empty());
+        ASSERT_EQ(e.rifiutate.size(), 1u);
+        EXPECT_EQ(win::Cp1252ToUtf8(e.rifiutate[0].motivo),
+                  salvato ? "fattura cancellata dopo l'elaborazione: il progressivo di invio " + TestoNumero(primo) +
+                                " resta inutilizzato."
+                          : "fattura cancellata dopo l'elaborazione");
+        EXPECT_TRUE(file.empty()) << file.join(",").toStdString();
+        EXPECT_EQ(ProgressivoLetto(), salvato ? primo : primo - 1);
+        // The number is held no longer: unused when stored, else the next.
+        tag_FDV b = Documento(D(20, 1, 2024), kPrivato, "RD");
+        Salva(&b, Riga(1, 80, 22));
+        const EsitoEstrazione dopo =
+            EstraiFatture(Raccogli({D(20, 1, 2024), D(20, 1, 2024)}), win::SystemPath(Cartella()), "");
+        EXPECT_EQ(Nomi(dopo.scritti),
+                  std::vector<std::string>{NomeFileFattura("01234560017", gEsercizio, salvato ? primo + 1 : primo)});
+        EXPECT_TRUE(dopo.rifiutate.empty()) << RapportoEstrazione(dopo);
+        ASSERT_EQ(fdv.CancellaFDV(&f1, &b), 1);
+      } else {
+        EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{nome});
+        EXPECT_TRUE(e.rifiutate.empty()) << RapportoEstrazione(e);
+        EXPECT_EQ(file, QStringList{QString::fromStdString(nome)});
+        const std::string percorso = Cartella() + "/" + nome;
+        EXPECT_EQ(fatturapa::ValidaSchema(percorso), "");
+        EXPECT_EQ(::testing::PrintToString(fatturapa::ControllaRegole(percorso)), "{}");
+        const std::string xml = Contenuto(percorso);
+        EXPECT_NE(xml.find("<ImportoTotaleDocumento>1342.00</ImportoTotaleDocumento>"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<ProgressivoInvio>" + TestoNumero(primo) + "</ProgressivoInvio>"), std::string::npos);
+        EXPECT_EQ(ProgressivoLetto(), primo);
+        ASSERT_EQ(fdv.CancellaFDV(&f1, &a), 1);
+      }
+      // Nothing is held any more.
+      EXPECT_TRUE(EstraiFatture({}, win::SystemPath(Cartella()), "").rifiutate.empty());
+      EXPECT_DATA_SOUND();
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A number held for an invoice whose name another file took meanwhile (a
+// workstation that took the number after a commit of unknown outcome, or
+// another program): the other file stays as it is, the clerk reads it,
+// and the invoice extracted again takes a new number.
+TEST_F(FileTrattenutiTest, AHeldFileNeverReplacesAnotherFile) {
+  for (const Trattenuto modo : {Trattenuto::Rinomina, Trattenuto::Rilettura}) {
+    SCOPED_TRACE(NomeTrattenuto(modo));
+    if (modo == Trattenuto::Rilettura && OnServer()) continue;
+    ASSERT_TRUE(QDir(dir_.filePath("xml")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
+    const int primo = ProgressivoLetto() + 1;
+    const double data = D(15 + primo, 1, 2024);
+    tag_FDV a = Documento(data, kDitta);
+    Salva(&a, Riga(2, 50, 22));
+    const std::vector<DatiFatturaXML> raccolte = Raccogli({data, data});
+    ASSERT_EQ(raccolte.size(), 1u);
+    Trattieni(modo, raccolte);
+    const std::string nome = NomeFileFattura("01234560017", gEsercizio, primo);
+    const std::string altro = Cartella() + "/" + nome;
+    std::ofstream(altro) << "altra postazione";
+    // Its number stored, by this extraction or by the other workstation.
+    if (ProgressivoLetto() < primo) {
+      tag_TabPFXM rec;
+      ASSERT_EQ(LeggiContatoreTabelle(rec.bytes, tag_TabPFXM::kSize, tag_TabPFXM::kCodice, "PFXM", "PFXM"), 0);
+      rec.SetProgressivo(primo);
+      uint32_t len = tag_TabPFXM::kSize;
+      ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], rec.bytes, &len, "PFXM", BtSilenzio::Segnala), 0);
+    }
+
+    const EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+    EXPECT_TRUE(e.scritti.empty());
+    ASSERT_EQ(e.rifiutate.size(), 1u);
+    EXPECT_EQ(win::Cp1252ToUtf8(e.rifiutate[0].motivo),
+              "il file " + nome + " esiste già e non è stato sostituito: il progressivo di invio " +
+                  TestoNumero(primo) +
+                  " non vale per questa fattura, che estratta di nuovo avrà un nuovo progressivo.");
+    EXPECT_EQ(Contenuto(altro), "altra postazione");
+    EXPECT_EQ(QDir(QString::fromStdString(Cartella())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QString::fromStdString(nome)});
+
+    const EsitoEstrazione dopo = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+    const std::string nuovo = NomeFileFattura("01234560017", gEsercizio, primo + 1);
+    EXPECT_EQ(Nomi(dopo.scritti), std::vector<std::string>{nuovo});
+    EXPECT_TRUE(dopo.rifiutate.empty()) << RapportoEstrazione(dopo);
+    EXPECT_EQ(fatturapa::ValidaSchema(Cartella() + "/" + nuovo), "");
+    EXPECT_EQ(Contenuto(altro), "altra postazione");
+    EXPECT_EQ(ProgressivoLetto(), primo + 1);
+    EXPECT_DATA_SOUND();
+    if (HasFailure()) return;
+  }
+}
+
+// The folder's sync failing after the rename, and the removal of the file
+// too: the file is whole in place with its number stored, so it is said
+// written, and a program started again that extracts what was not said
+// written leaves one file for the invoice.
+TEST_F(EstrazioneXmlTest, AFileLeftInPlaceWithItsNumberIsWrittenAlsoForAFreshProgram) {
+  tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+  Salva(&a, Riga(2, 50, 22));
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  const QDir cartella(QString::fromStdString(Cartella()));
+  ASSERT_TRUE(QDir().mkpath(cartella.path()));
+  const std::string nome = NomeFileFattura("01234560017", gEsercizio, 1);
+  // The first program: steps 7 (the folder's sync), 8 (the removal) on fail.
+  ChiudiTuttiIFile();
+  int tubo[2];
+  ASSERT_EQ(::pipe(tubo), 0);
+  const pid_t programma = fork();
+  ASSERT_GE(programma, 0);
+  if (programma == 0) {
+    ::close(tubo[0]);
+    if (ApriTuttiIFile(Source(), 0) != 1) _exit(1);
+    CExportSink::FailStepForTesting(7, EIO, true);
+    const EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
+    CExportSink::FailStepForTesting(0, 0);
+    ChiudiTuttiIFile();
+    // The numbers of the invoices said written, then the report.
+    std::string detto;
+    for (const DatiFatturaXML& d : raccolte) {
+      bool rifiutata = false;
+      for (const FatturaRifiutata& r : e.rifiutate) rifiutata |= r.data == d.fattura.Data();
+      if (!rifiutata) detto += std::to_string(d.fattura.Numero()) + ",";
+    }
+    detto += "|" + RapportoEstrazione(e);
+    _exit(::write(tubo[1], detto.data(), detto.size()) == static_cast<ssize_t>(detto.size()) ? 0 : 2);
+  }
+  ::close(tubo[1]);
+  std::string detto;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(tubo[0], buf, sizeof buf)) > 0;) detto.append(buf, static_cast<size_t>(n));
+  ::close(tubo[0]);
+  int stato = 0;
+  waitpid(programma, &stato, 0);
+  ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+  EXPECT_EQ(win::Cp1252ToUtf8(detto), "1,|File scritti: 1\n" + nome);
+
+  // The program started again: the invoices not said written extracted.
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  std::vector<DatiFatturaXML> ancora;
+  for (const DatiFatturaXML& d : raccolte)
+    if (detto.find(std::to_string(d.fattura.Numero()) + ",") >= detto.find('|')) ancora.push_back(d);
+  if (!ancora.empty()) EstraiFatture(ancora, win::SystemPath(Cartella()), "");
+  EXPECT_EQ(cartella.entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromStdString(nome)});
+  EXPECT_EQ(fatturapa::ValidaSchema(Cartella() + "/" + nome), "");
+  EXPECT_EQ(ProgressivoLetto(), 1);
   EXPECT_DATA_SOUND();
 }
 
