@@ -530,7 +530,6 @@ TEST_F(ListaRiBaTest, ADeletedDueDateIsNeverSaidMovedToOneThatStayed) {
     SCOPED_TRACE(c.caso);
     ripristina();
     const std::vector<tag_TmpRIBA> righe = c.lista();
-    ASSERT_FALSE(HasFailure());
     DestinoAvvisi avvisi;
     RigheStampaRiBa(righe, avvisi);
     EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
