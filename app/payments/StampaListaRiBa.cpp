@@ -532,7 +532,10 @@ NomeRiBa CStampaListaRiBa::NomeDellaLista(bool* nuova) const {
     std::error_code ec;
     const std::string lrb = NomeFileListaRiBa(cartella, nome.data, nome.banca, p);
     const std::string cbs = NomeFileCBI(cartella, nome.data, nome.banca, p);
-    return lista(lrb, p) || lista(lrb + ".LRB", p) || fs::exists(cbs, ec) || fs::exists(cbs + ".CBS", ec);
+    // As saved (the chooser adds the extension), or under a name typed.
+    const std::string lrbSalvato = lrb + "." + kEstensioneListaRiBa, cbsSalvato = cbs + "." + kEstensioneFlussoCBI;
+    return lista(lrbSalvato, p) || lista(lrb, p) || lista(lrb + ".LRB", p) || fs::exists(cbsSalvato, ec) ||
+           fs::exists(cbs, ec) || fs::exists(cbs + ".CBS", ec);
   };
   nome.progressivo = ProgressivoNuovaListaRiBa(nome.data, nome.banca, esiste);
   return nome;
@@ -567,7 +570,7 @@ void CStampaListaRiBa::OnSalva() {
     for (const Avviso& a : rifiuti.PrendiAvvisi()) rifiuto += "\n" + a.testo;
   const auto path = stampa_lista_ri_ba::ScegliFile(
       this, false, NomeFileListaRiBa(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
-      "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+      "Lista RiBa (*.LRB)|*.LRB||", kEstensioneListaRiBa);
   if (!path) return;
   TestataListaRiBa t;
   t.daData = F(this, kDaData).GetEditDate();
@@ -604,7 +607,7 @@ void CStampaListaRiBa::CaricaListaRiBa() {
       this, true,
       NomeFileListaRiBa(ExportDefaultFolder(gDirEsercizio), F(this, kDataPresentazione).GetEditDate(),
                         static_cast<int32_t>(F(this, kBanca).GetEditValue())),
-      "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+      "Lista RiBa (*.LRB)|*.LRB||", kEstensioneListaRiBa);
   auto annulla = [this] {
     GetDlgItem(kElabora)->setEnabled(true);
     BloccaSelezione(false);
@@ -693,9 +696,14 @@ void CStampaListaRiBa::OnFileCBSTII() {
   if (!SalvaCodiceSIA(c.sia)) return;
   const auto path = stampa_lista_ri_ba::ScegliFile(
       this, false, NomeFileCBI(ExportDefaultFolder(gDirEsercizio), nome.data, nome.banca, nome.progressivo),
-      "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
+      "File presentazione RiBa (*.CBS)|*.CBS||", kEstensioneFlussoCBI);
   if (!path) return;
-  ScriviFlussoRiBa(m_arrRiBa, nome, c, stampa_lista_ri_ba::CodiceFiscale, path->Bytes(), avvisi);
+  if (!ScriviFlussoRiBa(m_arrRiBa, nome, c, stampa_lista_ri_ba::CodiceFiscale, path->Bytes(), avvisi)) {
+    // A SIA code another workstation stored meanwhile is shown.
+    std::string sia;
+    if (LeggiCodiceSIA(&sia) == 0 && sia != c.sia && gCommonRecord.GetRecordCodiceSIA(&m_SIALetto))
+      F(this, kCodiceSIA).SetEditText(m_SIALetto.CodiceSIA(), 5);
+  }
   MostraAvvisi(avvisi.PrendiAvvisi());
 }
 

@@ -40,11 +40,17 @@ std::string NomeFlussoCBI(double dataPresentazione, int32_t banca, int progressi
          SegnoProgressivo(progressivo);
 }
 
+std::string NomeFileFlussoCBI(double dataPresentazione, int32_t banca, int progressivo) {
+  return win::Format("CBSTII%8.8s_%05ld", gUtil.FormatYYYYMMDD(dataPresentazione).c_str(), static_cast<long>(banca)) +
+         SuffissoListaRiBa(progressivo);
+}
+
 std::string ListaEFlussoScadenza(const tag_SCL& s) {
   const double data = s.DataPresentazione();
   const int32_t banca = s.BancaPresentazione();
   const int progressivo = s.ProgressivoPresentazione();
-  return NomeListaRiBa(data, banca, progressivo) + " (flusso CBI " + NomeFlussoCBI(data, banca, progressivo) + ")";
+  return NomeListaRiBa(data, banca, progressivo) + "." + kEstensioneListaRiBa + " (flusso CBI " +
+         NomeFileFlussoCBI(data, banca, progressivo) + "." + kEstensioneFlussoCBI + ")";
 }
 
 bool ScadenzaPresentata(const tag_SCL& s) { return (s.FlagScadenza() & SCAD_PRESENTATA) != 0; }
@@ -94,9 +100,13 @@ std::string DomandaModificaScadenza(const tag_SCL& prima, const tag_SCL& dopo) {
   a.SetFlagScadenza(a.FlagScadenza() & ~kSegni);
   b.SetFlagScadenza(b.FlagScadenza() & ~kSegni);
   if (std::memcmp(a.bytes, b.bytes, tag_SCL::kSize) == 0) return "";
-  const char* cosa = ScadenzaPresentata(dopo) ? "La banca ha la ricevuta con i dati presentati.\n"
-                                              : "Senza il segno \"Presentata\" la scadenza torna tra quelle da "
-                                                "presentare.\n";
+  // Saving the list marks the due date; nothing records that its flow was
+  // written, nor sent: what the bank holds is said as depending on that.
+  const char* cosa = !ScadenzaPresentata(dopo) ? "Senza il segno \"Presentata\" la scadenza torna tra quelle da "
+                                                 "presentare.\n"
+                     : ScadenzaEsclusa(prima)  ? ""
+                                               : "Se il flusso CBI della lista è stato scritto e inviato, la banca "
+                                                 "ha la ricevuta con i dati presentati.\n"_cp;
   return PresentazioneScadenza(prima) + "\n" + cosa + "Confermi la modifica ?";
 }
 

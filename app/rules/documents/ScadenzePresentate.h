@@ -26,10 +26,16 @@ std::string NomeListaRiBa(double dataPresentazione, int32_t banca, int progressi
 std::string NomeFlussoCBI(double dataPresentazione, int32_t banca, int progressivo = 0);
 // "" for the first, else "_" and the progressive's character.
 std::string SuffissoListaRiBa(int progressivo);
+// "CBSTII20240402_00602", the second "CBSTII20240402_00602_2": the name
+// the flow's file is proposed under, its extension apart.
+std::string NomeFileFlussoCBI(double dataPresentazione, int32_t banca, int progressivo = 0);
+// The extensions the list's and the flow's files are saved with.
+constexpr const char* kEstensioneListaRiBa = "lrb";
+constexpr const char* kEstensioneFlussoCBI = "cbs";
 
-// "LRB20240402_00602 (flusso CBI CBSTII2024040200602)": the list and flow
-// that hold the presented due date, by its presentation date, bank and
-// progressive.
+// "LRB20240402_00602.lrb (flusso CBI CBSTII20240402_00602.cbs)": the files
+// of the list and flow that hold the presented due date, as saved, by its
+// presentation date, bank and progressive.
 std::string ListaEFlussoScadenza(const tag_SCL& s);
 
 // The customer due dates' turn, first in the lock order: a save that

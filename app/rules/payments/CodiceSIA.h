@@ -11,3 +11,7 @@
 // text (said by the record layer). True when stored; letto then holds the
 // record as stored.
 bool MemorizzaCodiceSIA(tag_TabSIA* letto, const std::string& nuovo);
+
+// The code as stored, read silently into *codice: the engine's status
+// (B_KEY_VALUE_NOT_FOUND when none is stored).
+int LeggiCodiceSIA(std::string* codice);

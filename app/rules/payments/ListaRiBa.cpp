@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "CodiceSIA.h"
 #include "CommonDocumenti.h"
 #include "Cp1252.h"
 #include "DaPagare.h"
@@ -34,6 +35,10 @@ constexpr int kBloccate = SCAD_PAGATA | SCAD_SOSPESA;
 
 struct ImportiRiBa {
   double importo = 0, totale = 0;
+  // What the invoice asks (its header's total, less the VAT its customer
+  // does not pay), when the invoice was read.
+  double fattura = 0;
+  bool fatturaLetta = false;
 };
 
 std::string Campo(const char* p, size_t n) { return win::StrippedText(win::FieldText(p, n)); }
@@ -63,7 +68,21 @@ void ContaEsclusa(const tag_SCL& s, const SelezioneRiBa& sel, EsitoRaccoltaRiBa*
 ImportiRiBa ImportiScadenza(const tag_SCL& s, const tag_FDV* f, int32_t flags) {
   tag_SCL regola = s;
   if (f) orv::scadenze::ScadenzaSecondoRegola(&regola, *f, flags);
-  return {orv::scadenze::DaPagareScadenza(regola), gMath.AdjustDouble(regola.TotaleFattura())};
+  return {orv::scadenze::DaPagareScadenza(regola), gMath.AdjustDouble(regola.TotaleFattura()),
+          f ? orv::scadenze::DaPagareFattura(*f, flags) : 0.0, f != nullptr};
+}
+
+// The invoice total a collected row stands on, as stored now. A row keeps
+// the due date's "Fattura" (ora.totale); lists saved before kept what the
+// invoice asks (its header's total) in its place. The file holds no mark
+// of which: a row whose total is what its invoice asks now, and not the
+// due date's "Fattura", was collected by the earlier rule and is read by it.
+double TotaleOraRiBa(const tag_TmpRIBA& r, const ImportiRiBa& ora) {
+  const double raccolto = r.TotaleFatturaRaccolto();
+  if (gMath.AdjustDouble(ora.totale - raccolto) != 0 && ora.fatturaLetta &&
+      gMath.AdjustDouble(ora.fattura - raccolto) == 0)
+    return ora.fattura;
+  return ora.totale;
 }
 
 int LeggiFattura(const tag_SCL& s, tag_FDV* f) {
@@ -476,8 +495,9 @@ std::string Differenza(const tag_TmpRIBA& r, const tag_SCL& s, std::vector<std::
   if (s.Banca() != r.BancaClienteRaccolta())
     aggiungi("ha un'altra banca del cliente: " + NomeBanca(s.Banca()) + " invece di " +
              NomeBanca(r.BancaClienteRaccolta()));
-  if (gMath.AdjustDouble(ora.totale - r.TotaleFatturaRaccolto()) != 0)
-    aggiungi("la fattura ha un totale di " + TestoImporto(ora.totale) + " invece di " +
+  const double totale = TotaleOraRiBa(r, ora);
+  if (gMath.AdjustDouble(totale - r.TotaleFatturaRaccolto()) != 0)
+    aggiungi("la fattura ha un totale di " + TestoImporto(totale) + " invece di " +
              TestoImporto(r.TotaleFatturaRaccolto()));
   return cosa.empty() ? "" : LaScadenza(r) + "è cambiata dopo la raccolta della lista: "_cp + cosa + ".";
 }
@@ -528,12 +548,36 @@ std::string NomeCliente(int32_t numero) {
   return win::Format("cliente %ld", static_cast<long>(numero)) + (nome.empty() ? "" : " (" + nome + ")");
 }
 
-// A collected row whose due date is no longer under its key: the due dates
-// of its invoice and kind that no row of the list stands on are where it
-// went (another day, another customer); of several, those asking what the
-// row was collected at. Says what changed and where.
-std::string Scomparsa(const tag_TmpRIBA& r, const std::set<ChiaveRiBa>& lista) {
+using PresentazioneRiBa = std::tuple<double, int32_t, int>;
+
+PresentazioneRiBa PresentazioneDi(const tag_SCL& s) {
+  return {s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()};
+}
+
+// A collected row whose due date is no longer under its key (righe: the
+// rows of the list as collected). Where it went is a due date of its
+// invoice and kind that no row stands on and that is as the row's own due
+// date was: presented in this list when the list's due dates are (a
+// presented due date moved in its card keeps its mark), else presented in
+// none. One another list presented, or left out of this one when it was
+// saved, stayed where it was: with none left the row's due date was
+// deleted. Of several, those asking what the row was collected at. Says
+// what changed and where.
+std::string Scomparsa(const tag_TmpRIBA& r, const std::vector<tag_TmpRIBA>& righe) {
+  std::set<ChiaveRiBa> lista = ChiaviLista(righe);
   const tag_SCL k = ChiaveScadenzaRiBa(r);
+  lista.insert(ChiaveDi(k));
+  // The presentations of the list's due dates as stored: a saved list's.
+  std::set<PresentazioneRiBa> presentazioni;
+  for (const tag_TmpRIBA& q : righe) {
+    tag_SCL p;
+    if (q.Manuale() != 1 && LeggiScadenza(q, &p) == 0 && ScadenzaPresentata(p) && DataPresentazioneRegistrata(p))
+      presentazioni.insert(PresentazioneDi(p));
+  }
+  auto comeLaSua = [&presentazioni](const tag_SCL& s) {
+    if (presentazioni.empty()) return !ScadenzaPresentata(s);
+    return ScadenzaPresentata(s) && DataPresentazioneRegistrata(s) && presentazioni.count(PresentazioneDi(s)) != 0;
+  };
   std::vector<tag_SCL> altre;
   orv::RecordKey chiave;
   chiave.F64(k.DataFattura()).I32(k.NumeroFattura()).I32(INT32_MIN).F64(-1e300).I16(INT16_MIN);
@@ -541,8 +585,7 @@ std::string Scomparsa(const tag_TmpRIBA& r, const std::set<ChiaveRiBa>& lista) {
   for (int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, chiave.b, 3, nullptr, BtSilenzio::Tace);
        st == 0 && s.DataFattura() == k.DataFattura() && s.NumeroFattura() == k.NumeroFattura();
        st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, chiave.b, 3, nullptr, BtSilenzio::Tace))
-    if (s.TipoPagamento() == k.TipoPagamento() && !lista.count(ChiaveDi(s)) && ChiaveDi(s) != ChiaveDi(k))
-      altre.push_back(s);
+    if (s.TipoPagamento() == k.TipoPagamento() && !lista.count(ChiaveDi(s)) && comeLaSua(s)) altre.push_back(s);
   if (altre.size() > 1) {
     const double importo = r.Raccolta() == 1 ? r.ImportoRaccolto() : r.Importo();
     std::vector<tag_SCL> pari;
@@ -643,7 +686,6 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   // Each due date as stored, under its lock until the end: one gone,
   // presented in another list or changed since the list was collected
   // stays out of it, and the clerk is told which.
-  const std::set<ChiaveRiBa> chiavi = ChiaviLista(v);
   std::vector<bool> persa(v.size(), false), intatta(v.size(), false);
   std::vector<std::string> perse, note;
   bool soloPresentate = true;
@@ -654,7 +696,7 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
     std::string perche;
     bool presentata = false;
     if (st == B_KEY_VALUE_NOT_FOUND) {
-      perche = Scomparsa(v[i], chiavi);
+      perche = Scomparsa(v[i], v);
     } else if (v[i].Disabilitata() == 1 && !ScadenzaPresentata(s) && (s.FlagScadenza() & kBloccate) != 0) {
       // Listed disabled because paid or suspended: left as it is.
       intatta[i] = true;
@@ -796,14 +838,13 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
 
 std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi) {
   std::vector<tag_TmpRIBA> out = righe;
-  const std::set<ChiaveRiBa> chiavi = ChiaviLista(righe);
   std::vector<std::string> fuori, note;
   for (tag_TmpRIBA& r : out) {
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
     tag_SCL s;
     const int st = LeggiScadenza(r, &s);
     const std::string perche = st == 0                       ? Differenza(r, s, &note)
-                               : st == B_KEY_VALUE_NOT_FOUND ? Scomparsa(r, chiavi)
+                               : st == B_KEY_VALUE_NOT_FOUND ? Scomparsa(r, righe)
                                                              : LaScadenza(r) + "non si è potuta leggere."_cp;
     if (perche.empty()) continue;
     r.SetDisabilitata(1);
@@ -824,9 +865,7 @@ int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, Destino
   const int st = LeggiScadenza(aperta, &s, true);
   if (st == B_KEY_VALUE_NOT_FOUND) {
     // Moved to another day or customer, or deleted, in its card.
-    std::set<ChiaveRiBa> chiavi = lista ? ChiaviLista(*lista) : std::set<ChiaveRiBa>{};
-    chiavi.insert(ChiaveDi(ChiaveScadenzaRiBa(aperta)));
-    avvisi.Errore(Scomparsa(aperta, chiavi));
+    avvisi.Errore(Scomparsa(aperta, lista ? *lista : std::vector<tag_TmpRIBA>{aperta}));
     return 0;
   }
   if (st != 0) return 0;
@@ -840,7 +879,7 @@ int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, Destino
   if (raccolta) {
     const ImportiRiBa ora = ImportiScadenzaLetti(s);
     const double importo = gMath.AdjustDouble(aperta.ImportoRaccolto() - ora.importo);
-    const double totale = gMath.AdjustDouble(aperta.TotaleFatturaRaccolto() - ora.totale);
+    const double totale = gMath.AdjustDouble(aperta.TotaleFatturaRaccolto() - TotaleOraRiBa(aperta, ora));
     if (importo != 0) base.SetImponibile(gMath.AdjustDouble(s.Imponibile() + importo));
     if (totale != 0) base.SetTotaleFattura(gMath.AdjustDouble(s.TotaleFattura() + totale));
   }
@@ -868,7 +907,6 @@ namespace {
 std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, bool bloccate,
                                      DestinoAvvisi& avvisi) {
   std::vector<tag_TmpRIBA> out = righe;
-  const std::set<ChiaveRiBa> chiavi = ChiaviLista(righe);
   std::vector<std::string> fuori, note;
   for (tag_TmpRIBA& r : out) {
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
@@ -876,7 +914,7 @@ std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, cons
     const int st = LeggiScadenza(r, &s, bloccate);
     std::string perche;
     if (st == B_KEY_VALUE_NOT_FOUND)
-      perche = Scomparsa(r, chiavi);
+      perche = Scomparsa(r, righe);
     else if (st != 0)
       perche = LaScadenza(r) + "non si è potuta leggere."_cp;
     else if (!ScadenzaPresentata(s))
@@ -912,6 +950,23 @@ bool ScriviFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nom
   // The due dates as stored, under their lock while the flow is written;
   // nothing in the data changes.
   if (gBtFile.TurnoFile(FileOf(PB_SCL), kWhereScadenza) != 0) return false;
+  // The firm's SIA code goes as stored: one another workstation stored
+  // since the window showed it refuses the flow.
+  std::string sia;
+  const int stSia = LeggiCodiceSIA(&sia);
+  if (stSia != 0 && stSia != B_KEY_VALUE_NOT_FOUND) {
+    avvisi.Di(Avviso::Archivio(B_GET_EQUAL, stSia, "Codice SIA", ""));
+    return false;
+  }
+  if (stSia == 0 && NormalizzaCodice(sia) != NormalizzaCodice(c.sia)) {
+    const std::string salvato = NormalizzaCodice(sia);
+    const std::string cambio = salvato.empty() ? std::string("cancellato il codice SIA dell'azienda")
+                                               : "cambiato il codice SIA dell'azienda in " + salvato;
+    avvisi.Errore(win::Format("Un'altra postazione ha %s (la finestra mostra %s):\nil file CBI non è stato "
+                              "scritto. Controllare il codice e scrivere di nuovo il file."_cp,
+                              cambio.c_str(), NormalizzaCodice(c.sia).c_str()));
+    return false;
+  }
   const std::vector<tag_TmpRIBA> flusso = RigheFlusso(righe, nome, true, avvisi);
   std::vector<CFixedRecord> record;
   if (!ComponiCBI(flusso, c, codiceDebitore, &record, avvisi)) return false;
@@ -929,9 +984,7 @@ std::string NomeFileListaRiBa(const std::string& cartella, double data, int32_t 
 }
 
 std::string NomeFileCBI(const std::string& cartella, double data, int32_t banca, int progressivo) {
-  return win::Format("%s/CBSTII%8.8s_%05ld", cartella.c_str(), gUtil.FormatYYYYMMDD(data).c_str(),
-                     static_cast<long>(banca)) +
-         SuffissoListaRiBa(progressivo);
+  return cartella + "/" + NomeFileFlussoCBI(data, banca, progressivo);
 }
 
 // ---- CBI ----

@@ -614,7 +614,12 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
   ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
   const std::string presentata =
       "La scadenza del 30/04/2024 della fattura 7 del 15/03/2024 è stata presentata alla banca\nnella lista Ri.Ba. "
-      "LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
+      "LRB20240402_00801.lrb (flusso CBI CBSTII20240402_00801.cbs).";
+  // Nothing records that the list's flow was written: what the bank holds
+  // is said as depending on it.
+  const std::string kRicevuta =
+      "\nSe il flusso CBI della lista è stato scritto e inviato, la banca ha la ricevuta con i dati presentati.\n"
+      "Confermi la modifica ?";
   tag_SCL chiave;
   auto apri = [&](CEditScadenzaCliente& d, int modo) {
     chiave = s;
@@ -641,9 +646,7 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
     Valore(&d, CEditScadenza::kImponibileScadenza, 1000);
     box_.Answer(win::IDNO);
     d.OnOK();
-    EXPECT_EQ(box_.Texts(),
-              std::vector<std::string>{presentata + "\nLa banca ha la ricevuta con i dati presentati.\nConfermi la "
-                                                    "modifica ?"});
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{presentata + kRicevuta});
     EXPECT_TRUE(d.isVisible()) << "No: back to the dialog";
     d.reject();
   }
@@ -658,9 +661,7 @@ TEST_F(ScadenzeEditTest, APresentedDueDateNamesItsListAndFlowBeforeAnyChange) {
     Valore(&d, CEditScadenza::kImponibileScadenza, 1000);
     box_.Answer(win::IDYES);
     d.OnCancel();
-    EXPECT_EQ(box_.Texts(),
-              std::vector<std::string>{presentata + "\nLa banca ha la ricevuta con i dati presentati.\nConfermi la "
-                                                    "modifica ?"});
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{presentata + kRicevuta});
     EXPECT_EQ(d.result(), win::IDOK);
     tag_SCL letto = s;
     ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1);
@@ -707,7 +708,7 @@ TEST_F(ScadenzeEditTest, ADueDatePresentedWhileItsCardIsOpenIsNeitherChangedNorD
   ASSERT_TRUE(Memorizza(s));
   const std::string presentata =
       "La scadenza del 30/04/2024 della fattura 7 del 15/03/2024 è stata presentata alla banca\nnella lista Ri.Ba. "
-      "LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
+      "LRB20240402_00801.lrb (flusso CBI CBSTII20240402_00801.cbs).";
   for (int modo : {EDIT_MODIFICA, EDIT_CANCELLAZIONE}) {
     SCOPED_TRACE(modo);
     tag_SCL stored = s;

@@ -58,6 +58,11 @@ class RiBaFixture : public ContabilitaFixture {
     p.SetPercIVA(0, 50);
     p.SetPercIVA(1, 50);
     ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
+    // The firm's SIA code as stored, the one Creditore gives.
+    tag_TabSIA sia;
+    ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&sia), 1);
+    sia.SetCodiceSIA("A1B2C");
+    ASSERT_EQ(gCommonRecord.PutRecordCodiceSIA(&sia), 1);
   }
 
   void Cliente(int32_t n, const char* nome, const char* piva, const char* cf, const char* citta, const char* prov) {

@@ -167,11 +167,12 @@ TEST_F(StampaListaRiBaTest, AMonthAtTheBank) {
   box_.Answer(win::IDYES);  // save the changes
   box_.Answer(win::IDNO);   // not into the due date
   l.EditRecord(EDIT_MODIFICA);
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
-                              "Memorizzo le variazioni ?",
-                              "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla "
-                              "banca\nnella lista Ri.Ba. LRB20240401_00801 (flusso CBI CBSTII2024040100801).\nSalvo i "
-                              "dati relativi alle banche\ne la data nel record della scadenza ?"}));
+  EXPECT_EQ(box_.Texts(),
+            (std::vector<std::string>{
+                "Memorizzo le variazioni ?",
+                "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla "
+                "banca\nnella lista Ri.Ba. LRB20240401_00801.lrb (flusso CBI CBSTII20240401_00801.cbs).\nSalvo i "
+                "dati relativi alle banche\ne la data nel record della scadenza ?"}));
 
   // Nothing left to present.
   CStampaListaRiBa n;
@@ -228,7 +229,7 @@ TEST_F(StampaListaRiBaTest, ASecondListOfTheDayTakesTheNextName) {
     EXPECT_EQ(s.ProgressivoPresentazione(), s.NumeroFattura() == 12345 ? 0 : 1);
     if (s.NumeroFattura() == 12349) {
       EXPECT_NE(win::Cp1252ToUtf8(PresentazioneScadenza(s))
-                    .find("nella lista Ri.Ba. LRB20240401_00801_2 (flusso CBI CBSTII20240401008012)."),
+                    .find("nella lista Ri.Ba. LRB20240401_00801_2.lrb (flusso CBI CBSTII20240401_00801_2.cbs)."),
                 std::string::npos);
     }
   }
@@ -540,6 +541,26 @@ TEST_F(StampaListaRiBaTest, AListFileLeftUnsavedGivesItsNameToTheNextList) {
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(PresentataNellaLista(s, {Data(1, 4, 2024), kBancaAzienda, 0}));
   EXPECT_EQ(::testing::PrintToString(CheckListeRiBa({cartella})), "{}");
+  EXPECT_DATA_SOUND();
+}
+
+// The file chooser saves a proposed name with its extension in lower case:
+// a flow file so saved holds the name, and the next list of the day takes
+// the one after it.
+TEST_F(StampaListaRiBaTest, AFlowFileSavedUnderTheProposedNameKeepsItsName) {
+  if (OnServer()) GTEST_SKIP() << "the folder proposed is the clerk's own";
+  const std::string cartella = ExportDefaultFolder(gDirEsercizio);
+  std::ofstream(cartella + "/CBSTII20240401_00801.cbs", std::ios::binary) << "IB";
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  box_.Clear();
+  files_.Answer(cartella + "/LRB20240401_00801_2.lrb");
+  d.OnSalva();
+  EXPECT_EQ(files_.asked.back().fileName, cartella + "/LRB20240401_00801_2");
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(PresentataNellaLista(s, {Data(1, 4, 2024), kBancaAzienda, 1}));
   EXPECT_DATA_SOUND();
 }
 
@@ -910,6 +931,28 @@ TEST_F(StampaListaRiBaTest, TheSIACodeTypedIsRefusedWhenAnotherWorkstationChange
   EXPECT_EQ(FlussoScritto(l, cbs), 4u);
   ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&sia), 1);
   EXPECT_EQ(sia.CodiceSIA(), "Z9Y8X");
+
+  // The code shown left as it is, another workstation stores one: the flow
+  // is refused, said, and the window shows the code stored; written again,
+  // the flow carries it.
+  loro = sia;
+  loro.SetCodiceSIA("Y1Y2Y");
+  ASSERT_EQ(gCommonRecord.PutRecordCodiceSIA(&loro), 1);
+  std::filesystem::remove(cbs);
+  box_.Clear();
+  files_.Answer(cbs);
+  box_.Answer(win::IDOK);
+  l.OnFileCBSTII();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Un'altra postazione ha cambiato il codice SIA dell'azienda in "
+                                                   "Y1Y2Y (la finestra mostra Z9Y8X):\nil file CBI non è stato "
+                                                   "scritto. Controllare il codice e scrivere di nuovo il file."});
+  EXPECT_FALSE(std::filesystem::exists(cbs));
+  EXPECT_EQ(F(&l, CStampaListaRiBa::kCodiceSIA).GetEditText(), "Y1Y2Y");
+  box_.Clear();
+  EXPECT_EQ(FlussoScritto(l, cbs), 4u);
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+  EXPECT_EQ(f.sia, "Y1Y2Y");
   EXPECT_EQ(files_.unexpected, 0);
   EXPECT_DATA_SOUND();
 }

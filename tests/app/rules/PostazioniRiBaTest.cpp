@@ -196,8 +196,8 @@ class PostazioniRiBaTest : public RiBaFixture {
     if (ScadenzaPresentata(della101[0])) {
       EXPECT_EQ(presentate, static_cast<int>(righe_.size()));
       EXPECT_EQ(lista, "");
-      EXPECT_NE(fattura.find("è stata presentata alla banca\nnella lista Ri.Ba. LRB20240315_00801 (flusso CBI "
-                             "CBSTII2024031500801)."),
+      EXPECT_NE(fattura.find("è stata presentata alla banca\nnella lista Ri.Ba. LRB20240315_00801.lrb (flusso CBI "
+                             "CBSTII20240315_00801.cbs)."),
                 std::string::npos)
           << fattura;
       for (const tag_SCL& sc : della101)
@@ -289,9 +289,10 @@ class PostazioniRiBaTest : public RiBaFixture {
       EXPECT_EQ(n, 10u) << detto;
       EXPECT_NE(detto.find("\n... e altre " + std::to_string(righe_.size() - 10) + " scadenze."), std::string::npos)
           << detto;
-      EXPECT_NE(detto.find("La scadenza del 31/03/2024 della fattura 101 del 01/03/2024 (Società Né Più) è già "
-                           "presentata nella lista Ri.Ba. LRB20240315_00801 (flusso CBI CBSTII2024031500801)."),
-                std::string::npos)
+      EXPECT_NE(
+          detto.find("La scadenza del 31/03/2024 della fattura 101 del 01/03/2024 (Società Né Più) è già "
+                     "presentata nella lista Ri.Ba. LRB20240315_00801.lrb (flusso CBI CBSTII20240315_00801.cbs)."),
+          std::string::npos)
           << detto;
     }
     EXPECT_EQ(flussi, 1);
@@ -306,7 +307,7 @@ class PostazioniRiBaTest : public RiBaFixture {
     EXPECT_DATA_SOUND();
   }
 
-  static constexpr const char* kPresentata = "è già presentata nella lista Ri.Ba. LRB20240315_00801 ";
+  static constexpr const char* kPresentata = "è già presentata nella lista Ri.Ba. LRB20240315_00801.lrb ";
   const double kData = Data(15, 3, 2024);
   std::vector<tag_TmpRIBA> righe_;
   std::string scadenze_;
@@ -431,9 +432,10 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndI
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
   EXPECT_GT(attesa, 0) << "the change waited for the list";
   const std::string fattura = win::Cp1252ToUtf8(Contenuto(Cartella(1) + "/detto.txt"));
-  EXPECT_NE(fattura.find("è stata presentata alla banca\nnella lista Ri.Ba. LRB20240315_00801 (flusso CBI "
-                         "CBSTII2024031500801).\nLe scadenze della fattura non si possono cambiare né cancellare."),
-            std::string::npos)
+  EXPECT_NE(
+      fattura.find("è stata presentata alla banca\nnella lista Ri.Ba. LRB20240315_00801.lrb (flusso CBI "
+                   "CBSTII20240315_00801.cbs).\nLe scadenze della fattura non si possono cambiare né cancellare."),
+      std::string::npos)
       << fattura;
   int della101 = 0;
   for (const tag_SCL& sc : Scadenze()) {

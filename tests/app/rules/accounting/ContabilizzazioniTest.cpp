@@ -300,12 +300,13 @@ TEST_F(ContabilizzazioniTest, AReceiptPresentedToTheBankIsKeptAndADisagreementSt
   const FileSnapshot prima = Fotografia();
   const EsitoFatture r = Posta(1);
   EXPECT_NE(r.status, 9);
-  EXPECT_EQ(TestiAvvisi(r.avvisi.Avvisi()),
-            std::vector<std::string>{
-                "Fattura 1 del 05/03/2024:\nLa scadenza del 04/04/2024 della fattura 1 del 05/03/2024 è stata "
-                "presentata alla banca\nnella lista Ri.Ba. LRB20240402_00000 (flusso CBI CBSTII2024040200000).\nIl "
-                "suo movimento Ri.Ba. muove 89,75, la scadenza chiede 99,75:\nsistemare la scadenza o il movimento "
-                "prima di contabilizzare."});
+  EXPECT_EQ(
+      TestiAvvisi(r.avvisi.Avvisi()),
+      std::vector<std::string>{
+          "Fattura 1 del 05/03/2024:\nLa scadenza del 04/04/2024 della fattura 1 del 05/03/2024 è stata "
+          "presentata alla banca\nnella lista Ri.Ba. LRB20240402_00000.lrb (flusso CBI CBSTII20240402_00000.cbs).\nIl "
+          "suo movimento Ri.Ba. muove 89,75, la scadenza chiede 99,75:\nsistemare la scadenza o il movimento "
+          "prima di contabilizzare."});
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);

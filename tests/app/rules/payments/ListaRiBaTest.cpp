@@ -316,6 +316,10 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
               PresentazioneScadenza(s) +
                   "\nLa scadenza non si può cancellare.\nPer cambiarla o cancellarla togliere prima il segno "
                   "\"Presentata\" dalla scadenza."_cp);
+    // No flow holds it: the bank has nothing of it.
+    tag_SCL cambiata = s;
+    cambiata.SetImponibile(s.Imponibile() + 1);
+    EXPECT_EQ(DomandaModificaScadenza(s, cambiata), PresentazioneScadenza(s) + "\nConfermi la modifica ?");
   }
   EXPECT_TRUE(Raccogli({}).empty()) << "nothing left to present";
 
@@ -454,6 +458,116 @@ TEST_F(ListaRiBaTest, ADueDateChangedInItsCardIsNamedWhereItWent) {
   EXPECT_DATA_SOUND();
 }
 
+// A deleted due date is never said moved to a due date of its invoice that
+// stayed where it was: one another list presented, or one left out of this
+// list when it was saved. A presented due date moved in its card keeps its
+// list's mark and is named where it went.
+TEST_F(ListaRiBaTest, ADeletedDueDateIsNeverSaidMovedToOneThatStayed) {
+  const std::vector<tag_SCL> originali = Scadenze();
+  const NomeRiBa nome{Data(2, 4, 2024), kBancaAzienda, 0};
+  // Rows 0 and 1: the two due dates of invoice 12345.
+  auto scadenza = [](const tag_TmpRIBA& r) {
+    tag_SCL s = ChiaveScadenzaRiBa(r);
+    EXPECT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    return s;
+  };
+  auto cancella = [&](const tag_TmpRIBA& r) {
+    tag_SCL s = scadenza(r);
+    ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&s), 1);
+  };
+  auto salva = [&](std::vector<tag_TmpRIBA>* righe) {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(SalvaListaRiBa(righe, nome, true, nullptr, avvisi), 1);
+    avvisi.PrendiAvvisi();
+  };
+  const std::string riga = "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 (Società Né Più) ";
+  const std::string cancellata =
+      riga + "non è più tra le scadenze della fattura: è stata cancellata dopo la raccolta della lista.";
+  struct Caso {
+    const char* caso;
+    std::function<std::vector<tag_TmpRIBA>()> lista;  // the list, its first row's due date gone
+    std::string detto;
+  };
+  const Caso casi[] = {
+      {"its sister presented in another list",
+       [&] {
+         auto righe = Raccogli({});
+         EXPECT_EQ(MarcaPresentate({righe[1]}, Data(1, 4, 2024)), 1);
+         cancella(righe[0]);
+         return std::vector<tag_TmpRIBA>{righe[0], righe[2], righe[3]};
+       },
+       cancellata},
+      {"its sister left out of the list when saved",
+       [&] {
+         auto righe = Raccogli({});
+         tag_SCL s = scadenza(righe[1]);
+         s.SetBanca(0);
+         EXPECT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+         salva(&righe);
+         EXPECT_EQ(righe.size(), 3u);
+         Marca(scadenza(righe[0]), 0);
+         cancella(righe[0]);
+         return righe;
+       },
+       cancellata},
+      {"moved in its card after the list was saved",
+       [&] {
+         auto righe = Raccogli({});
+         salva(&righe);
+         tag_SCL s = scadenza(righe[0]);
+         tag_SCL vecchia = s;
+         s.SetDataScadenza(Data(20, 4, 2024));
+         EXPECT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia), 1);
+         return righe;
+       },
+       riga + "è stata spostata al 20/04/2024 dopo la raccolta della lista."},
+  };
+  auto ripristina = [&] {
+    for (tag_SCL s : Scadenze()) ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&s), 1);
+    for (tag_SCL s : originali) ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    ripristina();
+    const std::vector<tag_TmpRIBA> righe = c.lista();
+    DestinoAvvisi avvisi;
+    RigheStampaRiBa(righe, avvisi);
+    EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+              "La stampa non contiene queste scadenze:\n\n" + c.detto);
+    // The row edit's save-back of the same row says the same.
+    tag_TmpRIBA modificata = righe[0];
+    EXPECT_EQ(SalvaRigaNellaScadenza(righe[0], &modificata, avvisi, &righe), 0);
+    EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Errore)), c.detto);
+  }
+  ripristina();
+  EXPECT_DATA_SOUND();
+}
+
+// A list whose included receipts all changed since the collection, a row
+// the clerk excluded left in it, is no presentation: it is refused and no
+// due date is marked.
+TEST_F(ListaRiBaTest, AListWhoseIncludedReceiptsAllChangedIsNotSaved) {
+  auto righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 4u);
+  righe[3].SetDisabilitata(1);
+  for (size_t i = 0; i < 3; ++i) {
+    tag_SCL s = ChiaveScadenzaRiBa(righe[i]);
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetBanca(0);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  }
+  DestinoAvvisi avvisi;
+  EXPECT_EQ(SalvaListaRiBa(&righe, {Data(2, 4, 2024), kBancaAzienda, 0}, true, nullptr, avvisi), 0);
+  const std::vector<Avviso> detti = avvisi.PrendiAvvisi();
+  ASSERT_FALSE(detti.empty());
+  EXPECT_EQ(detti.back().tipo, Avviso::Tipo::Errore);
+  EXPECT_EQ(win::Cp1252ToUtf8(detti.back().testo),
+            "Nessuna riga della lista resta da presentare:\nla lista non è stata salvata.");
+  EXPECT_EQ(righe.size(), 4u);
+  for (const tag_SCL& s : Scadenze()) EXPECT_EQ(s.FlagScadenza() & SCAD_PRESENTATA, 0);
+  EXPECT_DATA_SOUND();
+}
+
 // Saving a list marks each due date with the presentation that names its
 // list and flow; nothing then deletes, regenerates or re-keys the due dates
 // of its invoice (the bank holds the receipt), and the refusal says where.
@@ -464,9 +578,23 @@ TEST_F(ListaRiBaTest, PresentedDueDatesNameTheirListAndFlowAndStayPut) {
   EXPECT_EQ(s.BancaPresentazione(), kBancaAzienda);
   const std::string presentata =
       "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 è stata presentata alla banca\nnella lista "
-      "Ri.Ba. LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
+      "Ri.Ba. LRB20240402_00801.lrb (flusso CBI CBSTII20240402_00801.cbs).";
   EXPECT_EQ(win::Cp1252ToUtf8(PresentazioneScadenza(s)), presentata);
   EXPECT_EQ(NomeFileListaRiBa("Dati", Data(2, 4, 2024), kBancaAzienda), "Dati/LRB20240402_00801");
+  // The files named are those the day's second list and its flow are saved
+  // as; what the bank holds is said as depending on the flow written.
+  tag_SCL seconda = s;
+  seconda.SetProgressivoPresentazione(1);
+  EXPECT_EQ(ListaEFlussoScadenza(seconda), "LRB20240402_00801_2.lrb (flusso CBI CBSTII20240402_00801_2.cbs)");
+  EXPECT_EQ(NomeFileListaRiBa("Dati", Data(2, 4, 2024), kBancaAzienda, 1) + "." + kEstensioneListaRiBa,
+            "Dati/LRB20240402_00801_2.lrb");
+  EXPECT_EQ(NomeFileCBI("Dati", Data(2, 4, 2024), kBancaAzienda, 1) + "." + kEstensioneFlussoCBI,
+            "Dati/CBSTII20240402_00801_2.cbs");
+  tag_SCL cambiata = s;
+  cambiata.SetImponibile(s.Imponibile() + 1);
+  EXPECT_EQ(win::Cp1252ToUtf8(DomandaModificaScadenza(s, cambiata)),
+            presentata + "\nSe il flusso CBI della lista è stato scritto e inviato, la banca ha la ricevuta con i dati "
+                         "presentati.\nConfermi la modifica ?");
   std::string errore;
   const std::string cbi = Flusso(Raccogli({0, 0, 0, 0, 0, 2}), Creditore(Data(2, 4, 2024)), &errore);
   ASSERT_EQ(errore, "");
@@ -588,9 +716,9 @@ TEST_F(ListaRiBaTest, AListNeverTakesANameOrADueDateAnotherListHas) {
 
   const std::string tolte =
       "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è già presentata nella lista "
-      "Ri.Ba. LRB20240402_00801 (flusso CBI CBSTII2024040200801).\n"
+      "Ri.Ba. LRB20240402_00801.lrb (flusso CBI CBSTII20240402_00801.cbs).\n"
       "La scadenza del 09/05/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è già presentata nella lista "
-      "Ri.Ba. LRB20240402_00801 (flusso CBI CBSTII2024040200801).";
+      "Ri.Ba. LRB20240402_00801.lrb (flusso CBI CBSTII20240402_00801.cbs).";
   b = tutte;
   ASSERT_EQ(SalvaListaRiBa(&b, {d, kBancaAzienda, 1}, true, nullptr, avvisi), 1);
   EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
@@ -607,7 +735,7 @@ TEST_F(ListaRiBaTest, AListNeverTakesANameOrADueDateAnotherListHas) {
   const std::string testo = win::Cp1252ToUtf8(TestoAvvisi(avvisi));
   EXPECT_EQ(testo.substr(0, testo.find('\n')), "La lista non è stata salvata: le sue scadenze sono già presentate.");
   EXPECT_NE(testo.find("fattura 12349 del 10/03/2024 (Mario Rossi) è già presentata nella lista Ri.Ba. "
-                       "LRB20240402_00801_2 (flusso CBI CBSTII20240402008012)."),
+                       "LRB20240402_00801_2.lrb (flusso CBI CBSTII20240402_00801_2.cbs)."),
             std::string::npos);
   EXPECT_EQ(c.size(), 1u) << "only the row added by hand is left";
 
@@ -620,9 +748,9 @@ TEST_F(ListaRiBaTest, AListNeverTakesANameOrADueDateAnotherListHas) {
   EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
             "Il file CBI non contiene queste scadenze:\n\n"
             "La scadenza del 09/04/2024 della fattura 12349 del 10/03/2024 (Mario Rossi) è già presentata nella lista "
-            "Ri.Ba. LRB20240402_00801_2 (flusso CBI CBSTII20240402008012).\n"
+            "Ri.Ba. LRB20240402_00801_2.lrb (flusso CBI CBSTII20240402_00801_2.cbs).\n"
             "La scadenza del 09/05/2024 della fattura 12349 del 10/03/2024 (Mario Rossi) è già presentata nella lista "
-            "Ri.Ba. LRB20240402_00801_2 (flusso CBI CBSTII20240402008012).");
+            "Ri.Ba. LRB20240402_00801_2.lrb (flusso CBI CBSTII20240402_00801_2.cbs).");
   std::string errore;
   DatiCreditoreCBI cred = Creditore(d);
   FlussoCBI f;
@@ -1171,6 +1299,35 @@ TEST_F(ListaRiBaTest, TheFlowOfASavedListLeavesOutADueDateChangedSince) {
   EXPECT_DATA_SOUND();
 }
 
+// The flow carries the firm's SIA code as stored when it is written: a code
+// another workstation stored since the window showed it refuses the flow,
+// no file written.
+TEST_F(ListaRiBaTest, TheFlowCarriesTheSIACodeAsStored) {
+  auto righe = Raccogli({});
+  const NomeRiBa nome{Data(2, 4, 2024), kBancaAzienda, 0};
+  ASSERT_EQ(MarcaPresentate(righe, nome.data), 1);
+  tag_TabSIA loro;
+  ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&loro), 1);
+  loro.SetCodiceSIA("Y1Y2Y");
+  ASSERT_EQ(gCommonRecord.PutRecordCodiceSIA(&loro), 1);
+  DatiCreditoreCBI c = Creditore(nome.data);
+  c.sia = "Q1W2E";
+  const std::string cbs = dir_.path().toStdString() + "/flusso.cbs";
+  DestinoAvvisi avvisi;
+  EXPECT_FALSE(ScriviFlussoRiBa(righe, nome, c, Fiscale, cbs, avvisi));
+  EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi)),
+            "Un'altra postazione ha cambiato il codice SIA dell'azienda in Y1Y2Y (la finestra mostra Q1W2E):\nil file "
+            "CBI non è stato scritto. Controllare il codice e scrivere di nuovo il file.");
+  EXPECT_FALSE(std::filesystem::exists(cbs));
+  c.sia = "Y1Y2Y";
+  ASSERT_TRUE(ScriviFlussoRiBa(righe, nome, c, Fiscale, cbs, avvisi));
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+  EXPECT_EQ(f.sia, "Y1Y2Y");
+  EXPECT_DATA_SOUND();
+}
+
 // What the clerk set in a collected row (its customer bank, its bank
 // account, its amount) goes to the bank as set: the list is saved with
 // every due date presented, and its flow and its print carry the row as
@@ -1253,6 +1410,68 @@ TEST_F(ListaRiBaTest, WhatTheClerkSetInARowGoesAsSetAndItsDueDateIsPresented) {
       EXPECT_EQ(std::memcmp(stampa[i].bytes, righe[i].bytes, tag_TmpRIBA::kSize), 0) << i;
     EXPECT_DATA_SOUND();
   }
+}
+
+// A list saved by the version before this one: its rows kept what the
+// invoice asks (its header's total) as the invoice total, whatever the due
+// date's "Fattura" holds, here typed (999,00) and left empty. Nothing
+// changed since: the print and the flow hold every row, the flow byte for
+// byte the one that version wrote, and the list saved again keeps them.
+TEST_F(ListaRiBaTest, AListSavedByTheVersionBeforeGivesItsFlowAsCollected) {
+  const std::vector<tag_SCL> originali = Scadenze();
+  ASSERT_EQ(originali.size(), 4u);
+  auto cambia = [](const tag_SCL& k, const std::function<void(tag_SCL&)>& f) {
+    tag_SCL s = k;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    f(s);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  };
+  cambia(originali[0], [](tag_SCL& s) {
+    s.SetImponibileFattura(999);
+    s.SetIVAFattura(0);
+    s.SetTotaleFattura(999);
+  });
+  cambia(originali[1], [](tag_SCL& s) {
+    s.SetImponibileFattura(0);
+    s.SetIVAFattura(0);
+    s.SetSpeseIncassoFattura(0);
+    s.SetTotaleFattura(0);
+  });
+  // The due dates as that version's save marked them.
+  const NomeRiBa nome{Data(2, 4, 2024), kBancaAzienda, 0};
+  for (const tag_SCL& k : originali)
+    cambia(k, [&](tag_SCL& s) {
+      s.SetFlagScadenza(s.FlagScadenza() | SCAD_PRESENTATA);
+      s.SetDataPresentazione(nome.data);
+      s.SetBancaPresentazione(nome.banca);
+      s.SetProgressivoPresentazione(0);
+    });
+  const std::string fixture = std::string(RIBA_FIXTURE_DIR) + "/ListaPrecedente";
+  TestataListaRiBa t;
+  std::vector<tag_TmpRIBA> righe;
+  DestinoAvvisi avvisi;
+  ASSERT_TRUE(DecodificaListaRiBa(Leggi(fixture + ".lrb"), &t, &righe, avvisi)) << TestoAvvisi(avvisi);
+  ASSERT_EQ(righe.size(), 4u);
+  // Invoice 12345's total by its first due date ("Fattura" 999,00), invoice
+  // 12349's by its first ("Fattura" empty).
+  EXPECT_DOUBLE_EQ(righe[0].TotaleFatturaRaccolto(), 1220);
+  EXPECT_DOUBLE_EQ(righe[2].TotaleFatturaRaccolto(), 610);
+
+  const std::vector<tag_TmpRIBA> stampa = RigheStampaRiBa(righe, avvisi);
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
+  for (const tag_TmpRIBA& r : stampa) EXPECT_EQ(r.Disabilitata(), 0);
+  const std::string cbs = dir_.path().toStdString() + "/flusso.cbs";
+  ASSERT_TRUE(ScriviFlussoRiBa(righe, nome, Creditore(nome.data), Fiscale, cbs, avvisi));
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
+  const std::string flusso = Leggi(cbs), atteso = Leggi(fixture + ".cbs");
+  ASSERT_EQ(atteso.size(), 120u * (2 + 7 * 4));
+  EXPECT_EQ(flusso, atteso);
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(flusso, &f), "");
+  EXPECT_EQ(SalvaListaRiBa(&righe, nome, false, nullptr, avvisi), 1);
+  EXPECT_EQ(TestoAvvisi(avvisi), "");
+  EXPECT_EQ(righe.size(), 4u);
+  EXPECT_DATA_SOUND();
 }
 
 // A row whose due date or customer the clerk changed in the list alone
