@@ -41,6 +41,9 @@ class EsitoIgnoto {
     ChiudiTuttiIFile();
     const FileSnapshot prima = FileSnapshot::Saved(root);
     btr::SetIoFault(Guasto);
+    // Stops at a failure of this sweep (not at one before it).
+    const ::testing::TestResult& esito = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int fallimenti = esito.total_part_count();
     int incerti = 0;
     for (int n = 1; n < 1000; ++n) {
       EXPECT_TRUE(prima.Restore(root));
@@ -52,7 +55,7 @@ class EsitoIgnoto {
       Da() = 0;
       if (dopo(n)) ++incerti;
       ChiudiTuttiIFile();
-      if (!raggiunto || ::testing::Test::HasFailure()) break;
+      if (!raggiunto || esito.total_part_count() != fallimenti) break;
     }
     btr::SetIoFault(nullptr);
     EXPECT_TRUE(prima.Restore(root));
