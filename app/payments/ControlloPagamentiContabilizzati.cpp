@@ -19,6 +19,7 @@
 #include "NumeroSerie.h"
 #include "ReportList.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -137,7 +138,12 @@ void CControlloPagamentiContabilizzati::OnEstrazione() {
 void CControlloPagamentiContabilizzati::OnRipara() {
   if (InElaborazione()) return;
   m_pAttesa->setVisible(true);
+  const EsitoDelPasso passo;
   const int segnati = orv::accounting::RiparaPagamenti(m_Esito.pagamenti, this);
   m_pAttesa->setVisible(false);
-  win::AfxMessageBox(win::Format("Pagamenti contrassegnati come contabilizzati: %d", segnati), win::MB_ICONINFORMATION);
+  // After a write of unknown outcome the engine's words stand alone: the
+  // count is not known.
+  if (!passo.Incerto())
+    win::AfxMessageBox(win::Format("Pagamenti contrassegnati come contabilizzati: %d", segnati),
+                       win::MB_ICONINFORMATION);
 }

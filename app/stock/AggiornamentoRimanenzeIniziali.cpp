@@ -117,6 +117,9 @@ void CAggiornamentoRimanenzeIniziali::FineElaborazione(bool completa) {
                   MB_ICONSTOP);
     return;
   }
+  // After a commit of unknown outcome the engine's words stand alone: how
+  // many movements are written is not known.
+  if (CommitIncerto()) return;
   const int saltati = e.senzaGiacenza + e.assenti + e.giaCaricati + static_cast<int>(e.codiceDiverso.size());
   std::string testo =
       completa && e.completa ? "L'elaborazione \xE8 terminata correttamente.\n" : FormatStr("%s\n", kNonTerminata);

@@ -137,7 +137,7 @@ void CCancellaGruppoMovMag::FineElaborazione(bool completa) {
   const std::string conta = FormatStr("Movimenti cancellati: %d", m_nCancellati);
   if (completa && m_bEsito)
     AfxMessageBox("L'elaborazione \xE8 terminata correttamente.\n" + conta, MB_ICONINFORMATION);
-  else
+  else if (!CommitIncerto())  // otherwise the engine's words stand alone: the count is not known
     AfxMessageBox(FormatStr("%s\n%s", kNonTerminata, conta.c_str()), MB_ICONSTOP);
   m_Gruppo.clear();
 }

@@ -33,6 +33,8 @@ void CRiaggiornaArticoli::Elabora() {
     return m_Esito.status;
   });
   MostraAvvisi(m_Esito.avvisi.PrendiAvvisi());
+  // After a commit of unknown outcome the engine's words stand alone.
+  if (CommitIncerto()) return;
   const std::string conta = FormatStr("Articoli riaggiornati: %d", m_Esito.riaggiornati);
   if (m_Esito.status == B_END_OF_FILE) {
     AfxMessageBox("L'elaborazione \xE8 terminata correttamente.\n" + conta, MB_ICONINFORMATION);

@@ -11,6 +11,7 @@
 #include "Cp1252.h"
 #include "Format.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 
 CDlgAvanzamento::CDlgAvanzamento(QWidget* parent) : win::CDialog(parent) {
   setWindowTitle("...");
@@ -71,7 +72,9 @@ int CDlgAvanzamento::EseguiPasso(const std::function<int()>& passo) {
   m_bRunning = 1;
   m_bQui = true;
   procedi_->setText("Interrompi");
+  const EsitoDelPasso esito;
   const int status = passo();
+  m_bIncerto = esito.Incerto();
   m_bQui = false;
   m_bRunning = 0;
   procedi_->setText("Procedi");

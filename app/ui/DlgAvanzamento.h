@@ -37,6 +37,10 @@ class CDlgAvanzamento : public win::CDialog, protected IAvanzamento {
   // Sets the running flag and the caption "Interrompi", runs the pass, then
   // clears the flag and restores the caption; the pass's status.
   int EseguiPasso(const std::function<int()>& passo);
+  // After EseguiPasso: one of the pass's commits had an outcome not known.
+  // The engine has said so: the dialog adds nothing of its own about what
+  // was or was not stored (no count).
+  bool CommitIncerto() const { return m_bIncerto; }
 
   void Inizio(long totale) override;
   void Record(long letti, const std::string& testo) override;
@@ -53,6 +57,7 @@ class CDlgAvanzamento : public win::CDialog, protected IAvanzamento {
   QLabel* letti_;
   QLabel* record_;
   QPushButton* procedi_;
-  bool m_bQui = false;   // an elaboration is on the stack
+  bool m_bQui = false;  // an elaboration is on the stack
+  bool m_bIncerto = false;
   int m_nChiusura = -1;  // a close asked meanwhile
 };

@@ -84,6 +84,7 @@ void CReportFrame::OnElabora() {
   }
   if (m_pThread || m_bQui) return;  // a stopped scan still finishing
   m_bCompleta = false;
+  m_bIncerto = false;
   AbilitaStampe(false);
   if (!Stampabile()) return;  // pages without a layout would print blank
   if (!PrimaDiElaborare()) return;
@@ -100,6 +101,8 @@ void CReportFrame::AvviaLavoro(Scansione scan, bool normalPriority) {
     // What the scan throws ends the run on the dialog's thread, which
     // raises it again there: an exception leaving a thread would end the
     // program past the error log.
+    // Commits are counted per thread: asked here, carried to the end.
+    const EsitoDelPasso passo;
     bool completa = false;
     std::exception_ptr errore;
     try {
@@ -107,7 +110,8 @@ void CReportFrame::AvviaLavoro(Scansione scan, bool normalPriority) {
     } catch (...) {
       errore = std::current_exception();
     }
-    Consegna([this, completa, errore] {
+    Consegna([this, completa, errore, incerto = passo.Incerto()] {
+      m_bIncerto = incerto;
       Termina(completa && !errore);
       if (errore) std::rethrow_exception(errore);
     });

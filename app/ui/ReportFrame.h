@@ -139,9 +139,9 @@ class CReportFrame : public CZEFPrnPreViewDlg {
   void AvviaLavoro(Scansione scan, bool normalPriority = false);
   // The scan on the dialog's thread (it pumps messages itself).
   void EseguiQui(const Scansione& scan);
-  // In FineElaborazione of a scan run here: one of its commits had an
-  // outcome not known. The engine has said so: a failed run then adds
-  // nothing of its own about what was or was not stored.
+  // In FineElaborazione, whichever thread ran the scan: one of its commits
+  // had an outcome not known. The engine has said so: the run then adds
+  // nothing of its own about what was or was not stored (no count).
   bool CommitIncerto() const { return m_bIncerto; }
   // From the worker: f runs on the dialog's thread, in order.
   void Consegna(std::function<void()> f);
@@ -169,6 +169,6 @@ class CReportFrame : public CZEFPrnPreViewDlg {
   std::deque<std::function<void()>> m_Coda;  // handed over by the worker
   bool m_bQui = false;                       // a scan on this thread is on the stack
   bool m_bCompleta = false;
-  bool m_bIncerto = false;  // the last scan run here had a commit of unknown outcome
+  bool m_bIncerto = false;  // the last run had a commit of unknown outcome
   int m_nChiusura = -1;     // a close asked while a scan on this thread ran
 };

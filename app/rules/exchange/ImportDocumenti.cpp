@@ -45,12 +45,35 @@ bool SerieScritta(int32_t letto, int32_t* numero, char* serie) {
 }
 }  // namespace
 
+namespace {
+// The kinds with a series of their own, as a file names them.
+struct SerieDiTipo {
+  const char* serie;
+  const char* documento;
+};
+constexpr SerieDiTipo kSerieDiTipo[] = {{"BC", "Documento di consegna"}, {"NC", "Nota di credito"}};
+
+// The kind that owns the series, when one does (nullptr otherwise).
+const char* TipoDellaSerie(const char* serie) {
+  for (const SerieDiTipo& s : kSerieDiTipo)
+    if (std::memcmp(serie, s.serie, 2) == 0) return s.documento;
+  return nullptr;
+}
+
+// Whether a number written with this series may be of the kind: the
+// kind's own series when it has one; otherwise any series no other kind
+// owns (an unknown kind is refused on its own).
+bool SerieDelTipo(const TipoDocumento& t, const char* serie) {
+  if (*t.serie) return std::memcmp(serie, t.serie, 2) == 0;
+  return t.tipo < 0 || !TipoDellaSerie(serie);
+}
+}  // namespace
+
 int32_t NumeroDocumentoConSerie(const TipoDocumento& t, int32_t letto) {
   int32_t n = 0;
   char serie[2];
   if (!SerieScritta(letto, &n, serie)) return NumeroDocumento(t, letto);
-  // Written with its series: that of the kind, when the kind has one.
-  if (!CCommonDocumenti::NumSerieValido(n) || (*t.serie && std::memcmp(serie, t.serie, 2) != 0)) return 0;
+  if (!CCommonDocumenti::NumSerieValido(n) || !SerieDelTipo(t, serie)) return 0;
   return letto;
 }
 
@@ -97,7 +120,11 @@ bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out, DestinoAvvis
 
 bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h, bool conSerie) {
   const int32_t n = conSerie ? NumeroDocumentoConSerie(t, numero) : NumeroDocumento(t, numero);
-  return n != 0 && gCommonRecord.CheckRecordFatturaDiVendita(h, data, n) == 1;
+  if (n == 0 || gCommonRecord.CheckRecordFatturaDiVendita(h, data, n) != 1) return false;
+  // Of the kind the line names: a credit note or a voucher is never taken
+  // for an invoice, nor an invoice for them.
+  constexpr int32_t kTipi = FDV_NOTA_CREDITO | FDV_BUONO_CONSEGNA;
+  return (h->Flags() & kTipi) == (t.flag & kTipi);
 }
 
 std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze, DestinoAvvisi& avvisi,
@@ -130,9 +157,13 @@ bool ControllaDocumento(const Riga& r, Esame& e, bool conSerie) {
   if (!LeggiTipoDocumento(r.T(0), &t)) e.Rifiuta(r.linea, "DOCUMENTO \"" + r.T(0) + "\" sconosciuto.");
   int32_t n = 0;
   char serie[2];
-  if (conSerie && *t.serie && SerieScritta(r.I(1), &n, serie) && std::memcmp(serie, t.serie, 2) != 0)
+  const bool scritta = conSerie && SerieScritta(r.I(1), &n, serie);
+  if (scritta && *t.serie && !SerieDelTipo(t, serie))
     e.Rifiuta(r.linea, FormatStr("NUMERO \"%s\": la serie di un DOCUMENTO \"%s\" \xE8 %s.", r.T(1).c_str(),
                                  r.T(0).c_str(), t.serie));
+  else if (scritta && !SerieDelTipo(t, serie))
+    e.Rifiuta(r.linea, FormatStr("NUMERO \"%s\": la serie %.2s \xE8 di un DOCUMENTO \"%s\".", r.T(1).c_str(), serie,
+                                 TipoDellaSerie(serie)));
   else if (!(conSerie ? NumeroDocumentoConSerie(t, r.I(1)) : NumeroDocumento(t, r.I(1))))
     e.Rifiuta(r.linea, "NUMERO deve essere da 1 a 99999.");
   if (r.N(2) != 0) return true;

@@ -27,7 +27,8 @@ bool LeggiTipoDocumento(const std::string& testo, TipoDocumento* t);
 int32_t NumeroDocumento(const TipoDocumento& t, int32_t numero);
 // The same of a [NUMERO] read as a document number (ImportTxt.h,
 // Tipo::NumeroDocumento): one written with its series keeps it, which must
-// be the kind's own when the kind has one (0 otherwise).
+// be the kind's own when the kind has one, and no other kind's when it has
+// none ("Fattura", "NC 1" is 0).
 int32_t NumeroDocumentoConSerie(const TipoDocumento& t, int32_t letto);
 // Credit notes are stored negative, as the credit-note edit and the
 // invoice generation store them: a file may write them either way.
@@ -44,14 +45,16 @@ std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool amme
 // (said to avvisi).
 bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out, DestinoAvvisi& avvisi);
 // The stored document of a [DOCUMENTO], [NUMERO] and [DATA]; false when
-// there is none. conSerie: [NUMERO] is read as a document number.
+// there is none, or when the one stored is a credit note or a voucher and
+// the kind is not (or the other way round). conSerie: [NUMERO] is read as a
+// document number.
 bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h, bool conSerie = false);
 // Whether the document has a payment posted to accounting.
 bool PagamentoContabilizzato(const tag_FDV& h);
 
 // Lines whose first columns are [DOCUMENTO], [NUMERO] and [DATA]: the key
 // that groups a document's lines, and the refusal of an unknown kind, a
-// number out of range (or, conSerie, of another series than the kind's)
+// number out of range (or, conSerie, written with a series not the kind's)
 // and an empty date (false on an empty date).
 std::string ChiaveDocumento(const Riga& r);
 bool ControllaDocumento(const Riga& r, Esame& e, bool conSerie = false);

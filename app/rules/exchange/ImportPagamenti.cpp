@@ -153,16 +153,21 @@ class Pagamenti : public Importazione {
       p.SetFlagPagamento(gUtil.YearFromDate(r.N(DATACREAZIONE)) < gEsercizio ? PAG_CONTABILIZZATO : 0);
       ordinati[{r.N(DATACREAZIONE), prog}] = p;
     }
-    // Payments beyond what the document asks are said (as the payment
-    // window asks), then stored as the file gives them. Their plain sum,
-    // whatever the payment: a bank receipt counts as paid with what it
-    // asks, which would hide a payment above it.
+    // Payments beyond what the document asks, or against it (a refund
+    // on an invoice, a collection on a credit note), are said (as the
+    // payment window asks), then stored as the file gives them. Their
+    // plain sum, whatever the payment: a bank receipt counts as paid with
+    // what it asks, which would hide a payment above it.
     double pagato = 0;
     for (double a : importi) pagato = gMath.AdjustDouble(pagato + a);
     const double ancora = orv::scadenze::AncoraDovuto(*h, flags, pagato);
-    if (chiesto >= 0 ? ancora < -0.005 : ancora > 0.005)
-      e.Avvisa(r0.linea, FormatStr("i pagamenti (%s) superano quanto chiede la %s (%s).", TestoImporto(pagato).c_str(),
-                                   NomeDocumento(*h).c_str(), TestoImporto(chiesto).c_str()));
+    const bool oltre = chiesto >= 0 ? ancora < -0.005 : ancora > 0.005;
+    const bool opposti = chiesto >= 0 ? pagato < -0.005 : pagato > 0.005;
+    if (oltre || opposti)
+      e.Avvisa(r0.linea,
+               FormatStr(oltre ? "i pagamenti (%s) superano quanto chiede la %s (%s)."
+                               : "i pagamenti (%s) sono di segno opposto a quanto chiede la %s (%s).",
+                         TestoImporto(pagato).c_str(), NomeDocumento(*h).c_str(), TestoImporto(chiesto).c_str()));
     out->clear();
     for (const auto& [k, p] : ordinati) out->push_back(p);
     return true;

@@ -128,11 +128,14 @@ TEST_F(ImportPagamenti, PaymentsAboveWhatTheDocumentAsksAreSaidAtTheCheck) {
   const std::string righe = "Fattura\t6\t1/3/2024\t001\t150\t10/3/2024\t\tComune\t\t701\n"
                             "Fattura\t6\t1/3/2024\t001\t94\t11/3/2024\t\tComune\t\t701\n"
                             "Fattura\t5\t1/3/2024\t001\t100\t10/3/2024\t\t\t\t701\n"
-                            "Nota di credito\t1\t2/3/2024\t002\t-70\t3/3/2024\t\t\t\t701\n";
+                            "Nota di credito\t1\t2/3/2024\t002\t-70\t3/3/2024\t\t\t\t701\n"
+                            "Fattura\t7\t1/3/2024\t002\t-20\t3/3/2024\t\t\t\t701\n"
+                            "Fattura\t7\t1/3/2024\t002\t8\t4/3/2024\t\t\t\t701\n";
   const std::string path = File("oltre.txt", kTestaImportPagamentiTest + righe);
   const std::vector<std::string> attesi = {
       "Riga 2: i pagamenti (244,00) superano quanto chiede la Fattura 6 del 01/03/2024 (200,00).",
-      "Riga 5: i pagamenti (-70,00) superano quanto chiede la Fattura NC 1 del 02/03/2024 (-61,00)."};
+      "Riga 5: i pagamenti (-70,00) superano quanto chiede la Fattura NC 1 del 02/03/2024 (-61,00).",
+      "Riga 6: i pagamenti (-12,00) sono di segno opposto a quanto chiede la Fattura 7 del 01/03/2024 (12,20)."};
   {
     auto imp = Crea();
     CImportTxt f(*imp);
@@ -150,7 +153,8 @@ TEST_F(ImportPagamenti, PaymentsAboveWhatTheDocumentAsksAreSaidAtTheCheck) {
     d.OnLettura();
     box_.Clear();
     d.OnControllo();
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Attenzione:\n" + attesi[0] + "\n" + attesi[1]});
+    EXPECT_EQ(box_.Texts(),
+              std::vector<std::string>{"Attenzione:\n" + attesi[0] + "\n" + attesi[1] + "\n" + attesi[2]});
     box_.Clear();
     d.OnAcquisizione();
     d.OnCancel();
@@ -200,16 +204,38 @@ TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
                                                "Riga 5: DATACREAZIONE vuoto."}));
   // NUMERO as the lists and the exports write it, its series with it: that
   // of the kind, when the kind has one.
+  // A kind without a series of its own takes no other kind's: a credit
+  // note is never paid as an invoice.
   const std::string numeri = "Nota di credito\tPA 1\t2/3/2024\t002\t-61\t3/3/2024\t\t\t\t701\n"
                              "Fattura\tP-1\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t701\n"
+                             "Fattura\tNC 1\t2/3/2024\t002\t61\t3/3/2024\t\t\t\t701\n"
+                             "Fattura accompagnatoria\tNC 1\t2/3/2024\t002\t61\t3/3/2024\t\t\t\t701\n"
+                             "Fattura\tBC 1\t2/3/2024\t002\t61\t3/3/2024\t\t\t\t701\n"
                              "Fattura\tPA 7\t1/3/2024\t002\t10\t10/3/2024\t\t\t\t701\n"
                              "Nota di credito\tnc1\t2/3/2024\t002\t-61\t3/3/2024\t\t\t\t701\n";
+  const FileSnapshot prima = Fotografia();
   EXPECT_EQ(Importa(*imp, File("n.txt", kTestaImportPagamentiTest + numeri), &rifiuti), CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{
                          "Righe rifiutate:\n",
                          "Riga 2: NUMERO \"PA 1\": la serie di un DOCUMENTO \"Nota di credito\" \xE8 NC.",
                          "Riga 3: NUMERO non \xE8 un numero di documento (12, PA 12): \"P-1\".",
+                         "Riga 4: NUMERO \"NC 1\": la serie NC \xE8 di un DOCUMENTO \"Nota di credito\".",
+                         "Riga 5: NUMERO \"NC 1\": la serie NC \xE8 di un DOCUMENTO \"Nota di credito\".",
+                         "Riga 6: NUMERO \"BC 1\": la serie BC \xE8 di un DOCUMENTO \"Documento di consegna\".",
                      }));
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  // Nor is a document stored as a credit note without its series.
+  tag_FDV h;
+  ASSERT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, D(1, 3), 6), 1);
+  h.SetFlags(h.Flags() | FDV_NOTA_CREDITO);
+  ASSERT_EQ(gCommonRecord.UpdateRecordFatturaDiVendita(&h), 1);
+  EXPECT_EQ(
+      Importa(*imp, File("k.txt", kTestaImportPagamentiTest + "Fattura\t6\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t701\n"),
+              &rifiuti),
+      CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(rifiuti, (std::vector<std::string>{"Riga 2: documento Fattura 6 del 01/03/2024 non trovato."}));
   EXPECT_EQ(
       Importa(*imp, File("n.txt", kTestaImportPagamentiTest + numeri.substr(numeri.find("Fattura\tPA"))), &rifiuti),
       CImportTxt::Esito::NonPermessa);

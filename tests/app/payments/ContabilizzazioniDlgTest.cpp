@@ -13,6 +13,7 @@
 #include "AggiornaPagamentiInContabilita.h"
 #include "ContabilizzazioniFixture.h"
 #include "ControlloPagamentiContabilizzati.h"
+#include "EsitoIgnoto.h"
 #include "LibreOffice.h"
 #include "ReportList.h"
 #include "ZEFInput.h"
@@ -119,6 +120,40 @@ TEST_F(ContabilizzazioniDlgTest, TheCheckListsRepairsAndExportsASpreadsheet) {
             "Data Fat.,Num.Fat.,Data Pag.,Det.Pag.,Num.MCO,Descrizione\n"
             "\"03/05/2024\",\"1\",\"04/04/2024\",\"1\",\"" +
                 mov + "\",Senza flag ma con il movimento\n");
+}
+
+// A mark whose write has an outcome not known: the engine's words, and no
+// count of the payments marked.
+TEST_F(ContabilizzazioniDlgTest, TheRepairStatesNoCountAfterAnOutcomeNotKnown) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  MeseConPagamenti();
+  ASSERT_EQ(PostaP().status, 9);
+  tag_PFV p = pOrdinario;
+  ASSERT_EQ(gCommonRecord.GetRecordPagamentoFattura(&p), 1);
+  p.SetFlagPagamento(0);
+  ASSERT_EQ(gCommonRecord.UpdateRecordPagamentoFattura(&p), 1);
+  auto ripara = [&] {
+    CControlloPagamentiContabilizzati d;
+    d.show();
+    CZEFInput::FromItem(&d, CControlloPagamentiContabilizzati::kDaData).SetEditDate(Data(1, 4, 2024));
+    CZEFInput::FromItem(&d, CControlloPagamentiContabilizzati::kAData).SetEditDate(Data(30, 4, 2024));
+    box_.Answer(win::IDYES);
+    d.OnElabora();
+    box_.Clear();
+    d.OnCommand(CControlloPagamentiContabilizzati::kRipara);
+    d.OnCancel();
+  };
+  const int incerti = faulttest::EsitoIgnoto::Ogni(Root(), Source(), ripara, [&](int n) {
+    if (!faulttest::DettoIncerto(box_.Texts())) return false;
+    for (const std::string& t : box_.Texts())
+      EXPECT_EQ(t.find("Pagamenti contrassegnati"), std::string::npos) << "operation " << n << ": " << t;
+    return true;
+  });
+  EXPECT_GE(incerti, 1);
+  // The disk whole: the count is said.
+  ripara();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Pagamenti contrassegnati come contabilizzati: 1"});
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace

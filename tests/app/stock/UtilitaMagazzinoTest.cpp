@@ -22,6 +22,7 @@
 #include "DataGlobals.h"
 #include "FileSnapshot.h"
 #include "DataRoot.h"
+#include "EsitoIgnoto.h"
 #include "PdfCheck.h"
 #include "PgTestServer.h"
 #include "PrinterSystem.h"
@@ -371,6 +372,61 @@ TEST_F(UtilitaMagazzinoTest, DialogoCancellaGruppoConScritturaFallita) {
   EXPECT_EQ(box_.shown.back().type & 0xF0u, win::MB_ICONSTOP);
   EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
   EXPECT_DOUBLE_EQ(Leggi(1).Qta().Carichi(), 10);
+  EXPECT_DATA_SOUND();
+}
+
+// The boxes of each run in which a commit had an outcome not known: the
+// engine's words, and no count of what was written or deleted.
+void SenzaConteggio(const std::string& root, const DataSource& source, win::ScopedScriptedMessageBox& box,
+                    const std::function<void()>& esegui, const std::string& conta) {
+  const int incerti = faulttest::EsitoIgnoto::Ogni(
+      root, source,
+      [&] {
+        box.Clear();
+        esegui();
+      },
+      [&](int n) {
+        const std::vector<std::string> testi = box.Texts();
+        if (!faulttest::DettoIncerto(testi)) return false;
+        for (const std::string& t : testi)
+          EXPECT_EQ(t.find(conta), std::string::npos) << "operation " << n << ": " << t;
+        return true;
+      });
+  EXPECT_GE(incerti, 1);
+}
+
+TEST_F(UtilitaMagazzinoTest, DopoUnEsitoIgnotoNessunConteggio) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  Articolo(1, "CAF1", "Caff\xC3\xA8");
+  const double oggi = gUtil.DatNow();
+  const tag_MMA a = Movimento("CAR", 1, 10, oggi);
+  Movimento("SCA", 1, 3, oggi);
+  const struct {
+    const char* conta;
+    std::function<void()> esegui;
+  } casi[] = {
+      {"Movimenti cancellati:",
+       [&] {
+         CCancellaGruppoMovMag d;
+         d.show();
+         In(d, CCancellaGruppoMovMag::kDalNumero).SetEditValue(a.Numero());
+         In(d, CCancellaGruppoMovMag::kAlNumero).SetEditValue(a.Numero() + 1);
+         box_.Answer(win::IDOK);
+         box_.Answer(win::IDYES);
+         box_.Answer(win::IDYES);
+         d.OnElabora();
+       }},
+      {"Articoli riaggiornati:",
+       [&] {
+         CRiaggiornaArticoli d;
+         d.show();
+         d.Procedi()->click();
+       }},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.conta);
+    SenzaConteggio(Root(), Source(), box_, c.esegui, c.conta);
+  }
   EXPECT_DATA_SOUND();
 }
 
@@ -827,6 +883,21 @@ TEST_F(RimanenzeInizialiTest, AnnoPrecedenteMancanteNonCreato) {
   EXPECT_NE(box_.shown[0].text.find("Nessuna rimanenza iniziale è stata aggiornata."), std::string::npos);
   EXPECT_FALSE(dataroot::Exists(CartellaAnno(2023)));
   EXPECT_TRUE(Tutti<tag_MMA>(PB_MMA).empty());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(RimanenzeInizialiTest, DopoUnEsitoIgnotoNessunConteggio) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  DueAnni();
+  SenzaConteggio(
+      Root(), Source(), box_,
+      [&] {
+        CAggiornamentoRimanenzeIniziali d;
+        d.show();
+        In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("RIN", 12);
+        d.OnElabora();
+      },
+      "scritti:");
   EXPECT_DATA_SOUND();
 }
 

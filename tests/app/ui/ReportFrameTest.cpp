@@ -4,7 +4,8 @@
 // runs, a stop or a close stops and joins the worker, a scan on the
 // dialog's thread closed midway closes when it returns; the run's XML
 // report (a control byte and "è" in a name) is shown and printed, and a
-// run without rows leaves no report to print.
+// run without rows leaves no report to print; a commit of unknown outcome
+// reaches the end of its run on either thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,11 +18,17 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
+#include "Avvisi.h"
 #include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataFixture.h"
+#include "DataGlobals.h"
+#include "EsitoIgnoto.h"
 #include "ExplorerPrint.h"
 #include "ModalRunner.h"
 #include "PdfCheck.h"
@@ -30,6 +37,7 @@
 #include "WinTypes.h"
 #include "XmlDocument.h"
 #include "XmlTransform.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
@@ -269,6 +277,79 @@ TEST_F(ReportFrameTest, ClosingDuringAScanOnTheDialogThreadClosesAfterIt) {
   EXPECT_FALSE(d.Completa());
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.result(), win::IDCANCEL);
+}
+
+// ---- A commit of unknown outcome ----
+
+// A run that commits one account, on a worker or on the dialog's thread;
+// its end notes what the frame says of the commit's outcome.
+class ReportCheScrive : public CReportFrame {
+ public:
+  explicit ReportCheScrive(bool worker) : CReportFrame(9001), m_bWorker(worker) {}
+  std::vector<bool> m_Incerti;  // CommitIncerto() at the end of each run
+
+ protected:
+  void Avvia() override {
+    static int32_t conto = 900000;
+    auto scrivi = [n = ++conto](std::atomic<int>&) {
+      unsigned char rec[1024] = {};
+      std::memcpy(rec, &n, 4);
+      const std::string codice = "Caff\xE8 " + std::to_string(n);
+      std::memcpy(rec + 13, codice.data(), codice.size());
+      DestinoAvvisi avvisi;  // the engine's words kept off the worker's widgets
+      bool ok = false;
+      {
+        SegnalazioniVerso verso(avvisi);
+        CTransazione t;
+        gPB[PB_PDC].DataLen = 1024;
+        ok = t.Inizia() && gBtFile.InsertRec(&gPB[PB_PDC], rec, "test") == 0 && t.Conferma();
+      }
+      avvisi.PrendiAvvisi();  // the test looks at the outcome only
+      return ok;
+    };
+    if (m_bWorker)
+      AvviaLavoro(scrivi);
+    else
+      EseguiQui(scrivi);
+  }
+  bool HaRighe() const override { return false; }
+  void FineElaborazione(bool) override { m_Incerti.push_back(CommitIncerto()); }
+
+ private:
+  bool m_bWorker;
+};
+
+class ReportFrameEsitoTest : public DataFixture {};
+
+// Whichever thread ran the work, its end knows that a commit had an
+// outcome not known (as the engine said it), and the next run starts
+// without it.
+TEST_F(ReportFrameEsitoTest, AnUnknownCommitOutcomeReachesTheEndOfTheRunOnEitherThread) {
+  if (OnServer()) GTEST_SKIP() << "the fault is injected below the engine's local files";
+  for (const bool worker : {true, false}) {
+    SCOPED_TRACE(worker ? "worker" : "dialog's thread");
+    std::vector<bool> incerti;
+    const int n = faulttest::EsitoIgnoto::Ogni(
+        Root(), Source(),
+        [&] {
+          ReportCheScrive d(worker);
+          d.show();
+          d.OnElabora();
+          d.AttendiFine();
+          incerti = d.m_Incerti;
+          d.m_Incerti.clear();
+          faulttest::EsitoIgnoto::Sano();
+          d.OnElabora();
+          d.AttendiFine();
+          incerti.insert(incerti.end(), d.m_Incerti.begin(), d.m_Incerti.end());
+        },
+        [&](int) {
+          EXPECT_EQ(incerti.size(), 2u);
+          EXPECT_FALSE(incerti.back());
+          return !incerti.empty() && incerti.front();
+        });
+    EXPECT_GE(n, 1);
+  }
 }
 
 // A row from its table: buttons in order with the stretch where the table
