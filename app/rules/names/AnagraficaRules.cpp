@@ -16,6 +16,7 @@
 #include "Format.h"
 #include "RecordsContabilita.h"
 #include "RecordsMagazzino.h"
+#include "RanghiBlocchi.h"
 #include "RecordKey.h"
 #include "RecordsTabelle.h"
 #include "ZEFMath.h"
@@ -172,6 +173,8 @@ int SalvaCliFor(tag_RecAna* rec, const tag_RecAna* old, tag_DFC* dfc, const tag_
   const bool recChanged = std::memcmp(rec->bytes, old->bytes, tag_RecAna::kSize) != 0;
   if (!dfcChanged && !noteChanged && !recChanged) return 1;
   return InTransaction([&] {
+    // The name before its pages, as its delete takes them.
+    if (!BloccaNome(old->Numero(), "Anagrafica")) return 0;
     if (dfcChanged) {
       tag_DFC o = *dfcOld;
       if (!gCommonRecord.PutRecordAnaFat(dfc, &o)) return 0;
