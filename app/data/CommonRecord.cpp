@@ -1102,7 +1102,7 @@ std::string ValoreChiave(const std::vector<SegmentoChiave>& chiave, const unsign
     } else if (s.tipo == KT_FLOAT && s.lunghezza == 8) {
       double v;
       std::memcpy(&v, p, 8);
-      out += Format("%g", v);
+      out += gUtil.Format10D(v);  // the float segments of the keys are dates
     } else {
       std::string t(reinterpret_cast<const char*>(p), s.lunghezza);
       t = t.substr(0, t.find('\0'));

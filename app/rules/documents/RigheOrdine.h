@@ -99,23 +99,6 @@ int BloccaOrdineEArticoli(DestinoAvvisi& avvisi, const Testata* t, std::vector<i
   return BloccaOrdini(pb, {{t->Data(), t->Numero()}}) && BloccaArticoli(avvisi, std::move(articoli));
 }
 
-// The line a card read, as stored now under its lock (after the order's):
-// 1; 0 when it is gone from its key (deleted, or its order renumbered,
-// meanwhile), said in the record layer's words before anything else is
-// asked or written, or after a read error (said by the record layer).
-template <typename Riga>
-int RigaOrdineMemorizzata(const Riga& r) {
-  constexpr bool cliente = std::is_same_v<Riga, tag_DOC>;
-  constexpr int pb = cliente ? PB_DOC : PB_DOF;
-  const char* where = cliente ? "Dettaglio Ordine Cliente" : "Dettaglio Ordine Fornitore";
-  Riga letta;
-  orv::RecordKey k;
-  k.F64(r.Data()).I32(r.Numero()).I16(r.Riga());
-  const int st = gBtFile.GetEqualLockRec(FileOf(pb), letta.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
-  if (st == B_KEY_VALUE_NOT_FOUND) orv::RecordCancellato(where);
-  return st == 0;
-}
-
 inline const char* TransazioneRigaOrdine() {
   return "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
 }
@@ -188,7 +171,7 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
   int ok = 0;
   do {
     if (!BloccaOrdineEArticoli(lato.doc, t, {vecchia->Articolo(), nuova->Articolo()})) break;
-    if (!RigaOrdineMemorizzata(*vecchia)) break;
+    if (!RigaMemorizzata(*vecchia)) break;
     nuova->SetData(vecchia->Data());
     nuova->SetNumero(vecchia->Numero());
     nuova->SetRiga(vecchia->Riga());
@@ -234,7 +217,7 @@ int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   int ok = 0;
   do {
     if (!BloccaOrdineEArticoli(lato.doc, t, {r->Articolo()})) break;
-    if (!RigaOrdineMemorizzata(*r)) break;
+    if (!RigaMemorizzata(*r)) break;
     if (!lato.DelMovimento(t, r)) break;
     Riga cancella = *r;
     if (!lato.Del(&cancella)) break;

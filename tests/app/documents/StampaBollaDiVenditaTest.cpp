@@ -6,6 +6,7 @@
 
 #include <QLabel>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QFile>
@@ -325,6 +326,8 @@ TEST_F(StampaBollaTest, APrintOfANoteDeletedMeanwhileSaysItOnce) {
   tag_BDV b = Nota(2);
   win::ScopedScriptedModalRunner runner;
   auto edit = ApriBolla<CEditBolleVendita>(EDIT_MODIFICA, &b);
+  QCoreApplication::processEvents();
+  ASSERT_GT(edit->m_pDettagli->m_pList->GetItemCount(), 0);
   runner.Expect([&](QDialog& d) {
     auto& dlg = static_cast<CStampaBollaDiVendita&>(d);
     dlg.OnDirectPrint();

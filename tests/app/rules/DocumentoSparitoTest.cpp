@@ -114,14 +114,34 @@ class DocumentoSparitoTest : public GenerazioneFixture {
   CCommonOFO ofo = ConAvvisi<CCommonOFO>();
   CCommonBDA bda = ConAvvisi<CCommonBDA>();
   // What the window read, by case.
-  tag_BDV bolla_[3];
-  tag_FDV fattura_[2];
+  tag_BDV bolla_[5];
+  tag_DBV rigaBolla_[2];
+  tag_DFV rigaFattura_[2];
+  tag_FDV fattura_[4];
   tag_OCL ordine_[4];
   tag_DOC rigaOrdine_[4];
   tag_OFO ordineF_[3];
   tag_DOF rigaOrdineF_[3];
   tag_BDA bollaA_[1];
 };
+
+// The first line of a note or invoice, as its card reads it.
+tag_DBV RigaDi(const tag_BDV& b) {
+  tag_DBV r;
+  r.SetData(b.Data());
+  r.SetNumero(b.Numero());
+  r.SetRiga(1);
+  EXPECT_EQ(gCommonRecord.CheckRecordDettaglioBollaDiVendita(&r), 1);
+  return r;
+}
+tag_DFV RigaDi(const tag_FDV& f) {
+  tag_DFV r;
+  r.SetData(f.Data());
+  r.SetNumero(f.Numero());
+  r.SetRiga(1);
+  EXPECT_EQ(gCommonRecord.CheckRecordDettaglioFatturaDiVendita(&r), 1);
+  return r;
+}
 
 bool BollaPresente(double data, int32_t numero) {
   tag_BDV b;
@@ -195,6 +215,38 @@ std::vector<Caso> DocumentoSparitoTest::Casi() {
          return TimbraStampa(&h, t);
        },
        [this] { EXPECT_FALSE(BollaPresente(bolla_[2].Data(), bolla_[2].Numero())); }},
+      // A line card of a note or invoice deleted meanwhile.
+      {"RigaDiUnaBollaCancellata",
+       [=, this] {
+         bolla_[3] = Bolla(d, kRossi, 0, 'S', 1);
+         rigaBolla_[0] = RigaDi(bolla_[3]);
+       },
+       [this] {
+         tag_BDV b = bolla_[3];
+         return bdv.CancellaBollaBDV(&b, &f1) == 1;
+       },
+       [this] {
+         tag_BDV t = bolla_[3];
+         tag_DBV r = rigaBolla_[0], nuova = r;
+         nuova.SetQuantita(9);
+         return bdv.UpdRigaBDV(&f1, &t, &r, &nuova);
+       },
+       [this] { EXPECT_FALSE(BollaPresente(bolla_[3].Data(), bolla_[3].Numero())); }},
+      {"RigaCancellataDiUnaBollaCancellata",
+       [=, this] {
+         bolla_[4] = Bolla(d, kRossi, 0, 'S', 1);
+         rigaBolla_[1] = RigaDi(bolla_[4]);
+       },
+       [this] {
+         tag_BDV b = bolla_[4];
+         return bdv.CancellaBollaBDV(&b, &f1) == 1;
+       },
+       [this] {
+         tag_BDV t = bolla_[4];
+         tag_DBV r = rigaBolla_[1];
+         return bdv.DelRigaBDV(&f1, &t, &r);
+       },
+       [this] { EXPECT_FALSE(BollaPresente(bolla_[4].Data(), bolla_[4].Numero())); }},
       {"FatturaCancellata", [=, this] { fattura_[0] = Fattura(d); },
        [this] { return fdv.CancellaFDV(&f1, &fattura_[0]) == 1; },
        [this] {
@@ -203,6 +255,31 @@ std::vector<Caso> DocumentoSparitoTest::Casi() {
          return fdv.MemorizzaTestataFDV(&f1, &fattura_[0], &t, 0);
        },
        [this] { EXPECT_FALSE(FatturaPresente(fattura_[0].Data(), fattura_[0].Numero())); }},
+      {"RigaDiUnaFatturaCancellata",
+       [=, this] {
+         fattura_[2] = Fattura(d);
+         rigaFattura_[0] = RigaDi(fattura_[2]);
+       },
+       [this] { return fdv.CancellaFDV(&f1, &fattura_[2]) == 1; },
+       [this] {
+         tag_FDV t = fattura_[2];
+         tag_DFV r = rigaFattura_[0], nuova = r;
+         nuova.SetQuantita(4);
+         return fdv.UpdRigaFDV(&f1, &t, &r, &nuova);
+       },
+       [this] { EXPECT_FALSE(FatturaPresente(fattura_[2].Data(), fattura_[2].Numero())); }},
+      {"RigaCancellataDiUnaFatturaCancellata",
+       [=, this] {
+         fattura_[3] = Fattura(d);
+         rigaFattura_[1] = RigaDi(fattura_[3]);
+       },
+       [this] { return fdv.CancellaFDV(&f1, &fattura_[3]) == 1; },
+       [this] {
+         tag_FDV t = fattura_[3];
+         tag_DFV r = rigaFattura_[1];
+         return fdv.DelRigaFDV(&f1, &t, &r);
+       },
+       [this] { EXPECT_FALSE(FatturaPresente(fattura_[3].Data(), fattura_[3].Numero())); }},
       {"StampaDiUnaFatturaCancellata", [=, this] { fattura_[1] = Fattura(d); },
        [this] { return fdv.CancellaFDV(&f1, &fattura_[1]) == 1; },
        [this] {
