@@ -438,7 +438,8 @@ bool MemorizzaDatiFatturazione(int32_t numero, const std::function<void(tag_DFC&
   dfc.SetNumeroAnagrafica(numero);
   CTransazione tran;
   if (!tran.Inizia()) return false;
-  if (!gCommonRecord.GetRecordAnaFat(&dfc)) return false;
+  // The name before its page, as its card and its delete take them.
+  if ((numero != 0 && !BloccaNome(numero, "Anagrafica")) || !gCommonRecord.GetRecordAnaFat(&dfc)) return false;
   tag_DFC old = dfc;
   varia(dfc);
   if (std::memcmp(dfc.bytes, old.bytes, tag_DFC::kSize) == 0) return false;  // nothing to write
