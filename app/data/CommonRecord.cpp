@@ -1059,7 +1059,94 @@ void Rifiuta(const char* where, const char* testo) {
   gBtFile.Segnala(Avviso::Archivio(B_UPDATE, 0, where ? where : "", testo, Avviso::Tipo::Attenzione));
 }
 
+struct SegmentoChiave {
+  uint32_t posizione, lunghezza;
+  uint8_t tipo;
+};
+
+// Every key of data file pb, its segments in order, from its definition.
+const std::vector<std::vector<SegmentoChiave>>& ChiaviDelFile(int pb) {
+  static std::vector<std::vector<SegmentoChiave>> chiavi[PB_SIZE];
+  static std::once_flag fatto[PB_SIZE];
+  std::call_once(fatto[pb], [pb] {
+    if (pb == PB_TAB || pb >= PB_MAG_PREC) return;
+    tag_FileDefinition def;
+    gOrvFile.FileDefinition(pb, &def);
+    bool nuova = true;
+    for (int s = 0; s < 128; ++s) {
+      const unsigned char* d = def.Data + 16 + 16 * s;
+      const uint32_t posizione = d[0] | (d[1] << 8), lunghezza = d[2] | (d[3] << 8), flags = d[4] | (d[5] << 8);
+      if (posizione == 0) break;
+      if (nuova) chiavi[pb].emplace_back();
+      chiavi[pb].back().push_back({posizione - 1, lunghezza, d[10]});
+      nuova = !(flags & KF_SEGMENTED);
+    }
+  });
+  return chiavi[pb];
+}
+
+// A key's value in a record, each segment as the clerk reads it.
+std::string ValoreChiave(const std::vector<SegmentoChiave>& chiave, const unsigned char* rec) {
+  std::string out;
+  for (const SegmentoChiave& s : chiave) {
+    if (!out.empty()) out += " / ";
+    const unsigned char* p = rec + s.posizione;
+    if (s.tipo == KT_INTEGER && s.lunghezza == 2) {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      out += std::to_string(v);
+    } else if (s.tipo == KT_INTEGER && s.lunghezza == 4) {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      out += std::to_string(v);
+    } else if (s.tipo == KT_FLOAT && s.lunghezza == 8) {
+      double v;
+      std::memcpy(&v, p, 8);
+      out += gUtil.Format10D(v);  // the float segments of the keys are dates
+    } else {
+      std::string t(reinterpret_cast<const char*>(p), s.lunghezza);
+      t = t.substr(0, t.find('\0'));
+      t.erase(t.find_last_not_of(' ') + 1);
+      out += t;
+    }
+  }
+  return out;
+}
+
+// A unique key the window's own change makes (the fields of the key it
+// changed against its baseline old, merged as they are in rec): which
+// record of pb already has that code (cp1252); "" when the duplicate is
+// not the window's own (another workstation's change helped make it).
+std::string ChiaveDoppiaPropria(int pb, const unsigned char* rec, const unsigned char* old, const unsigned char* unito,
+                                size_t size) {
+  if (pb < 0 || pb >= PB_SIZE) return "";
+  const std::vector<std::vector<SegmentoChiave>>& chiavi = ChiaviDelFile(pb);
+  for (size_t j = 0; j < chiavi.size(); ++j) {
+    bool cambiata = false, propria = true;
+    Key k;
+    for (const SegmentoChiave& s : chiavi[j]) {
+      if (s.posizione + s.lunghezza > size) propria = false;
+      if (!propria) break;
+      cambiata = cambiata || std::memcmp(rec + s.posizione, old + s.posizione, s.lunghezza) != 0;
+      propria = std::memcmp(unito + s.posizione, rec + s.posizione, s.lunghezza) == 0;
+      k.Add(unito + s.posizione, s.lunghezza);
+    }
+    if (!cambiata || !propria) continue;
+    std::vector<unsigned char> altro(std::max<size_t>(size, 8192), 0);
+    uint32_t len = uint32_t(altro.size());
+    if (gBtFile.GetEqualTabRec(F(pb), altro.data(), &len, k.b, int8_t(j), nullptr, BtSilenzio::Tace) != 0) continue;
+    const std::string codice = ValoreChiave(chiavi[0], altro.data());
+    if (j > 0 && codice == ValoreChiave(chiavi[0], unito)) continue;  // the record itself
+    const DataFileInfo* info = FindDataFile(pb);
+    return std::string("Esiste gi\xE0 un record con lo stesso codice:\n") + (info ? info->description : "") +
+           ", codice " + codice + ".";
+  }
+  return "";
+}
+
 }  // namespace
+
+void RecordCancellato(const char* where) { Rifiuta(where, kMsgRecordCancellato); }
 
 bool ProprietarioPresente(int pb, const unsigned char* rec, size_t size, const char* where) {
   const int proprietario = FileProprietario(pb);
@@ -1130,7 +1217,9 @@ int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t s
     std::vector<Avviso> detti = scrittura.PrendiAvvisi();
     if (!ok &&
         std::any_of(detti.begin(), detti.end(), [](const Avviso& a) { return a.stato == B_DUPLICATE_KEY_VALUE; })) {
-      Rifiuta(where, kMsgTabellaCambiata);
+      // Made by the window's own change alone: said as that.
+      const std::string propria = ChiaveDoppiaPropria(pb, rec, old, unito.data(), size);
+      Rifiuta(where, propria.empty() ? kMsgTabellaCambiata : propria.c_str());
       return 0;
     }
     for (const Avviso& a : detti) gBtFile.Segnala(a);

@@ -332,6 +332,10 @@ namespace orv {
 int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, const char* where,
                   const CampiRecord& campi, const std::function<int(unsigned char* salvato)>& leggi,
                   const std::function<int(unsigned char* unito)>& scrivi = {});
+// Says, once, the refusal of a save or stamp that meets the record it read
+// gone from its key (deleted, or moved, by another workstation):
+// kMsgRecordCancellato, with where.
+void RecordCancellato(const char* where);
 // Whether the name or article that a record of file pb (rec, size bytes)
 // belongs to is stored: a name's invoicing data (PB_DFC) and notes
 // (PB_NPC), an article's LIFO layers (PB_LIF); true for every other file.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Btrieve.h"
+#include "CommonRecord.h"
 #include "DataFiles.h"
 #include "RecordKey.h"
 
@@ -55,4 +56,13 @@ int LeggiContatoreTabelle(unsigned char* rec, uint32_t size, const char* codice,
     }
   }
   return st;
+}
+
+int BloccaNome(int32_t numero, const char* where) {
+  tag_RecAna nome;
+  orv::RecordKey k;
+  k.I32(numero);
+  const int st = gBtFile.GetEqualLockRec(FileOf(PB_PDC), nome.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND) orv::RecordCancellato(where);
+  return st == 0;
 }

@@ -24,7 +24,11 @@
 //                    (locked read, rewrite); an article-customer link is
 //                    guarded by its article's lock
 //   5 MovMagazzino   the number of a new stock movement
-//   6 Conti          the accounts' turn and their totals
+//   6 Conti          the accounts' turn and their totals; a name (customer
+//                    or supplier) before its pages: every save and delete
+//                    of a name takes it first (BloccaNome), and its
+//                    invoicing data, notes, history and branches are
+//                    guarded by that lock
 //   7 MovContabili   the number of a new accounting movement
 //   8 ProgressiviIVA the VAT progressives' turn
 //
@@ -66,3 +70,10 @@ BtRango RangoBlocco(const tag_BTRVFilePrm* prm, BtPresa presa);
 // the record stays locked until it ends: another workstation taking the
 // next number waits for this save.
 int LeggiContatoreTabelle(unsigned char* rec, uint32_t size, const char* codice, const char* where, const char* nuovo);
+
+// The one routine that takes a name (rank 6, locked read) before a save or
+// delete touches its pages: 1; 0 when it is gone (deleted or renumbered
+// since it was read: said in the record layer's words) or cannot be read
+// (said). Inside a transaction the name stays locked until it ends: a
+// second workstation saving or deleting it waits for this one.
+int BloccaNome(int32_t numero, const char* where);

@@ -514,10 +514,10 @@ void CStampaBollaDiVendita::OnEMail() {
     TimbroStampa timbro;
     timbro.dataEmail = m_Testata.DataEmail();
     tag_BDV h = m_Testata;
-    TimbraStampa(&h, timbro);
+    if (!TimbraStampa(&h, timbro)) m_bNonTimbrata = 1;
   }
   m_bSendMail = 0;
   m_nCopies = m_pCopie->value();
 }
 
-void CStampaBollaDiVendita::OnCancel() { EndDialog(m_bStampata ? win::IDOK : win::IDCANCEL); }
+void CStampaBollaDiVendita::OnCancel() { EndDialog(m_bStampata && !m_bNonTimbrata ? win::IDOK : win::IDCANCEL); }

@@ -64,6 +64,9 @@ class CStampaBollaDiVendita : public CZEFPrnPreViewDlg {
   int m_nPagine = 0;
   int m_nDettagliPerPagina = 0;
   int m_bStampata = 0;
+  // The mail's stamp found the note gone (said by it): the caller stamps
+  // no print date on it, so it is said once.
+  int m_bNonTimbrata = 0;
   int m_bMailPossibile = 0;
 
   // Item numbers.

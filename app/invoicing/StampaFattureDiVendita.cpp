@@ -312,7 +312,11 @@ void CStampaFattureDiVendita::AggiornaDateStampa() {
     tag_FDV t;
     t.SetData(data);
     t.SetNumero(numero);
-    if (TimbraStampa(&t, timbro) && m_bTimbroMail) m_Testata.SetDataEmail(t.DataEmail());
+    if (!TimbraStampa(&t, timbro)) {
+      if (data == m_Testata.Data() && numero == m_Testata.Numero()) m_bNonTimbrata = 1;
+    } else if (m_bTimbroMail) {
+      m_Testata.SetDataEmail(t.DataEmail());
+    }
   }
   m_Stampati.clear();
 }
@@ -351,7 +355,7 @@ bool CStampaFattureDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* ev
 
 void CStampaFattureDiVendita::OnCancel() {
   AggiornaDateStampa();
-  const bool ok =
-      m_bEsito && ((m_bTimbroStampa && m_Testata.DataStampa() == 0) || (m_bTimbroMail && m_Testata.DataEmail() == 0));
+  const bool ok = m_bEsito && !m_bNonTimbrata &&
+                  ((m_bTimbroStampa && m_Testata.DataStampa() == 0) || (m_bTimbroMail && m_Testata.DataEmail() == 0));
   EndDialog(ok ? win::IDOK : win::IDCANCEL);
 }

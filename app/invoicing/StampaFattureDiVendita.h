@@ -74,6 +74,9 @@ class CStampaFattureDiVendita : public CReportFrame {
   std::vector<std::pair<double, int32_t>> m_Stampati;
   SelezioneStampaFatture m_Selezione;  // of the last run: a print builds its pages again
   int m_bEsito = 1;
+  // A stamp found the window's invoice gone (said by it): the caller stamps
+  // nothing more on it, so it is said once.
+  int m_bNonTimbrata = 0;
   QComboBox* modulo_ = nullptr;
   QLabel* progresso_ = nullptr;
   QLabel* destinatario_ = nullptr;

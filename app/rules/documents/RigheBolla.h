@@ -144,7 +144,7 @@ template <typename Lato>
 int DelRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
   if (!DomandePrimaInCorso()) return DomandePrima(lato.doc, [&] { return DelRigaBolla(lato, f1, t, r); });
   return RigaInTransazione(TransazioneRigaBolla(), t, r, [&] {
-    if (!BloccaRighe<typename Lato::Riga>(lato.doc, {r})) return false;
+    if (!BloccaRighe<typename Lato::Riga>(lato.doc, {r}) || !RigaMemorizzata(*r)) return false;
     if (!lato.DelMovimento(t, r)) return false;
     typename Lato::Riga cancella = *r;
     return lato.Del(&cancella) && lato.Consegnato(nullptr, r, 2, f1) && lato.Totali(t);

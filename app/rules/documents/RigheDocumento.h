@@ -87,6 +87,31 @@ inline int FileOrdini(const tag_DFV*) { return PB_OCL; }
 inline int FileOrdini(const tag_DBA*) { return PB_OFO; }
 inline int FileOrdini(const tag_DOC*) { return PB_OCL; }
 inline int FileOrdini(const tag_DOF*) { return PB_OFO; }
+// The file of a document line and the record layer's name for it.
+inline int FileRiga(const tag_DBV*) { return PB_DBV; }
+inline int FileRiga(const tag_DFV*) { return PB_DFV; }
+inline int FileRiga(const tag_DBA*) { return PB_DBA; }
+inline int FileRiga(const tag_DOC*) { return PB_DOC; }
+inline int FileRiga(const tag_DOF*) { return PB_DOF; }
+
+// The line a card read, as stored now under its lock (after its
+// document's orders and articles): 1; 0 when it is gone from its key
+// (deleted, or its document deleted or renumbered, meanwhile), said in the
+// record layer's words before anything else is asked or written, or after
+// a read error (said by the record layer).
+template <typename Riga>
+int RigaMemorizzata(const Riga& r) {
+  const int pb = FileRiga(static_cast<const Riga*>(nullptr));
+  const DataFileInfo* info = FindDataFile(pb);
+  const char* where = info && info->where ? info->where : "";
+  Riga letta;
+  orv::RecordKey k;
+  k.F64(r.Data()).I32(r.Numero()).I16(r.Riga());
+  const int st = gBtFile.GetEqualLockRec(FileOf(pb), letta.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND) orv::RecordCancellato(where);
+  return st == 0;
+}
+
 template <typename Riga>
 ChiaveOrdine OrdineDellaRiga(const Riga& r) {
   return {r.DataOrdine(), r.NumeroOrdine()};

@@ -235,7 +235,8 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return DelRigaFDV(f1, t, r); });
   return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-    if (TurnoScadenze() != 0 || !BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {r}) || !DelMMADetFDV(r))
+    if (TurnoScadenze() != 0 || !BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {r}) || !RigaMemorizzata(*r) ||
+        !DelMMADetFDV(r))
       return false;
     tag_DFV cancella = *r;
     return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&

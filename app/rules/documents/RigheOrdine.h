@@ -171,6 +171,7 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
   int ok = 0;
   do {
     if (!BloccaOrdineEArticoli(lato.doc, t, {vecchia->Articolo(), nuova->Articolo()})) break;
+    if (!RigaMemorizzata(*vecchia)) break;
     nuova->SetData(vecchia->Data());
     nuova->SetNumero(vecchia->Numero());
     nuova->SetRiga(vecchia->Riga());
@@ -216,6 +217,7 @@ int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   int ok = 0;
   do {
     if (!BloccaOrdineEArticoli(lato.doc, t, {r->Articolo()})) break;
+    if (!RigaMemorizzata(*r)) break;
     if (!lato.DelMovimento(t, r)) break;
     Riga cancella = *r;
     if (!lato.Del(&cancella)) break;

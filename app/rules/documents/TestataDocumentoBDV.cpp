@@ -101,10 +101,15 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
     if (!BloccaArticoliDocumento<tag_DBV>(*this, PB_DBV, salvata->Data(), salvata->Numero(), "DBV (Blocca)")) break;
     // Invoiced or not, on the note as stored, under its lock: an invoicing
     // run of another workstation waits for this save or went first.
+    // Gone from its key (deleted or renumbered meanwhile): said in the
+    // record layer's words.
     tag_BDV memorizzata;
-    if (!gCommonRecord.GetRecordBollaDiVendita(&memorizzata, salvata->Data(), salvata->Numero(),
-                                               BloccoRecord::FinoAFineTransazione))
-      break;
+    orv::RecordKey km;
+    km.F64(salvata->Data()).I32(salvata->Numero());
+    const int letta = gBtFile.GetEqualLockRec(FileOf(PB_BDV), memorizzata.bytes, nullptr, km.b, 0, "Bolla di Vendita",
+                                              BtSilenzio::TaceMancante);
+    if (letta == B_KEY_VALUE_NOT_FOUND) orv::RecordCancellato("Bolla di Vendita");
+    if (letta != 0) break;
     if ((memorizzata.NumeroFattura() != 0 || memorizzata.DataFattura() != 0) &&
         !testata_documento_bdv::SoloCollegamentoFattura(*salvata, *testata)) {
       fatturata = true;

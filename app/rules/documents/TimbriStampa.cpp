@@ -51,7 +51,9 @@ int Timbra(int pb, const char* where, R* testata, Applica applica, const TimbroS
   R h;
   orv::RecordKey k;
   k.F64(testata->Data()).I32(testata->Numero());
-  if (gBtFile.GetEqualLockRec(FileOf(pb), h.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante) != 0) return 0;
+  const int st = gBtFile.GetEqualLockRec(FileOf(pb), h.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND) orv::RecordCancellato(where);
+  if (st != 0) return 0;
   if constexpr (requires { h.Trasporto(); })
     if (trasporto && !Trasporto(pb, where, &h, *trasporto)) return 0;
   applica(&h);
@@ -101,8 +103,12 @@ template <typename R>
 int Memorizzata(int pb, const char* where, bool blocca, double data, int32_t numero, R* h) {
   orv::RecordKey k;
   k.F64(data).I32(numero);
-  return (blocca ? gBtFile.GetEqualLockRec(FileOf(pb), h->bytes, nullptr, k.b, 0, where, BtSilenzio::Segnala)
-                 : gBtFile.GetEqualRec(FileOf(pb), h->bytes, k.b, 0, where, BtSilenzio::Segnala)) == 0;
+  const int st = blocca
+                     ? gBtFile.GetEqualLockRec(FileOf(pb), h->bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante)
+                     : gBtFile.GetEqualRec(FileOf(pb), h->bytes, k.b, 0, where, BtSilenzio::TaceMancante);
+  // The header the window read, deleted or renumbered meanwhile.
+  if (st == B_KEY_VALUE_NOT_FOUND) orv::RecordCancellato(where);
+  return st == 0;
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ struct TimbroStampa {
 };
 
 // The header of the key of *testata (date and number) stamped: 1 and
-// *testata the header as now stored; 0 when it no longer exists (nothing
-// written, *testata as given) or the write failed (the record layer says
-// it; nothing written). Runs in a transaction of its own.
+// *testata the header as now stored; 0 when it no longer exists (deleted
+// or renumbered meanwhile: said in the record layer's words) or the write
+// failed (the record layer says it); nothing written, *testata as given.
+// Runs in a transaction of its own.
 int TimbraStampa(tag_BDV* testata, const TimbroStampa& timbro);
 int TimbraStampa(tag_FDV* testata, const TimbroStampa& timbro);
 int TimbraStampa(tag_OCL* testata, const TimbroStampa& timbro);
@@ -46,7 +47,8 @@ std::optional<TrasportoDaMemorizzare> TrasportoMemorizzato(const tag_DatiTraspor
 // stored: the print date and the mail date of the header of key (data,
 // numero) as stored now are put into *testata. Inside the save's
 // transaction, after the header's lock (a note's is taken here). 1, or 0
-// when the header cannot be read (said by the record layer).
+// when the header cannot be read (said by the record layer: one gone from
+// the key, deleted or renumbered since the window read it, in its words).
 int DateStampaMemorizzate(tag_BDV* testata, double data, int32_t numero);
 int DateStampaMemorizzate(tag_FDV* testata, double data, int32_t numero);
 int DateStampaMemorizzate(tag_OCL* testata, double data, int32_t numero);

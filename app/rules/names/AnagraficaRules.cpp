@@ -16,6 +16,7 @@
 #include "Format.h"
 #include "RecordsContabilita.h"
 #include "RecordsMagazzino.h"
+#include "RanghiBlocchi.h"
 #include "RecordKey.h"
 #include "RecordsTabelle.h"
 #include "ZEFMath.h"
@@ -172,6 +173,8 @@ int SalvaCliFor(tag_RecAna* rec, const tag_RecAna* old, tag_DFC* dfc, const tag_
   const bool recChanged = std::memcmp(rec->bytes, old->bytes, tag_RecAna::kSize) != 0;
   if (!dfcChanged && !noteChanged && !recChanged) return 1;
   return InTransaction([&] {
+    // The name before its pages, as its delete takes them.
+    if (!BloccaNome(old->Numero(), "Anagrafica")) return 0;
     if (dfcChanged) {
       tag_DFC o = *dfcOld;
       if (!gCommonRecord.PutRecordAnaFat(dfc, &o)) return 0;
@@ -435,7 +438,8 @@ bool MemorizzaDatiFatturazione(int32_t numero, const std::function<void(tag_DFC&
   dfc.SetNumeroAnagrafica(numero);
   CTransazione tran;
   if (!tran.Inizia()) return false;
-  if (!gCommonRecord.GetRecordAnaFat(&dfc)) return false;
+  // The name before its page, as its card and its delete take them.
+  if ((numero != 0 && !BloccaNome(numero, "Anagrafica")) || !gCommonRecord.GetRecordAnaFat(&dfc)) return false;
   tag_DFC old = dfc;
   varia(dfc);
   if (std::memcmp(dfc.bytes, old.bytes, tag_DFC::kSize) == 0) return false;  // nothing to write

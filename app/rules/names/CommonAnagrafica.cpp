@@ -16,6 +16,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
+#include "RanghiBlocchi.h"
 #include "ZEFBtFile.h"
 #include "RecordKey.h"
 
@@ -175,7 +176,9 @@ int DelStoricoAnagrafica(int32_t numero) {
 
 int CCommonAnagrafica::DelAnagraficaCompleta(tag_RecAna* rec) {
   // The invoicing data and the history go too: a new name given the freed
-  // number must not inherit them.
+  // number must not inherit them. The name before its pages, as its card's
+  // save takes them.
+  if (!BloccaNome(rec->Numero(), "Anagrafica")) return 0;
   tag_NPC note;
   note.SetNumeroAnagrafica(rec->Numero());
   if (!gCommonRecord.DelRecordNoteAnagrafica(&note)) return 0;

@@ -155,15 +155,25 @@ bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, co
       ok = gCommonRecord.PutRecordLifo(&nuovo, nullptr);
     }
   } else {
+    // The LIFO page carries the number the card read: saved while its
+    // article is still under it (after the article's lock), then moved with
+    // the article's other records when the card renumbered it.
+    if (lifoVariato) {
+      RecArt_T bloccato;
+      orv::RecordKey k;
+      k.I32(caricato.Numero());
+      const int st = gBtFile.GetEqualLockRec(FileOf(PB_MAG), bloccato.bytes, nullptr, k.b, 0, "Articolo",
+                                             BtSilenzio::TaceMancante);
+      // A missing article is said by the page's save below.
+      if (st != 0 && st != B_KEY_VALUE_NOT_FOUND) ok = 0;
+      tag_LIF vecchio = lifoCaricato;
+      if (ok) ok = gCommonRecord.PutRecordLifo(lifo, lifoEsiste ? &vecchio : nullptr);
+    }
     RecArt_T vecchioArticolo = caricato;
-    if (articoloVariato) ok = gCommonRecord.PutRecordArticolo(art, &vecchioArticolo);
+    if (ok && articoloVariato) ok = gCommonRecord.PutRecordArticolo(art, &vecchioArticolo);
     if (ok && linkVariato) {
       tag_ARC vecchio = linkCaricato;
       ok = gCommonRecord.PutRecordArticoloCliente(link, &vecchio);
-    }
-    if (ok && lifoVariato) {
-      tag_LIF vecchio = lifoCaricato;
-      ok = gCommonRecord.PutRecordLifo(lifo, lifoEsiste ? &vecchio : nullptr);
     }
     vecchioArticolo = caricato;
     if (ok && art->Numero() != vecchioArticolo.Numero() && vecchioArticolo.Numero() != 0)

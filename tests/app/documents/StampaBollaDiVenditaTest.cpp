@@ -6,6 +6,7 @@
 
 #include <QLabel>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QFile>
@@ -18,7 +19,9 @@
 #include "BolleFixture.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "EditBolleVendita.h"
 #include "FileChoosers.h"
+#include "ModalRunner.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "SmtpSecret.h"
@@ -315,6 +318,33 @@ TEST_F(StampaBollaTest, TheMailCarriesTheNoteAsAPdfWithItsNumberInTheSubject) {
   EXPECT_EQ(letta.DataEmail(), 0);
   EXPECT_EQ(n123.DataEmail(), 0);
   box_.Clear();
+}
+
+// A note another clerk deletes while its window prints it: the stamp of
+// the print finds it gone and says so once, in the record layer's words.
+TEST_F(StampaBollaTest, APrintOfANoteDeletedMeanwhileSaysItOnce) {
+  tag_BDV b = Nota(2);
+  win::ScopedScriptedModalRunner runner;
+  auto edit = ApriBolla<CEditBolleVendita>(EDIT_MODIFICA, &b);
+  QCoreApplication::processEvents();
+  ASSERT_GT(edit->m_pDettagli->m_pList->GetItemCount(), 0);
+  runner.Expect([&](QDialog& d) {
+    auto& dlg = static_cast<CStampaBollaDiVendita&>(d);
+    dlg.OnDirectPrint();
+    tag_BDV altra = b;
+    EXPECT_EQ(CCommonBDV().CancellaBollaBDV(&altra, &f1), 1);
+    dlg.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  edit->StampaBolla();
+  EXPECT_EQ(runner.runs.size(), 1u);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgRecordCancellato)});
+  tag_BDV h;
+  EXPECT_EQ(gCommonRecord.CheckRecordBollaDiVendita(&h, b.Data(), b.Numero()), 0);
+  box_.Clear();
+  EXPECT_DATA_SOUND();
 }
 
 // A layout that cannot be read (a folder in its place) or that gives no

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -99,24 +101,27 @@ struct Letti {
   tag_RecAna nome[3];
   tag_DFC fatturazione[3];
   tag_NPC note[3];
-  RecArt_T articolo[3];
-  tag_LIF lifo[3];
-  bool lifoEsiste[3] = {};
+  RecArt_T articolo[5];
+  tag_LIF lifo[5];
+  bool lifoEsiste[5] = {};
 } gLetti;
 
 const char* const* const kCancellato = &kMsgRecordCancellato;
 const char* const* const kCambiato = &kMsgTabellaCambiata;
+const char* const kMsgStessoCodice = "Esiste gi\xE0 un record con lo stesso codice:\nArchivio Banche, codice 81.";
+const char* const* const kStessoCodice = &kMsgStessoCodice;
 
 constexpr int32_t kNome = 3001;       // 3001..3003
-constexpr int32_t kArticolo = 601;    // 601..603
+constexpr int32_t kArticolo = 601;    // 601..605
 constexpr int32_t kFornitore = 4001;  // 4001..4002
 
 // The records the cases start from, stored before anyone reads.
 void Prepara() {
   const std::vector<tag_BAN> banche = {
-      Banca(71, "11111", "22222", "Banca di Città"), Banca(73, "01001", "01002", "Banca tre"),
-      Banca(74, "01003", "01004", "Banca quattro"),  Banca(77, "33333", "44444", "Banca sette"),
-      Banca(78, "01005", "01006", "Banca otto"),     Banca(72, "01234", "05678", "Banca uno")};
+      Banca(71, "11111", "22222", "Banca di Città"),  Banca(73, "01001", "01002", "Banca tre"),
+      Banca(74, "01003", "01004", "Banca quattro"),   Banca(77, "33333", "44444", "Banca sette"),
+      Banca(78, "01005", "01006", "Banca otto"),      Banca(72, "01234", "05678", "Banca uno"),
+      Banca(81, "05555", "06666", "Banca ottantuno"), Banca(82, "07777", "08888", "Banca ottantadue")};
   for (tag_BAN b : banche) ASSERT_EQ(gCommonRecord.PutRecordBanca(&b), 1);
   for (int32_t f : {kFornitore, kFornitore + 1}) {
     tag_SCL s = ScadenzaFornitore(f);
@@ -132,11 +137,13 @@ void Prepara() {
     note.SetNote(win::Utf8ToCp1252("Caffè"));
     ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note), 1);
   }
-  AggiungiArticoli({kArticolo, kArticolo + 1, kArticolo + 2});
-  tag_LIF lifo;
-  lifo.SetArticolo(kArticolo);
-  lifo.SetAnno(0, 2023);
-  ASSERT_EQ(gCommonRecord.PutRecordLifo(&lifo), 1);
+  AggiungiArticoli({kArticolo, kArticolo + 1, kArticolo + 2, kArticolo + 3, kArticolo + 4});
+  for (int32_t a : {kArticolo, kArticolo + 3}) {
+    tag_LIF lifo;
+    lifo.SetArticolo(a);
+    lifo.SetAnno(0, 2023);
+    ASSERT_EQ(gCommonRecord.PutRecordLifo(&lifo), 1);
+  }
 }
 
 void LeggiNome(int i) {
@@ -176,15 +183,17 @@ void LeggiArticolo(int i) {
   }
 }
 
-// The article card's save with a LIFO layer changed.
-int SalvaLifo(int i) {
+// The article card's save with a LIFO layer changed (and the article
+// given another number, when given).
+int SalvaLifo(int i, int32_t nuovoNumero = 0) {
   RecArt_T art = gLetti.articolo[i];
+  if (nuovoNumero) art.SetNumero(nuovoNumero);
   tag_LIF lifo = gLetti.lifo[i];
   lifo.SetAnno(1, 2024);
   lifo.SetQuantita(1, 3);
   tag_ARC link, linkCaricato;
-  return MemorizzaArticolo(false, false, &art, gLetti.articolo[i], &link, linkCaricato, &lifo, gLetti.lifo[i],
-                           gLetti.lifoEsiste[i])
+  return MemorizzaArticolo(false, nuovoNumero != 0, &art, gLetti.articolo[i], &link, linkCaricato, &lifo,
+                           gLetti.lifo[i], gLetti.lifoEsiste[i])
              ? 1
              : 0;
 }
@@ -198,6 +207,20 @@ bool CancellaArticolo(int32_t numero) {
 bool LifoPresente(int32_t articolo) {
   tag_LIF l;
   return gCommonRecord.CheckRecordLifo(&l, articolo) != 0;
+}
+
+// The article and its LIFO page, changed, under the new number only.
+void LifoSpostato(int32_t vecchio, int32_t nuovo) {
+  RecArt_T art;
+  art.SetNumero(vecchio);
+  EXPECT_EQ(gCommonRecord.CheckRecordArticolo(&art, 0), 0);
+  art.SetNumero(nuovo);
+  EXPECT_EQ(gCommonRecord.CheckRecordArticolo(&art, 0), 1);
+  EXPECT_FALSE(LifoPresente(vecchio));
+  tag_LIF l;
+  ASSERT_EQ(gCommonRecord.CheckRecordLifo(&l, nuovo), 1);
+  EXPECT_EQ(l.Anno(1), 2024);
+  EXPECT_EQ(l.Quantita(1), 3);
 }
 
 std::vector<Caso> Casi() {
@@ -250,6 +273,20 @@ std::vector<Caso> Casi() {
          const tag_BAN b = LeggiBanca(77);
          EXPECT_EQ(b.ABI(), "11111");
          EXPECT_EQ(b.CAB(), "44444");
+       }},
+      {"ChiaveUnicaDellaFinestraStessa", [] { gLetti.banca[5] = LeggiBanca(82); }, [] { return true; },
+       [] {
+         // The clerk alone gives bank 82 the ABI and CAB of bank 81.
+         tag_BAN mia = gLetti.banca[5], base = gLetti.banca[5];
+         mia.SetABI("05555");
+         mia.SetCAB("06666");
+         return gCommonRecord.PutRecordBanca(&mia, &base);
+       },
+       kStessoCodice,
+       [] {
+         const tag_BAN b = LeggiBanca(82);
+         EXPECT_EQ(b.ABI(), "07777");
+         EXPECT_EQ(b.CAB(), "08888");
        }},
       {"FinestraDiUnRecordCancellato", [] { gLetti.banca[4] = LeggiBanca(78); }, [] { return CancellaBanca(78); },
        [] {
@@ -350,6 +387,10 @@ std::vector<Caso> Casi() {
          ASSERT_EQ(gCommonRecord.CheckRecordLifo(&l, kArticolo + 2), 1);
          EXPECT_EQ(l.Anno(1), 2024);
        }},
+      {"ArticoloRinumeratoConLifo", [] { LeggiArticolo(3); }, [] { return true; },
+       [] { return SalvaLifo(3, kArticolo + 13); }, nullptr, [] { LifoSpostato(kArticolo + 3, kArticolo + 13); }},
+      {"ArticoloRinumeratoConLifoNuovo", [] { LeggiArticolo(4); }, [] { return true; },
+       [] { return SalvaLifo(4, kArticolo + 14); }, nullptr, [] { LifoSpostato(kArticolo + 4, kArticolo + 14); }},
   };
 }
 
@@ -428,6 +469,97 @@ TEST_F(RecordCancellatoPostazioniTest, RifiutatoInParoleENonRifatto) {
     ASSERT_EQ(ApriTuttiIFile(source, 1), 1);
     c.verifica();
   }
+  Problems interi;
+  CheckFilesWhole(interi);
+  EXPECT_TRUE(interi.empty()) << ::testing::PrintToString(interi);
+  EXPECT_DATA_SOUND();
+}
+
+// A names card saved while another clerk deletes that name, round after
+// round, each a process of its own at the same moment: the delete is done,
+// the card's save is done before it or refused in words after it, and
+// neither waits for the other in a circle.
+TEST_F(RecordCancellatoPostazioniTest, UnNomeSalvatoMentreUnAltroLoCancellaNonSiBloccaMai) {
+  constexpr int kGiri = 10;
+  const DataSource source{"", root_, "ALFA", "2024"};
+  const std::vector<std::string> cancellato = {win::Cp1252ToUtf8(kMsgRecordCancellato)};
+  // The suppliers' due dates of the other cases, out of the checker's way.
+  for (int32_t f : {kFornitore, kFornitore + 1}) {
+    tag_SCL sc = ScadenzaFornitore(f);
+    ASSERT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&sc), 1);
+  }
+  int rifiutati = 0;
+  for (int giro = 1; giro <= kGiri; ++giro) {
+    SCOPED_TRACE(giro);
+    const int32_t numero = kNome + 10 + giro;
+    AggiungiAnagrafiche({numero});
+    tag_DFC d;
+    d.SetNumeroAnagrafica(numero);
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
+    tag_NPC n;
+    n.SetNumeroAnagrafica(numero);
+    n.SetNote(win::Utf8ToCp1252("Caffè"));
+    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
+    const std::string segni =
+        ::testing::TempDir() + "nome_" + std::to_string(getpid()) + "_" + std::to_string(giro) + "_";
+    // Clerk 1 the card, clerk 0 the delete, both once the card has read:
+    // the card's save a moment ahead in odd rounds, behind in even ones.
+    const std::vector<int> esiti = postazioni_test::TuttiInsieme(source, box_, 2, [&](int p) -> int {
+      if (p == 0) {
+        if (!Aspetta(segni + "letto")) return 11;
+        Segna(segni + "via");
+        const bool ok = CancellaNome(numero);
+        const bool zitto = box_.shown.empty();
+        Segna(segni + "detto0", ::testing::PrintToString(box_.Texts()));
+        box_.Clear();
+        return ok && zitto ? 0 : 30;
+      }
+      tag_RecAna rec, letto;
+      letto.SetNumero(numero);
+      tag_DFC dfc, dfcLetto;
+      dfcLetto.SetNumeroAnagrafica(numero);
+      tag_NPC npc, npcLetto;
+      npcLetto.SetNumeroAnagrafica(numero);
+      if (gCommonRecord.GetRecordAnagrafica(&letto, 0) != 1 || gCommonRecord.GetRecordAnaFat(&dfcLetto) != 1 ||
+          gCommonRecord.GetRecordNoteAnagrafica(&npcLetto) != 1)
+        return 12;
+      rec = letto;
+      dfc = dfcLetto;
+      npc = npcLetto;
+      rec.SetIndirizzo(win::Utf8ToCp1252("Via di Città"));
+      dfc.SetSconto1(5);
+      npc.SetNote(win::Utf8ToCp1252("Città"));
+      Segna(segni + "letto");
+      if (giro % 2 == 0 && !Aspetta(segni + "via")) return 13;
+      box_.Answer(win::IDOK);
+      if (orv::names::SalvaCliFor(&rec, &letto, &dfc, &dfcLetto, &npc, &npcLetto) == 1)
+        return box_.shown.empty() ? 0 : 21;
+      const bool detto = box_.Texts() == cancellato;
+      Segna(segni + "detto1", ::testing::PrintToString(box_.Texts()));
+      box_.Clear();
+      return detto ? 50 : 20;
+    });
+    const auto detto = [&](int p) {
+      std::ifstream f(segni + "detto" + std::to_string(p));
+      return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    ASSERT_EQ(esiti[0], 0) << detto(0);
+    ASSERT_TRUE(esiti[1] == 0 || esiti[1] == 50) << esiti[1] << " " << detto(1);
+    rifiutati += esiti[1] == 50;
+    ChiudiTuttiIFile();
+    ASSERT_EQ(ApriTuttiIFile(source, 1), 1);
+    // The name and its pages gone, none made again.
+    tag_RecAna r;
+    r.SetNumero(numero);
+    EXPECT_EQ(gCommonRecord.CheckRecordAnagrafica(&r, 0), 0);
+    tag_DFC dd;
+    dd.SetNumeroAnagrafica(numero);
+    EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&dd), 0);
+    tag_NPC nn;
+    nn.SetNumeroAnagrafica(numero);
+    EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&nn), 0);
+  }
+  std::cout << "[ nomi     ] salvataggi rifiutati dopo la cancellazione: " << rifiutati << " di " << kGiri << "\n";
   Problems interi;
   CheckFilesWhole(interi);
   EXPECT_TRUE(interi.empty()) << ::testing::PrintToString(interi);
