@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
@@ -1293,7 +1294,7 @@ TEST_F(ServerTest, ALoginMissingAGrantIsToldWhichRightIsMissing) {
   RolesAndDatabase s({"orv_senza_schema", "orv_senza_tabelle"});
   ASSERT_TRUE(s.ok);
   const std::string senzaSchema = s.On(s.roles[0]), senzaTabelle = s.On(s.roles[1]);
-  ASSERT_TRUE(Succeeded(Spawn([&] {
+  auto work = [&] {
     // The owner's data: a company folder and a file.
     EXPECT_EQ(dataroot::MakeFolder(dataroot::Join(s.On("orv"), "ALFA")), dataroot::Result::Ok);
     File f(dataroot::Join(s.On("orv"), "ALFA/Conti.Btr"));
@@ -1319,32 +1320,54 @@ TEST_F(ServerTest, ALoginMissingAGrantIsToldWhichRightIsMissing) {
       EXPECT_NE(dataroot::Describe(c.why, c.login).find(c.grant), std::string::npos);
     }
     return ::testing::Test::HasFailure() ? 1 : 0;
-  })));
+  };
+  ASSERT_TRUE(Succeeded(Spawn(work)));
 }
 
 // Eight programs starting at once on a database nobody prepared yet all
 // open it: each one racing to make the catalogue, the count or its
-// function takes the other's as made.
+// function takes the other's as made. To line the racers up, a session
+// of the test makes the catalogue and commits only once all eight wait
+// for it: they then go on to the count at the same moment.
 TEST_F(ServerTest, FirstConnectionsAtOnceToAnUnpreparedDatabaseAllOpen) {
-  constexpr int kRounds = 6, kProcesses = 8;
+  constexpr int kRounds = 5, kProcesses = 8;
   for (int round = 0; round < kRounds; ++round) {
     RolesAndDatabase s({});
     ASSERT_TRUE(s.ok);
+    // A plain session (the program's own would prepare the database).
+    std::unique_ptr<PGconn, decltype(&PQfinish)> held(PQconnectdb(s.On("orv").c_str()), PQfinish);
+    ASSERT_EQ(PQstatus(held.get()), CONNECTION_OK) << PQerrorMessage(held.get());
+    auto run = [&](const char* sql) {
+      dataroot::pg::Res r(PQexec(held.get(), sql));
+      return dataroot::pg::Ok(r.get()) ? std::string() : std::string(PQresultErrorMessage(r.get()));
+    };
+    ASSERT_EQ(run("BEGIN; CREATE TABLE orv_entry (id bigserial PRIMARY KEY, path text NOT NULL UNIQUE,"
+                  " kind char(1) NOT NULL, data bytea, def bytea)"),
+              "");
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> pids;
-    for (int i = 0; i < kProcesses; ++i)
-      pids.push_back(Spawn([&] {
-        close(go[1]);
-        char c;
-        (void)!read(go[0], &c, 1);  // all released at once
-        dataroot::Result why = dataroot::Result::Failed;
-        dataroot::pg::Conn conn = dataroot::pg::Connect(s.On("orv"), why);
-        if (!conn) std::fprintf(stderr, "refused: %s\n", dataroot::Describe(why, s.On("orv")).c_str());
-        return conn ? 0 : 1;
-      }));
+    auto start = [&] {
+      close(go[1]);
+      char c;
+      (void)!read(go[0], &c, 1);  // all released at once
+      dataroot::Result why = dataroot::Result::Failed;
+      dataroot::pg::Conn conn = dataroot::pg::Connect(s.On("orv"), why);
+      if (!conn) std::fprintf(stderr, "refused: %s\n", dataroot::Describe(why, s.On("orv")).c_str());
+      return conn ? 0 : 1;
+    };
+    for (int i = 0; i < kProcesses; ++i) pids.push_back(Spawn(start));
     close(go[0]);
     close(go[1]);
+    // Every racer waits for the catalogue being made.
+    const std::string waiting =
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = '" + s.db + "' AND wait_event_type = 'Lock'";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (RolesAndDatabase::Admin("orvtest", waiting) != std::to_string(kProcesses) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(RolesAndDatabase::Admin("orvtest", waiting), std::to_string(kProcesses));
+    ASSERT_EQ(run("COMMIT"), "");
     int opened = 0;
     for (pid_t p : pids) opened += Succeeded(p) ? 1 : 0;
     EXPECT_EQ(opened, kProcesses) << "round " << round;
