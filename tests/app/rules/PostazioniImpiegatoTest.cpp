@@ -200,6 +200,21 @@ TEST_F(PostazioniImpiegatoTest, TheOwnersWorkIsRefusedToAClerkSayingSoWithNothin
   EXPECT_FALSE(dataroot::Exists(dataroot::Join(clerk_, "COPIA")));
 
   EXPECT_EQ(elenco(), prima);
+
+  // A year copied to the server that the owner has not started since has
+  // no closing file: the clerk's closing says whose work that is, and
+  // stores nothing.
+  const std::string chiusura = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(owner_, "ALFA/2024"));
+  ASSERT_EQ(dataroot::Remove(chiusura), dataroot::Result::Ok);
+  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2024"}, 1), 1) << Detti();
+  std::atomic<int> running{1};
+  const orv::accounting::EsitoChiusura e =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  EXPECT_NE(e.status, 0);
+  const std::string rifiuto = Detti();
+  EXPECT_NE(rifiuto.find(owner), std::string::npos) << rifiuto;
+  EXPECT_EQ(orv::accounting::MovimentoGiaEseguito(Parametri(false, 0).causale, false), 0);
+  EXPECT_FALSE(dataroot::Exists(chiusura));
 }
 
 }  // namespace
