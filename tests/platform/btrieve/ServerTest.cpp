@@ -1330,7 +1330,7 @@ TEST_F(ServerTest, ALoginMissingAGrantIsToldWhichRightIsMissing) {
 // of the test makes the catalogue and commits only once all eight wait
 // for it: they then go on to the count at the same moment.
 TEST_F(ServerTest, FirstConnectionsAtOnceToAnUnpreparedDatabaseAllOpen) {
-  constexpr int kRounds = 5, kProcesses = 8;
+  constexpr int kRounds = 8, kProcesses = 8;
   for (int round = 0; round < kRounds; ++round) {
     RolesAndDatabase s({});
     ASSERT_TRUE(s.ok);
