@@ -377,12 +377,6 @@ void CDlgChiusuraApertura::FineElaborazione(bool completa) {
   } else if (!m_bApertura && e.status == 4) {
     win::AfxMessageBox("Nessun conto ha un saldo da chiudere.\nNessun movimento è stato memorizzato."_cp,
                        win::MB_ICONEXCLAMATION);
-  } else if (!m_bApertura && e.status == 5) {
-    win::AfxMessageBox(win::Format("Attenzione!!\nIl movimento di chiusura n. %d è stato memorizzato, ma il file "_cp
-                                   "CNT_CHCO non è stato sostituito:\nle righe per l'apertura sono nel file "
-                                   "CNT_CHCO.new.",
-                                   e.movimento),
-                       win::MB_ICONERROR);
   } else if (m_bApertura && e.status == 1) {
     win::AfxMessageBox(win::Format("Il file della chiusura contabile dell'esercizio %d non esiste.\n"
                                    "Eseguire prima la chiusura contabile di quell'esercizio.",

@@ -91,15 +91,9 @@ std::string CCommonTmpFile::PathChiusuraContabile(const std::string& cartellaEse
   return dataroot::Join(cartellaEsercizio, kChiusura);
 }
 
-std::string CCommonTmpFile::PathChiusuraContabileNuova(const std::string& cartellaEsercizio) {
-  return dataroot::Join(cartellaEsercizio, std::string(kChiusura) + ".new");
-}
-
-int CCommonTmpFile::CreateChiusuraContabileNuova(int slot) {
-  if (!NameSlot(slot, PathChiusuraContabileNuova(gDirEsercizio))) return 0;
-  tag_FileDefinition def;
-  MakeFileDefChiusuraContabile(&def);
-  return CreateTmpFile(slot, &def, 0) == 0 ? 1 : 0;
+int CCommonTmpFile::OpenChiusuraContabile(int slot) {
+  if (!NameSlot(slot, PathChiusuraContabile(gDirEsercizio))) return 0;
+  return gBtFile.OpenFile(&gPBTmp[slot], 0, "TmpFile") == 0 ? 1 : 0;
 }
 
 int CCommonTmpFile::OpenChiusuraContabilePrec(int slot) {

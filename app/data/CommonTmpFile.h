@@ -24,12 +24,11 @@ class CCommonTmpFile {
   int CreateChiusuraContabile(int slot);
   // The closing file of the fiscal year before the open one: 1 when open.
   int OpenChiusuraContabilePrec(int slot);
-  // A new closing file beside the open year's one, which the closing
-  // renames onto it once its movement is committed: 1 when created.
-  int CreateChiusuraContabileNuova(int slot);
-  // Paths of the closing file of a year folder, and of the new one.
+  // The open year's closing file, which the closing rewrites in the
+  // transaction of its movement: 1 when open.
+  int OpenChiusuraContabile(int slot);
+  // The path of the closing file of a year folder.
   static std::string PathChiusuraContabile(const std::string& cartellaEsercizio);
-  static std::string PathChiusuraContabileNuova(const std::string& cartellaEsercizio);
 
   // The definitions, as written to the engine.
   static void MakeFileDefGenFatDaBol(tag_FileDefinition* def);

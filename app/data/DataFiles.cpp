@@ -11,6 +11,7 @@
 
 #include "Btrieve.h"
 #include "CommonRecord.h"
+#include "CommonTmpFile.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
@@ -220,6 +221,20 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi) {
 
 namespace {
 
+// On a server the open year's closing file is made (empty) by the first
+// opening of a login that may make tables (the owner's: at the creation of
+// the year, or its first start on data copied there), so that the closing
+// of a login that may only read and write finds it there to rewrite.
+void FileChiusuraSulServer() {
+  const std::string path = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
+  if (!dataroot::IsServerAddress(path) || dataroot::Exists(path) || dataroot::MayCreate(path) != dataroot::Result::Ok)
+    return;
+  tag_BTRVFilePrm prm{};
+  tag_FileDefinition def;
+  CCommonTmpFile::MakeFileDefChiusuraContabile(&def);
+  if (SetFileName(&prm, path) && gBtFile.CreateFileA(&prm, &def, 0) == 0) gBtFile.CloseFile(&prm, BtSilenzio::Tace);
+}
+
 PassoRiallineamentoDati gPassoRiallineamento = nullptr;
 bool gAggiornamentoRifiutato = false;
 
@@ -307,6 +322,7 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& av
   // before. The files' upgrade asked already when it ran.
   if (riallinea && gPassoRiallineamento && !RiallineaDati(versioneFile, registrata < versioneFile, controllo))
     return chiusa();
+  if (checkVersion) FileChiusuraSulServer();
   return 1;
 }
 
@@ -389,10 +405,20 @@ int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company
         B_CREATE, 0, "", Format("L'esercizio %s dell'azienda %s esiste già."_cp, year.c_str(), company.c_str())));
     return 0;
   }
+  // Its files are tables on a server: made only by a login that may.
+  if (const dataroot::Result may = dataroot::MayCreate(dataRoot); may != dataroot::Result::Ok) {
+    gBtFile.Segnala(Avviso::Archivio(B_CREATE, 0, "",
+                                     Format("L'esercizio %s dell'azienda %s non è stato creato:\n%s"_cp, year.c_str(),
+                                            company.c_str(), dataroot::Describe(may, dataRoot).c_str())));
+    return 0;
+  }
+  // A company folder made here goes again with a year that fails.
+  const bool nuovaAzienda = !dataroot::Exists(gDirAzienda);
   if (dataroot::Result made = dataroot::MakeFolder(gDirEsercizio); made != dataroot::Result::Ok) {
     gBtFile.Segnala(Avviso::Archivio(B_CREATE, 0, "",
                                      Format("Impossibile creare la cartella %s:\n%s", gDirEsercizio.c_str(),
                                             dataroot::Describe(made, gDirEsercizio).c_str())));
+    if (nuovaAzienda) dataroot::Remove(gDirAzienda);
     return 0;
   }
 
@@ -431,6 +457,7 @@ int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company
   if (!ok) {
     for (const auto& path : created) dataroot::Remove(path);
     dataroot::Remove(gDirEsercizio);  // only when left empty
+    if (nuovaAzienda) dataroot::Remove(gDirAzienda);
   }
   return ok ? 1 : 0;
 }

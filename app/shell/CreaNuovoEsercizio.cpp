@@ -192,6 +192,8 @@ int Codice(dataroot::Result r) {
   switch (r) {
     case dataroot::Result::Denied:
     case dataroot::Result::NoRights:
+    case dataroot::Result::NoSchema:
+    case dataroot::Result::OwnerOnly:
       return EACCES;
     case dataroot::Result::Exists:
       return EEXIST;
@@ -238,6 +240,12 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
                           bool azzeraMagazzino) {
   const std::string anno = dataroot::FileName(cartellaNuova);
   const std::string azienda = dataroot::Parent(cartellaNuova);
+  // A year's files are tables on a server: a login that may only read and
+  // write the data is told it is the owner's work, before anything is made.
+  if (const dataroot::Result may = dataroot::MayCreate(cartellaNuova); may != dataroot::Result::Ok) {
+    ShowError(NonCreato(anno) + dataroot::Describe(may, azienda));
+    return 0;
+  }
   // One creation at a time in a company, whichever program runs it; the
   // mark lasts until the end of this one (or of its program).
   const dataroot::FolderHold creazione(azienda);

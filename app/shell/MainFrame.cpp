@@ -368,7 +368,8 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
                                      "Chiedere a chi gestisce il server di attivarvi TLS.",
                                      root.c_str()),
                          win::MB_ICONWARNING);
-    } else if (reached == dataroot::Result::NoRights || reached == dataroot::Result::NotPrepared) {
+    } else if (reached == dataroot::Result::NoRights || reached == dataroot::Result::NotPrepared ||
+               reached == dataroot::Result::NoSchema) {
       // A clerk's role the administrator has not granted enough, or a
       // database nobody prepared yet: said with what the administrator does.
       win::AfxMessageBox(dataroot::Describe(reached, root), win::MB_ICONWARNING);

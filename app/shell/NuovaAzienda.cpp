@@ -61,6 +61,14 @@ void CNuovaAzienda::OnOK() {
     win::AfxMessageBox("L'esercizio deve essere di quattro cifre.", win::MB_ICONWARNING);
     return;
   }
+  // On a server, a login that may only read and write the data is told
+  // before anything is made that a company is the owner's work.
+  if (const dataroot::Result may = dataroot::MayCreate(root_); may != dataroot::Result::Ok) {
+    win::AfxMessageBox(win::Format("L'azienda \"%s\" non è stata creata:\n%s"_cp, code.c_str(),
+                                   dataroot::Describe(may, root_).c_str()),
+                       win::MB_ICONWARNING);
+    return;
+  }
   if (dataroot::Exists(dataroot::Join(root_, code))) {
     win::AfxMessageBox(win::Format("L'azienda \"%s\" esiste già."_cp, code.c_str()), win::MB_ICONWARNING);
     return;

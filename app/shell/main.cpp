@@ -154,6 +154,11 @@ int CreaDitta(int argc, char** argv) {
     std::fprintf(stderr, "Cartella, codice o esercizio non validi.\n");
     return 2;
   }
+  // Nothing made on a server by a login that may only read and write.
+  if (dataroot::Result may = dataroot::MayCreate(root); may != dataroot::Result::Ok) {
+    std::fprintf(stderr, "%s\n", dataroot::Describe(may, root).c_str());
+    return 1;
+  }
   if (dataroot::Result made = dataroot::MakeFolder(root); made != dataroot::Result::Ok) {
     std::fprintf(stderr, "%s\n", dataroot::Describe(made, root).c_str());
     return 1;

@@ -267,6 +267,13 @@ const char* StatusText(int status) {
       return "Il database del server non \xE8 ancora pronto per il programma e questo utente non pu\xF2 prepararlo: "
              "l'amministratore del server deve avviare il programma una volta su questi dati (o copiarveli con "
              "--copia-dati) accedendo come proprietario dei dati";
+    case 97:
+      return "L'utente del server dei dati non ha il permesso di usare lo schema dei dati: l'amministratore del "
+             "server deve concedergli l'uso dello schema (GRANT USAGE ON SCHEMA public), poi lettura e scrittura di "
+             "tutte le tabelle e l'uso delle sequenze";
+    case 98:
+      return "Creare o cancellare archivi sul server dei dati spetta a un utente che lavora come proprietario dei "
+             "dati: questo utente pu\xF2 soltanto leggere e scrivere i dati";
     case 99:
       return "Errore del disco alla fine della scrittura: non si sa se \xE8 stata salvata";
     default:

@@ -112,6 +112,8 @@ int ErrorOf(dataroot::Result r) {
       return EEXIST;
     case dataroot::Result::Denied:
     case dataroot::Result::NoRights:
+    case dataroot::Result::NoSchema:
+    case dataroot::Result::OwnerOnly:
       return EACCES;
     case dataroot::Result::Unreachable:
       return EHOSTUNREACH;

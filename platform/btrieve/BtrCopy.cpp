@@ -92,6 +92,8 @@ std::string Status(const char* what, int16_t st, const std::string& path) {
   if (st == B_LOGIN_REFUSED) return "Il server dei dati ha rifiutato l'accesso: " + path;
   if (st == B_NO_RIGHTS) return dataroot::Describe(dataroot::Result::NoRights, path);
   if (st == B_NOT_PREPARED) return dataroot::Describe(dataroot::Result::NotPrepared, path);
+  if (st == B_NO_SCHEMA) return dataroot::Describe(dataroot::Result::NoSchema, path);
+  if (st == B_OWNER_ONLY) return dataroot::Describe(dataroot::Result::OwnerOnly, path);
   return std::string(what) + " (stato " + std::to_string(st) + "): " + path;
 }
 
@@ -669,7 +671,9 @@ class Loader {
     const Result why = pg::Why(c_, r);
     if (error.empty())
       error = why == Result::Unreachable ? Status("", B_SERVER_UNREACHABLE, path)
-              : why == Result::Denied || why == Result::NoRights || why == Result::NotPrepared ? Describe(why, path)
+              : why == Result::Denied || why == Result::NoRights || why == Result::NotPrepared ||
+                      why == Result::NoSchema || why == Result::OwnerOnly
+                  ? Describe(why, path)
               : pg::State(r) == "23505" ? Status("Scrittura non riuscita", B_DUPLICATE_KEY_VALUE, path)
                                         : Status("Scrittura non riuscita", B_IO_ERROR, path);
     return why == Result::Ok ? Result::Failed : why;
@@ -726,6 +730,14 @@ Result CopyDataRoot(const std::string& from, const std::string& to, std::string&
   if (!IsFolder(from)) {
     error = Describe(Result::NotFound, from);
     return Result::NotFound;
+  }
+  // Into a server, the copy makes tables: the owner's work, refused to a
+  // login that may only read and write before anything is touched.
+  if (IsServerAddress(to)) {
+    if (const Result may = MayCreate(to); may != Result::Ok) {
+      error = Describe(may, to);
+      return may;
+    }
   }
   std::vector<Entry> existing;
   if (IsFolder(to) && List(to, existing) == Result::Ok && !existing.empty()) {

@@ -81,6 +81,10 @@ int16_t StatusOf(Result r) {
       return B_NO_RIGHTS;
     case Result::NotPrepared:
       return B_NOT_PREPARED;
+    case Result::NoSchema:
+      return B_NO_SCHEMA;
+    case Result::OwnerOnly:
+      return B_OWNER_ONLY;
     default:
       return B_IO_ERROR;
   }
@@ -2007,6 +2011,12 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
     Res rb = dataroot::pg::Query(c, "ROLLBACK");
     return s;
   };
+  // A table the role may not make or drop: the owner's work.
+  auto tables = [&fail](const PGresult* r) {
+    const bool owner = dataroot::pg::State(r) == "42501";
+    const int16_t s = fail(r);
+    return owner ? B_OWNER_ONLY : s;
+  };
   Res r = dataroot::pg::Query(c, "BEGIN");
   if (!dataroot::pg::Ok(r.get())) return StatusOf(dataroot::pg::Why(c, r.get()));
   const size_t slash = rel.rfind('/');
@@ -2035,7 +2045,7 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
     }
     if (kind == 'r') {
       Res d = dataroot::pg::Query(c, ("DROP TABLE IF EXISTS " + dataroot::pg::TableName(old)).c_str());
-      if (!dataroot::pg::Ok(d.get())) return fail(d.get());
+      if (!dataroot::pg::Ok(d.get())) return tables(d.get());
     }
     r = exec("DELETE FROM orv_entry WHERE id = $1", {Int64Param(old)});
     if (!dataroot::pg::Ok(r.get())) return fail(r.get());
@@ -2046,7 +2056,7 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
   if (!dataroot::pg::Ok(r.get())) return fail(r.get());
   const std::string table = dataroot::pg::TableName(Int64(r.get(), 0, 0));
   r = dataroot::pg::Query(c, dataroot::pg::CreateRecordTableSql(table, def.keys.size()).c_str());
-  if (!dataroot::pg::Ok(r.get())) return fail(r.get());
+  if (!dataroot::pg::Ok(r.get())) return tables(r.get());
   r = dataroot::pg::Query(c, "COMMIT");
   if (!dataroot::pg::Ok(r.get())) return StatusOf(dataroot::pg::Why(c, r.get()));
   return B_NO_ERROR;

@@ -181,6 +181,10 @@ constexpr int16_t B_LOGIN_REFUSED = 94;       // the server refused the login
 // role may not make them.
 constexpr int16_t B_NO_RIGHTS = 95;
 constexpr int16_t B_NOT_PREPARED = 96;
+// The role may not use the data's schema; the role may only read and write
+// the data, and making or removing a record file is the owner's work.
+constexpr int16_t B_NO_SCHEMA = 97;
+constexpr int16_t B_OWNER_ONLY = 98;
 
 constexpr int POS_BLOCK_SIZE = 128;
 constexpr int KEY_BUFFER_SIZE = 255;

@@ -97,6 +97,15 @@ std::string Describe(Result r, const std::string& path) {
              path +
              "\nL'amministratore del server deve avviare il programma una volta su questi dati (o copiarveli con "
              "--copia-dati) accedendo come proprietario dei dati.";
+    case Result::NoSchema:
+      return "L'utente del server dei dati non ha il permesso di usare lo schema dei dati: " + path +
+             "\nL'amministratore del server deve concedergli l'uso dello schema (GRANT USAGE ON SCHEMA public), "
+             "poi lettura e scrittura di tutte le tabelle e l'uso delle sequenze (GRANT SELECT, INSERT, UPDATE, "
+             "DELETE ON ALL TABLES IN SCHEMA public; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public).";
+    case Result::OwnerOnly:
+      return "Questa operazione crea o cancella archivi sul server dei dati: spetta a un utente che lavora come "
+             "proprietario dei dati, e questo utente pu\xF2 soltanto leggere e scrivere i dati: " +
+             path + "\nFarla accedendo al server come proprietario dei dati.";
     case Result::NotPlain:
     case Result::Failed:
       break;

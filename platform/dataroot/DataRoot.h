@@ -49,6 +49,12 @@ enum class Result {
   // A server root whose database holds none of the program's tables yet,
   // and a role that may not make them.
   NotPrepared,
+  // A server root whose schema the login's role may not use at all.
+  NoSchema,
+  // A server root: making or removing record files (a company, a year, a
+  // copy of data) is the work of a login working as the data's owner, and
+  // this login's role may only read and write the data.
+  OwnerOnly,
 };
 
 struct Entry {
@@ -94,6 +100,10 @@ class DataRoot {
   // left them, whole or not at all; locally one after another, so the
   // caller holds them meanwhile (the names copied before a failure stay).
   virtual Result CopyFiles(const std::string& from, const std::vector<std::string>& names, const std::string& to) = 0;
+  // Ok when this login may make and remove record files below path's root
+  // (locally the file system answers each operation); on a server OwnerOnly
+  // when its role may only read and write the data, or why it cannot tell.
+  virtual Result MayCreate(const std::string& path) = 0;
 };
 
 // The implementation that holds path (created on first use, one per kind;
@@ -119,6 +129,7 @@ inline Result CopyFolder(const std::string& from, const std::string& to) { retur
 inline Result CopyFiles(const std::string& from, const std::vector<std::string>& names, const std::string& to) {
   return Of(from).CopyFiles(from, names, to);
 }
+inline Result MayCreate(const std::string& p) { return Of(p).MayCreate(p); }
 
 // A mark that this process is building a folder (or working on one alone),
 // for as long as the mark lives; let go however the process ends: locally

@@ -209,6 +209,8 @@ class Local final : public DataRoot {
     fs::copy(from, to, fs::copy_options::recursive, ec);
     return FromCode(ec);
   }
+
+  Result MayCreate(const std::string&) override { return Result::Ok; }
 };
 
 }  // namespace

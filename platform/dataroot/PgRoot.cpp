@@ -50,7 +50,7 @@ class Server final : public DataRoot {
     Result why;
     PGconn* c = Get(folder, rel, &why);
     if (!c) return why;
-    if (!FolderLocked(c, rel)) return Result::NotFound;
+    if (const Result f = Folder(c, rel); f != Result::Ok) return f;
     const std::string prefix = Below(rel);
     Res r = Exec(c,
                  "SELECT substr(path, length($1) + 1), kind FROM orv_entry"
@@ -76,7 +76,8 @@ class Server final : public DataRoot {
       const std::string part = rel.substr(0, to);
       Res r = Exec(c, "INSERT INTO orv_entry (path, kind) VALUES ($1, 'd') ON CONFLICT (path) DO NOTHING", {part});
       if (!Ok(r.get())) return Why(c, r.get());
-      if (!FolderLocked(c, part)) return Result::Exists;  // a file of that name
+      if (const Result f = Folder(c, part); f != Result::Ok)
+        return f == Result::NotFound ? Result::Exists : f;  // a file of that name
       from = to + 1;
     }
     return Result::Ok;
@@ -104,7 +105,7 @@ class Server final : public DataRoot {
     PGconn* c = Get(path, rel, &why);
     if (!c) return why;
     if (rel.empty()) return Result::Exists;
-    if (!FolderLocked(c, ParentRel(rel))) return Result::NotFound;
+    if (const Result f = Folder(c, ParentRel(rel)); f != Result::Ok) return f;
     // One statement: readers see the old bytes or the new ones.
     Res r = Exec(c,
                  "INSERT INTO orv_entry (path, kind, data) VALUES ($1, 'f', $2) ON CONFLICT (path)"
@@ -122,7 +123,7 @@ class Server final : public DataRoot {
     if (!c) return why;
     if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || rel.empty() || relTo.empty())
       return Result::Failed;
-    if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
+    if (const Result f = Folder(c, ParentRel(relTo)); f != Result::Ok) return f;
     if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
     Result res = RenameIn(c, rel, relTo, replace);
     if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
@@ -170,8 +171,8 @@ class Server final : public DataRoot {
     if (!c) return why;
     if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || rel.empty() || relTo.empty())
       return Result::Failed;
-    if (FolderLocked(c, rel)) return Result::NotPlain;
-    if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
+    if (const Result f = Folder(c, rel); f != Result::NotFound) return f == Result::Ok ? Result::NotPlain : f;
+    if (const Result f = Folder(c, ParentRel(relTo)); f != Result::Ok) return f;
     if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
     Res r = Exec(c, "SELECT 1 FROM orv_entry WHERE path = $1", {rel});
     Result res = !Ok(r.get()) ? Why(c, r.get()) : PQntuples(r.get()) == 1 ? CopyIn(c, rel, relTo) : Result::NotFound;
@@ -198,8 +199,8 @@ class Server final : public DataRoot {
     Result why;
     PGconn* c = CopyEnds(from, to, rel, relTo, &why);
     if (!c) return why;
-    if (!FolderLocked(c, rel)) return Result::NotFound;
-    if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
+    if (const Result f = Folder(c, rel); f != Result::Ok) return f;
+    if (const Result f = Folder(c, ParentRel(relTo)); f != Result::Ok) return f;
     if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
     Result res = CopyIn(c, rel, relTo);
     if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
@@ -214,8 +215,8 @@ class Server final : public DataRoot {
     Result why;
     PGconn* c = CopyEnds(from, to, rel, relTo, &why);
     if (!c) return why;
-    if (!FolderLocked(c, rel)) return Result::NotFound;
-    if (!FolderLocked(c, relTo)) return Result::NotFound;
+    if (const Result f = Folder(c, rel); f != Result::Ok) return f;
+    if (const Result f = Folder(c, relTo); f != Result::Ok) return f;
     if (!Transaction(c, "BEGIN ISOLATION LEVEL REPEATABLE READ")) return Why(c, nullptr);
     Result res = Result::Ok;
     for (size_t i = 0; i < names.size() && res == Result::Ok; ++i) {
@@ -230,6 +231,21 @@ class Server final : public DataRoot {
     return res;
   }
 
+  // Tables are made in the schema the sessions use: a role that may not
+  // create there only reads and writes the data.
+  Result MayCreate(const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    Result why;
+    PGconn* c = Get(path, rel, &why);
+    if (!c) return why;
+    Res r = Query(
+        c, "SELECT current_schema() IS NOT NULL, coalesce(has_schema_privilege(current_schema(), 'CREATE'), false)");
+    if (!Ok(r.get())) return Why(c, r.get());
+    if (PQgetvalue(r.get(), 0, 0)[0] != 't') return Result::NoSchema;
+    return PQgetvalue(r.get(), 0, 1)[0] == 't' ? Result::Ok : Result::OwnerOnly;
+  }
+
  private:
   static std::string ParentRel(const std::string& rel) {
     size_t slash = rel.rfind('/');
@@ -241,11 +257,19 @@ class Server final : public DataRoot {
     return Ok(r.get());
   }
 
-  static bool FolderLocked(PGconn* c, const std::string& rel) {
-    if (rel.empty()) return true;
+  // Ok when rel is a folder, NotFound when it is not, or why the server
+  // would not say (a right the role lacks is never taken for no folder).
+  static Result Folder(PGconn* c, const std::string& rel) {
+    if (rel.empty()) return Result::Ok;
     Res r = Exec(c, "SELECT 1 FROM orv_entry WHERE path = $1 AND kind = 'd'", {rel});
-    return Ok(r.get()) && PQntuples(r.get()) == 1;
+    if (!Ok(r.get())) return Why(c, r.get());
+    return PQntuples(r.get()) == 1 ? Result::Ok : Result::NotFound;
   }
+  static bool FolderLocked(PGconn* c, const std::string& rel) { return Folder(c, rel) == Result::Ok; }
+
+  // Why making or dropping a table failed: a role that may not is told it
+  // is the owner's work.
+  static Result TableWhy(PGconn* c, const PGresult* r) { return State(r) == "42501" ? Result::OwnerOnly : Why(c, r); }
 
   static Result RenameIn(PGconn* c, const std::string& rel, const std::string& relTo, bool replace) {
     Res r = Exec(c, "SELECT kind FROM orv_entry WHERE path = $1 FOR UPDATE", {rel}, true);
@@ -287,7 +311,7 @@ class Server final : public DataRoot {
       if (!Ok(lock.get())) return Why(c, lock.get());
       if (PQgetvalue(lock.get(), 0, 0)[0] != 't') return Result::Denied;  // open elsewhere
       Res d = Query(c, ("DROP TABLE IF EXISTS " + TableName(id)).c_str());
-      if (!Ok(d.get())) return Why(c, d.get());
+      if (!Ok(d.get())) return TableWhy(c, d.get());
     }
     Res d = Exec(c, "DELETE FROM orv_entry WHERE id = $1", {Int64Param(id)});
     return Ok(d.get()) ? Result::Ok : Why(c, d.get());
@@ -326,7 +350,7 @@ class Server final : public DataRoot {
                               ";SELECT setval(pg_get_serial_sequence('" + dst +
                               "', 'id'), (SELECT coalesce(max(id), 0) + 1 FROM " + dst + "), false)";
       Res cp = Query(c, sql.c_str());
-      if (!Ok(cp.get())) return Why(c, cp.get());
+      if (!Ok(cp.get())) return TableWhy(c, cp.get());
     }
     return Result::Ok;
   }

@@ -262,9 +262,11 @@ Conn Connect(const std::string& root, Result& why) {
   if (PQgetvalue(there.get(), 0, 0)[0] != 't') {
     for (const char* sql : {kSchema, kChanges, kCounter}) {
       Res r = Query(c.get(), sql);
-      // Two first connections at once: the other one made the table.
-      if (!Ok(r.get()) && State(r.get()) != "23505" && State(r.get()) != "42P07" && State(r.get()) != "42723") {
-        why = State(r.get()) == "42501" ? Result::NotPrepared : Why(c.get(), r.get());
+      // Two first connections at once: the other one made the table (its
+      // row type, its name) or the function.
+      const std::string st = State(r.get());
+      if (!Ok(r.get()) && st != "23505" && st != "42P07" && st != "42710" && st != "42723") {
+        why = st == "42501" ? Result::NotPrepared : Why(c.get(), r.get());
         return nullptr;
       }
     }
@@ -387,8 +389,10 @@ Result Why(PGconn* c, const PGresult* r) {
   }
   const std::string st = State(r);
   if (st.rfind("28", 0) == 0) return Result::Denied;
-  // A right the role lacks on a table, a sequence or the schema.
+  // A right the role lacks on a table or a sequence.
   if (st == "42501") return Result::NoRights;
+  // No schema the role may use (it sees no table, and may create nowhere).
+  if (st == "3F000") return Result::NoSchema;
   // A statement the server stopped at its time limit: it is not answering
   // in time either.
   if (st.rfind("08", 0) == 0 || st.rfind("57P", 0) == 0 || st == "57014") return Result::Unreachable;

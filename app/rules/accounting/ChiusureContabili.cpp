@@ -25,8 +25,8 @@ namespace orv::accounting {
 namespace chiusure_contabili {
 namespace {
 
-constexpr int kSlotChiusuraPrec = 0;   // the previous year's closing file, read
-constexpr int kSlotChiusuraNuova = 1;  // the new closing file, written
+constexpr int kSlotChiusuraPrec = 0;  // the previous year's closing file, read
+constexpr int kSlotChiusura = 1;      // the open year's closing file, written
 constexpr const char* kDesChiusura = "Chiusura";
 constexpr const char* kDesApertura = "Apertura";
 
@@ -158,16 +158,21 @@ int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura) {
 EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo) {
   EsitoChiusura e;
   CCommonTmpFile tmp;
+  // The closing file is rewritten in the transaction of the movement, so
+  // the two are stored together or not at all; made here only where the
+  // year has none yet (on a server the owner's opening of the year makes
+  // it, so a login that may only read and write never makes a table).
   const std::string finale = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
-  const std::string nuovo = CCommonTmpFile::PathChiusuraContabileNuova(gDirEsercizio);
-  if (!tmp.CreateChiusuraContabileNuova(chiusure_contabili::kSlotChiusuraNuova)) {
+  const bool creato = !dataroot::Exists(finale);
+  if (creato ? !tmp.CreateChiusuraContabile(chiusure_contabili::kSlotChiusura)
+             : !tmp.OpenChiusuraContabile(chiusure_contabili::kSlotChiusura)) {
     e.status = -1;
     return e;
   }
-  tag_BTRVFilePrm* file = &gPBTmp[chiusure_contabili::kSlotChiusuraNuova];
+  tag_BTRVFilePrm* file = &gPBTmp[chiusure_contabili::kSlotChiusura];
   auto scarta = [&] {
     gBtFile.CloseFile(file, BtSilenzio::Tace);
-    dataroot::Remove(nuovo);
+    if (creato) dataroot::Remove(finale);
   };
   CTransazione tran;
   if (!tran.Inizia()) {
@@ -226,6 +231,16 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
     e.interrotta = true;
   } else if (status == B_END_OF_FILE) {
     status = righe.empty() ? 4 : 0;
+    // The rows of an earlier closing go.
+    for (orv::RecordKey k; status == 0;) {
+      tag_MovCon vecchia;
+      status = gBtFile.GetGreaterEqualRec(file, &vecchia, k.b, 0, nullptr, BtSilenzio::Tace);
+      if (status == B_END_OF_FILE) {
+        status = 0;
+        break;
+      }
+      if (status == 0) status = gBtFile.DeleteRec(file, "Delete Mov Tm0 File CNT_CHCO.BIL");
+    }
     for (size_t i = 0; status == 0 && i < righe.size(); ++i) {
       const tag_MovCon& r = righe[i];
       if (r.Conto() != p.contoPatrimoniale && r.Contropartita() != p.contoPatrimoniale) continue;
@@ -252,8 +267,6 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
     }
     gBtFile.CloseFile(file, BtSilenzio::Tace);
     e.righe = static_cast<int>(righe.size());
-    // Committed: only now the new closing file takes the old one's place.
-    if (dataroot::Rename(nuovo, finale, true) != dataroot::Result::Ok) e.status = 5;
     return e;
   }
   tran.Annulla();
@@ -293,10 +306,12 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   CMovConArray righe;
   orv::RecordKey key;
   int status = 0;
+  bool vuoto = true;
   do {
     tag_MovCon r;
     status = gBtFile.GetGreaterRec(file, &r, key.b, 0, "GetGreater ChCo");
     if (status != 0) break;
+    vuoto = false;
     if (!(r.Flags() & MCO_RIGHE_EXTRA)) continue;
     if (r.Conto() == -1) r.SetConto(p.contoPatrimoniale);
     if (r.Contropartita() == -1) r.SetContropartita(p.contoPatrimoniale);
@@ -315,6 +330,10 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   CCommonContabilita cc;
   if (status == 0) {
     e.interrotta = true;
+  } else if (status == B_END_OF_FILE && vuoto) {
+    // A closing file no closing wrote (on a server it is there from the
+    // year's first opening): no closing of that year.
+    status = 1;
   } else if (status == B_END_OF_FILE) {
     status = righe.empty() ? 2 : 0;
     if (status == 0 && !cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni,

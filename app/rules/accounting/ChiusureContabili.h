@@ -67,8 +67,8 @@ struct EsitoChiusura {
 
 // The closing: the balance of every account over the twelve months is
 // brought to zero against the two contra-accounts. The
-// closing file is written beside the year's one and replaces it only once
-// the movement is committed; a run that stores nothing leaves it as it was.
+// closing file's rows are replaced in the transaction of the movement; a
+// run that stores nothing leaves it as it was.
 EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo);
 
 // The opening: the balance-sheet rows of the previous year's closing file,

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "Btrieve.h"
+#include "Cp1252.h"
+#include "CreaNuovoEsercizio.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
@@ -31,6 +33,7 @@
 #include "GetPassword.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
+#include "NuovaAzienda.h"
 #include "ModalRunner.h"
 #include "OrviaBtrvApp.h"
 #include "ParametriDataBase.h"
@@ -322,6 +325,94 @@ TEST_F(ServerRootTest, ServerNotThereOrRefusingTheLoginIsSaidAtTheStart) {
     EXPECT_EQ(app.StartFailureCode(), 1);
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.text});
     EXPECT_FALSE(app.MainFrame()->isVisible());
+  }
+}
+
+// Logins on a company the owner copied to the server: those the
+// administrator granted too little are told at the start the right they
+// lack and what to grant; a clerk's with exactly the README's grants is
+// refused a new company and a new year, the owner's work, in words that
+// say so, before anything is made.
+TEST_F(ServerRootTest, ALoginIsToldTheRightItLacksAndAClerkIsRefusedTheOwnersWork) {
+  ASSERT_TRUE(DataServices().CreateCompany(local_, "ALFA", "Alfa S.r.l.", "2015"));
+  const std::string address = pgtest::Address(), tag = std::to_string(getpid());
+  const std::string db = "orv_proprietario_" + tag;
+  const std::vector<std::string> roles = {"orv_impiegato_" + tag, "orv_senza_schema_" + tag,
+                                          "orv_senza_tabelle_" + tag};
+  auto admin = [&](const std::string& database, const std::string& sql) {
+    dataroot::Result why;
+    dataroot::pg::Conn c = dataroot::pg::Connect(address.substr(0, address.rfind('/') + 1) + database, why);
+    dataroot::pg::Res r = c ? dataroot::pg::Query(c.get(), sql.c_str()) : nullptr;
+    return c && dataroot::pg::Ok(r.get());
+  };
+  for (const auto& r : roles) ASSERT_TRUE(admin("orvtest", "CREATE ROLE " + r + " LOGIN"));
+  ASSERT_TRUE(admin("orvtest", "CREATE DATABASE " + db));
+  struct Away {
+    std::function<void()> f;
+    ~Away() { f(); }
+  } away{[&] {
+    ChiudiTuttiIFile();
+    BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0);
+    admin("orvtest", "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+    for (const auto& r : roles) admin("orvtest", "DROP ROLE IF EXISTS " + r);
+  }};
+  std::string socket = pgtest::ReadState(pgtest::StateFile() + ".dir");
+  for (size_t at = socket.find('/'); at != std::string::npos; at = socket.find('/', at)) socket.replace(at, 1, "%2F");
+  const std::string port = address.substr(address.rfind(':') + 1, address.rfind('/') - address.rfind(':') - 1);
+  auto on = [&](const std::string& user) { return "postgresql://" + user + "@" + socket + ":" + port + "/" + db; };
+  std::string error;
+  ASSERT_EQ(dataroot::CopyDataRoot(local_, on("orv"), error), dataroot::Result::Ok) << error;
+  ASSERT_TRUE(admin(db, "REVOKE ALL ON SCHEMA public FROM PUBLIC; GRANT USAGE ON SCHEMA public TO " + roles[0] + ", " +
+                            roles[2] + "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " +
+                            roles[0] + "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + roles[0]));
+  const std::string clerk = on(roles[0]), senzaSchema = on(roles[1]), senzaTabelle = on(roles[2]);
+
+  for (const auto& [root, why] :
+       {std::pair{senzaSchema, dataroot::Result::NoSchema}, std::pair{senzaTabelle, dataroot::Result::NoRights}}) {
+    SCOPED_TRACE(root);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    runner_.Expect([](QDialog& d) {
+      EXPECT_NE(dynamic_cast<CParametriDataBase*>(&d), nullptr);
+      return win::IDCANCEL;
+    });
+    COrviaBtrvApp app;
+    EXPECT_FALSE(app.InitInstance({"/PERCORSO=" + root, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(dataroot::Describe(why, root))});
+  }
+  EXPECT_NE(dataroot::Describe(dataroot::Result::NoSchema, clerk).find("GRANT USAGE ON SCHEMA public"),
+            std::string::npos);
+
+  const std::string owner = win::Cp1252ToUtf8(dataroot::Describe(dataroot::Result::OwnerOnly, clerk));
+  EXPECT_NE(owner.find("spetta a un utente che lavora come proprietario dei dati"), std::string::npos);
+  // A new company from the first-start dialog.
+  {
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    CNuovaAzienda dlg(clerk, nullptr);
+    dlg.CodiceField()->setText("BETA");
+    dlg.NomeField()->setText("Caffè Città");
+    dlg.EsercizioField()->setText("2016");
+    dlg.OnOK();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'azienda \"BETA\" non è stata creata:\n" + owner});
+    EXPECT_FALSE(dataroot::Exists(dataroot::Join(clerk, "BETA")));
+  }
+  // A new year of the copied company.
+  {
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    const std::string ditta = dataroot::Join(clerk, "ALFA");
+    std::vector<dataroot::Entry> prima, dopo;
+    ASSERT_EQ(dataroot::List(ditta, prima), dataroot::Result::Ok);
+    EXPECT_EQ(
+        orv::shell::CreaCartellaEsercizio(dataroot::Join(ditta, "2015"), dataroot::Join(ditta, "2016"), false, false),
+        0);
+    EXPECT_EQ(box_.Texts(),
+              std::vector<std::string>{"L'esercizio 2016 non è stato creato:\n" +
+                                       win::Cp1252ToUtf8(dataroot::Describe(dataroot::Result::OwnerOnly, ditta))});
+    ASSERT_EQ(dataroot::List(ditta, dopo), dataroot::Result::Ok);
+    EXPECT_EQ(dopo.size(), prima.size());
+    EXPECT_FALSE(dataroot::Exists(dataroot::Join(ditta, "2016")));
   }
 }
 

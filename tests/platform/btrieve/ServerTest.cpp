@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
@@ -1200,7 +1201,10 @@ void ClerkWork(const std::string& clerk, const std::string& owner,
   ASSERT_EQ(dopo.Open(), B_NO_ERROR);
   EXPECT_EQ(read(dopo, 1, rec), B_NO_RIGHTS);
   Def d = AccountDef();
-  EXPECT_EQ(File(dataroot::Join(clerk, "ALFA/Nuovo.Btr")).Create(d), B_NO_RIGHTS);
+  EXPECT_EQ(File(dataroot::Join(clerk, "ALFA/Nuovo.Btr")).Create(d), B_OWNER_ONLY);
+  EXPECT_EQ(dataroot::Exists(dataroot::Join(owner, "ALFA/Nuovo.Btr")), false);
+  EXPECT_EQ(dataroot::MayCreate(clerk), dataroot::Result::OwnerOnly);
+  EXPECT_EQ(dataroot::MayCreate(owner), dataroot::Result::Ok);
   EXPECT_NE(dataroot::Describe(dataroot::Result::NoRights, clerk).find("GRANT SELECT, INSERT, UPDATE, DELETE"),
             std::string::npos);
 }
@@ -1244,6 +1248,130 @@ TEST_F(ServerTest, AClerksRoleThatMayNotCreateWorksOnTheData) {
     ClerkWork(on(role), on("orv"), admin, db, role);
     return ::testing::Test::HasFailure() ? 1 : 0;
   })));
+}
+
+// A database of its own and login roles for it, dropped at the end; the
+// test server lets any role in through its socket (no password).
+struct RolesAndDatabase {
+  explicit RolesAndDatabase(std::vector<std::string> names) : roles(std::move(names)) {
+    const std::string address = pgtest::Address();
+    port = address.substr(address.rfind(':') + 1, address.rfind('/') - address.rfind(':') - 1);
+    socket = pgtest::ReadState(pgtest::StateFile() + ".dir");
+    for (size_t at = socket.find('/'); at != std::string::npos; at = socket.find('/', at)) socket.replace(at, 1, "%2F");
+    db = "orv_ruoli_" + std::to_string(getpid()) + "_" + std::to_string(++made);
+    for (auto& r : roles) r += "_" + std::to_string(getpid());
+    for (const auto& r : roles) ok = ok && Admin("orvtest", "CREATE ROLE " + r + " LOGIN") == "";
+    ok = ok && Admin("orvtest", "CREATE DATABASE " + db) == "";
+  }
+  ~RolesAndDatabase() {
+    Tx(B_RESET);
+    Admin("orvtest", "DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+    for (const auto& r : roles) Admin("orvtest", "DROP ROLE IF EXISTS " + r);
+  }
+  std::string On(const std::string& user) const {
+    return "postgresql://" + user + "@" + socket + ":" + port + "/" + db;
+  }
+  // A statement of the test server's own login; its first value, or the error.
+  static std::string Admin(const std::string& database, const std::string& sql) {
+    const std::string address = pgtest::Address();
+    dataroot::Result why;
+    dataroot::pg::Conn c = dataroot::pg::Connect(address.substr(0, address.rfind('/') + 1) + database, why);
+    if (!c) return std::string("no session");
+    dataroot::pg::Res r = dataroot::pg::Query(c.get(), sql.c_str());
+    return dataroot::pg::Ok(r.get()) ? std::string(PQntuples(r.get()) ? PQgetvalue(r.get(), 0, 0) : "")
+                                     : std::string(PQresultErrorMessage(r.get()));
+  }
+  static inline int made = 0;
+  std::vector<std::string> roles;
+  std::string port, socket, db;
+  bool ok = true;
+};
+
+// A login the administrator granted too little is told the right it lacks
+// and what to grant, never that a folder is not there or a disk failed:
+// one without the use of the schema, one with it and no table granted.
+TEST_F(ServerTest, ALoginMissingAGrantIsToldWhichRightIsMissing) {
+  RolesAndDatabase s({"orv_senza_schema", "orv_senza_tabelle"});
+  ASSERT_TRUE(s.ok);
+  const std::string senzaSchema = s.On(s.roles[0]), senzaTabelle = s.On(s.roles[1]);
+  auto work = [&] {
+    // The owner's data: a company folder and a file.
+    EXPECT_EQ(dataroot::MakeFolder(dataroot::Join(s.On("orv"), "ALFA")), dataroot::Result::Ok);
+    File f(dataroot::Join(s.On("orv"), "ALFA/Conti.Btr"));
+    Def d = AccountDef();
+    EXPECT_EQ(f.Create(d), B_NO_ERROR);
+    EXPECT_EQ(RolesAndDatabase::Admin(
+                  s.db, "REVOKE ALL ON SCHEMA public FROM PUBLIC; GRANT USAGE ON SCHEMA public TO " + s.roles[1]),
+              "");
+    struct Case {
+      std::string login;
+      dataroot::Result why;
+      int16_t status;
+      const char* grant;
+    };
+    for (const Case& c : {Case{senzaSchema, dataroot::Result::NoSchema, B_NO_SCHEMA, "GRANT USAGE ON SCHEMA public"},
+                          Case{senzaTabelle, dataroot::Result::NoRights, B_NO_RIGHTS,
+                               "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES"}}) {
+      SCOPED_TRACE(c.login);
+      std::vector<dataroot::Entry> entries;
+      EXPECT_EQ(dataroot::List(dataroot::Join(c.login, "ALFA"), entries), c.why);
+      EXPECT_EQ(dataroot::List(c.login, entries), c.why);
+      EXPECT_EQ(File(dataroot::Join(c.login, "ALFA/Conti.Btr")).Open(), c.status);
+      EXPECT_NE(dataroot::Describe(c.why, c.login).find(c.grant), std::string::npos);
+    }
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  };
+  ASSERT_TRUE(Succeeded(Spawn(work)));
+}
+
+// Eight programs starting at once on a database nobody prepared yet all
+// open it: each one racing to make the catalogue, the count or its
+// function takes the other's as made. To line the racers up, a session
+// of the test makes the catalogue and commits only once all eight wait
+// for it: they then go on to the count at the same moment.
+TEST_F(ServerTest, FirstConnectionsAtOnceToAnUnpreparedDatabaseAllOpen) {
+  constexpr int kRounds = 8, kProcesses = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    RolesAndDatabase s({});
+    ASSERT_TRUE(s.ok);
+    // A plain session (the program's own would prepare the database).
+    std::unique_ptr<PGconn, decltype(&PQfinish)> held(PQconnectdb(s.On("orv").c_str()), PQfinish);
+    ASSERT_EQ(PQstatus(held.get()), CONNECTION_OK) << PQerrorMessage(held.get());
+    auto run = [&](const char* sql) {
+      dataroot::pg::Res r(PQexec(held.get(), sql));
+      return dataroot::pg::Ok(r.get()) ? std::string() : std::string(PQresultErrorMessage(r.get()));
+    };
+    ASSERT_EQ(run("BEGIN; CREATE TABLE orv_entry (id bigserial PRIMARY KEY, path text NOT NULL UNIQUE,"
+                  " kind char(1) NOT NULL, data bytea, def bytea)"),
+              "");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> pids;
+    auto start = [&] {
+      close(go[1]);
+      char c;
+      (void)!read(go[0], &c, 1);  // all released at once
+      dataroot::Result why = dataroot::Result::Failed;
+      dataroot::pg::Conn conn = dataroot::pg::Connect(s.On("orv"), why);
+      if (!conn) std::fprintf(stderr, "refused: %s\n", dataroot::Describe(why, s.On("orv")).c_str());
+      return conn ? 0 : 1;
+    };
+    for (int i = 0; i < kProcesses; ++i) pids.push_back(Spawn(start));
+    close(go[0]);
+    close(go[1]);
+    // Every racer waits for the catalogue being made.
+    const std::string waiting =
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = '" + s.db + "' AND wait_event_type = 'Lock'";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (RolesAndDatabase::Admin("orvtest", waiting) != std::to_string(kProcesses) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(RolesAndDatabase::Admin("orvtest", waiting), std::to_string(kProcesses));
+    ASSERT_EQ(run("COMMIT"), "");
+    int opened = 0;
+    for (pid_t p : pids) opened += Succeeded(p) ? 1 : 0;
+    EXPECT_EQ(opened, kProcesses) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+// A clerk's login on a server data root with exactly the grants the README
+// gives it (the use of the schema, the reading and writing of the tables
+// and their sequences, no right to make a table): it runs the year-end
+// closing and the next year's opening, and the work that makes tables (a
+// new company, a copy of data to the server) is refused in words saying
+// it is the owner's, with nothing left behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "ChiusureContabili.h"
+#include "CommonTmpFile.h"
+#include "ContabilitaFixture.h"
+#include "DataFiles.h"
+#include "PgTestServer.h"
+
+namespace postazioni_impiegato {
+namespace {
+
+using namespace contabilita_test;
+using ::testing::PrintToString;
+
+constexpr int32_t kMastroChiusura = 900, kStatoFinale = 901, kContoEconomico = 902, kStatoIniziale = 903;
+
+// A statement of the test server's own login on database; its first
+// value, or the error.
+std::string Admin(const std::string& database, const std::string& sql) {
+  const std::string address = pgtest::Address();
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(address.substr(0, address.rfind('/') + 1) + database, why);
+  if (!c) return "no session";
+  dataroot::pg::Res r = dataroot::pg::Query(c.get(), sql.c_str());
+  return dataroot::pg::Ok(r.get()) ? std::string(PQntuples(r.get()) ? PQgetvalue(r.get(), 0, 0) : "")
+                                   : std::string(PQresultErrorMessage(r.get()));
+}
+
+class PostazioniImpiegatoTest : public ContabilitaFixture {
+ protected:
+  void SetUp() override {
+    ContabilitaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    std::string why;
+    if (pgtest::Address(&why).empty()) PGTEST_SKIP(why);
+    for (int32_t m : {kMastroClienti, kMastroIVA, kMastroFornitori, kMastroCassa}) Classe(m, 'P');
+    for (int32_t m : {kMastroRicavi, kMastroCosti}) Classe(m, 'E');
+    Conto(kMastroChiusura, 0, ANA_MASTRO, ANA_CONTO, "Chiusura Città");
+    Classe(kMastroChiusura, 'P');
+    Conto(kStatoFinale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale finale");
+    Conto(kContoEconomico, kMastroChiusura, ANA_CONTO, 0, "Conto economico");
+    Conto(kStatoIniziale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale iniziale");
+    tag_RecAna senza = Leggi(kSenzaMastro);
+    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
+    for (const char* codice : {"CHI", "APE"}) {
+      tag_CCO c;
+      c.SetCodice(codice);
+      c.SetDescrizione(win::Utf8ToCp1252("Chiusura e apertura €"));
+      c.SetGiornaleContabile(1);
+      ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&c), 1);
+    }
+    ASSERT_TRUE(Giroconto(kCosti, kCassa, 120.50));
+    ASSERT_TRUE(Giroconto(kCassa, kRicavi22, 1000));
+    ASSERT_NO_FATAL_FAILURE(NuovoAnno("2025"));
+    ChiudiTuttiIFile();
+
+    // The data copied to a database of its own and started once by the
+    // owner; then the clerk's role gets exactly the README's grants.
+    tag_ = std::to_string(getpid());
+    db_ = "orv_impiegato_" + tag_;
+    role_ = "orv_impiegato_" + tag_;
+    ASSERT_EQ(Admin("orvtest", "CREATE ROLE " + role_ + " LOGIN"), "");
+    ASSERT_EQ(Admin("orvtest", "CREATE DATABASE " + db_), "");
+    made_ = true;
+    const std::string address = pgtest::Address();
+    const std::string port = address.substr(address.rfind(':') + 1, address.rfind('/') - address.rfind(':') - 1);
+    std::string socket = pgtest::ReadState(pgtest::StateFile() + ".dir");
+    for (size_t at = socket.find('/'); at != std::string::npos; at = socket.find('/', at)) socket.replace(at, 1, "%2F");
+    owner_ = "postgresql://orv@" + socket + ":" + port + "/" + db_;
+    clerk_ = "postgresql://" + role_ + "@" + socket + ":" + port + "/" + db_;
+    std::string error;
+    ASSERT_EQ(dataroot::CopyDataRoot(Root(), owner_, error), dataroot::Result::Ok) << error;
+    for (const char* anno : {"2024", "2025"}) {
+      ASSERT_EQ(ApriTuttiIFile({"", owner_, "ALFA", anno}, 1), 1) << PrintToString(box_.Texts());
+      ChiudiTuttiIFile();
+    }
+    ASSERT_EQ(Admin(db_, "REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT USAGE ON SCHEMA public TO " + role_ +
+                             "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + role_ +
+                             "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role_),
+              "");
+    ASSERT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  }
+  void TearDown() override {
+    ChiudiTuttiIFile();
+    BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0);
+    if (made_) Admin("orvtest", "DROP DATABASE IF EXISTS " + db_ + " WITH (FORCE)");
+    if (!role_.empty()) Admin("orvtest", "DROP ROLE IF EXISTS " + role_);
+    ContabilitaFixture::TearDown();
+  }
+  static void Classe(int32_t mastro, char classe) {
+    tag_RecAna a = Leggi(mastro);
+    a.SetClasseBilancio(classe);
+    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
+  }
+  static bool Giroconto(int32_t dare, int32_t avere, double importo) {
+    tag_MovCon t = Modello(MCO_ORDINARIO, Data(10, 6, 2024));
+    tag_MCon p;
+    p.SetContoDare(dare);
+    p.SetContoAvere(avere);
+    p.SetDocumento(win::Utf8ToCp1252("Caffè"));
+    p.SetImportoDare(importo);
+    p.SetImportoAvere(importo);
+    CCommonContabilita c;
+    CMovConArray righe;
+    c.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
+    return c.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
+                                   NumeroMovimento::Nuovo) == 1;
+  }
+  static orv::accounting::ParametriChiusura Parametri(bool apertura, double data) {
+    orv::accounting::ParametriChiusura p;
+    p.contoPatrimoniale = apertura ? kStatoIniziale : kStatoFinale;
+    p.contoEconomico = apertura ? 0 : kContoEconomico;
+    p.causale.SetCodice(apertura ? "APE" : "CHI");
+    EXPECT_EQ(gCommonRecord.GetRecordCausaleContabile(&p.causale), 1);
+    p.dataRegistrazione = p.dataDocumento = data;
+    return p;
+  }
+  // Every text shown since the last call.
+  std::string Detti() {
+    std::string out;
+    for (const std::string& t : box_.Texts()) out += t + "|";
+    box_.Clear();
+    return out;
+  }
+
+  std::string tag_, db_, role_, owner_, clerk_;
+  bool made_ = false;
+};
+
+// The closing rewrites the closing file the owner's start made, in the
+// transaction of its movement; the next year's opening reads it back.
+// Run twice: a second closing (the first deleted) replaces the rows.
+TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesTheYearAndOpensTheNext) {
+  std::atomic<int> running{1};
+  auto passo = [](const std::string&) {};
+  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2024"}, 1), 1) << Detti();
+  orv::accounting::EsitoChiusura prima =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, passo);
+  ASSERT_EQ(prima.status, 0) << Detti();
+  ASSERT_GT(prima.righePatrimoniali, 0);
+  tag_MovCon riga = Righe(prima.movimento).front().MovCon();
+  CCommonContabilita cc;
+  ASSERT_EQ(cc.DelMovimentoContabile(&riga, Transazione::Propria, MarcaOrigine::Rilascia), 1) << Detti();
+  ASSERT_TRUE(Giroconto(kCassa, kRicavi22, 10));
+  const orv::accounting::EsitoChiusura e =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, passo);
+  ASSERT_EQ(e.status, 0) << Detti();
+  EXPECT_EQ(e.righePatrimoniali, prima.righePatrimoniali);
+  EXPECT_EQ(Detti(), "");
+  EXPECT_DATA_SOUND();
+  ChiudiTuttiIFile();
+
+  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2025"}, 1), 1) << Detti();
+  const orv::accounting::EsitoChiusura a =
+      orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, passo);
+  ASSERT_EQ(a.status, 0) << Detti();
+  EXPECT_EQ(a.righe, e.righePatrimoniali);
+  EXPECT_EQ(Righe(a.movimento).size(), size_t(e.righePatrimoniali));
+  // The cash comes back with the balance it closed with.
+  double cassa = 0;
+  for (const tag_MCO& r : Righe(a.movimento))
+    if (r.Conto() == kCassa) cassa += r.DareAvere() == 'D' ? r.ImportoDare() : -r.ImportoAvere();
+  EXPECT_NEAR(cassa, 1000 + 10 - 120.50, 0.005);
+  EXPECT_EQ(Detti(), "");
+  EXPECT_DATA_SOUND();
+}
+
+// What makes tables is refused to the clerk before anything is made: a
+// new company (no company folder the company choice would list), a copy
+// of data to the server (nothing at the target).
+TEST_F(PostazioniImpiegatoTest, TheOwnersWorkIsRefusedToAClerkSayingSoWithNothingLeft) {
+  const std::string owner = "spetta a un utente che lavora come proprietario dei dati";
+  auto elenco = [this] {
+    std::vector<dataroot::Entry> entries;
+    EXPECT_EQ(dataroot::List(clerk_, entries), dataroot::Result::Ok);
+    std::vector<std::string> nomi;
+    for (const auto& e : entries) nomi.push_back(e.name);
+    return nomi;
+  };
+  const std::vector<std::string> prima = elenco();
+  ASSERT_FALSE(prima.empty());
+  EXPECT_EQ(CreaAziendaEsercizio(clerk_, "BETA", "2024"), 0);
+  const std::string detto = Detti();
+  EXPECT_NE(detto.find("L'esercizio 2024 dell'azienda BETA non è stato creato:"), std::string::npos) << detto;
+  EXPECT_NE(detto.find(owner), std::string::npos) << detto;
+  EXPECT_FALSE(dataroot::Exists(dataroot::Join(clerk_, "BETA")));
+
+  std::string error;
+  EXPECT_EQ(dataroot::CopyDataRoot(Root(), dataroot::Join(clerk_, "COPIA"), error), dataroot::Result::OwnerOnly);
+  EXPECT_NE(win::Cp1252ToUtf8(error).find(owner), std::string::npos) << error;
+  EXPECT_FALSE(dataroot::Exists(dataroot::Join(clerk_, "COPIA")));
+
+  EXPECT_EQ(elenco(), prima);
+
+  // A year copied to the server that the owner has not started since has
+  // no closing file: the clerk's closing says whose work that is, and
+  // stores nothing.
+  const std::string chiusura = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(owner_, "ALFA/2024"));
+  ASSERT_EQ(dataroot::Remove(chiusura), dataroot::Result::Ok);
+  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2024"}, 1), 1) << Detti();
+  std::atomic<int> running{1};
+  const orv::accounting::EsitoChiusura e =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  EXPECT_NE(e.status, 0);
+  const std::string rifiuto = Detti();
+  EXPECT_NE(rifiuto.find(owner), std::string::npos) << rifiuto;
+  EXPECT_EQ(orv::accounting::MovimentoGiaEseguito(Parametri(false, 0).causale, false), 0);
+  EXPECT_FALSE(dataroot::Exists(chiusura));
+}
+
+}  // namespace
+}  // namespace postazioni_impiegato
