@@ -500,6 +500,11 @@ int CZEFBtFile::GetEqualLockRec(tag_BTRVFilePrm* prm, void* record, uint32_t* da
                     silent == BtSilenzio::TaceMancante ? B_KEY_VALUE_NOT_FOUND : kNoQuietStatus);
 }
 
+int CZEFBtFile::LettureFresche() {
+  uint32_t noData = 0;
+  return Engine(B_FRESH_READS, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+}
+
 int CZEFBtFile::TurnoFile(tag_BTRVFilePrm* prm, const char* where) {
   uint32_t noData = 0;
   // With a wait installed, the turn another workstation holds is waited

@@ -93,6 +93,12 @@ class CZEFBtFile {
   // After either lock is granted every read sees what other workstations
   // committed before it (the engine drops what it read earlier).
   int TurnoFile(tag_BTRVFilePrm* prm, const char* where = nullptr);
+  // Every read after it sees what other workstations committed before it
+  // (B_FRESH_READS), as after a lock: for a check that calls data
+  // unchanged since it was collected, outside a lock. The engine reads
+  // again only the files written since; a failure says nothing (the next
+  // reads go to the server, and say what fails).
+  int LettureFresche();
   // How a turn another workstation holds is waited for (on the thread of
   // the transaction): called with what is busy ("l'archivio \"...\"") about
   // every tenth of a second while the turn is not free, true to go on

@@ -1886,6 +1886,56 @@ Res RunLock(File& f, const std::string& name, const std::string& sql, const Para
   return lock;
 }
 
+// What Fresh does on one connection: the commits that wrote each file
+// with pages kept asked in one statement, the pages of those a commit
+// wrote since dropped, as a lock's grant does. A file the server does
+// not count drops its pages unasked; with none kept, nothing is sent.
+// When the counts cannot be asked, every page of the connection is
+// dropped (inside a transaction, rolled back whole).
+int16_t Refresh(Conn& c) {
+  Engine& e = E();
+  if (int16_t status = Enter(c); status != B_NO_ERROR) {
+    for (auto& f : e.files)
+      if (f->conn == &c) ++f->changes;
+    return status;
+  }
+  std::string ids;
+  std::set<int64_t> asked;
+  for (auto& f : e.files) {
+    if (f->conn != &c || !Holds(*f)) continue;
+    if (f->uncounted) {
+      ++f->changes;
+      continue;
+    }
+    ids += (ids.empty() ? "{" : ",") + std::to_string(f->id);
+    asked.insert(f->id);
+  }
+  if (asked.empty()) return B_NO_ERROR;
+  ids += "}";
+  const char* idv = ids.c_str();
+  const bool prepare = !c.prepared.count(kCountsName);
+  ++e.sent;
+  Res made;
+  Res r = Talk(
+      c,
+      [&](PGconn* pc) {
+        return (!prepare || PQsendPrepare(pc, kCountsName, kCounts, 1, nullptr)) &&
+               PQsendQueryPrepared(pc, kCountsName, 1, &idv, nullptr, nullptr, 1);
+      },
+      prepare ? &made : nullptr);
+  if (prepare && made && dataroot::pg::Ok(made.get())) c.prepared.insert(kCountsName);
+  if (prepare && made && !dataroot::pg::Ok(made.get())) r = std::move(made);
+  if (!dataroot::pg::Ok(r.get())) {
+    const int16_t status = Failure(c, r.get());
+    if (c.begun) Doom(c, status);
+    for (auto& f : e.files)
+      if (f->conn == &c) ++f->changes;
+    return status;
+  }
+  Granted(c, asked, r.get());
+  return B_NO_ERROR;
+}
+
 }  // namespace
 
 bool Owns(const void* pb) {
@@ -2204,6 +2254,15 @@ int16_t FileTurn(void* pb, bool wait) {
   if (!wait && PQntuples(r.get()) == 0) return B_RECORD_IN_USE;
   f.turn = true;
   return B_NO_ERROR;
+}
+
+int16_t Fresh() {
+  Engine& e = E();
+  if (e.tx && e.doomed != B_NO_ERROR) return e.doomed;
+  int16_t first = B_NO_ERROR;
+  for (auto& [root, c] : e.conns)
+    if (int16_t status = Refresh(*c); first == B_NO_ERROR) first = status;
+  return first;
 }
 
 void Begin() {

@@ -39,6 +39,14 @@ int16_t GetEqualLocked(void* positionBlock, void* data, uint32_t* len, void* key
 // transaction ends (an advisory lock of the transaction); outside, nothing.
 int16_t FileTurn(void* positionBlock, bool wait = true);
 
+// Every read after it sees every commit finished before it, on every
+// server root the process reads: the pages and records read before, of
+// files a commit wrote since, are dropped (one statement per root holding
+// any, asking the commits that wrote them, as a lock's grant does). When
+// that cannot be asked, all of that root are dropped, and the failure
+// answered.
+int16_t Fresh();
+
 // The process-wide transaction, begun with the local files' one.
 void Begin();
 int16_t End();

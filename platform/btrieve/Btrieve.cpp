@@ -1474,6 +1474,8 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
       int16_t local = btrieve::DoAbort();
       return local != B_NO_ERROR ? local : server;
     }
+    case B_FRESH_READS:
+      return pg::Fresh();
     default:
       break;
   }

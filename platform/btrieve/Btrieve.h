@@ -133,6 +133,15 @@ constexpr int16_t B_FILE_TURN = B_MULTIPLE_WAIT_LOCK + B_STAT;
 // caller may ask again).
 constexpr int16_t B_NOWAIT_LOCK = 200;
 constexpr int16_t B_FILE_TURN_NOWAIT = B_NOWAIT_LOCK + B_STAT;
+// Every read after it sees every commit another process finished before
+// it: on a server root a read outside a lock is otherwise answered from
+// what was read before until the other's notice arrives. The pages of
+// files a commit wrote since are dropped; one statement asks which, per
+// server root the process holds pages of. No position block nor buffers;
+// local files are held by one process alone (nothing to do). A failure
+// leaves no page kept of that root (the reads go to the server) and is
+// answered.
+constexpr int16_t B_FRESH_READS = 400;
 
 // Statuses. Files are single files at the given path; a process holds an
 // exclusive lock on each file it has open, so a second process gets

@@ -579,6 +579,9 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
 }
 
 bool AllegatiInvariati(const SelezioneAllegati& sel, const std::vector<RigaAllegati>& righe, DestinoAvvisi& avvisi) {
+  // What other workstations committed until now is read, not what was
+  // read before.
+  gBtFile.LettureFresche();
   std::vector<RigaAllegati> ora;
   std::atomic<int> avanti{1};
   if (!RaccogliAllegati(sel, ora, avanti, nullptr, avvisi) || ora.size() != righe.size()) return false;

@@ -231,6 +231,9 @@ std::string NomeFileCsv(const std::string& path) {
 }
 
 bool EstrazioneInvariata(const EsitoEstrazione& esito, int tipo, int da, int a, double limite) {
+  // What other workstations committed until now is read, not what was
+  // read before.
+  gBtFile.LettureFresche();
   const EsitoEstrazione ora = EstraiFatture(tipo, da, a, limite);
   if (!ora.completa || ora.righe.size() != esito.righe.size() || ora.fatture.size() != esito.fatture.size())
     return false;

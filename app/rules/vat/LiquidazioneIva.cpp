@@ -71,6 +71,9 @@ std::vector<std::string> ProgressiviNonAggiornati(const PeriodoIVA& p) {
   std::vector<std::string> out;
   std::set<int> mesi;
   for (int m = p.primo; m <= p.ultimo; ++m) mesi.insert(MeseProgressivi(m, p.trimestrale));
+  // The registers and progressives as other workstations left them until
+  // now, not as read before.
+  gBtFile.LettureFresche();
   // Every stored progressive, those whose rows have all gone included.
   const std::vector<tag_PIV> salvati = LeggiProgressiviIva();
   for (int tipo : {REGIVA_VENDITE, REGIVA_ACQUISTI, REGIVA_CORRISPETTIVI}) {

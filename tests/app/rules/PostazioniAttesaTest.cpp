@@ -129,6 +129,7 @@ TEST_F(PostazioniAttesaTest, ALineSavedBesideALongImportWaitsForItAndIsSaved) {
   EXPECT_EQ(esito, CImportTxt::Esito::Completa) << f.Messaggio() << PrintToString(box_.Texts());
   if (!finito) waitpid(pid, &status, 0);
   close(attende[0]);
+  gBtFile.LettureFresche();  // the clerk's commit read, not what was read before
   EXPECT_TRUE(atteso) << "the clerk's save did not wait for the import";
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not saved, 200: a box was shown";

@@ -118,6 +118,7 @@ TEST_F(PostazioniDomandeTest, AQuestionOfAnInvoiceSaveLetsAnotherClerkSaveMeanwh
   int status = 0;
   waitpid(altro, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << status;
+  gBtFile.LettureFresche();  // the other clerk's commit read, not what was read before
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the other clerk's line was not saved, 200: it was shown a box";
   EXPECT_EQ(esito, 1) << PrintToString(box.testi);
   ASSERT_EQ(box.testi.size(), 1u) << PrintToString(box.testi);

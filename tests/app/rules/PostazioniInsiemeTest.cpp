@@ -290,6 +290,7 @@ std::string PostazioniInsiemeTest::DueCorse(const IntervalloFatture& mia, int mi
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  gBtFile.LettureFresche();  // the other run's commits read, not what was read before
   return testo;
 }
 

@@ -431,6 +431,7 @@ TEST_F(PostazioniRiBaTest, AnInvoiceChangeWhileAListPresentsItsDueDatesWaitsAndI
   if (!finito) waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
   EXPECT_GT(attesa, 0) << "the change waited for the list";
+  gBtFile.LettureFresche();  // the change's commit read, not what was read before
   const std::string fattura = win::Cp1252ToUtf8(Contenuto(Cartella(1) + "/detto.txt"));
   EXPECT_NE(
       fattura.find("è stata presentata alla banca\nnella lista Ri.Ba. LRB20240315_00801.lrb (flusso CBI "

@@ -20,6 +20,7 @@
 #include "MessageBox.h"
 #include "PgServer.h"
 #include "PgTestServer.h"
+#include "ZEFBtFile.h"
 
 namespace postazioni_test {
 
@@ -78,7 +79,35 @@ std::vector<int> TuttiInsieme(const DataSource& source, win::ScopedScriptedMessa
     waitpid(pid, &status, 0);
     esiti.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 300);
   }
+  // What they committed is read, not what this process read before.
+  gBtFile.LettureFresche();
   return esiti;
+}
+
+// A change another workstation committed whose notice has not reached
+// this process yet: the record of the server file prm whose identity
+// (IdentitaCorrente) is id written as rec (as many of its bytes as the
+// stored record holds) and counted as a commit, by a session of its own
+// that sends no notice. False when it did not land.
+inline bool CommitNonAvvisato(const tag_BTRVFilePrm& prm, int64_t id, const void* rec, size_t size) {
+  std::string root, rel;
+  if (!dataroot::pg::Split(prm.FileName, root, rel)) return false;
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(root, why);
+  if (!c) return false;
+  dataroot::pg::Res e = dataroot::pg::Exec(c.get(), "SELECT id FROM orv_entry WHERE path = $1", {rel}, true);
+  if (!dataroot::pg::Ok(e.get()) || PQntuples(e.get()) != 1) return false;
+  const std::string file = PQgetvalue(e.get(), 0, 0);
+  const std::string table = dataroot::pg::TableName(std::stoll(file));
+  // orv.counts set: the server neither counts nor tells this write itself.
+  const std::string sql = "WITH s AS (SELECT set_config('orv.counts', '1', true)), w AS (UPDATE " + table +
+                          " SET rec = substr($1::bytea, 1, length(rec)) || substr(rec, length($1::bytea) + 1),"
+                          " ver = ver + 1 WHERE id = $2 AND (SELECT true FROM s) RETURNING id)"
+                          " INSERT INTO orv_change (id, n) SELECT " +
+                          file + ", 1 FROM w ON CONFLICT (id) DO UPDATE SET n = orv_change.n + 1";
+  dataroot::pg::Res w = dataroot::pg::Exec(
+      c.get(), sql.c_str(), {std::string(static_cast<const char*>(rec), size), dataroot::pg::Int64Param(id)});
+  return dataroot::pg::Ok(w.get()) && std::string(PQcmdTuples(w.get())) == "1";
 }
 
 // Marks the clerks' processes leave for each other: a file made when a step

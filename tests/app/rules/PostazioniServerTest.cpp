@@ -256,6 +256,7 @@ TEST_F(PostazioniContabilitaTest, ARealignedElementTakesItsSalesReferenceAfterTh
   if (!finito) waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
   EXPECT_GT(attesa, 0) << "the realignment waited for the save";
+  gBtFile.LettureFresche();  // the save's commit read, not what was read before
   // The sales references: the issued invoice's, then the element's.
   int16_t elemento = 0;
   for (const tag_MCO& r : Righe(1))

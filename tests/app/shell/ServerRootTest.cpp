@@ -250,6 +250,7 @@ TEST_F(ServerRootTest, CopiedCompanyReachesTheMainWindowAndTwoProgramsEditItAtOn
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+  gBtFile.LettureFresche();  // the other program's record read, not what was read before
   ASSERT_EQ(AddTown('A'), B_NO_ERROR);
   std::vector<char> rec(4096);
   uint8_t key[KEY_BUFFER_SIZE] = {};

@@ -2,7 +2,9 @@
 // process of its own on the server data root, changed what it lists: the
 // customer/supplier lists after a name's totals changed, the invoice-data
 // file after an invoice of its months was posted. The file is refused with
-// its reason, nothing is written; collected again, it is written.
+// its reason, nothing is written; collected again, it is written. The
+// checks read what is stored, also a change whose notice has not arrived
+// yet, and so does the VAT period closing's check of the progressives.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -13,7 +15,9 @@
 #include "DatiFatture.h"
 #include "EstrazioneFatture.h"
 #include "FiscaleFixture.h"
+#include "LiquidazioneIva.h"
 #include "PostazioniServer.h"
+#include "RegistroIva.h"
 #include "StampaAllegatiCliFor.h"
 #include "ZEFInput.h"
 
@@ -98,6 +102,83 @@ TEST_F(PostazioniElenchiTest, TheInvoiceDataFileIsNotWrittenWithoutAnInvoicePost
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata."});
   box_.Clear();
   d.reject();
+  EXPECT_DATA_SOUND();
+}
+
+// A change another clerk committed whose notice has not reached this
+// workstation yet (the name's city, in the file of each list) refuses each
+// file all the same: the checks read what is stored, not what was read.
+TEST_F(PostazioniElenchiTest, BothFilesAreRefusedAfterAChangeWhoseNoticeHasNotArrived) {
+  Anno();
+  if (!AlServer()) PGTEST_SKIP(why_);
+  const auto altrove = [](const char* citta) {
+    tag_RecAna r;
+    ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, kSocieta), 1);
+    int64_t id = 0;
+    ASSERT_TRUE(gBtFile.IdentitaCorrente(FileOf(PB_PDC), &id));
+    r.SetCitta(win::Utf8ToCp1252(citta));
+    ASSERT_TRUE(postazioni_test::CommitNonAvvisato(*FileOf(PB_PDC), id, r.bytes, sizeof r.bytes));
+  };
+  {
+    SCOPED_TRACE("customer lists");
+    CStampaAllegatiCliFor d;
+    d.show();
+    d.OnElabora();
+    ASSERT_TRUE(d.Completa());
+    altrove("Città della Pieve");
+    EXPECT_FALSE(d.Estrai(Percorso("elenco.csv"), CStampaAllegatiCliFor::kCsv));
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{orv::vat::kDatiCambiati});
+    EXPECT_FALSE(std::filesystem::exists(Percorso("elenco.csv")));
+    box_.Clear();
+    d.OnCancel();
+  }
+  {
+    SCOPED_TRACE("invoice data");
+    CEstrazioneFatture d;
+    d.m_nTipo = orv::vat::kEmesse;
+    d.show();
+    CZEFInput::FromItem(&d, CEstrazioneFatture::kAMese).SetEditValueLong(4);
+    d.OnElabora();
+    ASSERT_TRUE(box_.Texts().empty()) << PrintToString(box_.Texts());
+    altrove("Caffè di Città");
+    EXPECT_EQ(d.ScriviCSV(Percorso("Fatture.csv")), 0);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{orv::vat::kDatiCambiati});
+    EXPECT_FALSE(std::filesystem::exists(Percorso("Fatture.csv")));
+    box_.Clear();
+    d.reject();
+  }
+  EXPECT_DATA_SOUND();
+}
+
+// The VAT period closing's check that the progressives hold every
+// movement reads them as stored: January's progressive another clerk
+// changed, whose notice has not arrived, is found.
+TEST_F(PostazioniElenchiTest, TheClosingFindsAProgressiveChangedWhoseNoticeHasNotArrived) {
+  Anno();
+  for (int mese = 1; mese <= 4; ++mese)
+    for (int tipo : {REGIVA_VENDITE, REGIVA_ACQUISTI, REGIVA_CORRISPETTIVI}) {
+      CRegistroIVA r;
+      ASSERT_EQ(r.Raccogli(tipo, mese, mese, false), CRegistroIVA::COMPLETO);
+      DestinoAvvisi avvisi;
+      ASSERT_EQ(AggiornaProgressiviIVA(r, avvisi), 1);
+    }
+  if (!AlServer()) PGTEST_SKIP(why_);
+  const PeriodoIVA gennaio = MesiPeriodoIVA(1, false);
+  ASSERT_EQ(ProgressiviNonAggiornati(gennaio), std::vector<std::string>{});
+  tag_PIV p;
+  ASSERT_EQ(gBtFile.GetLastRec(FileOf(PB_PIV), &p, 0), 0);  // a purchases' progressive
+  ASSERT_EQ(p.TipoIVA(), REGIVA_ACQUISTI);
+  int64_t id = 0;
+  ASSERT_TRUE(gBtFile.IdentitaCorrente(FileOf(PB_PIV), &id));
+  const tag_PIV com = p;
+  p.SetIva(0, p.Iva(0) + 1);
+  ASSERT_TRUE(postazioni_test::CommitNonAvvisato(*FileOf(PB_PIV), id, p.bytes, sizeof p.bytes));
+  EXPECT_EQ(ProgressiviNonAggiornati(gennaio),
+            std::vector<std::string>{
+                "Il registro IVA degli acquisti di gennaio ha movimenti non ancora riportati nei progressivi IVA."});
+  // Put back the same way.
+  ASSERT_TRUE(postazioni_test::CommitNonAvvisato(*FileOf(PB_PIV), id, com.bytes, sizeof com.bytes));
+  EXPECT_EQ(ProgressiviNonAggiornati(gennaio), std::vector<std::string>{});
   EXPECT_DATA_SOUND();
 }
 

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1026,6 +1028,133 @@ TEST_F(ServerTest, ACommitOfAnEarlierVersionIsSeenByTheReadAfterALock) {
     EXPECT_EQ(Balance(rec), balance);
     ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
   }
+}
+
+// A commit of another process whose notice has not reached this one yet:
+// written and counted in orv_change in one transaction of a session of its
+// own that sends no notice. Record no of the file behind table gets balance.
+bool CommitUnheard(const std::string& table, int32_t no, int64_t balance) {
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+  if (!c) return false;
+  const std::vector<uint8_t> r = Account(no, balance);
+  const std::string id = table.substr(5);  // orv_r<id>
+  dataroot::pg::Res w =
+      dataroot::pg::Exec(c.get(),
+                         ("WITH s AS (SELECT set_config('orv.counts', '1', true)), w AS (UPDATE " + table +
+                          " SET rec = $1::bytea, ver = ver + 1 WHERE substr(rec, 1, 4) = substr($1::bytea, 1, 4)"
+                          " AND (SELECT true FROM s) RETURNING id) INSERT INTO orv_change (id, n) SELECT " +
+                          id + ", 1 FROM w ON CONFLICT (id) DO UPDATE SET n = orv_change.n + 1")
+                             .c_str(),
+                         {std::string(r.begin(), r.end())});
+  return dataroot::pg::Ok(w.get()) && std::string(PQcmdTuples(w.get())) == "1";
+}
+
+// A read outside a lock is answered from what was read before until the
+// other process's notice arrives; after B_FRESH_READS it sees every
+// commit finished before, notice or not, in a transaction too. Only the
+// files a commit wrote are read again: one statement asks which, and the
+// pages of the others answer without one.
+TEST_F(ServerTest, FreshReadsSeeACommitWhoseNoticeHasNotArrived) {
+  File numeri(dir / "Numeri.Btr"), fermi(dir / "Fermi.Btr");
+  Make(numeri, 5);
+  Make(fermi, 30);
+  const std::string table = TableOf(numeri);
+  ASSERT_FALSE(table.empty());
+  std::vector<uint8_t> rec;
+  for (const bool transaction : {false, true}) {
+    SCOPED_TRACE(transaction ? "in a transaction" : "outside one");
+    const int64_t balance = transaction ? 52 : 51;
+    ASSERT_EQ(Walk(fermi, B_GET_FIRST, 0, B_GET_NEXT, 40).substr(0, 6), "1:100 ");
+    ASSERT_EQ(Walk(numeri, B_GET_FIRST, 0, B_GET_NEXT, 10).substr(0, 6), "1:100 ");
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    if (transaction) {
+      ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+    }
+    ASSERT_TRUE(CommitUnheard(table, 3, balance));
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), 100) << "the pages read before answer: the test shows nothing";
+    long long before = btr::ServerStatements();
+    EXPECT_EQ(Tx(B_FRESH_READS), B_NO_ERROR);
+    EXPECT_EQ(btr::ServerStatements(), before + 1);
+    before = btr::ServerStatements();
+    EXPECT_EQ(Walk(fermi, B_GET_FIRST, 0, B_GET_NEXT, 40).substr(0, 6), "1:100 ");
+    EXPECT_EQ(btr::ServerStatements(), before) << "a file nobody wrote is not read again";
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    EXPECT_EQ(Balance(rec), balance);
+    EXPECT_EQ(Walk(numeri, B_GET_FIRST, 0, B_GET_NEXT, 10).substr(0, 23),
+              "1:100 2:100 3:" + std::to_string(balance) + " 4:100 ");
+    // Nothing written since: nothing read again.
+    EXPECT_EQ(Tx(B_FRESH_READS), B_NO_ERROR);
+    before = btr::ServerStatements();
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    EXPECT_EQ(Walk(fermi, B_GET_FIRST, 0, B_GET_NEXT, 40).substr(0, 6), "1:100 ");
+    EXPECT_EQ(btr::ServerStatements(), before);
+    if (transaction) {
+      ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+    }
+    // Put back for the next round: this process's own write.
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    ASSERT_EQ(numeri.Update(Account(3, 100)), B_NO_ERROR);
+  }
+}
+
+// Not a check: of ORV_MISURA_GIRI rounds (300), how many reads made right
+// after another process committed find the record as it was before, read
+// plainly and after B_FRESH_READS, and what B_FRESH_READS costs. Run by
+// hand, beside load or not:
+//   test_platform_btrieve --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Misura*'
+TEST_F(ServerTest, DISABLED_MisuraLettureDopoUnCommitAltrove) {
+  const char* giri = std::getenv("ORV_MISURA_GIRI");
+  const int n = giri ? std::atoi(giri) : 300;
+  File numeri(dir / "Numeri.Btr");
+  Make(numeri, 5);
+  const std::string name = numeri.name;
+  int via[2], fatto[2];
+  ASSERT_EQ(pipe(via), 0);
+  ASSERT_EQ(pipe(fatto), 0);
+  const pid_t altro = Spawn([&] {
+    close(via[1]);
+    close(fatto[0]);
+    File g(name);
+    if (g.Open() != B_NO_ERROR) return 1;
+    std::vector<uint8_t> r;
+    for (int32_t v; read(via[0], &v, sizeof v) == sizeof v;) {
+      if (Read(g, 3, r) != B_NO_ERROR || g.Update(Account(3, v)) != B_NO_ERROR) return 2;
+      if (write(fatto[1], "c", 1) != 1) return 3;
+    }
+    return 0;
+  });
+  close(via[0]);
+  close(fatto[1]);
+  std::vector<uint8_t> rec;
+  int vecchie[2] = {0, 0};
+  double costo = 0;
+  for (int i = 0; i < 2 * n; ++i) {
+    const bool fresca = i % 2 == 1;
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);  // a page held
+    const int32_t v = 1000 + i;
+    ASSERT_EQ(write(via[1], &v, sizeof v), ssize_t(sizeof v));
+    char c;
+    ASSERT_EQ(read(fatto[0], &c, 1), 1);
+    if (fresca) {
+      const auto t0 = std::chrono::steady_clock::now();
+      ASSERT_EQ(Tx(B_FRESH_READS), B_NO_ERROR);
+      costo += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    ASSERT_EQ(Read(numeri, 3, rec), B_NO_ERROR);
+    if (Balance(rec) != v) ++vecchie[fresca];
+  }
+  close(via[1]);
+  EXPECT_TRUE(Succeeded(altro));
+  double carico[3] = {};
+  if (FILE* l = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(l, "%lf %lf %lf", &carico[0], &carico[1], &carico[2]) != 3) carico[0] = -1;
+    std::fclose(l);
+  }
+  std::printf("load %.1f: of %d reads right after another's commit, %d stale read plainly, %d after the fresh read"
+              " (%.3f ms each)\n",
+              carico[0], n, vecchie[0], vecchie[1], costo / n);
 }
 
 // Lines of the test server's log from offset `from` on that hold both texts.
