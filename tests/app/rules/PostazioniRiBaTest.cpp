@@ -29,6 +29,7 @@
 #include "Importazioni.h"
 #include "PostazioniServer.h"
 #include "RiBaChecker.h"
+#include "RecordKey.h"
 #include "RiBaFixture.h"
 #include "ScadenzePresentate.h"
 #include "TestoAvvisi.h"
