@@ -569,6 +569,35 @@ TEST_F(RecordCancellatoTest, RifiutatoInParoleENonRifatto) {
   EXPECT_DATA_SOUND();
 }
 
+// A copy that does not say which record it was read from is never merged
+// nor deleted: a fault of its caller, caught, and nothing written.
+TEST_F(RecordCancellatoTest, CopiaSenzaIdentitaNonScritta) {
+  std::vector<std::string> guasti;
+  const auto prima = SetControlloIdentita([&](const std::string& testo) { guasti.push_back(testo); });
+  tag_BAN base = LeggiBanca(71);
+  base.identita = 0;  // composed here, as from a list row's bytes
+  tag_BAN mia = base;
+  mia.SetAgenzia("Agenzia");
+  box_.Answer(win::IDOK);
+  EXPECT_EQ(gCommonRecord.PutRecordBanca(&mia, &base), 0);
+  box_.Answer(win::IDOK);
+  {
+    orv::CancellazioneDelLetto finestra;
+    EXPECT_EQ(gCommonRecord.DelRecordBanca(&base), 0);
+  }
+  SetControlloIdentita(prima);
+  EXPECT_EQ(guasti.size(), 2u);
+  EXPECT_EQ(box_.Texts().size(), 2u);
+  box_.Clear();
+  EXPECT_EQ(LeggiBanca(71).Agenzia(), "");
+  // Out of the checker's way: due dates with no purchase entry.
+  for (int32_t f : {kFornitore, kFornitore + 1, kFornitore + 2}) {
+    tag_SCL s = ScadenzaFornitore(f);
+    EXPECT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&s), 1);
+  }
+  EXPECT_DATA_SOUND();
+}
+
 // The same with the window and the other clerk as processes of their own on
 // the server: the other's change lands between the window's read and save.
 class RecordCancellatoPostazioniTest : public RecordCancellatoTest {
