@@ -70,12 +70,12 @@ concept CopiaConIdentita = requires(R* r) {
 class CZEFBtFile {
  public:
   // A read or write of a typed record copy gives it the identity of the
-  // record read or stored (0 when it failed).
+  // record read or stored; a failed one leaves it, as it leaves the bytes.
 #define ORV_CON_IDENTITA(Nome)                                                      \
   template <CopiaConIdentita R, typename... A>                                      \
   int Nome(tag_BTRVFilePrm* prm, R* record, A&&... a) {                             \
     const int st = Nome(prm, static_cast<void*>(record), std::forward<A>(a)...);    \
-    if (st != 0 || !IdentitaCorrente(prm, &record->identita)) record->identita = 0; \
+    if (st == 0 && !IdentitaCorrente(prm, &record->identita)) record->identita = 0; \
     return st;                                                                      \
   }
   ORV_CON_IDENTITA(GetEqualRec)
