@@ -45,7 +45,10 @@ struct LetturaBloccata {
   ~LetturaBloccata() { tLetturaBloccata = false; }
 };
 
-int GetEq(int pb, void* rec, Key& k, int key, const char* where, BtSilenzio silent = BtSilenzio::Segnala,
+// The Gets, Inserts and Updates below pass the typed record on: the
+// record-file library gives it the identity of the record read or stored.
+template <typename R>
+int GetEq(int pb, R* rec, Key& k, int key, const char* where, BtSilenzio silent = BtSilenzio::Segnala,
           BloccoRecord blocco = BloccoRecord::Nessuno) {
   int status;
   if (blocco == BloccoRecord::FinoAFineTransazione || tLetturaBloccata)
@@ -59,12 +62,21 @@ int GetEq(int pb, void* rec, Key& k, int key, const char* where, BtSilenzio sile
 // outside a merge: a save never makes again a record deleted meanwhile.
 bool CreaMancante(int status) { return status == B_KEY_VALUE_NOT_FOUND && !tLetturaBloccata; }
 int gUltimoStatoCheck = 0;
-int Chk(int pb, void* rec, Key& k, int key, const char* where) {
+template <typename R>
+int Chk(int pb, R* rec, Key& k, int key, const char* where) {
   gUltimoStatoCheck = gBtFile.CheckExistRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, BtSilenzio::Segnala);
   return Ok(gUltimoStatoCheck);
 }
-int Ins(int pb, void* rec, const char* where) { return Ok(gBtFile.InsertRec(F(pb), rec, where, BtSilenzio::Segnala)); }
-int Upd(int pb, void* rec, const char* where) { return Ok(gBtFile.UpdateRec(F(pb), rec, where, BtSilenzio::Segnala)); }
+template <typename R>
+int Ins(int pb, R* rec, const char* where) {
+  const int status = gBtFile.InsertRec(F(pb), rec, where, BtSilenzio::Segnala);
+  return Ok(status);
+}
+template <typename R>
+int Upd(int pb, R* rec, const char* where) {
+  const int status = gBtFile.UpdateRec(F(pb), rec, where, BtSilenzio::Segnala);
+  return Ok(status);
+}
 int DelCurrent(int pb, const char* where) { return Ok(gBtFile.DeleteRec(F(pb), where, BtSilenzio::Segnala)); }
 
 // The stored record of old into salvato through the family's Get, under
@@ -82,8 +94,11 @@ int LeggiSalvato(const R* old, unsigned char* salvato, GetOld& getOld) {
 template <typename R, typename GetOld>
 int PutWith(int pb, R* rec, R* old, const char* where, GetOld getOld) {
   if (!old) return Ins(pb, rec, where);
-  return orv::UnisciSalvato(pb, rec->bytes, old->bytes, R::kSize, where, orv::CampiDelRecord<R>(),
-                            [&](unsigned char* salvato) { return LeggiSalvato(old, salvato, getOld); });
+  int64_t identita = old->identita;
+  const int ok = orv::UnisciSalvato(pb, rec->bytes, old->bytes, R::kSize, &identita, where, orv::CampiDelRecord<R>(),
+                                    [&](unsigned char* salvato) { return LeggiSalvato(old, salvato, getOld); });
+  if (ok) rec->identita = identita;
+  return ok;
 }
 
 // A document head: its number was checked free or just taken from its
@@ -97,9 +112,17 @@ int PutDocumento(int pb, R* rec, R* old, const char* where, GetOld getOld) {
   return Ok(status);
 }
 
-// Delete: read by key 0, then delete the record read.
+thread_local bool tCancellazioneDelLetto = false;
+
+// Delete: in a window's delete (orv::CancellazioneDelLetto) the record as
+// the window read it, only while it is stored so (orv::CancellaLetto);
+// else the record stored under rec's key 0.
 template <typename R, typename Get>
 int DelWith(int pb, R* rec, const char* where, Get get) {
+  if (tCancellazioneDelLetto)
+    return orv::CancellaLetto(
+        pb, rec->bytes, R::kSize, rec->identita, where,
+        [&](unsigned char* salvato) { return LeggiSalvato(rec, salvato, get); }, [&] { return DelCurrent(pb, where); });
   if (!get(rec)) return 0;
   return DelCurrent(pb, where);
 }
@@ -681,7 +704,8 @@ int CCommonRecord::PutRecordOrdineCliente(tag_OCL* rec, tag_OCL* old) {
 }
 int CCommonRecord::InsertRecordOrdineClienteNuovo(tag_OCL* rec) {
   AdjustRecordOrdineCliente(rec);
-  return gBtFile.InsertNewNumberRec(F(PB_OCL), rec, "Ordine Cliente");
+  const int status = gBtFile.InsertNewNumberRec(F(PB_OCL), rec, "Ordine Cliente");
+  return status;
 }
 int CCommonRecord::DelRecordOrdineCliente(tag_OCL* rec) {
   return DelWith(PB_OCL, rec, "Ordine Cliente", [this](tag_OCL* r) { return GetRecordOrdineCliente(r); });
@@ -819,8 +843,10 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
   }
   // Under another invoice's key the progressive moves past a payment that
   // already has it.
-  return orv::UnisciSalvato(
-      PB_PFV, rec->bytes, old->bytes, tag_PFV::kSize, "PFV (Update - Pagamento)", orv::CampiDelRecord<tag_PFV>(),
+  int64_t identita = old->identita;
+  const int ok = orv::UnisciSalvato(
+      PB_PFV, rec->bytes, old->bytes, tag_PFV::kSize, &identita, "PFV (Update - Pagamento)",
+      orv::CampiDelRecord<tag_PFV>(),
       [&](unsigned char* salvato) {
         auto get = [this](tag_PFV* o) { return GetRecordPagamentoFattura(o); };
         return LeggiSalvato(old, salvato, get);
@@ -836,6 +862,8 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
         std::memcpy(unito, r.bytes, tag_PFV::kSize);
         return Ok(status);
       });
+  if (ok) rec->identita = identita;
+  return ok;
 }
 int CCommonRecord::DelRecordPagamentoFattura(tag_PFV* rec) {
   return DelWith(PB_PFV, rec, "Pagamento Fattura", [this](tag_PFV* r) { return GetRecordPagamentoFattura(r); });
@@ -1166,38 +1194,56 @@ bool ProprietarioPresente(int pb, const unsigned char* rec, size_t size, const c
   return false;
 }
 
-int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, const char* where,
-                  const CampiRecord& campi, const std::function<int(unsigned char*)>& leggi,
-                  const std::function<int(unsigned char*)>& scrivi) {
-  CTransazione propria;
-  const bool mia = !gBtFile.TransazioneAperta();
-  if (mia && !propria.Inizia()) return 0;
-  tag_BTRVFilePrm* file = pb >= 0 && pb < PB_SIZE ? F(pb) : nullptr;
-  // The record as this process read it: the one stored now, or another
-  // entered under its key after it was deleted?
-  int64_t identita = 0;
-  const bool conIdentita = file && gBtFile.IdentitaLetta(file, old, uint32_t(size), &identita);
-  std::vector<unsigned char> salvato(size), unito;
+namespace {
+// The stored record read under lock through leggi into salvato, a record
+// gone said once in words (testo): the engine's status.
+int LeggiSottoBlocco(const char* where, const char* testo, unsigned char* salvato,
+                     const std::function<int(unsigned char*)>& leggi) {
   int stato;
   std::vector<Avviso> avvisi;
   {
-    // A record gone is said below, in words, once.
     DestinoAvvisi lettura;
     SegnalazioniVerso verso(lettura);
-    stato = leggi(salvato.data());
+    stato = leggi(salvato);
     avvisi = lettura.PrendiAvvisi();
   }
   if (stato == B_KEY_VALUE_NOT_FOUND) {
-    Rifiuta(where, kMsgRecordCancellato);
-    return 0;
+    Rifiuta(where, testo);
+    return stato;
   }
   for (const Avviso& a : avvisi) gBtFile.Segnala(a);
-  if (stato != 0) return 0;
+  return stato;
+}
+
+// Whether the record file is positioned on (just read) is the one of
+// identita: another one entered under its key since is said (testo).
+bool StessoRecord(tag_BTRVFilePrm* file, int64_t identita, const char* where, const char* testo) {
   int64_t ora = 0;
-  if (conIdentita && gBtFile.IdentitaCorrente(file, &ora) && ora != identita) {
-    Rifiuta(where, kMsgRecordCancellato);
+  if (file && gBtFile.IdentitaCorrente(file, &ora) && ora == identita) return true;
+  Rifiuta(where, testo);
+  return false;
+}
+}  // namespace
+
+int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, int64_t* identita,
+                  const char* where, const CampiRecord& campi, const std::function<int(unsigned char*)>& leggi,
+                  const std::function<int(unsigned char*)>& scrivi, tag_BTRVFilePrm* file) {
+  if (!file) file = pb >= 0 && pb < PB_SIZE ? F(pb) : nullptr;
+  // A baseline that does not say which record it was read from could be
+  // merged onto another one entered under its key: never saved.
+  if (*identita == 0 || !file) {
+    GuastoIdentita(where ? where : "");
+    Rifiuta(where, kMsgTabellaCambiata);
     return 0;
   }
+  CTransazione propria;
+  const bool mia = !gBtFile.TransazioneAperta();
+  if (mia && !propria.Inizia()) return 0;
+  std::vector<unsigned char> salvato(size), unito;
+  if (LeggiSottoBlocco(where, kMsgRecordCancellato, salvato.data(), leggi) != 0) return 0;
+  // The record the baseline was read from, or another one entered under
+  // its key after it was deleted?
+  if (!StessoRecord(file, *identita, where, kMsgRecordCancellato)) return 0;
   const bool cambiatoAltrove = std::memcmp(salvato.data(), old, size) != 0;
   unito = salvato;
   if ((cambiatoAltrove && ChiaveCambiata(pb, rec, old, size)) || !UnisciCampi(unito.data(), old, old, rec, campi)) {
@@ -1225,8 +1271,48 @@ int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t s
     for (const Avviso& a : detti) gBtFile.Segnala(a);
     if (!ok) return 0;
   }
+  if (unito != salvato && !gBtFile.IdentitaCorrente(file, identita)) *identita = 0;
   if (mia && !propria.Conferma()) return 0;
   std::memcpy(rec, unito.data(), size);
+  return 1;
+}
+
+CancellazioneDelLetto::CancellazioneDelLetto() : m_bPrima(std::exchange(tCancellazioneDelLetto, true)) {}
+CancellazioneDelLetto::~CancellazioneDelLetto() { tCancellazioneDelLetto = m_bPrima; }
+
+int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t identita, const char* where,
+                  const std::function<int(unsigned char*)>& leggi, const std::function<int()>& cancella,
+                  tag_BTRVFilePrm* file) {
+  if (!file) file = pb >= 0 && pb < PB_SIZE ? F(pb) : nullptr;
+  if (identita == 0 || !file) {
+    GuastoIdentita(where ? where : "");
+    Rifiuta(where, kMsgCancellazioneRecordCambiato);
+    return 0;
+  }
+  CTransazione propria;
+  const bool mia = !gBtFile.TransazioneAperta();
+  if (mia && !propria.Inizia()) return 0;
+  std::vector<unsigned char> salvato(size);
+  int stato;
+  {
+    LetturaBloccata blocco;
+    stato = LeggiSottoBlocco(where, kMsgCancellazioneRecordCancellato, salvato.data(), leggi);
+  }
+  if (stato != 0) return 0;
+  if (!StessoRecord(file, identita, where, kMsgCancellazioneRecordCancellato)) return 0;
+  if (std::memcmp(salvato.data(), letto, size) != 0) {
+    Rifiuta(where, kMsgCancellazioneRecordCambiato);
+    return 0;
+  }
+  int ok;
+  {
+    // The delete itself, of the record just read, by key as ever.
+    const bool prima = std::exchange(tCancellazioneDelLetto, false);
+    ok = cancella();
+    tCancellazioneDelLetto = prima;
+  }
+  if (!ok) return 0;
+  if (mia && !propria.Conferma()) return 0;
   return 1;
 }
 

@@ -17,6 +17,8 @@
 #include "RecordsMagazzino.h"
 #include "RecordsTabelle.h"
 
+struct tag_BTRVFilePrm;
+
 // How a Get reads its record: free, or locked until the caller's
 // transaction ends (a total every save updates; see GetEqualLockRec).
 enum class BloccoRecord { Nessuno, FinoAFineTransazione };
@@ -309,6 +311,11 @@ extern const char* const kMsgTabellaCambiata;
 // read (cp1252).
 extern const char* const kMsgRecordCancellato;
 
+// The refusals of a delete of a record read before: gone or another one
+// under its key since, or changed since (cp1252).
+extern const char* const kMsgCancellazioneRecordCancellato;
+extern const char* const kMsgCancellazioneRecordCambiato;
+
 namespace orv {
 // The record layer's Put with an old record, for every data file: old is
 // the record as the caller read it (its baseline), rec the record it wants.
@@ -320,18 +327,47 @@ namespace orv {
 // what is stored: what others wrote since the baseline stays. Refused,
 // with nothing written and said once:
 // - with kMsgRecordCancellato, the record gone from old's key (deleted, or
-//   moved to another key), another one than this process read as old
-//   (deleted and entered again under the same key: the engine's record
-//   identity, CZEFBtFile::IdentitaLetta), or the name or article it
-//   belongs to gone (ProprietarioPresente);
+//   moved to another key), another one than old was read from (deleted and
+//   entered again under the same key: *identita, the identity old was read
+//   with, against the stored record's), or the name or article it belongs
+//   to gone (ProprietarioPresente);
 // - with kMsgTabellaCambiata, a field changed here and meanwhile elsewhere
 //   to another value, a key changed while the record changed meanwhile
 //   (key 0: the record moves elsewhere), or merged fields that make a
 //   unique key another record holds.
-// 1 saved, 0 refused or failed (said).
-int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, const char* where,
-                  const CampiRecord& campi, const std::function<int(unsigned char* salvato)>& leggi,
-                  const std::function<int(unsigned char* unito)>& scrivi = {});
+// A baseline without identity (0) is a fault of the caller
+// (GuastoIdentita), refused with kMsgTabellaCambiata. The record is that of
+// file (nullptr: data file pb's). 1 saved (*identita then the stored
+// record's), 0 refused or failed (said).
+int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, int64_t* identita,
+                  const char* where, const CampiRecord& campi, const std::function<int(unsigned char* salvato)>& leggi,
+                  const std::function<int(unsigned char* unito)>& scrivi = {}, tag_BTRVFilePrm* file = nullptr);
+// The record layer's delete of a record as it was read (letto, size bytes,
+// read as the record of identita): inside the caller's transaction (or one
+// of its own) the stored record is read under its lock (leggi, as for the
+// merge) and deleted (cancella, the file positioned on it) only while it is
+// the same record with the same bytes. Refused, nothing deleted and said
+// once: gone or another record under the key with
+// kMsgCancellazioneRecordCancellato, changed with
+// kMsgCancellazioneRecordCambiato; no identity is a fault (GuastoIdentita).
+// 1 deleted, 0 refused or failed (said).
+// While one lives on this thread, the record layer's deletes by record
+// (DelRecord...) are those of a window: each deletes the record as the
+// window read it (its bytes and identity), through CancellaLetto. Outside
+// it a delete names its record by key.
+class CancellazioneDelLetto {
+ public:
+  CancellazioneDelLetto();
+  ~CancellazioneDelLetto();
+  CancellazioneDelLetto(const CancellazioneDelLetto&) = delete;
+  CancellazioneDelLetto& operator=(const CancellazioneDelLetto&) = delete;
+
+ private:
+  bool m_bPrima;
+};
+int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t identita, const char* where,
+                  const std::function<int(unsigned char* salvato)>& leggi, const std::function<int()>& cancella,
+                  tag_BTRVFilePrm* file = nullptr);
 // Says, once, the refusal of a save or stamp that meets the record it read
 // gone from its key (deleted, or moved, by another workstation):
 // kMsgRecordCancellato, with where.

@@ -24,11 +24,19 @@ template <size_t N>
 struct RecordBytes {
   static constexpr size_t kSize = N;
   unsigned char bytes[N] = {};
+  // The engine's identity of the stored record these bytes were read from
+  // (0: none, a record composed here). Every copy keeps it, also when its
+  // bytes are changed: the record layer's merge and delete act only on
+  // that record.
+  int64_t identita = 0;
 
   void* data() { return bytes; }
   const void* data() const { return bytes; }
   static constexpr size_t size() { return N; }
-  void Clear() { std::memset(bytes, 0, N); }
+  void Clear() {
+    std::memset(bytes, 0, N);
+    identita = 0;
+  }
 
   int16_t GetI16(size_t off) const { return Get<int16_t>(off); }
   int32_t GetI32(size_t off) const { return Get<int32_t>(off); }

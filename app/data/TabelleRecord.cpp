@@ -297,6 +297,12 @@ const char* const kMsgTabellaCambiata =
 const char* const kMsgRecordCancellato =
     "I dati sono stati cancellati o spostati da un'altra postazione dopo la loro lettura.\n"
     "Le variazioni non sono state memorizzate: uscire e rientrare per vedere i dati attuali.";
+const char* const kMsgCancellazioneRecordCancellato =
+    "I dati sono stati cancellati o spostati da un'altra postazione dopo la loro lettura.\n"
+    "La cancellazione non \xE8 stata eseguita: uscire e rientrare per vedere i dati attuali.";
+const char* const kMsgCancellazioneRecordCambiato =
+    "I dati sono stati modificati da un'altra postazione dopo la loro lettura.\n"
+    "La cancellazione non \xE8 stata eseguita: uscire e rientrare per vedere i dati attuali.";
 
 namespace tabelle_record {
 namespace {

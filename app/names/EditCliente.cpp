@@ -266,19 +266,21 @@ bool CEditCliFor::HasOtherChanges() const {
          std::memcmp(m_Note.bytes, m_NoteOld.bytes, tag_NPC::kSize) != 0;
 }
 
-bool CEditCliFor::ReadRecord(unsigned char* record) { return orv::names::LeggiAnagrafica(record, m_nNumero); }
+bool CEditCliFor::ReadRecord(unsigned char* record, int64_t* identita) {
+  return orv::names::LeggiAnagrafica(record, m_nNumero, identita);
+}
 
 bool CEditCliFor::InsertRecord() {
   return orv::names::SalvaCliFor(Ana(), nullptr, &m_Dfc, nullptr, &m_Note, nullptr) != 0;
 }
 
 bool CEditCliFor::UpdateRecord() {
-  tag_RecAna old = orv::RecordFrom<tag_RecAna>(m_Letto.data());
+  tag_RecAna old = Letto<tag_RecAna>();
   return orv::names::SalvaCliFor(Ana(), &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld) != 0;
 }
 
 bool CEditCliFor::DeleteRecord() {
-  tag_RecAna r = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
+  tag_RecAna r = Letto<tag_RecAna>();
   return orv::names::CancellaCliFor(&r) != 0;
 }
 

@@ -82,7 +82,7 @@ class CEditCliFor : public CTableEditDlg {
  protected:
   bool IsKeyValid() const override;
   bool HasOtherChanges() const override;
-  bool ReadRecord(unsigned char* record) override;
+  bool ReadRecord(unsigned char* record, int64_t* identita) override;
   bool InsertRecord() override;
   bool UpdateRecord() override;
   bool DeleteRecord() override;

@@ -35,7 +35,9 @@ void CEditConto::DoDataExchange(win::CDataExchange* pDX) {
   }
 }
 
-bool CEditConto::ReadRecord(unsigned char* record) { return orv::names::LeggiAnagrafica(record, m_nNumero); }
+bool CEditConto::ReadRecord(unsigned char* record, int64_t* identita) {
+  return orv::names::LeggiAnagrafica(record, m_nNumero, identita);
+}
 
 bool CEditConto::InsertRecord() {
   DestinoAvvisi avvisi;
@@ -45,8 +47,7 @@ bool CEditConto::InsertRecord() {
 }
 
 bool CEditConto::UpdateRecord() {
-  tag_RecAna old;
-  std::memcpy(old.bytes, m_Letto.data(), tag_RecAna::kSize);
+  tag_RecAna old = Letto<tag_RecAna>();
   DestinoAvvisi avvisi;
   const bool ok = m_Regole.salva(Ana(), &old, avvisi) != 0;
   MostraAvvisi(avvisi.PrendiAvvisi());
@@ -54,8 +55,7 @@ bool CEditConto::UpdateRecord() {
 }
 
 bool CEditConto::DeleteRecord() {
-  tag_RecAna r;
-  std::memcpy(r.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  tag_RecAna r = Letto<tag_RecAna>();
   return m_Regole.cancella(&r) != 0;
 }
 

@@ -34,7 +34,7 @@ class CEditConto : public CTableEditDlg {
  protected:
   // The tab with the balances page, item tabId, in grid row `row`.
   void AddPagine(int tabId, int row);
-  bool ReadRecord(unsigned char* record) override;
+  bool ReadRecord(unsigned char* record, int64_t* identita) override;
   bool InsertRecord() override;
   bool UpdateRecord() override;
   bool DeleteRecord() override;

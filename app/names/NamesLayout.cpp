@@ -83,7 +83,7 @@ CEditAnaSaldi* AddSaldi(CXTabCtrl* tab, int tipo, tag_RecAna* rec) {
   return saldi;
 }
 
-bool LeggiAnagrafica(unsigned char* record, int32_t numero) {
+bool LeggiAnagrafica(unsigned char* record, int32_t numero, int64_t* identita) {
   tag_RecAna r = orv::RecordFrom<tag_RecAna>(record);
   if (numero != 0) {
     r.SetNumero(numero);
@@ -91,6 +91,7 @@ bool LeggiAnagrafica(unsigned char* record, int32_t numero) {
   }
   if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
   std::memcpy(record, r.bytes, tag_RecAna::kSize);
+  *identita = r.identita;
   return true;
 }
 

@@ -35,6 +35,6 @@ bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget*
 CEditAnaSaldi* AddSaldi(CXTabCtrl* tab, int tipo, tag_RecAna* rec);
 // Reads the name record of the given number (the record's own when 0)
 // into record by key 0; false when missing.
-bool LeggiAnagrafica(unsigned char* record, int32_t numero);
+bool LeggiAnagrafica(unsigned char* record, int32_t numero, int64_t* identita);
 
 }  // namespace orv::names

@@ -393,7 +393,12 @@ bool CEditScadenza::Check() {
 // A customer due date is deleted or saved under the due dates' turn, only
 // while it is stored as the clerk saw it.
 bool CEditScadenza::Delete() {
-  if (m_bFornitore) return gCommonRecord.DelRecordScadenzaFornitore(m_pRecordLavoro) != 0;
+  if (m_bFornitore) {
+    // The due date as read, with its identity: deleted only while stored so.
+    tag_SCL letta = *m_pRecordOld;
+    orv::CancellazioneDelLetto finestra;
+    return gCommonRecord.DelRecordScadenzaFornitore(&letta) != 0;
+  }
   std::string rifiuto;
   if (ScriviScadenzaCliente(m_pRecordOld, nullptr, &rifiuto)) return true;
   if (!rifiuto.empty()) ShowError(rifiuto);

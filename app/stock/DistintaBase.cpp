@@ -482,11 +482,12 @@ orv::RecordKey CEditDistintaBase::BuildKey(const unsigned char* record) const {
   return k;
 }
 
-bool CEditDistintaBase::ReadRecord(unsigned char* record) {
+bool CEditDistintaBase::ReadRecord(unsigned char* record, int64_t* identita) {
   tag_DIB r;
   std::memcpy(r.bytes, record, tag_DIB::kSize);
   if (!gCommonRecord.GetRecordDistintaBase(&r)) return false;
   std::memcpy(record, r.bytes, tag_DIB::kSize);
+  *identita = r.identita;
   return true;
 }
 
@@ -623,15 +624,13 @@ void CEditDistintaBase::CercaComponente(int perCodice) {
 
 // A write the record layer refused keeps the dialog open, with what was typed.
 bool CEditDistintaBase::Save() {
-  tag_DIB r, vecchio;
+  tag_DIB r, vecchio = Letto<tag_DIB>();
   std::memcpy(r.bytes, m_Record.data(), tag_DIB::kSize);
-  std::memcpy(vecchio.bytes, m_Letto.data(), tag_DIB::kSize);
   return MemorizzaDistintaBase(&r, m_nModo == EDIT_INSERIMENTO ? nullptr : &vecchio);
 }
 
 bool CEditDistintaBase::Delete() {
-  tag_DIB r;
-  std::memcpy(r.bytes, m_Loaded.data(), tag_DIB::kSize);
+  tag_DIB r = Letto<tag_DIB>();
   CancellaDistintaBase(&r);
   return true;
 }

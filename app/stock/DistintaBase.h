@@ -85,7 +85,7 @@ class CEditDistintaBase : public CRecordEditDlg {
 
  protected:
   orv::RecordKey BuildKey(const unsigned char* record) const override;
-  bool ReadRecord(unsigned char* record) override;
+  bool ReadRecord(unsigned char* record, int64_t* identita) override;
   void OnRecordLoaded() override;
   void SetFieldsReadOnly() override;
   bool RefreshChange() override {

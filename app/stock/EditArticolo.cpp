@@ -311,11 +311,12 @@ void CEditArticolo::DoDataExchange(win::CDataExchange* pDX) {
   }
 }
 
-bool CEditArticolo::ReadRecord(unsigned char* record) {
+bool CEditArticolo::ReadRecord(unsigned char* record, int64_t* identita) {
   RecArt_T a;
   std::memcpy(a.bytes, record, RecArt_T::kSize);
   if (!gCommonRecord.GetRecordArticolo(&a, 0)) return false;
   std::memcpy(record, a.bytes, RecArt_T::kSize);
+  *identita = a.identita;
   return true;
 }
 
@@ -334,7 +335,7 @@ void CEditArticolo::OnRecordLoaded() {
   const bool esistente = m_nModo != EDIT_INSERIMENTO || m_bDuplica;
   if (m_bDuplica) {
     // A copy of the source article: the source is the loaded record.
-    if (!ReadRecord(m_Record.data())) {
+    if (!ReadRecord(m_Record.data(), &m_nIdentita)) {
       m_Record.assign(RecArt_T::kSize, 0);
       m_Loaded = m_Letto = m_Record;
       m_bDuplica = false;
@@ -537,7 +538,7 @@ bool CEditArticolo::SalvaBlocco() {
   // Only what was changed in the block, onto the record as stored: the
   // block then shows what is stored and is its new baseline.
   if (m_nClienteMostrato == 0) {
-    if (!MemorizzaBloccoArticolo(edit_articolo::Art(m_Letto.data()), m_Record.data() + kBloccoArticolo)) return false;
+    if (!MemorizzaBloccoArticolo(Letto<RecArt_T>(), m_Record.data() + kBloccoArticolo)) return false;
     std::memcpy(m_Loaded.data() + kBloccoArticolo, m_Record.data() + kBloccoArticolo, kBlocco);
     std::memcpy(m_Letto.data() + kBloccoArticolo, m_Record.data() + kBloccoArticolo, kBlocco);
     return true;
@@ -619,9 +620,8 @@ bool CEditArticolo::Check() {
 
 bool CEditArticolo::Save() {
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setFocus();
-  RecArt_T art, caricato;
+  RecArt_T art, caricato = Letto<RecArt_T>();
   std::memcpy(art.bytes, m_Record.data(), RecArt_T::kSize);
-  std::memcpy(caricato.bytes, m_Letto.data(), RecArt_T::kSize);
   // A save that fails (the record layer has said why) keeps the dialog open.
   return MemorizzaArticolo(m_nModo == EDIT_INSERIMENTO, m_Record != m_Loaded, &art, caricato, &m_Link, m_LinkCaricato,
                            &m_Lifo, m_LifoCaricato, m_bLifoEsiste);

@@ -52,7 +52,7 @@ class CEditArticolo : public CRecordEditDlg {
   bool IsKeyValid() const override;
   // What a changed article still needs before OK, as said to the user.
   std::string Mancanti() const;
-  bool ReadRecord(unsigned char* record) override;
+  bool ReadRecord(unsigned char* record, int64_t* identita) override;
   void OnRecordLoaded() override;
   void SetFieldsReadOnly() override;
   // Re-evaluation before OK or Esci; any change counts, also an incomplete one.

@@ -158,11 +158,12 @@ orv::RecordKey CEditMovimentoDiMagazzino::BuildKey(const unsigned char* record) 
   return k;
 }
 
-bool CEditMovimentoDiMagazzino::ReadRecord(unsigned char* record) {
+bool CEditMovimentoDiMagazzino::ReadRecord(unsigned char* record, int64_t* identita) {
   tag_MMA m;
   std::memcpy(m.bytes, record, tag_MMA::kSize);
   if (!gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1)) return false;
   std::memcpy(record, m.bytes, tag_MMA::kSize);
+  *identita = m.identita;
   return true;
 }
 
@@ -464,8 +465,8 @@ bool CEditMovimentoDiMagazzino::Inserisci() {
 }
 
 bool CEditMovimentoDiMagazzino::Modifica() {
-  tag_MMA vecchio, nuovo = Movimento();
-  std::memcpy(vecchio.bytes, m_Loaded.data(), tag_MMA::kSize);
+  tag_MMA vecchio = orv::RecordFrom<tag_MMA>(m_Loaded.data()), nuovo = Movimento();
+  vecchio.identita = m_nIdentita;
   DestinoAvvisi avvisi;
   const bool ok = ModificaMovimentoMagazzino(&vecchio, &nuovo, avvisi);
   MostraAvvisi(avvisi.PrendiAvvisi());

@@ -30,7 +30,7 @@ bool CRecordEditDlg::OnInitDialog() {
   m_bModificato = false;
   if (m_nModo != EDIT_INSERIMENTO) {
     if (m_pRecord) std::memcpy(m_Record.data(), m_pRecord, m_nRecordLength);
-    if (!ReadRecord(m_Record.data())) {
+    if (!ReadRecord(m_Record.data(), &m_nIdentita)) {
       // Gone since the list was read: the record layer has said so.
       EndDialog(win::IDCANCEL);
       return true;
@@ -60,57 +60,56 @@ bool CRecordEditDlg::ReadFields() { return m_nModo == EDIT_CANCELLAZIONE || Upda
 
 void CRecordEditDlg::OnFieldChange() { ControllaModifiche(); }
 
-bool CRecordEditDlg::ReadRecord(unsigned char* record) {
+bool CRecordEditDlg::ReadRecord(unsigned char* record, int64_t* identita) {
   orv::RecordKey key = BuildKey(record);
-  return LeggiRecordUguale(m_pFile, record, key.data(), m_nKeyNumber, "Edit");
-}
-
-bool CRecordEditDlg::PositionOnLoaded() {
-  std::vector<unsigned char> scratch(m_nRecordLength, 0);
-  orv::RecordKey key = BuildKey(m_Loaded.data());
-  return LeggiRecordUguale(m_pFile, scratch.data(), key.data(), m_nKeyNumber, "Edit");
+  return LeggiRecordUguale(m_pFile, record, key.data(), m_nKeyNumber, "Edit", identita);
 }
 
 bool CRecordEditDlg::InsertRecord() {
   return InserisciRecord(m_pFile, m_Record.data(), static_cast<uint32_t>(m_nRecordLength), "Edit");
 }
 
-bool CRecordEditDlg::SalvaUnito(int pb, const std::function<bool(unsigned char* rec, unsigned char* old)>& put) {
+bool CRecordEditDlg::SalvaUnito(
+    int pb, const std::function<bool(unsigned char* rec, unsigned char* old, int64_t* identita)>& put) {
   const orv::CampiRecord* campi = pb >= 0 && pb < PB_SIZE ? orv::CampiDelFile(pb) : nullptr;
   const orv::CampiRecord intero{{0, static_cast<uint32_t>(m_nRecordLength), false}};
   const orv::CampiRecord& unita = campi ? *campi : intero;
   // First what the clerk changed: the fields left as shown go as read.
   std::vector<unsigned char> mio = m_Record, old = m_Letto;
   orv::SoloCambiati(mio.data(), m_Letto.data(), m_Loaded.data(), mio.size(), unita);
+  int64_t identita = m_nIdentita;
   CTransazione tran;
-  if (!tran.Inizia() || !put(mio.data(), old.data())) return false;
+  if (!tran.Inizia() || !put(mio.data(), old.data(), &identita)) return false;
   // Then, on the record as now held, a value shown otherwise than read (a
   // default) as shown, where it is still stored as read.
   std::vector<unsigned char> mostrati = mio;
   if (!orv::UnisciCampi(mostrati.data(), m_Letto.data(), m_Loaded.data(), m_Record.data(), unita)) return false;
   if (mostrati != mio) {
     old = mio;
-    if (!put(mostrati.data(), old.data())) return false;
+    if (!put(mostrati.data(), old.data(), &identita)) return false;
     mio = mostrati;
   }
   if (!tran.Chiudi(true)) return false;
   m_Record = mio;
   m_Letto = m_Record;
+  m_nIdentita = identita;
   return true;
 }
 
 bool CRecordEditDlg::UpdateRecord() {
   orv::RecordKey key = BuildKey(m_Letto.data());
   const int pb = NumeroDelFile(m_pFile);
-  return SalvaUnito(pb, [&](unsigned char* rec, unsigned char* old) {
-    return AggiornaRecordUnito(m_pFile, rec, old, static_cast<uint32_t>(m_nRecordLength), key.data(), m_nKeyNumber,
-                               "Edit");
+  return SalvaUnito(pb, [&](unsigned char* rec, unsigned char* old, int64_t* identita) {
+    return AggiornaRecordUnito(m_pFile, rec, old, identita, static_cast<uint32_t>(m_nRecordLength), key.data(),
+                               m_nKeyNumber, "Edit");
   });
 }
 
+// Only the record shown, while it is stored as shown.
 bool CRecordEditDlg::DeleteRecord() {
-  if (!PositionOnLoaded()) return false;
-  return CancellaRecord(m_pFile, "Edit");
+  orv::RecordKey key = BuildKey(m_Letto.data());
+  return CancellaRecordLetto(m_pFile, m_Letto.data(), m_nIdentita, static_cast<uint32_t>(m_nRecordLength), key.data(),
+                             m_nKeyNumber, "Edit");
 }
 
 bool CRecordEditDlg::Save() { return m_nModo == EDIT_INSERIMENTO ? InsertRecord() : UpdateRecord(); }

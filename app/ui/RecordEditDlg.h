@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Dialog.h"
+#include "RecordBytes.h"
 #include "RecordKey.h"
 #include "WinTypes.h"
 
@@ -220,7 +221,8 @@ class CRecordEditDlg : public CChangeEditDlg {
   virtual void OnRecordLoaded() {}
   // Record access; the defaults call the record-file library on the file,
   // the archives call the record layer's operations of their file.
-  virtual bool ReadRecord(unsigned char* record);
+  // A read gives the record's bytes and the identity of the stored record.
+  virtual bool ReadRecord(unsigned char* record, int64_t* identita);
   virtual bool InsertRecord();
   virtual bool UpdateRecord();
   virtual bool DeleteRecord();
@@ -231,7 +233,14 @@ class CRecordEditDlg : public CChangeEditDlg {
   // default) is no change of the clerk's, written as shown only where the
   // record is still stored as read. m_Record and m_Letto then hold the
   // record as stored.
-  bool SalvaUnito(int pb, const std::function<bool(unsigned char* rec, unsigned char* old)>& put);
+  bool SalvaUnito(int pb, const std::function<bool(unsigned char* rec, unsigned char* old, int64_t* identita)>& put);
+  // The baseline as a typed record, with the identity it was read with.
+  template <typename R>
+  R Letto() const {
+    R r = orv::RecordFrom<R>(m_Letto.data());
+    r.identita = m_nIdentita;
+    return r;
+  }
   // Every control back into m_Record; in delete mode the record stays as loaded.
   bool ReadFields() override;
   // The change: m_Record against the loaded record, with the records kept
@@ -257,8 +266,10 @@ class CRecordEditDlg : public CChangeEditDlg {
   // The record as read from the file, before any default was shown in it:
   // the baseline of the record layer's merge when the dialog saves.
   std::vector<unsigned char> m_Letto;
+  // The identity of the stored record m_Letto was read from: it stays when
+  // parts of m_Letto are composed again (a block saved, read again).
+  int64_t m_nIdentita = 0;
 
  private:
-  bool PositionOnLoaded();
   std::string m_sCaption;
 };

@@ -72,10 +72,13 @@ struct Field {
 };
 
 // The record layer's operations of one file (gCommonRecord), on raw bytes.
+// Each carries the identity of the stored record beside the bytes: get
+// gives the one read, put takes old's and gives the one stored, del takes
+// the one rec was read with.
 struct Ops {
-  std::function<int(unsigned char* rec)> get;                      // read by the record's key
-  std::function<int(unsigned char* rec, unsigned char* old)> put;  // old null: insert
-  std::function<int(unsigned char* rec)> del;                      // re-read and delete
+  std::function<int(unsigned char* rec, int64_t* identita)> get;                      // read by the record's key
+  std::function<int(unsigned char* rec, unsigned char* old, int64_t* identita)> put;  // old null: insert
+  std::function<int(unsigned char* rec, int64_t* identita)> del;                      // delete the record as read
 };
 
 struct EditDecl {
@@ -205,24 +208,29 @@ void FitWidth(QWidget* field, int chars);
 bool HasText(const unsigned char* rec, int offset, int width);
 
 // Adapts a record-layer member on a typed record (tag_XXX) to raw bytes.
+// The identity goes in and comes out beside the bytes.
 template <typename R, typename F>
-std::function<int(unsigned char*)> OnBytes(F f) {
-  return [f](unsigned char* p) {
+std::function<int(unsigned char*, int64_t*)> OnBytes(F f) {
+  return [f](unsigned char* p, int64_t* identita) {
     R r;
     std::memcpy(r.bytes, p, R::kSize);
+    r.identita = *identita;
     const int ok = f(&r);
     std::memcpy(p, r.bytes, R::kSize);
+    *identita = r.identita;
     return ok;
   };
 }
 template <typename R, typename F>
-std::function<int(unsigned char*, unsigned char*)> OnBytes2(F f) {
-  return [f](unsigned char* p, unsigned char* old) {
+std::function<int(unsigned char*, unsigned char*, int64_t*)> OnBytes2(F f) {
+  return [f](unsigned char* p, unsigned char* old, int64_t* identita) {
     R r, o;
     std::memcpy(r.bytes, p, R::kSize);
     if (old) std::memcpy(o.bytes, old, R::kSize);
+    o.identita = *identita;
     const int ok = f(&r, old ? &o : nullptr);
     std::memcpy(p, r.bytes, R::kSize);
+    *identita = r.identita;
     return ok;
   };
 }

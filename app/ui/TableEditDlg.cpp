@@ -384,18 +384,29 @@ void CTableEditDlg::SelectCodice(int fieldId) {
   ControllaModifiche();
 }
 
-bool CTableEditDlg::ReadRecord(unsigned char* record) { return m_Decl.ops.get(record) != 0; }
-
-bool CTableEditDlg::InsertRecord() { return m_Decl.ops.put(m_Record.data(), nullptr) != 0; }
-
-bool CTableEditDlg::UpdateRecord() {
-  return SalvaUnito(m_Decl.file,
-                    [this](unsigned char* rec, unsigned char* old) { return m_Decl.ops.put(rec, old) != 0; });
+bool CTableEditDlg::ReadRecord(unsigned char* record, int64_t* identita) {
+  *identita = 0;
+  return m_Decl.ops.get(record, identita) != 0;
 }
 
+bool CTableEditDlg::InsertRecord() {
+  int64_t identita = 0;
+  return m_Decl.ops.put(m_Record.data(), nullptr, &identita) != 0;
+}
+
+bool CTableEditDlg::UpdateRecord() {
+  return SalvaUnito(m_Decl.file, [this](unsigned char* rec, unsigned char* old, int64_t* identita) {
+    return m_Decl.ops.put(rec, old, identita) != 0;
+  });
+}
+
+// The record shown (as read, with its identity): the record layer deletes
+// it only while it is stored so.
 bool CTableEditDlg::DeleteRecord() {
-  std::vector<unsigned char> old = m_Loaded;
-  return m_Decl.ops.del(old.data()) != 0;
+  std::vector<unsigned char> letto = m_Letto;
+  int64_t identita = m_nIdentita;
+  orv::CancellazioneDelLetto finestra;
+  return m_Decl.ops.del(letto.data(), &identita) != 0;
 }
 
 // ---- Column and field helpers ----

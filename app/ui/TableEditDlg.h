@@ -40,7 +40,7 @@ class CTableEditDlg : public CRecordEditDlg {
   // leaves them editable.
   void SetFieldsReadOnly() override;
   void OnRecordLoaded() override;
-  bool ReadRecord(unsigned char* record) override;
+  bool ReadRecord(unsigned char* record, int64_t* identita) override;
   bool InsertRecord() override;
   bool UpdateRecord() override;
   bool DeleteRecord() override;

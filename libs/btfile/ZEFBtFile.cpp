@@ -304,38 +304,10 @@ void Presa(int op, const tag_BTRVFilePrm* prm, const void* data, uint32_t length
 // Whether a failure goes unreported.
 bool Zitto(BtSilenzio silent) { return silent != BtSilenzio::Segnala; }
 
-// Of the records this process read or wrote, by file and bytes, the
-// identity the engine gave the record (Get Position): a save of what was
-// read tells the record read from one deleted and entered again since.
-// Two generations of at most kIdentitaTenute each: the oldest reads go
-// first (a record read that long ago is merged without the test).
-constexpr size_t kIdentitaTenute = 32768;
-std::mutex gIdentitaMu;
-std::unordered_map<uint64_t, int64_t> gIdentita[2];
-
-uint64_t ChiaveIdentita(const tag_BTRVFilePrm* prm, const void* record, uint32_t length) {
-  const size_t file =
-      std::hash<std::string_view>{}(std::string_view(prm->FileName, strnlen(prm->FileName, BT_FILENAME_SIZE)));
-  const size_t bytes = std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(record), length));
-  return uint64_t(file) * 0x9E3779B97F4A7C15ull ^ uint64_t(bytes);
-}
-
 bool Identita(tag_BTRVFilePrm* prm, int64_t* id) {
   uint32_t len = sizeof *id;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   return Engine(B_GET_POSITION, prm->PosBlock, id, &len, key, KEY_BUFFER_SIZE, 0) == 0;
-}
-
-void RicordaIdentita(tag_BTRVFilePrm* prm, const void* record, uint32_t length) {
-  int64_t id;
-  if (!record || length == 0 || !Identita(prm, &id)) return;
-  const uint64_t chiave = ChiaveIdentita(prm, record, length);
-  std::lock_guard<std::mutex> lock(gIdentitaMu);
-  if (gIdentita[0].size() >= kIdentitaTenute) {
-    gIdentita[1] = std::move(gIdentita[0]);
-    gIdentita[0].clear();
-  }
-  gIdentita[0][chiave] = id;
 }
 
 // One record call on prm's position block: reported unless silent, 0, or
@@ -344,8 +316,6 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
                int8_t keyNumber, const char* where, bool silent, int quietStatus) {
   int status = Engine(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
   NotaEsito(op, status);
-  if (status == 0 && data && (LetturaRecord(op) || op == B_INSERT || op == B_UPDATE))
-    RicordaIdentita(prm, data, *dataLen);
   if (gInTransazione) {
     if (Scrittura(op)) gScrittoInTransazione = true;
     if (status == 0) Presa(op, prm, data, *dataLen);
@@ -870,15 +840,29 @@ void CZEFBtFile::SetSegnalatore(Interlocutore segnalatore) { gSegnalatore = std:
 
 bool CZEFBtFile::IdentitaCorrente(tag_BTRVFilePrm* prm, int64_t* id) { return Identita(prm, id); }
 
-bool CZEFBtFile::IdentitaLetta(const tag_BTRVFilePrm* prm, const void* record, uint32_t length, int64_t* id) const {
-  const uint64_t chiave = ChiaveIdentita(prm, record, length);
-  std::lock_guard<std::mutex> lock(gIdentitaMu);
-  for (const auto& generazione : gIdentita)
-    if (const auto it = generazione.find(chiave); it != generazione.end()) {
-      *id = it->second;
-      return true;
-    }
-  return false;
+namespace {
+std::mutex gGuastoMu;
+std::function<void(const std::string&)> gGuastoIdentita;
+}  // namespace
+
+std::function<void(const std::string&)> SetControlloIdentita(std::function<void(const std::string&)> guasto) {
+  std::lock_guard<std::mutex> lock(gGuastoMu);
+  return std::exchange(gGuastoIdentita, std::move(guasto));
+}
+
+void GuastoIdentita(const std::string& where) {
+  std::function<void(const std::string&)> guasto;
+  {
+    std::lock_guard<std::mutex> lock(gGuastoMu);
+    guasto = gGuastoIdentita;
+  }
+  const std::string testo = "record senza identit\xE0"
+                            " della lettura: " +
+                            where;
+  if (guasto)
+    guasto(testo);
+  else
+    qCritical("%s", win::Cp1252ToUtf8(testo).c_str());
 }
 
 bool CZEFBtFile::TransazioneAperta() const { return gInTransazione; }

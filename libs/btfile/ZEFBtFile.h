@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <concepts>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,39 @@ struct tag_BTRVFilePrm {
   uint16_t RecordLength() const { return static_cast<uint16_t>(DataLen & 0xFFFF); }
 };
 
+// A typed record copy that carries the identity of the stored record it
+// was read from (the record layer's records).
+template <typename R>
+concept CopiaConIdentita = requires(R* r) {
+  r->bytes;
+  { r->identita } -> std::same_as<int64_t&>;
+};
+
 class CZEFBtFile {
  public:
+  // A read or write of a typed record copy gives it the identity of the
+  // record read or stored; a failed one leaves it, as it leaves the bytes.
+#define ORV_CON_IDENTITA(Nome)                                                      \
+  template <CopiaConIdentita R, typename... A>                                      \
+  int Nome(tag_BTRVFilePrm* prm, R* record, A&&... a) {                             \
+    const int st = Nome(prm, static_cast<void*>(record), std::forward<A>(a)...);    \
+    if (st == 0 && !IdentitaCorrente(prm, &record->identita)) record->identita = 0; \
+    return st;                                                                      \
+  }
+  ORV_CON_IDENTITA(GetEqualRec)
+  ORV_CON_IDENTITA(GetEqualTabRec)
+  ORV_CON_IDENTITA(CheckExistRec)
+  ORV_CON_IDENTITA(GetGreaterRec)
+  ORV_CON_IDENTITA(GetGreaterEqualRec)
+  ORV_CON_IDENTITA(GetLessThanRec)
+  ORV_CON_IDENTITA(GetLessEqualRec)
+  ORV_CON_IDENTITA(GetLastRec)
+  ORV_CON_IDENTITA(GetEqualLockRec)
+  ORV_CON_IDENTITA(InsertRec)
+  ORV_CON_IDENTITA(InsertNewNumberRec)
+  ORV_CON_IDENTITA(UpdateRec)
+#undef ORV_CON_IDENTITA
+
   // Reads by key: the key buffer is the value searched and receives the key
   // of the record found. Get Equal reports every failure; the existence
   // tests keep quiet on 4 (missing) and the scans on 9 (end of file).
@@ -203,10 +236,6 @@ class CZEFBtFile {
   // The identity of the record on which prm is positioned (the engine's
   // Get Position): false when there is none.
   bool IdentitaCorrente(tag_BTRVFilePrm* prm, int64_t* id);
-  // The identity the record of these bytes had when this process last read
-  // or wrote it in prm's file (every Get of a record, Insert, Update):
-  // false when it has not, or too long ago to be kept.
-  bool IdentitaLetta(const tag_BTRVFilePrm* prm, const void* record, uint32_t length, int64_t* id) const;
 
   // The one plain message of a save that collided with another
   // workstation's: said once per transaction.
@@ -223,6 +252,13 @@ class CZEFBtFile {
 };
 
 extern CZEFBtFile gBtFile;
+
+// A save merged onto (or a delete of) a record whose copy carries no
+// identity of the record it was read from: a fault of its caller, reported
+// to the check installed here (test programs fail the test), else logged;
+// the caller refuses the save. Answers the check it replaces.
+std::function<void(const std::string&)> SetControlloIdentita(std::function<void(const std::string&)> guasto);
+void GuastoIdentita(const std::string& where);
 
 // While it lives, the messages of this thread's record-layer calls go to
 // avvisi instead of the installed reporter (the innermost one when

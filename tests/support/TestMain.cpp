@@ -338,6 +338,15 @@ int main(int argc, char** argv) {
     }
     ADD_FAILURE() << testo;
   });
+  // A save or delete of a record copy that does not carry the identity of
+  // the record it was read from fails its test (another process: ends it).
+  SetControlloIdentita([](const std::string& testo) {
+    if (getpid() != principale) {
+      std::fprintf(stderr, "%s\n", testo.c_str());
+      std::abort();
+    }
+    ADD_FAILURE() << testo;
+  });
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new NoUnexpectedPrompt);
   if (const char* log = std::getenv("ORV_TEST_CPU_LOG"); log && *log)

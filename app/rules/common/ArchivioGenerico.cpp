@@ -16,8 +16,10 @@ int LeggiConOperazione(tag_BTRVFilePrm* file, int operazione, void* record, uint
 }
 
 bool LeggiRecordUguale(tag_BTRVFilePrm* file, void* record, unsigned char* chiave, int8_t numeroChiave,
-                       const char* where) {
-  return gBtFile.GetEqualRec(file, record, chiave, numeroChiave, where) == 0;
+                       const char* where, int64_t* identita) {
+  if (gBtFile.GetEqualRec(file, record, chiave, numeroChiave, where) != 0) return false;
+  if (identita && !gBtFile.IdentitaCorrente(file, identita)) *identita = 0;
+  return true;
 }
 
 bool InserisciRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where) {
@@ -30,7 +32,7 @@ bool AggiornaRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, con
   return gBtFile.UpdateRec(file, record, where) == 0;
 }
 
-bool AggiornaRecordUnito(tag_BTRVFilePrm* file, void* record, const void* letto, uint32_t lunghezza,
+bool AggiornaRecordUnito(tag_BTRVFilePrm* file, void* record, const void* letto, int64_t* identita, uint32_t lunghezza,
                          unsigned char* chiave, int8_t numeroChiave, const char* where) {
   const int pb = NumeroDelFile(file);
   const orv::CampiRecord* campi = pb >= 0 ? orv::CampiDelFile(pb) : nullptr;
@@ -39,14 +41,27 @@ bool AggiornaRecordUnito(tag_BTRVFilePrm* file, void* record, const void* letto,
   const orv::CampiRecord intero{{0, lunghezza, false}};
   std::vector<unsigned char> chiaveLetta(chiave, chiave + KEY_BUFFER_SIZE);
   return orv::UnisciSalvato(
-             pb, static_cast<unsigned char*>(record), static_cast<const unsigned char*>(letto), lunghezza, where,
-             campi ? *campi : intero,
+             pb, static_cast<unsigned char*>(record), static_cast<const unsigned char*>(letto), lunghezza, identita,
+             where, campi ? *campi : intero,
              [&](unsigned char* salvato) {
                uint32_t len = lunghezza;
                return gBtFile.GetEqualLockRec(file, salvato, &len, chiaveLetta.data(), numeroChiave, where,
                                               BtSilenzio::TaceMancante);
              },
-             [&](unsigned char* unito) { return AggiornaRecord(file, unito, lunghezza, where) ? 1 : 0; }) != 0;
+             [&](unsigned char* unito) { return AggiornaRecord(file, unito, lunghezza, where) ? 1 : 0; }, file) != 0;
+}
+
+bool CancellaRecordLetto(tag_BTRVFilePrm* file, const void* letto, int64_t identita, uint32_t lunghezza,
+                         unsigned char* chiave, int8_t numeroChiave, const char* where) {
+  std::vector<unsigned char> chiaveLetta(chiave, chiave + KEY_BUFFER_SIZE);
+  return orv::CancellaLetto(
+             NumeroDelFile(file), static_cast<const unsigned char*>(letto), lunghezza, identita, where,
+             [&](unsigned char* salvato) {
+               uint32_t len = lunghezza;
+               return gBtFile.GetEqualLockRec(file, salvato, &len, chiaveLetta.data(), numeroChiave, where,
+                                              BtSilenzio::TaceMancante);
+             },
+             [&] { return CancellaRecord(file, where) ? 1 : 0; }, file) != 0;
 }
 
 bool CancellaRecord(tag_BTRVFilePrm* file, const char* where) { return gBtFile.DeleteRec(file, where) == 0; }

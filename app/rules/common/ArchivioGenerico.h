@@ -15,22 +15,29 @@ struct tag_BTRVFilePrm;
 int LeggiConOperazione(tag_BTRVFilePrm* file, int operazione, void* record, uint32_t lunghezza, unsigned char* chiave,
                        int8_t numeroChiave);
 
-// The record whose key numeroChiave equals chiave; a failed read is
-// reported by the engine with where. True when read.
+// The record whose key numeroChiave equals chiave (with identita, the
+// stored record's identity, when given); a failed read is reported by the
+// engine with where. True when read.
 bool LeggiRecordUguale(tag_BTRVFilePrm* file, void* record, unsigned char* chiave, int8_t numeroChiave,
-                       const char* where);
+                       const char* where, int64_t* identita = nullptr);
 
 // Insert of a record of lunghezza bytes, update of the record read last
 // with lunghezza bytes, delete of the record read last; each failure
 // reported by the engine with where. True when done.
 bool InserisciRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where);
 bool AggiornaRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where);
-// The record read as letto (its key in chiave), saved as record through the
-// record layer's merge (orv::UnisciSalvato): only the fields changed since
-// letto are written onto the record as stored.
-bool AggiornaRecordUnito(tag_BTRVFilePrm* file, void* record, const void* letto, uint32_t lunghezza,
+// The record read as letto (the stored record of *identita, its key in
+// chiave), saved as record through the record layer's merge
+// (orv::UnisciSalvato): only the fields changed since letto are written onto
+// the record as stored; *identita then the stored record's.
+bool AggiornaRecordUnito(tag_BTRVFilePrm* file, void* record, const void* letto, int64_t* identita, uint32_t lunghezza,
                          unsigned char* chiave, int8_t numeroChiave, const char* where);
 bool CancellaRecord(tag_BTRVFilePrm* file, const char* where);
+// The record read as letto (the stored record of identita, its key in
+// chiave) deleted through the record layer's delete (orv::CancellaLetto):
+// only while it is that record, stored as read.
+bool CancellaRecordLetto(tag_BTRVFilePrm* file, const void* letto, int64_t identita, uint32_t lunghezza,
+                         unsigned char* chiave, int8_t numeroChiave, const char* where);
 
 // The file's statistics into its status area; silent, the engine status.
 int StatisticheArchivio(tag_BTRVFilePrm* file);

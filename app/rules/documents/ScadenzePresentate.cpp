@@ -142,7 +142,13 @@ int ScriviScadenzaCliente(const tag_SCL* vista, tag_SCL* nuova, std::string* rif
     }
   }
   tag_SCL prima = vista ? *vista : tag_SCL();
-  const int ok = !nuova ? gCommonRecord.DelRecordScadenzaCliente(&prima)
-                        : gCommonRecord.PutRecordScadenzaCliente(nuova, vista ? &prima : nullptr);
+  int ok;
+  if (!nuova) {
+    // The due date shown, only while it is the one stored.
+    orv::CancellazioneDelLetto finestra;
+    ok = gCommonRecord.DelRecordScadenzaCliente(&prima);
+  } else {
+    ok = gCommonRecord.PutRecordScadenzaCliente(nuova, vista ? &prima : nullptr);
+  }
   return tran.Chiudi(ok != 0) ? 1 : 0;
 }

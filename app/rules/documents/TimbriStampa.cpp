@@ -30,8 +30,11 @@ bool Trasporto(int pb, const char* where, R* h, const TimbroStampa& t) {
   base.SetTrasporto(t.trasporto->prima);
   mio.SetTrasporto(t.trasporto->dopo);
   const orv::CampiRecord* campi = orv::CampiDelFile(pb);
+  // The header just read under its lock: the file stands on it.
+  int64_t identita = 0;
+  gBtFile.IdentitaCorrente(FileOf(pb), &identita);
   if (!campi || !orv::UnisciSalvato(
-                    pb, mio.bytes, base.bytes, R::kSize, where, *campi,
+                    pb, mio.bytes, base.bytes, R::kSize, &identita, where, *campi,
                     [&](unsigned char* salvato) {
                       std::memcpy(salvato, h->bytes, R::kSize);
                       return 0;  // read above, under its lock

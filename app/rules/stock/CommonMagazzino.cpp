@@ -222,11 +222,20 @@ int CCommonMagazzino::UpdMMA(tag_MMA* vecchio, tag_MMA* nuovo) {
   orv::RecordKey key;
   key.I32(letto.Numero()).I16(letto.Riga());
   const int st = gBtFile.GetEqualLockRec(FileOf(PB_MMA), vecchio, nullptr, key.b, 0, nullptr, BtSilenzio::Tace);
+  if (st == B_KEY_VALUE_NOT_FOUND) {
+    // Deleted or moved since it was read: said as the merge says it.
+    gBtFile.Segnala(
+        Avviso::Archivio(B_UPDATE, 0, "Movimento di Magazzino", kMsgRecordCancellato, Avviso::Tipo::Attenzione));
+    return 0;
+  }
   if (st != 0) {
-    // Not there (or not readable): the record layer's read says so.
+    // Not readable: the record layer's read says so.
     gCommonRecord.GetRecordMovimentoDiMagazzino(vecchio, 0, 1, letto.Numero(), letto.Riga());
     return 0;
   }
+  // A caller that read no movement of its own (a document's line names it
+  // by its key) merges onto the one just read.
+  if (letto.identita == 0 && !gBtFile.IdentitaCorrente(FileOf(PB_MMA), &letto.identita)) return 0;
   if (!AggProgressiviMMA(vecchio, -1)) return 0;
   // The time of the change goes on the movement as stored, whatever time
   // another change left there.

@@ -196,9 +196,9 @@ class GenerazioneFixture : public StockFixture {
     orv::RecordKey k;
     k.F64(f.Data()).I32(f.Numero()).I16(0);
     tag_DFV d;
-    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], d.bytes, k.b, 0, nullptr, BtSilenzio::Tace);
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], &d, k.b, 0, nullptr, BtSilenzio::Tace);
     for (; st == 0 && d.Data() == f.Data() && d.Numero() == f.Numero();
-         st = gBtFile.GetGreaterRec(&gPB[PB_DFV], d.bytes, k.b, 0, nullptr, BtSilenzio::Tace))
+         st = gBtFile.GetGreaterRec(&gPB[PB_DFV], &d, k.b, 0, nullptr, BtSilenzio::Tace))
       out.push_back(d);
     return out;
   }

@@ -96,8 +96,9 @@ tag_SCL ScadenzaFornitore(int32_t fornitore) {
 
 // What the window of each case read, in the process that saves.
 struct Letti {
-  tag_BAN banca[8];
-  tag_SCL scadenza[2];
+  tag_BAN banca[16];
+  tag_MMA movimento[2];
+  tag_SCL scadenza[3];
   tag_RecAna nome[3];
   tag_DFC fatturazione[3];
   tag_NPC note[3];
@@ -110,10 +111,57 @@ const char* const* const kCancellato = &kMsgRecordCancellato;
 const char* const* const kCambiato = &kMsgTabellaCambiata;
 const char* const kMsgStessoCodice = "Esiste gi\xE0 un record con lo stesso codice:\nArchivio Banche, codice 81.";
 const char* const* const kStessoCodice = &kMsgStessoCodice;
+const char* const* const kNonCancellato = &kMsgCancellazioneRecordCancellato;
+const char* const* const kNonCancellatoCambiato = &kMsgCancellazioneRecordCambiato;
 
 constexpr int32_t kNome = 3001;       // 3001..3003
 constexpr int32_t kArticolo = 601;    // 601..605
 constexpr int32_t kFornitore = 4001;  // 4001..4002
+constexpr int32_t kMovimento = 901;   // 901..902
+
+tag_MMA Movimento(int32_t numero, double prezzo) {
+  tag_MMA m;
+  m.SetNumero(numero);
+  m.SetRiga(1);
+  m.SetArticolo(kArticolo + 2);
+  m.SetQuantita(1);
+  m.SetPrezzo(prezzo);
+  return m;
+}
+
+// Deleted and entered again under its key with other bytes.
+bool BancaRiscritta(int32_t numero, const char* descrizione) {
+  const tag_BAN prima = LeggiBanca(numero);
+  tag_BAN altra = Banca(numero, prima.ABI().c_str(), prima.CAB().c_str(), descrizione);
+  return CancellaBanca(numero) && gCommonRecord.PutRecordBanca(&altra) == 1;
+}
+
+// Reads of other records, more than any memory of reads would keep.
+void LeggiAltri(int volte) {
+  tag_BAN b;
+  for (int i = 0; i < volte; ++i) {
+    b.SetNumero(71 + i % 2 * 6);  // 71 and 77
+    gCommonRecord.GetRecordBanca(&b, 0);
+    b.SetDescrizione(std::to_string(i));  // other bytes each time
+  }
+}
+
+// The bank window's delete of the record as it read it.
+int CancellaBancaLetta(int i) {
+  tag_BAN letta = gLetti.banca[i];
+  orv::CancellazioneDelLetto finestra;
+  return gCommonRecord.DelRecordBanca(&letta);
+}
+
+// The stock movement edit's save (its baseline the movement as read).
+int SalvaMovimento(int i) {
+  tag_MMA vecchio = gLetti.movimento[i], nuovo = gLetti.movimento[i];
+  nuovo.SetQuantita(4);
+  DestinoAvvisi avvisi;
+  const bool ok = ModificaMovimentoMagazzino(&vecchio, &nuovo, avvisi);
+  for (const Avviso& a : avvisi.PrendiAvvisi()) gBtFile.Segnala(a);
+  return ok ? 1 : 0;
+}
 
 // The records the cases start from, stored before anyone reads.
 void Prepara() {
@@ -123,7 +171,16 @@ void Prepara() {
       Banca(78, "01005", "01006", "Banca otto"),      Banca(72, "01234", "05678", "Banca uno"),
       Banca(81, "05555", "06666", "Banca ottantuno"), Banca(82, "07777", "08888", "Banca ottantadue")};
   for (tag_BAN b : banche) ASSERT_EQ(gCommonRecord.PutRecordBanca(&b), 1);
-  for (int32_t f : {kFornitore, kFornitore + 1}) {
+  for (tag_BAN b : {Banca(81, "02001", "02002", "Banca uno"), Banca(82, "02003", "02004", "Banca due"),
+                    Banca(83, "02005", "02006", "Banca tre"), Banca(84, "02007", "02008", "Banca quattro"),
+                    Banca(85, "02009", "02010", "Banca cinque"), Banca(86, "02011", "02012", "Banca sei"),
+                    Banca(87, "02013", "02014", "Banca sette")})
+    ASSERT_EQ(gCommonRecord.PutRecordBanca(&b), 1);
+  for (int32_t n : {kMovimento, kMovimento + 1}) {
+    tag_MMA m = Movimento(n, 10);
+    ASSERT_EQ(gCommonRecord.PutRecordMovimentoDiMagazzino(&m), 1);
+  }
+  for (int32_t f : {kFornitore, kFornitore + 1, kFornitore + 2}) {
     tag_SCL s = ScadenzaFornitore(f);
     ASSERT_EQ(gCommonRecord.PutRecordScadenzaFornitore(&s), 1);
   }
@@ -225,6 +282,132 @@ void LifoSpostato(int32_t vecchio, int32_t nuovo) {
 
 std::vector<Caso> Casi() {
   return {
+      // The copy of a window carries the identity of the record it read:
+      // composed again after the read, or read long ago, a record deleted
+      // and entered again under its key is never written with its fields.
+      {"BancaCompostaDopoLaLettura", [] { gLetti.banca[8] = LeggiBanca(81); },
+       [] { return BancaRiscritta(81, "Altra banca"); },
+       [] {
+         // The block saved meanwhile went on the baseline: not the bytes read.
+         tag_BAN base = gLetti.banca[8];
+         base.SetDescrizione("Banca uno bis");
+         tag_BAN mia = base;
+         mia.SetAgenzia("Agenzia di Banca uno");
+         return gCommonRecord.PutRecordBanca(&mia, &base);
+       },
+       kCancellato,
+       [] {
+         const tag_BAN b = LeggiBanca(81);
+         EXPECT_EQ(b.Descrizione(), "Altra banca");
+         EXPECT_EQ(b.Agenzia(), "");
+       }},
+      {"BancaLettaMoltoPrima", [] { gLetti.banca[9] = LeggiBanca(82); },
+       [] { return BancaRiscritta(82, "Altra banca"); },
+       [] {
+         LeggiAltri(70000);
+         tag_BAN mia = gLetti.banca[9], base = gLetti.banca[9];
+         mia.SetAgenzia("Agenzia di Banca due");
+         return gCommonRecord.PutRecordBanca(&mia, &base);
+       },
+       kCancellato, [] { EXPECT_EQ(LeggiBanca(82).Agenzia(), ""); }},
+      {"ArticoloBloccoDopoLaLettura", [] { LeggiArticolo(2); },
+       [] {
+         // Entered again as another article with the same number.
+         RecArt_T art;
+         art.SetNumero(kArticolo + 2);
+         if (!gCommonRecord.GetRecordArticolo(&art, 0)) return false;
+         RecArt_T altro;
+         altro.SetNumero(kArticolo + 2);
+         altro.SetDescrizione("Bulloni");
+         return gCommonRecord.DelRecordArticolo(&art) == 1 && gCommonRecord.PutRecordArticolo(&altro) == 1;
+       },
+       [] {
+         // The card's block saved onto the article as read.
+         RecArt_T letto = gLetti.articolo[2];
+         std::vector<unsigned char> blocco(letto.QtaPtr(), letto.QtaPtr() + kBloccoValori);
+         blocco[0] ^= 1;
+         return MemorizzaBloccoArticolo(letto, blocco.data()) ? 1 : 0;
+       },
+       kCancellato,
+       [] {
+         RecArt_T art;
+         art.SetNumero(kArticolo + 2);
+         ASSERT_EQ(gCommonRecord.GetRecordArticolo(&art, 0), 1);
+         EXPECT_EQ(art.Descrizione(), "Bulloni");
+         EXPECT_EQ(art.QtaPtr()[0], 0);
+       }},
+      {"MovimentoRiscritto",
+       [] {
+         gLetti.movimento[0] = Movimento(kMovimento, 0);
+         ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&gLetti.movimento[0], 0, 1), 1);
+       },
+       [] {
+         tag_MMA m = Movimento(kMovimento, 0), altro = Movimento(kMovimento, 25);
+         return gCommonRecord.DelRecordMovimentoDiMagazzino(&m) == 1 &&
+                gCommonRecord.PutRecordMovimentoDiMagazzino(&altro) == 1;
+       },
+       [] { return SalvaMovimento(0); }, kCancellato,
+       [] {
+         tag_MMA m = Movimento(kMovimento, 0);
+         ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1), 1);
+         EXPECT_EQ(m.Prezzo(), 25);
+         EXPECT_EQ(m.Quantita(), 1);
+       }},
+      {"MovimentoCancellato",
+       [] {
+         gLetti.movimento[1] = Movimento(kMovimento + 1, 0);
+         ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&gLetti.movimento[1], 0, 1), 1);
+       },
+       [] {
+         tag_MMA m = Movimento(kMovimento + 1, 0);
+         return gCommonRecord.DelRecordMovimentoDiMagazzino(&m) == 1;
+       },
+       [] { return SalvaMovimento(1); }, kCancellato,
+       [] {
+         tag_MMA m = Movimento(kMovimento + 1, 0);
+         EXPECT_EQ(gCommonRecord.CheckRecordMovimentoDiMagazzino(&m), 0);
+       }},
+      // The delete of a window deletes only the record it showed.
+      {"CancellazioneDiUnaBancaCancellata", [] { gLetti.banca[10] = LeggiBanca(83); }, [] { return CancellaBanca(83); },
+       [] { return CancellaBancaLetta(10); }, kNonCancellato, [] { EXPECT_FALSE(BancaPresente(83)); }},
+      {"CancellazioneDiUnaBancaCambiata", [] { gLetti.banca[11] = LeggiBanca(84); },
+       [] { return CambiaBanca(84, [](tag_BAN& b) { b.SetAgenzia(win::Utf8ToCp1252("Città")); }); },
+       [] { return CancellaBancaLetta(11); }, kNonCancellatoCambiato,
+       [] { EXPECT_EQ(LeggiBanca(84).Agenzia(), win::Utf8ToCp1252("Città")); }},
+      {"CancellazioneDiUnaBancaRiscritta", [] { gLetti.banca[12] = LeggiBanca(85); },
+       [] { return BancaRiscritta(85, "Banca cinque"); }, [] { return CancellaBancaLetta(12); }, kNonCancellato,
+       [] { EXPECT_EQ(LeggiBanca(85).Descrizione(), "Banca cinque"); }},
+      {"CancellazioneDiUnaBancaRiscrittaLettaMoltoPrima", [] { gLetti.banca[13] = LeggiBanca(86); },
+       [] { return BancaRiscritta(86, "Altra banca"); },
+       [] {
+         LeggiAltri(70000);
+         return CancellaBancaLetta(13);
+       },
+       kNonCancellato, [] { EXPECT_EQ(LeggiBanca(86).Descrizione(), "Altra banca"); }},
+      {"CancellazioneDiUnaScadenzaFornitoreRiscritta",
+       [] {
+         gLetti.scadenza[2] = ScadenzaFornitore(kFornitore + 2);
+         ASSERT_EQ(gCommonRecord.GetRecordScadenzaFornitore(&gLetti.scadenza[2]), 1);
+       },
+       [] {
+         tag_SCL s = ScadenzaFornitore(kFornitore + 2), altra = ScadenzaFornitore(kFornitore + 2);
+         altra.SetImponibile(250);
+         return gCommonRecord.DelRecordScadenzaFornitore(&s) == 1 &&
+                gCommonRecord.PutRecordScadenzaFornitore(&altra) == 1;
+       },
+       [] {
+         tag_SCL letta = gLetti.scadenza[2];
+         orv::CancellazioneDelLetto finestra;
+         return gCommonRecord.DelRecordScadenzaFornitore(&letta);
+       },
+       kNonCancellato,
+       [] {
+         tag_SCL s = ScadenzaFornitore(kFornitore + 2);
+         ASSERT_EQ(gCommonRecord.GetRecordScadenzaFornitore(&s), 1);
+         EXPECT_EQ(s.Imponibile(), 250);
+         // Out of the checker's way: a due date with no purchase entry.
+         EXPECT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&s), 1);
+       }},
       {"BancaCancellataERiscritta", [] { gLetti.banca[0] = LeggiBanca(72); },
        [] {
          tag_BAN altra = Banca(72, "01234", "05678", "Altra banca");
@@ -295,8 +478,9 @@ std::vector<Caso> Casi() {
          mia.SetAgenzia("Agenzia");
          orv::RecordKey chiave;
          chiave.Value(int32_t(78));
-         return AggiornaRecordUnito(&gPB[PB_BAN], mia.bytes, gLetti.banca[4].bytes, tag_BAN::kSize, chiave.data(), 0,
-                                    "Edit")
+         int64_t identita = gLetti.banca[4].identita;
+         return AggiornaRecordUnito(&gPB[PB_BAN], mia.bytes, gLetti.banca[4].bytes, &identita, tag_BAN::kSize,
+                                    chiave.data(), 0, "Edit")
                     ? 1
                     : 0;
        },
@@ -422,6 +606,35 @@ TEST_F(RecordCancellatoTest, RifiutatoInParoleENonRifatto) {
     EXPECT_EQ(box_.Texts(), Attesi(c));
     box_.Clear();
     c.verifica();
+  }
+  EXPECT_DATA_SOUND();
+}
+
+// A copy that does not say which record it was read from is never merged
+// nor deleted: a fault of its caller, caught, and nothing written.
+TEST_F(RecordCancellatoTest, CopiaSenzaIdentitaNonScritta) {
+  std::vector<std::string> guasti;
+  const auto prima = SetControlloIdentita([&](const std::string& testo) { guasti.push_back(testo); });
+  tag_BAN base = LeggiBanca(71);
+  base.identita = 0;  // composed here, as from a list row's bytes
+  tag_BAN mia = base;
+  mia.SetAgenzia("Agenzia");
+  box_.Answer(win::IDOK);
+  EXPECT_EQ(gCommonRecord.PutRecordBanca(&mia, &base), 0);
+  box_.Answer(win::IDOK);
+  {
+    orv::CancellazioneDelLetto finestra;
+    EXPECT_EQ(gCommonRecord.DelRecordBanca(&base), 0);
+  }
+  SetControlloIdentita(prima);
+  EXPECT_EQ(guasti.size(), 2u);
+  EXPECT_EQ(box_.Texts().size(), 2u);
+  box_.Clear();
+  EXPECT_EQ(LeggiBanca(71).Agenzia(), "");
+  // Out of the checker's way: due dates with no purchase entry.
+  for (int32_t f : {kFornitore, kFornitore + 1, kFornitore + 2}) {
+    tag_SCL s = ScadenzaFornitore(f);
+    EXPECT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&s), 1);
   }
   EXPECT_DATA_SOUND();
 }

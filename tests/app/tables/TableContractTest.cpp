@@ -207,7 +207,9 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
     auto planted = recs[0];
     planted[static_cast<size_t>(spare)] = 0x5A;
     std::vector<unsigned char> old = recs[0];
-    ASSERT_EQ(decl.ops.put(planted.data(), old.data()), 1);
+    int64_t identita = 0;
+    ASSERT_EQ(decl.ops.get(old.data(), &identita), 1);
+    ASSERT_EQ(decl.ops.put(planted.data(), old.data(), &identita), 1);
   }
   // Modify: OK follows the change; the last text field is changed.
   const orv::ui::Field* last = nullptr;

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "Cp1252.h"
 #include "FixtureRecords.h"
 #include "LongOperation.h"
 #include "StockFixture.h"
@@ -287,7 +289,7 @@ TEST_F(MovimentiTest, ChangeOfAMissingRowChangesNothing) {
   EXPECT_EQ(mag.UpdMMA(&old, &changed), 0);
   gBtFile.AbortTran();
   ASSERT_FALSE(box_.shown.empty());
-  EXPECT_NE(box_.Texts()[0].find("Movimento di magazzino (N. 99/1)"), std::string::npos) << box_.Texts()[0];
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgRecordCancellato)});
   ChiudiTuttiIFile();
   EXPECT_EQ(before.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
