@@ -109,14 +109,14 @@ struct Letti {
 
 const char* const* const kCancellato = &kMsgRecordCancellato;
 const char* const* const kCambiato = &kMsgTabellaCambiata;
-const char* const kMsgStessoCodice = "Esiste gi\xE0 un record con lo stesso codice:\nArchivio Banche, codice 81.";
+const char* const kMsgStessoCodice = "Esiste gi\xE0 un record con lo stesso codice:\nArchivio Banche, codice 91.";
 const char* const* const kStessoCodice = &kMsgStessoCodice;
 const char* const* const kNonCancellato = &kMsgCancellazioneRecordCancellato;
 const char* const* const kNonCancellatoCambiato = &kMsgCancellazioneRecordCambiato;
 
 constexpr int32_t kNome = 3001;       // 3001..3003
 constexpr int32_t kArticolo = 601;    // 601..605
-constexpr int32_t kFornitore = 4001;  // 4001..4002
+constexpr int32_t kFornitore = 4001;  // 4001..4003
 constexpr int32_t kMovimento = 901;   // 901..902
 
 tag_MMA Movimento(int32_t numero, double prezzo) {
@@ -169,7 +169,7 @@ void Prepara() {
       Banca(71, "11111", "22222", "Banca di Città"),  Banca(73, "01001", "01002", "Banca tre"),
       Banca(74, "01003", "01004", "Banca quattro"),   Banca(77, "33333", "44444", "Banca sette"),
       Banca(78, "01005", "01006", "Banca otto"),      Banca(72, "01234", "05678", "Banca uno"),
-      Banca(81, "05555", "06666", "Banca ottantuno"), Banca(82, "07777", "08888", "Banca ottantadue")};
+      Banca(91, "05555", "06666", "Banca novantuno"), Banca(92, "07777", "08888", "Banca novantadue")};
   for (tag_BAN b : banche) ASSERT_EQ(gCommonRecord.PutRecordBanca(&b), 1);
   for (tag_BAN b : {Banca(81, "02001", "02002", "Banca uno"), Banca(82, "02003", "02004", "Banca due"),
                     Banca(83, "02005", "02006", "Banca tre"), Banca(84, "02007", "02008", "Banca quattro"),
@@ -457,9 +457,9 @@ std::vector<Caso> Casi() {
          EXPECT_EQ(b.ABI(), "11111");
          EXPECT_EQ(b.CAB(), "44444");
        }},
-      {"ChiaveUnicaDellaFinestraStessa", [] { gLetti.banca[5] = LeggiBanca(82); }, [] { return true; },
+      {"ChiaveUnicaDellaFinestraStessa", [] { gLetti.banca[5] = LeggiBanca(92); }, [] { return true; },
        [] {
-         // The clerk alone gives bank 82 the ABI and CAB of bank 81.
+         // The clerk alone gives bank 92 the ABI and CAB of bank 91.
          tag_BAN mia = gLetti.banca[5], base = gLetti.banca[5];
          mia.SetABI("05555");
          mia.SetCAB("06666");
@@ -467,7 +467,7 @@ std::vector<Caso> Casi() {
        },
        kStessoCodice,
        [] {
-         const tag_BAN b = LeggiBanca(82);
+         const tag_BAN b = LeggiBanca(92);
          EXPECT_EQ(b.ABI(), "07777");
          EXPECT_EQ(b.CAB(), "08888");
        }},
@@ -697,7 +697,7 @@ TEST_F(RecordCancellatoPostazioniTest, UnNomeSalvatoMentreUnAltroLoCancellaNonSi
   const DataSource source{"", root_, "ALFA", "2024"};
   const std::vector<std::string> cancellato = {win::Cp1252ToUtf8(kMsgRecordCancellato)};
   // The suppliers' due dates of the other cases, out of the checker's way.
-  for (int32_t f : {kFornitore, kFornitore + 1}) {
+  for (int32_t f : {kFornitore, kFornitore + 1, kFornitore + 2}) {
     tag_SCL sc = ScadenzaFornitore(f);
     ASSERT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&sc), 1);
   }
