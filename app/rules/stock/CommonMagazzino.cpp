@@ -224,8 +224,7 @@ int CCommonMagazzino::UpdMMA(tag_MMA* vecchio, tag_MMA* nuovo) {
   const int st = gBtFile.GetEqualLockRec(FileOf(PB_MMA), vecchio, nullptr, key.b, 0, nullptr, BtSilenzio::Tace);
   if (st == B_KEY_VALUE_NOT_FOUND) {
     // Deleted or moved since it was read: said as the merge says it.
-    gBtFile.Segnala(
-        Avviso::Archivio(B_UPDATE, 0, "Movimento di Magazzino", kMsgRecordCancellato, Avviso::Tipo::Attenzione));
+    orv::RecordCancellato("Movimento di Magazzino");
     return 0;
   }
   if (st != 0) {
