@@ -58,43 +58,41 @@ const std::vector<int32_t>& Numeri() {
   return numeri;
 }
 
-void BM_GetEqual_Motore(benchmark::State& state) {
+// Get Equal of the numbers of Numeri() in turn, each through leggi(key, b).
+template <typename Leggi>
+void GetEqual(benchmark::State& state, Leggi leggi) {
   Prepare();
   tag_BAN b;
   size_t i = 0;
   for (auto _ : state) {
     orv::RecordKey k;
     k.I32(Numeri()[i++ % Numeri().size()]);
+    leggi(k, b);
+  }
+}
+
+void BM_GetEqual_Motore(benchmark::State& state) {
+  GetEqual(state, [](orv::RecordKey& k, tag_BAN& b) {
     uint32_t len = tag_BAN::kSize;
     if (BTRCALL(B_GET_EQUAL, gPB[PB_BAN].PosBlock, b.bytes, &len, k.b, KEY_BUFFER_SIZE, 0) != 0) Fail("engine");
     benchmark::DoNotOptimize(b.bytes[0]);
-  }
+  });
 }
 BENCHMARK(BM_GetEqual_Motore);
 
 void BM_GetEqual_Archivio(benchmark::State& state) {
-  Prepare();
-  tag_BAN b;
-  size_t i = 0;
-  for (auto _ : state) {
-    orv::RecordKey k;
-    k.I32(Numeri()[i++ % Numeri().size()]);
+  GetEqual(state, [](orv::RecordKey& k, tag_BAN& b) {
     if (gBtFile.GetEqualRec(&gPB[PB_BAN], b.bytes, k.b, 0, "bench") != 0) Fail("record layer");
     benchmark::DoNotOptimize(b.bytes[0]);
-  }
+  });
 }
 BENCHMARK(BM_GetEqual_Archivio);
 
 void BM_GetEqual_ConIdentita(benchmark::State& state) {
-  Prepare();
-  tag_BAN b;
-  size_t i = 0;
-  for (auto _ : state) {
-    orv::RecordKey k;
-    k.I32(Numeri()[i++ % Numeri().size()]);
+  GetEqual(state, [](orv::RecordKey& k, tag_BAN& b) {
     if (gBtFile.GetEqualRec(&gPB[PB_BAN], &b, k.b, 0, "bench") != 0) Fail("typed");
     benchmark::DoNotOptimize(b.identita);
-  }
+  });
 }
 BENCHMARK(BM_GetEqual_ConIdentita);
 
