@@ -1,8 +1,8 @@
 // The lists that a window too large for its screen moves onto the page it
 // scrolls, on a company with records: at the default fonts of desktops
 // (9, 10 and 11 points) on a 1280x800 screen, at 100 % and at 122 % (the
-// headless platform with that screen and scaling, in a child process),
-// each shows its stored rows and its New (the list's "+", or Ins on the
+// headless platform with that screen and scaling, and openbox on Xvfb,
+// each in a child process), each shows its stored rows and its New (the list's "+", or Ins on the
 // list) opens the edit; the invoice generation's list shows the note to
 // invoice and Enter on it turns the row off.
 #include <gtest/gtest.h>
@@ -39,6 +39,7 @@
 #include "MyListCtrl.h"
 #include "ShellGlobals.h"
 #include "ShellTestSupport.h"
+#include "XDesktop.h"
 #include "ZEFUtil.h"
 
 namespace liste_con_dati {
@@ -48,9 +49,10 @@ using namespace dimostrativa;
 
 constexpr const char* kAnno = "2026";
 constexpr const char* kDitta = "LISTE";
-// The child run on the scaled screen reads the company made by the run
-// around it from this folder.
+// A child run on the scaled screen reads the company made by the run
+// around it from this folder, and names its screen as told.
 constexpr const char* kDatiFatti = "ORV_TEST_LISTE_DATI";
+constexpr const char* kSchermo = "ORV_TEST_LISTE_SCHERMO";
 double D(int g, int m) { return gUtil.SecondsFromYMD(2026, m, g); }
 
 // The demonstration company (its chart, names and three articles) with a
@@ -259,36 +261,25 @@ std::vector<std::string> FaultsAtEveryFont(const std::string& root, const std::s
   return faults;
 }
 
-TEST(ListeConDati, EveryListShowsItsRowsAndOpensItsEditAtEveryDesktopSize) {
-  // Today the last of March: the invoice generation's monthly period is March.
-  win::ScopedFakeClock clock;
-  clock.Set(2026, 3, 31, 9, 0, 0);
-  QTemporaryDir tmp;
-  ASSERT_TRUE(tmp.isValid());
-  std::string root = ProgramFolders(tmp);
-  if (qEnvironmentVariableIsSet(kDatiFatti)) {
-    // The child run on the scaled screen.
-    root = qEnvironmentVariable(kDatiFatti).toStdString();
-    const std::vector<std::string> faults = FaultsAtEveryFont(root, "at 122 %");
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
-    return;
+// The company of the program run, made on first use.
+std::string Ditta() {
+  static QTemporaryDir tmp;
+  static std::string root;
+  if (root.empty()) {
+    if (!tmp.isValid()) return root;
+    const std::string fatta = ProgramFolders(tmp);
+    FaiDitta(fatta);
+    if (!::testing::Test::HasFailure()) root = fatta;
   }
-  FaiDitta(root);
-  if (HasFatalFailure()) return;
-  const std::vector<std::string> faults = FaultsAtEveryFont(root, "at 100 %");
-  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+  return root;
+}
 
-  // The same on a 1280x800 screen at 122 %.
-  QFile json(tmp.filePath("schermo.json"));
-  ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-  json.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1280, "height": 800,)"
-             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  json.close();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+// Runs the lists' test of this program in a child process with env, on
+// the company in root; its screen is named schermo in its faults.
+void RunChild(QProcessEnvironment env, const std::string& root, const QString& schermo) {
   for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
-  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
-  env.insert("QT_SCALE_FACTOR", "1.22");
   env.insert(kDatiFatti, QString::fromStdString(root));
+  env.insert(kSchermo, schermo);
   QProcess run;
   run.setProcessEnvironment(env);
   run.setProcessChannelMode(QProcess::MergedChannels);
@@ -304,6 +295,56 @@ TEST(ListeConDati, EveryListShowsItsRowsAndOpensItsEditAtEveryDesktopSize) {
   EXPECT_TRUE(ended) << output;
   EXPECT_EQ(run.exitCode(), 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+}
+
+TEST(ListeConDati, EveryListShowsItsRowsAndOpensItsEditAtEveryDesktopSize) {
+  // Today the last of March: the invoice generation's monthly period is March.
+  win::ScopedFakeClock clock;
+  clock.Set(2026, 3, 31, 9, 0, 0);
+  if (qEnvironmentVariableIsSet(kDatiFatti)) {
+    // A child run on the scaled screen, on the company of the run around it.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ProgramFolders(tmp);
+    const std::vector<std::string> faults =
+        FaultsAtEveryFont(qEnvironmentVariable(kDatiFatti).toStdString(), qEnvironmentVariable(kSchermo).toStdString());
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+    return;
+  }
+  const std::string root = Ditta();
+  ASSERT_FALSE(root.empty());
+  const std::vector<std::string> faults = FaultsAtEveryFont(root, "at 100 %");
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+
+  // The same on a 1280x800 screen at 122 %.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile json(dir.filePath("schermo.json"));
+  ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+  json.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1280, "height": 800,)"
+             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  json.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
+  env.insert("QT_SCALE_FACTOR", "1.22");
+  RunChild(env, root, "at 122 %");
+}
+
+// At 122 % under a real window manager (openbox on Xvfb), where the
+// desktop's frames come as they are.
+TEST(ListeConDati, EveryListShowsItsRowsUnderAWindowManagerAt122Percent) {
+  if (qEnvironmentVariableIsSet(kDatiFatti)) GTEST_SKIP() << "a child run";
+  if (const std::string missing = TestDesktop::Missing(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing << " (tools/install-deps.sh installs it)";
+  const std::string root = Ditta();
+  ASSERT_FALSE(root.empty());
+  const TestDesktop desktop;
+  ASSERT_EQ(desktop.Error(), "");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", desktop.Display());
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("QT_SCALE_FACTOR", "1.22");
+  RunChild(env, root, "at 122 % under a window manager");
 }
 
 }  // namespace
