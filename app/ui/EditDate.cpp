@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Clock.h"
+#include "Dialog.h"
 #include "WinMessages.h"
 #include "ZEFUtil.h"
 
@@ -117,7 +118,7 @@ void CEditDate::Show(const EditDateTime& value) {
     setSelection(start, length);
   else
     setCursorPosition(std::min(start, static_cast<int>(out.size())));
-  if (parentWidget()) win::PostMessage(parentWidget(), WM_DATETIME_EDIT(), 1, 0);
+  if (QWidget* owner = win::OwnerWindow(this)) win::PostMessage(owner, WM_DATETIME_EDIT(), 1, 0);
 }
 
 EditDateTime CEditDate::GetDateTime() const { return Parse(nullptr); }

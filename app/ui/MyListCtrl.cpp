@@ -17,6 +17,7 @@
 
 #include "ArchivioGenerico.h"
 #include "Btrieve.h"
+#include "Dialog.h"
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
@@ -503,6 +504,10 @@ CMyListCtrl::LRESULT CMyListCtrl::OnInputSearch(WPARAM wParam) {
   if (!KeepsFieldFocus()) FocusList();
   return 1;
 }
+
+// The dialog holding the list, also when the list lies on the page its
+// window scrolls.
+QWidget* CMyListCtrl::Dialog() const { return win::OwnerWindow(this); }
 
 bool CMyListCtrl::KeepsFieldFocus() const {
   if (!m_bReloadLeavesFieldFocus) return false;

@@ -154,7 +154,7 @@ class CMyListCtrl : public QFrame {
   void focusInEvent(QFocusEvent* e) override;
 
  private:
-  QWidget* Dialog() const { return parentWidget(); }
+  QWidget* Dialog() const;
   LRESULT SendDialog(unsigned message, WPARAM w = 0, LPARAM l = 0) { return win::SendMessage(Dialog(), message, w, l); }
   int ReadRecord(int forward, int exclusive);
   int GetRecord(int operation);

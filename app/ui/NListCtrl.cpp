@@ -10,6 +10,7 @@
 
 #include "Cp1252.h"
 #include "ListMessages.h"
+#include "Dialog.h"
 #include "WinMessages.h"
 
 namespace {
@@ -116,8 +117,7 @@ void CNListCtrl::OnCommand(int id) {
   }
   const int index = id - ID_LIST_EXTRA_FIRST;
   if (index >= 0 && index < m_nExtraItems) {
-    QWidget* parent = parentWidget();
-    win::SendMessage(parent ? parent->parentWidget() : nullptr, m_ExtraMessages[index], 0, 0);
+    win::SendMessage(win::OwnerWindow(parentWidget()), m_ExtraMessages[index], 0, 0);
   }
 }
 

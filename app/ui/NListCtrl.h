@@ -19,7 +19,7 @@ class CNListCtrl : public CReportList {
   ~CNListCtrl() override;
 
   // Appends an item to the right-click menu (at most 10); its command sends
-  // the message to the dialog (the parent's parent).
+  // the message to the dialog holding its list control.
   void AddMenuItem(unsigned flags, const std::string& text, unsigned message);
   int GetMenuItemCount() const { return m_nExtraItems; }
   // Windows to which the list may lose the focus and keep its focused look.

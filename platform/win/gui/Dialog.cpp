@@ -515,6 +515,13 @@ bool CDialog::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
   return win::PostMessage(this, message, wParam, lParam);
 }
 
+QWidget* OwnerWindow(const QWidget* control) {
+  if (!control) return nullptr;
+  for (QWidget* w = control->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (qobject_cast<CDialog*>(w)) return w;
+  return control->parentWidget();
+}
+
 bool CDialog::OnInitDialog() {
   UpdateData(false);
   return true;

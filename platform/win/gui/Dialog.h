@@ -229,4 +229,10 @@ class CDialog : public QDialog {
   QScrollArea* scroll_ = nullptr;
 };
 
+// The window a control talks to (its list's questions and requests, its
+// notices): the nearest dialog holding it, whatever widgets lie between (the
+// page a window larger than its screen scrolls, a group, a frame); a
+// control that no dialog holds talks to its parent.
+QWidget* OwnerWindow(const QWidget* control);
+
 }  // namespace win
