@@ -644,9 +644,12 @@ void CDialog::FitToScreen() {
   // than the screen, they scroll sideways with the page.
   QList<QLayoutItem*> fondo;
   QLayoutItem* bottoni = nullptr;
+  QWidget* crescente = nullptr;
   QList<QWidget*> fissi;
   int altezzaFondo = 0;
-  bool larghi = false;
+  // How many of the rows above the buttons go on the strip that follows
+  // the page sideways: those down to the last one wider than the screen.
+  qsizetype larghi = 0;
   if (own && own->count() > 1) {
     std::function<void(QLayoutItem*, QList<QWidget*>&)> raccogli = [&](QLayoutItem* item, QList<QWidget*>& in) {
       if (QWidget* w = item->widget()) in.push_back(w);
@@ -663,17 +666,18 @@ void CDialog::FitToScreen() {
     if (auto* colonna = qobject_cast<QVBoxLayout*>(own)) {
       QList<QWidget*> dentro;
       const int ultimo = own->count() - 1;
+      int cresce = -1;
+      for (int i = 0; i < ultimo; ++i)
+        if (colonna->stretch(i) > 0) cresce = i;
+      if (cresce >= 0) crescente = own->itemAt(cresce)->widget();
       raccogli(own->itemAt(ultimo), dentro);
       if (std::any_of(dentro.begin(), dentro.end(), [](QWidget* w) { return qobject_cast<QPushButton*>(w); }) &&
           stretta(own->itemAt(ultimo)) && bassa(own->itemAt(ultimo))) {
         pulsanti = ultimo;
         altezzaFondo += own->itemAt(ultimo)->sizeHint().height();
-        int cresce = -1;
-        for (int i = 0; i < ultimo; ++i)
-          if (colonna->stretch(i) > 0) cresce = i;
         for (int i = ultimo - 1; cresce >= 0 && i > cresce && bassa(own->itemAt(i)); --i) {
           presi.push_front(i);
-          larghi = larghi || !stretta(own->itemAt(i));
+          if (!stretta(own->itemAt(i)) && larghi == 0) larghi = presi.size();
           altezzaFondo += own->itemAt(i)->sizeHint().height() + colonna->spacing();
         }
       }
@@ -693,6 +697,7 @@ void CDialog::FitToScreen() {
     if (pulsanti >= 0) {
       raccogli(own->itemAt(pulsanti), fissi);
       for (int i : presi) raccogli(own->itemAt(i), fissi);
+      larghi = larghi > 0 ? presi.size() - larghi + 1 : 0;
       // What the rows taken out gave the layout's height.
       const int prima = own->totalSizeHint().height();
       bottoni = own->takeAt(pulsanti);
@@ -744,15 +749,15 @@ void CDialog::FitToScreen() {
     };
     auto* riga = new QVBoxLayout();
     riga->setContentsMargins(margine, 0, margine, margine);
-    if (larghi) {
-      // The rows wider than the screen on a strip of their own that follows
-      // the page sideways.
+    if (larghi > 0) {
+      // The rows wider than the screen (and those above them) on a strip of
+      // their own that follows the page sideways, the page as wide.
       QList<std::pair<QWidget*, bool>> visti;
       for (QWidget* w : fissi) visti.push_back({w, w->isHidden()});
       auto* tenuta = new QWidget;
       auto* righe = new QVBoxLayout(tenuta);
       righe->setContentsMargins(margine, 0, margine, 0);
-      for (QLayoutItem* item : fondo) metti(righe, item);
+      for (QLayoutItem* item : fondo.mid(0, larghi)) metti(righe, item);
       for (const auto& [w, nascosto] : visti)
         if (w->parentWidget() == tenuta) w->setVisible(!nascosto);
       striscia = new QScrollArea(this);
@@ -770,9 +775,9 @@ void CDialog::FitToScreen() {
       QScrollBar* fila = striscia->horizontalScrollBar();
       connect(pagina, &QScrollBar::valueChanged, fila, &QScrollBar::setValue);
       connect(fila, &QScrollBar::valueChanged, pagina, &QScrollBar::setValue);
-    } else {
-      for (QLayoutItem* item : fondo) metti(riga, item);
+      page->setMinimumWidth(std::max(page->minimumSizeHint().width(), tenuta->minimumSizeHint().width()));
     }
+    for (QLayoutItem* item : fondo.mid(larghi)) metti(riga, item);
     metti(riga, bottoni);
     frame->addLayout(riga);
     altezza += frame->spacing() + riga->sizeHint().height() - altezzaFondo;
@@ -788,6 +793,17 @@ void CDialog::FitToScreen() {
     if (!largo && size.width() > room.width()) size.rheight() += bar;
   }
   resize(size.boundedTo(room));
+  // The item that grows (a list, the pages) keeps within the view where its
+  // least width lets it: its right edge (a list's buttons) shows as the
+  // window opens.
+  if (crescente) {
+    const QMargins margini = own->contentsMargins();
+    const int vista = std::min(size.width(), room.width()) - (size.height() > room.height() ? bar : 0) -
+                      margini.left() - margini.right();
+    const int minimo = std::max(crescente->minimumWidth(), crescente->minimumSizeHint().width());
+    const int pagina = std::max(page->minimumWidth(), page->minimumSizeHint().width());
+    if (minimo <= vista && vista < pagina - margini.left() - margini.right()) crescente->setMaximumWidth(vista);
+  }
   if (focus && isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
   // An item that takes the focus (Tab, its Alt letter, a check that sends
   // the clerk back to a field) comes into view.

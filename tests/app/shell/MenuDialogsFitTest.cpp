@@ -239,6 +239,18 @@ void CheckOpening(QDialog& d, QScrollArea& scroll, const std::string& where, std
     inView(w, "the first field ");
     break;
   }
+  // A list's own buttons beside it, which Tab does not reach, show as it
+  // opens where the list's least width lets them: not past the right edge.
+  for (QTableView* t : scroll.widget()->findChildren<QTableView*>()) {
+    if (!t->isVisibleTo(&d) || HoldsItems(t->parentWidget(), d) || t->parentWidget()->minimumWidth() > view.width())
+      continue;
+    for (auto* b : t->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+      const int destra = b->mapTo(scroll.viewport(), QPoint(b->width(), 0)).x();
+      if (b->isVisibleTo(&d) && destra > view.width())
+        faults.push_back(where + "the list's button " + Describe(b) + " past the right edge as it opens (" +
+                         std::to_string(destra) + " in " + std::to_string(view.width()) + ")");
+    }
+  }
   // The totals of a document (quantity, taxable amount, VAT, total) whole;
   // where their row (the items beside them) is wider than the screen, it
   // scrolls with the page and the first of them shows.
@@ -259,7 +271,7 @@ void CheckOpening(QDialog& d, QScrollArea& scroll, const std::string& where, std
   // A bar is needed where the window, as large as the screen lets it be,
   // still shows less than the page.
   const QSize room = Schermo() - (WithFrame(QSize(0, 0)));
-  const QSize least = scroll.widget()->minimumSizeHint();
+  const QSize least = scroll.widget()->minimumSizeHint().expandedTo(scroll.widget()->minimumSize());
   const QSize view0 = scroll.viewport()->size();
   if (h->isVisible() && d.width() + least.width() - view0.width() <= room.width())
     faults.push_back(where + "a sideways scroll bar the screen has room to spare (" +
