@@ -274,6 +274,17 @@ void ShowInScroll(QScrollArea& scroll, QWidget* item) {
   scroll.ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + mx, r.height() / 2 + my);
 }
 
+// The scroll area of a window larger than the screen: Tab moves the focus
+// as in the window, and the window's own handler of the focus shows the
+// item (the scroll area's own would centre a list wider than the view).
+class ScrollPage : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 // Widens a window narrower than its title needs: no title is cut.
 void FitDialogToTitle(QWidget* window) {
   if (!window || !window->isWindow() || window->windowTitle().isEmpty()) return;
@@ -722,7 +733,7 @@ void CDialog::FitToScreen() {
   if (!own) page->setMinimumSize(need);
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  scroll_ = new QScrollArea(this);
+  scroll_ = new dialog::ScrollPage(this);
   scroll_->setObjectName(QStringLiteral("dialogScroll"));
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setFocusPolicy(Qt::NoFocus);
@@ -760,7 +771,7 @@ void CDialog::FitToScreen() {
       for (QLayoutItem* item : fondo.mid(0, larghi)) metti(righe, item);
       for (const auto& [w, nascosto] : visti)
         if (w->parentWidget() == tenuta) w->setVisible(!nascosto);
-      striscia = new QScrollArea(this);
+      striscia = new dialog::ScrollPage(this);
       striscia->setObjectName(QStringLiteral("dialogStrip"));
       striscia->setFrameShape(QFrame::NoFrame);
       striscia->setFocusPolicy(Qt::NoFocus);

@@ -393,12 +393,16 @@ TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   column->addWidget(nome);
   auto* list = new QListWidget(&dlg);
   list->setMinimumSize(room.width() + 300, 100);
+  list->addItems({"Citt\u00e0", "Caff\u00e8"});
+  list->setCurrentRow(1);
   column->addWidget(list, 1);
   auto* totals = new QHBoxLayout;
   totals->addWidget(new QLabel("Totale \u20ac", &dlg));
   auto* totale = new QLineEdit(&dlg);
   totale->setMinimumWidth(room.width() + 100);
   totals->addWidget(totale);
+  auto* stampa = new QPushButton("&Stampa", &dlg);
+  totals->addWidget(stampa);
   column->addLayout(totals);
   auto* buttons = new QHBoxLayout;
   column->addLayout(buttons);
@@ -433,11 +437,24 @@ TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   scroll->horizontalScrollBar()->setValue(50);
   EXPECT_EQ(totale->mapTo(&dlg, QPoint(0, 0)).x(), totaleAt - 50);
   EXPECT_EQ(ok->mapTo(&dlg, QPoint(0, 0)), okAt);
-  // Tab from the list reaches the totals, then OK.
-  list->setFocus(Qt::TabFocusReason);
+  // Its Alt letter brings a button past the right edge into view.
+  scroll->horizontalScrollBar()->setValue(0);
+  EXPECT_GT(stampa->mapTo(&dlg, QPoint(stampa->width(), 0)).x(), dlg.width());
+  QTest::keyClick(&dlg, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), stampa);
+  EXPECT_LE(stampa->mapTo(&dlg, QPoint(stampa->width(), 0)).x(), dlg.width());
+  // Tab onto the list, wider than the view, keeps its start in view; on
+  // from it to the totals, then OK.
+  scroll->horizontalScrollBar()->setValue(0);
+  nome->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(nome, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
   QTest::keyClick(list, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), totale);
   QTest::keyClick(totale, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), stampa);
+  QTest::keyClick(stampa, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), ok);
   dlg.reject();
 }
