@@ -70,8 +70,10 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditD
   orv::documents::Campo(this, g, r, 2, kRigaMMA, "", "Integer", 4);
   g->addWidget(orv::ui::BottoneCerca(this, kCercaMMA, "Cerca Movimento di Magazzino", {kMMA}), r, 4);
   orv::documents::Campo(this, g, r, 5, kMMA2, "MMA1", "Integer", 8);
-  orv::documents::Campo(this, g, r, 7, kRigaMMA2, "", "Integer", 4);
-  g->addWidget(orv::ui::BottoneCerca(this, kCercaMMA2, "Cerca Movimento di Magazzino", {kMMA2}), r++, 9);
+  // The second movement's row and button in the columns of the agent's
+  // commission: the card fits a 1280-pixel screen in a 9-point font.
+  orv::documents::Campo(this, g, r, 6, kRigaMMA2, "", "Integer", 4);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaMMA2, "Cerca Movimento di Magazzino", {kMMA2}), r++, 8);
   outer->addLayout(g);
   CreaFondo(outer, "&OK", kMargine);
   for (int id : {kContoDeposito, kNomeConto, kNomeAgente}) F(this, id).SetReadOnly(true);

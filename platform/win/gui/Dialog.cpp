@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QShortcutEvent>
@@ -255,16 +256,34 @@ QSize ClientRoom(const QWidget* window) {
 
 // Scrolls the part of an item that shows it into view, with some room
 // around where the view has it: a button's face and text (not the empty
-// rest of a wide cell), the start of a field wider than the view.
+// rest of a wide cell); of an item that takes a good part of the view (a
+// list, the pages, a wide field) its start, which the view may show as it
+// stands.
 void ShowInScroll(QScrollArea& scroll, QWidget* item) {
   QRect r(item->mapTo(scroll.widget(), QPoint(0, 0)), item->size());
   if (qobject_cast<QAbstractButton*>(item)) r.setWidth(std::min(r.width(), item->sizeHint().width()));
   const QSize view = scroll.viewport()->size();
-  r.setSize(r.size().boundedTo(view));
+  const QSize start(view.width() / 2, view.height() / 4);
+  if (r.width() > start.width() || r.height() > start.height()) {
+    r.setSize(r.size().boundedTo(start));
+    scroll.ensureVisible(r.x() + r.width() / 2, r.y() + r.height() / 2, (r.width() + 1) / 2, (r.height() + 1) / 2);
+    return;
+  }
   const int mx = std::clamp((view.width() - r.width()) / 2, 0, 50);
   const int my = std::clamp((view.height() - r.height()) / 2, 0, 50);
   scroll.ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + mx, r.height() / 2 + my);
 }
+
+// The scroll area of a window larger than the screen: Tab moves the focus
+// as in the window, and the window's own handler of the focus shows the
+// item (the scroll area's own would centre a list wider than the view).
+class ScrollPage : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 
 // Widens a window narrower than its title needs: no title is cut.
 void FitDialogToTitle(QWidget* window) {
@@ -638,43 +657,71 @@ void CDialog::FitToScreen() {
   // The row of the window's buttons stays under the scroll area, reached
   // without scrolling: the last item of its column when it holds push
   // buttons, or the item of the last row of its grid that holds OK or Esci.
-  QLayoutItem* fondo = nullptr;
+  // Above it, the rows between it and the item of the column that grows (a
+  // list, the pages): the totals, a state line; where one of them is wider
+  // than the screen, they scroll sideways with the page.
+  QList<QLayoutItem*> fondo;
+  QLayoutItem* bottoni = nullptr;
+  QWidget* crescente = nullptr;
   QList<QWidget*> fissi;
+  int altezzaFondo = 0;
+  // How many of the rows above the buttons go on the strip that follows
+  // the page sideways: those down to the last one wider than the screen.
+  qsizetype larghi = 0;
   if (own && own->count() > 1) {
     std::function<void(QLayoutItem*, QList<QWidget*>&)> raccogli = [&](QLayoutItem* item, QList<QWidget*>& in) {
       if (QWidget* w = item->widget()) in.push_back(w);
       if (QLayout* l = item->layout())
         for (int i = 0; i < l->count(); ++i) raccogli(l->itemAt(i), in);
     };
-    int preso = -1;
-    if (qobject_cast<QVBoxLayout*>(own)) {
+    // A button row wider than the screen stays on the page, where it
+    // scrolls; the rows kept below take at most half the screen's height.
+    const int margini = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    const auto stretta = [&](QLayoutItem* item) { return item->minimumSize().width() + margini <= room.width(); };
+    const auto bassa = [&](QLayoutItem* item) { return altezzaFondo + item->sizeHint().height() <= room.height() / 2; };
+    QList<int> presi;
+    int pulsanti = -1;
+    if (auto* colonna = qobject_cast<QVBoxLayout*>(own)) {
       QList<QWidget*> dentro;
-      raccogli(own->itemAt(own->count() - 1), dentro);
-      if (std::any_of(dentro.begin(), dentro.end(), [](QWidget* w) { return qobject_cast<QPushButton*>(w); })) {
-        preso = own->count() - 1;
-        fissi = dentro;
+      const int ultimo = own->count() - 1;
+      int cresce = -1;
+      for (int i = 0; i < ultimo; ++i)
+        if (colonna->stretch(i) > 0) cresce = i;
+      if (cresce >= 0) crescente = own->itemAt(cresce)->widget();
+      raccogli(own->itemAt(ultimo), dentro);
+      if (std::any_of(dentro.begin(), dentro.end(), [](QWidget* w) { return qobject_cast<QPushButton*>(w); }) &&
+          stretta(own->itemAt(ultimo)) && bassa(own->itemAt(ultimo))) {
+        pulsanti = ultimo;
+        altezzaFondo += own->itemAt(ultimo)->sizeHint().height();
+        for (int i = ultimo - 1; cresce >= 0 && i > cresce && bassa(own->itemAt(i)); --i) {
+          presi.push_front(i);
+          if (!stretta(own->itemAt(i)) && larghi == 0) larghi = presi.size();
+          altezzaFondo += own->itemAt(i)->sizeHint().height() + colonna->spacing();
+        }
       }
     } else if (auto* griglia = qobject_cast<QGridLayout*>(own)) {
       QWidget* ok = GetDlgItem(IDOK);
       QWidget* esci = GetDlgItem(IDCANCEL);
-      for (int i = 0; i < griglia->count() && preso < 0; ++i) {
+      for (int i = 0; i < griglia->count() && pulsanti < 0; ++i) {
         int riga = 0, colonna = 0, righe = 0, colonne = 0;
         griglia->getItemPosition(i, &riga, &colonna, &righe, &colonne);
         if (riga + righe != griglia->rowCount()) continue;
         QList<QWidget*> dentro;
         raccogli(griglia->itemAt(i), dentro);
-        if ((ok && dentro.contains(ok)) || (esci && dentro.contains(esci))) {
-          preso = i;
-          fissi = dentro;
-        }
+        if (((ok && dentro.contains(ok)) || (esci && dentro.contains(esci))) && stretta(griglia->itemAt(i)))
+          pulsanti = i;
       }
     }
-    // A row wider than the screen stays on the page, where it scrolls.
-    const int margini = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    if (preso >= 0 && own->itemAt(preso)->minimumSize().width() + margini <= room.width())
-      fondo = own->takeAt(preso);
-    else
-      fissi.clear();
+    if (pulsanti >= 0) {
+      raccogli(own->itemAt(pulsanti), fissi);
+      for (int i : presi) raccogli(own->itemAt(i), fissi);
+      larghi = larghi > 0 ? presi.size() - larghi + 1 : 0;
+      // What the rows taken out gave the layout's height.
+      const int prima = own->totalSizeHint().height();
+      bottoni = own->takeAt(pulsanti);
+      for (auto i = presi.rbegin(); i != presi.rend(); ++i) fondo.push_front(own->takeAt(*i));
+      altezzaFondo = prima - own->totalSizeHint().height();
+    }
   }
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("dialogPage"));
@@ -693,7 +740,7 @@ void CDialog::FitToScreen() {
   if (!own) page->setMinimumSize(need);
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  scroll_ = new QScrollArea(this);
+  scroll_ = new dialog::ScrollPage(this);
   scroll_->setObjectName(QStringLiteral("dialogScroll"));
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setFocusPolicy(Qt::NoFocus);
@@ -702,30 +749,85 @@ void CDialog::FitToScreen() {
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
   frame->addWidget(scroll_);
-  if (fondo) {
-    auto* riga = new QVBoxLayout();
+  // The page as high as the items left on it want; the rows kept below
+  // it under it, within the window's height.
+  int altezza = need.height();
+  QScrollArea* striscia = nullptr;
+  if (bottoni) {
     const int margine = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    const auto metti = [](QVBoxLayout* in, QLayoutItem* item) {
+      if (QLayout* l = item->layout()) {
+        in->addLayout(l);
+      } else if (QWidget* w = item->widget()) {
+        in->addWidget(w);
+        delete item;
+      } else {
+        in->addItem(item);
+      }
+    };
+    auto* riga = new QVBoxLayout();
     riga->setContentsMargins(margine, 0, margine, margine);
-    if (QLayout* l = fondo->layout()) {
-      riga->addLayout(l);
-    } else {
-      riga->addWidget(fondo->widget());
-      delete fondo;
+    if (larghi > 0) {
+      // The rows wider than the screen (and those above them) on a strip of
+      // their own that follows the page sideways, the page as wide.
+      QList<std::pair<QWidget*, bool>> visti;
+      for (QWidget* w : fissi) visti.push_back({w, w->isHidden()});
+      auto* tenuta = new QWidget;
+      auto* righe = new QVBoxLayout(tenuta);
+      righe->setContentsMargins(margine, 0, margine, 0);
+      for (QLayoutItem* item : fondo.mid(0, larghi)) metti(righe, item);
+      for (const auto& [w, nascosto] : visti)
+        if (w->parentWidget() == tenuta) w->setVisible(!nascosto);
+      striscia = new dialog::ScrollPage(this);
+      striscia->setObjectName(QStringLiteral("dialogStrip"));
+      striscia->setFrameShape(QFrame::NoFrame);
+      striscia->setFocusPolicy(Qt::NoFocus);
+      striscia->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      striscia->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      striscia->setWidgetResizable(true);
+      striscia->setWidget(tenuta);
+      striscia->setFixedHeight(tenuta->sizeHint().height());
+      frame->addWidget(striscia);
+      altezza += frame->spacing() + striscia->height();
+      QScrollBar* pagina = scroll_->horizontalScrollBar();
+      QScrollBar* fila = striscia->horizontalScrollBar();
+      connect(pagina, &QScrollBar::valueChanged, fila, &QScrollBar::setValue);
+      connect(fila, &QScrollBar::valueChanged, pagina, &QScrollBar::setValue);
+      page->setMinimumWidth(std::max(page->minimumSizeHint().width(), tenuta->minimumSizeHint().width()));
     }
+    for (QLayoutItem* item : fondo.mid(larghi)) metti(riga, item);
+    metti(riga, bottoni);
     frame->addLayout(riga);
+    altezza += frame->spacing() + riga->sizeHint().height() - altezzaFondo;
   }
   // As large as the items want within the screen; a scroll bar takes room
   // beside them, where the screen has it.
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
-  QSize size = need;
-  if (need.height() > room.height()) size.rwidth() += bar;
-  if (need.width() > room.width()) size.rheight() += bar;
+  QSize size(need.width(), altezza);
+  const bool largo = size.width() > room.width();
+  if (largo) size.rheight() += bar;
+  if (size.height() > room.height()) {
+    size.rwidth() += bar;
+    if (!largo && size.width() > room.width()) size.rheight() += bar;
+  }
   resize(size.boundedTo(room));
+  // The item that grows (a list, the pages) keeps within the view where its
+  // least width lets it: its right edge (a list's buttons) shows as the
+  // window opens.
+  if (crescente) {
+    const QMargins margini = own->contentsMargins();
+    const int vista = std::min(size.width(), room.width()) - (size.height() > room.height() ? bar : 0) -
+                      margini.left() - margini.right();
+    const int minimo = std::max(crescente->minimumWidth(), crescente->minimumSizeHint().width());
+    const int pagina = std::max(page->minimumWidth(), page->minimumSizeHint().width());
+    if (minimo <= vista && vista < pagina - margini.left() - margini.right()) crescente->setMaximumWidth(vista);
+  }
   if (focus && isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
   // An item that takes the focus (Tab, its Alt letter, a check that sends
   // the clerk back to a field) comes into view.
-  connect(qApp, &QApplication::focusChanged, scroll_, [scroll = scroll_](QWidget*, QWidget* now) {
+  connect(qApp, &QApplication::focusChanged, scroll_, [scroll = scroll_, striscia](QWidget*, QWidget* now) {
     if (now && scroll->widget()->isAncestorOf(now)) dialog::ShowInScroll(*scroll, now);
+    if (now && striscia && striscia->widget()->isAncestorOf(now)) dialog::ShowInScroll(*striscia, now);
   });
 }
 

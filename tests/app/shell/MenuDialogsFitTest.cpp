@@ -176,19 +176,20 @@ void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& 
                        t->model()->headerData(ultima, Qt::Horizontal).toString().toStdString() + "\" (" +
                        std::to_string(fine) + " of " + std::to_string(t->viewport()->width()) + ")");
   }
-  // Every button of a scrolled window comes into view, its face and text
-  // whole, when it takes the focus.
+  // Every field and button of a scrolled window that Tab reaches comes into
+  // view when it takes the focus: a button's face and text whole, of a
+  // larger item its start.
   if (scroll) {
     for (QWidget* w : items) {
-      auto* b = qobject_cast<QAbstractButton*>(w);
-      if (!b || !b->isEnabled()) continue;
+      if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
       if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-      b->setFocus(Qt::TabFocusReason);
-      const QRect at(b->mapTo(scroll->viewport(), QPoint(0, 0)),
-                     QSize(std::min(b->width(), b->sizeHint().width()), b->height()));
+      w->setFocus(Qt::TabFocusReason);
       const QRect view = scroll->viewport()->rect();
+      QSize part = w->size();
+      if (qobject_cast<QAbstractButton*>(w)) part.setWidth(std::min(part.width(), w->sizeHint().width()));
+      const QRect at(w->mapTo(scroll->viewport(), QPoint(0, 0)), part.boundedTo(view.size() / 4));
       if (!view.contains(at))
-        faults.push_back(where + Describe(b) + " does not come into view (" + std::to_string(at.x()) + "," +
+        faults.push_back(where + Describe(w) + " does not come into view (" + std::to_string(at.x()) + "," +
                          std::to_string(at.y()) + " " + std::to_string(at.width()) + "x" + std::to_string(at.height()) +
                          " in " + std::to_string(view.width()) + "x" + std::to_string(view.height()) + ")");
     }
@@ -205,8 +206,84 @@ void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& 
   }
 }
 
-// The faults of a dialog as it opens, and of each page of its tabs.
-std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
+// A window too large for the screen as it opens: at the top left of its
+// page, the field that has the focus and the totals of a document in view,
+// and no scroll bar that a larger window would not show.
+void CheckOpening(QDialog& d, QScrollArea& scroll, const std::string& where, std::vector<std::string>& faults) {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QScrollBar* h = scroll.horizontalScrollBar();
+  QScrollBar* v = scroll.verticalScrollBar();
+  if (h->value() != 0 || v->value() != 0)
+    faults.push_back(where + "opens scrolled to " + std::to_string(h->value()) + "," + std::to_string(v->value()));
+  const QRect view = scroll.viewport()->rect();
+  // Whole in the window, beside the page or in its view (a large item, its
+  // start, unless it must show whole).
+  const auto inView = [&](QWidget* w, const char* what, bool whole = false) {
+    if (!scroll.widget()->isAncestorOf(w)) {
+      if (!d.rect().contains(QRect(w->mapTo(&d, QPoint(0, 0)), w->size())))
+        faults.push_back(where + what + Describe(w) + " lies outside the window");
+      return;
+    }
+    const QRect at(w->mapTo(scroll.viewport(), QPoint(0, 0)), whole ? w->size() : w->size().boundedTo(view.size() / 4));
+    if (!view.contains(at))
+      faults.push_back(where + what + Describe(w) + " out of view as it opens (" + std::to_string(at.x()) + "," +
+                       std::to_string(at.y()) + " in " + std::to_string(view.width()) + "x" +
+                       std::to_string(view.height()) + ")");
+  };
+  if (QWidget* f = QApplication::focusWidget(); f && d.isAncestorOf(f)) inView(f, "the focus ");
+  // The first field Tab reaches.
+  for (QWidget* w = d.nextInFocusChain(); w && w != &d; w = w->nextInFocusChain()) {
+    if (!d.isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+        w->focusProxy() || qobject_cast<QAbstractButton*>(w))
+      continue;
+    inView(w, "the first field ");
+    break;
+  }
+  // A list's own buttons beside it, which Tab does not reach, show as it
+  // opens where the list's least width lets them: not past the right edge.
+  for (QTableView* t : scroll.widget()->findChildren<QTableView*>()) {
+    if (!t->isVisibleTo(&d) || HoldsItems(t->parentWidget(), d) || t->parentWidget()->minimumWidth() > view.width())
+      continue;
+    for (auto* b : t->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+      const int destra = b->mapTo(scroll.viewport(), QPoint(b->width(), 0)).x();
+      if (b->isVisibleTo(&d) && destra > view.width())
+        faults.push_back(where + "the list's button " + Describe(b) + " past the right edge as it opens (" +
+                         std::to_string(destra) + " in " + std::to_string(view.width()) + ")");
+    }
+  }
+  // The totals of a document (quantity, taxable amount, VAT, total) whole;
+  // where their row (the items beside them) is wider than the screen, it
+  // scrolls with the page and the first of them shows.
+  if (auto* c = qobject_cast<win::CDialog*>(&d); c && c->GetDlgItem(1635) && c->GetDlgItem(1635)->isVisibleTo(&d)) {
+    QWidget* totale = c->GetDlgItem(1635);
+    std::vector<QWidget*> totali;
+    for (int id : {1628, 1491, 1631, 1635})
+      if (QWidget* w = c->GetDlgItem(id); w && w->isVisibleTo(&d)) totali.push_back(w);
+    std::sort(totali.begin(), totali.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    QRect riga = totale->geometry();
+    for (QWidget* w : totale->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisibleTo(&d) && !w->isWindow() && w->y() < totale->geometry().bottom() &&
+          w->geometry().bottom() > totale->y())
+        riga |= w->geometry();
+    if (riga.width() + 2 * riga.x() > Schermo().width() - WithFrame(QSize(0, 0)).width()) totali.resize(1);
+    for (QWidget* w : totali) inView(w, "the totals ", true);
+  }
+  // A bar is needed where the window, as large as the screen lets it be,
+  // still shows less than the page.
+  const QSize room = Schermo() - (WithFrame(QSize(0, 0)));
+  const QSize least = scroll.widget()->minimumSizeHint().expandedTo(scroll.widget()->minimumSize());
+  const QSize view0 = scroll.viewport()->size();
+  if (h->isVisible() && d.width() + least.width() - view0.width() <= room.width())
+    faults.push_back(where + "a sideways scroll bar the screen has room to spare (" +
+                     std::to_string(least.width() - view0.width()) + " px short)");
+  if (v->isVisible() && d.height() + least.height() - view0.height() <= room.height())
+    faults.push_back(where + "an upright scroll bar the screen has room to spare (" +
+                     std::to_string(least.height() - view0.height()) + " px short)");
+}
+
+// The faults of a dialog as it opens, and of each page of its tabs; whole:
+// the screen holds it without a scroll page.
+std::vector<std::string> FitFaults(QDialog& d, const std::string& entry, bool whole) {
   // Under a window manager the window is framed, placed and activated a
   // moment after it is shown: it is measured as the clerk sees it.
   if (QGuiApplication::platformName() == "xcb") {
@@ -232,6 +309,10 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
         faults.push_back(where + Describe(b) + " lies outside the window");
     }
   }
+  if (QScrollArea* scroll = ScrollOf(d)) {
+    if (whole) faults.push_back(where + "opens on a scroll page");
+    CheckOpening(d, *scroll, where, faults);
+  }
   const QSize least = WithFrame(d.minimumSizeHint().expandedTo(d.minimumSize()));
   if (least.width() > schermo.width() || least.height() > schermo.height())
     faults.push_back(where + "least size " + std::to_string(least.width()) + "x" + std::to_string(least.height()));
@@ -242,6 +323,10 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
   return faults;
 }
 
+// At the default desktop font on an unscaled 1280x800 screen every window
+// shows whole.
+bool Whole(int points) { return points == 9 && !qEnvironmentVariableIsSet("ORV_TEST_SCHERMO"); }
+
 class MenuDialogsFit : public ::testing::TestWithParam<int> {};
 
 TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
@@ -250,7 +335,7 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
   ASSERT_EQ(QFontInfo(QApplication::font()).family(), "DejaVu Sans") << "fonts-dejavu-core is not installed";
   std::vector<std::string> faults;
   const int dialogs = VisitMenuDialogs([&](QDialog& d, const std::string& where) {
-    for (auto& f : FitFaults(d, where)) faults.push_back(f);
+    for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
   });
   EXPECT_GE(dialogs, 140);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
@@ -272,7 +357,7 @@ TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
     d.show();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     ++cards;
-    for (auto& f : FitFaults(d, where)) faults.push_back(f);
+    for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
     d.reject();
   };
   tag_TabF1 f1;

@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -376,6 +378,85 @@ TEST(Dialog, AWindowLargerThanTheScreenScrollsItsItems) {
   fits.show();
   EXPECT_EQ(fits.ScrollArea(), nullptr);
   EXPECT_EQ(fits.GetDlgItem(1001)->parentWidget(), &fits);
+}
+
+// A list window wider than the screen: its totals row (wider than the
+// screen too) and its buttons stay below the page, the totals following
+// the page sideways; it opens at its top left, with no upright bar where
+// its height fits, and Tab goes through the totals in order.
+TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
+  const QSize room = QApplication::primaryScreen()->availableGeometry().size();
+  CDialog dlg;
+  auto* column = new QVBoxLayout(&dlg);
+  auto* nome = new QLineEdit(&dlg);
+  nome->setMaximumWidth(300);
+  column->addWidget(nome);
+  auto* list = new QListWidget(&dlg);
+  list->setMinimumSize(room.width() + 300, 100);
+  list->addItems({"Citt\u00e0", "Caff\u00e8"});
+  list->setCurrentRow(1);
+  column->addWidget(list, 1);
+  auto* totals = new QHBoxLayout;
+  totals->addWidget(new QLabel("Totale \u20ac", &dlg));
+  auto* totale = new QLineEdit(&dlg);
+  totale->setMinimumWidth(room.width() + 100);
+  totals->addWidget(totale);
+  auto* stampa = new QPushButton("&Stampa", &dlg);
+  totals->addWidget(stampa);
+  column->addLayout(totals);
+  auto* buttons = new QHBoxLayout;
+  column->addLayout(buttons);
+  dlg.SetDlgItem(1001, nome);
+  dlg.SetDlgItem(1635, totale);
+  for (auto [id, text] : {std::pair{IDOK, "OK"}, std::pair{IDCANCEL, "Esci"}}) {
+    auto* b = new QPushButton(text, &dlg);
+    buttons->addWidget(b);
+    dlg.SetDlgItem(id, b);
+  }
+  const std::vector<QWidget*> chain = TabChain(dlg);
+  dlg.GotoDlgCtrl(list);
+  dlg.show();
+  dlg.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  QScrollArea* scroll = dlg.ScrollArea();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the page's height fits the window";
+  EXPECT_TRUE(InView(*scroll, nome));
+  EXPECT_EQ(TabChain(dlg), chain);
+  for (QWidget* w : std::vector<QWidget*>{totale, dlg.GetDlgItem(IDOK), dlg.GetDlgItem(IDCANCEL)}) {
+    EXPECT_FALSE(scroll->widget()->isAncestorOf(w));
+    const QRect at(w->mapTo(&dlg, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(at.top() >= 0 && at.bottom() < dlg.height());
+  }
+  // Sideways the totals follow the page; the buttons stay.
+  QWidget* ok = dlg.GetDlgItem(IDOK);
+  const int totaleAt = totale->mapTo(&dlg, QPoint(0, 0)).x();
+  const QPoint okAt = ok->mapTo(&dlg, QPoint(0, 0));
+  scroll->horizontalScrollBar()->setValue(50);
+  EXPECT_EQ(totale->mapTo(&dlg, QPoint(0, 0)).x(), totaleAt - 50);
+  EXPECT_EQ(ok->mapTo(&dlg, QPoint(0, 0)), okAt);
+  // Its Alt letter brings a button past the right edge into view.
+  scroll->horizontalScrollBar()->setValue(0);
+  EXPECT_GT(stampa->mapTo(&dlg, QPoint(stampa->width(), 0)).x(), dlg.width());
+  QTest::keyClick(&dlg, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), stampa);
+  EXPECT_LE(stampa->mapTo(&dlg, QPoint(stampa->width(), 0)).x(), dlg.width());
+  // Tab onto the list, wider than the view, keeps its start in view; on
+  // from it to the totals, then OK.
+  scroll->horizontalScrollBar()->setValue(0);
+  nome->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(nome, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+  QTest::keyClick(list, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), totale);
+  QTest::keyClick(totale, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), stampa);
+  QTest::keyClick(stampa, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), ok);
+  dlg.reject();
 }
 
 TEST(Dialog, DataExchangeBothWaysAndFailureKeepsDialogOpen) {
