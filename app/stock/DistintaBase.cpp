@@ -629,8 +629,11 @@ bool CEditDistintaBase::Save() {
   return MemorizzaDistintaBase(&r, m_nModo == EDIT_INSERIMENTO ? nullptr : &vecchio);
 }
 
+// The line shown (as read, with its identity) goes only while it is stored
+// so; a refusal is said and the dialog closes all the same.
 bool CEditDistintaBase::Delete() {
   tag_DIB r = Letto<tag_DIB>();
+  orv::CancellazioneDelLetto finestra;
   CancellaDistintaBase(&r);
   return true;
 }

@@ -628,8 +628,9 @@ bool CEditArticolo::Save() {
 }
 
 bool CEditArticolo::Delete() {
-  RecArt_T art;
-  std::memcpy(art.bytes, m_Loaded.data(), RecArt_T::kSize);
+  // The article as read, with its identity: deleted, with what goes with
+  // it, only while it is stored so.
+  RecArt_T art = Letto<RecArt_T>();
   CCommonMagazzino mag;
   // Stock or movements: say what goes with the article and ask again.
   int movimenti = 0, documenti = 0;
@@ -647,6 +648,7 @@ bool CEditArticolo::Delete() {
       return false;
     }
   }
+  orv::CancellazioneDelLetto finestra;
   mag.Del_Art(&art);
   return true;
 }

@@ -491,15 +491,20 @@ bool CEditMovimentoDiMagazzino::ConfirmDelete() {
     }
     return AskConfirmDelete() == win::IDYES;
   }
-  return righe == 1 && AskConfirmDelete() == win::IDYES;
+  // No row left (deleted meanwhile): the delete says so.
+  return righe <= 1 && AskConfirmDelete() == win::IDYES;
 }
 
-// A refusal is said; the dialog closes all the same and the list is read again.
+// The row shown (as read, with its identity) goes only while it is stored
+// so. A refusal is said; the dialog closes all the same and the list is
+// read again.
 bool CEditMovimentoDiMagazzino::Delete() {
-  tag_MMA m;
-  std::memcpy(m.bytes, m_Loaded.data(), tag_MMA::kSize);
+  tag_MMA m = Letto<tag_MMA>();
   DestinoAvvisi rifiuto;
-  CancellaMovimentoMagazzino(&m, m_bTutte, rifiuto);
+  {
+    orv::CancellazioneDelLetto finestra;
+    CancellaMovimentoMagazzino(&m, m_bTutte, rifiuto);
+  }
   MostraAvvisi(rifiuto.PrendiAvvisi());
   return true;
 }

@@ -8,7 +8,8 @@
 #include "Avvisi.h"
 #include "RecordsDocumenti.h"
 
-// Deletes the payment (cancella), or inserts it (vecchio nullptr) or
+// Deletes the payment (cancella: vecchio, else pagamento, as the window
+// read it, only while it is stored so), or inserts it (vecchio nullptr) or
 // changes it from vecchio; then the paid amount of testata (nullptr: no
 // invoice to update) is computed again and takes the new value only when
 // committed. True when committed. What the invoice rules have to say goes

@@ -162,8 +162,9 @@ int CCommonMagazzino::Del_Art_MAR(int32_t a) {
                            [a](tag_MAR& r) { return r.Articolo() != a || Cancella(PB_MAR, "MAR(Del_Art)"); });
 }
 int CCommonMagazzino::Del_Art_LIF(int32_t a) {
+  // Read first: in a window's delete the page goes as read.
   tag_LIF lif;
-  lif.SetArticolo(a);
+  if (!gCommonRecord.CheckRecordLifo(&lif, a)) return gCommonRecord.LastCheckNotFound() ? 1 : 0;
   return gCommonRecord.DelRecordLifo(&lif);
 }
 int CCommonMagazzino::Del_Art_DisCONAI(int32_t a) {

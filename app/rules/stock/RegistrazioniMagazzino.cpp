@@ -221,12 +221,20 @@ bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, DestinoAvvisi& avvisi) {
     righe.push_back(riga);
   if (st != B_NO_ERROR && st != B_END_OF_FILE) ok = false;
   // The rows' articles first, in one order.
-  std::vector<int32_t> articoli;
+  std::vector<int32_t> articoli = {m->Articolo()};
   for (const tag_MMA& r : righe) articoli.push_back(r.Articolo());
   ok = ok && BloccaArticoli(avvisi, std::move(articoli));
-  for (const tag_MMA& r : righe) ok = ok && SganciaDocumenti(r, avvisi);
   CCommonMagazzino mag;
   mag.InoltraA(avvisi);
-  if (ok) ok = mag.DelMMA(m, tutte ? 1 : 0) != 0;
+  // The row m itself first, through the record layer: a window's delete
+  // (orv::CancellazioneDelLetto) takes it only while it is the record the
+  // window read, stored as it read it.
+  tag_MMA propria = *m;
+  ok = ok && gCommonRecord.DelRecordMovimentoDiMagazzino(&propria) && SganciaDocumenti(propria, avvisi) &&
+       mag.AggProgressiviMMA(&propria, -1);
+  for (const tag_MMA& r : righe)
+    if (r.Riga() != m->Riga()) ok = ok && SganciaDocumenti(r, avvisi);
+  // The movement's other rows as stored.
+  if (ok && tutte) ok = mag.DelMMA(m, 1) != 0;
   return tran.Chiudi(ok);
 }

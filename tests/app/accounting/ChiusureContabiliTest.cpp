@@ -34,27 +34,13 @@ class ChiusureTest : public ContabilitaFixture {
   void SetUp() override {
     ContabilitaFixture::SetUp();
     if (HasFatalFailure()) return;
-    for (int32_t m : {kMastroClienti, kMastroIVA, kMastroFornitori, kMastroCassa}) Classe(m, 'P');
-    for (int32_t m : {kMastroRicavi, kMastroCosti}) Classe(m, 'E');
-    Conto(kMastroChiusura, 0, ANA_MASTRO, ANA_CONTO, "Chiusura e apertura");
-    Classe(kMastroChiusura, 'P');
-    Conto(kStatoFinale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale finale");
-    Conto(kContoEconomico, kMastroChiusura, ANA_CONTO, 0, "Conto economico");
-    Conto(kStatoIniziale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale iniziale");
-    // The closing scans every account: one without a ledger would stop it.
-    tag_RecAna senza = Leggi(kSenzaMastro);
-    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
+    ASSERT_NO_FATAL_FAILURE(PianoDiChiusura(kMastroChiusura, "Chiusura e apertura"));
     Causale("CHI", "Chiusura conti", 0);
     Causale("APE", "Apertura conti", 0);
     Causale("FTV", "Fattura di vendita", 1);
     CausaleIVA("22", 22);
     CausaleIVA("10", 10);
     CausaleIVA("22SP", 22);
-  }
-  static void Classe(int32_t mastro, char classe) {
-    tag_RecAna a = Leggi(mastro);
-    a.SetClasseBilancio(classe);
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
   }
   static void Causale(const char* codice, const char* descrizione, char vendite) {
     tag_CCO c;

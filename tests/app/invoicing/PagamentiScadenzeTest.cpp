@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <functional>
 #include <vector>
 
 #include "AvvisiDocumentoUi.h"
@@ -197,6 +198,67 @@ TEST_F(PagamentiTest, DeletingAPaymentRecomputesPaidAndNoKeepsBoth) {
     EXPECT_EQ(dlg.result(), risposta == win::IDYES ? win::IDOK : win::IDCANCEL);
     EXPECT_EQ(Pagamenti().size(), risposta == win::IDYES ? 0u : 1u);
     EXPECT_DOUBLE_EQ(PagatoInArchivio(fattura_), risposta == win::IDYES ? 0 : 400);
+  }
+  EXPECT_DATA_SOUND();
+}
+
+// The delete takes only the payment the window showed: deleted, changed,
+// or deleted and entered again with another amount by another clerk, it is
+// refused once in words and nothing is deleted.
+TEST_F(PagamentiTest, TheDeleteTakesOnlyThePaymentShown) {
+  const tag_PFV p = Pagamenti()[0];
+  const auto cancella = [&] {
+    tag_PFV letto = Pagamenti()[0];
+    DestinoAvvisi avvisi;
+    ASSERT_TRUE(RegistraPagamentoFattura(&letto, &letto, true, &fattura_, avvisi));
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void()> altro;
+    const char* rifiuto;
+    double pagato;  // the invoice's paid amount afterwards (the payment left)
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"deleted", cancella, kMsgCancellazioneRecordCancellato, 0},
+           {"changed",
+            [&] {
+              tag_PFV letto = Pagamenti()[0], mio = letto;
+              mio.SetImporto(350);
+              DestinoAvvisi avvisi;
+              ASSERT_TRUE(RegistraPagamentoFattura(&mio, &letto, false, &fattura_, avvisi));
+            },
+            kMsgCancellazioneRecordCambiato, 350},
+           {"deleted and entered again with another amount",
+            [&] {
+              cancella();
+              Pagamento(p.DataPagamento(), "Acconto in contanti", 300);
+              ASSERT_EQ(CCommonFDV().AggPagatoFDV(&fattura_), 1);
+            },
+            kMsgCancellazioneRecordCancellato, 300},
+       }) {
+    SCOPED_TRACE(c.nome);
+    for (tag_PFV x : Pagamenti()) ASSERT_EQ(gCommonRecord.DelRecordPagamentoFattura(&x), 1);
+    Pagamento(p.DataPagamento(), "Acconto in contanti", 400);
+    ASSERT_EQ(CCommonFDV().AggPagatoFDV(&fattura_), 1);
+    box_.Clear();
+    CEditPagamentoFattura dlg;
+    dlg.m_nModo = EDIT_CANCELLAZIONE;
+    tag_PFV copia = p;
+    dlg.m_pRecord = &copia;
+    dlg.m_pTestataFattura = &fattura_;
+    dlg.show();
+    c.altro();
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDOK);
+    dlg.OnOK();
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Confermi la cancellazione ?", win::Cp1252ToUtf8(c.rifiuto)}));
+    EXPECT_EQ(box_.unexpected, 0);
+    const std::vector<tag_PFV> rimasti = Pagamenti();
+    EXPECT_EQ(rimasti.size(), c.pagato != 0 ? 1u : 0u);
+    if (!rimasti.empty()) {
+      EXPECT_DOUBLE_EQ(rimasti[0].Importo(), c.pagato);
+    }
+    EXPECT_DOUBLE_EQ(PagatoInArchivio(fattura_), c.pagato);
   }
   EXPECT_DATA_SOUND();
 }

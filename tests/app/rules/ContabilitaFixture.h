@@ -137,6 +137,49 @@ class ContabilitaFixture : public DataFixture {
     return out;
   }
 
+  // A ledger's class in the balance sheet: 'P' assets and liabilities, 'E'
+  // the income statement.
+  static void Classe(int32_t mastro, char classe) {
+    tag_RecAna a = Leggi(mastro);
+    a.SetClasseBilancio(classe);
+    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
+  }
+  // The chart made ready for a year-end closing: every ledger of the
+  // fixture given its class; the closing ledger mastro (named nome, class
+  // 'P') with the final balance sheet (mastro + 1), the income statement
+  // (mastro + 2) and the opening balance sheet (mastro + 3); and no account
+  // without a ledger (the closing scans every account: one would stop it).
+  void PianoDiChiusura(int32_t mastro, const char* nome) {
+    for (int32_t m : {kMastroClienti, kMastroIVA, kMastroFornitori, kMastroCassa}) Classe(m, 'P');
+    for (int32_t m : {kMastroRicavi, kMastroCosti}) Classe(m, 'E');
+    Conto(mastro, 0, ANA_MASTRO, ANA_CONTO, nome);
+    Classe(mastro, 'P');
+    Conto(mastro + 1, mastro, ANA_CONTO, 0, "Stato patrimoniale finale");
+    Conto(mastro + 2, mastro, ANA_CONTO, 0, "Conto economico");
+    Conto(mastro + 3, mastro, ANA_CONTO, 0, "Stato patrimoniale iniziale");
+    tag_RecAna senza = Leggi(kSenzaMastro);
+    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
+  }
+  // An entry of importo from avere to dare on 10/06/2024, in a transaction
+  // of its own; the texts of a refusal in rifiuto.
+  static bool Giroconto(int32_t dare, int32_t avere, double importo, std::string* rifiuto = nullptr) {
+    tag_MovCon t = Modello(MCO_ORDINARIO, Data(10, 6, 2024));
+    tag_MCon p;
+    p.SetContoDare(dare);
+    p.SetContoAvere(avere);
+    p.SetDocumento(win::Utf8ToCp1252("Caffè"));
+    p.SetImportoDare(importo);
+    p.SetImportoAvere(importo);
+    CCommonContabilita c;
+    CMovConArray righe;
+    c.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
+    const bool fatto = c.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio,
+                                               Transazione::Propria, NumeroMovimento::Nuovo) == 1;
+    if (rifiuto)
+      for (const Avviso& a : c.PrendiAvvisi()) *rifiuto += win::Cp1252ToUtf8(a.testo) + "|";
+    return fatto;
+  }
+
   // A template row: registration and document dates, type, register code.
   static tag_MovCon Modello(int16_t tipo, double data, int16_t registro = 1) {
     tag_MovCon t;

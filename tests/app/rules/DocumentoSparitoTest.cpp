@@ -4,6 +4,7 @@
 // record layer's words, before any question, and nothing written.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "FixtureRecords.h"
 #include "GenerazioneFattureFixture.h"
 #include "TimbriStampa.h"
+#include "ZEFBtFile.h"
 
 namespace documento_sparito {
 namespace {
@@ -49,15 +51,15 @@ class DocumentoSparitoTest : public GenerazioneFixture {
     f1.SetCausaleCaricoAcquisto("CAR");
   }
 
-  tag_FDV Fattura(double data) {
+  tag_FDV Fattura(double data, double quantita = 1, double prezzo = 10) {
     tag_FDV t;
     t.SetData(data);
     t.SetCliente(kRossi);
     t.SetPagamento("RD");
     tag_DFV r;
     r.SetDescrizione(Cp("Caffè € Città"));
-    r.SetQuantita(1);
-    r.SetPrezzo(10);
+    r.SetQuantita(quantita);
+    r.SetPrezzo(prezzo);
     r.SetCausaleIVA("22");
     r.SetAliquotaIVA(22);
     EXPECT_EQ(fdv.InsRigaFDV(&f1, &t, &r), 1) << PrintToString(box_.Texts());
@@ -116,10 +118,10 @@ class DocumentoSparitoTest : public GenerazioneFixture {
   // What the window read, by case.
   tag_BDV bolla_[5];
   tag_DBV rigaBolla_[2];
-  tag_DFV rigaFattura_[2];
-  tag_FDV fattura_[4];
-  tag_OCL ordine_[4];
-  tag_DOC rigaOrdine_[4];
+  tag_DFV rigaFattura_[6];
+  tag_FDV fattura_[8];
+  tag_OCL ordine_[6];
+  tag_DOC rigaOrdine_[6];
   tag_OFO ordineF_[3];
   tag_DOF rigaOrdineF_[3];
   tag_BDA bollaA_[1];
@@ -172,9 +174,137 @@ tag_DOC LeggiRigaOrdine(const tag_DOC& r) {
   return l;
 }
 
+// Reads of other records, more than any memory of reads would keep.
+void LeggiAltri(int volte) {
+  tag_RecAna a;
+  for (int i = 0; i < volte; ++i) gCommonRecord.GetRecordAnagrafica(&a, 0, i % 2 ? kRossi : kFornitore);
+}
+
+// An amount stored as summed (0,1 + 0,2), not adjusted, as another program
+// may store it, into the record of pb whose key is the first chiave bytes
+// of copia: read again (adjusted), the window's copy is not the bytes stored.
+const double kSommato = 0.1 + 0.2;
+template <typename R>
+void ImportoSommato(int pb, R* copia, size_t chiave, size_t off, const std::function<R()>& leggi) {
+  std::vector<unsigned char> salvato(R::kSize), k(copia->bytes, copia->bytes + chiave);
+  ASSERT_EQ(gBtFile.GetEqualRec(&gPB[pb], salvato.data(), k.data(), 0), 0);
+  std::memcpy(salvato.data() + off, &kSommato, sizeof kSommato);
+  ASSERT_EQ(gBtFile.UpdateRec(&gPB[pb], salvato.data()), 0);
+  *copia = leggi();
+  EXPECT_NE(std::memcmp(salvato.data(), copia->bytes, R::kSize), 0);
+}
+
 std::vector<Caso> DocumentoSparitoTest::Casi() {
   const double d = D(5, 3);
+  // The first line of invoice i, made again with other bytes under its key.
+  const auto rigaRiscritta = [this](int i) {
+    tag_FDV t = fattura_[i];
+    tag_DFV r = rigaFattura_[i - 3];
+    if (fdv.DelRigaFDV(&f1, &t, &r) != 1) return false;
+    if (gCommonRecord.GetRecordFatturaDiVendita(&t, t.Data(), t.Numero()) != 1) return false;
+    tag_DFV altra;
+    altra.SetDescrizione(Cp("Altra riga"));
+    altra.SetQuantita(1);
+    altra.SetPrezzo(2.5);
+    altra.SetCausaleIVA("22");
+    altra.SetAliquotaIVA(22);
+    return fdv.InsRigaFDV(&f1, &t, &altra) == 1 && altra.Riga() == rigaFattura_[i - 3].Riga();
+  };
+  const auto salvaRiga = [this](int i) {
+    tag_FDV t = fattura_[i];
+    tag_DFV r = rigaFattura_[i - 3], nuova = r;
+    nuova.SetQuantita(4);
+    return fdv.UpdRigaFDV(&f1, &t, &r, &nuova);
+  };
+  const auto rigaAltrui = [this](int i) {
+    tag_DFV r = rigaFattura_[i - 3];
+    ASSERT_EQ(gCommonRecord.CheckRecordDettaglioFatturaDiVendita(&r), 1);
+    EXPECT_EQ(r.Descrizione(), "Altra riga");
+    EXPECT_EQ(r.Quantita(), 1);
+  };
+  // Invoice i with a line of adjusted amounts, as its card reads it.
+  const auto fatturaArrotondata = [=, this](int i, bool sommato = true) {
+    fattura_[i] = Fattura(d, 1, std::stod("1.61"));
+    rigaFattura_[i - 3] = RigaDi(fattura_[i]);
+    if (!sommato) return;
+    const tag_FDV f = fattura_[i];
+    ImportoSommato<tag_DFV>(PB_DFV, &rigaFattura_[i - 3], 14, 301, [f] { return RigaDi(f); });
+  };
+  // Order i with an amount the read adjusts, as its window reads it.
+  const auto ordineArrotondato = [=, this](int i) {
+    ordine_[i] = OrdineCliente(d, &rigaOrdine_[i]);
+    const tag_OCL o = ordine_[i];
+    ImportoSommato<tag_OCL>(PB_OCL, &ordine_[i], 12, 70, [o] { return LeggiOrdine(o.Data(), o.Numero()); });
+  };
+  // Deleted and made again under its number as another order (no lines).
+  const auto ordineRiscritto = [this](int i) {
+    tag_OCL t = ordine_[i];
+    if (ocl.CancellaOrdineOCL(&t) != 1) return false;
+    tag_OCL altro;
+    altro.SetData(ordine_[i].Data());
+    altro.SetNumero(ordine_[i].Numero());
+    altro.SetCliente(kRossi);
+    altro.SetRifOrdineCliente(Cp("Altro ordine"));
+    return gCommonRecord.PutRecordOrdineCliente(&altro) == 1;
+  };
+  const auto salvaOrdine = [this](int i) {
+    tag_OCL t = ordine_[i];
+    t.SetRifOrdineCliente(Cp("Città 5"));
+    return ocl.AggiornaTestataOCL(&f1, &ordine_[i], &t);
+  };
+  const auto ordineAltrui = [this](int i) {
+    EXPECT_EQ(LeggiOrdine(ordine_[i].Data(), ordine_[i].Numero()).RifOrdineCliente(), "Altro ordine");
+    // Out of the checker's way: a header of no lines.
+    tag_OCL t = LeggiOrdine(ordine_[i].Data(), ordine_[i].Numero());
+    EXPECT_EQ(ocl.CancellaOrdineOCL(&t), 1);
+  };
   return {
+      // An invoice line and an order header whose amounts the read
+      // adjusted: deleted, moved, or another record under the key (read
+      // long ago or not).
+      {"RigaFatturaArrotondataCancellata", [=] { fatturaArrotondata(3); },
+       [this] {
+         tag_FDV t = fattura_[3];
+         tag_DFV r = rigaFattura_[0];
+         return fdv.DelRigaFDV(&f1, &t, &r) == 1;
+       },
+       [=] { return salvaRiga(3); },
+       [this] {
+         tag_DFV r = rigaFattura_[0];
+         EXPECT_EQ(gCommonRecord.CheckRecordDettaglioFatturaDiVendita(&r), 0);
+       }},
+      // (An amount stored as summed refuses the renumbering itself.)
+      {"RigaFatturaSpostata", [=] { fatturaArrotondata(4, false); },
+       [this] {
+         tag_FDV t = fattura_[4];
+         t.SetNumero(fattura_[4].Numero() + 40);
+         return fdv.MemorizzaTestataFDV(&f1, &fattura_[4], &t, 0) == 1;
+       },
+       [=] { return salvaRiga(4); },
+       [this] {
+         tag_DFV r = rigaFattura_[1];
+         r.SetNumero(fattura_[4].Numero() + 40);
+         ASSERT_EQ(gCommonRecord.CheckRecordDettaglioFatturaDiVendita(&r), 1);
+         EXPECT_EQ(r.Quantita(), 1);
+       }},
+      {"RigaFatturaArrotondataRiscritta", [=] { fatturaArrotondata(5); }, [=] { return rigaRiscritta(5); },
+       [=] { return salvaRiga(5); }, [=] { rigaAltrui(5); }},
+      {"RigaFatturaArrotondataRiscrittaLettaMoltoPrima", [=] { fatturaArrotondata(6); },
+       [=] { return rigaRiscritta(6); },
+       [=] {
+         LeggiAltri(70000);
+         return salvaRiga(6);
+       },
+       [=] { rigaAltrui(6); }},
+      {"OrdineClienteArrotondatoRiscritto", [=] { ordineArrotondato(4); }, [=] { return ordineRiscritto(4); },
+       [=] { return salvaOrdine(4); }, [=] { ordineAltrui(4); }},
+      {"OrdineClienteArrotondatoRiscrittoLettoMoltoPrima", [=] { ordineArrotondato(5); },
+       [=] { return ordineRiscritto(5); },
+       [=] {
+         LeggiAltri(70000);
+         return salvaOrdine(5);
+       },
+       [=] { ordineAltrui(5); }},
       {"BollaCancellata", [=, this] { bolla_[0] = Bolla(d, kRossi, 0, 'S', 1); },
        [this] {
          tag_BDV b = bolla_[0];

@@ -38,15 +38,7 @@ class PostazioniChiusuraTest : public ContabilitaFixture {
   void SetUp() override {
     ContabilitaFixture::SetUp();
     if (HasFatalFailure()) return;
-    for (int32_t m : {kMastroClienti, kMastroIVA, kMastroFornitori, kMastroCassa}) Classe(m, 'P');
-    for (int32_t m : {kMastroRicavi, kMastroCosti}) Classe(m, 'E');
-    Conto(kMastroChiusura, 0, ANA_MASTRO, ANA_CONTO, "Chiusura Città");
-    Classe(kMastroChiusura, 'P');
-    Conto(kStatoFinale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale finale");
-    Conto(kContoEconomico, kMastroChiusura, ANA_CONTO, 0, "Conto economico");
-    // The closing scans every account: one without a ledger would stop it.
-    tag_RecAna senza = Leggi(kSenzaMastro);
-    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
+    ASSERT_NO_FATAL_FAILURE(PianoDiChiusura(kMastroChiusura, "Chiusura Città"));
     tag_CCO c;
     c.SetCodice("CHI");
     c.SetDescrizione(win::Utf8ToCp1252("Chiusura conti €"));
@@ -60,29 +52,9 @@ class PostazioniChiusuraTest : public ContabilitaFixture {
     server_ = postazioni_test::SulServer(Root(), anno_, why);
     if (server_.empty()) PGTEST_SKIP(why);
   }
-  static void Classe(int32_t mastro, char classe) {
-    tag_RecAna a = Leggi(mastro);
-    a.SetClasseBilancio(classe);
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
-  }
-  // An entry from the cash to the costs, in a transaction of its own; the
-  // texts of a refusal in rifiuto.
+  // An entry from the cash to the costs; the texts of a refusal in rifiuto.
   static bool Giroconto(double importo, std::string* rifiuto = nullptr) {
-    tag_MovCon t = Modello(MCO_ORDINARIO, Data(10, 6, 2024));
-    tag_MCon p;
-    p.SetContoDare(kCosti);
-    p.SetContoAvere(kCassa);
-    p.SetDocumento(win::Utf8ToCp1252("Caffè"));
-    p.SetImportoDare(importo);
-    p.SetImportoAvere(importo);
-    CCommonContabilita c;
-    CMovConArray righe;
-    c.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
-    const bool fatto = c.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio,
-                                               Transazione::Propria, NumeroMovimento::Nuovo) == 1;
-    if (rifiuto)
-      for (const Avviso& a : c.PrendiAvvisi()) *rifiuto += win::Cp1252ToUtf8(a.testo) + "|";
-    return fatto;
+    return ContabilitaFixture::Giroconto(kCosti, kCassa, importo, rifiuto);
   }
   // The refusal, and (own transaction) the notice that nothing was stored.
   static std::string Rifiuto(int32_t chiusura, bool annullato = true) {

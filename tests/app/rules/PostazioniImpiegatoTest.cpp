@@ -42,15 +42,7 @@ class PostazioniImpiegatoTest : public ContabilitaFixture {
     if (HasFatalFailure()) return;
     std::string why;
     if (pgtest::Address(&why).empty()) PGTEST_SKIP(why);
-    for (int32_t m : {kMastroClienti, kMastroIVA, kMastroFornitori, kMastroCassa}) Classe(m, 'P');
-    for (int32_t m : {kMastroRicavi, kMastroCosti}) Classe(m, 'E');
-    Conto(kMastroChiusura, 0, ANA_MASTRO, ANA_CONTO, "Chiusura Città");
-    Classe(kMastroChiusura, 'P');
-    Conto(kStatoFinale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale finale");
-    Conto(kContoEconomico, kMastroChiusura, ANA_CONTO, 0, "Conto economico");
-    Conto(kStatoIniziale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale iniziale");
-    tag_RecAna senza = Leggi(kSenzaMastro);
-    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
+    ASSERT_NO_FATAL_FAILURE(PianoDiChiusura(kMastroChiusura, "Chiusura Città"));
     for (const char* codice : {"CHI", "APE"}) {
       tag_CCO c;
       c.SetCodice(codice);
@@ -95,25 +87,6 @@ class PostazioniImpiegatoTest : public ContabilitaFixture {
     if (made_) Admin("orvtest", "DROP DATABASE IF EXISTS " + db_ + " WITH (FORCE)");
     if (!role_.empty()) Admin("orvtest", "DROP ROLE IF EXISTS " + role_);
     ContabilitaFixture::TearDown();
-  }
-  static void Classe(int32_t mastro, char classe) {
-    tag_RecAna a = Leggi(mastro);
-    a.SetClasseBilancio(classe);
-    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
-  }
-  static bool Giroconto(int32_t dare, int32_t avere, double importo) {
-    tag_MovCon t = Modello(MCO_ORDINARIO, Data(10, 6, 2024));
-    tag_MCon p;
-    p.SetContoDare(dare);
-    p.SetContoAvere(avere);
-    p.SetDocumento(win::Utf8ToCp1252("Caffè"));
-    p.SetImportoDare(importo);
-    p.SetImportoAvere(importo);
-    CCommonContabilita c;
-    CMovConArray righe;
-    c.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
-    return c.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::NuoviSilenzio, Transazione::Propria,
-                                   NumeroMovimento::Nuovo) == 1;
   }
   static orv::accounting::ParametriChiusura Parametri(bool apertura, double data) {
     orv::accounting::ParametriChiusura p;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -99,9 +100,9 @@ struct Letti {
   tag_BAN banca[16];
   tag_MMA movimento[2];
   tag_SCL scadenza[3];
-  tag_RecAna nome[3];
-  tag_DFC fatturazione[3];
-  tag_NPC note[3];
+  tag_RecAna nome[8];
+  tag_DFC fatturazione[8];
+  tag_NPC note[8];
   RecArt_T articolo[5];
   tag_LIF lifo[5];
   bool lifoEsiste[5] = {};
@@ -194,6 +195,17 @@ void Prepara() {
     note.SetNote(win::Utf8ToCp1252("Caffè"));
     ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note), 1);
   }
+  // Names whose amounts the read adjusts: a total of 0,1 + 0,2 and an
+  // amount typed as 1,61, stored as summed and typed.
+  AggiungiAnagrafiche({kNome + 4, kNome + 5, kNome + 6, kNome + 7});
+  for (int32_t n : {kNome + 4, kNome + 5, kNome + 6, kNome + 7}) {
+    tag_RecAna r, vecchio;
+    ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, n), 1);
+    vecchio = r;
+    r.SetImponibile(0.1 + 0.2);
+    r.SetImportoIVA(std::stod("1.61"));
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r, &vecchio), 1);
+  }
   AggiungiArticoli({kArticolo, kArticolo + 1, kArticolo + 2, kArticolo + 3, kArticolo + 4});
   for (int32_t a : {kArticolo, kArticolo + 3}) {
     tag_LIF lifo;
@@ -210,6 +222,52 @@ void LeggiNome(int i) {
   ASSERT_EQ(gCommonRecord.GetRecordAnaFat(&gLetti.fatturazione[i]), 1);
   gLetti.note[i].SetNumeroAnagrafica(kNome + i);
   ASSERT_EQ(gCommonRecord.GetRecordNoteAnagrafica(&gLetti.note[i]), 1);
+}
+
+bool CancellaNome(int32_t numero);
+
+// The window's copy of a name with adjusted amounts: not the bytes stored.
+void LeggiNomeArrotondato(int i) {
+  LeggiNome(i);
+  std::vector<unsigned char> salvato(tag_RecAna::kSize);
+  orv::RecordKey k;
+  k.I32(kNome + i);
+  ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_PDC], salvato.data(), k.b, 0), 0);
+  EXPECT_NE(std::memcmp(salvato.data(), gLetti.nome[i].bytes, tag_RecAna::kSize), 0);
+}
+
+// The names card's save of a new address, its pages as read.
+int SalvaIndirizzo(int i) {
+  tag_RecAna rec = gLetti.nome[i];
+  rec.SetIndirizzo(win::Utf8ToCp1252("Via di Città"));
+  tag_DFC dfc = gLetti.fatturazione[i];
+  tag_NPC npc = gLetti.note[i];
+  return orv::names::SalvaCliFor(&rec, &gLetti.nome[i], &dfc, &gLetti.fatturazione[i], &npc, &gLetti.note[i]);
+}
+
+// Deleted and entered again under its number as another name.
+bool NomeRiscritto(int32_t numero) {
+  tag_RecAna altro;
+  altro.SetNumero(numero);
+  altro.SetTipo(ANA_CLIENTE);
+  altro.SetCodice(win::Format("ALTRO%d", numero));
+  altro.SetRagioneSociale("Altro cliente");
+  return CancellaNome(numero) && gCommonRecord.PutRecordAnagrafica(&altro) == 1;
+}
+
+// The name as stored: another one's, never the card's address; its pages
+// not made again.
+void NomeAltrui(int32_t numero) {
+  tag_RecAna r;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, numero), 1);
+  EXPECT_EQ(r.RagioneSociale(), "Altro cliente");
+  EXPECT_EQ(r.Indirizzo(), "");
+  tag_DFC d;
+  d.SetNumeroAnagrafica(numero);
+  EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 0);
+  tag_NPC n;
+  n.SetNumeroAnagrafica(numero);
+  EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&n), 0);
 }
 
 // The names card's save with its pages changed as given.
@@ -561,6 +619,48 @@ std::vector<Caso> Casi() {
          ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 1);
          EXPECT_EQ(d.Sconto1(), 5);
        }},
+      // A names card whose amounts the read adjusted.
+      {"NomeArrotondatoCancellato", [] { LeggiNomeArrotondato(4); }, [] { return CancellaNome(kNome + 4); },
+       [] { return SalvaIndirizzo(4); }, kCancellato,
+       [] {
+         tag_RecAna r;
+         r.SetNumero(kNome + 4);
+         EXPECT_EQ(gCommonRecord.CheckRecordAnagrafica(&r, 0), 0);
+         tag_DFC d;
+         d.SetNumeroAnagrafica(kNome + 4);
+         EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 0);
+       }},
+      {"NomeArrotondatoSpostato", [] { LeggiNomeArrotondato(5); },
+       [] {
+         tag_RecAna r, vecchio;
+         if (!gCommonRecord.GetRecordAnagrafica(&r, 0, kNome + 5)) return false;
+         vecchio = r;
+         r.SetNumero(kNome + 105);
+         return gCommonRecord.PutRecordAnagrafica(&r, &vecchio) == 1;
+       },
+       [] { return SalvaIndirizzo(5); }, kCancellato,
+       [] {
+         tag_RecAna r;
+         ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, kNome + 105), 1);
+         EXPECT_EQ(r.Indirizzo(), "");
+         // Out of the checker's way: the moved name and the pages left behind.
+         EXPECT_TRUE(CancellaNome(kNome + 105));
+         tag_DFC d;
+         d.SetNumeroAnagrafica(kNome + 5);
+         EXPECT_EQ(gCommonRecord.DelRecordAnaFat(&d), 1);
+         tag_NPC n;
+         n.SetNumeroAnagrafica(kNome + 5);
+         EXPECT_EQ(gCommonRecord.DelRecordNoteAnagrafica(&n), 1);
+       }},
+      {"NomeArrotondatoRiscritto", [] { LeggiNomeArrotondato(6); }, [] { return NomeRiscritto(kNome + 6); },
+       [] { return SalvaIndirizzo(6); }, kCancellato, [] { NomeAltrui(kNome + 6); }},
+      {"NomeArrotondatoRiscrittoLettoMoltoPrima", [] { LeggiNomeArrotondato(7); },
+       [] { return NomeRiscritto(kNome + 7); },
+       [] {
+         LeggiAltri(70000);
+         return SalvaIndirizzo(7);
+       },
+       kCancellato, [] { NomeAltrui(kNome + 7); }},
       {"LifoDiUnArticoloCancellato", [] { LeggiArticolo(0); }, [] { return CancellaArticolo(kArticolo); },
        [] { return SalvaLifo(0); }, kCancellato, [] { EXPECT_FALSE(LifoPresente(kArticolo)); }},
       {"LifoNuovoDiUnArticoloCancellato", [] { LeggiArticolo(1); }, [] { return CancellaArticolo(kArticolo + 1); },

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "MessageBox.h"
@@ -410,6 +411,71 @@ TEST_F(ArticoliTest, MovementModifyAndDeleteKeepTheQuantitiesExact) {
   EXPECT_DOUBLE_EQ(Leggi(10).Qta().Scarichi(), 0);
   EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 1u);
   EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+// The article card's delete takes only the article it showed: deleted,
+// changed, or deleted and entered again as another article meanwhile, it is
+// refused once in words and nothing is deleted.
+TEST_F(ArticoliTest, TheDeleteTakesOnlyTheArticleShown) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> altro;  // another workstation, once the card shows the article
+    const char* rifiuto;
+    const char* resta;  // the description of article 10 afterwards (nullptr: gone)
+  };
+  const auto cancella = [] {
+    RecArt_T a;
+    a.SetNumero(10);
+    ASSERT_EQ(gCommonRecord.GetRecordArticolo(&a, 0), 1);
+    ASSERT_EQ(CCommonMagazzino().Del_Art(&a), 1);
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"deleted", cancella, kMsgCancellazioneRecordCancellato, nullptr},
+           {"changed",
+            [] {
+              RecArt_T a, vecchio;
+              a.SetNumero(10);
+              ASSERT_EQ(gCommonRecord.GetRecordArticolo(&a, 0), 1);
+              vecchio = a;
+              a.SetDescrizione(win::Utf8ToCp1252("Caffè macinato"));
+              ASSERT_EQ(gCommonRecord.PutRecordArticolo(&a, &vecchio), 1);
+            },
+            kMsgCancellazioneRecordCambiato, "Caffè macinato"},
+           {"deleted and entered again",
+            [&] {
+              cancella();
+              Articolo(10, "B10", "Bulloni");
+            },
+            kMsgCancellazioneRecordCancellato, "Bulloni"},
+       }) {
+    SCOPED_TRACE(c.nome);
+    RecArt_T prima;
+    prima.SetNumero(10);
+    if (gCommonRecord.CheckRecordArticolo(&prima, 0)) {
+      ASSERT_EQ(CCommonMagazzino().Del_Art(&prima), 1);
+    }
+    Articolo(10, "A10", "Caffè");
+    Open();
+    Seleziona(10);
+    box_.Clear();
+    runner.Expect([&](QDialog& d) {
+      c.altro();
+      box_.Answer(win::IDYES);
+      box_.Answer(win::IDOK);
+      PressOk(d);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    Request(WM_LIST_DELETE);
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Confermi la cancellazione ?", win::Cp1252ToUtf8(c.rifiuto)}));
+    EXPECT_EQ(box_.unexpected, 0);
+    RecArt_T dopo;
+    dopo.SetNumero(10);
+    EXPECT_EQ(gCommonRecord.CheckRecordArticolo(&dopo, 0), c.resta ? 1 : 0);
+    if (c.resta) {
+      EXPECT_EQ(dopo.Descrizione(), win::Utf8ToCp1252(c.resta));
+    }
+  }
   EXPECT_DATA_SOUND();
 }
 

@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 #include "BtrTesting.h"
+#include "Cp1252.h"
 #include "DataChecker.h"
 #include "DistintaBase.h"
 #include "EditMovimento.h"
@@ -178,6 +180,71 @@ TEST_F(DistintaBaseTest, HowTheComponentEditEnds) {
     EXPECT_EQ(esito, k.esito);
     ASSERT_EQ(Tutti<tag_DIB>(PB_DIB).size(), 1u);
     EXPECT_DOUBLE_EQ(Tutti<tag_DIB>(PB_DIB)[0].Quantita(), 2);
+  }
+  EXPECT_DATA_SOUND();
+}
+
+// The delete of a component line takes only the line shown: deleted,
+// changed, or deleted and entered again with another quantity meanwhile, it
+// is refused once in words and nothing is deleted.
+TEST_F(DistintaBaseTest, TheComponentDeleteTakesOnlyTheLineShown) {
+  Articolo(10, "A10", "Caffè € Città");
+  Articolo(30, "A30", "Confezione", 4);
+  const auto cancella = [] {
+    tag_DIB r;
+    r.SetPadre(10);
+    r.SetComponente(30);
+    ASSERT_EQ(gCommonRecord.DelRecordDistintaBase(&r), 1);
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void()> altro;  // another workstation, once the edit shows the line
+    const char* rifiuto;
+    double quantita;  // the line left
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"deleted", cancella, kMsgCancellazioneRecordCancellato, 0},
+           {"changed",
+            [] {
+              tag_DIB r, vecchia;
+              r.SetPadre(10);
+              r.SetComponente(30);
+              ASSERT_EQ(gCommonRecord.GetRecordDistintaBase(&r), 1);
+              vecchia = r;
+              r.SetQuantita(5);
+              ASSERT_EQ(gCommonRecord.PutRecordDistintaBase(&r, &vecchia), 1);
+            },
+            kMsgCancellazioneRecordCambiato, 5},
+           {"deleted and entered again",
+            [&] {
+              cancella();
+              Riga(10, 30, 7);
+            },
+            kMsgCancellazioneRecordCancellato, 7},
+       }) {
+    SCOPED_TRACE(c.nome);
+    for (tag_DIB r : Tutti<tag_DIB>(PB_DIB)) ASSERT_EQ(gCommonRecord.DelRecordDistintaBase(&r), 1);
+    Riga(10, 30, 2);
+    CDistintaBase dlg;
+    Apri(dlg, 10);
+    runner.Expect([&](QDialog& d) {
+      c.altro();
+      box_.Answer(win::IDYES);
+      box_.Answer(win::IDOK);
+      PressOk(d);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    box_.Clear();
+    dlg.List()->SelectRow(0);
+    win::SendMessage(&dlg, WM_LIST_DELETE, 1, 0);
+    EXPECT_EQ(runner.Pending(), 0u);
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Confermi la cancellazione ?", win::Cp1252ToUtf8(c.rifiuto)}));
+    EXPECT_EQ(box_.unexpected, 0);
+    const std::vector<tag_DIB> righe = Tutti<tag_DIB>(PB_DIB);
+    EXPECT_EQ(righe.size(), c.quantita != 0 ? 1u : 0u);
+    if (c.quantita != 0 && righe.size() == 1) {
+      EXPECT_DOUBLE_EQ(righe[0].Quantita(), c.quantita);
+    }
   }
   EXPECT_DATA_SOUND();
 }

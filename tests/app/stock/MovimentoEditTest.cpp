@@ -13,8 +13,10 @@
 #include "CommonMagazzino.h"
 #include "DataChecker.h"
 #include "EditMovimento.h"
+#include "Cp1252.h"
 #include "FineEdit.h"
 #include "Magazzino.h"
+#include "RegistrazioniMagazzino.h"
 #include "StockTestSupport.h"
 #include "Tabelle.h"
 #include "ZEFUtil.h"
@@ -39,7 +41,7 @@ class MovimentoEditTest : public DataFixture {
     link.SetCliente(7);
     ASSERT_EQ(gCommonRecord.PutRecordArticoloCliente(&link, nullptr), 1);
   }
-  tag_MMA Inserisci(int32_t clienteCollegato, int32_t bolla) {
+  tag_MMA Inserisci(int32_t clienteCollegato, int32_t bolla, double prezzo = 0) {
     tag_CMA c;
     c.SetCodice("CAR");
     EXPECT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
@@ -51,6 +53,7 @@ class MovimentoEditTest : public DataFixture {
     m.SetDataRegistrazione(gUtil.DatNow());
     m.SetClienteCollegato(clienteCollegato);
     m.SetNumeroBolla(bolla);
+    m.SetPrezzo(prezzo);
     EXPECT_EQ(gBtFile.InitTran(), 1);
     EXPECT_EQ(mag.InsMMA(&m, 1), 1);
     EXPECT_EQ(gBtFile.EndTran(), 1);
@@ -180,6 +183,79 @@ TEST_F(MovimentoEditTest, ASaveThatFailsKeepsTheDialogOpenWithWhatWasTyped) {
   EXPECT_EQ(edit.DoModal(), win::IDCANCEL);
   EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 1u);
   EXPECT_DOUBLE_EQ(Leggi(10).Qta().Carichi(), 5);
+  EXPECT_DATA_SOUND();
+}
+
+// The delete deletes only the row the window showed: another clerk's
+// delete, change, or a movement entered again under the reused number with
+// another price is refused once in words and nothing is deleted.
+TEST_F(MovimentoEditTest, TheDeleteTakesOnlyTheRowShown) {
+  struct Caso {
+    const char* nome;
+    std::function<void(const tag_MMA&)> altro;  // the other clerk, once the window has read
+    const char* rifiuto;                        // nullptr: deleted
+    double quantita, prezzo;                    // the row left (quantity 0: none)
+  };
+  const auto cancella = [](const tag_MMA& m) {
+    tag_MMA letto = m;
+    ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&letto, 0, 1), 1);
+    DestinoAvvisi avvisi;
+    ASSERT_TRUE(CancellaMovimentoMagazzino(&letto, false, avvisi));
+    EXPECT_TRUE(avvisi.PrendiAvvisi().empty());
+  };
+  const std::vector<Caso> casi = {
+      {"untouched", [](const tag_MMA&) {}, nullptr, 0, 0},
+      {"deleted", cancella, kMsgCancellazioneRecordCancellato, 0, 0},
+      {"changed",
+       [](const tag_MMA& m) {
+         tag_MMA vecchio = m, nuovo = m;
+         ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&vecchio, 0, 1), 1);
+         nuovo = vecchio;
+         nuovo.SetQuantita(7);
+         DestinoAvvisi avvisi;
+         ASSERT_TRUE(ModificaMovimentoMagazzino(&vecchio, &nuovo, avvisi));
+       },
+       kMsgCancellazioneRecordCambiato, 7, 10},
+      {"deleted and entered again with another price",
+       [&](const tag_MMA& m) {
+         cancella(m);
+         const tag_MMA altro = Inserisci(0, 0, 25);
+         ASSERT_EQ(altro.Numero(), m.Numero());  // the number is used again
+       },
+       kMsgCancellazioneRecordCancellato, 5, 25},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    for (tag_MMA r : Tutti<tag_MMA>(PB_MMA)) {
+      DestinoAvvisi avvisi;
+      ASSERT_TRUE(CancellaMovimentoMagazzino(&r, true, avvisi));
+    }
+    const tag_MMA m = Inserisci(0, 0, 10);
+    box_.Clear();
+    CEditMovimentoDiMagazzino edit;
+    edit.m_nModo = EDIT_CANCELLAZIONE;
+    tag_MMA copia = m;
+    edit.m_pRecord = copia.bytes;
+    runner.Expect([&](QDialog& d) {
+      c.altro(m);
+      box_.Answer(win::IDYES);
+      if (c.rifiuto) box_.Answer(win::IDOK);
+      PressOk(static_cast<CEditMovimentoDiMagazzino&>(d));
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    EXPECT_EQ(edit.DoModal(), win::IDOK);
+    std::vector<std::string> attesi = {"Confermi la cancellazione ?"};
+    if (c.rifiuto) attesi.push_back(win::Cp1252ToUtf8(c.rifiuto));
+    EXPECT_EQ(box_.Texts(), attesi);
+    EXPECT_EQ(box_.unexpected, 0);
+    const std::vector<tag_MMA> rimasti = Tutti<tag_MMA>(PB_MMA);
+    EXPECT_EQ(rimasti.size(), c.quantita != 0 ? 1u : 0u);
+    if (c.quantita != 0 && rimasti.size() == 1) {
+      EXPECT_DOUBLE_EQ(rimasti[0].Quantita(), c.quantita);
+      EXPECT_DOUBLE_EQ(rimasti[0].Prezzo(), c.prezzo);
+    }
+    EXPECT_DOUBLE_EQ(Leggi(10).Qta().Carichi(), c.quantita);
+  }
   EXPECT_DATA_SOUND();
 }
 

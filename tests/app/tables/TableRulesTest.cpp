@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "Beep.h"
@@ -356,6 +357,100 @@ TEST_F(TableRules, CodesStillNamedByARecordAreNotDeleted) {
   box_.Answer(win::IDYES);
   RunEdit("CBanche", EDIT_CANCELLAZIONE, ban.bytes, [&](CRecordEditDlg& e) { PressOk(e); });
   EXPECT_FALSE(casi[0].esiste());
+  EXPECT_DATA_SOUND();
+}
+
+// The bank window in delete mode deletes only the bank it showed: gone,
+// changed by another workstation, or deleted and entered again meanwhile,
+// it is refused in words and nothing is deleted. A bank its own clerk
+// gives another bank's ABI and CAB is refused naming that bank.
+TEST_F(TableRules, TheBankWindowDeletesOnlyTheBankShownAndNamesTheBankWithItsCodes) {
+  const auto banca = [](int32_t numero, const char* abi, const char* cab, const char* nome) {
+    tag_BAN b;
+    b.SetNumero(numero);
+    b.SetABI(abi);
+    b.SetCAB(cab);
+    b.SetDescrizione(win::Utf8ToCp1252(nome));
+    return b;
+  };
+  const auto leggi = [](int32_t numero, tag_BAN* b) {
+    b->SetNumero(numero);
+    return gCommonRecord.CheckRecordBanca(b, 0) == 1;
+  };
+  tag_BAN b91 = banca(91, "05555", "06666", "Banca novantuno");
+  ASSERT_EQ(gCommonRecord.PutRecordBanca(&b91), 1);
+  struct Caso {
+    const char* nome;
+    std::function<void()> altro;  // another workstation, once the window shows the bank
+    const char* rifiuto;
+    const char* resta;  // the name of bank 92 afterwards (nullptr: gone)
+  };
+  const std::vector<Caso> casi = {
+      {"gone",
+       [] {
+         tag_BAN b;
+         b.SetNumero(92);
+         ASSERT_EQ(gCommonRecord.DelRecordBanca(&b), 1);
+       },
+       kMsgCancellazioneRecordCancellato, nullptr},
+      {"changed",
+       [&] {
+         tag_BAN b, vecchia;
+         ASSERT_TRUE(leggi(92, &b));
+         vecchia = b;
+         b.SetAgenzia(win::Utf8ToCp1252("Agenzia di Città"));
+         ASSERT_EQ(gCommonRecord.PutRecordBanca(&b, &vecchia), 1);
+       },
+       kMsgCancellazioneRecordCambiato, "Banca novantadue"},
+      {"deleted and entered again",
+       [&] {
+         tag_BAN via = banca(92, "", "", ""), altra = banca(92, "07777", "08888", "Altra banca");
+         ASSERT_EQ(gCommonRecord.DelRecordBanca(&via), 1);
+         ASSERT_EQ(gCommonRecord.PutRecordBanca(&altra), 1);
+       },
+       kMsgCancellazioneRecordCancellato, "Altra banca"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    tag_BAN b92 = banca(92, "07777", "08888", "Banca novantadue"), stored;
+    if (leggi(92, &stored)) {
+      ASSERT_EQ(gCommonRecord.DelRecordBanca(&stored), 1);
+    }
+    ASSERT_EQ(gCommonRecord.PutRecordBanca(&b92), 1);
+    box_.Clear();
+    RunEdit("CBanche", EDIT_CANCELLAZIONE, b92.bytes, [&](CRecordEditDlg& e) {
+      c.altro();
+      box_.Answer(win::IDYES);
+      box_.Answer(win::IDOK);
+      PressOk(e);
+    });
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Confermi la cancellazione ?", win::Cp1252ToUtf8(c.rifiuto)}));
+    EXPECT_EQ(box_.unexpected, 0);
+    tag_BAN dopo;
+    EXPECT_EQ(leggi(92, &dopo), c.resta != nullptr);
+    if (c.resta && dopo.Numero() == 92) {
+      EXPECT_EQ(dopo.Descrizione(), win::Utf8ToCp1252(c.resta));
+    }
+    ASSERT_TRUE(leggi(91, &dopo));
+  }
+
+  // Alone, the clerk gives bank 92 the ABI and CAB of bank 91.
+  tag_BAN b92;
+  ASSERT_TRUE(leggi(92, &b92));
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  RunEdit("CBanche", EDIT_MODIFICA, b92.bytes, [&](CRecordEditDlg& e) {
+    Text(e, 1187, "05555");
+    Text(e, 1192, "06666");
+    e.ControllaModifiche();
+    PressOk(e);
+    EXPECT_TRUE(e.isVisible());
+  });
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Esiste già un record con lo stesso codice:\nArchivio Banche, codice 91."});
+  ASSERT_TRUE(leggi(92, &b92));
+  EXPECT_EQ(b92.ABI(), "07777");
+  EXPECT_EQ(b92.CAB(), "08888");
   EXPECT_DATA_SOUND();
 }
 

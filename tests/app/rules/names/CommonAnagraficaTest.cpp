@@ -4,6 +4,7 @@
 // customers' ledger.
 #include <gtest/gtest.h>
 
+#include "AnagraficaRules.h"
 #include "CommonAnagrafica.h"
 #include "ContabilitaFixture.h"
 
@@ -222,6 +223,25 @@ TEST_F(CommonAnagraficaTest, CompleteDeletionLeavesNoRecordOfTheName) {
   Conto(kCliente, kMastroClienti, ANA_CLIENTE, 0, "Nuovo");
   tag_DFC dfc;
   dfc.SetNumeroAnagrafica(kCliente);
+  EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&dfc), 0);
+  EXPECT_DATA_SOUND();
+}
+
+// The store button of a document's invoicing data: onto its customer's
+// record; a document without customer (name 0) makes no record, said once.
+TEST_F(CommonAnagraficaTest, InvoicingDataStoredOnlyOnAName) {
+  const auto varia = [](tag_DFC& d) { d.SetNote(Utf8ToCp1252("Consegna in Città")); };
+  ASSERT_TRUE(orv::names::MemorizzaDatiFatturazione(kCliente, varia));
+  tag_DFC dfc;
+  dfc.SetNumeroAnagrafica(kCliente);
+  ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&dfc), 1);
+  EXPECT_EQ(dfc.Note(), Utf8ToCp1252("Consegna in Città"));
+  box_.Answer(IDOK);
+  EXPECT_FALSE(orv::names::MemorizzaDatiFatturazione(0, varia));
+  // The record layer's read says it, as for any name without its record.
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Operazione 5 - BtGetEqual\nErrore 4 - Il codice cercato non esiste\nAnaFat"});
+  dfc.Clear();
   EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&dfc), 0);
   EXPECT_DATA_SOUND();
 }
