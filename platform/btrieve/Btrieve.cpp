@@ -1429,9 +1429,10 @@ int16_t InsertExtended(void* pb, void* data, uint32_t* len) {
   return status;
 }
 
-// One engine call, under the engine's lock.
+// One engine call, under the engine's lock. A record operation on a local
+// file puts in *local the handle it acted on.
 int16_t Call(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
-             int8_t keyNumber) {
+             int8_t keyNumber, btrieve::Handle** local = nullptr) {
   btrieve::Engine& e = btrieve::E();
   if (btrieve::gForked.load(std::memory_order_relaxed)) {
     btrieve::gForked.store(false, std::memory_order_relaxed);
@@ -1508,6 +1509,7 @@ int16_t Call(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t
     return pg::Record(base, keyOnly, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
   }
   btrieve::Handle* h = btrieve::GetPos(positionBlock);
+  if (local) *local = h;
   if (int16_t st = btrieve::Settled(h); st != B_NO_ERROR) return st;
   switch (base) {
     case B_INSERT:
@@ -1558,8 +1560,9 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
 int16_t BtrCallIdentity(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength,
                         void* keyBuffer, uint8_t /*keyLength*/, int8_t keyNumber, int64_t* identity) {
   std::lock_guard<std::mutex> lock(btr::btrieve::E().mu);
-  const int16_t status = btr::Call(operation, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
-  if (identity) *identity = btr::Current(positionBlock);
+  btr::btrieve::Handle* local = nullptr;
+  const int16_t status = btr::Call(operation, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber, &local);
+  if (identity) *identity = local ? local->cur : btr::Current(positionBlock);
   return status;
 }
 
