@@ -91,8 +91,12 @@ std::string NomeRecord(const tag_BTRVFilePrm* prm, const void* record, uint32_t 
 
 // Every engine call of the class: any answer but "unreachable" is the
 // server answering again, so its loss is news once more.
-int Engine(uint16_t op, void* posBlock, void* data, uint32_t* dataLen, void* key, uint8_t keyLength, int8_t keyNumber) {
-  const int status = BTRCALL(op, posBlock, data, dataLen, key, keyLength, keyNumber);
+// With identita, the engine gives in the same call the identity of the
+// record the call leaves current.
+int Engine(uint16_t op, void* posBlock, void* data, uint32_t* dataLen, void* key, uint8_t keyLength, int8_t keyNumber,
+           int64_t* identita = nullptr) {
+  const int status = identita ? BtrCallIdentity(op, posBlock, data, dataLen, key, keyLength, keyNumber, identita)
+                              : BTRCALL(op, posBlock, data, dataLen, key, keyLength, keyNumber);
   if (status != B_SERVER_UNREACHABLE && gServerPersoDetto && !gInTransazione) gServerPersoDetto = false;
   return status;
 }
@@ -311,10 +315,15 @@ bool Identita(tag_BTRVFilePrm* prm, int64_t* id) {
 }
 
 // One record call on prm's position block: reported unless silent, 0, or
-// the status the member expects.
+// the status the member expects. Done, it puts in identita (when given)
+// the identity of the record read or written (0: none); failed, it leaves
+// it.
 int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen, void* key,
-               int8_t keyNumber, const char* where, bool silent, int quietStatus) {
-  int status = Engine(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
+               int8_t keyNumber, const char* where, bool silent, int quietStatus, int64_t* identita = nullptr) {
+  int64_t corrente = 0;
+  int status =
+      Engine(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber, identita ? &corrente : nullptr);
+  if (status == 0 && identita) *identita = corrente;
   NotaEsito(op, status);
   if (gInTransazione) {
     if (Scrittura(op)) gScrittoInTransazione = true;
@@ -441,20 +450,21 @@ bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
 // Reads ---------------------------------------------------------------------
 
 int CZEFBtFile::GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                            BtSilenzio silent) {
+                            BtSilenzio silent, int64_t* identita) {
   return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
-                    kNoQuietStatus);
+                    kNoQuietStatus, identita);
 }
 
 int CZEFBtFile::GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                               const char* where, BtSilenzio silent) {
-  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, Zitto(silent), kNoQuietStatus);
+                               const char* where, BtSilenzio silent, int64_t* identita) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, Zitto(silent), kNoQuietStatus,
+                    identita);
 }
 
 int CZEFBtFile::CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                              BtSilenzio silent) {
+                              BtSilenzio silent, int64_t* identita) {
   return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
-                    B_KEY_VALUE_NOT_FOUND);
+                    B_KEY_VALUE_NOT_FOUND, identita);
 }
 
 int CZEFBtFile::CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
@@ -464,10 +474,10 @@ int CZEFBtFile::CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* d
 }
 
 int CZEFBtFile::GetEqualLockRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                                const char* where, BtSilenzio silent) {
+                                const char* where, BtSilenzio silent, int64_t* identita) {
   return RecordCall(*this, B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, prm, record, dataLen ? dataLen : &prm->DataLen, key,
                     keyNumber, where, Zitto(silent) && silent != BtSilenzio::TaceMancante,
-                    silent == BtSilenzio::TaceMancante ? B_KEY_VALUE_NOT_FOUND : kNoQuietStatus);
+                    silent == BtSilenzio::TaceMancante ? B_KEY_VALUE_NOT_FOUND : kNoQuietStatus, identita);
 }
 
 int CZEFBtFile::LettureFresche() {
@@ -514,33 +524,34 @@ int CZEFBtFile::TurnoFile(tag_BTRVFilePrm* prm, const char* where) {
 }
 
 int CZEFBtFile::GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                              BtSilenzio silent) {
+                              BtSilenzio silent, int64_t* identita) {
   return RecordCall(*this, B_GET_GREATER, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
-                    B_END_OF_FILE);
+                    B_END_OF_FILE, identita);
 }
 
 int CZEFBtFile::GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                                   BtSilenzio silent) {
+                                   BtSilenzio silent, int64_t* identita) {
   return RecordCall(*this, B_GET_GT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
-                    B_END_OF_FILE);
+                    B_END_OF_FILE, identita);
 }
 
 int CZEFBtFile::GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                               BtSilenzio silent) {
+                               BtSilenzio silent, int64_t* identita) {
   return RecordCall(*this, B_GET_LESS_THAN, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
-                    B_END_OF_FILE);
+                    B_END_OF_FILE, identita);
 }
 
 int CZEFBtFile::GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where,
-                                BtSilenzio silent) {
+                                BtSilenzio silent, int64_t* identita) {
   return RecordCall(*this, B_GET_LT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where, Zitto(silent),
-                    B_END_OF_FILE);
+                    B_END_OF_FILE, identita);
 }
 
-int CZEFBtFile::GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where, BtSilenzio silent) {
+int CZEFBtFile::GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where, BtSilenzio silent,
+                           int64_t* identita) {
   unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
   return RecordCall(*this, B_GET_LAST, prm, record, &prm->DataLen, scratchKey, keyNumber, where, Zitto(silent),
-                    B_END_OF_FILE);
+                    B_END_OF_FILE, identita);
 }
 
 int CZEFBtFile::GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where, BtSilenzio silent) {
@@ -572,13 +583,16 @@ int CZEFBtFile::GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, co
 
 // Writes --------------------------------------------------------------------
 
-int CZEFBtFile::InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where, BtSilenzio silent) {
-  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, Zitto(silent), kNoQuietStatus);
+int CZEFBtFile::InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where, BtSilenzio silent, int64_t* identita) {
+  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, Zitto(silent), kNoQuietStatus,
+                    identita);
 }
 
-int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where, uint32_t* dataLen) {
+int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where, uint32_t* dataLen,
+                                   int64_t* identita) {
   uint32_t* len = dataLen ? dataLen : &prm->DataLen;
-  const int status = RecordCall(*this, B_INSERT, prm, record, len, nullptr, -1, where, 0, B_DUPLICATE_KEY_VALUE);
+  const int status =
+      RecordCall(*this, B_INSERT, prm, record, len, nullptr, -1, where, 0, B_DUPLICATE_KEY_VALUE, identita);
   // The new number is the transaction's until it ends.
   if (status == 0 && gInTransazione) bt_ordine::Presa(prm, prm->FileName, BtPresa::NuovoNumero, record, *len);
   return status;
@@ -612,8 +626,9 @@ int CZEFBtFile::InsertRecs(tag_BTRVFilePrm* prm, const std::vector<const void*>&
   return 0;
 }
 
-int CZEFBtFile::UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where, BtSilenzio silent) {
-  return RecordCall(*this, B_UPDATE, prm, record, &prm->DataLen, nullptr, -1, where, Zitto(silent), kNoQuietStatus);
+int CZEFBtFile::UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where, BtSilenzio silent, int64_t* identita) {
+  return RecordCall(*this, B_UPDATE, prm, record, &prm->DataLen, nullptr, -1, where, Zitto(silent), kNoQuietStatus,
+                    identita);
 }
 
 int CZEFBtFile::UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where,

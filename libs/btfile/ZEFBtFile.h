@@ -70,56 +70,98 @@ concept CopiaConIdentita = requires(R* r) {
 class CZEFBtFile {
  public:
   // A read or write of a typed record copy gives it the identity of the
-  // record read or stored; a failed one leaves it, as it leaves the bytes.
-#define ORV_CON_IDENTITA(Nome)                                                      \
-  template <CopiaConIdentita R, typename... A>                                      \
-  int Nome(tag_BTRVFilePrm* prm, R* record, A&&... a) {                             \
-    const int st = Nome(prm, static_cast<void*>(record), std::forward<A>(a)...);    \
-    if (st == 0 && !IdentitaCorrente(prm, &record->identita)) record->identita = 0; \
-    return st;                                                                      \
+  // record read or stored, which the engine hands back with the record; a
+  // failed one leaves it, as it leaves the bytes.
+  template <CopiaConIdentita R>
+  int GetEqualRec(tag_BTRVFilePrm* prm, R* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                  BtSilenzio silent = BtSilenzio::Segnala) {
+    return GetEqualRec(prm, static_cast<void*>(record), key, keyNumber, where, silent, &record->identita);
   }
-  ORV_CON_IDENTITA(GetEqualRec)
-  ORV_CON_IDENTITA(GetEqualTabRec)
-  ORV_CON_IDENTITA(CheckExistRec)
-  ORV_CON_IDENTITA(GetGreaterRec)
-  ORV_CON_IDENTITA(GetGreaterEqualRec)
-  ORV_CON_IDENTITA(GetLessThanRec)
-  ORV_CON_IDENTITA(GetLessEqualRec)
-  ORV_CON_IDENTITA(GetLastRec)
-  ORV_CON_IDENTITA(GetEqualLockRec)
-  ORV_CON_IDENTITA(InsertRec)
-  ORV_CON_IDENTITA(InsertNewNumberRec)
-  ORV_CON_IDENTITA(UpdateRec)
-#undef ORV_CON_IDENTITA
+  template <CopiaConIdentita R>
+  int GetEqualTabRec(tag_BTRVFilePrm* prm, R* record, uint32_t* dataLen, void* key, int8_t keyNumber,
+                     const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala) {
+    return GetEqualTabRec(prm, static_cast<void*>(record), dataLen, key, keyNumber, where, silent, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int CheckExistRec(tag_BTRVFilePrm* prm, R* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                    BtSilenzio silent = BtSilenzio::Segnala) {
+    return CheckExistRec(prm, static_cast<void*>(record), key, keyNumber, where, silent, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int GetGreaterRec(tag_BTRVFilePrm* prm, R* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                    BtSilenzio silent = BtSilenzio::Segnala) {
+    return GetGreaterRec(prm, static_cast<void*>(record), key, keyNumber, where, silent, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int GetGreaterEqualRec(tag_BTRVFilePrm* prm, R* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                         BtSilenzio silent = BtSilenzio::Segnala) {
+    return GetGreaterEqualRec(prm, static_cast<void*>(record), key, keyNumber, where, silent, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int GetLessThanRec(tag_BTRVFilePrm* prm, R* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                     BtSilenzio silent = BtSilenzio::Segnala) {
+    return GetLessThanRec(prm, static_cast<void*>(record), key, keyNumber, where, silent, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int GetLessEqualRec(tag_BTRVFilePrm* prm, R* record, void* key, int8_t keyNumber, const char* where = nullptr,
+                      BtSilenzio silent = BtSilenzio::Segnala) {
+    return GetLessEqualRec(prm, static_cast<void*>(record), key, keyNumber, where, silent, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int GetLastRec(tag_BTRVFilePrm* prm, R* record, int8_t keyNumber, const char* where = nullptr,
+                 BtSilenzio silent = BtSilenzio::Segnala) {
+    return GetLastRec(prm, static_cast<void*>(record), keyNumber, where, silent, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int GetEqualLockRec(tag_BTRVFilePrm* prm, R* record, uint32_t* dataLen, void* key, int8_t keyNumber,
+                      const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala) {
+    return GetEqualLockRec(prm, static_cast<void*>(record), dataLen, key, keyNumber, where, silent, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int InsertRec(tag_BTRVFilePrm* prm, R* record, const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala) {
+    return InsertRec(prm, static_cast<void*>(record), where, silent, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int InsertNewNumberRec(tag_BTRVFilePrm* prm, R* record, const char* where = nullptr, uint32_t* dataLen = nullptr) {
+    return InsertNewNumberRec(prm, static_cast<void*>(record), where, dataLen, &record->identita);
+  }
+  template <CopiaConIdentita R>
+  int UpdateRec(tag_BTRVFilePrm* prm, R* record, const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala) {
+    return UpdateRec(prm, static_cast<void*>(record), where, silent, &record->identita);
+  }
 
   // Reads by key: the key buffer is the value searched and receives the key
   // of the record found. Get Equal reports every failure; the existence
   // tests keep quiet on 4 (missing) and the scans on 9 (end of file).
+  // Given identita, a read or write that transfers a record puts there the
+  // identity of the record read or stored (0: none), a failed one leaves
+  // it.
   int GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                  BtSilenzio silent = BtSilenzio::Segnala);
+                  BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
   int GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                     const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);
+                     const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
   int CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                    BtSilenzio silent = BtSilenzio::Segnala);
+                    BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
   int CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
                        const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);
   int GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                    BtSilenzio silent = BtSilenzio::Segnala);
+                    BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
   int GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                         BtSilenzio silent = BtSilenzio::Segnala);
+                         BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
   int GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                     BtSilenzio silent = BtSilenzio::Segnala);
+                     BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
   int GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber, const char* where = nullptr,
-                      BtSilenzio silent = BtSilenzio::Segnala);
+                      BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
   int GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where = nullptr,
-                 BtSilenzio silent = BtSilenzio::Segnala);
+                 BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
 
   // Get Equal that, inside a transaction on a server root, keeps the record
   // locked until the transaction ends (waiting for another that holds it):
   // for the records every save updates (counters, totals). Quiet on 4 with
   // BtSilenzio::TaceMancante.
   int GetEqualLockRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key, int8_t keyNumber,
-                      const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);
+                      const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala,
+                      int64_t* identita = nullptr);
 
   // Inside a transaction on a server root, waits for the file's turn and
   // holds it until the transaction ends (B_FILE_TURN); elsewhere nothing.
@@ -155,12 +197,13 @@ class CZEFBtFile {
 
   // Writes. Update and Delete act on the record of the last Get.
   int InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr,
-                BtSilenzio silent = BtSilenzio::Segnala);
+                BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
   // Insert of a record under a number the program chose itself: a duplicate
   // key (another workstation took the number meanwhile) is left to the
   // caller, which takes the next number; any other failure is reported.
   // A record of the tables file gives its length in dataLen.
-  int InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, uint32_t* dataLen = nullptr);
+  int InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, uint32_t* dataLen = nullptr,
+                         int64_t* identita = nullptr);
   int InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr,
                    BtSilenzio silent = BtSilenzio::Segnala);
   // Records of the file's length, stored in order in one call (on a server
@@ -169,7 +212,7 @@ class CZEFBtFile {
   int InsertRecs(tag_BTRVFilePrm* prm, const std::vector<const void*>& records, const char* where = nullptr,
                  BtSilenzio silent = BtSilenzio::Segnala);
   int UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr,
-                BtSilenzio silent = BtSilenzio::Segnala);
+                BtSilenzio silent = BtSilenzio::Segnala, int64_t* identita = nullptr);
   int UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, const char* where = nullptr,
                    BtSilenzio silent = BtSilenzio::Segnala);
   int DeleteRec(tag_BTRVFilePrm* prm, const char* where = nullptr, BtSilenzio silent = BtSilenzio::Segnala);

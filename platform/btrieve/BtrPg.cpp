@@ -2164,6 +2164,11 @@ int16_t Position(void* pb, void* data, uint32_t* len) {
   return B_NO_ERROR;
 }
 
+int64_t Current(void* pb) {
+  const Handle* h = GetPos(pb);
+  return h && !h->gone ? h->cur : 0;
+}
+
 int16_t InsertMany(void* pb, const std::vector<std::string_view>& records, size_t& stored) {
   stored = 0;
   Handle* h = GetPos(pb);

@@ -30,6 +30,8 @@ int16_t InsertMany(void* positionBlock, const std::vector<std::string_view>& rec
 
 // Get Position: the row id of the current record (Btrieve.h).
 int16_t Position(void* positionBlock, void* data, uint32_t* len);
+// The same as a value: 0 when there is none.
+int64_t Current(void* positionBlock);
 
 // A Get Equal that, inside a transaction, locks the record (SELECT ... FOR
 // UPDATE: waits for a transaction holding it) until the transaction ends.

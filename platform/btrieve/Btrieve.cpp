@@ -1429,14 +1429,11 @@ int16_t InsertExtended(void* pb, void* data, uint32_t* len) {
   return status;
 }
 
-}  // namespace
-}  // namespace btr
-
-int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
-                uint8_t /*keyLength*/, int8_t keyNumber) {
-  using namespace btr;
+// One engine call, under the engine's lock. A record operation on a local
+// file puts in *local the handle it acted on.
+int16_t Call(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
+             int8_t keyNumber, btrieve::Handle** local = nullptr) {
   btrieve::Engine& e = btrieve::E();
-  std::lock_guard<std::mutex> lock(e.mu);
   if (btrieve::gForked.load(std::memory_order_relaxed)) {
     btrieve::gForked.store(false, std::memory_order_relaxed);
     btrieve::ForgetParentFiles();
@@ -1512,6 +1509,7 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     return pg::Record(base, keyOnly, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
   }
   btrieve::Handle* h = btrieve::GetPos(positionBlock);
+  if (local) *local = h;
   if (int16_t st = btrieve::Settled(h); st != B_NO_ERROR) return st;
   switch (base) {
     case B_INSERT:
@@ -1540,6 +1538,32 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     default:
       return B_INVALID_OPERATION;
   }
+}
+
+// The identity of the position block's current record (Get Position), 0
+// when it has none.
+int64_t Current(void* positionBlock) {
+  if (pg::Owns(positionBlock)) return pg::Current(positionBlock);
+  const btrieve::Handle* h = btrieve::GetPos(positionBlock);
+  return h ? h->cur : 0;
+}
+
+}  // namespace
+}  // namespace btr
+
+int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
+                uint8_t /*keyLength*/, int8_t keyNumber) {
+  std::lock_guard<std::mutex> lock(btr::btrieve::E().mu);
+  return btr::Call(operation, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
+}
+
+int16_t BtrCallIdentity(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength,
+                        void* keyBuffer, uint8_t /*keyLength*/, int8_t keyNumber, int64_t* identity) {
+  std::lock_guard<std::mutex> lock(btr::btrieve::E().mu);
+  btr::btrieve::Handle* local = nullptr;
+  const int16_t status = btr::Call(operation, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber, &local);
+  if (identity) *identity = local ? local->cur : btr::Current(positionBlock);
+  return status;
 }
 
 int16_t BtrCheckFile(void* positionBlock, char* fault, size_t faultSize) {

@@ -244,6 +244,12 @@ inline int FirstKeySegment(const void* definition, int segments, int key) {
 // length, key buffer, key length (always 255), key number. Returns the status.
 int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
                 uint8_t keyLength, int8_t keyNumber);
+// BTRCALL that gives in the same call, whatever the status, the identity
+// of the position block's current record after it (as B_GET_POSITION
+// gives it; 0 when there is none): a Get that transfers a record, an
+// Insert or an Update tells which stored record it read or wrote.
+int16_t BtrCallIdentity(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength,
+                        void* keyBuffer, uint8_t keyLength, int8_t keyNumber, int64_t* identity);
 
 // Checks an open file whole: every row and every index entry of a local
 // file against each other and the counts Stat gives against the rows (a

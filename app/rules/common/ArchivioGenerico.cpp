@@ -17,9 +17,7 @@ int LeggiConOperazione(tag_BTRVFilePrm* file, int operazione, void* record, uint
 
 bool LeggiRecordUguale(tag_BTRVFilePrm* file, void* record, unsigned char* chiave, int8_t numeroChiave,
                        const char* where, int64_t* identita) {
-  if (gBtFile.GetEqualRec(file, record, chiave, numeroChiave, where) != 0) return false;
-  if (identita && !gBtFile.IdentitaCorrente(file, identita)) *identita = 0;
-  return true;
+  return gBtFile.GetEqualRec(file, record, chiave, numeroChiave, where, BtSilenzio::Segnala, identita) == 0;
 }
 
 bool InserisciRecord(tag_BTRVFilePrm* file, void* record, uint32_t lunghezza, const char* where) {

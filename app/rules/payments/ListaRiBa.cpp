@@ -381,12 +381,10 @@ constexpr const char* kNessunaRiga = "Nessuna riga della lista resta da presenta
 int LeggiScadenza(const tag_TmpRIBA& r, tag_SCL* s, bool bloccata = false) {
   *s = ChiaveScadenzaRiBa(r);
   orv::RecordKey k = ChiaveScadenza(*s);
-  const int st = bloccata ? gBtFile.GetEqualLockRec(FileOf(PB_SCL), s->bytes, nullptr, k.b, 0, kWhereScadenza,
-                                                    BtSilenzio::TaceMancante)
-                          : gBtFile.GetEqualRec(FileOf(PB_SCL), s->bytes, k.b, 0, nullptr, BtSilenzio::Tace);
   // The due date read, with its identity: a merge onto it acts on it only.
-  if (st == 0 && !gBtFile.IdentitaCorrente(FileOf(PB_SCL), &s->identita)) s->identita = 0;
-  return st;
+  return bloccata
+             ? gBtFile.GetEqualLockRec(FileOf(PB_SCL), s, nullptr, k.b, 0, kWhereScadenza, BtSilenzio::TaceMancante)
+             : gBtFile.GetEqualRec(FileOf(PB_SCL), s, k.b, 0, nullptr, BtSilenzio::Tace);
 }
 
 // Each presented due date's list by its name, from the start of the file.

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,74 @@ TEST_F(BtFileTest, ReadsScanAndWriteThroughTheKeyBuffer) {
   ASSERT_EQ(gBtFile.DeleteRec(&prm, "Del"), 0);
   EXPECT_EQ(gBtFile.CheckExistRec(&prm, rec, key, 0, "Chk"), 4);
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 3);
+}
+
+// A typed copy read or written through any member carries the identity of
+// the record it read or stored; a failed call leaves it, as the bytes.
+TEST_F(BtFileTest, TypedCopiesCarryTheIdentityOfTheRecordReadOrStored) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  struct Copia {
+    unsigned char bytes[64] = {};
+    int64_t identita = -1;
+  };
+  auto chiave = [](int32_t n, const char* k0) {
+    std::vector<unsigned char> k(KEY_BUFFER_SIZE);
+    std::memcpy(k.data(), &n, 4);
+    std::memcpy(k.data() + 4, k0, 4);
+    return k;
+  };
+  // Each sample record's identity, as Get Position gives it.
+  std::map<int32_t, int64_t> ids;
+  for (auto [n, k0] : {std::pair{1, "AAAA"}, {2, "BBBB"}, {3, "CCCC"}, {4, "DDDD"}}) {
+    unsigned char rec[64];
+    auto k = chiave(n, k0);
+    ASSERT_EQ(gBtFile.GetEqualRec(&prm, rec, k.data(), 0), 0);
+    ASSERT_TRUE(gBtFile.IdentitaCorrente(&prm, &ids[n]));
+  }
+  uint32_t len = 64;
+  struct Caso {
+    const char* nome;
+    std::function<int(Copia&, std::vector<unsigned char>&)> chiama;
+    int32_t da, letto;  // the key asked; the record read (0: a new one)
+  } casi[] = {
+      {"GetEqualRec", [&](Copia& c, auto& k) { return gBtFile.GetEqualRec(&prm, &c, k.data(), 0); }, 2, 2},
+      {"GetEqualTabRec", [&](Copia& c, auto& k) { return gBtFile.GetEqualTabRec(&prm, &c, &len, k.data(), 0); }, 3, 3},
+      {"CheckExistRec", [&](Copia& c, auto& k) { return gBtFile.CheckExistRec(&prm, &c, k.data(), 0); }, 1, 1},
+      {"GetGreaterRec", [&](Copia& c, auto& k) { return gBtFile.GetGreaterRec(&prm, &c, k.data(), 0); }, 1, 2},
+      {"GetGreaterEqualRec", [&](Copia& c, auto& k) { return gBtFile.GetGreaterEqualRec(&prm, &c, k.data(), 0); }, 3,
+       3},
+      {"GetLessThanRec", [&](Copia& c, auto& k) { return gBtFile.GetLessThanRec(&prm, &c, k.data(), 0); }, 3, 2},
+      {"GetLessEqualRec", [&](Copia& c, auto& k) { return gBtFile.GetLessEqualRec(&prm, &c, k.data(), 0); }, 4, 4},
+      {"GetLastRec", [&](Copia& c, auto&) { return gBtFile.GetLastRec(&prm, &c, 0); }, 1, 4},
+      {"GetEqualLockRec", [&](Copia& c, auto& k) { return gBtFile.GetEqualLockRec(&prm, &c, nullptr, k.data(), 0); }, 1,
+       1},
+      {"UpdateRec", [&](Copia& c, auto&) { return gBtFile.UpdateRec(&prm, &c); }, 1, 1},
+      {"InsertRec", [&](Copia& c, auto&) { return gBtFile.InsertRec(&prm, &c); }, 5, 0},
+      {"InsertNewNumberRec", [&](Copia& c, auto&) { return gBtFile.InsertNewNumberRec(&prm, &c); }, 6, 0},
+  };
+  for (Caso& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    // A write stores a record of its own key (an update: the last read, 1).
+    Copia c;
+    const Rec nuovo(caso.da, caso.da == 1 ? "AAAA" : "NUOV", "", "", "");
+    std::memcpy(c.bytes, nuovo.b, sizeof c.bytes);
+    auto k = chiave(caso.da, caso.da == 1 ? "AAAA" : caso.da == 2 ? "BBBB" : caso.da == 3 ? "CCCC" : "DDDD");
+    ASSERT_EQ(caso.chiama(c, k), 0);
+    int64_t corrente = 0;
+    ASSERT_TRUE(gBtFile.IdentitaCorrente(&prm, &corrente));
+    EXPECT_EQ(c.identita, corrente);
+    if (caso.letto != 0) {
+      EXPECT_EQ(c.identita, ids[caso.letto]);
+    } else {
+      for (const auto& [n, id] : ids) EXPECT_NE(c.identita, id) << n;
+    }
+  }
+  // A read that finds nothing leaves the copy as it was.
+  Copia c;
+  auto k = chiave(9, "ZZZZ");
+  EXPECT_EQ(gBtFile.GetEqualRec(&prm, &c, k.data(), 0, nullptr, BtSilenzio::Tace), 4);
+  EXPECT_EQ(c.identita, -1);
 }
 
 TEST_F(BtFileTest, RecordCountCountsKeysBySegmentFlags) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <utility>
 
 #include "BtrTestUtil.h"
 #include "BtrTesting.h"
@@ -146,6 +147,50 @@ TEST_P(EngineTest, GetPositionTellsARecordFromOneEnteredAgainUnderItsKey) {
     EXPECT_NE(posizione(f), riaperto);
     EXPECT_NE(posizione(f), prima);
   }
+}
+
+// The identity a call gives with its answer is the one Get Position gives
+// after it, of the position block called alone: Gets, Insert, Update, a
+// failed Get and a Delete (none); another block's calls leave it.
+TEST_P(EngineTest, ACallGivesTheIdentityGetPositionGivesAfterIt) {
+  Fill({10, 20, 30});
+  File other(f.name);
+  ASSERT_EQ(other.Open(), B_NO_ERROR);
+  auto posizione = [](File& file) -> int64_t {
+    int64_t id = 0;
+    uint32_t len = sizeof id;
+    return file.Call(B_GET_POSITION, &id, &len, file.key, 0) == B_NO_ERROR ? id : 0;
+  };
+  // op on file from key code (rec: what a write stores); the status and
+  // the identity given with it, which Get Position then confirms.
+  auto chiama = [&](File& file, uint16_t op, int32_t code, std::vector<uint8_t> rec = {}) {
+    if (rec.empty()) rec.assign(4096, 0);
+    file.SetKey(&code, 4);
+    uint32_t len = uint32_t(rec.size());
+    int64_t id = -1;
+    const int16_t st = BtrCallIdentity(op, file.pos, rec.data(), &len, file.key, KEY_BUFFER_SIZE, 0, &id);
+    EXPECT_EQ(id, posizione(file)) << op << " " << code;
+    return std::pair{st, id};
+  };
+  const auto [st20, venti] = chiama(f, B_GET_EQUAL, 20);
+  ASSERT_EQ(st20, B_NO_ERROR);
+  EXPECT_GT(venti, 0);
+  const auto [st30, trenta] = chiama(other, B_GET_EQUAL, 30);
+  ASSERT_EQ(st30, B_NO_ERROR);
+  EXPECT_NE(trenta, venti);
+  EXPECT_EQ(posizione(f), venti);
+  EXPECT_EQ(chiama(f, B_GET_NEXT, 0), std::pair(B_NO_ERROR, trenta));
+  EXPECT_EQ(chiama(f, B_GET_KEY + B_GET_EQUAL, 20), std::pair(B_NO_ERROR, venti));
+  EXPECT_EQ(chiama(f, B_GET_EQUAL, 25), std::pair(B_KEY_VALUE_NOT_FOUND, int64_t(0)));
+  const auto [stNuovo, nuovo] = chiama(f, B_INSERT, 0, Article(25, "Caffè"));
+  ASSERT_EQ(stNuovo, B_NO_ERROR);
+  EXPECT_GT(nuovo, 0);
+  EXPECT_NE(nuovo, venti);
+  EXPECT_NE(nuovo, trenta);
+  EXPECT_EQ(chiama(f, B_UPDATE, 0, Article(26, "Città")), std::pair(B_NO_ERROR, nuovo));
+  EXPECT_EQ(chiama(f, B_DELETE, 0), std::pair(B_NO_ERROR, int64_t(0)));
+  EXPECT_EQ(posizione(other), trenta);
+  ASSERT_EQ(other.Close(), B_NO_ERROR);
 }
 
 TEST_P(EngineTest, ScansSeeWritesMadeBetweenTheirSteps) {
