@@ -202,6 +202,13 @@ int OpenDataFile(const std::string& folder, const char* diskName, int number, co
   }
   int status = gBtFile.OpenFile(&gPB[number], 0, description, BtSilenzio::Segnala);
   if (status != B_FILE_NOT_FOUND) return status;
+  // A login that may only read and write the server's data is not asked
+  // what it cannot do: told once whose work making the file is.
+  if (dataroot::IsServerAddress(folder) && dataroot::MayCreate(folder) == dataroot::Result::OwnerOnly) {
+    avvisi.Errore(Format("Il file %s non è stato creato:\n%s"_cp, description,
+                         dataroot::Describe(dataroot::Result::OwnerOnly, folder).c_str()));
+    return status;
+  }
   if (!createWithoutAsking &&
       !avvisi.Domanda(
           Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?"_cp, description, folder.c_str())))
