@@ -18,6 +18,7 @@
 #include "Format.h"
 #include "NomiRecord.h"
 #include "RanghiBlocchi.h"
+#include "RecordsContabilita.h"
 #include "ZEFMem.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
@@ -201,6 +202,13 @@ int OpenDataFile(const std::string& folder, const char* diskName, int number, co
   }
   int status = gBtFile.OpenFile(&gPB[number], 0, description, BtSilenzio::Segnala);
   if (status != B_FILE_NOT_FOUND) return status;
+  // A login that may only read and write the server's data is not asked
+  // what it cannot do: told once whose work making the file is.
+  if (dataroot::IsServerAddress(folder) && dataroot::MayCreate(folder) == dataroot::Result::OwnerOnly) {
+    avvisi.Errore(Format("Il file %s non è stato creato:\n%s"_cp, description,
+                         dataroot::Describe(dataroot::Result::OwnerOnly, folder).c_str()));
+    return status;
+  }
   if (!createWithoutAsking &&
       !avvisi.Domanda(
           Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?"_cp, description, folder.c_str())))
@@ -221,10 +229,14 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi) {
 
 namespace {
 
-// On a server the open year's closing file is made (empty) by the first
-// opening of a login that may make tables (the owner's: at the creation of
-// the year, or its first start on data copied there), so that the closing
-// of a login that may only read and write finds it there to rewrite.
+// On a server the open year's closing file is made by the first opening
+// of a login that may make tables (the owner's: at the creation of the
+// year, or its first start on data copied there), so that the closing of
+// a login that may only read and write finds it there to rewrite. It
+// holds one row, the mark that no closing wrote it (key 0, 0: no closing
+// row has it and the scans of the file read past it), which the closing
+// deletes with the rows it replaces: the opening tells it from a closing
+// that found no balance-sheet balance. Without its mark the file goes.
 void FileChiusuraSulServer() {
   const std::string path = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
   if (!dataroot::IsServerAddress(path) || dataroot::Exists(path) || dataroot::MayCreate(path) != dataroot::Result::Ok)
@@ -232,7 +244,11 @@ void FileChiusuraSulServer() {
   tag_BTRVFilePrm prm{};
   tag_FileDefinition def;
   CCommonTmpFile::MakeFileDefChiusuraContabile(&def);
-  if (SetFileName(&prm, path) && gBtFile.CreateFileA(&prm, &def, 0) == 0) gBtFile.CloseFile(&prm, BtSilenzio::Tace);
+  if (!SetFileName(&prm, path) || gBtFile.CreateFileA(&prm, &def, 0) != 0) return;
+  tag_MovCon nessuna;
+  const bool segnata = gBtFile.InsertRec(&prm, &nessuna, nullptr, BtSilenzio::Tace) == 0;
+  gBtFile.CloseFile(&prm, BtSilenzio::Tace);
+  if (!segnata) dataroot::Remove(path);
 }
 
 PassoRiallineamentoDati gPassoRiallineamento = nullptr;

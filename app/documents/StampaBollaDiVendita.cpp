@@ -35,6 +35,7 @@
 #include "StampaOrdine.h"
 #include "TimbriStampa.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
 using orv::documents::F;
@@ -478,7 +479,9 @@ void CStampaBollaDiVendita::OnSelChangeModulo() {
 
 int CStampaBollaDiVendita::OnPreparePrinting(CPrintInfo* pInfo) {
   // The note as stored now, with the transport data of the window: a line
-  // another workstation added since the window opened is printed.
+  // another workstation added since the window opened is printed, also
+  // one whose notice has not arrived.
+  gBtFile.LettureFresche();
   CaricaBolla(m_Testata.Data(), m_Testata.Numero());
   AggiornaDatiTrasporto();
   pInfo->SetMinPage(1);

@@ -114,7 +114,8 @@ void CStampaOrdine::OnCancel() { EndDialog(m_bStampato ? win::IDOK : win::IDCANC
 
 int CStampaOrdine::OnPreparePrinting(CPrintInfo* pInfo) {
   // The order as stored now: what another workstation changed since the
-  // window opened is printed.
+  // window opened is printed, also a change whose notice has not arrived.
+  gBtFile.LettureFresche();
   if (m_nDettagliPerPagina > 0) CaricaOrdine();
   if (m_nPagine <= 0) return 0;
   pInfo->SetMinPage(1);

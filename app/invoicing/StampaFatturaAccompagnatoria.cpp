@@ -23,6 +23,7 @@
 #include "PagineFattura.h"
 #include "ReportFrame.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -285,7 +286,9 @@ void CStampaFatturaAccompagnatoria::OnVettore(int v) {
 }
 
 int CStampaFatturaAccompagnatoria::OnPreparePrinting(CPrintInfo* pInfo) {
-  // The invoice as stored now, with the transport data of the window.
+  // The invoice as stored now, with the transport data of the window
+  // (also a change whose notice has not arrived).
+  gBtFile.LettureFresche();
   tag_FDV ora;
   if (gCommonRecord.GetRecordFatturaDiVendita(&ora, m_Testata.Data(), m_Testata.Numero())) {
     ora.SetTrasporto(m_Testata.Trasporto());

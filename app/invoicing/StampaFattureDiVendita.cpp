@@ -32,6 +32,7 @@
 #include "SmtpSecret.h"
 #include "TimbriStampa.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -272,8 +273,10 @@ void CStampaFattureDiVendita::OrdinaPagine() {
 
 int CStampaFattureDiVendita::OnPreparePrinting(CPrintInfo* pInfo) {
   // The documents of the run are printed as stored now: their pages are
-  // built again, in the same order.
+  // built again, in the same order (also a change whose notice has not
+  // arrived).
   if (m_nPagineDisponibili > 0 && !InElaborazione()) {
+    gBtFile.LettureFresche();
     const std::atomic<int> avanti{1};
     if (Elabora(m_Selezione, avanti) && !m_Pagine.empty()) {
       if (IsDlgButtonChecked(kAlfabetico)) OrdinaPagine();

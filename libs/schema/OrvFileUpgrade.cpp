@@ -591,6 +591,16 @@ int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder, co
                                   D / 100.0));
     return 0;
   }
+  // Steps before the last file conversion make, rename or remove record
+  // files: on a server that is the owner's work, told at once to a login
+  // that may only read and write, before any question.
+  if (RD < kVersionInvoiceLines && dataroot::IsServerAddress(yearFolder) &&
+      dataroot::MayCreate(yearFolder) == dataroot::Result::OwnerOnly) {
+    avvisi.Errore(win::Format("Il database va aggiornato dalla versione %.02lf alla versione %.02lf:\n%s"_cp,
+                              RD / 100.0, D / 100.0,
+                              dataroot::Describe(dataroot::Result::OwnerOnly, yearFolder).c_str()));
+    return 0;
+  }
   if (!avvisi.Conferma(win::Format(kAskUpgrade, RD / 100.0, D / 100.0))) return 0;
 
   WaitCursor wait;

@@ -306,12 +306,10 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   CMovConArray righe;
   orv::RecordKey key;
   int status = 0;
-  bool vuoto = true;
   do {
     tag_MovCon r;
     status = gBtFile.GetGreaterRec(file, &r, key.b, 0, "GetGreater ChCo");
     if (status != 0) break;
-    vuoto = false;
     if (!(r.Flags() & MCO_RIGHE_EXTRA)) continue;
     if (r.Conto() == -1) r.SetConto(p.contoPatrimoniale);
     if (r.Contropartita() == -1) r.SetContropartita(p.contoPatrimoniale);
@@ -330,12 +328,16 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   CCommonContabilita cc;
   if (status == 0) {
     e.interrotta = true;
-  } else if (status == B_END_OF_FILE && vuoto) {
-    // A closing file no closing wrote (on a server it is there from the
-    // year's first opening): no closing of that year.
-    status = 1;
+  } else if (status == B_END_OF_FILE && righe.empty()) {
+    // No balance-sheet row: a file that still holds the mark of the year's
+    // first opening on a server (key 0, 0, read past by the scan) was
+    // written by no closing; any other by a closing that found none.
+    tag_MovCon segno;
+    orv::RecordKey zero;
+    const int letto = gBtFile.GetEqualRec(file, &segno, zero.b, 0, "GetEqual ChCo", BtSilenzio::TaceMancante);
+    status = letto == 0 ? 1 : letto == B_KEY_VALUE_NOT_FOUND ? 2 : letto;
   } else if (status == B_END_OF_FILE) {
-    status = righe.empty() ? 2 : 0;
+    status = 0;
     if (status == 0 && !cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni,
                                                  Transazione::DelChiamante, NumeroMovimento::Nuovo))
       status = -1;

@@ -461,6 +461,29 @@ TEST_F(ChiusureTest, AnOpeningSaysWhenThereIsNoClosingAndFailsWhole) {
   EXPECT_DATA_SOUND();
 }
 
+// A closing that found no balance-sheet balance leaves its file without
+// rows: the opening says that, not that the year was never closed.
+TEST_F(ChiusureTest, AnOpeningAfterAClosingWithoutBalanceSheetRowsSaysSo) {
+  Posta(Ordinario(Data(10, 1, 2024), kCosti, kRicavi22, 100));
+  std::atomic<int> running{1};
+  const auto e =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  ASSERT_EQ(e.status, 0);
+  ASSERT_EQ(e.righePatrimoniali, 0);
+  NuovoAnno("2025");
+  if (HasFatalFailure()) return;
+  CAperturaContabile dlg;
+  dlg.show();
+  Riempi(dlg, true, Data(2, 1, 2025));
+  ASSERT_TRUE(dlg.Verifica()) << dlg.Avviso();
+  box_.Answer(win::IDOK);
+  qobject_cast<QPushButton*>(dlg.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non contiene "
+                                                   "righe patrimoniali.\nNessun movimento è stato memorizzato."});
+  EXPECT_TRUE(Movimenti().empty());
+  EXPECT_DATA_SOUND();
+}
+
 // ---- VAT causals of the movements ----
 
 TEST_F(ChiusureTest, TheVatCausalsAreCopiedAgainKeepingTheOtherBytesOfTheRows) {

@@ -23,6 +23,7 @@
 #include "FileChoosers.h"
 #include "ModalRunner.h"
 #include "PdfCheck.h"
+#include "PostazioniServer.h"
 #include "PrinterSystem.h"
 #include "SmtpSecret.h"
 #include "SmtpTestServer.h"
@@ -135,6 +136,34 @@ TEST_F(StampaBollaTest, ALineAddedWhileThePrintWindowIsOpenIsPrinted) {
   const std::string testo = pdfcheck::Text(printers_->jobFiles[0]);
   EXPECT_HAS(testo, "Zucchero di Città");
   EXPECT_HAS(testo, "Cartoni");
+  dlg.reject();
+}
+
+// On a server data root, a line another workstation changed whose notice
+// has not reached this one yet is printed as stored all the same.
+TEST_F(StampaBollaTest, OnAServerALineChangedWhoseNoticeHasNotArrivedIsPrintedAsStored) {
+  tag_BDV b = Nota(2);
+  std::string why;
+  if (postazioni_test::SulServer(Root(), "2024", why).empty()) PGTEST_SKIP(why);
+  CStampaBollaDiVendita dlg;
+  dlg.m_Testata = b;
+  dlg.m_pTestata = &b;
+  dlg.show();
+  tag_DBV r;
+  orv::RecordKey k;
+  int status = gBtFile.GetGreaterEqualRec(FileOf(PB_DBV), &r, k.b, 0, nullptr, BtSilenzio::Tace);
+  while (status == 0 && r.Descrizione() != "Tazzina riga 1")
+    status = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, nullptr, BtSilenzio::Tace);
+  ASSERT_EQ(status, 0);
+  int64_t id = 0;
+  ASSERT_TRUE(gBtFile.IdentitaCorrente(FileOf(PB_DBV), &id));
+  r.SetDescrizione(Cp("Zucchero di Città"));
+  ASSERT_TRUE(postazioni_test::CommitNonAvvisato(*FileOf(PB_DBV), id, r.bytes, sizeof r.bytes));
+  dlg.OnDirectPrint();
+  ASSERT_EQ(printers_->jobFiles.size(), 1u);
+  const std::string testo = pdfcheck::Text(printers_->jobFiles[0]);
+  EXPECT_HAS(testo, "Zucchero di Città");
+  EXPECT_HASNT(testo, "Tazzina riga 1");
   dlg.reject();
 }
 

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 
 #include "ChiusureContabili.h"
 #include "CommonTmpFile.h"
 #include "ContabilitaFixture.h"
 #include "DataFiles.h"
 #include "PgTestServer.h"
+#include "ZEFOrvFile.h"
+#include "DataGlobals.h"
 
 namespace postazioni_impiegato {
 namespace {
@@ -188,6 +191,56 @@ TEST_F(PostazioniImpiegatoTest, TheOwnersWorkIsRefusedToAClerkSayingSoWithNothin
   EXPECT_NE(rifiuto.find(owner), std::string::npos) << rifiuto;
   EXPECT_EQ(orv::accounting::MovimentoGiaEseguito(Parametri(false, 0).causale, false), 0);
   EXPECT_FALSE(dataroot::Exists(chiusura));
+}
+
+// A record file the clerk's opening would make (a data file missing, an
+// upgrade from a version whose steps make files) is refused once in the
+// owner's words, before any question, and nothing is made.
+TEST_F(PostazioniImpiegatoTest, FilesTheClerksOpeningWouldMakeAreRefusedInTheOwnersWords) {
+  const std::string anno = dataroot::Join(clerk_, "ALFA/2024");
+  const std::string owner = win::Cp1252ToUtf8(dataroot::Describe(dataroot::Result::OwnerOnly, anno));
+  DestinoAvvisi si;  // the owner's opening makes what is missing
+  si.SetInterlocutore([](const Avviso&) { return true; });
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+    std::string detto;
+    const char* manca;
+  };
+  const std::vector<Caso> casi = {
+      {"a data file missing", [] {}, "Il file Movimenti di Magazzino non è stato creato:\n" + owner, "MovMag.Btr"},
+      {"an upgrade that makes a file",
+       [&] {
+         ASSERT_EQ(ApriTuttiIFile({"", owner_, "ALFA", "2024"}, 1, si), 1) << Detti();
+         ASSERT_EQ(gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, 100), 0);
+         ChiudiTuttiIFile();
+       },
+       "Il database va aggiornato dalla versione 1.00 alla versione ", "Sto_PDC.Btr"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    ASSERT_NO_FATAL_FAILURE(c.prepara());
+    ASSERT_EQ(dataroot::Remove(dataroot::Join(dataroot::Join(owner_, "ALFA/2024"), c.manca)), dataroot::Result::Ok);
+    std::vector<std::string> detti;
+    DestinoAvvisi avvisi;
+    avvisi.SetInterlocutore([&](const Avviso& a) {
+      detti.push_back(win::Cp1252ToUtf8(a.testo));
+      return true;
+    });
+    box_.Clear();
+    EXPECT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2024"}, 1, avvisi), 0);
+    ChiudiTuttiIFile();
+    ASSERT_EQ(detti.size(), 1u) << PrintToString(detti);
+    EXPECT_EQ(detti[0].substr(0, c.detto.size()), c.detto);
+    EXPECT_NE(detti[0].find(owner), std::string::npos) << detti[0];
+    for (const std::string& t : box_.Texts()) EXPECT_EQ(t.find("BtCreate"), std::string::npos) << t;
+    EXPECT_FALSE(dataroot::Exists(dataroot::Join(anno, c.manca)));
+  }
+  // The upgrade left the version as it was.
+  ASSERT_EQ(ApriTuttiIFile({"", owner_, "ALFA", "2024"}, 0, si), 1) << Detti();
+  int programma = 0, database = 0;
+  ASSERT_EQ(gOrvFile.GetDBVersion(&gPB[PB_TAB], &programma, &database), 0);
+  EXPECT_EQ(database, 100);
 }
 
 }  // namespace

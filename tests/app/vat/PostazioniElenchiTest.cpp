@@ -7,6 +7,9 @@
 // yet, and so does the VAT period closing's check of the progressives.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <filesystem>
 #include <functional>
@@ -147,6 +150,76 @@ TEST_F(PostazioniElenchiTest, BothFilesAreRefusedAfterAChangeWhoseNoticeHasNotAr
     box_.Clear();
     d.reject();
   }
+  EXPECT_DATA_SOUND();
+}
+
+// Round after round, another clerk's process commits a change (the name's
+// city, in the file of each list) just before each check: every file is
+// refused, the check reading what that commit stored whether its notice
+// has come or not. This process never reads fresh itself: only the
+// checks do. One process for the other clerk, its commits asked in turn.
+TEST_F(PostazioniElenchiTest, EachCheckRefusesItsFileAfterACommitJustBeforeItRoundAfterRound) {
+  constexpr int kGiri = 100;
+  Anno();
+  if (!AlServer()) PGTEST_SKIP(why_);
+  int via[2], fatto[2];
+  ASSERT_EQ(pipe(via), 0);
+  ASSERT_EQ(pipe(fatto), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(via[1]);
+    close(fatto[0]);
+    if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
+    char giro = 0;
+    for (int n = 0; read(via[0], &giro, 1) == 1; ++n) {
+      tag_RecAna r;
+      if (gCommonRecord.GetRecordAnagrafica(&r, 0, kSocieta) != 1) _exit(1);
+      r.SetCitta(win::Utf8ToCp1252("Città " + std::to_string(n)));
+      if (gCommonRecord.UpdateRecordAnagrafica(&r) != 1) _exit(2);
+      if (write(fatto[1], &giro, 1) != 1) _exit(3);
+    }
+    ChiudiTuttiIFile();
+    _exit(box_.shown.empty() ? 0 : 200);
+  }
+  close(via[0]);
+  close(fatto[1]);
+  // The other clerk's commit, done when it answers.
+  const auto altrove = [&] {
+    char c = 'g';
+    return write(via[1], &c, 1) == 1 && read(fatto[0], &c, 1) == 1;
+  };
+  const std::vector<std::string> cambiati{orv::vat::kDatiCambiati};
+  CStampaAllegatiCliFor elenchi;
+  elenchi.show();
+  CEstrazioneFatture fatture;
+  fatture.m_nTipo = orv::vat::kEmesse;
+  fatture.show();
+  CZEFInput::FromItem(&fatture, CEstrazioneFatture::kAMese).SetEditValueLong(4);
+  int elenchiRifiutati = 0, fattureRifiutate = 0;
+  for (int giro = 0; giro < kGiri && !HasFatalFailure(); ++giro) {
+    elenchi.OnElabora();
+    ASSERT_TRUE(elenchi.Completa()) << giro;
+    fatture.OnElabora();
+    ASSERT_TRUE(box_.Texts().empty()) << giro << PrintToString(box_.Texts());
+    ASSERT_TRUE(altrove()) << giro;
+    if (!elenchi.Estrai(Percorso("elenco.csv"), CStampaAllegatiCliFor::kCsv) && box_.Texts() == cambiati)
+      ++elenchiRifiutati;
+    box_.Clear();
+    ASSERT_TRUE(altrove()) << giro;
+    if (fatture.ScriviCSV(Percorso("Fatture.csv")) == 0 && box_.Texts() == cambiati) ++fattureRifiutate;
+    box_.Clear();
+  }
+  close(via[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(fatto[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(elenchiRifiutati, kGiri);
+  EXPECT_EQ(fattureRifiutate, kGiri);
+  EXPECT_FALSE(std::filesystem::exists(Percorso("elenco.csv")));
+  EXPECT_FALSE(std::filesystem::exists(Percorso("Fatture.csv")));
+  elenchi.OnCancel();
+  fatture.reject();
   EXPECT_DATA_SOUND();
 }
 
