@@ -838,7 +838,8 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
       status = gBtFile.InsertRec(F(PB_PFV), rec, nullptr, BtSilenzio::Tace);
       if (status == B_DUPLICATE_KEY_VALUE) rec->SetProgressivo(static_cast<int16_t>(rec->Progressivo() + 1));
     } while (status == B_DUPLICATE_KEY_VALUE && ++attempts < 1000);
-    if (status != 0 && status != B_DUPLICATE_KEY_VALUE) gBtFile.BtError(B_INSERT, status, "PFV (Insert - Pagamento)");
+    if (status != 0 && status != B_DUPLICATE_KEY_VALUE)
+      gBtFile.ErroreDelFile(B_INSERT, status, F(PB_PFV), "PFV (Insert - Pagamento)");
     return Ok(status);
   }
   // Under another invoice's key the progressive moves past a payment that
@@ -858,7 +859,7 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
           status = gBtFile.UpdateRec(F(PB_PFV), &r, nullptr, BtSilenzio::Tace);
           if (status == B_DUPLICATE_KEY_VALUE) r.SetProgressivo(static_cast<int16_t>(r.Progressivo() + 1));
         } while (status == B_DUPLICATE_KEY_VALUE && ++counter < 1000);
-        if (status != 0) gBtFile.BtError(B_UPDATE, status, "PFV (Update - Pagamento)");
+        if (status != 0) gBtFile.ErroreDelFile(B_UPDATE, status, F(PB_PFV), "PFV (Update - Pagamento)");
         std::memcpy(unito, r.bytes, tag_PFV::kSize);
         return Ok(status);
       });

@@ -183,7 +183,7 @@ int ApriFileTabelle() {
                                 "sull'altra postazione e riprovare.",
                                 gCodiceAzienda.c_str())));
   } else if (status != 0) {
-    gBtFile.BtError(B_OPEN, status, Format("%s\n> %s <", path.c_str(), "File Tabelle").c_str());
+    gBtFile.ErroreApertura(status, path.c_str(), "File Tabelle");
   }
   return status;
 }
@@ -284,6 +284,35 @@ bool RiallineaDati(int versione, bool chiesto, DestinoAvvisi& avvisi) {
   return true;
 }
 
+// The data files that opened for reading alone (a read-only file, folder
+// or disk), said once as the files open: a folder all of whose data files
+// are so is named as the folder.
+void DiSolaLettura(DestinoAvvisi& avvisi) {
+  std::string elenco;
+  for (DataFolder cartella : {DataFolder::Year, DataFolder::Company, DataFolder::Root}) {
+    std::vector<std::string> file;
+    size_t tutti = 0;
+    for (const auto& f : kDataFiles) {
+      if (f.folder != cartella) continue;
+      ++tutti;
+      bool soloLettura = false;
+      if (BtrReadOnly(gPB[f.number].PosBlock, &soloLettura) == B_NO_ERROR && soloLettura)
+        file.push_back(gPB[f.number].FileName);
+    }
+    if (file.empty()) continue;
+    if (file.size() == tutti) {
+      elenco += Format("tutti gli archivi della cartella %s\n", FolderOf(cartella).c_str());
+      continue;
+    }
+    for (const auto& f : file) elenco += f + "\n";
+  }
+  if (elenco.empty()) return;
+  avvisi.Attenzione(Format("La ditta %s, esercizio %d, si può consultare ma non modificare: questi archivi sono in "
+                           "sola lettura o mancano i permessi di scrittura:\n\n%s\nNessuna modifica potrà essere "
+                           "salvata: chiedere a chi amministra il computer di renderli scrivibili."_cp,
+                           gCodiceAzienda.c_str(), gEsercizio, elenco.c_str()));
+}
+
 }  // namespace
 
 void ImpostaRiallineamentoDati(PassoRiallineamentoDati passo) { gPassoRiallineamento = passo; }
@@ -339,6 +368,7 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& av
   if (riallinea && gPassoRiallineamento && !RiallineaDati(versioneFile, registrata < versioneFile, controllo))
     return chiusa();
   if (checkVersion) FileChiusuraSulServer();
+  DiSolaLettura(avvisi);
   return 1;
 }
 
@@ -364,7 +394,7 @@ std::string NomeAziendaDi(const std::string& yearFolder) {
   // A company another program holds is listed as such, without a box.
   if (const int status = gBtFile.OpenFile(&prm, 0, nullptr, BtSilenzio::Tace); status != 0) {
     if (status == B_FILE_LOCKED) return "(in uso da un altro programma)";
-    gBtFile.BtError(B_OPEN, status, prm.FileName);
+    gBtFile.ErroreApertura(status, prm.FileName, nullptr);
     return std::string();
   }
   tag_TabD1 d1;

@@ -48,14 +48,14 @@ int ReadA(unsigned char* rec, uint32_t size, const char* code, const char* where
     }
     std::memcpy(rec, whole.data(), size);
     status = Raw(B_UPDATE, rec, size, code, -1);
-    if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
+    if (status != 0) gBtFile.ErroreDelFile(B_UPDATE, status, &gPB[PB_TAB], where);
     return Ok(status);
   }
   if (status == B_KEY_VALUE_NOT_FOUND) {
     std::memset(rec, 0, size);
     std::memcpy(rec, code, 4);
     status = Raw(B_INSERT, rec, size, code, -1);
-    if (status != 0) gBtFile.BtError(B_INSERT, status, where);
+    if (status != 0) gBtFile.ErroreDelFile(B_INSERT, status, &gPB[PB_TAB], where);
     return Ok(status);
   }
   if (status != 0) gBtFile.BtError(B_GET_EQUAL, status, where);
@@ -71,7 +71,7 @@ int RewriteA(unsigned char* rec, uint32_t size, const char* code, const char* wh
   }
   std::memcpy(rec, code, 4);
   status = Raw(B_UPDATE, rec, size, code, -1);
-  if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
+  if (status != 0) gBtFile.ErroreDelFile(B_UPDATE, status, &gPB[PB_TAB], where);
   return Ok(status);
 }
 
@@ -81,7 +81,7 @@ int ReadB(unsigned char* rec, uint32_t size, const char* code, const char* where
     std::memset(rec, 0, size);
     std::memcpy(rec, code, 4);
     status = Raw(B_INSERT, rec, size, code, 0);
-    if (status != 0) gBtFile.BtError(B_INSERT, status, where);
+    if (status != 0) gBtFile.ErroreDelFile(B_INSERT, status, &gPB[PB_TAB], where);
     return Ok(status);
   }
   if (status != 0) gBtFile.BtError(B_GET_EQUAL, status, where);
@@ -97,7 +97,7 @@ int RewriteB(R* rec, const char* code, const char* where, Reader read) {
   if (!read(&scratch)) return 0;
   std::memcpy(rec->bytes, code, 4);
   int status = Raw(B_UPDATE, rec->bytes, R::kSize, code, -1);
-  if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
+  if (status != 0) gBtFile.ErroreDelFile(B_UPDATE, status, &gPB[PB_TAB], where);
   return Ok(status);
 }
 
@@ -334,7 +334,7 @@ int RewriteFields(unsigned char* rec, const unsigned char* letto, const unsigned
       return 0;
     }
     if (st != 0) {
-      gBtFile.BtError(B_UPDATE, st, where);
+      gBtFile.ErroreDelFile(B_UPDATE, st, &gPB[PB_TAB], where);
       return 0;
     }
   }
@@ -419,7 +419,7 @@ int CCommonRecord::GetRecordProvince(tag_TabPROV* rec) {
     }
     SortTableEntries(rec->bytes + 4, tag_TabPROV::kEntries, tag_TabPROV::kEntryWidth);
     status = tabelle_record::Raw(B_INSERT, rec->bytes, tag_TabPROV::kSize, "PROV", 0);
-    if (status != 0) gBtFile.BtError(B_INSERT, status, where);
+    if (status != 0) gBtFile.ErroreDelFile(B_INSERT, status, &gPB[PB_TAB], where);
     return tabelle_record::Ok(status);
   }
   if (status != 0) {

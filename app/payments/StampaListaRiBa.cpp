@@ -683,6 +683,11 @@ void CStampaListaRiBa::OnFileCBSTII() {
   // flow is written from the due dates as stored then.
   DestinoAvvisi fuori;
   const std::vector<tag_TmpRIBA> righe = RigheFlussoRiBa(m_arrRiBa, nome, fuori);
+  // No receipt left by the check: its refusal is the one box.
+  if (FlussoSvuotato(m_arrRiBa, righe)) {
+    MostraAvvisi(fuori.PrendiAvvisi());
+    return;
+  }
   const DatiCreditoreCBI c = Creditore(nome);
   DestinoAvvisi avvisi;
   if (!ControllaFlussoCBI(righe, c, stampa_lista_ri_ba::CodiceFiscale, avvisi)) {

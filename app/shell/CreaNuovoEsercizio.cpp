@@ -113,7 +113,12 @@ const char* StatoFile(int status) {
       return "una transazione rimasta in sospeso non \xE8 stata riconosciuta";
     case B_FILE_NOT_FOUND:
       return "non trovato";
+    case B_NOT_A_FILE:
+      return "al suo posto c'\xE8 una cartella";
+    case B_FOLDER_DENIED:
+      return "la sua cartella non si pu\xF2 leggere, permessi mancanti";
     case B_INVALID_FILENAME:
+    case B_READ_DENIED:
     case B_ACCESS_DENIED:
       return "permessi mancanti";
     default:
@@ -390,7 +395,9 @@ bool CCreaNuovoEsercizio::OnInitDialog() {
   const int anno = AnnoNuovo(ds_);
   SetDlgItemText(1033, anno ? std::to_string(anno) : std::string());
   if (!anno) return true;
-  if (dataroot::IsFolder(CartellaAnno(ds_, anno))) ShowWarning("L'esercizio esiste già."_cp);
+  const std::string cartella = CartellaAnno(ds_, anno);
+  if (dataroot::IsFolder(cartella))
+    ShowWarning(FormatStr("L'esercizio %d esiste già nella cartella\n%s"_cp, anno, cartella.c_str()));
   return true;
 }
 

@@ -2,6 +2,7 @@
 // closing all data files, company record, company list and creation.
 #include "DataServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -89,12 +90,22 @@ class COrvDataServices : public IDataServices {
     return ok;
   }
   std::vector<std::string> UnopenableFiles(const CDataSource& ds) override {
-    std::vector<std::string> failed;
+    std::vector<std::string> failed, cartelle;
     SetDataFolders(ToDataSource(ds));
     for (const auto& f : kDataFiles) {
       const std::string path = DataFilePath(FolderOf(f.folder), f.diskName);
       const int status = StatoFileDati(path);
-      if (status != 0) failed.push_back(path + ": " + Motivo(status));
+      if (status == 0) continue;
+      if (status != B_FOLDER_DENIED) {
+        failed.push_back(path + ": " + Motivo(status));
+        continue;
+      }
+      // A folder that cannot be read is named once, not by each of its files.
+      char cartella[512] = {};
+      BtrDeniedFolder(path.c_str(), cartella, sizeof cartella);
+      if (std::find(cartelle.begin(), cartelle.end(), cartella) != cartelle.end()) continue;
+      cartelle.push_back(cartella);
+      failed.push_back(std::string(cartella) + ": cartella non leggibile (permessi)");
     }
     return failed;
   }
@@ -109,8 +120,16 @@ class COrvDataServices : public IDataServices {
     switch (status) {
       case B_FILE_NOT_FOUND:
         return "non trovato";
-      case B_INVALID_FILENAME:
+      case B_READ_DENIED:
         return "non leggibile (permessi)";
+      case B_NOT_A_FILE:
+        return "è una cartella, non un file"_cp;
+      case B_INVALID_FILENAME:
+        return "nome del file non valido";
+      case B_IO_ERROR:
+        return "errore di lettura del disco";
+      case B_JOURNAL_REFUSED:
+        return "una transazione rimasta in sospeso non è stata riconosciuta"_cp;
       case B_NOT_A_DATA_FILE:
         return "danneggiato o non è un archivio del programma"_cp;
       case B_FILE_LOCKED:

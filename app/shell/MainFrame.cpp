@@ -427,8 +427,10 @@ int CMainFrame::ApriTuttiIFile(bool checkVersion) {
 int CMainFrame::ChiudiTuttiIFile() { return DataServices().CloseAll(); }
 
 void CMainFrame::SegnalaArchiviNonApribili() {
+  // The opening stops at the first file or folder that fails and says
+  // why: one alone is not said again.
   std::vector<std::string> files = DataServices().UnopenableFiles(m_ds);
-  if (files.empty()) return;
+  if (files.size() < 2) return;
   std::string list;
   for (const auto& f : files) list += f + "\n";
   win::AfxMessageBox(win::Format("Attenzione!\nNon è stato possibile aprire questi archivi:\n\n%s\n"_cp

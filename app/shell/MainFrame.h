@@ -77,8 +77,9 @@ class CMainFrame : public QMainWindow {
   // The opening and closing of the data files and the loading of the
   // company header and pictures, for the shell dialogs.
   ArchiviDitta Archivi();
-  // After a failed opening: one message naming every data file that
-  // cannot be opened and what to do about it (files closed).
+  // After a failed opening: one message naming every data file (or folder)
+  // that cannot be opened and what to do about it (files closed), when
+  // there is more than the one the opening said.
   void SegnalaArchiviNonApribili();
   int RegistraMemoria();
   void ControllaMemoria();

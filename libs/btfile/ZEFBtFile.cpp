@@ -249,6 +249,12 @@ const char* StatusText(int status) {
       return "Nessuna transazione in corso";
     case 46:
       return "Scrittura non permessa: file in sola lettura o permessi mancanti";
+    case 47:
+      return "Al posto del file c'\xE8 una cartella";
+    case 48:
+      return "Il file non si pu\xF2 leggere: mancano i permessi di lettura";
+    case 51:
+      return "Una cartella del percorso non si pu\xF2 leggere: mancano i permessi";
     case 59:
       return "Il file esiste gi\xE0";
     case 78:
@@ -312,6 +318,14 @@ bool Identita(tag_BTRVFilePrm* prm, int64_t* id) {
   uint32_t len = sizeof *id;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   return Engine(B_GET_POSITION, prm->PosBlock, id, &len, key, KEY_BUFFER_SIZE, 0) == 0;
+}
+
+// A write refused because the file or its disk may only be read.
+std::string TestoSolaLettura(const char* path) {
+  return win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi di scrittura.\n"_cp
+                     "Le modifiche non sono state salvate: chiedere a chi amministra il computer di renderlo "
+                     "scrivibile.",
+                     path);
 }
 
 // One record call on prm's position block: reported unless silent, 0, or
@@ -392,17 +406,7 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
                                : std::string());
     return status;
   }
-  if (status != 0 && status != quietStatus && !silent) {
-    bt.BtError(op, status, WhereOrError(where));
-    // The status text says nothing to a clerk: a write the system refuses
-    // is also said in plain words.
-    if (status == B_ACCESS_DENIED && (op == B_INSERT || op == B_UPDATE || op == B_DELETE))
-      bt.Segnala(
-          Avviso::Archivio(op, status, WhereOrError(where),
-                           win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
-                                       "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
-                                       prm->FileName)));
-  }
+  if (status != 0 && status != quietStatus && !silent) bt.ErroreDelFile(op, status, prm, WhereOrError(where));
   return status;
 }
 
@@ -438,6 +442,11 @@ bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
   int status = Engine(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   if (refusal && status == B_TRANSACTION_ACTIVE)
     bt.Segnala(Avviso::Archivio(op, status, std::string(), refusal));
+  else if (status == B_ACCESS_DENIED)
+    bt.Segnala(Avviso::Archivio(op, status, std::string(),
+                                "I dati non possono essere scritti: il disco o i file sono in sola lettura o mancano "
+                                "i permessi di scrittura.\nLe modifiche non sono state salvate: chiedere a chi "
+                                "amministra il computer di renderli scrivibili."));
   else if (Concorrenza(status))
     bt.MessageSalvataggioConcorrente();
   else if (status != 0)
@@ -655,9 +664,42 @@ int CZEFBtFile::OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* wher
     if (status == 0) return 0;
     // A failed Stat is reported whatever silent says; the file stays open.
   }
-  std::string text = where ? win::Format("%s\n> %s <", prm->FileName, where) : std::string(prm->FileName);
-  BtError(B_OPEN, status, text.c_str());
+  ErroreApertura(status, prm->FileName, where);
   return status;
+}
+
+std::string TestoErroreApertura(int status, const char* path, const char* where) {
+  const std::string file = where ? win::Format("Il file\n%s\n(%s)\n", path, where) : win::Format("Il file\n%s\n", path);
+  if (status == B_NOT_A_FILE)
+    return file + "non è stato aperto: al suo posto c'è una cartella.\nSpostare o rinominare la cartella e "_cp
+                  "riprovare.";
+  if (status == B_READ_DENIED)
+    return file + "non è stato aperto: non si può leggere, mancano i permessi di lettura.\nChiedere a chi "_cp
+                  "amministra il computer di renderlo leggibile e scrivibile.";
+  if (status == B_FOLDER_DENIED) {
+    char folder[512] = {};
+    BtrDeniedFolder(path, folder, sizeof folder);
+    return win::Format("La cartella\n%s\nnon si può leggere: mancano i permessi.\n"_cp, folder) + file +
+           "non è stato aperto: chiedere a chi amministra il computer di rendere la cartella leggibile e "_cp
+           "scrivibile.";
+  }
+  return std::string();
+}
+
+void CZEFBtFile::ErroreDelFile(int operation, int status, const tag_BTRVFilePrm* prm, const char* where) {
+  // The status text says nothing to a clerk: said in plain words only.
+  if (status == B_ACCESS_DENIED && Scrittura(operation) && prm)
+    Segnala(Avviso::Archivio(operation, status, where ? where : "", TestoSolaLettura(prm->FileName)));
+  else
+    BtError(operation, status, where);
+}
+
+void CZEFBtFile::ErroreApertura(int status, const char* path, const char* where) {
+  const std::string text = TestoErroreApertura(status, path, where);
+  if (text.empty())
+    BtError(B_OPEN, status, (where ? win::Format("%s\n> %s <", path, where) : std::string(path)).c_str());
+  else
+    Segnala(Avviso::Archivio(B_OPEN, status, where ? where : "", text));
 }
 
 int CZEFBtFile::CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition, int8_t mode) {

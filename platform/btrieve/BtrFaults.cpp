@@ -42,9 +42,12 @@ int FvRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) {
   return RealOf(f)->pMethods->xRead(RealOf(f), p, n, off);
 }
 int FvWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
-  // As the system's VFS answers: a full disk is SQLITE_FULL.
-  if (const int err = Ask(IoOp::Write, reinterpret_cast<FaultFile*>(f)->name))
+  // As the system's VFS answers: a full disk is SQLITE_FULL, and the error
+  // number stays for the connection's system error.
+  if (const int err = Ask(IoOp::Write, reinterpret_cast<FaultFile*>(f)->name)) {
+    errno = err;
     return err == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+  }
   return RealOf(f)->pMethods->xWrite(RealOf(f), p, n, off);
 }
 int FvTruncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -106,9 +109,9 @@ namespace {
 std::atomic<OpenFault> gOpenFault{nullptr};
 }  // namespace
 
-bool InjectedOpenFault(const std::string& path) {
+bool InjectedOpenFault(OpenStep step, const std::string& path) {
   const OpenFault hook = gOpenFault.load();
-  const int err = hook ? hook(path.c_str()) : 0;
+  const int err = hook ? hook(step, path.c_str()) : 0;
   if (err == 0) return false;
   errno = err;
   return true;

@@ -88,8 +88,8 @@ bool Unlink(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);
 // True, with errno set, when the test injector fails this operation.
 bool InjectedFault(IoOp op, const std::string& path);
-// True, with errno set, when the test injector fails the look at a data
-// file being opened.
-bool InjectedOpenFault(const std::string& path);
+// True, with errno set, when the test injector fails that step of the
+// opening of a data file.
+bool InjectedOpenFault(OpenStep step, const std::string& path);
 
 }  // namespace btr

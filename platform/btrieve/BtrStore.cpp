@@ -68,6 +68,14 @@ int16_t StatusOf(int rc) {
   }
 }
 
+int16_t StatusOf(int rc, sqlite3* db) {
+  const int16_t status = StatusOf(rc);
+  const int failed = rc & 0xFF;
+  if (!db || (failed != SQLITE_IOERR && failed != SQLITE_CANTOPEN)) return status;
+  const int err = sqlite3_system_errno(db);
+  return err == EROFS || err == EACCES || err == EPERM ? B_ACCESS_DENIED : status;
+}
+
 int Buckets::Find(const std::string& e) const {
   // Largest i with lo[i] <= e; lo[0] is empty, below every value.
   auto it = std::upper_bound(lo.begin() + 1, lo.end(), e);
@@ -544,7 +552,7 @@ int16_t Store::Exec(FileStmt s) {
   if (!st) return B_IO_ERROR;
   int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  return rc == SQLITE_DONE ? B_NO_ERROR : StatusOf(rc);
+  return rc == SQLITE_DONE ? B_NO_ERROR : StatusOf(rc, db);
 }
 
 int16_t Store::BeginWrite(bool inTransaction) {
@@ -604,7 +612,7 @@ int16_t Store::Mark(const std::string& mark) {
     BindBlob(st, 1, mark);
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) return StatusOf(rc);
+    if (rc != SQLITE_DONE) return StatusOf(rc, db);
     if (s == F_MARK_SET && sqlite3_changes(db) > 0) break;
   }
   return B_NO_ERROR;
@@ -791,7 +799,7 @@ int16_t Store::SaveMeta() {
   sqlite3_bind_blob(st, 1, counts.data(), int(bytes), SQLITE_STATIC);
   int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc != SQLITE_DONE) return StatusOf(rc);
+  if (rc != SQLITE_DONE) return StatusOf(rc, db);
   if (!bucketsLoaded) return B_NO_ERROR;
   for (size_t k = 0; k < buckets.size(); ++k) {
     Buckets& b = buckets[k];
@@ -805,7 +813,7 @@ int16_t Store::SaveMeta() {
         sqlite3_bind_int64(ins, 3, b.n[i]);
         rc = sqlite3_step(ins);
         sqlite3_reset(ins);
-        if (rc != SQLITE_DONE) return StatusOf(rc);
+        if (rc != SQLITE_DONE) return StatusOf(rc, db);
         b.id[i] = sqlite3_last_insert_rowid(db);
       } else {
         sqlite3_stmt* upd = File(F_BKT_UPD);
@@ -814,7 +822,7 @@ int16_t Store::SaveMeta() {
         sqlite3_bind_int64(upd, 2, b.n[i]);
         rc = sqlite3_step(upd);
         sqlite3_reset(upd);
-        if (rc != SQLITE_DONE) return StatusOf(rc);
+        if (rc != SQLITE_DONE) return StatusOf(rc, db);
       }
       b.dirty[i] = false;
     }

@@ -238,5 +238,9 @@ std::string NewMark();
 
 // Maps SQLite results to engine statuses.
 int16_t StatusOf(int rc);
+// The same for a write on db: a write or a journal the system refused as
+// read-only (a disk remounted so, permissions taken away while the file is
+// open) is B_ACCESS_DENIED, as a file opened read-only answers.
+int16_t StatusOf(int rc, sqlite3* db);
 
 }  // namespace btr

@@ -38,10 +38,13 @@ using IoFault = int (*)(IoOp op, const char* path);
 // Set it before the files are opened: SQLite files opened earlier are not
 // seen. nullptr disarms it.
 void SetIoFault(IoFault hook);
-// Asked with the path before the engine looks at a local data file it
-// opens; a nonzero answer is the errno that look fails with. nullptr
-// disarms it.
-using OpenFault = int (*)(const char* path);
+// Asked with the path at each step of the Open of a local data file: the
+// look at it (and, when the look is refused, at each folder above it, for
+// BtrDeniedFolder), its opening for reading and writing, and for reading
+// alone when that is refused; a nonzero answer is the errno the step fails
+// with. nullptr disarms it.
+enum class OpenStep { Look, ReadWrite, Read };
+using OpenFault = int (*)(OpenStep step, const char* path);
 void SetOpenFault(OpenFault hook);
 
 // Size above which a rank bucket is split (2048); small values let tests

@@ -340,15 +340,17 @@ int16_t Recover(Store& f) {
 
 // ---- open, create, close ----
 
-// The status of a data file the system would not look at or open, by
-// its error number: a name only where the name is at fault.
-int16_t OpenStatus(int err) {
+// The status of a data file the system would not look at (look) or open
+// for reading, by its error number: a name only where the name is at
+// fault. A look needs only the folders above the file to be searchable.
+int16_t OpenStatus(int err, bool look) {
   switch (err) {
     case ENOENT:
     case ENOTDIR:
       return B_FILE_NOT_FOUND;
     case EACCES:
     case EPERM:
+      return look ? B_FOLDER_DENIED : B_READ_DENIED;
     case EROFS:
       return B_ACCESS_DENIED;
     case EMFILE:
@@ -365,12 +367,12 @@ int16_t OpenStatus(int err) {
 
 int16_t LockFile(const std::string& path, int& fd, bool& readOnly) {
   readOnly = false;
-  fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd = InjectedOpenFault(OpenStep::ReadWrite, path) ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    fd = InjectedOpenFault(OpenStep::Read, path) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     readOnly = true;
   }
-  if (fd < 0) return OpenStatus(errno);
+  if (fd < 0) return OpenStatus(errno, false);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     fd = -1;
@@ -391,8 +393,8 @@ int16_t DoOpen(void* pb, const void* keyBuffer) {
   if (name.empty()) return B_INVALID_FILENAME;
   if (dataroot::IsServerAddress(name)) return pg::Open(pb, name);
   struct stat st;
-  if (InjectedOpenFault(name) || ::stat(name.c_str(), &st) != 0) return OpenStatus(errno);
-  if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
+  if (InjectedOpenFault(OpenStep::Look, name) || ::stat(name.c_str(), &st) != 0) return OpenStatus(errno, true);
+  if (!S_ISREG(st.st_mode)) return B_NOT_A_FILE;
   Engine& e = E();
   Store* f = FindOpen(st.st_dev, st.st_ino);
   if (!f) {
@@ -636,7 +638,7 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   Store::Undo undo;
   undo.above = id - 1;  // a new row takes the highest id
   status = f.EndWrite(e.tx, ok, &undo);
-  if (!ok) return StatusOf(rc);
+  if (!ok) return StatusOf(rc, f.db);
   if (status != B_NO_ERROR) return status;
   h.cur = id;
   HoldWritten(h, id, rec, n);
@@ -714,7 +716,7 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   bool ok = rc == SQLITE_DONE;
   if (ok) f.AccountEncoded(true, true);
   status = f.EndWrite(e.tx, ok, &undo);
-  if (!ok) return StatusOf(rc);
+  if (!ok) return StatusOf(rc, f.db);
   if (status != B_NO_ERROR) return status;
   HoldWritten(h, h.cur, rec, n);
   *len = uint32_t(n);
@@ -748,7 +750,7 @@ int16_t DoDelete(Handle& h) {
   bool ok = rc == SQLITE_DONE;
   if (ok) f.Account(f.oldRec.data(), nullptr);
   status = f.EndWrite(e.tx, ok, &undo);
-  if (!ok) return StatusOf(rc);
+  if (!ok) return StatusOf(rc, f.db);
   if (status != B_NO_ERROR) return status;
   int64_t& cancellato = IdCancellati()[{f.dev, f.ino}];
   cancellato = std::max(cancellato, h.cur);
@@ -1611,4 +1613,35 @@ int16_t BtrCheckFile(void* positionBlock, char* fault, size_t faultSize) {
     fault[faultSize - 1] = 0;
   }
   return status;
+}
+
+void BtrDeniedFolder(const char* path, char* folder, size_t folderSize) {
+  if (!folder || !folderSize) return;
+  const std::filesystem::path file(path ? path : "");
+  std::string found = file.parent_path().string();
+  // From the top down: the first folder refused is the one that refuses
+  // every folder below it too.
+  std::filesystem::path above;
+  for (auto it = file.begin(); it != file.end() && std::next(it) != file.end(); ++it) {
+    above /= *it;
+    const std::string d = above.string();
+    if (btr::InjectedOpenFault(btr::OpenStep::Look, d) || (::access(d.c_str(), X_OK) != 0 && errno == EACCES)) {
+      found = d;
+      break;
+    }
+  }
+  std::strncpy(folder, found.c_str(), folderSize - 1);
+  folder[folderSize - 1] = 0;
+}
+
+int16_t BtrReadOnly(void* positionBlock, bool* readOnly) {
+  using namespace btr;
+  btrieve::Engine& e = btrieve::E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  if (readOnly) *readOnly = false;
+  if (pg::Owns(positionBlock)) return B_NO_ERROR;
+  btrieve::Handle* h = btrieve::GetPos(positionBlock);
+  if (!h) return B_FILE_NOT_OPEN;
+  if (readOnly) *readOnly = h->f->readOnly;
+  return B_NO_ERROR;
 }

@@ -169,8 +169,13 @@ constexpr int16_t B_NOT_A_DATA_FILE = 30;         // Open: the file is not one o
 constexpr int16_t B_TRANSACTION_ACTIVE = 37;      // Begin while a transaction is open
 constexpr int16_t B_NO_TRANSACTION = 39;          // End/Abort with no transaction open
 constexpr int16_t B_ACCESS_DENIED = 46;           // write on a file the system lets us only read
-constexpr int16_t B_INVALID_KEY_TYPE = 49;        // Create: unknown extended key type
-constexpr int16_t B_FILE_EXISTS = 59;             // Create with key number -1 on an existing file
+constexpr int16_t B_NOT_A_FILE = 47;              // Open: the path names a folder (or a device), not a file
+constexpr int16_t B_READ_DENIED = 48;             // Open: the system lets us neither read nor write the file
+// Open: a folder above the file may not be looked into (its permissions);
+// BtrDeniedFolder names it.
+constexpr int16_t B_FOLDER_DENIED = 51;
+constexpr int16_t B_INVALID_KEY_TYPE = 49;  // Create: unknown extended key type
+constexpr int16_t B_FILE_EXISTS = 59;       // Create with key number -1 on an existing file
 // End, or a write outside a transaction, whose commit failed where the
 // engine could neither put it back nor read whether it landed: the change
 // may be stored or not. The file's next call reads what is.
@@ -257,3 +262,13 @@ int16_t BtrCallIdentity(uint16_t operation, void* positionBlock, void* dataBuffe
 // B_NOT_A_DATA_FILE with the first fault found in `fault` (for a
 // person); B_FILE_NOT_OPEN.
 int16_t BtrCheckFile(void* positionBlock, char* fault, size_t faultSize);
+
+// After an Open of a local path that answered B_FOLDER_DENIED: the folder
+// that refused it, the highest one above path that this process may not
+// look into (path's own folder when none answers so any more), into
+// folder (cut to folderSize).
+void BtrDeniedFolder(const char* path, char* folder, size_t folderSize);
+// Whether an open file may only be read: the system let this process open
+// it for reading alone (a read-only file or disk), so its writes answer
+// B_ACCESS_DENIED. B_NO_ERROR, or B_FILE_NOT_OPEN.
+int16_t BtrReadOnly(void* positionBlock, bool* readOnly);

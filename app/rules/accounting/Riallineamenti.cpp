@@ -182,7 +182,7 @@ bool FatturaDellAnno(const tag_SCL& s, tag_FDV* f, bool* trovata, DestinoAvvisi&
   const int aperto = gBtFile.OpenFile(&prm, 0, dove, BtSilenzio::Tace);
   if (aperto == B_FILE_NOT_FOUND) return true;
   if (aperto != 0) {
-    avvisi.Di(Avviso::Archivio(B_OPEN, aperto, dove, ""));
+    avvisi.Di(Avviso::Archivio(B_OPEN, aperto, dove, TestoErroreApertura(aperto, prm.FileName, dove)));
     return false;
   }
   orv::RecordKey k;

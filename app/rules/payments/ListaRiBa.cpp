@@ -527,6 +527,10 @@ bool StampaVuota(const std::vector<tag_TmpRIBA>& righe, const std::vector<tag_Tm
   return SenzaRicevute(stampa) && (righe.empty() || !SenzaRicevute(righe));
 }
 
+bool FlussoSvuotato(const std::vector<tag_TmpRIBA>& righe, const std::vector<tag_TmpRIBA>& flusso) {
+  return SenzaRicevute(flusso) && !SenzaRicevute(righe);
+}
+
 namespace {
 
 using ChiaveRiBa = std::tuple<double, int16_t, int32_t, double, int32_t>;
@@ -851,9 +855,17 @@ std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, 
     r.SetDisabilitata(1);
     fuori.push_back(perche);
   }
-  if (!fuori.empty()) avvisi.Attenzione(ElencoScadenze("La stampa non contiene queste scadenze:\n"_cp, fuori));
+  // The check that leaves nothing to print says so once, with the due
+  // dates it took away.
+  const bool vuota = StampaVuota(righe, out);
+  if (!fuori.empty())
+    avvisi.Di(Avviso::Di(vuota ? Avviso::Tipo::Errore : Avviso::Tipo::Attenzione,
+                         ElencoScadenze(vuota ? kNessunaRiga + std::string("non c'è nulla da stampare. Queste "
+                                                                           "scadenze ne sono state tolte:\n"_cp)
+                                              : std::string("La stampa non contiene queste scadenze:\n"_cp),
+                                        fuori)));
   DiNote("La stampa", note, avvisi);
-  if (StampaVuota(righe, out)) avvisi.Errore(kNessunaRiga + std::string("non c'è nulla da stampare."_cp));
+  if (vuota && fuori.empty()) avvisi.Errore(kNessunaRiga + std::string("non c'è nulla da stampare."_cp));
   return out;
 }
 
@@ -930,9 +942,15 @@ std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, cons
     r.SetDisabilitata(1);
     fuori.push_back(perche);
   }
-  if (!fuori.empty()) {
-    avvisi.Attenzione(ElencoScadenze("Il file CBI non contiene queste scadenze:\n"_cp, fuori));
-  }
+  // The check that leaves no receipt refuses the flow once, with the due
+  // dates it took away (FlussoSvuotato).
+  if (!fuori.empty())
+    avvisi.Di(Avviso::Di(FlussoSvuotato(righe, out) ? Avviso::Tipo::Errore : Avviso::Tipo::Attenzione,
+                         ElencoScadenze(FlussoSvuotato(righe, out)
+                                            ? kNessunaRiga + std::string("il file CBI non è stato scritto. Queste "
+                                                                         "scadenze ne sono state tolte:\n"_cp)
+                                            : std::string("Il file CBI non contiene queste scadenze:\n"_cp),
+                                        fuori)));
   DiNote("Il file CBI", note, avvisi);
   return out;
 }
@@ -969,6 +987,7 @@ bool ScriviFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nom
     return false;
   }
   const std::vector<tag_TmpRIBA> flusso = RigheFlusso(righe, nome, true, avvisi);
+  if (FlussoSvuotato(righe, flusso)) return false;  // said by the check
   std::vector<CFixedRecord> record;
   if (!ComponiCBI(flusso, c, codiceDebitore, &record, avvisi)) return false;
   CExportSink sink;

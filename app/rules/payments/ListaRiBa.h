@@ -188,8 +188,13 @@ int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, Destino
 // stored, the rows added by hand, the disabled ones left disabled; a
 // collected row whose due date this list does not present, or that
 // changed since the row was collected, is disabled, said to avvisi.
+// When that leaves no receipt of a list that had some (FlussoSvuotato),
+// avvisi gets the one refusal of the flow, naming those due dates.
 std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome,
                                          DestinoAvvisi& avvisi);
+// Whether the flow's rows (flusso, of RigheFlussoRiBa) lost to the check
+// every receipt of a list that had some.
+bool FlussoSvuotato(const std::vector<tag_TmpRIBA>& righe, const std::vector<tag_TmpRIBA>& flusso);
 
 // "%s/LRB%8.8s_%05ld" and "%s/CBSTII%8.8s_%05ld" of the year folder, with
 // the progressive's mark for a list after the day's first.

@@ -264,7 +264,8 @@ int ApriArticoliEsercizioPrecedente(DestinoAvvisi& avvisi) {
   // Silent: a missing file reads as empty; other failures are reported.
   const int st = gBtFile.OpenFile(prm, 0, "Anagrafica articoli esercizio precedente", BtSilenzio::Tace);
   if (st != 0 && st != B_FILE_NOT_FOUND)
-    avvisi.Di(Avviso::Archivio(B_OPEN, st, "Anagrafica articoli esercizio precedente", ""));
+    avvisi.Di(Avviso::Archivio(B_OPEN, st, "Anagrafica articoli esercizio precedente",
+                               TestoErroreApertura(st, prm->FileName, "Anagrafica articoli esercizio precedente")));
   return st;
 }
 

@@ -68,7 +68,8 @@ int ApriAnagraficaSuccessiva(DestinoAvvisi& avvisi) {
   std::memset(prm, 0, sizeof *prm);
   std::memcpy(prm->FileName, path.data(), path.size());
   const int st = gBtFile.OpenFile(prm, 0, kDoveSuccessivo, BtSilenzio::Tace);
-  if (st != 0 && st != B_FILE_NOT_FOUND) avvisi.Di(Avviso::Archivio(B_OPEN, st, kDoveSuccessivo, ""));
+  if (st != 0 && st != B_FILE_NOT_FOUND)
+    avvisi.Di(Avviso::Archivio(B_OPEN, st, kDoveSuccessivo, TestoErroreApertura(st, prm->FileName, kDoveSuccessivo)));
   return st;
 }
 

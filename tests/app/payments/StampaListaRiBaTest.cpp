@@ -881,15 +881,68 @@ TEST_F(StampaListaRiBaTest, AListTheClerkExcludedWholeIsSavedAndPrintedButGivesN
     s.SetBanca(0);
     ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
   }
+  // The check leaves no receipt: one box says it with the due dates.
+  const std::string svuotato =
+      "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto. Queste scadenze ne sono "
+      "state tolte:\n\n";
   box_.Clear();
   box_.Answer(win::IDOK);
   l.OnFileCBSTII();
-  ASSERT_EQ(box_.Texts().size(), 2u) << ::testing::PrintToString(box_.Texts());
-  EXPECT_EQ(box_.Texts()[0].substr(0, 42), "Il file CBI non contiene queste scadenze:\n");
+  ASSERT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(box_.Texts()[0].substr(0, svuotato.size()), svuotato);
   EXPECT_NE(box_.Texts()[0].find("(Società Né Più) è cambiata dopo la raccolta della lista: ha un'altra banca del "
                                  "cliente: nessuna invece di 1 Banca Forlì."),
             std::string::npos);
-  EXPECT_EQ(box_.Texts()[1], "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto.");
+  EXPECT_FALSE(std::filesystem::exists(cbs));
+  EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+// The one receipt of a saved list (the others excluded by the clerk),
+// its due date moved to another day after the collection: the flow and
+// the print, left with no receipt, are refused in one box naming it, and
+// nothing is written.
+TEST_F(StampaListaRiBaTest, ADueDateMovedAfterTheCollectionRefusesTheFlowAndThePrintInOneBox) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  for (int i = 1; i < 4; ++i) {
+    d.Lista()->SetSelectedRow(i);
+    d.OnEscludi();
+  }
+  box_.Clear();
+  files_.Answer(Percorso("LRB20240401_00801.LRB"));
+  d.OnSalva();
+  ASSERT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  tag_SCL s = ChiaveScadenzaRiBa(d.m_arrRiBa[0]);
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+  tag_SCL vecchia = s;
+  s.SetDataScadenza(Data(20, 4, 2024));
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s, &vecchia), 1);
+  // Where it went is said as the rows' check says it elsewhere.
+  const std::string scadenza = "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 (Società Né Più) ";
+  auto unaSola = [&](const std::string& testa) {
+    ASSERT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
+    const std::string t = box_.Texts()[0];
+    EXPECT_EQ(t.substr(0, testa.size() + scadenza.size()), testa + scadenza) << t;
+    EXPECT_EQ(t.find('\n', testa.size()), std::string::npos) << "one due date: " << t;
+  };
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  d.OnFileCBSTII();  // no file chosen: files_ would count it
+  unaSola("Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto. Queste scadenze ne sono "
+          "state tolte:\n\n");
+  {
+    StampanteDiProva stampante;
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    d.OnDirectPrint();
+    unaSola("Nessuna riga della lista resta da presentare:\nnon c'è nulla da stampare. Queste scadenze ne sono "
+            "state tolte:\n\n");
+    EXPECT_TRUE(stampante.printers.jobFiles.empty());
+  }
   EXPECT_EQ(files_.unexpected, 0);
   EXPECT_DATA_SOUND();
 }

@@ -692,23 +692,26 @@ TEST_F(NuovoEsercizioTest, ExistingYearIsWarnedAndNeverTouched) {
   box_.Answer(win::IDOK);
   Crea(false, false);
   EXPECT_EQ(box_.Texts(),
-            (std::vector<std::string>{"L'esercizio esiste già.", "L'esercizio 2025 non è stato creato:\nla cartella\n" +
-                                                                     Anno("ALFA", "2025") + "\nesiste già."}));
+            (std::vector<std::string>{
+                "L'esercizio 2025 esiste già nella cartella\n" + Anno("ALFA", "2025"),
+                "L'esercizio 2025 non è stato creato:\nla cartella\n" + Anno("ALFA", "2025") + "\nesiste già."}));
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
 }
 
 // The disk fails as the new year's files are opened again for the totals
-// reset: said as the disk's error (or the missing permissions), never as
-// an invalid file name; the year is made, no reset runs.
+// reset: said as the disk's error, or as the folder that cannot be read,
+// never as an invalid file name; the year is made, no reset runs.
 std::string gAnnoNuovo;
 int gErroreApertura = 0;
-int AperturaNuovoAnno(const char* path) { return std::string(path).rfind(gAnnoNuovo, 0) == 0 ? gErroreApertura : 0; }
+int AperturaNuovoAnno(btr::OpenStep step, const char* path) {
+  return step == btr::OpenStep::Look && std::string(path).rfind(gAnnoNuovo, 0) == 0 ? gErroreApertura : 0;
+}
 
 TEST_F(NuovoEsercizioTest, ADiskFailingAtTheReopeningIsSaidAsTheDisksError) {
   gAnnoNuovo = Anno("ALFA", "2025") + "/";
   for (const auto& [err, testo] : std::vector<std::pair<int, std::string>>{
            {EIO, "Errore 2 - Errore di lettura o scrittura sul disco"},
-           {EACCES, "Errore 46 - Scrittura non permessa: file in sola lettura o permessi mancanti"}}) {
+           {EACCES, "La cartella\n" + Anno("ALFA", "2025") + "\nnon si può leggere: mancano i permessi.\n"}}) {
     SCOPED_TRACE(err);
     fs::remove_all(Anno("ALFA", "2025"));
     box_.Clear();

@@ -8,9 +8,13 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BtrTesting.h"
+#include "CommonRecord.h"
+#include "DataChecker.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Cp1252.h"
@@ -262,8 +266,7 @@ TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
   std::string message;
   ASSERT_EQ(orv::shell::ResetPassword(root_, "mario", true, "pw", "pw", message), 0) << message;
   box_.Answer(win::IDOK);  // the library's report of the missing file
-  box_.Answer(win::IDNO);  // not created
-  box_.Answer(win::IDOK);  // the list of the files not opened
+  box_.Answer(win::IDNO);  // not created: no list says it again
   runner_.Expect([](QDialog& d) {
     EXPECT_NE(dynamic_cast<CParametriDataBase*>(&d), nullptr);
     return win::IDCANCEL;  // Esci: go on
@@ -277,9 +280,9 @@ TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
   COrviaBtrvApp app;
   ASSERT_TRUE(app.InitInstance({"/PERCORSO=" + root_, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
   EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(), "OrviaBtrv - Ditta \"ALFA\" - \"Alfa\" - Esercizio 2015");
-  ASSERT_EQ(box_.shown.size(), 3u);
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_NE(box_.shown[0].text.find("Testi.Btr"), std::string::npos);
   EXPECT_NE(box_.shown[1].text.find("Archivio Testi per ordini/bolle/fatture"), std::string::npos);
-  EXPECT_NE(box_.shown[2].text.find("Testi.Btr"), std::string::npos) << "named among the files not opened";
   EXPECT_FALSE(fs::exists(fs::path(root_) / "Testi.Btr"));
   app.ExitInstance();
 }
@@ -384,6 +387,170 @@ TEST_F(RealDataTest, NewCompanyIsSetUpForEuroAndItsDialogsLeftAsTheyAreChangeNot
   frame.RunCommand(cmd::kDatiAzienda);
   EXPECT_EQ(before.Diff(FileSnapshot::Of(root_)), "");
   EXPECT_TRUE(box_.shown.empty());
+}
+
+// The faults of the system at the opening of a company, injected at the
+// engine's open (the tests run as root, whom permissions do not stop): a
+// folder and everything below it that cannot be looked into, a file that
+// cannot be read, a file that may only be read (a read-only file or disk).
+std::string gCartellaNegata, gFileIllegibile, gFileSoloLettura;
+int AperturaNegata(btr::OpenStep step, const char* path) {
+  const std::string p = path;
+  if (step == btr::OpenStep::Look)
+    return !gCartellaNegata.empty() && (p == gCartellaNegata || p.rfind(gCartellaNegata + "/", 0) == 0) ? EACCES : 0;
+  if (p == gFileIllegibile) return EACCES;
+  return step == btr::OpenStep::ReadWrite && p == gFileSoloLettura ? EROFS : 0;
+}
+struct AperturaNegataAttiva {
+  AperturaNegataAttiva() { btr::SetOpenFault(AperturaNegata); }
+  ~AperturaNegataAttiva() {
+    btr::SetOpenFault(nullptr);
+    gCartellaNegata.clear();
+    gFileIllegibile.clear();
+    gFileSoloLettura.clear();
+  }
+};
+
+// Each fault of a folder or of a file at the opening is said once, in plain
+// words naming the file or the folder and what was not opened; the list of
+// what did not open names a folder once, not by each of its files, and
+// adds no box of its own for the one fault said. Nothing is written.
+TEST_F(RealDataTest, AFolderOrAFileTheSystemRefusesIsSaidOnceAsWhatItIs) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Città Caffè €"_cp, "2015"));
+  const std::string year = root_ + "/ALFA/2015", movimenti = year + "/Mov_Con.Btr";
+  const std::string chiedere = "chiedere a chi amministra il computer di rendere la cartella leggibile e scrivibile.";
+  struct Caso {
+    const char* caso;
+    std::function<void()> guasta;
+    std::string detto;
+    std::vector<std::string> elenco;
+    std::string tolto;  // what the test itself took away
+  } casi[] = {
+      {"a folder where the file should be",
+       [&] {
+         fs::remove(movimenti);
+         fs::create_directory(movimenti);
+       },
+       "Il file\n" + movimenti +
+           "\n(Movimenti di Contabilità)\nnon è stato aperto: al suo posto c'è una cartella.\nSpostare o rinominare "
+           "la cartella e riprovare.",
+       {movimenti + ": è una cartella, non un file"},
+       "removed: ALFA/2015/Mov_Con.Btr\n"},
+      {"a file that cannot be read",
+       [&] { gFileIllegibile = movimenti; },
+       "Il file\n" + movimenti +
+           "\n(Movimenti di Contabilità)\nnon è stato aperto: non si può leggere, mancano i permessi di lettura.\n"
+           "Chiedere a chi amministra il computer di renderlo leggibile e scrivibile.",
+       {movimenti + ": non leggibile (permessi)"},
+       ""},
+      {"a year folder that cannot be read",
+       [&] { gCartellaNegata = year; },
+       "La cartella\n" + year + "\nnon si può leggere: mancano i permessi.\nIl file\n" + year +
+           "/Orv_Tab.Btr\n(File Tabelle)\nnon è stato aperto: " + chiedere,
+       {year + ": cartella non leggibile (permessi)"},
+       ""},
+      {"the data folder that cannot be read",
+       [&] { gCartellaNegata = root_; },
+       "La cartella\n" + root_ + "\nnon si può leggere: mancano i permessi.\nIl file\n" + year +
+           "/Orv_Tab.Btr\n(File Tabelle)\nnon è stato aperto: " + chiedere,
+       {root_ + ": cartella non leggibile (permessi)"},
+       ""},
+  };
+  const FileSnapshot prima = FileSnapshot::Saved(root_);
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", root_, "2015"};
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    ASSERT_TRUE(prima.Restore(root_));
+    box_.Clear();
+    {
+      AperturaNegataAttiva negata;
+      c.guasta();
+      box_.Answer(win::IDOK);
+      EXPECT_FALSE(frame.ApriTuttiIFile(false));
+      frame.ChiudiTuttiIFile();
+      std::vector<std::string> elenco = DataServices().UnopenableFiles(frame.m_ds);
+      for (std::string& riga : elenco) riga = win::Cp1252ToUtf8(riga);
+      EXPECT_EQ(elenco, c.elenco);
+      frame.SegnalaArchiviNonApribili();
+    }
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.detto});
+    if (fs::is_directory(movimenti)) fs::remove(movimenti);
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(root_)), c.tolto);
+  }
+  ASSERT_TRUE(prima.Restore(root_));
+  box_.Clear();
+  ASSERT_TRUE(frame.ApriTuttiIFile(false));
+  EXPECT_DATA_SOUND();
+  EXPECT_TRUE(box_.Texts().empty());
+}
+
+// A disk remounted read-only: what writes is refused, reads and syncs of
+// nothing written go on.
+bool gDiscoSoloLettura = false;
+int DiscoSoloLettura(btr::IoOp op, const char*) {
+  const bool scrive =
+      op == btr::IoOp::Write || op == btr::IoOp::Truncate || op == btr::IoOp::Rename || op == btr::IoOp::Unlink;
+  return gDiscoSoloLettura && scrive ? EROFS : 0;
+}
+
+// A file that may only be read when the company opens is said at the
+// opening (the company opens, to be looked at); a save into it is refused
+// once, in plain words. A disk that turns read-only while the company is
+// open refuses the save the same way, once. Nothing is written.
+TEST_F(RealDataTest, AFileOrDiskThatMayOnlyBeReadIsSaidAtTheOpeningAndOnceAtTheSave) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", root_, "2015"};
+  ASSERT_TRUE(frame.ApriTuttiIFile(true));  // a first command's own records made
+  frame.ChiudiTuttiIFile();
+  const std::string tabelle = root_ + "/ALFA/2015/Orv_Tab.Btr";
+  const std::string rifiuto = "Il file\n" + tabelle +
+                              "\nnon può essere scritto: è in sola lettura o mancano i permessi di scrittura.\nLe "
+                              "modifiche non sono state salvate: chiedere a chi amministra il computer di renderlo "
+                              "scrivibile.";
+  auto salva = [] {
+    tag_TabD1 d1;
+    EXPECT_TRUE(gCommonRecord.GetParametriAzienda(&d1));
+    d1.SetRagioneSociale("Città Caffè €"_cp);
+    CTransazione tran;
+    EXPECT_TRUE(tran.Inizia());
+    EXPECT_FALSE(tran.Chiudi(gCommonRecord.SetParametriAzienda(&d1) != 0));
+  };
+  const FileSnapshot prima = FileSnapshot::Of(root_);
+  {
+    AperturaNegataAttiva negata;
+    gFileSoloLettura = tabelle;
+    box_.Answer(win::IDOK);
+    ASSERT_TRUE(frame.ApriTuttiIFile(false));
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                                "La ditta ALFA, esercizio 2015, si può consultare ma non modificare: questi archivi "
+                                "sono in sola lettura o mancano i permessi di scrittura:\n\n" +
+                                tabelle +
+                                "\n\nNessuna modifica potrà essere salvata: chiedere a chi amministra il computer di "
+                                "renderli scrivibili."});
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    salva();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{rifiuto});
+    EXPECT_DATA_SOUND();
+    frame.ChiudiTuttiIFile();
+  }
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(root_)), "");
+  // The disk turns read-only after the opening.
+  btr::SetIoFault(DiscoSoloLettura);
+  box_.Clear();
+  ASSERT_TRUE(frame.ApriTuttiIFile(false));
+  EXPECT_TRUE(box_.Texts().empty());
+  gDiscoSoloLettura = true;
+  box_.Answer(win::IDOK);
+  salva();
+  gDiscoSoloLettura = false;
+  btr::SetIoFault(nullptr);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{rifiuto});
+  EXPECT_DATA_SOUND();
+  frame.ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(root_)), "");
 }
 
 TEST_F(RealDataTest, DamagedFilesAreNamedInOneMessage) {

@@ -178,6 +178,11 @@ TEST(BtErrorText, EveryOperationNameAndStatusText) {
                                                              {11, "Nome del file non valido"},
                                                              {12, "Il file non è stato trovato"},
                                                              {13, "Errore dell'archivio"},
+                                                             {47, "Al posto del file c'è una cartella"},
+                                                             {48, "Il file non si può leggere: mancano i permessi di "
+                                                                  "lettura"},
+                                                             {51, "Una cartella del percorso non si può leggere: "
+                                                                  "mancano i permessi"},
                                                              {0, "Errore dell'archivio"},
                                                              {-1, "Errore dell'archivio"}};
   ScopedScriptedMessageBox box;
@@ -698,21 +703,21 @@ TEST_F(BtFileTest, TablesVariantsUseTheCallersLengthWord) {
   EXPECT_EQ(rec[4], 8);
 }
 
-TEST_F(BtFileTest, WriteTheSystemRefusesIsAlsoSaidInPlainWords) {
+TEST_F(BtFileTest, WriteTheSystemRefusesIsSaidOnceInPlainWords) {
   tag_BTRVFilePrm prm;
   MakeSample(prm);
   ScopedScriptedMessageBox box;
-  box.Answer(win::IDOK);
   box.Answer(win::IDOK);
   btr::FailWriteAt(1, B_ACCESS_DENIED);
   Rec r(9, "ZZZZ", "a", "b", "k9");
   EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_ACCESS_DENIED);
   btr::CountWrites();
-  ASSERT_EQ(box.shown.size(), 2u);
-  EXPECT_EQ(box.shown[0].text.rfind("Operazione 2 - BtInsert\nErrore 46", 0), 0u) << box.shown[0].text;
-  EXPECT_EQ(box.shown[1].text, "Il file\n" + Path("Sample.Btr") +
+  // Said once, in plain words only.
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, "Il file\n" + Path("Sample.Btr") +
                                    "\nnon può essere scritto: è in sola lettura o mancano i permessi di "
-                                   "scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.");
+                                   "scrittura.\nLe modifiche non sono state salvate: chiedere a chi amministra il "
+                                   "computer di renderlo scrivibile.");
   // Other refusals keep their one report.
   box.Clear();
   box.Answer(win::IDOK);

@@ -529,6 +529,84 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
+// What the system refuses as a file opens, injected step by step (so it
+// holds when the tests run as root, whom permissions do not stop): a
+// folder where the file should be, a file that cannot be read, a folder
+// above it that cannot be looked into (the highest such named), a file the
+// system lets be read only (it opens; its writes are refused as such).
+std::string gLookDenied;   // this folder and what is below it
+std::string gReadDenied;   // this file, neither read nor written
+std::string gWriteDenied;  // this file, read only (a read-only disk)
+int OpenRefused(btr::OpenStep step, const char* path) {
+  const std::string p = path;
+  const auto below = [&p](const std::string& f) { return !f.empty() && (p == f || p.rfind(f + "/", 0) == 0); };
+  if (step == btr::OpenStep::Look) return below(gLookDenied) ? EACCES : 0;
+  if (p == gReadDenied) return EACCES;
+  return step == btr::OpenStep::ReadWrite && p == gWriteDenied ? EROFS : 0;
+}
+
+TEST_F(IoFaultTest, EachRefusalOfTheSystemAtOpenHasItsOwnStatus) {
+  btr::SetOpenFault(OpenRefused);
+  struct Reset {
+    ~Reset() {
+      btr::SetOpenFault(nullptr);
+      gLookDenied.clear();
+      gReadDenied.clear();
+      gWriteDenied.clear();
+    }
+  } reset;
+  fs::create_directory(root / "ALFA" / "Cartella.Btr");
+  EXPECT_EQ(File((root / "ALFA" / "Cartella.Btr").string()).Open(), B_NOT_A_FILE);
+  File& bolle = *files[0];
+  gReadDenied = bolle.name;
+  EXPECT_EQ(bolle.Open(), B_READ_DENIED);
+  gReadDenied.clear();
+  char folder[512] = {};
+  for (const fs::path& denied : {root / "ALFA", root}) {
+    SCOPED_TRACE(denied.string());
+    gLookDenied = denied.string();
+    EXPECT_EQ(bolle.Open(), B_FOLDER_DENIED);
+    BtrDeniedFolder(bolle.name, folder, sizeof folder);
+    EXPECT_EQ(std::string(folder), denied.string());
+  }
+  gLookDenied = (root / "ALFA").string();
+  EXPECT_EQ(files[2]->Open(), B_NO_ERROR) << "another folder opens";
+  gLookDenied.clear();
+  gWriteDenied = bolle.name;
+  ASSERT_EQ(bolle.Open(), B_NO_ERROR);
+  ASSERT_EQ(files[1]->Open(), B_NO_ERROR);
+  const std::string before = Dump();
+  bool readOnly = false;
+  EXPECT_EQ(BtrReadOnly(bolle.pos, &readOnly), B_NO_ERROR);
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(BtrReadOnly(files[1]->pos, &readOnly), B_NO_ERROR);
+  EXPECT_FALSE(readOnly);
+  EXPECT_EQ(bolle.Insert(Rec(2, "Bolla Caffè")), B_ACCESS_DENIED);
+  EXPECT_EQ(SaveNote(), B_ACCESS_DENIED);
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(Tx(B_RESET), B_NO_ERROR);
+  EXPECT_EQ(BtrReadOnly(bolle.pos, &readOnly), B_FILE_NOT_OPEN);
+}
+
+// A disk that turns read-only while the files are open (remounted so, its
+// writes and journals refused with EROFS): a write and a save answer as a
+// read-only file does, and nothing changes.
+TEST_F(IoFaultTest, ADiskTurnedReadOnlyWhileOpenRefusesTheSaveAsReadOnly) {
+  OpenAll();
+  const std::string before = Dump();
+  gRoot = root.string();
+  gErrno = EROFS;
+  gFailAt = 1;
+  gFromThenOn = true;
+  EXPECT_EQ(files[2]->Insert(Rec(7, "Città")), B_ACCESS_DENIED);
+  EXPECT_EQ(SaveNote(), B_ACCESS_DENIED);
+  gRoot.clear();
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(Tx(B_RESET), B_NO_ERROR);
+  OpenAll();
+  EXPECT_EQ(Dump(), before);
+}
+
 }  // namespace
 }  // namespace io_fault
 using io_fault::IoFaultTest;
