@@ -227,6 +227,21 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi) {
                       "Anagrafica Contabile anno successivo", 0, avvisi);
 }
 
+bool FileChiusuraConSegno(const std::string& cartellaEsercizio) {
+  const std::string path = CCommonTmpFile::PathChiusuraContabile(cartellaEsercizio);
+  if (!dataroot::IsServerAddress(path) || dataroot::Exists(path) || dataroot::MayCreate(path) != dataroot::Result::Ok)
+    return true;
+  tag_BTRVFilePrm prm{};
+  tag_FileDefinition def;
+  CCommonTmpFile::MakeFileDefChiusuraContabile(&def);
+  if (!SetFileName(&prm, path) || gBtFile.CreateFileA(&prm, &def, 0) != 0) return false;
+  tag_MovCon nessuna;
+  const bool segnata = gBtFile.InsertRec(&prm, &nessuna, nullptr, BtSilenzio::Tace) == 0;
+  gBtFile.CloseFile(&prm, BtSilenzio::Tace);
+  if (!segnata) dataroot::Remove(path);
+  return segnata;
+}
+
 namespace {
 
 // On a server the open year's closing file is made by the first opening
@@ -237,19 +252,7 @@ namespace {
 // row has it and the scans of the file read past it), which the closing
 // deletes with the rows it replaces: the opening tells it from a closing
 // that found no balance-sheet balance. Without its mark the file goes.
-void FileChiusuraSulServer() {
-  const std::string path = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
-  if (!dataroot::IsServerAddress(path) || dataroot::Exists(path) || dataroot::MayCreate(path) != dataroot::Result::Ok)
-    return;
-  tag_BTRVFilePrm prm{};
-  tag_FileDefinition def;
-  CCommonTmpFile::MakeFileDefChiusuraContabile(&def);
-  if (!SetFileName(&prm, path) || gBtFile.CreateFileA(&prm, &def, 0) != 0) return;
-  tag_MovCon nessuna;
-  const bool segnata = gBtFile.InsertRec(&prm, &nessuna, nullptr, BtSilenzio::Tace) == 0;
-  gBtFile.CloseFile(&prm, BtSilenzio::Tace);
-  if (!segnata) dataroot::Remove(path);
-}
+void FileChiusuraSulServer() { FileChiusuraConSegno(gDirEsercizio); }
 
 PassoRiallineamentoDati gPassoRiallineamento = nullptr;
 bool gAggiornamentoRifiutato = false;

@@ -153,6 +153,11 @@ std::string NomeAziendaDi(const std::string& yearFolder);
 // An empty data file of the schema's type at path, created and closed: the
 // schema library's status (1 for a path that does not fit a descriptor).
 int CreaFileDatiVuoto(const std::string& path, int tipo);
+// On a server, the year folder's closing file made with its mark that no
+// closing wrote it (see the year's first opening); true when made, or when
+// not needed (local folder, file already there, a login that may not make
+// tables).
+bool FileChiusuraConSegno(const std::string& cartellaEsercizio);
 
 // The allocation check around a command.
 int RegistraMemoria();

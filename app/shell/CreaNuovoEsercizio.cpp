@@ -334,6 +334,13 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
     Rimuovi(provvisoria);
     return 0;
   }
+  // On a server the year's closing file is made with the year, not by its
+  // first opening once the year is in place.
+  if (!FileChiusuraConSegno(provvisoria)) {
+    ShowError(NonCreato(anno) + "il file delle chiusure contabili non si è potuto creare."_cp);
+    Rimuovi(provvisoria);
+    return 0;
+  }
   const dataroot::Result renamed = dataroot::Rename(provvisoria, cartellaNuova);
   if (renamed == dataroot::Result::Ok) return 1;
   if (!dataroot::Exists(provvisoria) && dataroot::IsFolder(cartellaNuova)) {
