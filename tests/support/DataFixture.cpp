@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Btrieve.h"
@@ -199,11 +200,11 @@ bool Take(const Listing& listing, const std::set<std::string>& skip, Prints& out
 }
 
 // Takes the company copied to folder as the one to put back.
-void Keep(const std::string& folder) {
+void Keep(std::string folder) {
   gKept = {};
   Kept k;
-  k.folder = folder;
-  if (List(folder, k.listing) && Take(k.listing, {}, k.prints)) gKept = std::move(k);
+  k.folder = std::move(folder);
+  if (List(k.folder, k.listing) && Take(k.listing, {}, k.prints)) gKept = std::move(k);
 }
 
 // Puts the kept company back as it was copied from the template at from;
