@@ -610,7 +610,8 @@ Handle* GetPos(void* pb, uint32_t* slotOut = nullptr) {
   return e.handles[slot].get();
 }
 
-Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status);
+Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status,
+          const char* name = nullptr);
 
 int16_t Flush(File& f, int64_t only = 0);
 
@@ -1789,8 +1790,10 @@ File* FindOpen(const Conn* c, const std::string& rel) {
   return nullptr;
 }
 
-// A statement of the connection itself (not of a file's table).
-Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status) {
+// A statement of the connection itself (not of a file's table); with a
+// name, prepared under it on the session's first use, in the same round
+// trip.
+Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status, const char* name) {
   status = Enter(c);
   if (status != B_NO_ERROR) return nullptr;
   ++E().sent;
@@ -1802,8 +1805,18 @@ Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int1
     fmt.push_back(1);
   }
   const int np = int(params.size());
-  Res r =
-      Talk(c, [&](PGconn* pc) { return PQsendQueryParams(pc, sql, np, nullptr, v.data(), len.data(), fmt.data(), 1); });
+  const bool prepare = name && !c.prepared.count(name);
+  Res made;
+  Res r = Talk(
+      c,
+      [&](PGconn* pc) {
+        if (!name) return PQsendQueryParams(pc, sql, np, nullptr, v.data(), len.data(), fmt.data(), 1) == 1;
+        return (!prepare || PQsendPrepare(pc, name, sql, np, nullptr)) &&
+               PQsendQueryPrepared(pc, name, np, v.data(), len.data(), fmt.data(), 1);
+      },
+      prepare ? &made : nullptr);
+  if (prepare && made && dataroot::pg::Ok(made.get())) c.prepared.insert(name);
+  if (prepare && made && !dataroot::pg::Ok(made.get())) r = std::move(made);
   if (!dataroot::pg::Ok(r.get())) {
     status = Failure(c, r.get());
     if (c.begun) Doom(c, status);
@@ -1967,7 +1980,7 @@ int16_t Open(void* pb, const std::string& name) {
                   " c.oid IS NOT NULL AND pg_has_role(c.relowner, 'USAGE')"
                   " FROM orv_entry e LEFT JOIN pg_class c ON c.oid = to_regclass('orv_r' || e.id)"
                   " WHERE e.path = $1",
-                  {rel}, status);
+                  {rel}, status, "orv_open");
     if (!r) return status;
     if (PQntuples(r.get()) != 1) return B_FILE_NOT_FOUND;
     const char kind = PQgetvalue(r.get(), 0, 1)[0];

@@ -11,8 +11,11 @@
 #include "CommonRoutines.h"
 #include "DataFixture.h"
 #include "DataGlobals.h"
+#include "FileSnapshot.h"
+#include "FixtureRecords.h"
 #include "MostraAvvisi.h"
 #include "NomiRecord.h"
+#include "PgTestServer.h"
 #include "RecordsDocumenti.h"
 #include "ZEFOrvFile.h"
 #include "ZEFUtil.h"
@@ -63,6 +66,63 @@ TEST(DataFiles, RecordsNamedAsClerksKnowThem) {
   EXPECT_EQ(NomeRecord(&gPB[PB_TAB], "FNAB\0\0\0\0", 8), "il contatore delle fatture di vendita della serie AB");
   EXPECT_EQ(NomeRecord(&gPB[PB_TAB], "NBDV\0\0\0\0", 8), "il contatore delle bolle di vendita");
   EXPECT_EQ(NomeRecord(&gPB[PB_TAB], "PFXM\0\0\0\0", 8), "il progressivo di invio delle fatture elettroniche");
+}
+
+// On the test server each test finds the company as it was copied,
+// whatever the test before it changed: in the same folder when it changed
+// records, files and folders, in a new copy when it changed a table.
+class ServerCompanyTest : public DataFixture {
+ protected:
+  void SetUp() override {
+    setenv("ORV_TEST_ROOT", "server", 1);
+    DataFixture::SetUp();
+  }
+  void TearDown() override {
+    DataFixture::TearDown();
+    unsetenv("ORV_TEST_ROOT");
+  }
+  // The end of a test and the start of the next one.
+  void Next() {
+    DataFixture::TearDown();
+    DataFixture::SetUp();
+    ChiudiTuttiIFile();
+  }
+};
+
+TEST_F(ServerCompanyTest, TheNextTestFindsTheCompanyAsCopied) {
+  ChiudiTuttiIFile();
+  const FileSnapshot copied = FileSnapshot::Of(Root());
+  const std::string root = Root();
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  AggiungiAnagrafiche({901, 902});
+  AggiungiArticoli({7});
+  const std::string gone = gPB[PB_FIL].FileName, remade = gPB[PB_MMA].FileName, other = gPB[PB_DFV].FileName;
+  ChiudiTuttiIFile();
+  ASSERT_EQ(dataroot::Remove(gone), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::Remove(remade), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::CopyFile(other, remade), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::WriteFile(dataroot::Join(Root(), "ALFA/Nota di Città.txt"), "Caffè €"), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::MakeFolder(dataroot::Join(Root(), "BETA/2025")), dataroot::Result::Ok);
+  ASSERT_NE(copied.Diff(FileSnapshot::Of(Root())), "");
+  Next();
+  ASSERT_EQ(Root(), root);
+  EXPECT_EQ(copied.Diff(FileSnapshot::Of(Root())), "");
+  EXPECT_FALSE(dataroot::Exists(dataroot::Join(Root(), "BETA")));
+
+  // A table's rights changed: a new copy.
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+  ASSERT_TRUE(c);
+  std::string at, rel;
+  ASSERT_TRUE(dataroot::pg::Split(gone, at, rel));
+  dataroot::pg::Res id = dataroot::pg::Exec(c.get(), "SELECT id FROM orv_entry WHERE path = $1", {rel}, true);
+  ASSERT_TRUE(dataroot::pg::Ok(id.get()) && PQntuples(id.get()) == 1) << PQerrorMessage(c.get());
+  const std::string grant = "GRANT SELECT ON orv_r" + std::string(PQgetvalue(id.get(), 0, 0)) + " TO PUBLIC";
+  dataroot::pg::Res r = dataroot::pg::Query(c.get(), grant.c_str());
+  ASSERT_TRUE(dataroot::pg::Ok(r.get())) << PQerrorMessage(c.get());
+  Next();
+  EXPECT_NE(Root(), root);
+  EXPECT_EQ(copied.Diff(FileSnapshot::Of(Root())), "");
 }
 
 class OpenDataFilesTest : public DataFixture {};

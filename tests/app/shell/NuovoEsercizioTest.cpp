@@ -15,12 +15,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "BtrJournal.h"
@@ -45,6 +47,11 @@ using namespace contabilita_test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The cases that work the year's folder as a local one (its files by name,
+// the local engine's files, faults of its disk, its lock):
+// NuovoEsercizioServerTest has the server's.
+constexpr const char* kSoloLocale = "the year's folder is worked as a local one";
 
 class NuovoEsercizioTest : public ContabilitaFixture {
  protected:
@@ -439,6 +446,7 @@ class NuovoEsercizioTest : public ContabilitaFixture {
 };
 
 TEST_F(NuovoEsercizioTest, NextYearGetsEveryFileEmptyMovementsAndClearedTotals) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   // Data files may carry any case; sub-folders are not copied.
   fs::rename(Anno("ALFA", "2024") + "/Mov_Con.Btr", Anno("ALFA", "2024") + "/MOV_CON.BTR");
   fs::create_directory(Anno("ALFA", "2024") + "/vecchi.btr");
@@ -521,6 +529,7 @@ TEST_F(NuovoEsercizioTest, AWriteFailingWhileClearingTheStockLeavesNoYear) { Scr
 // current year (and everything else) is as it was, and a new attempt is
 // never refused.
 TEST_F(NuovoEsercizioTest, ADiskThatKeepsFailingLeavesAWholeYearOrNoneOrNamesTheFolderLeft) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   const Guasti g = Guasto(Root());
   EXPECT_GT(g.lasciate, 0);
   EXPECT_GT(g.intere, g.azzeramenti);
@@ -530,6 +539,7 @@ TEST_F(NuovoEsercizioTest, ADiskThatKeepsFailingLeavesAWholeYearOrNoneOrNamesThe
 // A folder left by an attempt cut off (a crash while building) goes at
 // the next creation; one that a live program is building stays, unnamed.
 TEST_F(NuovoEsercizioTest, AFolderLeftByAnAttemptCutOffGoesAndOneBeingBuiltStays) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   const std::string lasciata = Anno("ALFA", "2025.nuovo-0123456789abcdef");
   const std::string inCorso = Anno("ALFA", "2026.nuovo-fedcba9876543210");
   fs::create_directory(lasciata);
@@ -552,6 +562,7 @@ TEST_F(NuovoEsercizioTest, AFolderLeftByAnAttemptCutOffGoesAndOneBeingBuiltStays
 // The creation killed at its system calls in turn leaves folders beside
 // the year; the next creation, with nobody building them, removes them.
 TEST_F(NuovoEsercizioTest, FoldersLeftByCreationsKilledGoAtTheNextOne) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   const std::string azienda = (fs::path(Root()) / "ALFA").string();
   auto lasciate = [&] {
     std::set<std::string> out;
@@ -588,6 +599,7 @@ TEST_F(NuovoEsercizioTest, FoldersLeftByCreationsKilledGoAtTheNextOne) {
 // waits for a file another program holds, goes on once it is let go, or
 // killed there leaves its folder to the next creation.
 TEST_F(NuovoEsercizioTest, TwoCreationsAtOnceTheSecondIsRefusedNamingTheFirst) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   for (const bool ucciso : {false, true}) {
     SCOPED_TRACE(ucciso ? "killed" : "goes on");
     dataroot::RemoveAll(Anno("ALFA", "2025"));
@@ -623,6 +635,7 @@ TEST_F(NuovoEsercizioTest, TwoCreationsAtOnceTheSecondIsRefusedNamingTheFirst) {
 // file; once that program is killed, its half-written transaction is
 // rolled back before the copy, and the year made is whole.
 TEST_F(NuovoEsercizioTest, AWriterStoppedMidTransactionIsNamedAndAWriterKilledLeavesAWholeYear) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
   const long clienti = Conta(PB_PDC), fatture = Conta(PB_FDV);
   ChiudiTuttiIFile();
@@ -653,6 +666,7 @@ TEST_F(NuovoEsercizioTest, AWriterStoppedMidTransactionIsNamedAndAWriterKilledLe
 // the file committed keeps the journal that takes it back, which the
 // creation settles before the copy.
 TEST_F(NuovoEsercizioTest, AWriterKilledBetweenTheCommitsOfTwoFilesLeavesAWholeYear) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
   const long clienti = Conta(PB_PDC), fatture = Conta(PB_FDV);
   ChiudiTuttiIFile();
@@ -663,6 +677,7 @@ TEST_F(NuovoEsercizioTest, AWriterKilledBetweenTheCommitsOfTwoFilesLeavesAWholeY
 
 // The checker names a data file whose rows are not what its counts say.
 TEST_F(NuovoEsercizioTest, TheCheckerNamesADamagedFile) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   const std::string path = Anno("ALFA", "2024") + "/Ana_PDC.Btr";
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -677,6 +692,7 @@ TEST_F(NuovoEsercizioTest, TheCheckerNamesADamagedFile) {
 }
 
 TEST_F(NuovoEsercizioTest, FailingCopyLeavesNothingBehind) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   fs::create_symlink(Anno("ALFA", "2024") + "/manca", Anno("ALFA", "2024") + "/Rotto.Btr");
   const FileSnapshot prima = FileSnapshot::Of(Root());
   Crea(false, false);
@@ -688,6 +704,7 @@ TEST_F(NuovoEsercizioTest, FailingCopyLeavesNothingBehind) {
 }
 
 TEST_F(NuovoEsercizioTest, ExistingYearIsWarnedAndNeverTouched) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   fs::create_directory(Anno("ALFA", "2025"));
   std::ofstream(Anno("ALFA", "2025") + "/Orv_Tab.Btr") << "mio";
   const FileSnapshot prima = FileSnapshot::Of(Root());
@@ -711,6 +728,7 @@ int AperturaNuovoAnno(btr::OpenStep step, const char* path) {
 }
 
 TEST_F(NuovoEsercizioTest, ADiskFailingAtTheReopeningIsSaidAsTheDisksError) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   gAnnoNuovo = Anno("ALFA", "2025") + "/";
   for (const auto& [err, testo] : std::vector<std::pair<int, std::string>>{
            {EIO, "Errore 2 - Errore di lettura o scrittura sul disco"},
@@ -732,6 +750,7 @@ TEST_F(NuovoEsercizioTest, ADiskFailingAtTheReopeningIsSaidAsTheDisksError) {
 }
 
 TEST_F(NuovoEsercizioTest, FoldersComeFromTheDataSourceNotFromStaleGlobals) {
+  if (OnServer()) GTEST_SKIP() << kSoloLocale;
   ASSERT_EQ(CreaAziendaEsercizio(Root(), "BETA", "2030"), 1);
   // A refused change of source to BETA left the globals naming it.
   gDirAzienda = (fs::path(Root()) / "BETA").string();
@@ -750,13 +769,20 @@ TEST_F(NuovoEsercizioTest, FoldersComeFromTheDataSourceNotFromStaleGlobals) {
 class NuovoEsercizioServerTest : public NuovoEsercizioTest {
  protected:
   void SetUp() override {
+    const char* prima = std::getenv("ORV_TEST_ROOT");
+    prima_ = prima ? prima : "";
     setenv("ORV_TEST_ROOT", "server", 1);
     NuovoEsercizioTest::SetUp();
   }
   void TearDown() override {
     NuovoEsercizioTest::TearDown();
-    unsetenv("ORV_TEST_ROOT");
+    // As it was: a run on the server stays so.
+    if (prima_.empty())
+      unsetenv("ORV_TEST_ROOT");
+    else
+      setenv("ORV_TEST_ROOT", prima_.c_str(), 1);
   }
+  std::string prima_;
 };
 
 TEST_F(NuovoEsercizioServerTest, NextYearMadeWholeBesideTheCurrentOne) {
