@@ -116,8 +116,10 @@ TEST_F(PostazioniTestateTest, APrintStampOnAFailingDiskSaysWhatIsStored) {
 }
 
 TEST_F(PostazioniTestateTest, ANoteSavedFromItsWindowKeepsThePrintAndMailDates) {
-  const tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);
+  tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);
   if (!AlServer()) PGTEST_SKIP(why_);
+  // The window's copy as read where it is saved.
+  finestra = LeggiBolla(finestra);
   StampaAltrove(finestra, TrasportoStampato());
   tag_BDV t = finestra;
   t.SetRifOrdineCliente("R-7");
@@ -136,8 +138,10 @@ TEST_F(PostazioniTestateTest, ANoteSavedFromItsWindowKeepsThePrintAndMailDates) 
 // stored field by field: the transport field another clerk saved from the
 // note's window meanwhile stays.
 TEST_F(PostazioniTestateTest, APrintsTransportDataKeepAnotherClerksTransportField) {
-  const tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);
+  tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);
   if (!AlServer()) PGTEST_SKIP(why_);
+  // The window's copy as read where it is saved.
+  finestra = LeggiBolla(finestra);
   tag_BDV t = finestra;
   tag_DatiTrasporto tr = t.Trasporto();
   tr.SetAspetto(Cp("Cartoni più pallet"));
@@ -167,8 +171,8 @@ TEST_F(PostazioniTestateTest, AnInvoiceSavedFromItsWindowKeepsThePrintAndMailDat
   r.SetAliquotaIVA(22);
   CCommonFDV fdv = ConAvvisi<CCommonFDV>();
   ASSERT_EQ(fdv.InsRigaFDV(&f1, &finestra, &r), 1) << PrintToString(box_.Texts());
-  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&finestra, finestra.Data(), finestra.Numero()), 1);
   if (!AlServer()) PGTEST_SKIP(why_);
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&finestra, finestra.Data(), finestra.Numero()), 1);
   StampaAltrove(finestra, std::nullopt, FDV_EMAIL);
   tag_FDV t = finestra;
   t.SetCodiceCIG("CIG12345");
@@ -210,9 +214,9 @@ TEST_F(PostazioniTestateTest, OrdersSavedFromTheirWindowKeepThePrintDate) {
   rf.SetAliquotaIVA(22);
   CCommonOFO ofo = ConAvvisi<CCommonOFO>();
   ASSERT_EQ(ofo.InsRigaOFO(&f1, &fornitore, &rf), 1) << PrintToString(box_.Texts());
+  if (!AlServer()) PGTEST_SKIP(why_);
   ASSERT_EQ(gCommonRecord.GetRecordOrdineCliente(&cliente, cliente.Data(), cliente.Numero()), 1);
   ASSERT_EQ(gCommonRecord.GetRecordOrdineFornitore(&fornitore), 1);
-  if (!AlServer()) PGTEST_SKIP(why_);
   StampaAltrove(cliente);
   StampaAltrove(fornitore);
 
@@ -241,8 +245,10 @@ TEST_F(PostazioniTestateTest, OrdersSavedFromTheirWindowKeepThePrintDate) {
 // is refused, said after its transaction.
 TEST_F(PostazioniTestateTest, ANoteSavedWhileAnotherClerkInvoicesItIsInvoicedOnce) {
   Contatore("NFDV", 20);
-  const tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);
+  tag_BDV finestra = Bolla(D(5, 3), kRossi, 0, 'S', 1);
   if (!AlServer()) PGTEST_SKIP(why_);
+  // The window's copy as read where it is saved.
+  finestra = LeggiBolla(finestra);
   const std::vector<int> esiti = postazioni_test::TuttiInsieme(Source(), box_, 2, [&](int p) {
     if (p == 0) {
       tag_SelGenFat s;
