@@ -277,24 +277,9 @@ std::string Ditta() {
 // Runs the lists' test of this program in a child process with env, on
 // the company in root; its screen is named schermo in its faults.
 void RunChild(QProcessEnvironment env, const std::string& root, const QString& schermo) {
-  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
   env.insert(kDatiFatti, QString::fromStdString(root));
   env.insert(kSchermo, schermo);
-  QProcess run;
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=ListeConDati.EveryListShowsItsRowsAndOpensItsEditAtEveryDesktopSize"});
-  ASSERT_TRUE(run.waitForStarted(60000));
-  const bool ended = run.waitForFinished(600000);
-  if (!ended) {
-    run.kill();
-    run.waitForFinished(60000);
-  }
-  const std::string output = run.readAll().toStdString();
-  EXPECT_TRUE(ended) << output;
-  EXPECT_EQ(run.exitCode(), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+  PassInAChild(env, "ListeConDati.EveryListShowsItsRowsAndOpensItsEditAtEveryDesktopSize", 600, "1 test.");
 }
 
 TEST(ListeConDati, EveryListShowsItsRowsAndOpensItsEditAtEveryDesktopSize) {

@@ -458,23 +458,7 @@ TEST_F(MainFrameTest, ClosingTheFrameAsksFirstThenClosesTheDataFiles) {
 
 // Runs this program's MainFrameOnTheScreen case in a child process with
 // env (less the sharding of the run around it); it passes there.
-void RunOnTheScreen(QProcessEnvironment env) {
-  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
-  QProcess run;
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MainFrameOnTheScreen.*"});
-  ASSERT_TRUE(run.waitForStarted(60000));
-  const bool ended = run.waitForFinished(300000);
-  if (!ended) {
-    run.kill();
-    run.waitForFinished(60000);
-  }
-  const std::string output = run.readAll().toStdString();
-  EXPECT_TRUE(ended) << output;
-  EXPECT_EQ(run.exitCode(), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
-}
+void RunOnTheScreen(QProcessEnvironment env) { PassInAChild(env, "MainFrameOnTheScreen.*", 300, "1 test."); }
 
 // The main window on small screens and at large display scalings: the
 // test runs this program's MainFrameOnTheScreen case on each screen (the

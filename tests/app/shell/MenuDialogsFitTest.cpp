@@ -404,23 +404,7 @@ INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, desktop_test::DesktopPoi
 // Runs this program's 11-point cases (the menus' dialogs and the line
 // cards) in a child process with env (less the sharding of the run around
 // it); they pass there.
-void RunScaled(QProcessEnvironment env) {
-  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
-  QProcess run;
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DesktopPoints/MenuDialogsFit.*/11pt"});
-  ASSERT_TRUE(run.waitForStarted(60000));
-  const bool ended = run.waitForFinished(900000);
-  if (!ended) {
-    run.kill();
-    run.waitForFinished(60000);
-  }
-  const std::string output = run.readAll().toStdString();
-  EXPECT_TRUE(ended) << output;
-  EXPECT_EQ(run.exitCode(), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 2 tests."), std::string::npos) << output;
-}
+void RunScaled(QProcessEnvironment env) { PassInAChild(env, "DesktopPoints/MenuDialogsFit.*/11pt", 900, "2 tests."); }
 
 // The 11-point case on a 1280x800 screen at 122 %: on the headless platform
 // with that screen and scaling, and under a real window manager (openbox on

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <cstring>
 #include <filesystem>
 
@@ -195,4 +196,22 @@ std::string Listed(const std::vector<std::string>& faults) {
   std::string list;
   for (const auto& f : faults) list += "\n  " + f;
   return list;
+}
+
+void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, const std::string& passed) {
+  for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+  ASSERT_TRUE(run.waitForStarted(60000));
+  const bool ended = run.waitForFinished(seconds * 1000);
+  if (!ended) {
+    run.kill();
+    run.waitForFinished(60000);
+  }
+  const std::string output = run.readAll().toStdString();
+  EXPECT_TRUE(ended) << output;
+  EXPECT_EQ(run.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] " + passed), std::string::npos) << output;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
@@ -64,6 +65,11 @@ void EachOtherTabPage(QDialog& d, const std::function<void(const std::string&)>&
 
 // The faults, each on a line of its own, for a failure's message.
 std::string Listed(const std::vector<std::string>& faults);
+
+// Runs the cases of this test program that filter names in a child process
+// with env (less the sharding of the run around it), waiting at most
+// seconds: they pass there, passed of them ("1 test.", "2 tests.").
+void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, const std::string& passed);
 
 class ShellTest : public ::testing::Test {
  protected:
