@@ -227,19 +227,25 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi) {
                       "Anagrafica Contabile anno successivo", 0, avvisi);
 }
 
-bool FileChiusuraConSegno(const std::string& cartellaEsercizio) {
+FileChiusura FileChiusuraConSegno(const std::string& cartellaEsercizio) {
   const std::string path = CCommonTmpFile::PathChiusuraContabile(cartellaEsercizio);
   if (!dataroot::IsServerAddress(path) || dataroot::Exists(path) || dataroot::MayCreate(path) != dataroot::Result::Ok)
-    return true;
+    return FileChiusura::Fatto;
   tag_BTRVFilePrm prm{};
   tag_FileDefinition def;
   CCommonTmpFile::MakeFileDefChiusuraContabile(&def);
-  if (!SetFileName(&prm, path) || gBtFile.CreateFileA(&prm, &def, 0) != 0) return false;
+  if (!SetFileName(&prm, path)) {
+    gBtFile.BtError(B_CREATE, B_INVALID_FILENAME, path.c_str());
+    return FileChiusura::NonCreato;
+  }
+  // The library says why a creation is refused.
+  if (gBtFile.CreateFileA(&prm, &def, 0) != 0) return FileChiusura::NonCreato;
   tag_MovCon nessuna;
   const bool segnata = gBtFile.InsertRec(&prm, &nessuna, nullptr, BtSilenzio::Tace) == 0;
   gBtFile.CloseFile(&prm, BtSilenzio::Tace);
-  if (!segnata) dataroot::Remove(path);
-  return segnata;
+  if (segnata) return FileChiusura::Fatto;
+  dataroot::Remove(path);
+  return FileChiusura::NonSegnato;
 }
 
 namespace {

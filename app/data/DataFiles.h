@@ -154,10 +154,12 @@ std::string NomeAziendaDi(const std::string& yearFolder);
 // schema library's status (1 for a path that does not fit a descriptor).
 int CreaFileDatiVuoto(const std::string& path, int tipo);
 // On a server, the year folder's closing file made with its mark that no
-// closing wrote it (see the year's first opening); true when made, or when
-// not needed (local folder, file already there, a login that may not make
-// tables).
-bool FileChiusuraConSegno(const std::string& cartellaEsercizio);
+// closing wrote it (see the year's first opening). Fatto also when not
+// needed (local folder, file already there, a login that may not make
+// tables); NonCreato: the record-file library has said why; NonSegnato:
+// the mark not written (the file goes again), nothing said.
+enum class FileChiusura { Fatto, NonCreato, NonSegnato };
+FileChiusura FileChiusuraConSegno(const std::string& cartellaEsercizio);
 
 // The allocation check around a command.
 int RegistraMemoria();

@@ -336,8 +336,9 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   }
   // On a server the year's closing file is made with the year, not by its
   // first opening once the year is in place.
-  if (!FileChiusuraConSegno(provvisoria)) {
-    ShowError(NonCreato(anno) + "il file delle chiusure contabili non si è potuto creare."_cp);
+  if (const FileChiusura chiusura = FileChiusuraConSegno(provvisoria); chiusura != FileChiusura::Fatto) {
+    if (chiusura == FileChiusura::NonSegnato)
+      ShowError(NonCreato(anno) + "il file delle chiusure contabili non si è potuto creare."_cp);
     Rimuovi(provvisoria);
     return 0;
   }
