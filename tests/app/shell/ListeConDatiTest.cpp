@@ -304,14 +304,7 @@ TEST(ListeConDati, EveryListShowsItsRowsAndOpensItsEditAtEveryDesktopSize) {
   // The same on a 1280x800 screen at 122 %.
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QFile json(dir.filePath("schermo.json"));
-  ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-  json.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1280, "height": 800,)"
-             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  json.close();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
-  env.insert("QT_SCALE_FACTOR", "1.22");
+  QProcessEnvironment env = Headless122(dir);
   RunChild(env, root, "at 122 %");
 }
 
@@ -325,10 +318,7 @@ TEST(ListeConDati, EveryListShowsItsRowsUnderAWindowManagerAt122Percent) {
   ASSERT_FALSE(root.empty());
   const TestDesktop desktop;
   ASSERT_EQ(desktop.Error(), "");
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", desktop.Display());
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("QT_SCALE_FACTOR", "1.22");
+  QProcessEnvironment env = Desktop122(desktop.Display());
   RunChild(env, root, "at 122 % under a window manager");
 }
 

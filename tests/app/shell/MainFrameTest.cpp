@@ -500,10 +500,7 @@ TEST(MainFrameScreens, OpensWithinTheScreenUnderAWindowManager) {
     GTEST_SKIP() << "not installed: " << missing << " (tools/install-deps.sh installs it)";
   const TestDesktop desktop;
   ASSERT_EQ(desktop.Error(), "");
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", desktop.Display());
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("QT_SCALE_FACTOR", "1.22");
+  QProcessEnvironment env = Desktop122(desktop.Display());
   env.insert("ORV_TEST_SCHERMO", "openbox");
   RunOnTheScreen(env);
 }

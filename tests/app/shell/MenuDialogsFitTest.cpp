@@ -413,14 +413,7 @@ TEST(MenuDialogsFitScaled, EveryDialogFitsA1280x800ScreenAt122Percent) {
   if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on the scaled screen";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QFile json(dir.filePath("schermo.json"));
-  ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-  json.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1280, "height": 800,)"
-             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-  json.close();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
-  env.insert("QT_SCALE_FACTOR", "1.22");
+  QProcessEnvironment env = Headless122(dir);
   env.insert("ORV_TEST_SCHERMO", "1280x800 at 1.22");
   RunScaled(env);
 }
@@ -431,10 +424,7 @@ TEST(MenuDialogsFitScaled, EveryDialogFitsUnderAWindowManagerAt122Percent) {
     GTEST_SKIP() << "not installed: " << missing << " (tools/install-deps.sh installs it)";
   const TestDesktop desktop;
   ASSERT_EQ(desktop.Error(), "");
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", desktop.Display());
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("QT_SCALE_FACTOR", "1.22");
+  QProcessEnvironment env = Desktop122(desktop.Display());
   env.insert("ORV_TEST_SCHERMO", "openbox");
   RunScaled(env);
 }

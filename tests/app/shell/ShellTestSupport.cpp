@@ -215,3 +215,23 @@ void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, c
   EXPECT_EQ(run.exitCode(), 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] " + passed), std::string::npos) << output;
 }
+
+QProcessEnvironment Headless122(const QTemporaryDir& dir) {
+  QFile json(dir.filePath("schermo.json"));
+  EXPECT_TRUE(json.open(QIODevice::WriteOnly));
+  json.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1280, "height": 800,)"
+             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  json.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
+  env.insert("QT_SCALE_FACTOR", "1.22");
+  return env;
+}
+
+QProcessEnvironment Desktop122(const QString& display) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("QT_SCALE_FACTOR", "1.22");
+  return env;
+}

@@ -71,6 +71,13 @@ std::string Listed(const std::vector<std::string>& faults);
 // seconds: they pass there, passed of them ("1 test.", "2 tests.").
 void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, const std::string& passed);
 
+// The environment of a child run on a headless 1280x800 screen at 122 %,
+// the screen described in a file of dir.
+QProcessEnvironment Headless122(const QTemporaryDir& dir);
+// The environment of a child run on the display given (a test desktop with
+// its window manager) at 122 %.
+QProcessEnvironment Desktop122(const QString& display);
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override;
