@@ -60,6 +60,29 @@ void ControllaConto(std::vector<std::string>& out, const char* etichetta, int32_
     out.push_back(win::Format("%s: il conto %d \xE8 un mastro, non un sottoconto.", etichetta, numero));
 }
 
+// Whether the movements of a year folder hold a closing: 1 yes, 0 no, -1
+// not read (the record library has said why). The last row of each
+// movement, from the end, where the closing stands.
+int ChiusuraRegistrata(const std::string& cartella) {
+  const std::string path = DataFilePath(cartella, FindDataFile(PB_MCO)->diskName);
+  tag_BTRVFilePrm f{};
+  if (path.size() >= sizeof f.FileName) {
+    gBtFile.BtError(B_OPEN, B_INVALID_FILENAME, path.c_str());
+    return -1;
+  }
+  std::memcpy(f.FileName, path.c_str(), path.size() + 1);
+  if (gBtFile.OpenFile(&f, 0, "Movimenti di Contabilit\xE0 anno precedente") != 0) return -1;
+  tag_MCO rec;
+  int status = gBtFile.GetLastRec(&f, &rec, 0, "GetLast MCO");
+  while (status == 0 && !RigaDiChiusura(rec.MovCon())) {
+    orv::RecordKey k;
+    k.I32(rec.Numero()).I16(0);
+    status = gBtFile.GetLessThanRec(&f, &rec, k.b, 0, "GetLessThan MCO");
+  }
+  gBtFile.CloseFile(&f, BtSilenzio::Tace);
+  return status == 0 ? 1 : status == B_END_OF_FILE ? 0 : -1;
+}
+
 // The row a closing or opening stores, with the causal's code and flags.
 void MettiCausale(tag_MovCon& r, const tag_CCO& c) {
   std::memcpy(r.CausalePtr(), c.CodicePtr(), c.kCodiceWidth);
@@ -279,8 +302,8 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
 
 EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo) {
   EsitoChiusura e;
-  const std::string precedente =
-      CCommonTmpFile::PathChiusuraContabile(dataroot::Join(gDirAzienda, std::to_string(gEsercizio - 1)));
+  const std::string cartella = dataroot::Join(gDirAzienda, std::to_string(gEsercizio - 1));
+  const std::string precedente = CCommonTmpFile::PathChiusuraContabile(cartella);
   if (!dataroot::Exists(precedente)) {
     e.status = 1;
     return e;
@@ -306,10 +329,12 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   CMovConArray righe;
   orv::RecordKey key;
   int status = 0;
+  bool lette = false;  // a row read, the mark apart
   do {
     tag_MovCon r;
     status = gBtFile.GetGreaterRec(file, &r, key.b, 0, "GetGreater ChCo");
     if (status != 0) break;
+    lette = true;
     if (!(r.Flags() & MCO_RIGHE_EXTRA)) continue;
     if (r.Conto() == -1) r.SetConto(p.contoPatrimoniale);
     if (r.Contropartita() == -1) r.SetContropartita(p.contoPatrimoniale);
@@ -326,16 +351,18 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   } while (status == 0 && running.load());
 
   CCommonContabilita cc;
+  bool vuoto = false;  // neither a row nor the mark
   if (status == 0) {
     e.interrotta = true;
   } else if (status == B_END_OF_FILE && righe.empty()) {
     // No balance-sheet row: a file that still holds the mark of the year's
     // first opening on a server (key 0, 0, read past by the scan) was
-    // written by no closing; any other by a closing that found none.
+    // written by no closing; one with rows by a closing that found none.
     tag_MovCon segno;
     orv::RecordKey zero;
     const int letto = gBtFile.GetEqualRec(file, &segno, zero.b, 0, "GetEqual ChCo", BtSilenzio::TaceMancante);
     status = letto == 0 ? 1 : letto == B_KEY_VALUE_NOT_FOUND ? 2 : letto;
+    vuoto = !lette && letto == B_KEY_VALUE_NOT_FOUND;
   } else if (status == B_END_OF_FILE) {
     status = 0;
     if (status == 0 && !cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni,
@@ -350,6 +377,13 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     tran.Annulla();
   }
   gBtFile.CloseFile(file, BtSilenzio::Tace);
+  if (vuoto) {
+    // Empty without the mark: written so by a closing that found none, or
+    // made so with the year on a server by an earlier version and never
+    // closed. The year's movements tell.
+    const int chiusa = chiusure_contabili::ChiusuraRegistrata(cartella);
+    status = chiusa == 1 ? 2 : chiusa == 0 ? 1 : -1;
+  }
   if (status != 0 || e.interrotta) {
     e.movimento = 0;
     e.status = e.interrotta ? 0 : status;

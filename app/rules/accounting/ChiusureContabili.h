@@ -73,9 +73,10 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
 
 // The opening: the balance-sheet rows of the previous year's closing file,
 // reversed, with the contra-account put back, as one movement.
-// status: 0 stored, 1 no closing wrote the closing file (missing, or on a
-// server holding only the mark of the year's first opening), 2 it holds
-// no balance-sheet row, 3 the contra-account is missing, other an error.
+// status: 0 stored, 1 no closing wrote the closing file (missing, on a
+// server holding only the mark of the year's first opening, or empty while
+// that year's movements hold no closing), 2 it holds no balance-sheet row,
+// 3 the contra-account is missing, other an error.
 EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo);
 
 }  // namespace orv::accounting

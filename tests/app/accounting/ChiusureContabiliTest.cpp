@@ -21,6 +21,7 @@
 #include "TotaliPDC.h"
 #include "TotaliPDCDlg.h"
 #include "ZEFInput.h"
+#include "ZEFOrvFile.h"
 
 using namespace contabilita_test;
 using ::testing::PrintToString;
@@ -480,6 +481,50 @@ TEST_F(ChiusureTest, AnOpeningAfterAClosingWithoutBalanceSheetRowsSaysSo) {
   qobject_cast<QPushButton*>(dlg.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non contiene "
                                                    "righe patrimoniali.\nNessun movimento è stato memorizzato."});
+  EXPECT_TRUE(Movimenti().empty());
+  EXPECT_DATA_SOUND();
+}
+
+// A closing file made empty with the year, without the mark, as an earlier
+// version made it on a server: while the year is not closed the opening
+// says so; closed without balance-sheet balances, it says that.
+TEST_F(ChiusureTest, AnEmptyClosingFileOfAYearNotClosedIsNoClosing) {
+  Posta(Ordinario(Data(10, 1, 2024), kCosti, kRicavi22, 100));
+  const std::string path = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
+  dataroot::Remove(path);
+  {
+    tag_BTRVFilePrm f{};
+    std::memcpy(f.FileName, path.c_str(), path.size() + 1);
+    tag_FileDefinition def;
+    CCommonTmpFile::MakeFileDefChiusuraContabile(&def);
+    ASSERT_EQ(gBtFile.CreateFileA(&f, &def, 0), 0);
+    gBtFile.CloseFile(&f, BtSilenzio::Tace);
+  }
+  NuovoAnno("2025");
+  if (HasFatalFailure()) return;
+  auto apri = [this] {
+    box_.Clear();
+    CAperturaContabile dlg;
+    dlg.show();
+    Riempi(dlg, true, Data(2, 1, 2025));
+    EXPECT_TRUE(dlg.Verifica()) << dlg.Avviso();
+    box_.Answer(win::IDOK);
+    qobject_cast<QPushButton*>(dlg.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
+    return box_.Texts();
+  };
+  EXPECT_EQ(apri(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non esiste.\n"
+                                             "Eseguire prima la chiusura contabile di quell'esercizio."});
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+  std::atomic<int> running{1};
+  const auto e =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  ASSERT_EQ(e.status, 0);
+  ASSERT_EQ(e.righePatrimoniali, 0);
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
+  EXPECT_EQ(apri(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non contiene "
+                                             "righe patrimoniali.\nNessun movimento è stato memorizzato."});
   EXPECT_TRUE(Movimenti().empty());
   EXPECT_DATA_SOUND();
 }

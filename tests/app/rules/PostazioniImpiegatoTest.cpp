@@ -150,6 +150,46 @@ TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesTheYearAndOpensTheNext) {
   EXPECT_DATA_SOUND();
 }
 
+// A year whose closing file an earlier version made empty (no mark) and
+// that was never closed: the clerk's opening of the next year says so,
+// then the clerk's closing takes the file as any year's and the opening
+// reads it back.
+TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesAYearWhoseClosingFileAnEarlierVersionMadeEmpty) {
+  {
+    tag_BTRVFilePrm f{};
+    const std::string path = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(owner_, "ALFA/2024"));
+    std::memcpy(f.FileName, path.c_str(), path.size() + 1);
+    ASSERT_EQ(gBtFile.OpenFile(&f, 0, nullptr, BtSilenzio::Tace), 0);
+    tag_MovCon segno;
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    ASSERT_EQ(gBtFile.GetEqualRec(&f, &segno, key, 0, nullptr, BtSilenzio::Tace), 0);
+    ASSERT_EQ(gBtFile.DeleteRec(&f, nullptr, BtSilenzio::Tace), 0);
+    gBtFile.CloseFile(&f, BtSilenzio::Tace);
+  }
+  std::atomic<int> running{1};
+  auto passo = [](const std::string&) {};
+  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2025"}, 1), 1) << Detti();
+  EXPECT_EQ(orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, passo).status, 1);
+  EXPECT_EQ(Detti(), "");
+  ChiudiTuttiIFile();
+
+  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2024"}, 1), 1) << Detti();
+  const orv::accounting::EsitoChiusura e =
+      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, passo);
+  ASSERT_EQ(e.status, 0) << Detti();
+  ASSERT_GT(e.righePatrimoniali, 0);
+  EXPECT_DATA_SOUND();
+  ChiudiTuttiIFile();
+
+  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2025"}, 1), 1) << Detti();
+  const orv::accounting::EsitoChiusura a =
+      orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, passo);
+  ASSERT_EQ(a.status, 0) << Detti();
+  EXPECT_EQ(a.righe, e.righePatrimoniali);
+  EXPECT_EQ(Detti(), "");
+  EXPECT_DATA_SOUND();
+}
+
 // What makes tables is refused to the clerk before anything is made: a
 // new company (no company folder the company choice would list), a copy
 // of data to the server (nothing at the target).
