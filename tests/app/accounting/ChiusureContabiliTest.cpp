@@ -514,6 +514,16 @@ TEST_F(ChiusureTest, AnEmptyClosingFileOfAYearNotClosedIsNoClosing) {
   };
   EXPECT_EQ(apri(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non esiste.\n"
                                              "Eseguire prima la chiusura contabile di quell'esercizio."});
+  // That year's movements not there to tell: said, nothing stored.
+  const std::string movimenti = DataFilePath(dataroot::Join(dataroot::Join(Root(), "ALFA"), "2024"), "Mov_Con");
+  ASSERT_EQ(dataroot::Rename(movimenti, movimenti + ".via"), dataroot::Result::Ok);
+  EXPECT_EQ(apri(), (std::vector<std::string>{
+                        "Operazione 0 - BtOpen\nErrore 12 - Il file non è stato trovato\n" + movimenti +
+                            "\n> Movimenti di Contabilità anno precedente <",
+                        "Attenzione!!\nL'elaborazione non è terminata correttamente.\nI movimenti non saranno "
+                        "memorizzati."}));
+  ASSERT_EQ(dataroot::Rename(movimenti + ".via", movimenti), dataroot::Result::Ok);
+  EXPECT_TRUE(Movimenti().empty());
   ChiudiTuttiIFile();
   ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
   std::atomic<int> running{1};
