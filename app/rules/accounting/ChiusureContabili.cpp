@@ -66,10 +66,10 @@ void ControllaConto(std::vector<std::string>& out, const char* etichetta, int32_
 int ChiusuraRegistrata(const std::string& cartella) {
   const std::string path = DataFilePath(cartella, FindDataFile(PB_MCO)->diskName);
   tag_BTRVFilePrm f{};
-  if (path.size() >= sizeof f.FileName) {
-    gBtFile.BtError(B_OPEN, B_INVALID_FILENAME, path.c_str());
-    return -1;
-  }
+  // Three letters longer than the closing file's path, which opened: only
+  // a folder within three letters of the limit fails here, and the caller
+  // says the run did not end.
+  if (path.size() >= sizeof f.FileName) return -1;
   std::memcpy(f.FileName, path.c_str(), path.size() + 1);
   if (gBtFile.OpenFile(&f, 0, "Movimenti di Contabilit\xE0 anno precedente") != 0) return -1;
   tag_MCO rec;
