@@ -538,7 +538,7 @@ void PosaGriglia(QGridLayout* g, std::vector<Cella> celle, int colonne, int righ
       for (const Unita& u : fianco) tutto.insert(tutto.end(), u.begin(), u.end());
       auto* colonna = new QVBoxLayout();
       colonna->setContentsMargins(0, 0, 0, 0);
-      MettiSuRighe(colonna, {tutto}, QWIDGETSIZE_MAX, spazio, false, false);
+      MettiSuRighe(colonna, {tutto}, QWIDGETSIZE_MAX, spazio, false, true);
       item = colonna;
       colonneDi = fino - c.c;
     }
