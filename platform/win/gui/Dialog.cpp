@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,6 +15,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -263,7 +265,7 @@ void ShowInScroll(QScrollArea& scroll, QWidget* item) {
   QRect r(item->mapTo(scroll.widget(), QPoint(0, 0)), item->size());
   if (qobject_cast<QAbstractButton*>(item)) r.setWidth(std::min(r.width(), item->sizeHint().width()));
   const QSize view = scroll.viewport()->size();
-  const QSize start(view.width() / 2, view.height() / 4);
+  const QSize start(view.width() / 2, (view.height() + 2) / 4);
   if (r.width() > start.width() || r.height() > start.height()) {
     r.setSize(r.size().boundedTo(start));
     scroll.ensureVisible(r.x() + r.width() / 2, r.y() + r.height() / 2, (r.width() + 1) / 2, (r.height() + 1) / 2);
@@ -284,6 +286,336 @@ class ScrollPage : public QScrollArea {
  protected:
   bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
+
+// Laying out again the rows wider than a window's view: a row of items goes
+// on as many lines as it needs, a grid's columns past the view go under
+// their row. The items keep their parent, so the order of Tab stays.
+
+// The width an item asks in a row: its preferred width within its least
+// and its most.
+int Larghezza(QLayoutItem* item) {
+  if (item->isEmpty()) return 0;
+  return std::max(std::min(item->sizeHint().width(), item->maximumSize().width()), item->minimumSize().width());
+}
+
+// The spacing of a layout's items side by side, as the style gives it where
+// the layout has none of its own.
+int Spazio(const QLayout* l, int own) {
+  if (own >= 0) return own;
+  const QWidget* w = l->parentWidget();
+  const QStyle* style = w ? w->style() : QApplication::style();
+  return std::max(0, style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, w));
+}
+
+struct Pezzo {
+  QLayoutItem* item;
+  int stretch;
+};
+using Unita = std::vector<Pezzo>;
+
+int LarghezzaDi(const Unita& u, int spazio) {
+  int w = 0;
+  for (const Pezzo& p : u) w += Larghezza(p.item) + (w > 0 ? spazio : 0);
+  return w;
+}
+
+// The pieces of a row in their order, a label with the item after it (its
+// field): they stay on one line.
+std::vector<Unita> Gruppi(const std::vector<Pezzo>& pezzi) {
+  std::vector<Unita> out;
+  bool lega = false;
+  for (const Pezzo& p : pezzi) {
+    if (lega && !out.empty())
+      out.back().push_back(p);
+    else
+      out.push_back({p});
+    lega = qobject_cast<QLabel*>(p.item->widget()) != nullptr;
+  }
+  return out;
+}
+
+// The units on lines of at most `larghezza` (a unit wider alone on its own
+// line), each line a row of the column; a stretch before or after each line
+// where the row had one there.
+void MettiSuRighe(QVBoxLayout* colonna, const std::vector<Unita>& unita, int larghezza, int spazio, bool prima,
+                  bool dopo) {
+  QHBoxLayout* riga = nullptr;
+  int usata = 0;
+  for (const Unita& u : unita) {
+    const int w = LarghezzaDi(u, spazio);
+    if (!riga || usata + spazio + w > larghezza) {
+      if (riga && dopo) riga->addStretch(1);
+      riga = new QHBoxLayout();
+      riga->setContentsMargins(0, 0, 0, 0);
+      riga->setSpacing(spazio);
+      colonna->addLayout(riga);
+      if (prima) riga->addStretch(1);
+      usata = 0;
+    }
+    for (const Pezzo& p : u) {
+      if (QLayout* l = p.item->layout())
+        riga->addLayout(l, p.stretch);
+      else {
+        riga->addItem(p.item);
+        riga->setStretch(riga->count() - 1, p.stretch);
+      }
+    }
+    usata += (usata > 0 ? spazio : 0) + w;
+  }
+  if (riga && dopo) riga->addStretch(1);
+}
+
+// A stretch that pushes a row's items aside (not a fixed spacing).
+bool Molla(QLayoutItem* item, int stretch) {
+  QSpacerItem* s = item->spacerItem();
+  return s && (stretch > 0 || (s->expandingDirections() & Qt::Horizontal));
+}
+
+void Avvolgi(QLayout* l, int larghezza);
+
+// A row of items on lines within `larghezza`, in the row's place.
+void AvvolgiRiga(QBoxLayout* riga, int larghezza) {
+  const QMargins m = riga->contentsMargins();
+  const int dentro = larghezza - m.left() - m.right();
+  const int spazio = Spazio(riga, riga->spacing());
+  std::vector<Pezzo> pezzi;
+  while (riga->count() > 0) {
+    const int stretch = riga->stretch(0);
+    pezzi.push_back({riga->takeAt(0), stretch});
+  }
+  // Stretches at its ends go at the ends of each line.
+  bool prima = false, dopo = false;
+  while (!pezzi.empty() && pezzi.front().item->spacerItem()) {
+    prima = prima || Molla(pezzi.front().item, pezzi.front().stretch);
+    delete pezzi.front().item;
+    pezzi.erase(pezzi.begin());
+  }
+  while (!pezzi.empty() && pezzi.back().item->spacerItem()) {
+    dopo = dopo || Molla(pezzi.back().item, pezzi.back().stretch);
+    delete pezzi.back().item;
+    pezzi.pop_back();
+  }
+  // A row within the row wider than the line goes on lines of its own.
+  for (const Pezzo& p : pezzi)
+    if (QLayout* sub = p.item->layout()) Avvolgi(sub, dentro);
+  auto* colonna = new QVBoxLayout();
+  colonna->setContentsMargins(0, 0, 0, 0);
+  riga->addLayout(colonna, 1);
+  // Items keep their widths on lines of their own (a button alone on a
+  // line is not drawn across it).
+  MettiSuRighe(colonna, Gruppi(pezzi), dentro, spazio, prima, dopo || !prima);
+}
+
+struct Cella {
+  QLayoutItem* item;
+  int r, c, rs, cs;
+};
+
+// Empties a layout made here: the items of the grid it held are kept, what
+// was made here goes.
+void Smonta(QLayout* l, const std::set<QLayoutItem*>& propri) {
+  while (l->count() > 0) {
+    QLayoutItem* item = l->takeAt(0);
+    if (propri.count(item)) continue;
+    if (QLayout* sub = item->layout()) {
+      Smonta(sub, propri);
+      delete sub;
+    } else {
+      delete item;
+    }
+  }
+}
+
+// The cells of a grid, taken out of it, laid anew within `dentro` (the
+// grid's margins left out): the columns that fit stay; what each row has
+// past them stays beside its last column where the view has room, or goes
+// on lines under it, beside the first column where they fit there.
+void PosaGriglia(QGridLayout* g, std::vector<Cella> celle, int colonne, int righe, int dentro, int spazio) {
+  // The widths of the first k columns as the grid lays them: each column
+  // as wide as its widest item, a spanning item (cut at k) widening the
+  // last of its columns where those are too narrow for it.
+  const auto colonneFino = [&](int k) {
+    std::vector<int> w(static_cast<size_t>(k), 0);
+    for (int c = 0; c < k; ++c) w[static_cast<size_t>(c)] = g->columnMinimumWidth(c);
+    std::vector<const Cella*> larghe;
+    for (const Cella& c : celle) {
+      if (c.c >= k) continue;
+      if (c.cs == 1)
+        w[static_cast<size_t>(c.c)] = std::max(w[static_cast<size_t>(c.c)], Larghezza(c.item));
+      else
+        larghe.push_back(&c);
+    }
+    const auto fine = [k](const Cella* c) { return std::min(c->c + c->cs, k); };
+    std::stable_sort(larghe.begin(), larghe.end(), [&](const Cella* a, const Cella* b) { return fine(a) < fine(b); });
+    for (const Cella* c : larghe) {
+      int ha = -spazio;
+      for (int i = c->c; i < fine(c); ++i) ha += w[static_cast<size_t>(i)] + spazio;
+      if (const int manca = Larghezza(c->item) - ha; manca > 0) w[static_cast<size_t>(fine(c) - 1)] += manca;
+    }
+    return w;
+  };
+  const auto largo = [&](const std::vector<int>& w) {
+    int l = -spazio;
+    for (int v : w) l += v + spazio;
+    return l;
+  };
+  // A label is not parted from its field.
+  const auto parte = [&](int k) {
+    for (const Cella& l : celle) {
+      if (l.c + l.cs != k || !qobject_cast<QLabel*>(l.item->widget())) continue;
+      for (const Cella& c : celle)
+        if (c.r == l.r && c.c >= k) return true;
+    }
+    return false;
+  };
+  // The most columns from the left that fit; an item spanning past them
+  // stays, cut to them. Its first column alone (the labels) is not kept:
+  // each label goes with its field.
+  int fino = 0;
+  for (int k = 2; k < colonne; ++k) {
+    if (largo(colonneFino(k)) > dentro) break;
+    if (!parte(k)) fino = k;
+  }
+  // Where the lines start: under the second column when they fit there.
+  const int rientro = fino >= 2 ? colonneFino(fino)[0] + spazio : 0;
+  std::vector<std::vector<Pezzo>> resto(static_cast<size_t>(righe));
+  std::sort(celle.begin(), celle.end(), [](const Cella& a, const Cella& b) { return a.c < b.c; });
+  for (const Cella& c : celle)
+    if (c.c >= fino) resto[static_cast<size_t>(c.r)].push_back({c.item, 0});
+  // What fits beside a row's last column kept, up to the view's edge, stays
+  // on its row, in that column's cell.
+  const std::vector<int> tenute = colonneFino(fino);
+  std::vector<const Cella*> ultima(static_cast<size_t>(righe), nullptr);
+  for (const Cella& c : celle)
+    if (c.c < fino) ultima[static_cast<size_t>(c.r)] = &c;
+  std::vector<std::vector<Unita>> accanto(static_cast<size_t>(righe)), sotto(static_cast<size_t>(righe));
+  for (int r = 0; r < righe; ++r) {
+    const Cella* u = ultima[static_cast<size_t>(r)];
+    int libero = -1;
+    if (u && u->rs == 1) {
+      libero = dentro - Larghezza(u->item);
+      for (int c = 0; c < u->c; ++c) libero -= tenute[static_cast<size_t>(c)] + spazio;
+    }
+    for (const Unita& g1 : Gruppi(resto[static_cast<size_t>(r)])) {
+      const int w1 = LarghezzaDi(g1, spazio) + spazio;
+      if (sotto[static_cast<size_t>(r)].empty() && w1 <= libero) {
+        accanto[static_cast<size_t>(r)].push_back(g1);
+        libero -= w1;
+      } else {
+        sotto[static_cast<size_t>(r)].push_back(g1);
+      }
+    }
+  }
+  bool rientra = rientro > 0;
+  for (const auto& unita : sotto)
+    for (const Unita& u : unita) rientra = rientra && LarghezzaDi(u, spazio) <= dentro - rientro;
+  for (int c = fino; c < colonne; ++c) g->setColumnMinimumWidth(c, 0);
+  // The rows anew: each old row, then the lines of what it had past the
+  // columns kept.
+  std::vector<int> nuova(static_cast<size_t>(righe) + 1, 0);
+  std::vector<QVBoxLayout*> linee(static_cast<size_t>(righe), nullptr);
+  int n = 0;
+  for (int r = 0; r < righe; ++r) {
+    nuova[static_cast<size_t>(r)] = n;
+    if (ultima[static_cast<size_t>(r)]) ++n;
+    if (!sotto[static_cast<size_t>(r)].empty()) {
+      auto* col = new QVBoxLayout();
+      col->setContentsMargins(0, 0, 0, 0);
+      linee[static_cast<size_t>(r)] = col;
+      g->addLayout(col, n++, rientra ? 1 : 0, 1, -1);
+    }
+  }
+  nuova[static_cast<size_t>(righe)] = n;
+  for (const Cella& c : celle) {
+    if (c.c >= fino) continue;
+    const int da = nuova[static_cast<size_t>(c.r)];
+    const int righeDi = nuova[static_cast<size_t>(std::min(c.r + c.rs, righe) - 1)] - da + 1;
+    int colonneDi = std::min(c.cs, fino - c.c);
+    QLayoutItem* item = c.item;
+    if (const auto& fianco = accanto[static_cast<size_t>(c.r)];
+        &c == ultima[static_cast<size_t>(c.r)] && !fianco.empty()) {
+      Unita tutto{{c.item, 1}};
+      for (const Unita& u : fianco) tutto.insert(tutto.end(), u.begin(), u.end());
+      auto* colonna = new QVBoxLayout();
+      colonna->setContentsMargins(0, 0, 0, 0);
+      MettiSuRighe(colonna, {tutto}, QWIDGETSIZE_MAX, spazio, false, true);
+      item = colonna;
+      colonneDi = fino - c.c;
+    }
+    if (QLayout* l = item->layout())
+      g->addLayout(l, da, c.c, righeDi, colonneDi, item->alignment());
+    else
+      g->addItem(item, da, c.c, righeDi, colonneDi, item->alignment());
+  }
+  for (int r = 0; r < righe; ++r)
+    if (QVBoxLayout* col = linee[static_cast<size_t>(r)])
+      MettiSuRighe(col, sotto[static_cast<size_t>(r)], dentro - (rientra ? rientro : 0), spazio, false, true);
+}
+
+// A grid wider than `larghezza` laid anew within it. The grid's own sharing
+// of a wide item among its columns may ask a little more than reckoned:
+// then again, each time within what it overran.
+void AvvolgiGriglia(QGridLayout* g, int larghezza) {
+  const QMargins m = g->contentsMargins();
+  const int spazio = Spazio(g, g->horizontalSpacing());
+  std::vector<Cella> celle;
+  std::set<QLayoutItem*> propri;
+  for (int i = 0; i < g->count(); ++i) {
+    Cella c{g->itemAt(i), 0, 0, 0, 0};
+    g->getItemPosition(i, &c.r, &c.c, &c.rs, &c.cs);
+    celle.push_back(c);
+    propri.insert(c.item);
+  }
+  const int colonne = g->columnCount();
+  const int righe = g->rowCount();
+  while (g->count() > 0) g->takeAt(0);
+  for (int volta = 0, dentro = larghezza - m.left() - m.right();; ++volta) {
+    PosaGriglia(g, celle, colonne, righe, dentro, spazio);
+    const int oltre = g->minimumSize().width() - larghezza;
+    if (oltre <= 0 || volta == 4) break;
+    Smonta(g, propri);
+    dentro -= oltre;
+  }
+}
+
+// Every row of a layout wider than `larghezza` (its margins in) laid out
+// again within it.
+void Avvolgi(QLayout* l, int larghezza) {
+  if (l->minimumSize().width() <= larghezza) return;
+  const QMargins m = l->contentsMargins();
+  auto* box = qobject_cast<QBoxLayout*>(l);
+  if (box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+    for (int i = 0; i < l->count(); ++i)
+      if (QLayout* sub = l->itemAt(i)->layout()) Avvolgi(sub, larghezza - m.left() - m.right());
+  } else if (box) {
+    AvvolgiRiga(box, larghezza);
+  } else if (auto* g = qobject_cast<QGridLayout*>(l)) {
+    AvvolgiGriglia(g, larghezza);
+  }
+}
+
+// The pages of a page holder (the tab control) laid out again within the
+// room it has, its least size following theirs.
+void AvvolgiPagine(QWidget* holder, int larghezza) {
+  QList<QWidget*> pagine;
+  QSize prima(0, 0);
+  for (QWidget* p : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (p->isWindow() || !p->layout()) continue;
+    pagine.push_back(p);
+    prima = prima.expandedTo(p->layout()->totalMinimumSize());
+  }
+  const int cornice = std::max(holder->minimumWidth(), holder->minimumSizeHint().width()) - prima.width();
+  if (pagine.isEmpty() || prima.width() + cornice <= larghezza) return;
+  QSize dopo(0, 0);
+  for (QWidget* p : pagine) {
+    Avvolgi(p->layout(), larghezza - cornice);
+    dopo = dopo.expandedTo(p->layout()->totalMinimumSize());
+  }
+  if (holder->minimumWidth() > 0)
+    holder->setMinimumWidth(std::max(0, holder->minimumWidth() - (prima.width() - dopo.width())));
+  if (holder->minimumHeight() > 0 && dopo.height() > prima.height())
+    holder->setMinimumHeight(holder->minimumHeight() + dopo.height() - prima.height());
+}
 
 // Widens a window narrower than its title needs: no title is cut.
 void FitDialogToTitle(QWidget* window) {
@@ -642,14 +974,35 @@ void CDialog::FitToScreen() {
   if (own) own->activate();
   const QSize room = dialog::ClientRoom(this);
   CresciAlLayout();
-  const QSize need = size().expandedTo(minimumSize());
+  QSize need = size().expandedTo(minimumSize());
   if (need.width() <= room.width() && need.height() <= room.height()) return;
   // A layout that can shrink to the screen only makes the window smaller;
   // items placed without one keep the window's size.
-  const QSize least = own ? minimumSize() : need;
+  QSize least = own ? minimumSize() : need;
   if (least.width() <= room.width() && least.height() <= room.height()) {
     resize(need.boundedTo(room));
     return;
+  }
+  // Rows wider than the view (an upright bar beside it) go on more lines:
+  // nothing needs scrolling sideways.
+  const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (own && least.width() > room.width() - barra) {
+    // The pages of a tab control first, the innermost first: a window's
+    // rows then see the least width they left it.
+    const QList<QWidget*> tutti = findChildren<QWidget*>();
+    for (auto w = tutti.rbegin(); w != tutti.rend(); ++w)
+      if (dynamic_cast<PageTurner*>(*w)) {
+        const int x = (*w)->mapTo(this, QPoint(0, 0)).x();
+        dialog::AvvolgiPagine(*w, room.width() - barra - 2 * x);
+      }
+    dialog::Avvolgi(own, room.width() - barra);
+    own->activate();
+    least = minimumSize();
+    need = QSize(std::min(need.width(), room.width()), need.height()).expandedTo(least);
+    if (least.width() <= room.width() && least.height() <= room.height()) {
+      resize(need.boundedTo(room));
+      return;
+    }
   }
   // The items move, as they stand, onto a page of the scroll area; their
   // tab order and the focus stay (the window is the same).
@@ -723,6 +1076,10 @@ void CDialog::FitToScreen() {
       altezzaFondo = prima - own->totalSizeHint().height();
     }
   }
+  // The order of Tab, which moving the items to the page changes.
+  QList<QWidget*> ordine;
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isAncestorOf(w)) ordine.push_back(w);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("dialogPage"));
   const QList<QWidget*> items = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -822,6 +1179,7 @@ void CDialog::FitToScreen() {
     const int pagina = std::max(page->minimumWidth(), page->minimumSizeHint().width());
     if (minimo <= vista && vista < pagina - margini.left() - margini.right()) crescente->setMaximumWidth(vista);
   }
+  for (qsizetype i = 1; i < ordine.size(); ++i) QWidget::setTabOrder(ordine[i - 1], ordine[i]);
   if (focus && isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
   // An item that takes the focus (Tab, its Alt letter, a check that sends
   // the clerk back to a field) comes into view.

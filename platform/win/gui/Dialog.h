@@ -191,7 +191,9 @@ class CDialog : public QDialog {
   // A window larger than its screen with its frame (a large desktop font)
   // shows its items in this scroll area, as large as the screen allows,
   // from its first show on: every item stays reachable, and an item that
-  // takes the focus scrolls into view. Null while the window fits.
+  // takes the focus scrolls into view. Its rows wider than the view go on
+  // more lines first (a label with its field, the order of Tab kept), so
+  // nothing needs scrolling sideways. Null while the window fits.
   QScrollArea* ScrollArea() const { return scroll_; }
 
   // QDialog's own ends go through the commands.

@@ -4,9 +4,11 @@
 // outside it (or outside the page it scrolls, where it cannot fit) or over
 // another item it sees, every button of a scrolled window scrolls into
 // view, labels and boxes show their texts whole, and every list shows its
-// last column whole or scrolls to it. The same at 11 points on a 1280x800
-// screen at 122 % (the headless platform with that screen and scaling, in a
-// child process).
+// last column whole or scrolls to it. A window too large for the screen
+// opens at its top left, its totals and the buttons of their row and of OK
+// and Esci whole in view, with nothing to scroll sideways. The same at 9
+// and 11 points on a 1280x800 screen at 122 % (the headless platform with
+// that screen and scaling, in a child process).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -23,6 +25,7 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -251,23 +254,30 @@ void CheckOpening(QDialog& d, QScrollArea& scroll, const std::string& where, std
                          std::to_string(destra) + " in " + std::to_string(view.width()) + ")");
     }
   }
-  // The totals of a document (quantity, taxable amount, VAT, total) whole;
-  // where their row (the items beside them) is wider than the screen, it
-  // scrolls with the page and the first of them shows.
-  if (auto* c = qobject_cast<win::CDialog*>(&d); c && c->GetDlgItem(1635) && c->GetDlgItem(1635)->isVisibleTo(&d)) {
-    QWidget* totale = c->GetDlgItem(1635);
-    std::vector<QWidget*> totali;
-    for (int id : {1628, 1491, 1631, 1635})
-      if (QWidget* w = c->GetDlgItem(id); w && w->isVisibleTo(&d)) totali.push_back(w);
-    std::sort(totali.begin(), totali.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
-    QRect riga = totale->geometry();
-    for (QWidget* w : totale->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (w->isVisibleTo(&d) && !w->isWindow() && w->y() < totale->geometry().bottom() &&
-          w->geometry().bottom() > totale->y())
-        riga |= w->geometry();
-    if (riga.width() + 2 * riga.x() > Schermo().width() - WithFrame(QSize(0, 0)).width()) totali.resize(1);
-    for (QWidget* w : totali) inView(w, "the totals ", true);
+  // The totals of a document (quantity, taxable amount, VAT, total) and the
+  // buttons of the rows of the totals and of OK and Esci whole, with no
+  // sideways scroll; as every button kept below the page.
+  if (auto* c = qobject_cast<win::CDialog*>(&d)) {
+    std::vector<QWidget*> interi;
+    if (c->GetDlgItem(1635) && c->GetDlgItem(1635)->isVisibleTo(&d))
+      for (int id : {1628, 1491, 1631, 1635})
+        if (QWidget* w = c->GetDlgItem(id); w && w->isVisibleTo(&d)) interi.push_back(w);
+    for (int id : {1635, win::IDOK, win::IDCANCEL}) {
+      QWidget* a = c->GetDlgItem(id);
+      if (!a || !a->isVisibleTo(&d)) continue;
+      for (auto* b : a->parentWidget()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisibleTo(&d) && b->y() < a->geometry().bottom() && b->geometry().bottom() > a->y())
+          interi.push_back(b);
+    }
+    for (auto* b : d.findChildren<QPushButton*>())
+      if (b->isVisibleTo(&d) && !scroll.widget()->isAncestorOf(b)) interi.push_back(b);
+    std::sort(interi.begin(), interi.end());
+    interi.erase(std::unique(interi.begin(), interi.end()), interi.end());
+    for (QWidget* w : interi) inView(w, "the totals and buttons: ", true);
   }
+  // Every item shows whole without sideways scrolling.
+  if (h->isVisible() && h->maximum() > 0)
+    faults.push_back(where + "scrolls sideways (" + std::to_string(h->maximum()) + " px)");
   // A bar is needed where the window, as large as the screen lets it be,
   // still shows less than the page.
   const QSize room = Schermo() - (WithFrame(QSize(0, 0)));
@@ -401,21 +411,26 @@ TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, desktop_test::DesktopPoints(), desktop_test::PointsName);
 
-// Runs this program's 11-point cases (the menus' dialogs and the line
-// cards) in a child process with env (less the sharding of the run around
-// it); they pass there.
-void RunScaled(QProcessEnvironment env) { PassInAChild(env, "DesktopPoints/MenuDialogsFit.*/11pt", 900, "2 tests."); }
+// Runs this program's cases at the points given (the menus' dialogs and the
+// line cards) in a child process with env (less the sharding of the run
+// around it); they pass there.
+void RunScaled(QProcessEnvironment env, const std::vector<int>& points) {
+  QStringList filter;
+  for (int p : points) filter << QStringLiteral("DesktopPoints/MenuDialogsFit.*/%1pt").arg(p);
+  PassInAChild(env, filter.join(u':'), 900, std::to_string(2 * points.size()) + " tests.");
+}
 
-// The 11-point case on a 1280x800 screen at 122 %: on the headless platform
-// with that screen and scaling, and under a real window manager (openbox on
-// Xvfb), where the desktop's frames and fonts come as they are.
+// The 9- and 11-point cases on a 1280x800 screen at 122 %: on the headless
+// platform with that screen and scaling, and (11 points) under a real window
+// manager (openbox on Xvfb), where the desktop's frames and fonts come as
+// they are.
 TEST(MenuDialogsFitScaled, EveryDialogFitsA1280x800ScreenAt122Percent) {
   if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on the scaled screen";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QProcessEnvironment env = Headless122(dir);
   env.insert("ORV_TEST_SCHERMO", "1280x800 at 1.22");
-  RunScaled(env);
+  RunScaled(env, {9, 11});
 }
 
 TEST(MenuDialogsFitScaled, EveryDialogFitsUnderAWindowManagerAt122Percent) {
@@ -426,7 +441,7 @@ TEST(MenuDialogsFitScaled, EveryDialogFitsUnderAWindowManagerAt122Percent) {
   ASSERT_EQ(desktop.Error(), "");
   QProcessEnvironment env = Desktop122(desktop.Display());
   env.insert("ORV_TEST_SCHERMO", "openbox");
-  RunScaled(env);
+  RunScaled(env, {11});
 }
 
 }  // namespace

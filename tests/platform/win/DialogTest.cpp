@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -380,10 +381,11 @@ TEST(Dialog, AWindowLargerThanTheScreenScrollsItsItems) {
   EXPECT_EQ(fits.GetDlgItem(1001)->parentWidget(), &fits);
 }
 
-// A list window wider than the screen: its totals row (wider than the
-// screen too) and its buttons stay below the page, the totals following
-// the page sideways; it opens at its top left, with no upright bar where
-// its height fits, and Tab goes through the totals in order.
+// A list window wider than the screen: its totals row (a field wider than
+// the screen, a button beside it) and its buttons stay below the page, the
+// totals following the page sideways, the button on a line of its own; it
+// opens at its top left, with no upright bar where its height fits, and
+// Tab goes through the totals in order.
 TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   const QSize room = QApplication::primaryScreen()->availableGeometry().size();
   CDialog dlg;
@@ -437,12 +439,13 @@ TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   scroll->horizontalScrollBar()->setValue(50);
   EXPECT_EQ(totale->mapTo(&dlg, QPoint(0, 0)).x(), totaleAt - 50);
   EXPECT_EQ(ok->mapTo(&dlg, QPoint(0, 0)), okAt);
-  // Its Alt letter brings a button past the right edge into view.
+  // The button beside the field wider than the screen goes on a line of
+  // its own: whole in view as the window opens; its Alt letter reaches it.
   scroll->horizontalScrollBar()->setValue(0);
-  EXPECT_GT(stampa->mapTo(&dlg, QPoint(stampa->width(), 0)).x(), dlg.width());
+  EXPECT_LE(stampa->mapTo(&dlg, QPoint(stampa->width(), 0)).x(), dlg.width());
+  EXPECT_GT(stampa->mapTo(&dlg, QPoint(0, 0)).y(), totale->mapTo(&dlg, QPoint(0, 0)).y());
   QTest::keyClick(&dlg, Qt::Key_S, Qt::AltModifier);
   EXPECT_EQ(QApplication::focusWidget(), stampa);
-  EXPECT_LE(stampa->mapTo(&dlg, QPoint(stampa->width(), 0)).x(), dlg.width());
   // Tab onto the list, wider than the view, keeps its start in view; on
   // from it to the totals, then OK.
   scroll->horizontalScrollBar()->setValue(0);
@@ -456,6 +459,85 @@ TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   EXPECT_EQ(QApplication::focusWidget(), stampa);
   QTest::keyClick(stampa, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), ok);
+  dlg.reject();
+}
+
+// A card whose rows are wider than the screen: a grid of label and field
+// pairs and a row of totals and buttons. The rows go on more lines within
+// the screen, each label beside its field, nothing to scroll sideways, the
+// order of Tab as it was; the grid's first columns stay in line.
+TEST(Dialog, RowsWiderThanTheScreenGoOnMoreLines) {
+  const QSize room = QApplication::primaryScreen()->availableGeometry().size();
+  const int largo = room.width() / 3 - 40;
+  CDialog dlg;
+  auto* column = new QVBoxLayout(&dlg);
+  auto* grid = new QGridLayout;
+  column->addLayout(grid);
+  int id = 1001;
+  std::vector<std::pair<QLabel*, QWidget*>> coppie;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      auto* label = new QLabel(QStringLiteral("Citt\u00e0 %1").arg(3 * r + c), &dlg);
+      auto* field = new QLineEdit(&dlg);
+      field->setFixedWidth(largo);
+      grid->addWidget(label, r, 2 * c);
+      grid->addWidget(field, r, 2 * c + 1);
+      dlg.SetDlgItem(id++, field);
+      coppie.push_back({label, field});
+    }
+    auto* cerca = new QPushButton("...", &dlg);
+    cerca->setFixedWidth(30);
+    grid->addWidget(cerca, r, 6);
+    dlg.SetDlgItem(id++, cerca);
+  }
+  auto* totals = new QHBoxLayout;
+  totals->addStretch(1);
+  for (const char* text : {"Imponibile", "IVA", "Totale \u20ac"}) {
+    auto* label = new QLabel(QString::fromUtf8(text), &dlg);
+    auto* field = new QLineEdit(&dlg);
+    field->setFixedWidth(largo);
+    totals->addWidget(label);
+    totals->addWidget(field);
+    dlg.SetDlgItem(id++, field);
+    coppie.push_back({label, field});
+  }
+  for (const char* text : {"&Nuovo", "&Elimina", "S&tampa"}) {
+    auto* b = new QPushButton(text, &dlg);
+    totals->addWidget(b);
+    dlg.SetDlgItem(id++, b);
+  }
+  column->addLayout(totals);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (auto [bid, text] : {std::pair{IDOK, "OK"}, std::pair{IDCANCEL, "Esci"}}) {
+    auto* b = new QPushButton(text, &dlg);
+    buttons->addWidget(b);
+    dlg.SetDlgItem(bid, b);
+  }
+  column->addLayout(buttons);
+  ASSERT_GT(dlg.minimumSizeHint().width(), room.width());
+  const std::vector<QWidget*> chain = TabChain(dlg);
+  dlg.show();
+  QApplication::processEvents();
+  EXPECT_LE(dlg.width() + 8, room.width());
+  QWidget* view = dlg.ScrollArea() ? dlg.ScrollArea()->viewport() : &dlg;
+  if (QScrollArea* scroll = dlg.ScrollArea()) {
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+  }
+  for (int i = 1001; i < id; ++i) {
+    QWidget* w = dlg.GetDlgItem(i);
+    EXPECT_LE(w->mapTo(view, QPoint(w->width(), 0)).x(), view->width()) << i;
+    EXPECT_GE(w->mapTo(view, QPoint(0, 0)).x(), 0) << i;
+  }
+  for (const auto& [label, field] : coppie) {
+    EXPECT_EQ(label->mapTo(&dlg, QPoint(0, 0)).y(), field->mapTo(&dlg, QPoint(0, 0)).y())
+        << label->text().toStdString();
+    EXPECT_LT(label->mapTo(&dlg, QPoint(0, 0)).x(), field->mapTo(&dlg, QPoint(0, 0)).x());
+  }
+  // The first pair of each row of the grid in line with the others.
+  for (size_t r = 1; r < 3; ++r)
+    EXPECT_EQ(coppie[3 * r].second->mapTo(&dlg, QPoint(0, 0)).x(), coppie[0].second->mapTo(&dlg, QPoint(0, 0)).x());
+  EXPECT_EQ(TabChain(dlg), chain);
   dlg.reject();
 }
 
