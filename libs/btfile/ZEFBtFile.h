@@ -270,9 +270,10 @@ class CZEFBtFile {
                       BtSilenzio silent = BtSilenzio::Segnala);
   // Says "Operazione ... Error status ..." as a stop.
   void BtError(int operation, int status, const char* where);
-  // Says a failed call on prm's file: a write the system refuses because
-  // the file or its disk may only be read in plain words naming the file,
-  // anything else as BtError.
+  // Says a failed call on prm's file: what the disk or the server refused
+  // (a file, disk, server or transaction that may only be read, a full
+  // disk, an I/O error) in plain words naming the file and that nothing
+  // was saved, once in a transaction; anything else as BtError.
   void ErroreDelFile(int operation, int status, const tag_BTRVFilePrm* prm, const char* where);
   // Says why the file at path (its description where, or none) did not
   // open: in plain words what a folder in its place, permissions missing on
