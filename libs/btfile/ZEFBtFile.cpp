@@ -395,7 +395,8 @@ std::string TestoGuasto(int op, int status, const char* file, bool server,
   return cosa + esito + rimedio;
 }
 
-// The same for a Create of the file at path.
+// The same for a Create of the file at path refused as read-only (the rest
+// as at the opening: TestoRifiutoDelSistema).
 std::string TestoCreazioneRifiutata(int status, const char* path) {
   const bool server = dataroot::IsServerAddress(path);
   const std::string file = win::Format("Il file\n%s\nnon è stato creato"_cp, Percorso(path).c_str());
@@ -409,14 +410,6 @@ std::string TestoCreazioneRifiutata(int status, const char* path) {
              win::Format(": la cartella\n%s\nè in sola lettura o mancano i permessi di scrittura.\nChiedere a chi "_cp
                          "amministra il computer di renderla scrivibile, poi riprovare.",
                          Percorso(std::filesystem::path(path).parent_path().c_str()).c_str());
-    case B_DISK_FULL:
-      return file + (server ? ": il disco del server dei dati è pieno.\nChi amministra il server dei dati deve "_cp
-                              "liberare spazio sul suo disco, poi riprovare."
-                            : ": il disco è pieno.\nLiberare spazio sul disco e riprovare."_cp);
-    case B_IO_ERROR:
-      return file + (server ? ": il server dei dati ha dato un errore (del suo disco o del server stesso).\nAvvisare "
-                              "chi amministra il server dei dati, poi riprovare."
-                            : ": il disco ha dato un errore.\nControllare il disco e riprovare.");
     default:
       return std::string();
   }
@@ -791,6 +784,18 @@ std::string TestoRifiutoDelSistema(int status, const char* path, const char* whe
     return file + non +
            "non si può leggere, mancano i permessi di lettura.\nChiedere a chi amministra il computer di renderlo "_cp
            "leggibile e scrivibile.";
+  // The disk, or the server, failed or had no room.
+  const bool server = dataroot::IsServerAddress(path ? path : "");
+  if (status == B_IO_ERROR)
+    return file + non +
+           (server ? "il server dei dati ha dato un errore (del suo disco o del server stesso).\nAvvisare chi "
+                     "amministra il server dei dati, poi riprovare."
+                   : "il disco ha dato un errore.\nControllare il disco e riprovare.");
+  if (status == B_DISK_FULL)
+    return file + non +
+           (server ? "il disco del server dei dati è pieno.\nChi amministra il server dei dati deve liberare spazio "_cp
+                     "sul suo disco, poi riprovare."
+                   : "il disco è pieno.\nLiberare spazio sul disco e riprovare."_cp);
   if (status == B_FOLDER_DENIED) {
     char folder[512] = {};
     BtrDeniedFolder(path, folder, sizeof folder);

@@ -407,6 +407,20 @@ TEST_F(BtFileTest, OpenFailureTexts) {
   EXPECT_EQ(box.shown[0].text, head + path + "\n> Anagrafica <");
   EXPECT_EQ(box.shown[1].text, head + path);
   box.Clear();
+  // The disk's or the server's error and a full disk in plain words.
+  const std::string server = "postgresql://orv@localhost/ditta/ALFA/Ana_PDC.Btr";
+  EXPECT_EQ(
+      TestoErroreApertura(B_IO_ERROR, path.c_str(), "Anagrafica"),
+      "Il file\n" + path +
+          "\n(Anagrafica)\nnon \xE8 stato aperto: il disco ha dato un errore.\nControllare il disco e riprovare.");
+  EXPECT_EQ(TestoErroreApertura(B_IO_ERROR, server.c_str(), nullptr),
+            "Il file\n" + server +
+                "\nnon \xE8 stato aperto: il server dei dati ha dato un errore (del suo disco o del server "
+                "stesso).\nAvvisare chi amministra il server dei dati, poi riprovare.");
+  EXPECT_EQ(TestoErroreApertura(B_DISK_FULL, server.c_str(), nullptr),
+            "Il file\n" + server +
+                "\nnon \xE8 stato aperto: il disco del server dei dati \xE8 pieno.\nChi amministra il server dei "
+                "dati deve liberare spazio sul suo disco, poi riprovare.");
 }
 
 TEST_F(BtFileTest, CreateModes) {
