@@ -103,6 +103,7 @@ struct Conn {
   long long heard = -1;                            // statements sent when its notices were last counted
   uint64_t guarded = 0;     // the engine's grants when the open transaction was last granted a lock here (0: none)
   std::set<int64_t> wrote;  // files the open server transaction wrote (their ids), ascending
+  int readOnly = -1;        // the session may only read (a standby, read-only transactions); -1: not asked
 };
 
 constexpr uint32_t kFirstPage = 20;   // records of a page read by a positioning Get
@@ -417,6 +418,7 @@ int16_t Ready(Conn& c, bool probe = true) {
     dataroot::pg::Conn fresh = dataroot::pg::Connect(c.root, why);
     const bool up = fresh != nullptr;
     if (up) c.c = std::move(fresh);
+    c.readOnly = -1;
     c.prepared.clear();
     // Notices sent meanwhile are lost: pages read before are stale.
     for (auto& f : E().files)
@@ -1968,6 +1970,21 @@ bool Owns(const void* pb) {
   uint32_t magic;
   std::memcpy(&magic, pb, 4);
   return magic == kPgMagic;
+}
+
+int16_t ReadOnly(void* pb, bool* readOnly) {
+  Handle* h = GetPos(pb);
+  if (!h) return B_FILE_NOT_OPEN;
+  Conn& c = *h->f->conn;
+  if (c.readOnly < 0) {
+    int16_t status = B_NO_ERROR;
+    Res r = Plain(c, "SELECT current_setting('transaction_read_only')", {}, status);
+    if (!r) return status;
+    if (PQntuples(r.get()) != 1) return B_IO_ERROR;
+    c.readOnly = std::strcmp(PQgetvalue(r.get(), 0, 0), "on") == 0 ? 1 : 0;
+  }
+  if (readOnly) *readOnly = c.readOnly == 1;
+  return B_NO_ERROR;
 }
 
 int16_t Open(void* pb, const std::string& name) {

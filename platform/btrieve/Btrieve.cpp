@@ -1659,7 +1659,7 @@ int16_t BtrReadOnly(void* positionBlock, bool* readOnly) {
   btrieve::Engine& e = btrieve::E();
   std::lock_guard<std::mutex> lock(e.mu);
   if (readOnly) *readOnly = false;
-  if (pg::Owns(positionBlock)) return B_NO_ERROR;
+  if (pg::Owns(positionBlock)) return pg::ReadOnly(positionBlock, readOnly);
   btrieve::Handle* h = btrieve::GetPos(positionBlock);
   if (!h) return B_FILE_NOT_OPEN;
   if (readOnly) *readOnly = h->f->readOnly;

@@ -270,6 +270,7 @@ int16_t BtrCheckFile(void* positionBlock, char* fault, size_t faultSize);
 // folder (cut to folderSize).
 void BtrDeniedFolder(const char* path, char* folder, size_t folderSize);
 // Whether an open file may only be read: the system let this process open
-// it for reading alone (a read-only file or disk), so its writes answer
-// B_ACCESS_DENIED. B_NO_ERROR, or B_FILE_NOT_OPEN.
+// it for reading alone (a read-only file or disk), or its server takes only
+// reads (a standby, read-only transactions), so its writes answer
+// B_ACCESS_DENIED. B_NO_ERROR, B_FILE_NOT_OPEN, or the server's failure.
 int16_t BtrReadOnly(void* positionBlock, bool* readOnly);

@@ -212,6 +212,64 @@ TEST_F(ServerCompanyTest, WhatTheServerRefusesAtASaveIsSaidOnceAndNothingIsWritt
 
 class OpenDataFilesTest : public DataFixture {};
 
+// A server that takes only reads (a standby; here a database of its own
+// whose transactions are read-only by default, holding a copy of the
+// company): said once at the opening, and a save refused once in the
+// server's words naming the file, nothing written.
+TEST_F(OpenDataFilesTest, AServerThatTakesOnlyReadsIsSaidAtTheOpeningAndOnceAtTheSave) {
+  std::string why;
+  if (pgtest::Address(&why).empty()) PGTEST_SKIP(why);
+  ChiudiTuttiIFile();
+  const std::string address = pgtest::Address();
+  const std::string db = "orv_sola_lettura_" + std::to_string(getpid());
+  auto admin = [address](const std::string& sql) {
+    dataroot::Result esito;
+    dataroot::pg::Conn c = dataroot::pg::Connect(address, esito);
+    if (!c) return std::string("no session");
+    dataroot::pg::Res r = dataroot::pg::Query(c.get(), sql.c_str());
+    return dataroot::pg::Ok(r.get()) ? std::string() : std::string(PQresultErrorMessage(r.get()));
+  };
+  ASSERT_EQ(admin("CREATE DATABASE " + db), "");
+  struct Elimina {
+    std::function<void()> f;
+    ~Elimina() { f(); }
+  } elimina{[&] {
+    ChiudiTuttiIFile();
+    admin("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+  }};
+  const std::string root = address.substr(0, address.rfind('/') + 1) + db;
+  std::string error;
+  ASSERT_EQ(dataroot::CopyDataRoot(Root(), root, error), dataroot::Result::Ok) << error;
+  ASSERT_EQ(admin("ALTER DATABASE " + db + " SET default_transaction_read_only = on"), "");
+  const FileSnapshot prima = FileSnapshot::Of(root);
+  box_.Clear();
+  box_.Answer(IDOK);
+  ASSERT_EQ(ApriTuttiIFile(DataSource{"", root, "ALFA", "2024"}, 1), 1);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "La ditta ALFA, esercizio 2024, si può consultare ma non modificare: il server dei dati "
+                              "accetta soltanto letture (è un server di sola consultazione, o le sue transazioni sono "
+                              "di sola lettura).\n\nNessuna modifica potrà essere salvata: chiedere a chi amministra "
+                              "il server dei dati di renderlo scrivibile."});
+  box_.Clear();
+  box_.Answer(IDOK);
+  tag_TabD1 d1;
+  ASSERT_TRUE(gCommonRecord.GetParametriAzienda(&d1));
+  d1.SetRagioneSociale("Città Caffè €"_cp);
+  {
+    CTransazione tran;
+    ASSERT_TRUE(tran.Inizia());
+    EXPECT_FALSE(tran.Chiudi(gCommonRecord.SetParametriAzienda(&d1) != 0));
+  }
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Il server dei dati accetta soltanto letture (è un server di sola consultazione, o le "
+                              "sue transazioni sono di sola lettura): il file\nTabelle della procedura\nnon è stato "
+                              "scritto.\nLe modifiche non sono state salvate: chiedere a chi amministra il server dei "
+                              "dati di renderlo scrivibile, poi ripetere l'operazione."});
+  EXPECT_DATA_SOUND();
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(root)), "");
+}
+
 TEST_F(OpenDataFilesTest, AllFilesOfTheYearOpenWithTheirRecordLengths) {
   for (const auto& f : kDataFiles) {
     SCOPED_TRACE(f.diskName);

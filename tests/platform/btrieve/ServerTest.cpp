@@ -1539,8 +1539,12 @@ TEST_F(ServerTest, WhatTheServerRefusesAtAWriteHasTheStatusOfItsCause) {
       // A database read-only is changed from another one.
       const std::string on = c.state ? s.db : "orvtest";
       ASSERT_EQ(RolesAndDatabase::Admin(on, fault), "");
-      // Sessions opened again take the database's setting.
+      // Sessions opened again take the database's setting, said as the
+      // files' (a server that takes only reads).
       ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+      bool soloLettura = !c.state;
+      EXPECT_EQ(BtrReadOnly(conti.pos, &soloLettura), B_NO_ERROR);
+      EXPECT_EQ(soloLettura, !c.state);
       EXPECT_EQ(conti.Insert(Account(9, 1)), c.status);
       ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
       std::vector<uint8_t> rec;
