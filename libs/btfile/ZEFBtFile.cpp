@@ -55,6 +55,8 @@ bool gGuastoDetto = false;
 // The files the current transaction wrote, as the clerk knows them, in the
 // order of their first write: those its end did not save.
 std::vector<std::string> gFileScritti;
+// Their paths, as the engine names them (which the writes are told apart by).
+std::vector<std::string> gPercorsiScritti;
 // The last record read on each position block in the current transaction:
 // a Delete carries no record, the clerk is told which one it was.
 std::unordered_map<const void*, std::string> gLetti;
@@ -428,9 +430,11 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
   NotaEsito(op, status);
   if (gInTransazione) {
     if (Scrittura(op)) gScrittoInTransazione = true;
-    if (Scrittura(op)) {
+    if (Scrittura(op) &&
+        std::find(gPercorsiScritti.begin(), gPercorsiScritti.end(), prm->FileName) == gPercorsiScritti.end()) {
       const bool server = dataroot::IsServerAddress(prm->FileName);
       gScrittoSulServer = gScrittoSulServer || server;
+      gPercorsiScritti.emplace_back(prm->FileName);
       std::string nome = server ? NomeArchivio(prm) : Percorso(prm->FileName);
       if (std::find(gFileScritti.begin(), gFileScritti.end(), nome) == gFileScritti.end())
         gFileScritti.push_back(std::move(nome));
@@ -899,6 +903,7 @@ bool CZEFBtFile::InitTran(const char* refusal) {
   gScrittoSulServer = false;
   gGuastoDetto = false;
   gFileScritti.clear();
+  gPercorsiScritti.clear();
   gLetti.clear();
   bt_ordine::FineTransazione();
   gFiloTransazione = std::this_thread::get_id();
