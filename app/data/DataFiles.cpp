@@ -296,7 +296,25 @@ bool RiallineaDati(int versione, bool chiesto, DestinoAvvisi& avvisi) {
 // The data files that opened for reading alone (a read-only file, folder
 // or disk), said once as the files open: a folder all of whose data files
 // are so is named as the folder.
+// The data root is a server that takes only reads (a standby, read-only
+// transactions by default).
+bool ServerDiSolaLettura() {
+  bool soloLettura = false;
+  return dataroot::IsServerAddress(gPB[PB_TAB].FileName) &&
+         BtrReadOnly(gPB[PB_TAB].PosBlock, &soloLettura) == B_NO_ERROR && soloLettura;
+}
+
 void DiSolaLettura(DestinoAvvisi& avvisi) {
+  // A server that takes only reads holds them all so: said as the server.
+  if (dataroot::IsServerAddress(gPB[PB_TAB].FileName)) {
+    if (!ServerDiSolaLettura()) return;
+    avvisi.Attenzione(Format("La ditta %s, esercizio %d, si può consultare ma non modificare: il server dei dati "_cp
+                             "accetta soltanto letture (è un server di sola consultazione, o le sue transazioni sono "
+                             "di sola lettura).\n\nNessuna modifica potrà essere salvata: chiedere a chi amministra il "
+                             "server dei dati di renderlo scrivibile.",
+                             gCodiceAzienda.c_str(), gEsercizio));
+    return;
+  }
   std::string elenco;
   for (DataFolder cartella : {DataFolder::Year, DataFolder::Company, DataFolder::Root}) {
     std::vector<std::string> file;
@@ -376,7 +394,8 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& av
   // before. The files' upgrade asked already when it ran.
   if (riallinea && gPassoRiallineamento && !RiallineaDati(versioneFile, registrata < versioneFile, controllo))
     return chiusa();
-  if (checkVersion) FileChiusuraSulServer();
+  // A server that takes only reads gets nothing made (said once, below).
+  if (checkVersion && !ServerDiSolaLettura()) FileChiusuraSulServer();
   DiSolaLettura(avvisi);
   return 1;
 }

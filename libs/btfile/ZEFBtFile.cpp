@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,8 +20,10 @@
 
 #include "Btrieve.h"
 #include "Cp1252.h"
+#include "DataRoot.h"
 #include "Format.h"
 #include "OrdineBlocchi.h"
+#include "SystemPath.h"
 
 CZEFBtFile gBtFile;
 
@@ -43,6 +46,17 @@ constexpr auto kEcoServerPerso = std::chrono::seconds(3);
 // A write went to the engine in the current transaction: only then can a
 // lost server have taken changes with it.
 bool gScrittoInTransazione = false;
+// ...and on a server root: its end's refusals are the server's.
+bool gScrittoSulServer = false;
+// A refusal of the disk or of the server (no room, read-only, an I/O
+// error) has been said in the current transaction: the rest of it, its end
+// included, answers the same and is not said again.
+bool gGuastoDetto = false;
+// The files the current transaction wrote, as the clerk knows them, in the
+// order of their first write: those its end did not save.
+std::vector<std::string> gFileScritti;
+// Their paths, as the engine names them (which the writes are told apart by).
+std::vector<std::string> gPercorsiScritti;
 // The last record read on each position block in the current transaction:
 // a Delete carries no record, the clerk is told which one it was.
 std::unordered_map<const void*, std::string> gLetti;
@@ -235,6 +249,8 @@ const char* StatusText(int status) {
       return "Nome del file non valido";
     case 12:
       return "Il file non \xE8 stato trovato";
+    case 18:
+      return "Il disco \xE8 pieno";
     case 14:
       return "Il giornale delle transazioni del file non \xE8 valido: il file resta chiuso";
     case 20:
@@ -320,12 +336,85 @@ bool Identita(tag_BTRVFilePrm* prm, int64_t* id) {
   return Engine(B_GET_POSITION, prm->PosBlock, id, &len, key, KEY_BUFFER_SIZE, 0) == 0;
 }
 
-// A write refused because the file or its disk may only be read.
-std::string TestoSolaLettura(const char* path) {
-  return win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi di scrittura.\n"_cp
-                     "Le modifiche non sono state salvate: chiedere a chi amministra il computer di renderlo "
-                     "scrivibile.",
-                     path);
+// A path of the system in a message (cp1252).
+std::string Percorso(const char* path) { return win::PathToCp1252(win::SystemPath(path ? path : "")); }
+
+// In plain words a write, a read or a transaction's end (file null) that
+// the disk or the server refused: no room, read-only (a file, a disk, a
+// server or transaction that may only read), an I/O error; what happened,
+// naming the file, then what was not done (at an end, naming the files
+// written when given) and what to do. "" for any other status.
+std::string TestoGuasto(int op, int status, const char* file, bool server,
+                        const std::vector<std::string>& scritti = {}) {
+  const bool lettura = file && status == B_IO_ERROR && !Scrittura(op);
+  std::string cosa, rimedio;
+  switch (status) {
+    case B_ACCESS_DENIED:
+      if (server) {
+        cosa =
+            "Il server dei dati accetta soltanto letture (è un server di sola consultazione, o le sue transazioni "_cp
+            "sono di sola lettura)";
+        cosa += file ? win::Format(": il file\n%s\nnon è stato scritto."_cp, file) : std::string(".");
+        rimedio = "chiedere a chi amministra il server dei dati di renderlo scrivibile, poi ripetere l'operazione.";
+      } else {
+        cosa = file ? win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi di "_cp
+                                  "scrittura.",
+                                  file)
+                    : "I dati non possono essere scritti: il disco o i file sono in sola lettura o mancano i "
+                      "permessi di scrittura.";
+        rimedio = file ? "chiedere a chi amministra il computer di renderlo scrivibile."
+                       : "chiedere a chi amministra il computer di renderli scrivibili.";
+      }
+      break;
+    case B_DISK_FULL:
+      cosa = server ? "Il disco del server dei dati è pieno"_cp : "Il disco è pieno"_cp;
+      cosa += file ? win::Format(": il file\n%s\nnon è stato scritto."_cp, file) : std::string(".");
+      rimedio = server ? "chi amministra il server dei dati deve liberare spazio sul suo disco, poi ripetere "
+                         "l'operazione."
+                       : "liberare spazio sul disco e ripetere l'operazione.";
+      break;
+    case B_IO_ERROR:
+      if (server)
+        cosa = (file ? win::Format("Il server dei dati ha dato un errore %s il file\n%s\n",
+                                   lettura ? "leggendo" : "scrivendo", file)
+                     : std::string("Il server dei dati ha dato un errore durante il salvataggio ")) +
+               "(un errore del suo disco o del server stesso).";
+      else
+        cosa = file ? win::Format("Il disco ha dato un errore %s il file\n%s", lettura ? "leggendo" : "scrivendo", file)
+                    : std::string("Il disco ha dato un errore durante il salvataggio.");
+      rimedio = server ? "avvisare chi amministra il server dei dati, poi ripetere l'operazione."
+                       : "controllare il disco e ripetere l'operazione.";
+      break;
+    default:
+      return std::string();
+  }
+  std::string esito = lettura ? "\nLa lettura non è stata eseguita: "_cp : "\nLe modifiche non sono state salvate: ";
+  if (!file && !scritti.empty()) {
+    esito = scritti.size() == 1 ? "\nLe modifiche al file\n" : "\nLe modifiche ai file\n";
+    for (const auto& nome : scritti) esito += nome + "\n";
+    esito += "non sono state salvate: ";
+  }
+  return cosa + esito + rimedio;
+}
+
+// The same for a Create of the file at path refused as read-only (the rest
+// as at the opening: TestoRifiutoDelSistema).
+std::string TestoCreazioneRifiutata(int status, const char* path) {
+  const bool server = dataroot::IsServerAddress(path);
+  const std::string file = win::Format("Il file\n%s\nnon è stato creato"_cp, Percorso(path).c_str());
+  switch (status) {
+    case B_ACCESS_DENIED:
+      if (server)
+        return file + ": il server dei dati accetta soltanto letture (è un server di sola consultazione, o le sue "_cp
+                      "transazioni sono di sola lettura).\nChiedere a chi amministra il server dei dati di renderlo "
+                      "scrivibile, poi riprovare.";
+      return file +
+             win::Format(": la cartella\n%s\nè in sola lettura o mancano i permessi di scrittura.\nChiedere a chi "_cp
+                         "amministra il computer di renderla scrivibile, poi riprovare.",
+                         Percorso(std::filesystem::path(path).parent_path().c_str()).c_str());
+    default:
+      return std::string();
+  }
 }
 
 // One record call on prm's position block: reported unless silent, 0, or
@@ -341,6 +430,15 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
   NotaEsito(op, status);
   if (gInTransazione) {
     if (Scrittura(op)) gScrittoInTransazione = true;
+    if (Scrittura(op) &&
+        std::find(gPercorsiScritti.begin(), gPercorsiScritti.end(), prm->FileName) == gPercorsiScritti.end()) {
+      const bool server = dataroot::IsServerAddress(prm->FileName);
+      gScrittoSulServer = gScrittoSulServer || server;
+      gPercorsiScritti.emplace_back(prm->FileName);
+      std::string nome = server ? NomeArchivio(prm) : Percorso(prm->FileName);
+      if (std::find(gFileScritti.begin(), gFileScritti.end(), nome) == gFileScritti.end())
+        gFileScritti.push_back(std::move(nome));
+    }
     if (status == 0) Presa(op, prm, data, *dataLen);
     if (status == 0 && data && LetturaRecord(op))
       gLetti[prm->PosBlock].assign(static_cast<const char*>(data), *dataLen);
@@ -425,9 +523,21 @@ void MessageServerPerso(int op, const std::string& testo) {
   if (gServerPersoDetto && (gInTransazione || std::chrono::steady_clock::now() - gServerPersoQuando < kEcoServerPerso))
     return;
   gServerPersoDetto = true;
+  // Lost before the commit was asked, the server rolls the transaction
+  // back: its changes are not saved. Lost at the commit, they may be.
+  std::string persi;
+  if (gInTransazione && gScrittoInTransazione && op != B_END_TRAN) {
+    persi = gFileScritti.empty()       ? "Il server dei dati non risponde: le modifiche in corso\n"
+            : gFileScritti.size() == 1 ? "Il server dei dati non risponde: le modifiche al file\n"
+                                       : "Il server dei dati non risponde: le modifiche ai file\n";
+    for (const auto& nome : gFileScritti) persi += nome + "\n";
+    persi += "non sono state salvate (il server annulla la transazione interrotta).\nControllare la rete, "
+             "rileggere i dati e ripetere l'operazione.";
+  }
   gBtFile.Segnala(
       Avviso::Archivio(op, B_SERVER_UNREACHABLE, std::string(),
-                       !testo.empty() ? testo
+                       !testo.empty()   ? testo
+                       : !persi.empty() ? persi
                        : gInTransazione && gScrittoInTransazione
                            ? "Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
                              "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve."
@@ -443,10 +553,7 @@ bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
   if (refusal && status == B_TRANSACTION_ACTIVE)
     bt.Segnala(Avviso::Archivio(op, status, std::string(), refusal));
   else if (status == B_ACCESS_DENIED)
-    bt.Segnala(Avviso::Archivio(op, status, std::string(),
-                                "I dati non possono essere scritti: il disco o i file sono in sola lettura o mancano "
-                                "i permessi di scrittura.\nLe modifiche non sono state salvate: chiedere a chi "
-                                "amministra il computer di renderli scrivibili."));
+    bt.Segnala(Avviso::Archivio(op, status, std::string(), TestoGuasto(op, status, nullptr, false)));
   else if (Concorrenza(status))
     bt.MessageSalvataggioConcorrente();
   else if (status != 0)
@@ -668,30 +775,56 @@ int CZEFBtFile::OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* wher
   return status;
 }
 
-std::string TestoErroreApertura(int status, const char* path, const char* where) {
-  const std::string file = where ? win::Format("Il file\n%s\n(%s)\n", path, where) : win::Format("Il file\n%s\n", path);
+namespace {
+// TestoErroreApertura for an Open (esito "aperto") or a Create ("creato").
+std::string TestoRifiutoDelSistema(int status, const char* path, const char* where, const char* esito) {
+  const std::string nome = Percorso(path);
+  const std::string file =
+      where ? win::Format("Il file\n%s\n(%s)\n", nome.c_str(), where) : win::Format("Il file\n%s\n", nome.c_str());
+  const std::string non = win::Format("non è stato %s: "_cp, esito);
   if (status == B_NOT_A_FILE)
-    return file + "non è stato aperto: al suo posto c'è una cartella.\nSpostare o rinominare la cartella e "_cp
-                  "riprovare.";
+    return file + non + "al suo posto c'è una cartella.\nSpostare o rinominare la cartella e riprovare."_cp;
   if (status == B_READ_DENIED)
-    return file + "non è stato aperto: non si può leggere, mancano i permessi di lettura.\nChiedere a chi "_cp
-                  "amministra il computer di renderlo leggibile e scrivibile.";
+    return file + non +
+           "non si può leggere, mancano i permessi di lettura.\nChiedere a chi amministra il computer di renderlo "_cp
+           "leggibile e scrivibile.";
+  // The disk, or the server, failed or had no room.
+  const bool server = dataroot::IsServerAddress(path ? path : "");
+  if (status == B_IO_ERROR)
+    return file + non +
+           (server ? "il server dei dati ha dato un errore (del suo disco o del server stesso).\nAvvisare chi "
+                     "amministra il server dei dati, poi riprovare."
+                   : "il disco ha dato un errore.\nControllare il disco e riprovare.");
+  if (status == B_DISK_FULL)
+    return file + non +
+           (server ? "il disco del server dei dati è pieno.\nChi amministra il server dei dati deve liberare spazio "_cp
+                     "sul suo disco, poi riprovare."
+                   : "il disco è pieno.\nLiberare spazio sul disco e riprovare."_cp);
   if (status == B_FOLDER_DENIED) {
     char folder[512] = {};
     BtrDeniedFolder(path, folder, sizeof folder);
-    return win::Format("La cartella\n%s\nnon si può leggere: mancano i permessi.\n"_cp, folder) + file +
-           "non è stato aperto: chiedere a chi amministra il computer di rendere la cartella leggibile e "_cp
-           "scrivibile.";
+    return win::Format("La cartella\n%s\nnon si può leggere: mancano i permessi.\n"_cp, Percorso(folder).c_str()) +
+           file + non + "chiedere a chi amministra il computer di rendere la cartella leggibile e scrivibile.";
   }
   return std::string();
 }
+}  // namespace
+
+std::string TestoErroreApertura(int status, const char* path, const char* where) {
+  return TestoRifiutoDelSistema(status, path, where, "aperto");
+}
 
 void CZEFBtFile::ErroreDelFile(int operation, int status, const tag_BTRVFilePrm* prm, const char* where) {
-  // The status text says nothing to a clerk: said in plain words only.
-  if (status == B_ACCESS_DENIED && Scrittura(operation) && prm)
-    Segnala(Avviso::Archivio(operation, status, where ? where : "", TestoSolaLettura(prm->FileName)));
-  else
-    BtError(operation, status, where);
+  // The status text says nothing to a clerk: said in plain words only, once
+  // in a transaction.
+  const bool server = prm && dataroot::IsServerAddress(prm->FileName);
+  const std::string testo =
+      prm ? TestoGuasto(operation, status, (server ? NomeArchivio(prm) : Percorso(prm->FileName)).c_str(), server)
+          : std::string();
+  if (testo.empty()) return BtError(operation, status, where);
+  if (gInTransazione && gGuastoDetto) return;
+  gGuastoDetto = gInTransazione;
+  Segnala(Avviso::Archivio(operation, status, where ? where : "", testo));
 }
 
 void CZEFBtFile::ErroreApertura(int status, const char* path, const char* where) {
@@ -709,7 +842,14 @@ int CZEFBtFile::CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition
   uint32_t defLen = BT_STATAREA_SIZE;
   int status = Engine(B_CREATE, prm->PosBlock, definition, &defLen, prm->FileName, KEY_BUFFER_SIZE, createKey);
   if (status != 0) {
-    BtError(B_CREATE, status, win::Format("File (%s)", prm->FileName).c_str());
+    // What the system or the server refused is said in plain words.
+    std::string testo = TestoRifiutoDelSistema(status, prm->FileName, nullptr, "creato");
+    if (testo.empty()) testo = TestoCreazioneRifiutata(status, prm->FileName);
+    const std::string where = win::Format("File (%s)", prm->FileName);
+    if (testo.empty())
+      BtError(B_CREATE, status, where.c_str());
+    else
+      Segnala(Avviso::Archivio(B_CREATE, status, where, testo));
     return status;
   }
   return OpenFile(prm, openMode, prm->FileName);
@@ -760,6 +900,10 @@ bool CZEFBtFile::InitTran(const char* refusal) {
   gConcorrenzaDetta = false;
   gServerPersoDetto = false;
   gScrittoInTransazione = false;
+  gScrittoSulServer = false;
+  gGuastoDetto = false;
+  gFileScritti.clear();
+  gPercorsiScritti.clear();
   gLetti.clear();
   bt_ordine::FineTransazione();
   gFiloTransazione = std::this_thread::get_id();
@@ -785,10 +929,15 @@ bool CZEFBtFile::EndTran() {
     DiciInAttesa();
     return true;
   }
+  const std::string guasto = TestoGuasto(B_END_TRAN, status, nullptr, gScrittoSulServer, gFileScritti);
   if (Concorrenza(status)) {
     // Found by the server at the end, or the end of a transaction a
     // collision already rolled back: said once, in plain words.
     MessageSalvataggioConcorrente();
+  } else if (!guasto.empty()) {
+    // The disk or the server refused the commit, or its write said so
+    // already (the end answers the same).
+    if (!gGuastoDetto) Segnala(Avviso::Archivio(B_END_TRAN, status, std::string(), guasto));
   } else {
     BtError(B_END_TRAN, status, "");
   }

@@ -270,13 +270,14 @@ class CZEFBtFile {
                       BtSilenzio silent = BtSilenzio::Segnala);
   // Says "Operazione ... Error status ..." as a stop.
   void BtError(int operation, int status, const char* where);
-  // Says a failed call on prm's file: a write the system refuses because
-  // the file or its disk may only be read in plain words naming the file,
-  // anything else as BtError.
+  // Says a failed call on prm's file: what the disk or the server refused
+  // (a file, disk, server or transaction that may only be read, a full
+  // disk, an I/O error) in plain words naming the file and that nothing
+  // was saved, once in a transaction; anything else as BtError.
   void ErroreDelFile(int operation, int status, const tag_BTRVFilePrm* prm, const char* where);
   // Says why the file at path (its description where, or none) did not
-  // open: in plain words what a folder in its place, permissions missing on
-  // it or on a folder above it are; otherwise BtError's report.
+  // open: in plain words what TestoErroreApertura says; otherwise BtError's
+  // report.
   void ErroreApertura(int status, const char* path, const char* where);
   // Hands a message to this thread's SegnalazioniVerso, or else to the
   // installed reporter (or the log); true when a question was answered Yes.
@@ -312,8 +313,9 @@ std::function<void(const std::string&)> SetControlloIdentita(std::function<void(
 void GuastoIdentita(const std::string& where);
 
 // In plain words why the file at path (its description where, or none)
-// did not open, for a folder in its place or permissions missing on it or
-// on a folder above it (the folder named); "" for any other status.
+// did not open, for a folder in its place, permissions missing on it or on
+// a folder above it (the folder named), an error of the disk or of the
+// server, a full disk; "" for any other status.
 std::string TestoErroreApertura(int status, const char* path, const char* where);
 
 // While it lives, the messages of this thread's record-layer calls go to

@@ -151,7 +151,11 @@ class SealWriter {
     if (ok_) ok_ = WriteAll();
     ok_ = ok_ && !InjectedFault(IoOp::Sync, path_) && ::fsync(fd_) == 0;
     ok_ = ::close(fd_) == 0 && ok_;
-    if (!ok_) Unlink(path_);
+    if (!ok_) {
+      const int err = errno;  // why it failed, for the caller
+      Unlink(path_);
+      errno = err;
+    }
     return ok_;
   }
 

@@ -67,7 +67,7 @@ struct JournalTarget {
 // Writes and syncs a file's journal, created exclusively (removed on any
 // failure): the decider's path and the transaction's name, the highest row
 // id and the earlier images. created: whether it made the file (which a
-// disk refusing the removal too leaves behind).
+// disk refusing the removal too leaves behind). Failed, errno says why.
 bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& deciderPath,
                   const std::string& txName, int64_t startMax, const std::unordered_map<int64_t, std::string>& before,
                   bool* created = nullptr);

@@ -103,6 +103,7 @@ struct Conn {
   long long heard = -1;                            // statements sent when its notices were last counted
   uint64_t guarded = 0;     // the engine's grants when the open transaction was last granted a lock here (0: none)
   std::set<int64_t> wrote;  // files the open server transaction wrote (their ids), ascending
+  int readOnly = -1;        // the session may only read (a standby, read-only transactions); -1: not asked
 };
 
 constexpr uint32_t kFirstPage = 20;   // records of a page read by a positioning Get
@@ -236,6 +237,17 @@ Engine& E() {
 
 // ---- connections and statements ----
 
+// What the server's own state refused, as a local disk would say it: its
+// disk full, a server or transaction that may only read (a standby,
+// default_transaction_read_only), an I/O error of its disk; else
+// B_NO_ERROR.
+int16_t Refusal(const std::string& st) {
+  if (st == "53100") return B_DISK_FULL;
+  if (st == "25006") return B_ACCESS_DENIED;
+  if (st.rfind("58", 0) == 0) return B_IO_ERROR;
+  return B_NO_ERROR;
+}
+
 // Status of a failed statement.
 int16_t Failure(Conn& c, const PGresult* r) {
   const std::string st = dataroot::pg::State(r);
@@ -243,6 +255,7 @@ int16_t Failure(Conn& c, const PGresult* r) {
   if (st == "40001" || st == "23505") return B_CONFLICT;
   // Waited for a record or a file's turn beyond the lock limit.
   if (st == "55P03") return B_RECORD_IN_USE;
+  if (const int16_t refused = Refusal(st); refused != B_NO_ERROR) return refused;
   if (PQstatus(c.c.get()) != CONNECTION_OK) return B_SERVER_UNREACHABLE;
   return StatusOf(dataroot::pg::Why(c.c.get(), r));
 }
@@ -405,6 +418,7 @@ int16_t Ready(Conn& c, bool probe = true) {
     dataroot::pg::Conn fresh = dataroot::pg::Connect(c.root, why);
     const bool up = fresh != nullptr;
     if (up) c.c = std::move(fresh);
+    c.readOnly = -1;
     c.prepared.clear();
     // Notices sent meanwhile are lost: pages read before are stale.
     for (auto& f : E().files)
@@ -1958,6 +1972,21 @@ bool Owns(const void* pb) {
   return magic == kPgMagic;
 }
 
+int16_t ReadOnly(void* pb, bool* readOnly) {
+  Handle* h = GetPos(pb);
+  if (!h) return B_FILE_NOT_OPEN;
+  Conn& c = *h->f->conn;
+  if (c.readOnly < 0) {
+    int16_t status = B_NO_ERROR;
+    Res r = Plain(c, "SELECT current_setting('transaction_read_only')", {}, status);
+    if (!r) return status;
+    if (PQntuples(r.get()) != 1) return B_IO_ERROR;
+    c.readOnly = std::strcmp(PQgetvalue(r.get(), 0, 0), "on") == 0 ? 1 : 0;
+  }
+  if (readOnly) *readOnly = c.readOnly == 1;
+  return B_NO_ERROR;
+}
+
 int16_t Open(void* pb, const std::string& name) {
   if (!pb) return B_INVALID_OPERATION;
   Conn* conn;
@@ -1984,7 +2013,7 @@ int16_t Open(void* pb, const std::string& name) {
     if (!r) return status;
     if (PQntuples(r.get()) != 1) return B_FILE_NOT_FOUND;
     const char kind = PQgetvalue(r.get(), 0, 1)[0];
-    if (kind == 'd') return B_INVALID_FILENAME;
+    if (kind == 'd') return B_NOT_A_FILE;
     if (kind != 'r') return B_NOT_A_DATA_FILE;
     if (PQgetvalue(r.get(), 0, 3)[0] != 1) return B_FILE_LOCKED;
     auto file = std::make_unique<File>();
@@ -2070,6 +2099,7 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
     int16_t s = st == "40P01"                    ? B_DEADLOCK
                 : st == "40001" || st == "23505" ? B_CONFLICT
                 : st == "55P03"                  ? B_FILE_LOCKED  // held elsewhere beyond the lock limit
+                : Refusal(st) != B_NO_ERROR      ? Refusal(st)
                                                  : StatusOf(dataroot::pg::Why(c, r));
     Res rb = dataroot::pg::Query(c, "ROLLBACK");
     return s;
@@ -2098,7 +2128,7 @@ int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber)
     const char kind = PQgetvalue(r.get(), 0, 1)[0];
     if (kind == 'd' || keyNumber == -1) {
       fail(nullptr);
-      return kind == 'd' ? B_INVALID_FILENAME : B_FILE_EXISTS;
+      return kind == 'd' ? B_NOT_A_FILE : B_FILE_EXISTS;
     }
     Res lock = exec("SELECT pg_try_advisory_xact_lock($1)", {Int64Param(old)});
     if (!dataroot::pg::Ok(lock.get())) return fail(lock.get());

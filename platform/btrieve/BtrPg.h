@@ -17,6 +17,10 @@ namespace btr::pg {
 bool Owns(const void* positionBlock);
 
 int16_t Open(void* positionBlock, const std::string& name);
+// Whether the session of an open file's root may only read (a standby
+// server, read-only transactions by default): its writes answer
+// B_ACCESS_DENIED. Asked once a session.
+int16_t ReadOnly(void* positionBlock, bool* readOnly);
 int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber);
 int16_t Close(void* positionBlock);
 // Insert, Update, Delete, the Gets (op without the key-only offset), Stat

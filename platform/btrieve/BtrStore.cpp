@@ -60,6 +60,8 @@ int16_t StatusOf(int rc) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
       return B_ACCESS_DENIED;
+    case SQLITE_FULL:
+      return B_DISK_FULL;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return B_FILE_LOCKED;
@@ -72,8 +74,25 @@ int16_t StatusOf(int rc, sqlite3* db) {
   const int16_t status = StatusOf(rc);
   const int failed = rc & 0xFF;
   if (!db || (failed != SQLITE_IOERR && failed != SQLITE_CANTOPEN)) return status;
-  const int err = sqlite3_system_errno(db);
-  return err == EROFS || err == EACCES || err == EPERM ? B_ACCESS_DENIED : status;
+  const int16_t refused = WriteRefusal(sqlite3_system_errno(db));
+  return refused == B_IO_ERROR ? status : refused;
+}
+
+int16_t WriteRefusal(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+      return B_DISK_FULL;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return B_ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE:
+      return B_FILE_TABLE_FULL;
+    default:
+      return B_IO_ERROR;
+  }
 }
 
 int Buckets::Find(const std::string& e) const {
@@ -126,8 +145,9 @@ int16_t Store::Create(const std::string& path, const Definition& def) {
   int rc =
       sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
+    const int16_t status = StatusOf(rc, db);
     sqlite3_close(db);
-    return B_IO_ERROR;
+    return status == B_NO_ERROR ? B_IO_ERROR : status;
   }
   std::string sql = "PRAGMA page_size=4096; PRAGMA application_id=" + std::to_string(kAppId) + "; BEGIN;";
   for (const auto& st : SchemaStatements(def)) sql += st + ";";
@@ -147,8 +167,11 @@ int16_t Store::Create(const std::string& path, const Definition& def) {
     sqlite3_finalize(st);
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  // What the disk refused (no room, read-only) is said as such.
+  int16_t status = rc == SQLITE_OK ? B_NO_ERROR : StatusOf(rc, db);
+  if (rc != SQLITE_OK && (status == B_NO_ERROR || status == B_DUPLICATE_KEY_VALUE)) status = B_IO_ERROR;
   sqlite3_close(db);
-  return rc == SQLITE_OK ? B_NO_ERROR : B_IO_ERROR;
+  return status;
 }
 
 int16_t Store::Open(const std::string& absPath, bool ro) {

@@ -242,5 +242,9 @@ int16_t StatusOf(int rc);
 // read-only (a disk remounted so, permissions taken away while the file is
 // open) is B_ACCESS_DENIED, as a file opened read-only answers.
 int16_t StatusOf(int rc, sqlite3* db);
+// The status of a write the system refused with errno err: no room on the
+// disk (B_DISK_FULL), a read-only disk or missing permissions
+// (B_ACCESS_DENIED), no descriptor left; B_IO_ERROR for a disk error.
+int16_t WriteRefusal(int err);
 
 }  // namespace btr

@@ -41,9 +41,10 @@ void SetIoFault(IoFault hook);
 // Asked with the path at each step of the Open of a local data file: the
 // look at it (and, when the look is refused, at each folder above it, for
 // BtrDeniedFolder), its opening for reading and writing, and for reading
-// alone when that is refused; a nonzero answer is the errno the step fails
-// with. nullptr disarms it.
-enum class OpenStep { Look, ReadWrite, Read };
+// alone when that is refused; and of its Create: the look, then the making
+// of the new file in its folder (Make); a nonzero answer is the errno the
+// step fails with. nullptr disarms it.
+enum class OpenStep { Look, ReadWrite, Read, Make };
 using OpenFault = int (*)(OpenStep step, const char* path);
 void SetOpenFault(OpenFault hook);
 

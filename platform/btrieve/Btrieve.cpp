@@ -459,9 +459,11 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
   std::string name = NameOf(keyBuffer);
   if (name.empty()) return B_INVALID_FILENAME;
   if (dataroot::IsServerAddress(name)) return pg::Create(def, name, keyNumber);
+  // Refusals of the system said as at the opening: a folder in the file's
+  // place, a folder above it that may not be looked into.
   struct stat st;
-  if (::stat(name.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
+  if (!InjectedOpenFault(OpenStep::Look, name) && ::stat(name.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return B_NOT_A_FILE;
     if (keyNumber == -1) return B_FILE_EXISTS;
     if (FindOpen(st.st_dev, st.st_ino)) return B_FILE_LOCKED;
     int fd;
@@ -470,7 +472,7 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
     if (status != B_NO_ERROR) return status;
     ::close(fd);
   } else if (errno != ENOENT) {
-    return B_INVALID_FILENAME;
+    return OpenStatus(errno, true);
   }
   std::string parent = std::filesystem::path(name).parent_path().string();
   if (!parent.empty() && (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return B_FILE_NOT_FOUND;
@@ -479,8 +481,10 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
   const std::string hex = RandomHex(8);
   if (hex.empty()) return B_IO_ERROR;
   const std::string tmp = name + ".new-" + hex;
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? B_ACCESS_DENIED : B_IO_ERROR;
+  int fd = InjectedOpenFault(OpenStep::Make, name)
+               ? -1
+               : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return WriteRefusal(errno);
   ::close(fd);
   status = Store::Create(tmp, def);
   if (status != B_NO_ERROR) {
@@ -1104,15 +1108,25 @@ void AllAtOnce(size_t n, const Step& step, bool parallel = true) {
   for (auto& t : others) t.join();
 }
 
+// The status of a commit that failed and left nothing: what the system
+// refused (no room, read-only), else a disk error.
+int16_t Cause(int16_t status) { return status == B_DISK_FULL || status == B_ACCESS_DENIED ? status : B_IO_ERROR; }
+int16_t Cause(const std::vector<int16_t>& refused) {
+  for (const int16_t st : {B_DISK_FULL, B_ACCESS_DENIED})
+    if (std::find(refused.begin(), refused.end(), st) != refused.end()) return st;
+  return B_IO_ERROR;
+}
+
 int16_t DoEnd() {
   Engine& e = E();
   if (!e.tx) return B_NO_TRANSACTION;
   std::vector<Store*>& files = e.txFiles;
   for (Store* f : files) {
     // Not on a transaction SQLite ended: the counts would commit alone.
-    if (f->TxLost() || f->SaveMeta() != B_NO_ERROR) {
+    int16_t saved = B_IO_ERROR;
+    if (f->TxLost() || (saved = f->SaveMeta()) != B_NO_ERROR) {
       DoAbort();
-      return B_IO_ERROR;
+      return Cause(saved);
     }
   }
   if (files.size() <= 1) {
@@ -1133,7 +1147,7 @@ int16_t DoEnd() {
       FinishTransaction();
       return outcome == Store::Outcome::Committed ? B_NO_ERROR
              : outcome == Store::Outcome::Unknown ? B_COMMIT_UNKNOWN
-                                                  : B_IO_ERROR;
+                                                  : Cause(status);
     }
     FinishTransaction();
     return B_NO_ERROR;
@@ -1187,6 +1201,8 @@ int16_t DoEnd() {
   // Each journal is created exclusively: one already there (not ours)
   // fails the commit and is left alone.
   std::vector<char> written(n, 0), created(n, 0);
+  // Why each file's step failed, as the system said it (no room, read-only).
+  std::vector<int16_t> refused(n, B_IO_ERROR);
   const bool parallel = SyncsWorthThreads();
   if (!txName.empty()) {
     AllAtOnce(
@@ -1197,6 +1213,7 @@ int16_t DoEnd() {
           bool made = false;
           written[i] = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, decider.path, txName,
                                     f.txStartMax, f.txBefore, &made);
+          if (!written[i]) refused[i] = WriteRefusal(errno);
           created[i] = made;
           if (i == 0 && written[i])
             NoteJournalMicros(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
@@ -1216,9 +1233,10 @@ int16_t DoEnd() {
   // file is put back like the committed ones.
   std::vector<char> reached(n, 0), failed(n, 0);
   auto commit = [&](size_t i) {
-    if (files[i]->Exec(Store::F_COMMIT) == B_NO_ERROR) {
+    if (const int16_t st = files[i]->Exec(Store::F_COMMIT); st == B_NO_ERROR) {
       reached[i] = 1;
     } else {
+      refused[i] = st;
       failed[i] = 1;
       reached[i] = sqlite3_get_autocommit(files[i]->db) != 0;
     }
@@ -1236,10 +1254,12 @@ int16_t DoEnd() {
   }
   if (ok) {
     // Every other file is committed for good: now the decider.
-    if (decider.RecordCommit(txName, journalsRel, drop) == B_NO_ERROR)
+    if (const int16_t st = decider.RecordCommit(txName, journalsRel, drop); st == B_NO_ERROR) {
       commit(n - 1);
-    else
+    } else {
+      refused[n - 1] = st;
       failed[n - 1] = 1;
+    }
     ok = !failed[n - 1];
   }
   if (ok) {
@@ -1262,7 +1282,7 @@ int16_t DoEnd() {
       if (written[i]) files[i]->journalLeft = !Unlink(JournalPath(files[i]->path));
     for (const auto& d : dirs) SyncDirOf(d + "/x");
     FinishTransaction();
-    return B_IO_ERROR;
+    return Cause(refused);
   }
   // Not undone: where the decider committed and stays so, every file did.
   const int landed = reached[n - 1] ? decider.Landed(txName) : 0;
@@ -1276,7 +1296,7 @@ int16_t DoEnd() {
   for (size_t i = 0; i + 1 < n; ++i)
     if (written[i]) files[i]->journalPending = true;
   FinishTransaction();
-  return landed < 0 ? B_COMMIT_UNKNOWN : B_IO_ERROR;
+  return landed < 0 ? B_COMMIT_UNKNOWN : Cause(refused);
 }
 
 // Before a call on a file outside the transaction's writes: a journal a
@@ -1639,7 +1659,7 @@ int16_t BtrReadOnly(void* positionBlock, bool* readOnly) {
   btrieve::Engine& e = btrieve::E();
   std::lock_guard<std::mutex> lock(e.mu);
   if (readOnly) *readOnly = false;
-  if (pg::Owns(positionBlock)) return B_NO_ERROR;
+  if (pg::Owns(positionBlock)) return pg::ReadOnly(positionBlock, readOnly);
   btrieve::Handle* h = btrieve::GetPos(positionBlock);
   if (!h) return B_FILE_NOT_OPEN;
   if (readOnly) *readOnly = h->f->readOnly;

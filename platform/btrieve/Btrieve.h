@@ -159,6 +159,7 @@ constexpr int16_t B_END_OF_FILE = 9;
 constexpr int16_t B_INVALID_FILENAME = 11;
 constexpr int16_t B_JOURNAL_REFUSED = 14;  // Open: a transaction journal beside the file is not ours
 constexpr int16_t B_FILE_NOT_FOUND = 12;
+constexpr int16_t B_DISK_FULL = 18;               // a write (or a Create) the disk had no room for; nothing written
 constexpr int16_t B_DATA_BUFFER_TOO_SHORT = 22;   // also on Insert/Update shorter than the record
 constexpr int16_t B_PAGE_SIZE_ERROR = 24;         // Create: page size not a multiple of 512
 constexpr int16_t B_INVALID_NUMBER_OF_KEYS = 26;  // Create: too many keys or segments
@@ -269,6 +270,7 @@ int16_t BtrCheckFile(void* positionBlock, char* fault, size_t faultSize);
 // folder (cut to folderSize).
 void BtrDeniedFolder(const char* path, char* folder, size_t folderSize);
 // Whether an open file may only be read: the system let this process open
-// it for reading alone (a read-only file or disk), so its writes answer
-// B_ACCESS_DENIED. B_NO_ERROR, or B_FILE_NOT_OPEN.
+// it for reading alone (a read-only file or disk), or its server takes only
+// reads (a standby, read-only transactions), so its writes answer
+// B_ACCESS_DENIED. B_NO_ERROR, B_FILE_NOT_OPEN, or the server's failure.
 int16_t BtrReadOnly(void* positionBlock, bool* readOnly);

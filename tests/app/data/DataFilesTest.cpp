@@ -4,11 +4,14 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CommonRecord.h"
+#include "BtrTesting.h"
 #include "CommonRoutines.h"
+#include "DataChecker.h"
 #include "DataFixture.h"
 #include "DataGlobals.h"
 #include "FileSnapshot.h"
@@ -125,7 +128,147 @@ TEST_F(ServerCompanyTest, TheNextTestFindsTheCompanyAsCopied) {
   EXPECT_EQ(copied.Diff(FileSnapshot::Of(Root())), "");
 }
 
+// A save the server refuses (a read-only server or transaction, its disk
+// full, an I/O error of its disk: raised with the server's own state by a
+// trigger on the tables file; the session lost in the middle) is said once,
+// as what it is, naming the file and that nothing was saved; the transaction
+// is rolled back whole and the data stay sound.
+TEST_F(ServerCompanyTest, WhatTheServerRefusesAtASaveIsSaidOnceAndNothingIsWritten) {
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  std::string at, rel;
+  ASSERT_TRUE(dataroot::pg::Split(gPB[PB_TAB].FileName, at, rel));
+  auto admin = [](const std::string& sql) {
+    dataroot::Result why;
+    dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+    if (!c) return std::string("no session");
+    dataroot::pg::Res r = dataroot::pg::Exec(c.get(), sql.c_str(), {}, true);
+    return dataroot::pg::Ok(r.get()) ? std::string(PQntuples(r.get()) ? PQgetvalue(r.get(), 0, 0) : "")
+                                     : std::string(PQresultErrorMessage(r.get()));
+  };
+  const std::string id = admin("SELECT id FROM orv_entry WHERE path = '" + rel + "'");
+  ASSERT_FALSE(id.empty());
+  const std::string table = "orv_r" + id, rifiuta = "orv_rifiuta_" + std::to_string(getpid());
+  ASSERT_EQ(admin("CREATE OR REPLACE FUNCTION " + rifiuta +
+                  "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'rifiutato' USING ERRCODE = "
+                  "TG_ARGV[0]; END $$"),
+            "");
+  // A text, then the company's name: two files in one transaction.
+  auto salva = [](const std::function<void()>& traIDue = {}) {
+    tag_TXT testo;
+    testo.SetCodice("T9");
+    tag_TabD1 d1;
+    EXPECT_TRUE(gCommonRecord.GetParametriAzienda(&d1));
+    d1.SetRagioneSociale("Città Caffè €"_cp);
+    CTransazione tran;
+    EXPECT_TRUE(tran.Inizia());
+    bool ok = gCommonRecord.PutRecordTesto(&testo) == 1;
+    if (traIDue) traIDue();
+    ok = ok && gCommonRecord.SetParametriAzienda(&d1) != 0;
+    EXPECT_FALSE(tran.Chiudi(ok));
+  };
+  const std::string file = "il file\nTabelle della procedura\n";
+  struct Caso {
+    const char* state;
+    std::string testo;
+  };
+  for (const Caso& c :
+       {Caso{"25006", "Il server dei dati accetta soltanto letture (è un server di sola consultazione, o le sue "
+                      "transazioni sono di sola lettura): " +
+                          file +
+                          "non è stato scritto.\nLe modifiche non sono state salvate: chiedere a chi amministra il "
+                          "server dei dati di renderlo scrivibile, poi ripetere l'operazione."},
+        Caso{"53100", "Il disco del server dei dati è pieno: " + file +
+                          "non è stato scritto.\nLe modifiche non sono state salvate: chi amministra il server dei "
+                          "dati deve liberare spazio sul suo disco, poi ripetere l'operazione."},
+        Caso{"58030", "Il server dei dati ha dato un errore scrivendo " + file +
+                          "(un errore del suo disco o del server stesso).\nLe modifiche non sono state salvate: "
+                          "avvisare chi amministra il server dei dati, poi ripetere l'operazione."}}) {
+    SCOPED_TRACE(c.state);
+    ASSERT_EQ(admin("CREATE TRIGGER orv_rifiuto BEFORE INSERT OR UPDATE OR DELETE ON " + table +
+                    " FOR EACH ROW EXECUTE FUNCTION " + rifiuta + "('" + c.state + "')"),
+              "");
+    box_.Clear();
+    box_.Answer(IDOK);
+    salva();
+    ASSERT_EQ(admin("DROP TRIGGER orv_rifiuto ON " + table), "");
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.testo});
+    EXPECT_DATA_SOUND();
+  }
+  // The session lost between the two writes (the second's locked read
+  // meets it): the server rolls back what the first wrote.
+  box_.Clear();
+  box_.Answer(IDOK);
+  salva([] { EXPECT_TRUE(pgtest::EndSessions(btr::ServerSessionPids())); });
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Il server dei dati non risponde: le modifiche al file\nArchivio Testi per "
+                                     "ordini/bolle/fatture\nnon sono state salvate (il server annulla la transazione "
+                                     "interrotta).\nControllare la rete, rileggere i dati e ripetere "
+                                     "l'operazione."});
+  EXPECT_DATA_SOUND();
+  admin("DROP FUNCTION " + rifiuta);
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+}
+
 class OpenDataFilesTest : public DataFixture {};
+
+// A server that takes only reads (a standby; here a database of its own
+// whose transactions are read-only by default, holding a copy of the
+// company): said once at the opening, and a save refused once in the
+// server's words naming the file, nothing written.
+TEST_F(OpenDataFilesTest, AServerThatTakesOnlyReadsIsSaidAtTheOpeningAndOnceAtTheSave) {
+  std::string why;
+  if (pgtest::Address(&why).empty()) PGTEST_SKIP(why);
+  ChiudiTuttiIFile();
+  const std::string address = pgtest::Address();
+  const std::string db = "orv_sola_lettura_" + std::to_string(getpid());
+  auto admin = [address](const std::string& sql) {
+    dataroot::Result esito;
+    dataroot::pg::Conn c = dataroot::pg::Connect(address, esito);
+    if (!c) return std::string("no session");
+    dataroot::pg::Res r = dataroot::pg::Query(c.get(), sql.c_str());
+    return dataroot::pg::Ok(r.get()) ? std::string() : std::string(PQresultErrorMessage(r.get()));
+  };
+  ASSERT_EQ(admin("CREATE DATABASE " + db), "");
+  struct Elimina {
+    std::function<void()> f;
+    ~Elimina() { f(); }
+  } elimina{[&] {
+    ChiudiTuttiIFile();
+    admin("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)");
+  }};
+  const std::string root = address.substr(0, address.rfind('/') + 1) + db;
+  std::string error;
+  ASSERT_EQ(dataroot::CopyDataRoot(Root(), root, error), dataroot::Result::Ok) << error;
+  ASSERT_EQ(admin("ALTER DATABASE " + db + " SET default_transaction_read_only = on"), "");
+  const FileSnapshot prima = FileSnapshot::Of(root);
+  box_.Clear();
+  box_.Answer(IDOK);
+  ASSERT_EQ(ApriTuttiIFile(DataSource{"", root, "ALFA", "2024"}, 1), 1);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "La ditta ALFA, esercizio 2024, si può consultare ma non modificare: il server dei dati "
+                              "accetta soltanto letture (è un server di sola consultazione, o le sue transazioni sono "
+                              "di sola lettura).\n\nNessuna modifica potrà essere salvata: chiedere a chi amministra "
+                              "il server dei dati di renderlo scrivibile."});
+  box_.Clear();
+  box_.Answer(IDOK);
+  tag_TabD1 d1;
+  ASSERT_TRUE(gCommonRecord.GetParametriAzienda(&d1));
+  d1.SetRagioneSociale("Città Caffè €"_cp);
+  {
+    CTransazione tran;
+    ASSERT_TRUE(tran.Inizia());
+    EXPECT_FALSE(tran.Chiudi(gCommonRecord.SetParametriAzienda(&d1) != 0));
+  }
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Il server dei dati accetta soltanto letture (è un server di sola consultazione, o le "
+                              "sue transazioni sono di sola lettura): il file\nTabelle della procedura\nnon è stato "
+                              "scritto.\nLe modifiche non sono state salvate: chiedere a chi amministra il server dei "
+                              "dati di renderlo scrivibile, poi ripetere l'operazione."});
+  EXPECT_DATA_SOUND();
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(root)), "");
+}
 
 TEST_F(OpenDataFilesTest, AllFilesOfTheYearOpenWithTheirRecordLengths) {
   for (const auto& f : kDataFiles) {

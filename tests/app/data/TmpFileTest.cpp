@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "CommonTmpFile.h"
 #include "DataFixture.h"
@@ -53,6 +55,21 @@ TEST_F(TmpFileTest, WorkingFileIsCreatedEmptyAndOpenInThePrivateFolder) {
   EXPECT_EQ(gBtFile.GetRecordCount(&gPBTmp[0], -1), 0);
   EXPECT_EQ(gBtFile.InsertRec(&gPBTmp[0], rec, "prova"), 0);
   EXPECT_TRUE(box_.shown.empty());
+}
+
+// A folder where the working file is made (a copy, a mistake) is said once
+// as what it is, naming the file, and is left as it was.
+TEST_F(TmpFileTest, AFolderInTheWorkingFilesPlaceIsSaidAsSuch) {
+  const std::string path = gDirTemp + "GenFatDaBol.Tmp";
+  ASSERT_TRUE(fs::create_directory(path));
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  EXPECT_EQ(tmp.CreateGenFatDaBol(0), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il file\n" + path +
+                                                   "\nnon è stato creato: al suo posto c'è una cartella.\nSpostare o "
+                                                   "rinominare la cartella e riprovare."});
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_TRUE(fs::is_empty(path));
 }
 
 TEST_F(TmpFileTest, DefinitionsAsWritten) {

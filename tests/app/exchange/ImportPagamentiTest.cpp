@@ -304,8 +304,9 @@ TEST_F(ImportPagamenti, AFailedWriteOfTheDialogIsSaidAfterItsTransaction) {
   CAcquisizioneTXTPagamenti dlg;
   dlg.DoModal();
   EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
-                              "Operazione 2 - BtInsert\nErrore 2 - Errore di lettura o scrittura sul disco\n"
-                              "PFV (Insert - Pagamento)",
+                              "Il disco ha dato un errore scrivendo il file\n" + std::string(gPB[PB_PFV].FileName) +
+                                  "\nLe modifiche non sono state salvate: controllare il disco e ripetere "
+                                  "l'operazione.",
                               "Acquisizione non riuscita.\nNessuna modifica è stata registrata.",
                           }));
   ChiudiTuttiIFile();

@@ -719,8 +719,9 @@ TEST_F(NuovoEsercizioTest, ExistingYearIsWarnedAndNeverTouched) {
 }
 
 // The disk fails as the new year's files are opened again for the totals
-// reset: said as the disk's error, or as the folder that cannot be read,
-// never as an invalid file name; the year is made, no reset runs.
+// reset: said in plain words as the disk's error, or as the folder that
+// cannot be read, never as an invalid file name; the year is made, no
+// reset runs.
 std::string gAnnoNuovo;
 int gErroreApertura = 0;
 int AperturaNuovoAnno(btr::OpenStep step, const char* path) {
@@ -731,7 +732,7 @@ TEST_F(NuovoEsercizioTest, ADiskFailingAtTheReopeningIsSaidAsTheDisksError) {
   if (OnServer()) GTEST_SKIP() << kSoloLocale;
   gAnnoNuovo = Anno("ALFA", "2025") + "/";
   for (const auto& [err, testo] : std::vector<std::pair<int, std::string>>{
-           {EIO, "Errore 2 - Errore di lettura o scrittura sul disco"},
+           {EIO, "non è stato aperto: il disco ha dato un errore.\nControllare il disco e riprovare."},
            {EACCES, "La cartella\n" + Anno("ALFA", "2025") + "\nnon si può leggere: mancano i permessi.\n"}}) {
     SCOPED_TRACE(err);
     fs::remove_all(Anno("ALFA", "2025"));

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -406,6 +407,20 @@ TEST_F(BtFileTest, OpenFailureTexts) {
   EXPECT_EQ(box.shown[0].text, head + path + "\n> Anagrafica <");
   EXPECT_EQ(box.shown[1].text, head + path);
   box.Clear();
+  // The disk's or the server's error and a full disk in plain words.
+  const std::string server = "postgresql://orv@localhost/ditta/ALFA/Ana_PDC.Btr";
+  EXPECT_EQ(
+      TestoErroreApertura(B_IO_ERROR, path.c_str(), "Anagrafica"),
+      "Il file\n" + path +
+          "\n(Anagrafica)\nnon \xE8 stato aperto: il disco ha dato un errore.\nControllare il disco e riprovare.");
+  EXPECT_EQ(TestoErroreApertura(B_IO_ERROR, server.c_str(), nullptr),
+            "Il file\n" + server +
+                "\nnon \xE8 stato aperto: il server dei dati ha dato un errore (del suo disco o del server "
+                "stesso).\nAvvisare chi amministra il server dei dati, poi riprovare.");
+  EXPECT_EQ(TestoErroreApertura(B_DISK_FULL, server.c_str(), nullptr),
+            "Il file\n" + server +
+                "\nnon \xE8 stato aperto: il disco del server dei dati \xE8 pieno.\nChi amministra il server dei "
+                "dati deve liberare spazio sul suo disco, poi riprovare.");
 }
 
 TEST_F(BtFileTest, CreateModes) {
@@ -553,8 +568,11 @@ TEST_F(BtFileTest, CloseTranCommitsOnZeroAndOtherwiseRollsBackAnsweringTheOutcom
   gCommitRefused = true;
   EXPECT_EQ(gBtFile.CloseTran(0), 1);
   gCommitRefused = false;
-  ASSERT_EQ(box.shown.size(), 1u) << ::testing::PrintToString(box.Texts());
-  EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\n", 0), 0u) << box.shown[0].text;
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Il disco ha dato un errore durante il salvataggio.\nLe modifiche "
+                                                  "al file\n" +
+                                                  Path("Sample.Btr") +
+                                                  "\nnon sono state salvate: controllare il disco e ripetere "
+                                                  "l'operazione."});
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
   // No transaction is left open: the next one begins and commits.
   ASSERT_EQ(gBtFile.InitTran(), 1);
@@ -630,12 +648,17 @@ TEST_F(BtFileTest, ACommitThatFailsIsReportedOnceAndLeavesNothing) {
     std::memcpy(u.b + 8, "qqqq", 4);
     ASSERT_EQ(gBtFile.UpdateRec(&prm, u.b), 0);
     {
+      // Said as what it is, naming the file that was not saved.
       ScopedScriptedMessageBox box;
       gCommitRefused = true;
       EXPECT_EQ(gBtFile.EndTran(), 0);
       gCommitRefused = false;
-      ASSERT_EQ(box.shown.size(), 1u) << ::testing::PrintToString(box.Texts());
-      EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nErrore 2", 0), 0u) << box.shown[0].text;
+      EXPECT_EQ(box.Texts(),
+                std::vector<std::string>{
+                    (err == EIO ? "Il disco ha dato un errore durante il salvataggio." : "Il disco è pieno.") +
+                    std::string("\nLe modifiche al file\n") + Path(err == EIO ? "Città.Btr" : "Però €.Btr") +
+                    "\nnon sono state salvate: " + (err == EIO ? "controllare il disco" : "liberare spazio sul disco") +
+                    " e ripetere l'operazione."});
     }
     // Every record and key as before: the count, the new record under none
     // of its keys, the changed one under its old key only.
@@ -701,6 +724,130 @@ TEST_F(BtFileTest, TablesVariantsUseTheCallersLengthWord) {
   got = sizeof rec;
   ASSERT_EQ(gBtFile.CheckExistTabRec(&prm, rec, &got, k2, 0, "Chk"), 0);
   EXPECT_EQ(rec[4], 8);
+}
+
+// The refusals of the system at a Create and at a write, injected below the
+// engine (the tests run as root): each said once as what it is, naming the
+// file (and the folder at fault), with nothing left behind.
+std::string gNegato;  // path prefix the hooks refuse
+int gErrore = 0;      // with this errno
+btr::OpenStep gPasso = btr::OpenStep::Make;
+int RifiutaPasso(btr::OpenStep step, const char* path) {
+  return !gNegato.empty() && step == gPasso && std::string(path).rfind(gNegato, 0) == 0 ? gErrore : 0;
+}
+int RifiutaScrittura(btr::IoOp op, const char* path) {
+  return !gNegato.empty() && op == btr::IoOp::Write && std::string(path).rfind(gNegato, 0) == 0 ? gErrore : 0;
+}
+
+TEST_F(BtFileTest, ACreateOrAWriteTheDiskRefusesIsSaidOnceAsWhatItIs) {
+  btr::SetIoFault(RifiutaScrittura);
+  btr::SetOpenFault(RifiutaPasso);
+  struct Disarma {
+    ~Disarma() {
+      btr::SetOpenFault(nullptr);
+      btr::SetIoFault(nullptr);
+      gNegato.clear();
+    }
+  } disarma;
+  const std::string nuovo = Path("Però €.Btr"), chiusa = Path("Chiusa");
+  fs::create_directory(Path("Cartella.Btr"));
+  fs::create_directory(chiusa);
+  const std::string creato = "Il file\n" + nuovo + "\nnon è stato creato: ";
+  struct Caso {
+    const char* nome;
+    std::string file, negato;
+    btr::OpenStep passo;
+    int errore;
+    bool scrittura;  // the new file's own write refused
+    std::string testo;
+  };
+  const std::vector<Caso> casi = {
+      {"folder in its place", Path("Cartella.Btr"), "", btr::OpenStep::Look, 0, false,
+       "Il file\n" + Path("Cartella.Btr") +
+           "\nnon è stato creato: al suo posto c'è una cartella.\nSpostare o rinominare la cartella e riprovare."},
+      {"folder not searchable", chiusa + "/Nuovo.Btr", chiusa, btr::OpenStep::Look, EACCES, false,
+       "La cartella\n" + chiusa + "\nnon si può leggere: mancano i permessi.\nIl file\n" + chiusa +
+           "/Nuovo.Btr\nnon è stato creato: chiedere a chi amministra il computer di rendere la cartella leggibile e "
+           "scrivibile."},
+      {"folder not writable", nuovo, nuovo, btr::OpenStep::Make, EACCES, false,
+       creato + "la cartella\n" + dir_ +
+           "\nè in sola lettura o mancano i permessi di scrittura.\nChiedere a chi amministra il computer di "
+           "renderla scrivibile, poi riprovare."},
+      {"read-only disk", nuovo, nuovo, btr::OpenStep::Make, EROFS, false,
+       creato + "la cartella\n" + dir_ +
+           "\nè in sola lettura o mancano i permessi di scrittura.\nChiedere a chi amministra il computer di "
+           "renderla scrivibile, poi riprovare."},
+      {"disk full", nuovo, nuovo, btr::OpenStep::Make, ENOSPC, false,
+       creato + "il disco è pieno.\nLiberare spazio sul disco e riprovare."},
+      {"disk full while writing it", nuovo, nuovo, btr::OpenStep::Make, ENOSPC, true,
+       creato + "il disco è pieno.\nLiberare spazio sul disco e riprovare."},
+      {"disk error", nuovo, nuovo, btr::OpenStep::Make, EIO, false,
+       creato + "il disco ha dato un errore.\nControllare il disco e riprovare."},
+  };
+  auto elenco = [&] {
+    std::vector<std::string> nomi;
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) nomi.push_back(e.path().string());
+    std::sort(nomi.begin(), nomi.end());
+    return nomi;
+  };
+  const std::vector<std::string> prima = elenco();
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    ScopedScriptedMessageBox box;
+    box.Answer(win::IDOK);
+    gPasso = c.passo;
+    gErrore = c.errore;
+    gNegato = c.scrittura ? std::string() : c.negato;
+    tag_BTRVFilePrm prm;
+    Name(prm, c.file);
+    RawDef def = SampleDefinition();
+    if (c.scrittura) {
+      // The new file is made aside under a name of its own, then written.
+      btr::SetOpenFault(nullptr);
+      gNegato = c.negato + ".new-";
+    }
+    EXPECT_NE(gBtFile.CreateFileA(&prm, def.get(), 0), 0);
+    btr::SetOpenFault(RifiutaPasso);
+    gNegato.clear();
+    EXPECT_EQ(box.Texts(), std::vector<std::string>{c.testo});
+    EXPECT_EQ(elenco(), prima);
+  }
+
+  // A write the disk refuses, outside a transaction and inside one.
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  const long righe = gBtFile.GetRecordCount(&prm, -1);
+  Rec r(9, "ZZZZ", "a", "b", "k9");
+  for (const int errore : {ENOSPC, EIO}) {
+    SCOPED_TRACE(errore);
+    ScopedScriptedMessageBox box;
+    box.Answer(win::IDOK);
+    gErrore = errore;
+    gNegato = Path("Sample.Btr");
+    EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), errore == ENOSPC ? B_DISK_FULL : B_IO_ERROR);
+    gNegato.clear();
+    EXPECT_EQ(box.Texts(),
+              std::vector<std::string>{errore == ENOSPC
+                                           ? "Il disco è pieno: il file\n" + Path("Sample.Btr") +
+                                                 "\nnon è stato scritto.\nLe modifiche non sono state salvate: "
+                                                 "liberare spazio sul disco e ripetere l'operazione."
+                                           : "Il disco ha dato un errore scrivendo il file\n" + Path("Sample.Btr") +
+                                                 "\nLe modifiche non sono state salvate: controllare il disco e "
+                                                 "ripetere l'operazione."});
+    EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), righe);
+  }
+  // In a transaction once, whatever else of it the disk refuses.
+  ScopedScriptedMessageBox box;
+  box.Answer(win::IDOK);
+  ASSERT_TRUE(gBtFile.InitTran());
+  for (int i = 0; i < 2; ++i) {
+    btr::FailWriteAt(1, B_DISK_FULL);
+    EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_DISK_FULL);
+  }
+  btr::CountWrites();
+  gBtFile.AbortTran();
+  EXPECT_EQ(box.shown.size(), 1u) << ::testing::PrintToString(box.Texts());
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), righe);
 }
 
 TEST_F(BtFileTest, WriteTheSystemRefusesIsSaidOnceInPlainWords) {
@@ -840,7 +987,7 @@ TEST_F(BtFileTest, LostServerIsSaidOnceAndChangesOnlyAfterAWrite) {
     gBtFile.GetGreaterEqualRec(&prm, r.b, key, 0, nullptr, BtSilenzio::Tace);
   };
   ScopedScriptedMessageBox box;
-  for (int i = 0; i < 3; ++i) box.Answer(win::IDOK);
+  for (int i = 0; i < 4; ++i) box.Answer(win::IDOK);
   // An open and its echo (the close of what was open).
   gBtFile.BtError(B_OPEN, B_SERVER_UNREACHABLE, "Ana_PDC");
   gBtFile.BtError(B_RESET, B_SERVER_UNREACHABLE, "");
@@ -861,7 +1008,19 @@ TEST_F(BtFileTest, LostServerIsSaidOnceAndChangesOnlyAfterAWrite) {
   EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_SERVER_UNREACHABLE);
   btr::CountWrites();
   gBtFile.AbortTran();
-  EXPECT_EQ(box.Texts(), (std::vector<std::string>{semplice, semplice, modifiche}));
+  // Lost before the commit: the server rolls the transaction back, so the
+  // changes were not saved, said naming the file.
+  const std::string nonSalvate = "Il server dei dati non risponde: le modifiche al file\n" + Path("Sample.Btr") +
+                                 "\nnon sono state salvate (il server annulla la transazione interrotta).\n"
+                                 "Controllare la rete, rileggere i dati e ripetere l'operazione.";
+  EXPECT_EQ(box.Texts(), (std::vector<std::string>{semplice, semplice, nonSalvate}));
+  risponde();
+  // Lost at the commit: it may have landed.
+  ASSERT_TRUE(gBtFile.InitTran());
+  EXPECT_EQ(gBtFile.InsertRec(&prm, Rec(11, "WWWW", "a", "b", "k11").b, "Articolo"), 0);
+  gBtFile.BtError(B_END_TRAN, B_SERVER_UNREACHABLE, "");
+  gBtFile.AbortTran();
+  EXPECT_EQ(box.Texts(), (std::vector<std::string>{semplice, semplice, nonSalvate, modifiche}));
 }
 
 }  // namespace

@@ -440,7 +440,8 @@ TEST_P(EngineTest, StatusTable) {
   ASSERT_EQ(f.Close(), B_NO_ERROR);
   EXPECT_EQ(f.Close(), B_FILE_NOT_OPEN);
   EXPECT_EQ(f.Get(B_GET_FIRST, rec, 0), B_FILE_NOT_OPEN);
-  // 12, 11 and 47 on Open; 59 on Create with -1 over an existing file.
+  // 12, 11 and 47 on Open; 59 on Create with -1 over an existing file, 47
+  // on Create, replacing or not, over a folder (left as it was).
   File missing(dir / "none.Btr");
   EXPECT_EQ(missing.Open(), B_FILE_NOT_FOUND);
   File inMissingDir(dir / "nodir/none.Btr");
@@ -448,9 +449,14 @@ TEST_P(EngineTest, StatusTable) {
   File blank("");
   EXPECT_EQ(blank.Open(), B_INVALID_FILENAME);
   File folder(dir.root);
-  EXPECT_EQ(folder.Open(), GetParam() == Backend::Local ? B_NOT_A_FILE : B_INVALID_FILENAME);
+  EXPECT_EQ(folder.Open(), B_NOT_A_FILE);
   Def d = ArticleDef();
   EXPECT_EQ(f.Create(d, -1), B_FILE_EXISTS);
+  for (const int8_t replace : {0, -1}) {
+    SCOPED_TRACE(int(replace));
+    EXPECT_EQ(folder.Create(d, replace), B_NOT_A_FILE);
+    EXPECT_TRUE(dataroot::Exists(dir.root));
+  }
   EXPECT_EQ(inMissingDir.Create(d), B_FILE_NOT_FOUND);
 }
 

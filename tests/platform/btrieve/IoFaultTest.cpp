@@ -364,6 +364,16 @@ TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFil
       SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(k) + ": " + gFailed + ", status " +
                    std::to_string(st));
       failed += st != B_NO_ERROR;
+      // A failed transaction says what the disk refused: a write with no
+      // room is a full disk (a sync's may be either), a disk error never.
+      if (st != B_NO_ERROR && st != B_COMMIT_UNKNOWN) {
+        if (err == EIO)
+          EXPECT_EQ(st, B_IO_ERROR);
+        else if (gFailed.rfind("write", 0) == 0)
+          EXPECT_EQ(st, B_DISK_FULL);
+        else
+          EXPECT_TRUE(st == B_DISK_FULL || st == B_IO_ERROR) << st;
+      }
       EXPECT_EQ(later(), B_NO_ERROR);
       EXPECT_TRUE(Dump() == (st == B_NO_ERROR ? whole : absent));
       EXPECT_EQ(Tx(B_RESET), B_NO_ERROR);

@@ -1503,5 +1503,76 @@ TEST_F(ServerTest, FirstConnectionsAtOnceToAnUnpreparedDatabaseAllOpen) {
   }
 }
 
+// What the server itself refuses at a write has the status of its cause,
+// as a local disk's: a server or transaction that may only read (a
+// database made read-only, for real), its disk full, an I/O error of its
+// disk (raised by a trigger with the server's own state). Outside a
+// transaction and inside one, whose end answers the same; nothing written.
+TEST_F(ServerTest, WhatTheServerRefusesAtAWriteHasTheStatusOfItsCause) {
+  RolesAndDatabase s({});
+  ASSERT_TRUE(s.ok);
+  // In a process of its own, as the program is: its sessions go with it,
+  // before the database does.
+  auto body = [&] {
+    File conti(dataroot::Join(s.On("orv"), "Conti.Btr")), numeri(dataroot::Join(s.On("orv"), "Numeri.Btr"));
+    Make(conti, 2);
+    Make(numeri, 2);
+    const std::string table = TableOf(conti);
+    ASSERT_FALSE(table.empty());
+    ASSERT_EQ(
+        RolesAndDatabase::Admin(s.db, "CREATE FUNCTION orv_rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                      "RAISE EXCEPTION 'rifiutato' USING ERRCODE = TG_ARGV[0]; END $$"),
+        "");
+    struct Caso {
+      const char* nome;
+      const char* state;  // raised by the trigger; none: the database made read-only
+      int16_t status;
+    };
+    for (const Caso& c : {Caso{"read-only", nullptr, B_ACCESS_DENIED}, Caso{"disk full", "53100", B_DISK_FULL},
+                          Caso{"I/O error", "58030", B_IO_ERROR}}) {
+      SCOPED_TRACE(c.nome);
+      const std::string fault = c.state ? "CREATE TRIGGER orv_rifiuto BEFORE INSERT OR UPDATE OR DELETE ON " + table +
+                                              " FOR EACH ROW EXECUTE FUNCTION orv_rifiuta('" + c.state + "')"
+                                        : "ALTER DATABASE " + s.db + " SET default_transaction_read_only = on";
+      const std::string healed = c.state ? "DROP TRIGGER orv_rifiuto ON " + table
+                                         : "ALTER DATABASE " + s.db + " RESET default_transaction_read_only";
+      // A database read-only is changed from another one.
+      const std::string on = c.state ? s.db : "orvtest";
+      ASSERT_EQ(RolesAndDatabase::Admin(on, fault), "");
+      // Sessions opened again take the database's setting, said as the
+      // files' (a server that takes only reads).
+      ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+      bool soloLettura = !c.state;
+      EXPECT_EQ(BtrReadOnly(conti.pos, &soloLettura), B_NO_ERROR);
+      EXPECT_EQ(soloLettura, !c.state);
+      EXPECT_EQ(conti.Insert(Account(9, 1)), c.status);
+      ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
+      std::vector<uint8_t> rec;
+      int16_t st = Read(numeri, 1, rec);
+      if (st == B_NO_ERROR) st = numeri.Update(Account(1, Balance(rec) + 5));
+      if (st == B_NO_ERROR) st = Read(conti, 1, rec);
+      if (st == B_NO_ERROR) st = conti.Update(Account(1, Balance(rec) - 5));
+      if (st == B_NO_ERROR)
+        st = Tx(B_END_TRAN);
+      else
+        EXPECT_EQ(Tx(B_END_TRAN), c.status) << "its end answers the same";
+      EXPECT_EQ(st, c.status);
+      EXPECT_EQ(Tx(B_END_TRAN), B_NO_TRANSACTION);
+      ASSERT_EQ(RolesAndDatabase::Admin(on, healed), "");
+      ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+      for (File* f : {&conti, &numeri})
+        for (int32_t no : {1, 2}) {
+          ASSERT_EQ(Read(*f, no, rec), B_NO_ERROR);
+          EXPECT_EQ(Balance(rec), 100) << f->name << " " << no;
+        }
+      EXPECT_EQ(Read(conti, 9, rec), B_KEY_VALUE_NOT_FOUND);
+    }
+  };
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    body();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  })));
+}
+
 }  // namespace
 }  // namespace server
