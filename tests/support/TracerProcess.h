@@ -112,8 +112,7 @@ inline Server& TheServer() {
 // its tracer taking turns there: the work's memory is then in no other
 // processor's cache of addresses, so its copies on write (a fork's pages
 // written) clear no other's, and each stop wakes the tracer where it is.
-// On a busy machine these clearings, waited for, were most of the rounds'
-// system time.
+// Those clearings are waited for, longer the busier the machine.
 inline void OnCpu(int cpu) {
   if (cpu < 0) return;
   cpu_set_t set;
