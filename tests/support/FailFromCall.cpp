@@ -4,9 +4,9 @@
 // the trace (PTRACE_O_TRACECLONE, _TRACEFORK, _TRACEVFORK) and the filter.
 // At such a stop a call whose file lies below the folder is counted; from
 // the n-th on its number becomes -1 (the kernel skips it) and its answer
-// -EIO. The tracer is a process of its own (TracerProcess.h) whose only
-// child is the work's, so it waits on any child: a process the work starts
-// is followed wherever it goes (a process group or session of its own).
+// -EIO. The tracer is a process of its own (TracerProcess.h) with no
+// child, so it waits on any: a process the work starts is followed
+// wherever it goes (a process group or session of its own).
 #include "FailFromCall.h"
 
 #include "TracerProcess.h"
@@ -189,8 +189,8 @@ bool gSyncsAreTraced = false;
 constexpr const char* kHealed = "/.orv-disk-healed";
 
 #if defined(__x86_64__)
-// The round's figures, as the tracer process hands them back (the report
-// follows them).
+// The round's figures, as the tracer process hands them back (the work's
+// report comes from the work's process).
 struct Figures {
   bool started;
   int exitCode, calls, failed, threads, callsElsewhere, failedElsewhere;
@@ -198,50 +198,38 @@ struct Figures {
   bool firstFailedElsewhere;
 };
 
-// The round, run in the tracer process.
-FaultRound Trace(int n, const std::string& folder, const std::function<std::string()>& work, const FaultDisk& disk) {
+// The round's arguments, as the tracer process gets them (the folder
+// follows them).
+struct Arguments {
+  int n;
+  int syncMicros;
+};
+
+// The round, run in the tracer process on the work's process pid, taken
+// and about to stop itself: answers its figures.
+std::string Trace(pid_t pid, const std::string& args) {
+  Arguments a{};
+  std::string folder;
+  if (!tracetest::FromBytes(args, &a, &folder)) return {};
+  const int n = a.n;
   FaultRound round;
-  int answer[2];
-  if (::pipe2(answer, O_CLOEXEC) != 0) return round;
-  const pid_t pid = fork();
-  if (pid < 0) return round;
-  if (pid == 0) {
-    ::close(answer[0]);
-    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(120);
-    raise(SIGSTOP);
-    if (!FilterChangingCalls()) _exit(kNoFilter);
-    gSyncsAreTraced = true;
-    const std::string report = work();
-    for (size_t done = 0; done < report.size();) {
-      const ssize_t w = ::write(answer[1], report.data() + done, report.size() - done);
-      if (w <= 0) _exit(121);
-      done += size_t(w);
-    }
-    _exit(0);
-  }
-  ::close(answer[1]);
-  // The answer is read as it comes, so a long one never blocks the child.
-  auto drain = [&] {
-    char buf[4096];
-    ssize_t r;
-    while ((r = ::read(answer[0], buf, sizeof buf)) > 0) round.report.append(buf, size_t(r));
+  auto figures = [&] {
+    const Figures f{round.started,         round.exitCode,        round.calls,
+                    round.failed,          round.threads,         round.callsElsewhere,
+                    round.failedElsewhere, round.firstFailedCall, round.firstFailedElsewhere};
+    return tracetest::Bytes(f);
   };
-  ::fcntl(answer[0], F_SETFL, O_NONBLOCK);
   int status = 0;
   if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) {
     if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, __WALL);
     }
-    ::close(answer[0]);
-    return round;
+    return figures();
   }
   round.started = true;
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-         PTRACE_O_EXITKILL | PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK |
-             PTRACE_O_TRACEEXEC);
   // Every thread and process under trace: true while its first stop
-  // (the SIGSTOP of a new tracee) is still to come.
+  // (a new tracee's PTRACE_EVENT_STOP) is still to come.
   std::map<pid_t, bool> tracees{{pid, false}};
   bool healed = false;
   round.threads = 1;
@@ -249,7 +237,6 @@ FaultRound Trace(int n, const std::string& folder, const std::function<std::stri
   resume(pid, 0);
   bool ended = false;
   while (!tracees.empty()) {
-    drain();
     const pid_t t = waitpid(-1, &status, __WALL);
     if (t < 0) {
       if (errno == EINTR) continue;
@@ -320,7 +307,7 @@ FaultRound Trace(int n, const std::string& folder, const std::function<std::stri
           }
         } else if (call.nr == SYS_fsync || call.nr == SYS_fdatasync) {
           // The disk's wait, and the answer of a sync that reached it.
-          if (disk.syncMicros > 0) ::usleep(useconds_t(disk.syncMicros));
+          if (a.syncMicros > 0) ::usleep(useconds_t(a.syncMicros));
           regs.orig_rax = uint64_t(-1);
           regs.rax = FdPath(t, call.args[0]).empty() ? uint64_t(-int64_t(EBADF)) : 0;
           ptrace(PTRACE_SETREGS, t, nullptr, &regs);
@@ -336,9 +323,7 @@ FaultRound Trace(int n, const std::string& folder, const std::function<std::stri
     }
   }
   if (round.exitCode == kNoFilter && round.calls == 0) round.started = false;
-  drain();
-  ::close(answer[0]);
-  return round;
+  return figures();
 }
 #endif
 
@@ -362,15 +347,19 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
   // The child gets this thread only: the pooled threads Qt keeps idle
   // end first, else work handed to them would wait for ever.
   QThreadPool::globalInstance()->waitForDone();
-  const std::string bytes = tracetest::InTracerProcess([&] {
-    const FaultRound r = Trace(n, folder, work, disk);
-    const Figures f{r.started,         r.exitCode,        r.calls,
-                    r.failed,          r.threads,         r.callsElsewhere,
-                    r.failedElsewhere, r.firstFailedCall, r.firstFailedElsewhere};
-    return tracetest::Bytes(f) + r.report;
-  });
+  const tracetest::Traced t = tracetest::RunTraced(
+      Trace, tracetest::Bytes(Arguments{n, disk.syncMicros}) + folder,
+      PTRACE_O_EXITKILL | PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK |
+          PTRACE_O_TRACEEXEC,
+      [] { return 0; }, [] {},
+      [&] {
+        if (!FilterChangingCalls()) _exit(kNoFilter);
+        gSyncsAreTraced = true;
+        return work();
+      });
+  round.report = t.output;
   Figures f{};
-  if (!tracetest::FromBytes(bytes, &f, &round.report)) return round;
+  if (!t.taken || !tracetest::FromBytes(t.answer, &f)) return round;
   round.started = f.started;
   round.exitCode = f.exitCode;
   round.calls = f.calls;

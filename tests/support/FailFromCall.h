@@ -1,5 +1,5 @@
 // A disk that keeps failing, for tests: a child process runs a piece of
-// work under this process's trace, and every system call of it that
+// work under trace (TracerProcess.h), and every system call of it that
 // changes a file or folder below a given folder (writes, syncs,
 // truncates, creations, renames, links, removals) fails with EIO from the
 // n-th such call on (the call never runs). Every thread and process the

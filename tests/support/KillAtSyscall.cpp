@@ -1,12 +1,18 @@
-// The child is traced from the end of its setup with PTRACE_SYSCALL, and
-// so is every thread and process it starts (PTRACE_O_TRACECLONE, _FORK,
-// _VFORK); each stop at a system call's entry, of whichever of them, is
-// counted in the order they reach the tracer. The tracer is a process of
-// its own (TracerProcess.h) that waits on any child.
+// The child puts a seccomp filter on its own calls that hands every one
+// of them to the tracer (threads and processes it starts inherit it, and
+// the trace: PTRACE_O_TRACECLONE, _FORK, _VFORK), then stops itself; from
+// that stop on, each call's entry, of whichever of them, is counted in the
+// order they reach the tracer. One stop a call, at its entry: its exit
+// does not stop. The tracer is a process of its own (TracerProcess.h)
+// that waits on any child.
 #include "KillAtSyscall.h"
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,31 +23,39 @@
 namespace killtest {
 namespace {
 
-// The round, run in the tracer process.
-KillRound Trace(int n, const std::function<int()>& setup, const std::function<void()>& work) {
+// Every call of this thread, and of those it starts, stops for the tracer.
+bool TraceEveryCall() {
+  sock_filter f[] = {BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE)};
+  sock_fprog prog{1, f};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &prog) == 0;
+}
+
+constexpr int kNoFilter = 122;
+
+// The round, run in the tracer process on the work's process pid, taken
+// and about to stop itself: answers its figures.
+std::string Trace(pid_t pid, const std::string& args) {
   KillRound round;
-  const pid_t pid = fork();
-  if (pid < 0) return round;
-  if (pid == 0) {
-    if (const int code = setup()) _exit(code);
-    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(120);
-    raise(SIGSTOP);
-    work();
-    _exit(0);
-  }
+  int n = 0;
+  if (!tracetest::FromBytes(args, &n)) return {};
+  // The calls on the way to the stop are not the work's.
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) {
-    if (WIFEXITED(status)) round.exitCode = WEXITSTATUS(status);
-    return round;
+  for (;;) {
+    if (waitpid(pid, &status, __WALL) != pid) return tracetest::Bytes(round);
+    if (WIFEXITED(status)) {
+      round.exitCode = WEXITSTATUS(status);
+      return tracetest::Bytes(round);
+    }
+    if (WIFSIGNALED(status)) return tracetest::Bytes(round);
+    if (WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP && (status >> 16) == 0) break;
+    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
   }
   round.started = true;
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-         PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK |
-             PTRACE_O_TRACEEXEC);
-  // Every thread and process under trace: true while its first stop (the
-  // SIGSTOP of a new tracee) is still to come.
+  // Every thread and process under trace: true while its first stop (a
+  // new tracee's PTRACE_EVENT_STOP) is still to come.
   std::map<pid_t, bool> tracees{{pid, false}};
-  auto resume = [](pid_t t, int signal) { ptrace(PTRACE_SYSCALL, t, nullptr, reinterpret_cast<void*>(long(signal))); };
+  auto resume = [](pid_t t, int signal) { ptrace(PTRACE_CONT, t, nullptr, reinterpret_cast<void*>(long(signal))); };
   resume(pid, 0);
   bool ended = false;
   while (!tracees.empty()) {
@@ -71,7 +85,7 @@ KillRound Trace(int n, const std::function<int()>& setup, const std::function<vo
       }
     }
     const int event = status >> 16;
-    if (signal == SIGTRAP && event != 0) {
+    if (signal == SIGTRAP && event != 0 && event != PTRACE_EVENT_SECCOMP) {
       // A thread or process started: it stops first, then runs traced.
       unsigned long started = 0;
       if ((event == PTRACE_EVENT_CLONE || event == PTRACE_EVENT_FORK || event == PTRACE_EVENT_VFORK) &&
@@ -80,13 +94,11 @@ KillRound Trace(int n, const std::function<int()>& setup, const std::function<vo
       resume(t, 0);
       continue;
     }
-    if (signal != (SIGTRAP | 0x80)) {
+    if (signal != SIGTRAP || event != PTRACE_EVENT_SECCOMP) {
       resume(t, signal);  // the work's own signal, passed on
       continue;
     }
-    __ptrace_syscall_info info{};
-    if (ptrace(PTRACE_GET_SYSCALL_INFO, t, reinterpret_cast<void*>(sizeof info), &info) > 0 &&
-        info.op == PTRACE_SYSCALL_INFO_ENTRY && ++round.calls == n) {
+    if (++round.calls == n) {
       // Killed on entering the call: it never runs, nor does anything
       // after it on any thread or process of the work.
       for (const auto& [other, fresh] : tracees) kill(other, SIGKILL);
@@ -100,15 +112,29 @@ KillRound Trace(int n, const std::function<int()>& setup, const std::function<vo
     while (waitpid(-1, &status, __WALL) > 0) {
     }
   }
-  return round;
+  return tracetest::Bytes(round);
 }
 
 }  // namespace
 
 KillRound KillAtSyscall(int n, const std::function<int()>& setup, const std::function<void()>& work) {
   KillRound round;
-  const std::string bytes = tracetest::InTracerProcess([&] { return tracetest::Bytes(Trace(n, setup, work)); });
-  tracetest::FromBytes(bytes, &round);
+  const tracetest::Traced t = tracetest::RunTraced(
+      Trace, tracetest::Bytes(n),
+      PTRACE_O_EXITKILL | PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK |
+          PTRACE_O_TRACEEXEC,
+      setup,
+      [] {
+        if (!TraceEveryCall()) _exit(kNoFilter);
+      },
+      [&] {
+        work();
+        return std::string();
+      });
+  if (t.taken)
+    tracetest::FromBytes(t.answer, &round);
+  else
+    round.exitCode = t.setupExit;
   return round;
 }
 

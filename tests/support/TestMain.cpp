@@ -34,6 +34,7 @@
 #include "MostraAvvisi.h"
 #include "OrdineBlocchi.h"
 #include "SegnalazioniArchivi.h"
+#include "TracerProcess.h"
 #include "ZEFBtFile.h"
 
 // A test's files need not survive a power cut (as on the test server, which
@@ -210,6 +211,13 @@ class CpuLog : public ::testing::EmptyTestEventListener {
   double user_ = 0, sys_ = 0;
 };
 
+// The tracer process of a case's crash and fault rounds ends with the
+// case, so its time counts in the case's (listed after CpuLog: a case's
+// end reaches it first).
+class TracerEnd : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { tracetest::EndTracer(); }
+};
+
 // A case that crashes the program (a fault, an abort) would hide the
 // results of every case after it: the crash is said, and the program runs
 // again with the cases this run had still to run (by name, so a part of a
@@ -351,6 +359,7 @@ int main(int argc, char** argv) {
   ::testing::UnitTest::GetInstance()->listeners().Append(new NoUnexpectedPrompt);
   if (const char* log = std::getenv("ORV_TEST_CPU_LOG"); log && *log)
     ::testing::UnitTest::GetInstance()->listeners().Append(new CpuLog(log, argv[0]));
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TracerEnd);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // (Under a sanitizer its own report of the crash comes first.)
   // (Nor in the run of a death test, whose crash is the point.)
