@@ -3,30 +3,44 @@
 // Take the snapshot with the data files closed, and compare after closing.
 // On a server data root (through the data-root interface) a record file,
 // which has no bytes of its own there, is taken as its records in key
-// order; Saved also keeps a copy of the root there for Restore.
+// order; Saved also keeps a copy of the root there, and the root as taken
+// (ServerPutBack.h), for Restore.
 #pragma once
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Btrieve.h"
 #include "DataRoot.h"
+#include "ServerPutBack.h"
 
 struct FileSnapshot {
   std::map<std::string, std::string> files;  // relative path -> bytes
-  std::string copy;                          // server: a copy of the root (Saved)
-  std::set<std::string> folders;             // below a local root, for Restore
+  // Server (Saved): a copy of the root and the root as taken.
+  struct ServerCopy {
+    std::string copy;
+    putback::Listing copyListing;
+    putback::Taken taken;
+  };
+  std::shared_ptr<ServerCopy> server;
+  std::set<std::string> folders;  // below a local root, for Restore
 
   static FileSnapshot Of(const std::filesystem::path& root) {
     FileSnapshot s;
     if (dataroot::IsServerAddress(root.string())) {
-      s.OfServer(root.string(), "");
+      // In two statements, or else file by file through the engine.
+      if (!putback::Contents(root.string(), s.files)) {
+        s.files.clear();
+        s.OfServer(root.string(), "");
+      }
       return s;
     }
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
@@ -43,15 +57,18 @@ struct FileSnapshot {
     const std::string r = root.string();
     if (dataroot::IsServerAddress(r)) {
       static int n = 0;
-      s.copy = r + "_foto" + std::to_string(++n);
-      if (dataroot::CopyFolder(r, s.copy) != dataroot::Result::Ok) s.copy.clear();
+      auto k = std::make_shared<ServerCopy>();
+      k->copy = r + "_foto" + std::to_string(++n);
+      if (dataroot::CopyFolder(r, k->copy) == dataroot::Result::Ok && putback::Take(r, k->taken)) s.server = k;
     }
     return s;
   }
 
   // Puts the folder back as it was (data files closed): the files that
   // differ are written again and those added since removed. On a server
-  // root from the copy of Saved, only when something changed.
+  // root put back in place from the copy of Saved, or, changed beyond that
+  // (a folder, a table's definition), copied anew from it with the next row
+  // numbers as they were.
   bool Restore(const std::filesystem::path& root) const {
     const std::string r = root.string();
     if (!dataroot::IsServerAddress(r)) {
@@ -73,9 +90,20 @@ struct FileSnapshot {
       }
       return true;
     }
-    if (Of(root).files == files) return true;
-    if (copy.empty() || dataroot::RemoveAll(r) != dataroot::Result::Ok) return false;
-    return dataroot::CopyFolder(copy, r) == dataroot::Result::Ok;
+    if (!server || server->taken.folder != r) return false;
+    if (putback::PutBack(server->taken, server->copy, server->copyListing)) return true;
+    const putback::Prints was = server->taken.prints;
+    putback::Taken fresh;
+    if (dataroot::RemoveAll(r) != dataroot::Result::Ok ||
+        dataroot::CopyFolder(server->copy, r) != dataroot::Result::Ok || !putback::Take(r, fresh))
+      return false;
+    for (auto& [path, p] : fresh.prints) {
+      if (!was.count(path)) return false;
+      p.next = was.at(path).next;
+    }
+    if (!putback::PutBack(fresh, server->copy, server->copyListing)) return false;
+    server->taken = std::move(fresh);
+    return true;
   }
 
   // Empty when identical; otherwise one line per file added, removed or changed.

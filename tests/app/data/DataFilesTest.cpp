@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,136 @@ TEST_F(ServerCompanyTest, WhatTheServerRefusesAtASaveIsSaidOnceAndNothingIsWritt
   admin("DROP FUNCTION " + rifiuta);
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+}
+
+// What the server holds below a data root, read with the server's own
+// views: each entry's kind and bytes, and for a record file its rows with
+// their ids, its next row number and its table's definition.
+struct ServerEntry {
+  std::string kind, data, rows, next, table;
+  bool operator==(const ServerEntry&) const = default;
+};
+std::map<std::string, ServerEntry> ServerState(const std::string& root) {
+  std::map<std::string, ServerEntry> out;
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+  std::string at, rel;
+  if (!c || !dataroot::pg::Split(root, at, rel)) return out;
+  dataroot::pg::Res r = dataroot::pg::Exec(
+      c.get(),
+      "SELECT substr(e.path, length($1) + 1), e.kind, coalesce(md5(e.data), '') || '/' || coalesce(md5(e.def), ''),"
+      " CASE WHEN e.kind = 'r' THEN query_to_xml('SELECT * FROM orv_r' || e.id || ' ORDER BY id', false, false, '')"
+      "::text END,"
+      " CASE WHEN e.kind = 'r' THEN query_to_xml('SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END"
+      " FROM '"
+      " || pg_get_serial_sequence('orv_r' || e.id, 'id'), false, false, '')::text END,"
+      " CASE WHEN e.kind = 'r' THEN concat_ws('|', t.oid, t.relowner, t.relacl,"
+      " (SELECT string_agg(a.attname || ' ' || format_type(a.atttypid, a.atttypmod), ',' ORDER BY a.attnum)"
+      " FROM pg_attribute a WHERE a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped),"
+      " (SELECT string_agg(pg_get_indexdef(i.indexrelid), ';' ORDER BY i.indexrelid) FROM pg_index i"
+      " WHERE i.indrelid = t.oid),"
+      " (SELECT string_agg(pg_get_triggerdef(g.oid), ';' ORDER BY g.oid) FROM pg_trigger g WHERE g.tgrelid = t.oid))"
+      " END"
+      " FROM orv_entry e LEFT JOIN pg_class t ON t.oid = to_regclass('orv_r' || e.id)"
+      " WHERE left(e.path, length($1)) = $1",
+      {rel + "/"}, true);
+  EXPECT_TRUE(dataroot::pg::Ok(r.get())) << PQerrorMessage(c.get());
+  for (int i = 0; dataroot::pg::Ok(r.get()) && i < PQntuples(r.get()); ++i)
+    out[PQgetvalue(r.get(), i, 0)] = {PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2), PQgetvalue(r.get(), i, 3),
+                                      PQgetvalue(r.get(), i, 4), PQgetvalue(r.get(), i, 5)};
+  return out;
+}
+
+// The paths whose entry differs, one a line; with sameTables false a
+// record file may be in another table of the same definition.
+std::string StateDiff(const std::map<std::string, ServerEntry>& was, const std::map<std::string, ServerEntry>& now,
+                      bool sameTables) {
+  std::string out;
+  for (const auto& [path, e] : was) {
+    auto it = now.find(path);
+    if (it == now.end())
+      out += "removed: " + path + "\n";
+    else if (e.kind != it->second.kind || e.data != it->second.data || e.rows != it->second.rows)
+      out += "changed: " + path + "\n";
+    else if (e.next != it->second.next)
+      out += "next row number: " + path + "\n";
+    else if (sameTables && e.table != it->second.table)
+      out += "table: " + path + "\n";
+  }
+  for (const auto& [path, e] : now)
+    if (!was.count(path)) out += "added: " + path + "\n";
+  return out;
+}
+
+// A snapshot of a server data root put back gives back what it held: the
+// rows with their ids, each table's next row number (past the last row
+// when the last was deleted or a row number was taken and not used) and
+// the plain files, in the same tables when only records and files
+// changed, in copies of them when a file was made anew or a folder went.
+TEST_F(ServerCompanyTest, ARestoreGivesBackExactlyWhatWasSaved) {
+  AggiungiAnagrafiche({901, 902, 903});
+  const std::string names = gPB[PB_PDC].FileName, articles = gPB[PB_MAG].FileName, other = gPB[PB_DFV].FileName;
+  const std::string gone = gPB[PB_FIL].FileName, remade = gPB[PB_MMA].FileName;
+  ChiudiTuttiIFile();
+  const std::string note = dataroot::Join(Root(), "ALFA/Nota di Città.txt");
+  ASSERT_EQ(dataroot::WriteFile(note, "Caffè €"), dataroot::Result::Ok);
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(pgtest::Address(), why);
+  ASSERT_TRUE(c);
+  auto table = [&](const std::string& file) {
+    std::string at, rel;
+    EXPECT_TRUE(dataroot::pg::Split(file, at, rel));
+    dataroot::pg::Res id = dataroot::pg::Exec(c.get(), "SELECT id FROM orv_entry WHERE path = $1", {rel}, true);
+    EXPECT_TRUE(dataroot::pg::Ok(id.get()) && PQntuples(id.get()) == 1) << PQerrorMessage(c.get());
+    return "orv_r" + std::string(PQntuples(id.get()) == 1 ? PQgetvalue(id.get(), 0, 0) : "");
+  };
+  auto sql = [&](const std::string& text) {
+    dataroot::pg::Res r = dataroot::pg::Query(c.get(), text.c_str());
+    ASSERT_TRUE(dataroot::pg::Ok(r.get())) << text << ": " << PQerrorMessage(c.get());
+  };
+  // The next row number past the last row.
+  sql("DELETE FROM " + table(names) + " WHERE id = (SELECT max(id) FROM " + table(names) + ")");
+  const auto saved = ServerState(Root());
+  ASSERT_FALSE(saved.empty());
+  const FileSnapshot snapshot = FileSnapshot::Saved(Root());
+
+  // Records added, changed and removed, a row number taken, a plain file
+  // written, a file and a folder added.
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  AggiungiAnagrafiche({904});
+  AggiungiArticoli({8});
+  ChiudiTuttiIFile();
+  sql("UPDATE " + table(articles) + " SET ver = ver + 1");
+  sql("DELETE FROM " + table(names) + " WHERE id = (SELECT min(id) FROM " + table(names) + ")");
+  sql("SELECT nextval(pg_get_serial_sequence('" + table(other) + "', 'id'))");
+  ASSERT_EQ(dataroot::WriteFile(note, "Caffè €€"), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::WriteFile(dataroot::Join(Root(), "ALFA/Altra.txt"), "Città"), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::MakeFolder(dataroot::Join(Root(), "BETA/2025")), dataroot::Result::Ok);
+  ASSERT_NE(StateDiff(saved, ServerState(Root()), false), "");
+  ASSERT_TRUE(snapshot.Restore(Root()));
+  EXPECT_EQ(StateDiff(saved, ServerState(Root()), true), "");
+  EXPECT_EQ(snapshot.Diff(FileSnapshot::Of(Root())), "");
+
+  // A record file removed and one made anew: copied again.
+  ASSERT_EQ(dataroot::Remove(gone), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::Remove(remade), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::CopyFile(other, remade), dataroot::Result::Ok);
+  sql("DELETE FROM " + table(names));
+  ASSERT_TRUE(snapshot.Restore(Root()));
+  auto now = ServerState(Root());
+  EXPECT_EQ(StateDiff(saved, now, false), "");
+  for (const std::string& file : {gone, remade}) {
+    std::string at, rel, root;
+    ASSERT_TRUE(dataroot::pg::Split(file, at, rel) && dataroot::pg::Split(Root(), at, root));
+    now[rel.substr(root.size() + 1)].table = saved.at(rel.substr(root.size() + 1)).table;
+  }
+  EXPECT_EQ(StateDiff(saved, now, true), "");
+
+  // A folder gone: the whole root copied anew, with the next row numbers.
+  ASSERT_EQ(dataroot::RemoveAll(dataroot::Join(Root(), "ALFA/2024")), dataroot::Result::Ok);
+  ASSERT_TRUE(snapshot.Restore(Root()));
+  EXPECT_EQ(StateDiff(saved, ServerState(Root()), false), "");
+  EXPECT_EQ(snapshot.Diff(FileSnapshot::Of(Root())), "");
 }
 
 class OpenDataFilesTest : public DataFixture {};
