@@ -15,13 +15,16 @@
 # 5.2 s), while a unit on the widgets still gains a little.
 #
 # Unity batches: the sources of each library and executable are compiled
-# in units of at most ORV_UNITY_MAX files, split evenly (31 files make
-# two units of 16 and 15), so names at file scope (anonymous namespaces,
+# in units of at most ORV_UNITY_MAX files, split evenly (63 files make
+# two units of 32 and 31), so names at file scope (anonymous namespaces,
 # statics) must differ between the files of a target. A file that cannot
 # be merged gets the source property SKIP_UNITY_BUILD_INCLUSION. Each unit
-# pays the headers and their inline code once: a unit of 16 costs about
-# two thirds of two units of 8. A target's moc output is compiled in its
-# last unit.
+# pays the precompiled header's load and the inline code of its headers
+# once: a unit of 16 costs about two thirds of two units of 8, and one of
+# the 19 sources of a library (-O2) or the 17 of a test program (-O0)
+# about three quarters of the two units it replaces (the same inline code
+# compiled once, not twice). A target's moc output is compiled in its last
+# unit.
 #
 # Automoc runs moc with the project's include folders only (the wrapper
 # below): moc reads every header it can find behind an #include, and the
@@ -30,7 +33,7 @@
 # headers, meant for Qt's own classes.
 option(ORV_PCH "Precompiled headers shared by the targets" ON)
 option(ORV_UNITY "Compile the sources of each target in batches" ON)
-set(ORV_UNITY_MAX 16 CACHE STRING "Most sources merged in one unity unit")
+set(ORV_UNITY_MAX 32 CACHE STRING "Most sources merged in one unity unit")
 
 # Debug information: line tables only (-g1), enough for readable crashes and
 # backtraces; full variable tracking costs about a third of a clean build and
