@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Btrieve.h"
+#include "DataFiles.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
 #include "PgTestServer.h"
@@ -120,6 +121,15 @@ void DataFixture::SetUp() {
 bool DataFixture::OnServer() {
   const char* root = std::getenv("ORV_TEST_ROOT");
   return root && std::string(root) == "server";
+}
+
+std::string DataFixture::ErroreDiScrittura(int pb) {
+  if (dataroot::IsServerAddress(gPB[pb].FileName))
+    return std::string("Il server dei dati ha dato un errore scrivendo il file\n") + FindDataFile(pb)->description +
+           "\n(un errore del suo disco o del server stesso).\nLe modifiche non sono state salvate: avvisare chi "
+           "amministra il server dei dati, poi ripetere l'operazione.";
+  return std::string("Il disco ha dato un errore scrivendo il file\n") + gPB[pb].FileName +
+         "\nLe modifiche non sono state salvate: controllare il disco e ripetere l'operazione.";
 }
 
 void DataFixture::TearDown() {

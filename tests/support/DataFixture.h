@@ -23,6 +23,10 @@ class DataFixture : public ::testing::Test {
   DataSource Source(const std::string& year = "2024") const { return {"", Root(), "ALFA", year}; }
   // The data root is on the test server.
   static bool OnServer();
+  // The one box of a write of data file pb that the disk (or the server)
+  // failed with an I/O error: the file named (its path; on a server its
+  // archive) and that nothing was saved.
+  static std::string ErroreDiScrittura(int pb);
 
   QTemporaryDir dir_;
   std::string server_;

@@ -630,7 +630,8 @@ TEST_F(EditBolleVenditaTest, AFailedLineSaveSaysSoAndStaysOpen) {
   edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
   EXPECT_TRUE(aperto);
   ASSERT_FALSE(box_.Texts().empty());
-  EXPECT_EQ(box_.Texts().back(), "Attenzione!\nIl dettaglio non è stato memorizzato.");
+  // The disk's error says what was not saved: no second box.
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Memorizzo le variazioni ?", ErroreDiScrittura(PB_TAB)}));
   EXPECT_EQ(edit->m_nModo, EDIT_INSERIMENTO);
   tag_BDV letta;
   EXPECT_EQ(gCommonRecord.CheckRecordBollaDiVendita(&letta, edit->m_Testata.Data(), edit->m_Testata.Numero()), 0);

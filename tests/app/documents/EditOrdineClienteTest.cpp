@@ -272,7 +272,8 @@ TEST_F(EditOrdineClienteTest, FailedSaveSaysSoAndKeepsTheLineOpen) {
       const auto testi = box_.Texts();
       EXPECT_FALSE(testi.empty());
       if (!testi.empty()) {
-        EXPECT_EQ(testi.back(), "Attenzione!\nIl dettaglio non è stato memorizzato.");
+        // The disk's error says what was not saved: no second box.
+        EXPECT_EQ(testi.back(), ErroreDiScrittura(PB_OCL));
       }
       return win::IDCANCEL;
     });

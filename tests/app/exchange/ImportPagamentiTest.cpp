@@ -304,9 +304,7 @@ TEST_F(ImportPagamenti, AFailedWriteOfTheDialogIsSaidAfterItsTransaction) {
   CAcquisizioneTXTPagamenti dlg;
   dlg.DoModal();
   EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
-                              "Il disco ha dato un errore scrivendo il file\n" + std::string(gPB[PB_PFV].FileName) +
-                                  "\nLe modifiche non sono state salvate: controllare il disco e ripetere "
-                                  "l'operazione.",
+                              ErroreDiScrittura(PB_PFV),
                               "Acquisizione non riuscita.\nNessuna modifica è stata registrata.",
                           }));
   ChiudiTuttiIFile();

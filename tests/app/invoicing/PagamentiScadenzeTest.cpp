@@ -342,7 +342,12 @@ TEST_F(PagamentiTest, AWriteFailingAtAnyStepLeavesEveryFileAndKeepsTheDialogOpen
         dlg.OnOK();
         if (dlg.result() != win::IDOK) {
           EXPECT_TRUE(dlg.isVisible()) << "a failed save keeps the dialog open";
-          EXPECT_NE(box_.Texts().back().find("Il pagamento non è stato registrato."), std::string::npos);
+          // Said once: the disk's error naming what was not saved, or the
+          // payment's own text where the engine left the outcome to say.
+          const std::string& detto = box_.Texts().back();
+          EXPECT_TRUE(detto.find("Il pagamento non è stato registrato.") != std::string::npos ||
+                      detto.find("Le modifiche non sono state salvate") != std::string::npos)
+              << detto;
           EXPECT_DOUBLE_EQ(testata.Pagato(), 400);
           return 0;
         }
