@@ -100,6 +100,20 @@ class PostazioniImpiegatoTest : public ContabilitaFixture {
     p.dataRegistrazione = p.dataDocumento = data;
     return p;
   }
+  // The clerk's opening of 2025, which takes back the rows of the closing c.
+  orv::accounting::EsitoChiusura AperturaDel2025(const orv::accounting::EsitoChiusura& c) {
+    std::atomic<int> running{1};
+    orv::accounting::EsitoChiusura a;
+    a.status = -1;
+    if (ApriTuttiIFile({"", clerk_, "ALFA", "2025"}, 1) != 1) {
+      ADD_FAILURE() << Detti();
+      return a;
+    }
+    a = orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, [](const std::string&) {});
+    EXPECT_EQ(a.status, 0) << Detti();
+    EXPECT_EQ(a.righe, c.righePatrimoniali);
+    return a;
+  }
   // Every text shown since the last call.
   std::string Detti() {
     std::string out;
@@ -135,11 +149,8 @@ TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesTheYearAndOpensTheNext) {
   EXPECT_DATA_SOUND();
   ChiudiTuttiIFile();
 
-  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2025"}, 1), 1) << Detti();
-  const orv::accounting::EsitoChiusura a =
-      orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, passo);
-  ASSERT_EQ(a.status, 0) << Detti();
-  EXPECT_EQ(a.righe, e.righePatrimoniali);
+  const orv::accounting::EsitoChiusura a = AperturaDel2025(e);
+  ASSERT_EQ(a.status, 0);
   EXPECT_EQ(Righe(a.movimento).size(), size_t(e.righePatrimoniali));
   // The cash comes back with the balance it closed with.
   double cassa = 0;
@@ -181,11 +192,7 @@ TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesAYearWhoseClosingFileAnEarlier
   EXPECT_DATA_SOUND();
   ChiudiTuttiIFile();
 
-  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2025"}, 1), 1) << Detti();
-  const orv::accounting::EsitoChiusura a =
-      orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, passo);
-  ASSERT_EQ(a.status, 0) << Detti();
-  EXPECT_EQ(a.righe, e.righePatrimoniali);
+  EXPECT_EQ(AperturaDel2025(e).status, 0);
   EXPECT_EQ(Detti(), "");
   EXPECT_DATA_SOUND();
 }
