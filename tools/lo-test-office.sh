@@ -27,7 +27,7 @@ wait_s=300
 # start one ten times a second): a read with a time limit from a pipe that
 # never gets a line (opened on fd 9 by ticks DIR).
 ticks() {
-  mkfifo "$1/tick"
+  [ -p "$1/tick" ] || mkfifo "$1/tick"
   exec 9<>"$1/tick"
 }
 tick() { read -r -t 0.1 -u 9 _ || true; }
@@ -105,7 +105,7 @@ XBA
   stop)
     if [ -f "$state.dir" ]; then
       read -r dir <"$state.dir"
-      [ ! -d "$dir" ] || [ -p "$dir/tick" ] || ticks "$dir"
+      [ ! -d "$dir" ] || ticks "$dir"
       for f in "$dir"/oosplash*; do
         [ -f "$f" ] || continue
         n=${f##*oosplash}
