@@ -31,6 +31,18 @@ ticks() {
   exec 9<>"$1/tick"
 }
 tick() { read -r -t 0.1 -u 9 _ || true; }
+# The soffice.bin that the oosplash $1 started with a profile in $dir (read
+# from /proc: procps may be missing).
+office_of() {
+  local stat pid ppid cmd
+  for stat in /proc/[0-9]*/stat; do
+    read -r pid _ _ ppid _ 2>/dev/null <"$stat" || continue
+    [ "$ppid" = "$1" ] || continue
+    cmd=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || continue
+    [[ "$cmd" == *"$dir/profile"* ]] && echo "$pid"
+  done
+  return 0
+}
 
 case "$cmd" in
   start)
@@ -96,7 +108,7 @@ XBA
         exit 1
       fi
       read -r oosplash <"$dir/oosplash$n"
-      pid=$(pgrep -P "$oosplash" -f "$dir/profile" || true)
+      pid=$(office_of "$oosplash")
       [ -n "$pid" ] || { cat "$dir/office$n.log" >&2; echo "the test LibreOffice for $loc did not stay up" >&2; exit 1; }
       echo "$loc $pid $url" >> "$state.tmp"
     done
@@ -110,13 +122,13 @@ XBA
         [ -f "$f" ] || continue
         n=${f##*oosplash}
         read -r oosplash <"$f"
-        for pid in $(pgrep -P "$oosplash" -f "$dir/profile" || true); do kill -TERM "$pid" 2>/dev/null || true; done
+        for pid in $(office_of "$oosplash"); do kill -TERM "$pid" 2>/dev/null || true; done
         for ((tenth = 0; tenth < 100; tenth++)); do
           [ -f "$dir/cpu$n" ] && break
           tick
         done
         if [ ! -f "$dir/cpu$n" ]; then
-          for pid in $(pgrep -P "$oosplash" -f "$dir/profile" || true); do kill -KILL "$pid" 2>/dev/null || true; done
+          for pid in $(office_of "$oosplash"); do kill -KILL "$pid" 2>/dev/null || true; done
           for ((tenth = 0; tenth < 100; tenth++)); do
             [ -f "$dir/cpu$n" ] && break
             tick
