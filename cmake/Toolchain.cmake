@@ -53,9 +53,9 @@ add_compile_definitions(
   ORV_VERSIONE_DATABASE=${ORV_VERSIONE_DATABASE})
 
 # orv_add_test(<name> SOURCES ... LIBS ... [SERVER] [SERVER_ROOT] [C_LOCALE]
-#              [OFFICE] [PARTS <n>]): one GoogleTest executable, run headless by CTest
-# on an Italian desktop (the private it_IT.UTF-8 locale of the fixture
-# "itlocale": decimal commas, Italian collation and dates).
+#              [OFFICE] [PARTS <n>]): one GoogleTest executable, run
+# headless by CTest on an Italian desktop (the private it_IT.UTF-8 locale of
+# the fixture "itlocale": decimal commas, Italian collation and dates).
 #   SERVER: the tests also use the private PostgreSQL server of the run.
 #   SERVER_ROOT: the program runs a second time (named server.*) with its
 #     data roots on that server.
