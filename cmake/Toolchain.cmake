@@ -53,14 +53,16 @@ add_compile_definitions(
   ORV_VERSIONE_DATABASE=${ORV_VERSIONE_DATABASE})
 
 # orv_add_test(<name> SOURCES ... LIBS ... [SERVER] [SERVER_ROOT] [C_LOCALE]
-#              [PARTS <n>]): one GoogleTest executable, run headless by CTest
-# on an Italian desktop (the private it_IT.UTF-8 locale of the fixture
-# "itlocale": decimal commas, Italian collation and dates).
+#              [OFFICE] [PARTS <n>]): one GoogleTest executable, run
+# headless by CTest on an Italian desktop (the private it_IT.UTF-8 locale of
+# the fixture "itlocale": decimal commas, Italian collation and dates).
 #   SERVER: the tests also use the private PostgreSQL server of the run.
 #   SERVER_ROOT: the program runs a second time (named server.*) with its
 #     data roots on that server.
 #   C_LOCALE: the program runs once more under the C locale (named c.*),
 #     for the tests about text and numbers that must not follow the desktop.
+#   OFFICE: its spreadsheets are read back by the LibreOffice of the run
+#     (fixture "looffice", tools/lo-test-office.sh), kept running.
 #   PARTS: the cases are split in that many CTest tests (GoogleTest's
 #     sharding; default: one per 3 source files), each one process running
 #     its share in order, so a process start and a company template are paid
@@ -79,7 +81,7 @@ string(REPLACE ";" " " ORV_TEST_OPTIONS "${ORV_TEST_OPT}")
 separate_arguments(ORV_TEST_OPTIONS UNIX_COMMAND "${ORV_TEST_OPTIONS}")
 set(ORV_TEST_TIMEOUT 1500 CACHE STRING "Seconds a part of a test program may take")
 function(orv_add_test name)
-  cmake_parse_arguments(T "SERVER;SERVER_ROOT;C_LOCALE" "PARTS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERVER;SERVER_ROOT;C_LOCALE;OFFICE" "PARTS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   # Automoc only where a source declares a QObject: elsewhere its scan and
@@ -108,24 +110,28 @@ function(orv_add_test name)
     math(EXPR T_PARTS "(${n} + 2) / 3")
   endif()
   set(italian "LOCPATH=${CMAKE_BINARY_DIR}/locale:/usr/lib/locale;LC_ALL=it_IT.UTF-8;LANG=it_IT.UTF-8")
-  _orv_test_parts(${name} "" "${italian}" ${T_PARTS} ${T_SERVER})
+  _orv_test_parts(${name} "" "${italian}" ${T_PARTS} ${T_SERVER} ${T_OFFICE})
   if(T_SERVER_ROOT)
-    _orv_test_parts(${name} "server." "${italian};ORV_TEST_ROOT=server" ${T_PARTS} TRUE)
+    # No read-back on the server (tests/support/LibreOffice.h).
+    _orv_test_parts(${name} "server." "${italian};ORV_TEST_ROOT=server" ${T_PARTS} TRUE FALSE)
   endif()
   if(T_C_LOCALE)
-    _orv_test_parts(${name} "c." "LC_ALL=C.UTF-8;LANG=C.UTF-8" 1 ${T_SERVER})
+    _orv_test_parts(${name} "c." "LC_ALL=C.UTF-8;LANG=C.UTF-8" 1 ${T_SERVER} ${T_OFFICE})
   endif()
 endfunction()
 
 # The CTest tests <prefix><name>.<i> of a program in <parts> parts, each in
 # a working folder of its own.
-function(_orv_test_parts name prefix env parts on_server)
+function(_orv_test_parts name prefix env parts on_server office)
   set(env "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${parts};${env}")
+  set(fixtures itlocale)
   if(on_server)
     list(APPEND env "ORV_PG_TEST_STATE=${ORV_PG_TEST_STATE}")
-    set(fixtures itlocale pgserver)
-  else()
-    set(fixtures itlocale)
+    list(APPEND fixtures pgserver)
+  endif()
+  if(office)
+    list(APPEND env "ORV_LO_TEST_STATE=${ORV_LO_TEST_STATE}")
+    list(APPEND fixtures looffice)
   endif()
   math(EXPR last "${parts} - 1")
   foreach(i RANGE ${last})
