@@ -18,6 +18,12 @@
 # machine makes dear: in CI a fourteenth of the server's processor time
 # went to giving memory back and a twentieth to the page faults of taking
 # it again.
+# Its processor time is the sessions' own work (starting and ending a
+# session, tables made and dropped, statements parsed, planned and
+# answered), not the writing of the log, checkpoints or vacuum: turning
+# off autovacuum, full_page_writes, track_counts or jit, wal_level=minimal,
+# larger checkpoints, shared_buffers of 32 or 512 MB and generic plans each
+# measured within the noise of two runs side by side (about 4 %).
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}

@@ -629,25 +629,39 @@ Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int1
 
 int16_t Flush(File& f, int64_t only = 0);
 
-void Release(File* f) {
-  if (--f->refs > 0) return;
+// Lets go of files no handle holds any more, all of one connection: their
+// changes kept back written first. Session locks are not undone by a
+// rollback: let go at once; and nothing more to hear of a file no longer
+// open here. One round trip for each connection (the ids are numbers, the
+// tables names made of them).
+void ReleaseAll(const std::vector<File*>& gone) {
   Engine& e = E();
-  Flush(*f);  // its changes kept back, before it goes
-  // Session locks are not undone by a rollback: let go at once; and
-  // nothing more to hear of a file no longer open here. One round trip
-  // (the id is a number, the table a name made of it).
-  Conn& c = *f->conn;
-  if (Enter(c) == B_NO_ERROR) {
+  for (File* f : gone) Flush(*f);
+  std::map<Conn*, std::pair<std::string, std::string>> sqlOf;  // the unlocks and the unlistens
+  for (File* f : gone) {
+    auto& [unlock, unlisten] = sqlOf[f->conn];
+    unlock += (unlock.empty() ? "SELECT " : ", ") + ("pg_advisory_unlock_shared(" + std::to_string(f->id) + ")");
+    if (f->listening) unlisten += "; UNLISTEN " + f->table;
+  }
+  for (auto& [conn, parts] : sqlOf) {
+    Conn& c = *conn;
+    if (Enter(c) != B_NO_ERROR) continue;
     std::string sql = c.unsent ? std::string(kBegin) + "; " : "";
     c.unsent = false;
-    sql += "SELECT pg_advisory_unlock_shared(" + std::to_string(f->id) + ")";
-    if (f->listening) sql += "; UNLISTEN " + f->table;
+    sql += parts.first + parts.second;
     ++e.sent;
     Res r = dataroot::pg::Query(c.c.get(), sql.c_str());
     if (!dataroot::pg::Ok(r.get()) && c.begun) Doom(c, Failure(c, r.get()));
   }
-  auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& x) { return x.get() == f; });
-  if (it != e.files.end()) e.files.erase(it);
+  for (File* f : gone) {
+    auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& x) { return x.get() == f; });
+    if (it != e.files.end()) e.files.erase(it);
+  }
+}
+
+void Release(File* f) {
+  if (--f->refs > 0) return;
+  ReleaseAll({f});
 }
 
 // ---- records ----
@@ -2436,13 +2450,16 @@ int16_t Abort() {
 void Reset() {
   Engine& e = E();
   if (e.tx) Abort();
+  // Every file let go in one statement of each session.
+  std::vector<File*> gone;
   for (auto& h : e.handles)
     if (h) {
       File* f = h->f;
       h.reset();
-      Release(f);
+      if (--f->refs == 0) gone.push_back(f);
     }
   e.handles.clear();
+  ReleaseAll(gone);
 }
 
 int16_t FailPlanned(int16_t status) {

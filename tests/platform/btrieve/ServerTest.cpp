@@ -576,6 +576,29 @@ TEST_F(ServerTest, AFileOpensAndClosesInOneStatementEach) {
   EXPECT_EQ(f.Get(B_GET_FIRST, rec, 0), B_END_OF_FILE);
 }
 
+// A reset lets go of every open file in one statement, read files
+// (heard of) or not, inside a transaction too: each can then be replaced
+// by another process.
+TEST_F(ServerTest, AResetLetsGoOfEveryOpenFileInOneStatement) {
+  std::vector<File> files{File(dir / "Conti.Btr"), File(dir / "Città.Btr"), File(dir / "Caffè.Btr")};
+  for (File& f : files) Make(f, 1);
+  std::vector<uint8_t> rec;
+  ASSERT_EQ(files[0].Get(B_GET_FIRST, rec, 0), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(files[1].Get(B_GET_FIRST, rec, 0), B_NO_ERROR);
+  const long long before = btr::ServerStatements();
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+  EXPECT_EQ(btr::ServerStatements() - before, 2);  // the rollback, then the files
+  for (File& f : files) {
+    const std::string name = f.name;
+    EXPECT_TRUE(Succeeded(Spawn([&name] {
+      File g(name);
+      Def d = AccountDef();
+      return g.Create(d) == B_NO_ERROR ? 0 : 1;
+    }))) << name;
+  }
+}
+
 // A transaction's BEGIN goes with its first statement: one that sent
 // nothing ends without a word to the server, and what the first
 // statement wrote is rolled back or committed with the rest.
