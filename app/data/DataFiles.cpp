@@ -167,10 +167,28 @@ void SetDataFolders(const DataSource& source) {
   gEsercizio = std::atoi(year.c_str());
 }
 
+// Opens data file prm by its name in folder (path: the path opened). On a
+// server the exact name is opened first, in the engine's own session: the
+// data-root layer, a session of its own on the server, is asked for the
+// name in another case only when the exact one is not there, so a
+// workstation that only opens its files holds one session, not two.
+int ApriPerNome(tag_BTRVFilePrm* prm, const std::string& folder, const char* diskName, const char* where,
+                BtSilenzio silent, std::string& path) {
+  if (dataroot::IsServerAddress(folder)) {
+    path = dataroot::Join(folder, std::string(diskName) + ".Btr");
+    if (SetFileName(prm, path)) {
+      const int status =
+          gBtFile.OpenFile(prm, 0, where, silent == BtSilenzio::Segnala ? BtSilenzio::TaceMancante : silent);
+      if (status != B_FILE_NOT_FOUND) return status;
+    }
+  }
+  path = DataFilePath(folder, diskName);
+  return SetFileName(prm, path) ? gBtFile.OpenFile(prm, 0, where, silent) : B_INVALID_FILENAME;
+}
+
 int ApriFileTabelle() {
-  std::string path = DataFilePath(gDirEsercizio, "Orv_Tab");
-  int status = SetFileName(&gPB[PB_TAB], path) ? gBtFile.OpenFile(&gPB[PB_TAB], 0, nullptr, BtSilenzio::Tace)
-                                               : B_INVALID_FILENAME;
+  std::string path;
+  int status = ApriPerNome(&gPB[PB_TAB], gDirEsercizio, "Orv_Tab", nullptr, BtSilenzio::Tace, path);
   if (status == B_INVALID_FILENAME) {
     ShowDataPlace(status, "Probabile errore nel percorso degli archivi", "Codice");
   } else if (status == B_FILE_NOT_FOUND) {
@@ -195,12 +213,12 @@ int CreaDataFile(int number) { return gOrvFile.CreateDBOrvFile(&gPB[number], num
 int OpenDataFile(const std::string& folder, const char* diskName, int number, const char* description,
                  int createWithoutAsking, DestinoAvvisi& avvisi) {
   if (number < 0 || number >= PB_SIZE) return B_INVALID_OPERATION;
-  std::string path = DataFilePath(folder, diskName);
-  if (!SetFileName(&gPB[number], path)) {
+  std::string path;
+  int status = ApriPerNome(&gPB[number], folder, diskName, description, BtSilenzio::Segnala, path);
+  if (status == B_INVALID_FILENAME && !SetFileName(&gPB[number], path)) {
     gBtFile.BtError(B_OPEN, B_INVALID_FILENAME, Format("%s\n> %s <", path.c_str(), description).c_str());
     return B_INVALID_FILENAME;
   }
-  int status = gBtFile.OpenFile(&gPB[number], 0, description, BtSilenzio::Segnala);
   if (status != B_FILE_NOT_FOUND) return status;
   // A login that may only read and write the server's data is not asked
   // what it cannot do: told once whose work making the file is.

@@ -763,7 +763,7 @@ int CZEFBtFile::OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* wher
   unsigned char ownerBuffer[1024] = {};  // no owner name
   uint32_t ownerLen = sizeof ownerBuffer;
   int status = Engine(B_OPEN, prm->PosBlock, ownerBuffer, &ownerLen, prm->FileName, KEY_BUFFER_SIZE, openMode);
-  if (status != 0 && Zitto(silent)) return status;
+  if (status != 0 && Zitto(silent) && (silent != BtSilenzio::TaceMancante || status == B_FILE_NOT_FOUND)) return status;
   if (status == 0) {
     unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
     uint32_t statLen = BT_STATAREA_SIZE;

@@ -38,8 +38,9 @@ enum class EsitoCommit { Salvato, NonSalvato, Incerto };
 
 // What a call says through the reporter when it fails: every failure but
 // the status it expects (Segnala), none (Tace), or, for GetEqualLockRec,
-// every failure but a missing record (TaceMancante; the other calls keep
-// quiet on every failure with it).
+// every failure but a missing record and, for OpenFile, every failure but
+// a missing file (TaceMancante; the other calls keep quiet on every
+// failure with it).
 enum class BtSilenzio { Segnala, Tace, TaceMancante };
 
 // Descriptor of one data file, owned by the caller.

@@ -1,11 +1,14 @@
 // Creation of a company and year, and the opening and closing of all its
 // data files: folders, version check, the create question, the messages.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -339,6 +342,46 @@ TEST_F(ServerCompanyTest, ARestoreGivesBackExactlyWhatWasSaved) {
   ASSERT_TRUE(snapshot.Restore(Root()));
   EXPECT_EQ(StateDiff(saved, ServerState(Root()), false), "");
   EXPECT_EQ(snapshot.Diff(FileSnapshot::Of(Root())), "");
+}
+
+// The sockets this process holds.
+std::set<std::string> Sockets() {
+  std::set<std::string> out;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string to = fs::read_symlink(fd.path(), ec).string();
+    if (!ec && to.rfind("socket:", 0) == 0) out.insert(to);
+  }
+  return out;
+}
+
+// A workstation opening the company (a process of its own, as a clerk's)
+// holds one session on the server: each file is opened by its name in the
+// engine's session. A name the server keeps in another case (a company
+// copied from elsewhere) is still found, and nothing is said.
+TEST_F(ServerCompanyTest, AWorkstationOpensTheCompanyInOneSessionAndFindsANameInAnotherCase) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::set<std::string> before = Sockets();
+    if (ApriTuttiIFile(Source(), 0) != 1) _exit(100);
+    int opened = 0;
+    for (const std::string& s : Sockets()) opened += before.count(s) ? 0 : 1;
+    _exit(opened);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "sessions the workstation opened on the server (100: the company did not open)";
+
+  ChiudiTuttiIFile();
+  const std::string anno = dataroot::Join(dataroot::Join(Root(), "ALFA"), "2024");
+  for (const auto& [from, to] : {std::pair{"Orv_Tab.Btr", "ORV_TAB.BTR"}, std::pair{"Mov_Con.Btr", "mov_con.btr"}})
+    ASSERT_EQ(dataroot::Rename(dataroot::Join(anno, from), dataroot::Join(anno, to), false), dataroot::Result::Ok);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(std::string(gPB[PB_TAB].FileName), dataroot::Join(anno, "ORV_TAB.BTR"));
+  EXPECT_EQ(std::string(gPB[PB_MCO].FileName), dataroot::Join(anno, "mov_con.btr"));
+  EXPECT_EQ(std::string(gPB[PB_PDC].FileName), dataroot::Join(anno, "Ana_PDC.Btr"));
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
 }
 
 class OpenDataFilesTest : public DataFixture {};

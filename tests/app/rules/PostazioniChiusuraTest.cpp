@@ -87,8 +87,8 @@ class PostazioniChiusuraTest : public ContabilitaFixture {
 TEST_F(PostazioniChiusuraTest, TheClosingCountsEveryEntryBeforeItAndRefusesThoseAfter) {
   for (int giro = 1; giro <= kGiri; ++giro) {
     SCOPED_TRACE(giro);
-    const std::string segni =
-        ::testing::TempDir() + "chiusura_" + std::to_string(getpid()) + "_" + std::to_string(giro) + "_";
+    const postazioni_test::Segni cartella("chiusura_" + std::to_string(giro));
+    const std::string segni = cartella.Prefisso();
     const std::vector<int> esiti = postazioni_test::TuttiInsieme(Source(), box_, 3, [&](int p) -> int {
       if (p == 0) {
         if (!Aspetta(segni + "1") || !Aspetta(segni + "2")) return 10;

@@ -59,7 +59,7 @@ class PostazioniFattureContabilizzateTest : public ContabilizzazioniTest {
     std::string why;
     server_ = postazioni_test::SulServer(Root(), "2024", why);
     if (server_.empty()) PGTEST_SKIP(why);
-    esiti_ = ::testing::TempDir() + "righe_contabilizzate_" + std::to_string(getpid());
+    esiti_ = cartella_.Prefisso() + "esiti";
   }
   void TearDown() override {
     std::remove(esiti_.c_str());
@@ -192,6 +192,7 @@ class PostazioniFattureContabilizzateTest : public ContabilizzazioniTest {
     EXPECT_DATA_SOUND();
   }
 
+  postazioni_test::Segni cartella_{"righe_contabilizzate"};
   std::string esiti_;
   std::vector<tag_FDV> finestre_;
   tag_TabF1 parametri_;

@@ -43,7 +43,8 @@ class PostazioniParametriTest : public DataFixture {
   // when inOrdine). Exit 0 saved, 50 refused with the record layer's text.
   std::vector<int> DueImpiegati(const std::string& giro, bool inOrdine,
                                 const std::function<void(int, ValoriFatturazione&)>& cambia, int impiegati = 2) {
-    const std::string segni = ::testing::TempDir() + "parametri_" + std::to_string(getpid()) + "_" + giro + "_";
+    const postazioni_test::Segni cartella("parametri_" + giro);
+    const std::string segni = cartella.Prefisso();
     const DataSource source{"", root_, "ALFA", "2024"};
     return postazioni_test::TuttiInsieme(source, box_, impiegati, [&](int p) -> int {
       ValoriFatturazione letti;

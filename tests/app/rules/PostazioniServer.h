@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -109,6 +110,33 @@ inline bool CommitNonAvvisato(const tag_BTRVFilePrm& prm, int64_t id, const void
       c.get(), sql.c_str(), {std::string(static_cast<const char*>(rec), size), dataroot::pg::Int64Param(id)});
   return dataroot::pg::Ok(w.get()) && std::string(PQcmdTuples(w.get())) == "1";
 }
+
+// A folder of its own for the marks of a round of clerks (their names:
+// Prefisso() and the mark's), removed with the object by the process that
+// made it. Marks named after the test process's pid alone outlived it: a
+// later run given the same pid found its clerks' marks made before they
+// were, and its clerks did not wait for each other.
+class Segni {
+ public:
+  explicit Segni(const std::string& nome) {
+    std::string t = ::testing::TempDir() + nome + "_XXXXXX";
+    if (mkdtemp(t.data()))
+      dir_ = t;
+    else
+      ADD_FAILURE() << "no folder for the marks: " << t;
+  }
+  ~Segni() {
+    std::error_code ec;
+    if (!dir_.empty() && getpid() == owner_) std::filesystem::remove_all(dir_, ec);
+  }
+  Segni(const Segni&) = delete;
+  Segni& operator=(const Segni&) = delete;
+  std::string Prefisso() const { return dir_ + "/"; }
+
+ private:
+  std::string dir_;
+  const pid_t owner_ = getpid();
+};
 
 // Marks the clerks' processes leave for each other: a file made when a step
 // is done (with a text, when given), and a wait for one (bounded: false

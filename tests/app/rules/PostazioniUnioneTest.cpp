@@ -64,7 +64,8 @@ class PostazioniUnioneTest : public DataFixture {
   // saves (salva) in the order of p, each after the one before. Exit 0
   // saved, 50 refused with the record layer's text.
   std::vector<int> InOrdine(const std::string& giro, int impiegati, const std::function<int(int)>& lavora) {
-    const std::string segni = ::testing::TempDir() + "unione_" + std::to_string(getpid()) + "_" + giro + "_";
+    const postazioni_test::Segni cartella("unione_" + giro);
+    const std::string segni = cartella.Prefisso();
     const DataSource source{"", root_, "ALFA", "2024"};
     return postazioni_test::TuttiInsieme(source, box_, impiegati, [&](int p) -> int {
       leggi_(p);

@@ -758,7 +758,8 @@ TEST_F(RecordCancellatoPostazioniTest, RifiutatoInParoleENonRifatto) {
   const DataSource source{"", root_, "ALFA", "2024"};
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.nome);
-    const std::string segni = ::testing::TempDir() + "cancellato_" + std::to_string(getpid()) + "_" + c.nome + "_";
+    const postazioni_test::Segni cartella("cancellato");
+    const std::string segni = cartella.Prefisso();
     // Clerk 1 the window; clerk 0 the other, once the window has read.
     const std::vector<int> esiti = postazioni_test::TuttiInsieme(source, box_, 2, [&](int p) -> int {
       if (p == 0) {
@@ -813,8 +814,8 @@ TEST_F(RecordCancellatoPostazioniTest, UnNomeSalvatoMentreUnAltroLoCancellaNonSi
     n.SetNumeroAnagrafica(numero);
     n.SetNote(win::Utf8ToCp1252("Caffè"));
     ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
-    const std::string segni =
-        ::testing::TempDir() + "nome_" + std::to_string(getpid()) + "_" + std::to_string(giro) + "_";
+    const postazioni_test::Segni cartella("nome_" + std::to_string(giro));
+    const std::string segni = cartella.Prefisso();
     // Clerk 1 the card, clerk 0 the delete, both once the card has read:
     // the card's save a moment ahead in odd rounds, behind in even ones.
     const std::vector<int> esiti = postazioni_test::TuttiInsieme(source, box_, 2, [&](int p) -> int {
