@@ -13,11 +13,13 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/mman.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -121,6 +123,32 @@ inline void OnCpu(int cpu) {
   ::sched_setaffinity(0, sizeof set, &set);
 }
 
+// Puts this process's heap on huge pages (2 MB), where the kernel allows
+// them. A fork write-protects every page of the test process, and each
+// page the test then writes faults once more (as does each page the
+// round's work writes, copied): on huge pages the test's faults are one
+// per 2 MB, and the fork copies one entry per 2 MB. Done before each
+// round: the heap grows between rounds. Nothing of the work changes (its
+// system calls are the same), only how its memory is mapped.
+inline void HeapOnHugePages() {
+  constexpr int kCollapse = 25;  // MADV_COLLAPSE (Linux 6.1), unknown to older headers
+  const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (maps < 0) return;
+  const std::string text = ReadToEnd(maps);
+  ::close(maps);
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    unsigned long from = 0, to = 0;
+    if (line.find("[heap]") == std::string::npos || std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2) continue;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    const uintptr_t a = (from + kHuge - 1) & ~(kHuge - 1), b = to & ~(kHuge - 1);
+    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, kCollapse);
+  }
+}
+
 [[noreturn]] inline void Serve(int socket, pid_t owner) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != owner) _exit(0);
@@ -210,6 +238,7 @@ inline Traced RunTraced(TraceFn trace, const std::string& args, unsigned long op
   cpu_set_t anywhere;
   const bool pinned = ::sched_getaffinity(0, sizeof anywhere, &anywhere) == 0;
   if (pinned) detail::OnCpu(cpu);
+  detail::HeapOnHugePages();
   std::fflush(nullptr);  // nothing buffered twice
   const pid_t pid = ::fork();
   if (pinned && pid != 0) ::sched_setaffinity(0, sizeof anywhere, &anywhere);
