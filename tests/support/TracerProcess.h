@@ -19,7 +19,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -127,26 +126,39 @@ inline void OnCpu(int cpu) {
 // them. A fork write-protects every page of the test process, and each
 // page the test then writes faults once more (as does each page the
 // round's work writes, copied): on huge pages the test's faults are one
-// per 2 MB, and the fork copies one entry per 2 MB. Done before each
-// round: the heap grows between rounds. Nothing of the work changes (its
-// system calls are the same), only how its memory is mapped.
+// per 2 MB, and the fork copies one entry per 2 MB. Call it before each
+// round's fork: the heap grows between rounds. It allocates nothing, so
+// the heap the work finds is as it was; the work's changing calls stay
+// the same, but not every one of its calls: a fault sweep may use it, a
+// sweep over every system call may not (measured: its count moved by one).
 inline void HeapOnHugePages() {
   constexpr int kCollapse = 25;  // MADV_COLLAPSE (Linux 6.1), unknown to older headers
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
   const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
   if (maps < 0) return;
-  const std::string text = ReadToEnd(maps);
-  ::close(maps);
-  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    const std::string line = text.substr(at, end - at);
-    at = end + 1;
-    unsigned long from = 0, to = 0;
-    if (line.find("[heap]") == std::string::npos || std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2) continue;
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-    const uintptr_t a = (from + kHuge - 1) & ~(kHuge - 1), b = to & ~(kHuge - 1);
-    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, kCollapse);
+  char buf[8192];
+  size_t held = 0;
+  for (;;) {
+    const ssize_t r = ::read(maps, buf + held, sizeof buf - held);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    held += size_t(r);
+    size_t from = 0;
+    for (char* nl; (nl = static_cast<char*>(std::memchr(buf + from, '\n', held - from)));) {
+      *nl = '\0';
+      const char* line = buf + from;
+      from = size_t(nl - buf) + 1;
+      unsigned long lo = 0, hi = 0;
+      if (!std::strstr(line, "[heap]") || std::sscanf(line, "%lx-%lx", &lo, &hi) != 2) continue;
+      ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+      const uintptr_t a = (lo + kHuge - 1) & ~(kHuge - 1), b = hi & ~(kHuge - 1);
+      if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, kCollapse);
+    }
+    std::memmove(buf, buf + from, held - from);
+    held -= from;
+    if (held == sizeof buf) held = 0;  // a line longer than the buffer: not the heap's
   }
+  ::close(maps);
 }
 
 [[noreturn]] inline void Serve(int socket, pid_t owner) {
@@ -238,7 +250,6 @@ inline Traced RunTraced(TraceFn trace, const std::string& args, unsigned long op
   cpu_set_t anywhere;
   const bool pinned = ::sched_getaffinity(0, sizeof anywhere, &anywhere) == 0;
   if (pinned) detail::OnCpu(cpu);
-  detail::HeapOnHugePages();
   std::fflush(nullptr);  // nothing buffered twice
   const pid_t pid = ::fork();
   if (pinned && pid != 0) ::sched_setaffinity(0, sizeof anywhere, &anywhere);
