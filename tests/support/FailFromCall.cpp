@@ -347,6 +347,7 @@ FaultRound FailFromCall(int n, const std::string& below, const std::function<std
   // The child gets this thread only: the pooled threads Qt keeps idle
   // end first, else work handed to them would wait for ever.
   QThreadPool::globalInstance()->waitForDone();
+  tracetest::detail::HeapOnHugePages();
   const tracetest::Traced t = tracetest::RunTraced(
       Trace, tracetest::Bytes(Arguments{n, disk.syncMicros}) + folder,
       PTRACE_O_EXITKILL | PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK |

@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/mman.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -119,6 +120,45 @@ inline void OnCpu(int cpu) {
   CPU_ZERO(&set);
   CPU_SET(cpu, &set);
   ::sched_setaffinity(0, sizeof set, &set);
+}
+
+// Puts this process's heap on huge pages (2 MB), where the kernel allows
+// them. A fork write-protects every page of the test process, and each
+// page the test then writes faults once more (as does each page the
+// round's work writes, copied): on huge pages the test's faults are one
+// per 2 MB, and the fork copies one entry per 2 MB. Call it before each
+// round's fork: the heap grows between rounds. It allocates nothing, so
+// the heap the work finds is as it was; the work's changing calls stay
+// the same, but not every one of its calls: a fault sweep may use it, a
+// sweep over every system call may not (measured: its count moved by one).
+inline void HeapOnHugePages() {
+  constexpr int kCollapse = 25;  // MADV_COLLAPSE (Linux 6.1), unknown to older headers
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (maps < 0) return;
+  char buf[8192];
+  size_t held = 0;
+  for (;;) {
+    const ssize_t r = ::read(maps, buf + held, sizeof buf - held);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    held += size_t(r);
+    size_t from = 0;
+    for (char* nl; (nl = static_cast<char*>(std::memchr(buf + from, '\n', held - from)));) {
+      *nl = '\0';
+      const char* line = buf + from;
+      from = size_t(nl - buf) + 1;
+      unsigned long lo = 0, hi = 0;
+      if (!std::strstr(line, "[heap]") || std::sscanf(line, "%lx-%lx", &lo, &hi) != 2) continue;
+      ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+      const uintptr_t a = (lo + kHuge - 1) & ~(kHuge - 1), b = hi & ~(kHuge - 1);
+      if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, kCollapse);
+    }
+    std::memmove(buf, buf + from, held - from);
+    held -= from;
+    if (held == sizeof buf) held = 0;  // a line longer than the buffer: not the heap's
+  }
+  ::close(maps);
 }
 
 [[noreturn]] inline void Serve(int socket, pid_t owner) {
