@@ -5,10 +5,16 @@
 # program meets it on its users' machines; the server suites also run on a
 # private PostgreSQL server, and the text and number tests once more under
 # the C locale (orv_add_test in cmake/Toolchain.cmake).
-# JOBS=n: build and test with n processes at once (default: every core).
+# JOBS=n: build and test with n processes at once (default: every core,
+# at most 4 under CI=true: on the virtual machines CI runs on, each
+# compile and test costs more processor time the more run beside it, a
+# compile about a fifth more at 8 at once than at 2 or 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs="${JOBS:-$(nproc)}"
+jobs="$(nproc)"
+if [ "${CI:-}" = true ] && [ "$jobs" -gt 4 ]; then jobs=4; fi
+jobs="${JOBS:-$jobs}"
+export JOBS="$jobs"
 # The CPU time of each phase (user and system, of every process the phase
 # waited for), one line "phase seconds" added to ORV_PHASE_TIMES when set
 # (.ci/run prints them at its end).
