@@ -754,7 +754,39 @@ QWidget* CDialog::CreateItem(const DialogItemTemplate& item) {
 
 int CDialog::DoModal() { return RunModal(*this); }
 
-void CDialog::EndDialog(int result) { done(result); }
+void CDialog::EndDialog(int result) {
+  // A hide inside the show would leave the frame mapped by the rest of it:
+  // the end waits for the show to be over.
+  if (opening_) {
+    endedOpening_ = true;
+    setResult(result);
+    return;
+  }
+  done(result);
+}
+
+void CDialog::setVisible(bool visible) {
+  QDialog::setVisible(visible);
+  if (!visible || !endedOpening_) return;
+  endedOpening_ = false;
+  done(result());
+  setAttribute(Qt::WA_DontShowOnScreen, false);
+  setAttribute(Qt::WA_ShowWithoutActivating, showWasSilent_);
+}
+
+int CDialog::exec() {
+  if (initialized_) return QDialog::exec();
+  // Opened first, as exec would: one that ends meanwhile is done with.
+  const bool modal = testAttribute(Qt::WA_ShowModal);
+  setAttribute(Qt::WA_ShowModal, true);
+  setResult(0);
+  QPointer<CDialog> self(this);
+  show();
+  if (!self) return IDCANCEL;
+  const int result = isVisible() ? QDialog::exec() : this->result();
+  if (self) setAttribute(Qt::WA_ShowModal, modal);
+  return result;
+}
 
 void CDialog::SetDlgItem(int id, QWidget* widget) {
   items_[id] = widget;
@@ -950,7 +982,22 @@ void CDialog::showEvent(QShowEvent* event) {
   }
   if (!initialized_) {
     initialized_ = true;
+    opening_ = true;
+    struct Opened {
+      bool& flag;
+      ~Opened() { flag = false; }
+    } opened{opening_};
     OnInitDialog();
+    opening_ = false;
+    if (endedOpening_) {
+      // Nothing of it reaches the screen, nor takes the focus: setVisible
+      // ends it once the show is over.
+      showWasSilent_ = testAttribute(Qt::WA_ShowWithoutActivating);
+      setAttribute(Qt::WA_DontShowOnScreen, true);
+      setAttribute(Qt::WA_ShowWithoutActivating, true);
+      QDialog::showEvent(event);
+      return;
+    }
     dialog::GiveAltLetters(this);
   }
   dialog::FitDialogToTitle(this);

@@ -128,7 +128,10 @@ class CDialog : public QDialog {
 
   // Runs the dialog modally through the modal-dialog service.
   int DoModal();
-  // Ends the dialog with a result (IDOK, IDCANCEL ...).
+  // Ends the dialog with a result (IDOK, IDCANCEL ...). Ended while it
+  // opens (from OnInitDialog or anything it calls), the dialog never
+  // reaches the screen: its show ends as soon as it is done and DoModal
+  // returns the result at once.
   void EndDialog(int result);
 
   // Items by number. SetDlgItem registers a widget made in code (buttons
@@ -199,6 +202,9 @@ class CDialog : public QDialog {
   // QDialog's own ends go through the commands.
   void accept() override;
   void reject() override;
+  // A dialog that ended while it opened enters no modal loop.
+  int exec() override;
+  void setVisible(bool visible) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -227,6 +233,9 @@ class CDialog : public QDialog {
   MessageMap messages_;
   int defId_ = 1;  // IDOK
   bool initialized_ = false;
+  bool opening_ = false;        // OnInitDialog running in the first show
+  bool endedOpening_ = false;   // EndDialog called meanwhile
+  bool showWasSilent_ = false;  // WA_ShowWithoutActivating before that show
   bool filtering_ = false;
   QScrollArea* scroll_ = nullptr;
 };

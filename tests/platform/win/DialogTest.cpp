@@ -21,7 +21,10 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <functional>
 
 #include "Dialog.h"
 #include "Cp1252.h"
@@ -662,6 +665,59 @@ TEST(Dialog, UnscriptedModalRunIsCancelledAndCounted) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(runner.unexpected, 1);
   runner.Clear();
+}
+
+// A window that ends while it opens, under the program's own modal loop:
+// DoModal comes back at once with its result, nothing of it was ever on
+// the screen, and no modal window is left behind.
+TEST(Dialog, EndedWhileOpeningReturnsAtOnceAndNeverShows) {
+  struct Ending : SampleDialog {
+    std::function<void(Ending&)> how;
+    bool OnInitDialog() override {
+      SampleDialog::OnInitDialog();
+      how(*this);
+      ++after;  // the rest of the initialisation still runs
+      return false;
+    }
+    int after = 0;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Ending&)> how;
+    int result;
+  } cases[] = {
+      {"EndDialog(IDCANCEL)", [](Ending& d) { d.EndDialog(IDCANCEL); }, IDCANCEL},
+      {"EndDialog(IDOK)", [](Ending& d) { d.EndDialog(IDOK); }, IDOK},
+      {"OnCancel, reached from it", [](Ending& d) { d.OnCancel(); }, IDCANCEL},
+  };
+  QtModalRunner loop;
+  IModalRunner* before = &ModalRunnerService();
+  SetModalRunnerService(&loop);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ending dlg;
+    dlg.how = c.how;
+    dlg.winId();
+    int shown = 0;
+    QObject::connect(dlg.windowHandle(), &QWindow::visibleChanged, [&](bool on) { shown += on; });
+    // Only a hanging run meets this: it is ended and counted.
+    bool hung = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+      hung = true;
+      dlg.show();
+      dlg.done(-1);
+    });
+    watchdog.start(60000);
+    EXPECT_EQ(dlg.DoModal(), c.result);
+    EXPECT_FALSE(hung);
+    EXPECT_EQ(dlg.after, 1);
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+  }
+  SetModalRunnerService(before);
 }
 
 #include "DialogTest.moc"
