@@ -305,6 +305,7 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
   m_pDettagli->m_pTestata = &m_Testata;
   m_pDettagli->m_pTestataSalvata = &m_TestataSalvata;
   m_pDettagli->m_OnDopoDettaglio = [this] { DopoDettaglio(); };
+  m_bPronto = true;
   m_pDettagli->RefreshDettagli();
   if (m_nModo == EDIT_INSERIMENTO) {
     // The dialog takes the focus: its first field, the order number.
@@ -348,7 +349,7 @@ void CEditOrdine<TTestata, TDettagli>::MostraTotali() {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnModificaTestata() {
-  if (m_bMostra || !IsInitialized()) return;
+  if (m_bMostra || !m_bPronto) return;
   ControllaModifiche();
   AggiornaAccesso(edit_ordine::Anagrafica(m_Testata) == 0, Differs());
 }
@@ -473,6 +474,8 @@ void CEditOrdine<TTestata, TDettagli>::StampaOrdine() {
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::RefreshChange() {
+  // A card whose opening stopped half way has nothing to read: it leaves.
+  if (!m_bPronto) return true;
   OnModificaTestata();
   m_pDettagli->SalvaLarghezzeColonne();
   return true;
@@ -504,7 +507,7 @@ void CEditOrdine<TTestata, TDettagli>::Finish() {
 // the header as it stands.
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnCancel() {
-  if (m_nModo == EDIT_MODIFICA) edit_ordine::RiallineaTotali(&m_Testata, &m_TestataSalvata);
+  if (m_nModo == EDIT_MODIFICA && m_bPronto) edit_ordine::RiallineaTotali(&m_Testata, &m_TestataSalvata);
   CChangeEditDlg::OnCancel();
 }
 

@@ -98,4 +98,5 @@ class CEditOrdine : public CEditTestataOrdine {
   void CaricaAnagrafica();
 
   TDettagli* m_pDettagli = nullptr;
+  bool m_bPronto = false;  // made whole: its lines tied to the header
 };

@@ -132,6 +132,16 @@ std::string DataFixture::ErroreDiScrittura(int pb) {
          "\nLe modifiche non sono state salvate: controllare il disco e ripetere l'operazione.";
 }
 
+std::string DataFixture::DiscoPieno(int pb) {
+  if (dataroot::IsServerAddress(gPB[pb].FileName))
+    return std::string("Il disco del server dei dati è pieno: il file\n") + FindDataFile(pb)->description +
+           "\nnon è stato scritto.\nLe modifiche non sono state salvate: chi amministra il server dei dati deve "
+           "liberare spazio sul suo disco, poi ripetere l'operazione.";
+  return std::string("Il disco è pieno: il file\n") + gPB[pb].FileName +
+         "\nnon è stato scritto.\nLe modifiche non sono state salvate: liberare spazio sul disco e ripetere "
+         "l'operazione.";
+}
+
 void DataFixture::TearDown() {
   ChiudiTuttiIFile();
   SetSecretStoreFolder("");

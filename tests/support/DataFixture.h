@@ -27,6 +27,9 @@ class DataFixture : public ::testing::Test {
   // failed with an I/O error: the file named (its path; on a server its
   // archive) and that nothing was saved.
   static std::string ErroreDiScrittura(int pb);
+  // The same for a write that found the disk (the server's disk) full
+  // (UTF-8, as the boxes are read).
+  static std::string DiscoPieno(int pb);
 
   QTemporaryDir dir_;
   std::string server_;

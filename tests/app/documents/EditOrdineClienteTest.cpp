@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cerrno>
 
+#include "BtrTesting.h"
 #include "CommonRoutines.h"
 #include "DettagliOrdineCliente.h"
 #include "EditDettaglioOrdineCliente.h"
@@ -309,6 +311,54 @@ TEST_F(EditOrdineClienteTest, DeletingAnOrderRemovesItsLinesAndMovements) {
   tag_OCL letta;
   EXPECT_EQ(gCommonRecord.CheckRecordOrdineCliente(&letta, t.Data(), t.Numero()), 0);
   EXPECT_FALSE(ocl.CheckPresenzaDettagliInRecOCL(&t));
+  EXPECT_DATA_SOUND();
+}
+
+// A disk that is full: writes below the data root fail as such.
+std::string gPieno;
+int DiscoSenzaSpazio(btr::IoOp op, const char* path) {
+  return op == btr::IoOp::Write && !gPieno.empty() && std::string(path).rfind(gPieno, 0) == 0 ? ENOSPC : 0;
+}
+
+// New on a full disk: the table record the card makes on its first
+// opening cannot be written. Said once, as the disk's; the card ends
+// while it opens, before its lines are made, and Esci reaching it then
+// leaves as cancelled. The disk freed, the next card opens.
+TEST_F(EditOrdineClienteTest, NewOrderOnAFullDiskEndsWithTheDisksOneBox) {
+  ChiudiTuttiIFile();
+  if (OnServer()) {
+    ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    btr::FailWriteAt(1, B_DISK_FULL);
+  } else {
+    btr::SetIoFault(DiscoSenzaSpazio);
+    gPieno = Root() + "/";
+    ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  }
+  box_.Clear();
+  tag_OCL buffer;
+  {
+    Edit edit;
+    edit.m_nModo = EDIT_INSERIMENTO;
+    edit.m_pRecord = &buffer;
+    edit.m_pParametriFatturazione = &f1;
+    runner.Expect([&](QDialog& q) {
+      EXPECT_FALSE(q.isVisible());
+      EXPECT_EQ(edit.Dettagli(), nullptr);
+      Premi(q, win::IDCANCEL);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    EXPECT_EQ(edit.DoModal(), win::IDCANCEL);
+  }
+  gPieno.clear();
+  btr::SetIoFault(nullptr);
+  btr::CountWrites();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{DiscoPieno(PB_TAB)});
+  Edit edit;
+  Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
+    EXPECT_EQ(Titolo(e), "Scheda Ordine Cliente - Inserimento");
+    EXPECT_EQ(e.m_Testata.Numero(), 1);
+    Premi(e, win::IDCANCEL);
+  });
   EXPECT_DATA_SOUND();
 }
 

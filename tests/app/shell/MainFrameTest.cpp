@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QWindow>
+#include <cerrno>
 #include <map>
 #include <set>
 
@@ -30,6 +32,13 @@
 #include "Tabelle.h"
 #include "ShellTestSupport.h"
 #include "XDesktop.h"
+#include "BtrTesting.h"
+#include "Cp1252.h"
+#include "DataServices.h"
+#include "Dialog.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "ModalRunner.h"
 
 namespace {
 class MainFrameTest : public ShellTest {
@@ -541,6 +550,88 @@ TEST_F(MainFrameOnTheScreen, FrameAndStatusBarLieWithinTheAvailableArea) {
   if (area.width() >= 1024 + 40 && area.height() >= 700 + 60) {
     EXPECT_EQ(frame.size(), QSize(1024, 700));
   }
+}
+
+// A disk that is full: writes below the folder fail as such.
+std::string gPieno;
+int DiscoSenzaSpazio(btr::IoOp op, const char* path) {
+  return op == btr::IoOp::Write && !gPieno.empty() && std::string(path).rfind(gPieno, 0) == 0 ? ENOSPC : 0;
+}
+
+// Ordini Clienti, then Nuovo, on a full disk under a real window manager
+// (openbox on Xvfb) and the program's own modal loop: the card that cannot
+// open says the disk's one box and comes back at once, never mapped; the
+// list keeps the keyboard, Esc closes it and the program goes on.
+TEST(NewOrderOnAFullDisk, EndsAtOnceUnderAWindowManager) {
+  if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on one screen";
+  if (qEnvironmentVariableIsSet("ORV_TEST_DISCO_PIENO")) GTEST_SKIP() << "the run on the desktop";
+  if (const std::string missing = TestDesktop::Missing(); !missing.empty())
+    GTEST_SKIP() << "not installed: " << missing << " (tools/install-deps.sh installs it)";
+  const TestDesktop desktop;
+  ASSERT_EQ(desktop.Error(), "");
+  QProcessEnvironment env = Desktop122(desktop.Display());
+  env.insert("ORV_TEST_DISCO_PIENO", "openbox");
+  PassInAChild(env, "NewOrderOnAFullDiskOnTheDesktop.*", 300, "1 test.");
+}
+
+TEST(NewOrderOnAFullDiskOnTheDesktop, EndsAtOnceWithTheDisksOneBox) {
+  if (!qEnvironmentVariableIsSet("ORV_TEST_DISCO_PIENO")) GTEST_SKIP() << "runs on the desktop of NewOrderOnAFullDisk";
+  XDesktop x;
+  ASSERT_TRUE(x.IsOpen());
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const std::string root = ProgramFolders(tmp);
+  win::ScopedScriptedMessageBox box;
+  ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Città Caffè €"_cp, "2015"));
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", root, "2015"};
+  ASSERT_TRUE(frame.ApriTuttiIFile(true) && frame.CaricaDatiAzienda());
+  frame.ChiudiTuttiIFile();
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  win::InstallQtModalRunner();
+
+  // The card's own window, as it is shown.
+  struct Scheda : QObject {
+    unsigned long id = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && std::string(o->metaObject()->className()) == "CEditOrdineCliente")
+        id = static_cast<unsigned long>(static_cast<QWidget*>(o)->winId());
+      return false;
+    }
+  } scheda;
+  qApp->installEventFilter(&scheda);
+  btr::SetIoFault(DiscoSenzaSpazio);
+  gPieno = root + "/";
+  bool tornata = false, mappata = true;
+  std::string lista;
+  QTimer::singleShot(0, &frame, [&] {
+    auto* dlg = qobject_cast<win::CDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    lista = dlg->metaObject()->className();
+    box.Answer(win::IDOK);
+    dlg->SendMessage(WM_LIST_NEW);
+    tornata = true;
+    QApplication::processEvents();
+    mappata = scheda.id == 0 || x.Viewable(scheda.id);
+    Attendi([&] { return QApplication::activeModalWidget() == dlg; });
+    QTest::keyClick(dlg, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(frame.RunCommand(cmd::kOrdiniClienti));
+  gPieno.clear();
+  btr::SetIoFault(nullptr);
+  win::SetModalRunnerService(nullptr);
+  qApp->removeEventFilter(&scheda);
+  EXPECT_EQ(lista, "COrdiniClienti");
+  EXPECT_TRUE(tornata);
+  EXPECT_NE(scheda.id, 0u) << "the card was opened";
+  EXPECT_FALSE(mappata) << "the card's window reached the screen";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Il disco è pieno: il file\n" + root +
+                                                  "/ALFA/2015/Orv_Tab.Btr\nnon è stato scritto.\nLe modifiche non "
+                                                  "sono state salvate: liberare spazio sul disco e ripetere "
+                                                  "l'operazione."});
 }
 
 TEST(Background, PictureIsCentredAndCutEvenly) {
