@@ -311,9 +311,6 @@ bool RiallineaDati(int versione, bool chiesto, DestinoAvvisi& avvisi) {
   return true;
 }
 
-// The data files that opened for reading alone (a read-only file, folder
-// or disk), said once as the files open: a folder all of whose data files
-// are so is named as the folder.
 // The data root is a server that takes only reads (a standby, read-only
 // transactions by default).
 bool ServerDiSolaLettura() {
@@ -322,7 +319,9 @@ bool ServerDiSolaLettura() {
          BtrReadOnly(gPB[PB_TAB].PosBlock, &soloLettura) == B_NO_ERROR && soloLettura;
 }
 
-void DiSolaLettura(DestinoAvvisi& avvisi) {
+}  // namespace
+
+void AvvisaSolaLettura(DestinoAvvisi& avvisi) {
   // A server that takes only reads holds them all so: said as the server.
   if (dataroot::IsServerAddress(gPB[PB_TAB].FileName)) {
     if (!ServerDiSolaLettura()) return;
@@ -357,8 +356,6 @@ void DiSolaLettura(DestinoAvvisi& avvisi) {
                            "salvata: chiedere a chi amministra il computer di renderli scrivibili."_cp,
                            gCodiceAzienda.c_str(), gEsercizio, elenco.c_str()));
 }
-
-}  // namespace
 
 void ImpostaRiallineamentoDati(PassoRiallineamentoDati passo) { gPassoRiallineamento = passo; }
 
@@ -412,9 +409,8 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& av
   // before. The files' upgrade asked already when it ran.
   if (riallinea && gPassoRiallineamento && !RiallineaDati(versioneFile, registrata < versioneFile, controllo))
     return chiusa();
-  // A server that takes only reads gets nothing made (said once, below).
+  // A server that takes only reads gets nothing made.
   if (checkVersion && !ServerDiSolaLettura()) FileChiusuraSulServer();
-  DiSolaLettura(avvisi);
   return 1;
 }
 

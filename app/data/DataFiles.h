@@ -127,6 +127,11 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi);
 int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& avvisi);
 // Whether the last ApriTuttiIFile failed because the upgrade was refused.
 bool AggiornamentoRifiutato();
+// With the files open: says that the company may be looked at but not
+// changed, when its data files opened for reading alone (a read-only file,
+// folder or disk, a server that takes only reads); a folder all of whose
+// data files are so is named as the folder. Nothing when they may be written.
+void AvvisaSolaLettura(DestinoAvvisi& avvisi);
 // The first database version whose records follow the rules of what a due
 // date and an invoice ask (paid amounts, due dates of split payments) and
 // count the collection fees outside the VAT scope.

@@ -40,6 +40,11 @@ class COrvDataServices : public IDataServices {
     return ApriConAvvisi(ToDataSource(ds), checkVersion ? 1 : 0);
   }
   bool UpgradeRefused() override { return AggiornamentoRifiutato(); }
+  void SayReadOnly() override {
+    DestinoAvvisi avvisi;
+    avvisi.SetInterlocutore(MostraAvviso);
+    AvvisaSolaLettura(avvisi);
+  }
   int CloseAll() override { return ChiudiTuttiIFile(); }
   bool ReadCompanyRecord(unsigned char* record) override {
     tag_TabD1 d1;

@@ -22,6 +22,8 @@ class IDataServices {
   // Whether the last OpenAll failed because the clerk refused the database
   // upgrade (said by the layer: the company stays closed).
   virtual bool UpgradeRefused() { return false; }
+  // With the files open: says that the company may only be read, when so.
+  virtual void SayReadOnly() {}
   // Closes every data file of the process; returns the engine status.
   virtual int CloseAll() = 0;
 

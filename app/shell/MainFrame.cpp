@@ -421,7 +421,14 @@ int CMainFrame::ApriTuttiIFile(bool checkVersion) {
         win::MB_ICONERROR);
     return 0;
   }
-  return DataServices().OpenAll(m_ds, checkVersion);
+  const int aperti = DataServices().OpenAll(m_ds, checkVersion);
+  const bool stessa = aperta_.m_szServer == m_ds.m_szServer && aperta_.m_szPercorso == m_ds.m_szPercorso &&
+                      aperta_.m_szAzienda == m_ds.m_szAzienda && aperta_.m_szEsercizio == m_ds.m_szEsercizio;
+  if (aperti && accesso_ && !stessa) {
+    aperta_ = m_ds;
+    DataServices().SayReadOnly();
+  }
+  return aperti;
 }
 
 int CMainFrame::ChiudiTuttiIFile() { return DataServices().CloseAll(); }

@@ -72,7 +72,12 @@ class CMainFrame : public QMainWindow {
   // True when LeggiParametriDataBase made the first company of its data
   // root: only then may the login create the root's first user.
   bool m_bPrimaDitta = false;
+  // Opens every data file of the source. After the login, the first
+  // opening of a company and year says whether it may only be read; the
+  // openings of its commands do not say it again.
   int ApriTuttiIFile(bool checkVersion);
+  // The user has logged in: from now on a company's opening is said.
+  void AccessoEseguito() { accesso_ = true; }
   int ChiudiTuttiIFile();
   // The opening and closing of the data files and the loading of the
   // company header and pictures, for the shell dialogs.
@@ -118,6 +123,8 @@ class CMainFrame : public QMainWindow {
   std::vector<std::vector<QMenu*>> menus_;  // per set, in menu order
   std::vector<QMenu*> skeleton_;
   bool companyOpen_ = false;
+  bool accesso_ = false;
+  CDataSource aperta_;  // the company and year whose opening was said
   QToolBar* toolbar_ = nullptr;
   QActionGroup* setGroup_ = nullptr;
   CMDIClient* client_ = nullptr;

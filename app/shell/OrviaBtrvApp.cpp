@@ -136,6 +136,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     frame_->ChiudiTuttiIFile();
     return false;
   }
+  frame_->AccessoEseguito();
   MostraTrace(9);
   // The company opens with its database-version check, and the upgrade's
   // question, once, before the main window takes a command. One whose

@@ -419,6 +419,10 @@ TEST_F(OpenDataFilesTest, AServerThatTakesOnlyReadsIsSaidAtTheOpeningAndOnceAtTh
   box_.Clear();
   box_.Answer(IDOK);
   ASSERT_EQ(ApriTuttiIFile(DataSource{"", root, "ALFA", "2024"}, 1), 1);
+  EXPECT_TRUE(box_.Texts().empty());
+  DestinoAvvisi avvisi;
+  avvisi.SetInterlocutore(SenzaDomande);
+  AvvisaSolaLettura(avvisi);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{
                               "La ditta ALFA, esercizio 2024, si può consultare ma non modificare: il server dei dati "
                               "accetta soltanto letture (è un server di sola consultazione, o le sue transazioni sono "

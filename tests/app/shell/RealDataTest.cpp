@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <filesystem>
@@ -522,6 +523,7 @@ TEST_F(RealDataTest, AFileOrDiskThatMayOnlyBeReadIsSaidAtTheOpeningAndOnceAtTheS
     AperturaNegataAttiva negata;
     gFileSoloLettura = tabelle;
     box_.Answer(win::IDOK);
+    frame.AccessoEseguito();
     ASSERT_TRUE(frame.ApriTuttiIFile(false));
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{
                                 "La ditta ALFA, esercizio 2015, si può consultare ma non modificare: questi archivi "
@@ -551,6 +553,64 @@ TEST_F(RealDataTest, AFileOrDiskThatMayOnlyBeReadIsSaidAtTheOpeningAndOnceAtTheS
   EXPECT_DATA_SOUND();
   frame.ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(root_)), "");
+}
+
+// The data root of a read-only company, for the run as another user.
+constexpr const char* kDatiSoloLettura = "ORV_TEST_DITTA_SOLA_LETTURA";
+
+// A company whose files the user may only read (files of another user,
+// the run as a user other than root) is said once: after the login, at
+// its opening; nothing of it before the login, nothing again before the
+// windows the menu opens.
+TEST_F(RealDataTest, ACompanyThatMayOnlyBeReadIsSaidOnceAfterTheLogin) {
+  if (!qEnvironmentVariableIsSet(kDatiSoloLettura)) {
+    ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Città Caffè €"_cp, "2015"));
+    ASSERT_TRUE(CUserStore(root_).AddUser("mario", "pw"));
+    CMainFrame frame;
+    frame.m_ds = {"", "", "ALFA", root_, "2015"};
+    ASSERT_TRUE(frame.ApriTuttiIFile(true));  // a first command's own records made
+    frame.ChiudiTuttiIFile();
+    // Readable by all, written by nobody: as root the run goes on as
+    // another user, to whom neither the files nor the folders belong.
+    for (const auto& e : fs::recursive_directory_iterator(tmp_.path().toStdString()))
+      fs::permissions(e.path(), e.is_directory() ? fs::perms(0755) : fs::perms(0444));
+    fs::permissions(tmp_.path().toStdString(), fs::perms(0755));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kDatiSoloLettura, QString::fromStdString(root_));
+    env.insert("QT_QPA_PLATFORM", "offscreen");  // the screen of its own test run
+    PassInAChild(env, "RealDataTest.ACompanyThatMayOnlyBeReadIsSaidOnceAfterTheLogin", 300, "1 test.",
+                 ::geteuid() == 0 ? 65534 : -1);
+    for (const auto& e : fs::recursive_directory_iterator(tmp_.path().toStdString()))
+      if (e.is_directory()) fs::permissions(e.path(), fs::perms(0700));
+    return;
+  }
+  const std::string root = qEnvironmentVariable(kDatiSoloLettura).toStdString();
+  size_t primaDelLogin = SIZE_MAX;
+  runner_.Expect([&](QDialog& d) {
+    primaDelLogin = box_.shown.size();
+    auto& dlg = dynamic_cast<CGetPassword&>(d);
+    dlg.UserField()->setText("mario");
+    dlg.PasswordField()->setText("pw");
+    return win::IDOK;
+  });
+  box_.Answer(win::IDOK);
+  COrviaBtrvApp app;
+  ASSERT_TRUE(app.InitInstance({"/PERCORSO=" + root, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
+  EXPECT_EQ(primaDelLogin, 0u) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "La ditta ALFA, esercizio 2015, si può consultare ma non modificare: questi archivi "
+                              "sono in sola lettura o mancano i permessi di scrittura:\n\ntutti gli archivi della "
+                              "cartella " +
+                              root + "/ALFA/2015\ntutti gli archivi della cartella " + root +
+                              "/ALFA\ntutti gli archivi della cartella " + root +
+                              "\n\nNessuna modifica potrà essere salvata: chiedere a chi amministra il computer di "
+                              "renderli scrivibili."});
+  for (int comando : {cmd::kOrdiniClienti, cmd::kArchivioArticoli}) {
+    runner_.Answer(win::IDCANCEL);
+    app.MainFrame()->RunCommand(comando);
+  }
+  EXPECT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
+  app.ExitInstance();
 }
 
 TEST_F(RealDataTest, DamagedFilesAreNamedInOneMessage) {

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <cstring>
 #include <filesystem>
+#include <grp.h>
+#include <unistd.h>
 
 #include "ArchivioAnagrafica.h"
 #include "DataFiles.h"
@@ -198,9 +200,14 @@ std::string Listed(const std::vector<std::string>& faults) {
   return list;
 }
 
-void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, const std::string& passed) {
+void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, const std::string& passed, int uid) {
   for (const char* shard : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_BRIEF"}) env.remove(shard);
   QProcess run;
+  if (uid >= 0)
+    run.setChildProcessModifier([uid] {
+      if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0)
+        _exit(126);
+    });
   run.setProcessEnvironment(env);
   run.setProcessChannelMode(QProcess::MergedChannels);
   run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});

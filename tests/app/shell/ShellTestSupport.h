@@ -68,8 +68,9 @@ std::string Listed(const std::vector<std::string>& faults);
 
 // Runs the cases of this test program that filter names in a child process
 // with env (less the sharding of the run around it), waiting at most
-// seconds: they pass there, passed of them ("1 test.", "2 tests.").
-void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, const std::string& passed);
+// seconds: they pass there, passed of them ("1 test.", "2 tests."). The
+// child runs as user uid when one is given.
+void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, const std::string& passed, int uid = -1);
 
 // The environment of a child run on a headless 1280x800 screen at 122 %,
 // the screen described in a file of dir.
