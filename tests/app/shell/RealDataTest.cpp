@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>

@@ -141,6 +141,8 @@ int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& vi
       box.Clear();
       for (int i = 0; i < 16; ++i) box.Answer(win::IDNO);  // a question before the dialog: no
       runner.Expect([&](QDialog& d) {
+        // One that ended while it opened was never on the screen.
+        if (!d.isVisible()) return win::IDCANCEL;
         ++dialogs;
         visit(d, e.text);
         if (QAbstractButton* nuovo = NuovoButton(d)) {
@@ -152,6 +154,7 @@ int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& vi
           size_t chosen = 0;
           do {
             runner.Expect([&](QDialog& edit) {
+              if (!edit.isVisible()) return win::IDCANCEL;
               auto* kind = dynamic_cast<CEditAnaSelType*>(&edit);
               if (chosen == 0 || !kind) {
                 ++dialogs;
@@ -159,6 +162,7 @@ int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& vi
               }
               if (!kind) return win::IDCANCEL;
               runner.Expect([&](QDialog& card) {
+                if (!card.isVisible()) return win::IDCANCEL;
                 ++dialogs;
                 visit(card, where + " > " + card.windowTitle().toStdString());
                 return win::IDCANCEL;

@@ -54,7 +54,8 @@ std::string ProgramFolders(const QTemporaryDir& tmp);
 class QDialog;
 // Opens, on a new company, the dialog of every enabled menu entry and the
 // edit its "Nuovo" opens, answering "No" to any question before them, and
-// hands each to visit with its menu path ("Entry" or "Entry > Nuovo");
+// hands each to visit with its menu path ("Entry" or "Entry > Nuovo"): one
+// that ends while it opens is never on the screen and is not handed;
 // answers how many dialogs were visited.
 int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit);
 
