@@ -366,9 +366,9 @@ Diritto DirittoMancante(int status) {
               "lettura e scrittura di tutte le tabelle e l'uso delle sequenze (GRANT SELECT, INSERT, UPDATE, DELETE ON "
               "ALL TABLES IN SCHEMA public; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public)"};
     case B_OWNER_ONLY:
-      return {"creare o cancellare archivi sul server dei dati spetta a chi vi accede come proprietario dei dati, e "
-              "questo utente pu\xF2 soltanto leggere e scrivere i dati",
-              "farlo fare a chi accede al server dei dati come proprietario dei dati"};
+      return {"creare o cancellare archivi sul server dei dati spetta a un utente che lavora come proprietario dei "
+              "dati, e questo utente pu\xF2 soltanto leggere e scrivere i dati",
+              "farlo accedendo al server come proprietario dei dati"};
     default:  // B_NO_RIGHTS
       return {"l'utente del server dei dati non ha il permesso di leggere questi dati", nullptr};
   }
