@@ -117,6 +117,8 @@ const char* StatoFile(int status) {
       return "al suo posto c'\xE8 una cartella";
     case B_FOLDER_DENIED:
       return "la sua cartella non si pu\xF2 leggere, permessi mancanti";
+    case B_FOLDER_WRITE_DENIED:
+      return "la sua cartella non si pu\xF2 scrivere, permessi mancanti";
     case B_INVALID_FILENAME:
     case B_READ_DENIED:
     case B_ACCESS_DENIED:

@@ -271,6 +271,8 @@ const char* StatusText(int status) {
       return "Il file non si pu\xF2 leggere: mancano i permessi di lettura";
     case 51:
       return "Una cartella del percorso non si pu\xF2 leggere: mancano i permessi";
+    case 52:
+      return "La cartella del file non si pu\xF2 scrivere: mancano i permessi di scrittura";
     case 59:
       return "Il file esiste gi\xE0";
     case 78:
@@ -339,16 +341,96 @@ bool Identita(tag_BTRVFilePrm* prm, int64_t* id) {
 // A path of the system in a message (cp1252).
 std::string Percorso(const char* path) { return win::PathToCp1252(win::SystemPath(path ? path : "")); }
 
+// What a login of the server may not do, and what its administrator
+// does about it (cosa from a small letter, to follow a colon).
+struct Diritto {
+  const char* cosa;
+  const char* rimedio;
+};
+constexpr const char* kConcediTabelle =
+    "lettura e scrittura di tutte le tabelle del database e l'uso delle sue sequenze (GRANT SELECT, INSERT, UPDATE, "
+    "DELETE ON ALL TABLES IN SCHEMA public; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public)";
+bool DirittoDelServer(int status) { return status >= B_LOGIN_REFUSED && status <= B_OWNER_ONLY; }
+Diritto DirittoMancante(int status) {
+  switch (status) {
+    case B_LOGIN_REFUSED:
+      return {"il server dei dati ha rifiutato l'accesso (utente o password non accettati)",
+              "chiedere a chi amministra il server dei dati di controllare l'accesso"};
+    case B_NOT_PREPARED:
+      return {"il database del server non \xE8 ancora pronto per il programma e questo utente non pu\xF2 prepararlo",
+              "l'amministratore del server deve avviare il programma una volta su questi dati (o copiarveli con "
+              "--copia-dati) accedendo come proprietario dei dati"};
+    case B_NO_SCHEMA:
+      return {"l'utente del server dei dati non ha il permesso di usare lo schema dei dati",
+              "l'amministratore del server deve concedergli l'uso dello schema (GRANT USAGE ON SCHEMA public), poi "
+              "lettura e scrittura di tutte le tabelle e l'uso delle sequenze (GRANT SELECT, INSERT, UPDATE, DELETE ON "
+              "ALL TABLES IN SCHEMA public; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public)"};
+    case B_OWNER_ONLY:
+      return {"creare o cancellare archivi sul server dei dati spetta a un utente che lavora come proprietario dei "
+              "dati, e questo utente pu\xF2 soltanto leggere e scrivere i dati",
+              "farlo accedendo al server come proprietario dei dati"};
+    default:  // B_NO_RIGHTS
+      return {"l'utente del server dei dati non ha il permesso di leggere questi dati", nullptr};
+  }
+}
+std::string Maiuscola(std::string s) {
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = char(s[0] - 'a' + 'A');
+  return s;
+}
+
 // In plain words a write, a read or a transaction's end (file null) that
 // the disk or the server refused: no room, read-only (a file, a disk, a
-// server or transaction that may only read), an I/O error; what happened,
-// naming the file, then what was not done (at an end, naming the files
-// written when given) and what to do. "" for any other status.
-std::string TestoGuasto(int op, int status, const char* file, bool server,
-                        const std::vector<std::string>& scritti = {}) {
-  const bool lettura = file && status == B_IO_ERROR && !Scrittura(op);
+// server or transaction that may only read), a folder that may not be
+// written (cartella: its path, or the folders of the files written), an
+// I/O error, a right the server's login lacks; what happened, naming the
+// file, then what was not done (at an end, naming the files written when
+// given) and what to do. "" for any other status.
+std::string TestoGuasto(int op, int status, const char* file, bool server, const std::vector<std::string>& scritti = {},
+                        const std::string& cartella = {}) {
+  // What needs writing: a write, a Create, a read that locks for one (or a
+  // file's turn), an end.
+  const bool scrive = Scrittura(op) || op == B_CREATE || op == B_END_TRAN || op == B_ABORT_TRAN ||
+                      (op >= B_MULTIPLE_WAIT_LOCK && op < B_MULTIPLE_WAIT_LOCK + 100);
+  const bool lettura = (file && status == B_IO_ERROR && !Scrittura(op)) || (DirittoDelServer(status) && !scrive);
   std::string cosa, rimedio;
   switch (status) {
+    case B_FOLDER_WRITE_DENIED:
+      if (cartella.empty())
+        cosa = "Una cartella dei dati non può essere scritta: mancano i permessi di scrittura, e il salvataggio "_cp
+               "crea accanto ai file un file di appoggio";
+      else if (cartella.find('\n') == std::string::npos)
+        cosa = win::Format("La cartella\n%s\nnon può essere scritta: mancano i permessi di scrittura, e il "_cp
+                           "salvataggio crea accanto al file un file di appoggio",
+                           cartella.c_str());
+      else
+        cosa = win::Format("Una delle cartelle\n%s\nnon può essere scritta: mancano i permessi di scrittura, e il "_cp
+                           "salvataggio crea accanto ai file un file di appoggio",
+                           cartella.c_str());
+      cosa += file ? win::Format(": il file\n%s\nnon è stato scritto."_cp, file) : std::string(".");
+      rimedio = "chiedere a chi amministra il computer di rendere scrivibile la cartella, poi ripetere l'operazione.";
+      break;
+    case B_NO_RIGHTS:
+      if (scrive) {
+        cosa = "L'utente del server dei dati può soltanto leggere i dati, e l'operazione richiede di scriverli"_cp;
+        cosa += file ? win::Format(": il file\n%s\nnon è stato scritto."_cp, file) : std::string(".");
+      } else {
+        cosa = file ? win::Format("L'utente del server dei dati non ha il permesso di leggere il file\n%s", file)
+                    : std::string("L'utente del server dei dati non ha il permesso di leggere questi dati.");
+      }
+      rimedio = std::string("l'amministratore del server deve concedergli ") + kConcediTabelle + ".";
+      break;
+    case B_LOGIN_REFUSED:
+    case B_NOT_PREPARED:
+    case B_NO_SCHEMA:
+    case B_OWNER_ONLY: {
+      const Diritto d = DirittoMancante(status);
+      cosa = Maiuscola(d.cosa);
+      cosa += !file     ? std::string(".")
+              : lettura ? win::Format(", leggendo il file\n%s", file)
+                        : win::Format(": il file\n%s\nnon è stato scritto."_cp, file);
+      rimedio = std::string(d.rimedio) + ", poi ripetere l'operazione.";
+      break;
+    }
     case B_ACCESS_DENIED:
       if (server) {
         cosa =
@@ -545,12 +627,49 @@ void MessageServerPerso(int op, const std::string& testo) {
   gServerPersoQuando = std::chrono::steady_clock::now();
 }
 
+// The folders of the files the transaction wrote, one a line (local
+// files only).
+std::string CartelleScritte() {
+  std::vector<std::string> cartelle;
+  for (const auto& p : gPercorsiScritti) {
+    if (dataroot::IsServerAddress(p)) continue;
+    std::string c = Percorso(std::filesystem::path(p).parent_path().c_str());
+    if (std::find(cartelle.begin(), cartelle.end(), c) == cartelle.end()) cartelle.push_back(std::move(c));
+  }
+  std::string out;
+  for (const auto& c : cartelle) out += (out.empty() ? "" : "\n") + c;
+  return out;
+}
+
+// A rollback the engine could not finish. What failed before it was said
+// already (detto: the end that failed), and the engine takes back at the
+// next opening what the rollback left: the detail goes to the log, and the
+// clerk hears of it only when nothing was said of the transaction, in
+// plain words.
+void RollbackNonRiuscito(CZEFBtFile& bt, int status, bool detto = false) {
+  qWarning("%s", win::Cp1252ToUtf8(win::Format("Annullamento della transazione non riuscito: operazione %d (%s), "
+                                               "errore %d - %s",
+                                               B_ABORT_TRAN, OperationName(B_ABORT_TRAN), status, StatusText(status)))
+                     .c_str());
+  if (status == B_NO_TRANSACTION || detto) return;
+  if (Concorrenza(status)) return bt.MessageSalvataggioConcorrente();
+  if (status == B_SERVER_UNREACHABLE) return MessageServerPerso(B_ABORT_TRAN);
+  if (gGuastoDetto || gConcorrenzaDetta) return;
+  const std::string testo =
+      TestoGuasto(B_ABORT_TRAN, status, nullptr, gScrittoSulServer, gFileScritti, CartelleScritte());
+  if (testo.empty()) return;
+  gGuastoDetto = true;
+  bt.Segnala(Avviso::Archivio(B_ABORT_TRAN, status, std::string(), testo));
+}
+
 // Begin, End, Abort: no position block, no buffers, never silent. A Begin
 // refused because one is open says refusal instead, when given.
 bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
   uint32_t noData = 0;
   int status = Engine(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-  if (refusal && status == B_TRANSACTION_ACTIVE)
+  if (op == B_ABORT_TRAN && status != 0)
+    RollbackNonRiuscito(bt, status);
+  else if (refusal && status == B_TRANSACTION_ACTIVE)
     bt.Segnala(Avviso::Archivio(op, status, std::string(), refusal));
   else if (status == B_ACCESS_DENIED)
     bt.Segnala(Avviso::Archivio(op, status, std::string(), TestoGuasto(op, status, nullptr, false)));
@@ -800,6 +919,13 @@ std::string TestoRifiutoDelSistema(int status, const char* path, const char* whe
            (server ? "il disco del server dei dati è pieno.\nChi amministra il server dei dati deve liberare spazio "_cp
                      "sul suo disco, poi riprovare."
                    : "il disco è pieno.\nLiberare spazio sul disco e riprovare."_cp);
+  if (DirittoDelServer(status)) {
+    const Diritto d = DirittoMancante(status);
+    return file + non + d.cosa + ".\n" +
+           Maiuscola(d.rimedio ? std::string(d.rimedio)
+                               : std::string("l'amministratore del server deve concedergli ") + kConcediTabelle) +
+           ", poi riprovare.";
+  }
   if (status == B_FOLDER_DENIED) {
     char folder[512] = {};
     BtrDeniedFolder(path, folder, sizeof folder);
@@ -819,7 +945,8 @@ void CZEFBtFile::ErroreDelFile(int operation, int status, const tag_BTRVFilePrm*
   // in a transaction.
   const bool server = prm && dataroot::IsServerAddress(prm->FileName);
   const std::string testo =
-      prm ? TestoGuasto(operation, status, (server ? NomeArchivio(prm) : Percorso(prm->FileName)).c_str(), server)
+      prm ? TestoGuasto(operation, status, (server ? NomeArchivio(prm) : Percorso(prm->FileName)).c_str(), server, {},
+                        server ? std::string() : Percorso(std::filesystem::path(prm->FileName).parent_path().c_str()))
           : std::string();
   if (testo.empty()) return BtError(operation, status, where);
   if (gInTransazione && gGuastoDetto) return;
@@ -929,7 +1056,8 @@ bool CZEFBtFile::EndTran() {
     DiciInAttesa();
     return true;
   }
-  const std::string guasto = TestoGuasto(B_END_TRAN, status, nullptr, gScrittoSulServer, gFileScritti);
+  const std::string guasto =
+      TestoGuasto(B_END_TRAN, status, nullptr, gScrittoSulServer, gFileScritti, CartelleScritte());
   if (Concorrenza(status)) {
     // Found by the server at the end, or the end of a transaction a
     // collision already rolled back: said once, in plain words.
@@ -945,7 +1073,7 @@ bool CZEFBtFile::EndTran() {
   // then finds no transaction, which is no news to the clerk.
   if (status != B_NO_TRANSACTION) {
     const int abortStatus = Engine(B_ABORT_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-    if (abortStatus != 0 && abortStatus != B_NO_TRANSACTION) BtError(B_ABORT_TRAN, abortStatus, "");
+    if (abortStatus != 0) RollbackNonRiuscito(*this, abortStatus, true);
   }
   gInTransazione = false;
   gLetti.clear();
@@ -1003,6 +1131,13 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
   // transaction: an operation and a status number tell a clerk nothing.
   if (Concorrenza(status)) return MessageSalvataggioConcorrente();
   if (status == B_SERVER_UNREACHABLE) return MessageServerPerso(operation);
+  // A right the server's login lacks: said as such, once in a transaction.
+  if (DirittoDelServer(status)) {
+    if (gInTransazione && gGuastoDetto) return;
+    gGuastoDetto = gInTransazione;
+    Segnala(Avviso::Archivio(operation, status, where ? where : "", TestoGuasto(operation, status, nullptr, true)));
+    return;
+  }
   // A commit that may or may not be stored: said so, never as a failure.
   if (status == B_COMMIT_UNKNOWN) {
     Segnala(Avviso::Archivio(operation, status, where ? where : "", kMsgCommitIncerto));

@@ -269,11 +269,13 @@ class CZEFBtFile {
   // The error message for callers that call the engine themselves.
   void MessageBtError(BtOperation operation, int status, const char* where = nullptr,
                       BtSilenzio silent = BtSilenzio::Segnala);
-  // Says "Operazione ... Error status ..." as a stop.
+  // Says "Operazione ... Error status ..." as a stop; what the server's
+  // login may not do, in words (once in a transaction).
   void BtError(int operation, int status, const char* where);
   // Says a failed call on prm's file: what the disk or the server refused
-  // (a file, disk, server or transaction that may only be read, a full
-  // disk, an I/O error) in plain words naming the file and that nothing
+  // (a file, disk, server or transaction that may only be read, a folder
+  // that may not be written, a full disk, an I/O error, a right the
+  // server's login lacks) in plain words naming the file and that nothing
   // was saved, once in a transaction; anything else as BtError.
   void ErroreDelFile(int operation, int status, const tag_BTRVFilePrm* prm, const char* where);
   // Says why the file at path (its description where, or none) did not

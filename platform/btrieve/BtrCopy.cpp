@@ -24,9 +24,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "BtrJournal.h"
 #include "BtrKeys.h"
 #include "BtrPg.h"
 #include "BtrTesting.h"
@@ -53,6 +55,16 @@ constexpr size_t kCopyChunk = size_t(1) << 20;   // bytes handed to the server a
 // (a dead network is found sooner by the keepalives).
 int LoadAnswerMs() { return 10 * pg::CurrentLimits().answer; }
 const char* const kUnfinished = "OrviaBtrv-copia-incompleta";
+
+// A journal a stopped program left beside a record file: not data. The
+// file's own open, when the copy reads it, takes back (or makes good)
+// what the journal holds and removes it.
+bool Journal(const std::string& name) {
+  const auto ends = [&name](std::string_view end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  return ends("-journal") || ends(btr::JournalPath("")) || btr::IsSuperJournalName(name);
+}
 
 int16_t Tran(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, KEY_BUFFER_SIZE, 0); }
 
@@ -473,7 +485,7 @@ Result CopyTree(const std::string& from, const std::string& to, std::string& err
       if ((r = CopyTree(a, b, error)) != Result::Ok) return r;
       continue;
     }
-    if (e.name == kUnfinished) continue;
+    if (e.name == kUnfinished || Journal(e.name)) continue;
     Pos src;
     const int16_t st = src.Open(a);
     if (st == B_NO_ERROR) {
@@ -700,7 +712,7 @@ Result LoadTree(Loader& load, const std::string& from, const std::string& rel, c
         return r;
       continue;
     }
-    if (e.name == kUnfinished) continue;
+    if (e.name == kUnfinished || Journal(e.name)) continue;
     Pos src;
     const int16_t st = src.Open(a);
     if (st == B_NO_ERROR) {

@@ -1,6 +1,7 @@
 // System failures injected below the engine for tests: a SQLite VFS that
 // passes every call to the system's own and asks the hook first before each
 // write, sync, truncate and delete; the engine's own file calls ask it too.
+#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -117,7 +118,32 @@ bool InjectedOpenFault(OpenStep step, const std::string& path) {
   return true;
 }
 
-void SetOpenFault(OpenFault hook) { gOpenFault = hook; }
+namespace {
+// SQLite's own open(), which the Write step stands in front of.
+sqlite3_syscall_ptr gSqliteOpen = nullptr;
+
+int SqliteOpen(const char* path, int flags, int mode) {
+  const OpenFault hook = gOpenFault.load();
+  if (hook && path && ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT)))
+    if (const int err = hook(OpenStep::Write, path)) {
+      errno = err;
+      return -1;
+    }
+  return reinterpret_cast<int (*)(const char*, int, int)>(gSqliteOpen)(path, flags, mode);
+}
+}  // namespace
+
+void SetOpenFault(OpenFault hook) {
+  static const bool placed = [] {
+    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    if (!unix || unix->iVersion < 3 || !unix->xGetSystemCall) return false;
+    gSqliteOpen = unix->xGetSystemCall(unix, "open");
+    return gSqliteOpen &&
+           unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(SqliteOpen)) == SQLITE_OK;
+  }();
+  (void)placed;
+  gOpenFault = hook;
+}
 
 void SetIoFault(IoFault hook) {
   if (!gRealVfs) {

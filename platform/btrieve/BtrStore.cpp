@@ -2,6 +2,7 @@
 // the counts behind Stat and the rank buckets behind percentage positioning.
 #include "BtrStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,9 +74,26 @@ int16_t StatusOf(int rc) {
 int16_t StatusOf(int rc, sqlite3* db) {
   const int16_t status = StatusOf(rc);
   const int failed = rc & 0xFF;
-  if (!db || (failed != SQLITE_IOERR && failed != SQLITE_CANTOPEN)) return status;
-  const int16_t refused = WriteRefusal(sqlite3_system_errno(db));
-  return refused == B_IO_ERROR ? status : refused;
+  if (!db || (failed != SQLITE_IOERR && failed != SQLITE_CANTOPEN && failed != SQLITE_READONLY)) return status;
+  if (failed != SQLITE_READONLY) {
+    const int16_t refused = WriteRefusal(sqlite3_system_errno(db));
+    if (refused != B_IO_ERROR) return refused;
+  }
+  // A journal the system would not open for writing SQLite tries again for
+  // reading alone, and the error number is that try's (a journal not there):
+  // the file's folder says whether the disk turned read-only or the folder
+  // may not be written. A file opened for reading alone answers as such.
+  const char* file = sqlite3_db_filename(db, "main");
+  if (!file || !*file || sqlite3_db_readonly(db, "main") == 1) return status;
+  std::string folder = file;
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  const int err = InjectedOpenFault(OpenStep::Folder, folder)                    ? errno
+                  : ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 ? 0
+                                                                                 : errno;
+  if (err == EROFS) return B_ACCESS_DENIED;
+  if (err == EACCES || err == EPERM) return B_FOLDER_WRITE_DENIED;
+  return status;
 }
 
 int16_t WriteRefusal(int err) {

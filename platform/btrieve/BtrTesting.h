@@ -42,9 +42,13 @@ void SetIoFault(IoFault hook);
 // look at it (and, when the look is refused, at each folder above it, for
 // BtrDeniedFolder), its opening for reading and writing, and for reading
 // alone when that is refused; and of its Create: the look, then the making
-// of the new file in its folder (Make); a nonzero answer is the errno the
-// step fails with. nullptr disarms it.
-enum class OpenStep { Look, ReadWrite, Read, Make };
+// of the new file in its folder (Make); SQLite's own opening of a file for
+// writing (Write: a data file, its journal; refused, SQLite tries it again
+// for reading alone, as it does); and, after a write that failed without
+// saying why, the look at whether the file's folder may be written
+// (Folder, asked with the folder). A nonzero answer is the errno the step
+// fails with. nullptr disarms it.
+enum class OpenStep { Look, ReadWrite, Read, Make, Write, Folder };
 using OpenFault = int (*)(OpenStep step, const char* path);
 void SetOpenFault(OpenFault hook);
 

@@ -175,6 +175,9 @@ constexpr int16_t B_READ_DENIED = 48;             // Open: the system lets us ne
 // Open: a folder above the file may not be looked into (its permissions);
 // BtrDeniedFolder names it.
 constexpr int16_t B_FOLDER_DENIED = 51;
+// A write of a file the system lets us write in a folder it does not let
+// us write: the journal a save makes beside the file cannot be made.
+constexpr int16_t B_FOLDER_WRITE_DENIED = 52;
 constexpr int16_t B_INVALID_KEY_TYPE = 49;  // Create: unknown extended key type
 constexpr int16_t B_FILE_EXISTS = 59;       // Create with key number -1 on an existing file
 // End, or a write outside a transaction, whose commit failed where the

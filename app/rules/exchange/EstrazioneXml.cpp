@@ -1,8 +1,10 @@
 // Writing the e-invoice files of the collected invoices.
 #include "EstrazioneXml.h"
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "Btrieve.h"
 #include "DataFiles.h"
@@ -204,6 +206,47 @@ std::string Motivo(Consegna c, const CExportSink& sink, int n) {
   return {};
 }
 
+// Where an invoice no longer under the key it was collected with went: the
+// stored invoice of the same identity under another date or number, from
+// the invoices of this extraction (estratta) or else from the invoices
+// file. false when none has it (deleted).
+bool Spostata(const tag_FDV& prima, const std::vector<DatiFatturaXML>& fatture, tag_FDV* ora, bool* estratta) {
+  *estratta = false;
+  if (prima.identita == 0) return false;
+  const auto altra = [&prima](const tag_FDV& f) {
+    return f.identita == prima.identita && (f.Data() != prima.Data() || f.Numero() != prima.Numero());
+  };
+  for (const DatiFatturaXML& d : fatture)
+    if (altra(d.fattura)) {
+      *ora = d.fattura;
+      *estratta = true;
+      return true;
+    }
+  orv::RecordKey k;
+  k.F64(-std::numeric_limits<double>::max()).I32(INT32_MIN);
+  tag_FDV f;
+  for (int st = gBtFile.GetGreaterEqualRec(FileOf(PB_FDV), &f, k.b, 0, "Fattura (XML)", BtSilenzio::Tace); st == 0;
+       st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 0, "Fattura (XML)", BtSilenzio::Tace))
+    if (altra(f)) {
+      *ora = f;
+      return true;
+    }
+  return false;
+}
+
+// Why an invoice collected is not under its key any more: renumbered or
+// redated (saying its number and date now, and whether this extraction
+// has it), or deleted.
+std::string NonPiuSottoLaChiave(const tag_FDV& prima, const std::vector<DatiFatturaXML>& fatture) {
+  tag_FDV ora;
+  bool estratta = false;
+  if (!Spostata(prima, fatture, &ora, &estratta)) return "fattura cancellata dopo l'elaborazione";
+  return win::Format("%s dopo l'elaborazione (ora \xE8 la n. %s del %s, %s)",
+                     ora.Data() != prima.Data() ? "data della fattura cambiata" : "fattura rinumerata",
+                     CCommonDocumenti().GetNumSerie(ora.Numero()).c_str(), gUtil.Format10D(ora.Data()).c_str(),
+                     estratta ? "tra le fatture di questa estrazione" : "da estrarre con il nuovo numero");
+}
+
 // What a kept number whose file is still not written has stored.
 std::string AncoraSospeso(const FileSospeso& s, bool maiuscola) {
   return s.incerto ? IncertoSenzaFile(s.progressivo, maiuscola) : SalvatoSenzaFile(s.progressivo, maiuscola);
@@ -212,9 +255,11 @@ std::string AncoraSospeso(const FileSospeso& s, bool maiuscola) {
 // Writes the invoices of the numbers kept from earlier extractions of this
 // company, each read again as stored now and held until its file is in
 // place: the number stored first where its commit could not be read back
-// and it is not there, then the file under it. An invoice deleted
-// meanwhile gets none, and the clerk reads which number stays unused.
-void ScriviSospesi(const orv::exchange::Contesto& ctx, EsitoEstrazione* esito) {
+// and it is not there, then the file under it. An invoice deleted,
+// renumbered or redated meanwhile gets none, and the clerk reads which
+// number stays unused (and where a renumbered invoice is now).
+void ScriviSospesi(const orv::exchange::Contesto& ctx, const std::vector<DatiFatturaXML>& fatture,
+                   EsitoEstrazione* esito) {
   const std::string archivio = ArchivioProgressivo();
   std::vector<FileSospeso>& sospesi = Sospesi();
   for (size_t i = 0; i < sospesi.size();) {
@@ -241,7 +286,7 @@ void ScriviSospesi(const orv::exchange::Contesto& ctx, EsitoEstrazione* esito) {
     const bool salvato = rec.Progressivo() >= s.progressivo;
     if (letta == 0) {
       tran.Annulla();
-      r.motivo = "fattura cancellata dopo l'elaborazione"_cp;
+      r.motivo = NonPiuSottoLaChiave(s.fattura.fattura, fatture);
       if (salvato)
         r.motivo += win::Format(s.incerto ? ": il progressivo di invio %s, se \xE8 stato salvato per questa fattura, "
                                             "resta inutilizzato."
@@ -302,7 +347,7 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
   std::vector<FileSospeso> sospesi;
   for (const FileSospeso& s : Sospesi())
     if (s.archivio == ArchivioProgressivo()) sospesi.push_back(s);
-  ScriviSospesi(ctx, &esito);
+  ScriviSospesi(ctx, fatture, &esito);
   for (const DatiFatturaXML& d : fatture) {
     if (InSospeso(sospesi, d.fattura)) continue;
     FatturaRifiutata r;
@@ -322,7 +367,7 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
     DatiFatturaXML ora;
     const int letta = RileggiFattura(d, &ora);
     if (letta <= 0) {
-      r.motivo = letta == 0 ? "fattura cancellata dopo l'elaborazione"_cp : ora.errore;
+      r.motivo = letta == 0 ? NonPiuSottoLaChiave(d.fattura, fatture) : ora.errore;
       esito.rifiutate.push_back(r);
       continue;
     }

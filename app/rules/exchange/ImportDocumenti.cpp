@@ -80,8 +80,8 @@ int32_t NumeroDocumentoConSerie(const TipoDocumento& t, int32_t letto) {
 double Segno(const TipoDocumento& t, double v) { return t.tipo == 3 && v > 0 ? -v : v; }
 
 std::string NomeDocumento(const tag_FDV& h) {
-  return FormatStr("Fattura %s del %s", CCommonDocumenti().GetNumSerie(h.Numero()).c_str(),
-                   gUtil.Format10D(h.Data()).c_str());
+  return FormatStr("%s %s del %s", h.Flags() & FDV_NOTA_CREDITO ? "Nota di credito" : "Fattura",
+                   CCommonDocumenti().GetNumSerie(h.Numero()).c_str(), gUtil.Format10D(h.Data()).c_str());
 }
 
 namespace {

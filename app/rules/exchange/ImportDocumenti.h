@@ -33,7 +33,8 @@ int32_t NumeroDocumentoConSerie(const TipoDocumento& t, int32_t letto);
 // Credit notes are stored negative, as the credit-note edit and the
 // invoice generation store them: a file may write them either way.
 double Segno(const TipoDocumento& t, double v);
-// "Fattura 12 del 01/02/2024" (the number with its series).
+// "Fattura 12 del 01/02/2024" (the number with its series); a credit note
+// "Nota di credito NC 3 del 01/02/2024".
 std::string NomeDocumento(const tag_FDV& h);
 // "" when nothing stops the change; otherwise why: posted to accounting
 // (unless ammettiContabilizzata), with payments (unless ammettiPagamenti),

@@ -156,7 +156,7 @@ EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const 
   orv::RecordKey k;
   k.F64(filtro.daData).I32(0);
   tag_FDV f;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, k.b, 0, "GetFDV Prn FDV");
+  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 0, "GetFDV Prn FDV");
   while (st == 0) {
     if (Selezionata(f, filtro)) {
       DatiFatturaXML d;
@@ -167,7 +167,7 @@ EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const 
       esito.interrotto = true;
       return esito;
     }
-    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, k.b, 0, "GetFDV Prn FDV");
+    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 0, "GetFDV Prn FDV");
   }
   if (st != B_END_OF_FILE) esito.errore = win::Format("errore %d nella lettura delle fatture", st);
   esito.completo = st == B_END_OF_FILE;
@@ -186,7 +186,7 @@ int RileggiFattura(const DatiFatturaXML& raccolta, DatiFatturaXML* ora) {
   orv::RecordKey k;
   k.F64(raccolta.fattura.Data()).I32(raccolta.fattura.Numero());
   const int st =
-      gBtFile.GetEqualLockRec(FileOf(PB_FDV), f.bytes, nullptr, k.b, 0, "Fattura (XML)", BtSilenzio::TaceMancante);
+      gBtFile.GetEqualLockRec(FileOf(PB_FDV), &f, nullptr, k.b, 0, "Fattura (XML)", BtSilenzio::TaceMancante);
   if (st == B_KEY_VALUE_NOT_FOUND) return 0;
   if (st != 0) {
     ora->errore = win::Format("errore %d nella lettura della fattura", st);

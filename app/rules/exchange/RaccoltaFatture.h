@@ -73,6 +73,6 @@ EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const 
 // lock until the transaction ends (no line, total or due date changes while
 // its file is written), its lines and due dates; its customer, branch,
 // payment type and banks again only when the header names others. 1 read
-// into *ora; 0 when the invoice no longer exists; -1 when it cannot be read
-// (ora->errore says why).
+// into *ora; 0 when no invoice is under its key (deleted, renumbered or
+// redated); -1 when it cannot be read (ora->errore says why).
 int RileggiFattura(const DatiFatturaXML& raccolta, DatiFatturaXML* ora);

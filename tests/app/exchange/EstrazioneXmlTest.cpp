@@ -592,6 +592,53 @@ TEST_F(FileTrattenutiTest, TheHeldNumberIsWrittenWithTheInvoiceAsStoredThen) {
   }
 }
 
+// A number held for an invoice renumbered or redated meanwhile: the clerk
+// reads where the invoice is now and that the number stays unused, and the
+// invoice, collected again under its new key, has its file under the next
+// number in the same extraction.
+TEST_F(FileTrattenutiTest, AHeldInvoiceRenumberedOrRedatedIsSaidWhereItIsNow) {
+  for (const bool ridatata : {false, true}) {
+    SCOPED_TRACE(ridatata ? "redated" : "renumbered");
+    ASSERT_TRUE(QDir(dir_.filePath("xml")).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
+    const int primo = ProgressivoLetto() + 1;
+    tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+    Salva(&a, Riga(2, 50, 22));
+    EXPECT_NE(Trattieni(Trattenuto::Rinomina, Raccogli({D(15, 1, 2024), D(15, 1, 2024)})).find(TestoNumero(primo)),
+              std::string::npos);
+    ASSERT_EQ(ProgressivoLetto(), primo);
+
+    tag_FDV salvata;
+    ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&salvata, a.Data(), a.Numero()), 1);
+    tag_FDV t = salvata;
+    int32_t n = 0;
+    ASSERT_EQ(fdv.GetNextNumFDV(&n, "  "), 1);
+    if (ridatata)
+      t.SetData(D(16, 1, 2024));
+    else
+      t.SetNumero(fdv.CodificaNumSerie(n + 4, "  "));
+    ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &salvata, &t, 0), 1) << ::testing::PrintToString(box_.Texts());
+    const std::string numero = std::to_string(ridatata ? n - 1 : n + 4);
+    const std::string ora = "n. " + numero + (ridatata ? " del 16/01/2024" : " del 15/01/2024");
+
+    const EsitoEstrazione e =
+        EstraiFatture(Raccogli({D(15, 1, 2024), D(16, 1, 2024)}), win::SystemPath(Cartella()), "");
+    ASSERT_EQ(e.rifiutate.size(), 1u) << RapportoEstrazione(e);
+    EXPECT_EQ(win::Cp1252ToUtf8(e.rifiutate[0].motivo),
+              std::string(ridatata ? "data della fattura cambiata" : "fattura rinumerata") +
+                  " dopo l'elaborazione (ora è la " + ora +
+                  ", tra le fatture di questa estrazione): il progressivo di invio " + TestoNumero(primo) +
+                  " resta inutilizzato.");
+    EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{NomeFileFattura("01234560017", gEsercizio, primo + 1)});
+    EXPECT_NE(Contenuto(e.scritti.at(0)).find("<Numero>" + numero + "</Numero>"), std::string::npos);
+    // Nothing is held any more.
+    EXPECT_TRUE(EstraiFatture({}, win::SystemPath(Cartella()), "").rifiutate.empty());
+    ASSERT_EQ(fdv.CancellaFDV(&f1, &t), 1);
+    EXPECT_DATA_SOUND();
+    if (HasFailure()) return;
+  }
+}
+
 // A number held for an invoice whose name another file took meanwhile (a
 // workstation that took the number after a commit of unknown outcome, or
 // another program): the other file stays as it is, the clerk reads it,

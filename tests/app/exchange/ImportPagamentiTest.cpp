@@ -134,7 +134,7 @@ TEST_F(ImportPagamenti, PaymentsAboveWhatTheDocumentAsksAreSaidAtTheCheck) {
   const std::string path = File("oltre.txt", kTestaImportPagamentiTest + righe);
   const std::vector<std::string> attesi = {
       "Riga 2: i pagamenti (244,00) superano quanto chiede la Fattura 6 del 01/03/2024 (200,00).",
-      "Riga 5: i pagamenti (-70,00) superano quanto chiede la Fattura NC 1 del 02/03/2024 (-61,00).",
+      "Riga 5: i pagamenti (-70,00) superano quanto chiede la Nota di credito NC 1 del 02/03/2024 (-61,00).",
       "Riga 6: i pagamenti (-12,00) sono di segno opposto a quanto chiede la Fattura 7 del 01/03/2024 (12,20)."};
   {
     auto imp = Crea();

@@ -240,6 +240,26 @@ TEST_F(PostazioniImpiegatoTest, TheOwnersWorkIsRefusedToAClerkSayingSoWithNothin
   EXPECT_FALSE(dataroot::Exists(chiusura));
 }
 
+// A login its administrator let only read opens the year and reads it;
+// a posting is refused once, in words telling it may only read and what
+// to grant, never as the engine's operation and status; nothing is stored.
+TEST_F(PostazioniImpiegatoTest, ALoginThatMayOnlyReadIsToldSoWhenItWrites) {
+  ASSERT_EQ(Admin(db_, "REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public FROM " + role_), "");
+  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2024"}, 1), 1) << Detti();
+  const double cassa = Avere(kCassa, 6);
+  std::string rifiuto;
+  EXPECT_FALSE(Giroconto(kCosti, kCassa, 10, &rifiuto));
+  EXPECT_EQ(rifiuto, " Movimento annullato |");
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{
+                "L'utente del server dei dati può soltanto leggere i dati, e l'operazione richiede di scriverli: il "
+                "file\nMovimenti di Contabilità\nnon è stato scritto.\nLe modifiche non sono state salvate: "
+                "l'amministratore del server deve concedergli lettura e scrittura di tutte le tabelle del database e "
+                "l'uso delle sue sequenze (GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public; GRANT "
+                "USAGE ON ALL SEQUENCES IN SCHEMA public)."});
+  EXPECT_EQ(Avere(kCassa, 6), cassa);
+}
+
 // A record file the clerk's opening would make (a data file missing, an
 // upgrade from a version whose steps make files) is refused once in the
 // owner's words, before any question, and nothing is made.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -871,6 +872,198 @@ TEST_F(BtFileTest, WriteTheSystemRefusesIsSaidOnceInPlainWords) {
   EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), 0);
   EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_DUPLICATE_KEY_VALUE);
   EXPECT_EQ(box.shown.size(), 1u);
+}
+
+// A disk that turns read-only once the file is open, and a folder that may
+// not be written while its file may: the journal a save makes beside the
+// file is refused (SQLite then tries it for reading alone, and that try's
+// error is the last), said once each as what it is, in a transaction too,
+// and the file keeps its records. Injected at SQLite's own open as root,
+// whom permissions do not stop; the folder by its permissions otherwise.
+int gGiornale = 0;  // errno of a journal opened for writing below gSotto
+int gCartella = 0;  // errno of the look at whether gSotto may be written
+std::string gSotto;
+int DiscoChiuso(btr::OpenStep step, const char* path) {
+  const std::string p = path;
+  if (gSotto.empty() || p.rfind(gSotto, 0) != 0) return 0;
+  if (step == btr::OpenStep::Write && p.size() > 8 && p.compare(p.size() - 8, 8, "-journal") == 0) return gGiornale;
+  return step == btr::OpenStep::Folder && p == gSotto ? gCartella : 0;
+}
+
+TEST_F(BtFileTest, ADiskTurnedReadOnlyAndAFolderThatMayNotBeWrittenAreSaidAsSuch) {
+  btr::SetOpenFault(DiscoChiuso);
+  struct Disarma {
+    ~Disarma() {
+      btr::SetOpenFault(nullptr);
+      gSotto.clear();
+    }
+  } disarma;
+  const bool root = ::geteuid() == 0;
+  const std::string cartella = Path("Città"), file = cartella + "/Però €.Btr";
+  fs::create_directory(cartella);
+  const std::string rimedio = "\nLe modifiche non sono state salvate: ";
+  const struct {
+    const char* nome;
+    int giornale, cartella;
+    int status;
+    std::string testo;
+  } casi[] = {
+      {"read-only disk", EROFS, EROFS, B_ACCESS_DENIED,
+       "Il file\n" + file + "\nnon può essere scritto: è in sola lettura o mancano i permessi di scrittura." + rimedio +
+           "chiedere a chi amministra il computer di renderlo scrivibile."},
+      {"folder that may not be written", EACCES, EACCES, B_FOLDER_WRITE_DENIED,
+       "La cartella\n" + cartella +
+           "\nnon può essere scritta: mancano i permessi di scrittura, e il salvataggio crea accanto al file un file "
+           "di appoggio: il file\n" +
+           file + "\nnon è stato scritto." + rimedio +
+           "chiedere a chi amministra il computer di rendere scrivibile la cartella, poi ripetere l'operazione."},
+  };
+  Rec r(9, "ZZZZ", "a", "b", "k9");
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    tag_BTRVFilePrm prm;
+    Name(prm, file);
+    RawDef def = SampleDefinition();
+    ASSERT_EQ(gBtFile.CreateFileA(&prm, def.get(), 0), 0);
+    ASSERT_EQ(gBtFile.InsertRec(&prm, Rec(1, "AAAA", "x", "y", "k1").b), 0);
+    // The company open afresh, as a clerk finds it; then the disk changes.
+    gBtFile.Reset(nullptr, BtSilenzio::Tace);
+    ASSERT_EQ(gBtFile.OpenFile(&prm, 0), 0);
+    const bool permessi = !root && c.status == B_FOLDER_WRITE_DENIED;
+    if (permessi) fs::permissions(cartella, fs::perms::owner_read | fs::perms::owner_exec);
+    gGiornale = c.giornale;
+    gCartella = c.cartella;
+    gSotto = permessi ? std::string() : cartella;
+    for (const bool tran : {false, true}) {
+      SCOPED_TRACE(tran ? "in a transaction" : "alone");
+      ScopedScriptedMessageBox box;
+      box.Answer(win::IDOK);
+      if (tran) {
+        ASSERT_TRUE(gBtFile.InitTran());
+        EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), c.status);
+        EXPECT_EQ(gBtFile.InsertRec(&prm, Rec(10, "YYYY", "a", "b", "k10").b, "Articolo"), c.status);
+        gBtFile.AbortTran();
+      } else {
+        EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), c.status);
+      }
+      EXPECT_EQ(box.Texts(), std::vector<std::string>{c.testo});
+    }
+    gSotto.clear();
+    if (permessi) fs::permissions(cartella, fs::perms::owner_all);
+    EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 1);
+    gBtFile.Reset(nullptr, BtSilenzio::Tace);
+    fs::remove(file);
+  }
+}
+
+// A disk that keeps failing also fails the rollback: what was said of the
+// transaction stays all that is said (the detail goes to the log), or,
+// when nothing was, the save is said not done in plain words; the engine
+// takes back what the rollback left when the file opens again.
+int gRotto = 0;  // every write, sync and truncate below dir_ fails with EIO
+std::string gRottoSotto;
+int DiscoRotto(btr::IoOp op, const char* path) {
+  return gRotto && op != btr::IoOp::Check && std::string(path).rfind(gRottoSotto, 0) == 0 ? EIO : 0;
+}
+
+TEST_F(BtFileTest, ARollbackTheDiskAlsoFailsAddsNoRawBox) {
+  btr::SetIoFault(DiscoRotto);
+  struct Disarma {
+    ~Disarma() {
+      gRotto = 0;
+      btr::SetIoFault(nullptr);
+    }
+  } disarma;
+  gRottoSotto = dir_;
+  Rec r(9, "ZZZZ", "a", "b", "k9");
+  for (const bool scrittaFallita : {true, false}) {
+    SCOPED_TRACE(scrittaFallita ? "after a write said failed" : "nothing said before");
+    tag_BTRVFilePrm prm;
+    MakeSample(prm, "Caffè.Btr");
+    const long prima = gBtFile.GetRecordCount(&prm, -1);
+    ScopedScriptedMessageBox box;
+    box.Answer(win::IDOK);
+    box.Answer(win::IDOK);
+    ASSERT_TRUE(gBtFile.InitTran());
+    ASSERT_EQ(gBtFile.InsertRec(&prm, Rec(8, "HHHH", "a", "b", "c8").b), 0);
+    if (scrittaFallita) {
+      btr::FailWriteAt(1, B_IO_ERROR);
+      EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_IO_ERROR);
+      btr::CountWrites();
+    }
+    gRotto = 1;
+    EXPECT_FALSE(gBtFile.AbortTran()) << "the rollback did not fail";
+    gRotto = 0;
+    const std::string file = Path("Caffè.Btr");
+    EXPECT_EQ(box.Texts(),
+              std::vector<std::string>{scrittaFallita ? "Il disco ha dato un errore scrivendo il file\n" + file +
+                                                            "\nLe modifiche non sono state salvate: controllare il "
+                                                            "disco e ripetere l'operazione."
+                                                      : "Il disco ha dato un errore durante il salvataggio.\nLe "
+                                                        "modifiche al file\n" +
+                                                            file +
+                                                            "\nnon sono state salvate: controllare il disco e "
+                                                            "ripetere l'operazione."});
+    gBtFile.Reset(nullptr, BtSilenzio::Tace);
+    ASSERT_EQ(gBtFile.OpenFile(&prm, 0), 0);
+    EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima);
+    gBtFile.Reset(nullptr, BtSilenzio::Tace);
+    fs::remove(file);
+  }
+}
+
+// What the server's login may not do is said in words, without the
+// engine's operation and status: an open, a read (the library's and a
+// caller's own report), a locked read and a write of a login that may only
+// read.
+TEST_F(BtFileTest, TheServersRefusalsOfALoginAreSaidInWords) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  const std::string file = Path("Sample.Btr");
+  const std::string concedi =
+      "lettura e scrittura di tutte le tabelle del database e l'uso delle sue sequenze (GRANT SELECT, INSERT, UPDATE, "
+      "DELETE ON ALL TABLES IN SCHEMA public; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public).";
+  const std::string soloLettura = "L'utente del server dei dati può soltanto leggere i dati, e l'operazione richiede "
+                                  "di scriverli: il file\n" +
+                                  file +
+                                  "\nnon è stato scritto.\nLe modifiche non sono state salvate: "
+                                  "l'amministratore del server deve concedergli " +
+                                  concedi;
+  const struct {
+    const char* nome;
+    std::function<void()> fai;
+    std::string testo;
+  } casi[] = {
+      {"open without the schema", [&] { gBtFile.ErroreApertura(B_NO_SCHEMA, file.c_str(), "File Tabelle"); },
+       "Il file\n" + file +
+           "\n(File Tabelle)\nnon è stato aperto: l'utente del server dei dati non ha il permesso di usare lo schema "
+           "dei dati.\nL'amministratore del server deve concedergli l'uso dello schema (GRANT USAGE ON SCHEMA "
+           "public), poi lettura e scrittura di tutte le tabelle e l'uso delle sequenze (GRANT SELECT, INSERT, UPDATE, "
+           "DELETE ON ALL TABLES IN SCHEMA public; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public), poi riprovare."},
+      {"read of a table not granted", [&] { gBtFile.ErroreDelFile(B_GET_EQUAL, B_NO_RIGHTS, &prm, "Articolo"); },
+       "L'utente del server dei dati non ha il permesso di leggere il file\n" + file +
+           "\nLa lettura non è stata eseguita: l'amministratore del server deve concedergli " + concedi},
+      {"locked read of a login that may only read",
+       [&] { gBtFile.ErroreDelFile(B_MULTIPLE_WAIT_LOCK + B_GET_EQUAL, B_NO_RIGHTS, &prm, "Articolo"); }, soloLettura},
+      {"write of a login that may only read",
+       [&] {
+         btr::FailWriteAt(1, B_NO_RIGHTS);
+         EXPECT_EQ(gBtFile.InsertRec(&prm, Rec(9, "ZZZZ", "a", "b", "k9").b, "Articolo"), B_NO_RIGHTS);
+         btr::CountWrites();
+       },
+       soloLettura},
+      {"a caller's own report of a read", [&] { gBtFile.BtError(B_GET_EQUAL, B_NO_RIGHTS, "Articolo"); },
+       "L'utente del server dei dati non ha il permesso di leggere questi dati.\nLa lettura non è stata eseguita: "
+       "l'amministratore del server deve concedergli " +
+           concedi},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    ScopedScriptedMessageBox box;
+    box.Answer(win::IDOK);
+    c.fai();
+    EXPECT_EQ(box.Texts(), std::vector<std::string>{c.testo});
+  }
 }
 
 // A record another workstation changed is named as the program's hook

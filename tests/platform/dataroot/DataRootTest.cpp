@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <thread>
 
 using namespace bt;
@@ -408,6 +411,74 @@ TEST_F(CopyDataRootTest, FailuresAreSaidInPlainWords) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "Ana_Mag.Btr");
     EXPECT_EQ(Records(dataroot::Join(to, "Ana_Mag.Btr"), 1), Records(g.name, 1));
+  }
+}
+
+// A program killed with its files open leaves a journal beside each file
+// it wrote: one copy takes them all back through the files' own opening
+// (the records as last committed, in the source too), into either kind of
+// root, and copies no journal. Killed with a transaction open, and killed
+// in a commit of three files after the first.
+TEST_F(CopyDataRootTest, JournalsAStoppedProgramLeftAreTakenBackInOneCopy) {
+  const std::vector<std::string> nomi = {"ALFA/2024/AnaFat.Btr", "ALFA/2024/Ana_Cli.Btr", "ALFA/Tabelle.Btr"};
+  ASSERT_EQ(dataroot::MakeFolder(local / "ALFA/2024"), Result::Ok);
+  Def d(24, 1);
+  d.Seg(1, 4, I);
+  auto rec = [](int32_t i) {
+    std::vector<uint8_t> r(24, 0);
+    Put32(r, 0, i);
+    PutS(r, 4, "Citt\xE0 " + std::to_string(i));
+    return r;
+  };
+  std::vector<std::string> want;
+  for (const auto& n : nomi) {
+    File f(local / n);
+    Fill(f, d, 3, rec);
+    want.push_back(Records(f.name, 1));
+  }
+  auto journals = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(local.root))
+      if (e.is_regular_file() && e.path().extension() != ".Btr") out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const int stage : {0, 1}) {
+    SCOPED_TRACE(stage ? "killed in the commit" : "killed in the transaction");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      btr::SetCommitHook([](int s) {
+        if (s == 1) raise(SIGKILL);
+      });
+      std::vector<std::unique_ptr<File>> files;
+      for (const auto& n : nomi) {
+        files.push_back(std::make_unique<File>(local / n));
+        if (files.back()->Open() != B_NO_ERROR) _exit(3);
+      }
+      BTRCALL(B_BEGIN_TRAN + B_CONCURRENT, nullptr, nullptr, nullptr, nullptr, 255, 0);
+      for (auto& f : files)
+        if (f->Insert(rec(9)) != B_NO_ERROR) _exit(4);
+      if (stage == 0) raise(SIGKILL);
+      BTRCALL(B_END_TRAN, nullptr, nullptr, nullptr, nullptr, 255, 0);
+      _exit(5);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_GE(journals().size(), 3u) << ::testing::PrintToString(journals());
+    for (const std::string& to :
+         {server / ("copia" + std::to_string(stage)), back / ("copia" + std::to_string(stage))}) {
+      SCOPED_TRACE(to);
+      std::string error;
+      ASSERT_EQ(dataroot::CopyDataRoot(local.root, to, error), Result::Ok) << error;
+      for (size_t i = 0; i < nomi.size(); ++i) EXPECT_EQ(Records(dataroot::Join(to, nomi[i]), 1), want[i]) << nomi[i];
+      std::vector<dataroot::Entry> entries;
+      ASSERT_EQ(dataroot::List(dataroot::Join(to, "ALFA/2024"), entries), Result::Ok);
+      EXPECT_EQ(entries.size(), 2u);
+    }
+    EXPECT_EQ(journals(), std::vector<std::string>{});
+    for (size_t i = 0; i < nomi.size(); ++i) EXPECT_EQ(Records(local / nomi[i], 1), want[i]) << nomi[i];
   }
 }
 

@@ -169,7 +169,7 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
            Riga("Nota di credito", 2, "5/3/2024", "002", "1", "1", "22") +
            Riga("Documento di consegna", 7, "1/3/2024", "002", "1", "1", "22"),
        {"Riga 2: Fattura 7 del 01/03/2024 ha dei pagamenti. Non viene sostituita.",
-        "Riga 3: Fattura NC 2 del 05/03/2024 \xE8 gi\xE0 contabilizzata. Non viene sostituita.",
+        "Riga 3: Nota di credito NC 2 del 05/03/2024 \xE8 gi\xE0 contabilizzata. Non viene sostituita.",
         "Riga 4: Fattura BC 7 del 01/03/2024 ha delle scadenze gi\xE0 presentate o pagate. Non viene sostituita."}},
       {"an unknown kind, a number out of range",
        Riga("Fattura differita", 9, "1/3/2024", "001", "1", "1", "22") +

@@ -209,7 +209,7 @@ TEST_F(ImportScadenze, RefusalsNameTheirLines) {
   EXPECT_EQ(rifiuti, (std::vector<std::string>{
                          "Riga 2: documento Fattura 6 del 01/03/2024 non trovato.",
                          "Riga 3: le scadenze di Fattura 5 del 01/03/2024 sommano 100.00, il documento chiede 122.00.",
-                         "Riga 4: Fattura NC 1 del 02/03/2024 ha delle scadenze gi\xE0 presentate o pagate.",
+                         "Riga 4: Nota di credito NC 1 del 02/03/2024 ha delle scadenze gi\xE0 presentate o pagate.",
                      }));
   EXPECT_EQ(Importa(*imp,
                     File("d.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
