@@ -143,6 +143,7 @@ class CCommonRecord {
   // (another workstation took the number meanwhile) left to the caller.
   int InsertRecordOrdineClienteNuovo(tag_OCL* rec);
   int DelRecordOrdineCliente(tag_OCL* rec);
+  int DelRecordOrdineCliente(orv::PerChiave, tag_OCL* rec);
   void AdjustRecordOrdineCliente(tag_OCL* rec);
   // Supplier orders.
   int CheckRecordOrdineFornitore(tag_OFO* rec);
@@ -150,6 +151,7 @@ class CCommonRecord {
   int UpdateRecordOrdineFornitore(tag_OFO* rec);
   int PutRecordOrdineFornitore(tag_OFO* rec, tag_OFO* old = nullptr);
   int DelRecordOrdineFornitore(tag_OFO* rec);
+  int DelRecordOrdineFornitore(orv::PerChiave, tag_OFO* rec);
   // Sales delivery notes: date and number explicit when not 0.
   int CheckRecordBollaDiVendita(tag_BDV* rec, double data = 0, int32_t numero = 0);
   int GetRecordBollaDiVendita(tag_BDV* rec, double data = 0, int32_t numero = 0,
@@ -157,12 +159,14 @@ class CCommonRecord {
   int UpdateRecordBollaDiVendita(tag_BDV* rec);
   int PutRecordBollaDiVendita(tag_BDV* rec, tag_BDV* old = nullptr);
   int DelRecordBollaDiVendita(tag_BDV* rec);
+  int DelRecordBollaDiVendita(orv::PerChiave, tag_BDV* rec);
   // Purchase delivery notes.
   int CheckRecordBollaDiAcquisto(tag_BDA* rec);
   int GetRecordBollaDiAcquisto(tag_BDA* rec);
   int UpdateRecordBollaDiAcquisto(tag_BDA* rec);
   int PutRecordBollaDiAcquisto(tag_BDA* rec, tag_BDA* old = nullptr);
   int DelRecordBollaDiAcquisto(tag_BDA* rec);
+  int DelRecordBollaDiAcquisto(orv::PerChiave, tag_BDA* rec);
   // Sales invoices: date and number explicit when not 0.
   int CheckRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0);
   int GetRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0,
@@ -170,6 +174,7 @@ class CCommonRecord {
   int UpdateRecordFatturaDiVendita(tag_FDV* rec);
   int PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old = nullptr);
   int DelRecordFatturaDiVendita(tag_FDV* rec);
+  int DelRecordFatturaDiVendita(orv::PerChiave, tag_FDV* rec);
   // Customer and supplier due dates.
   int CheckRecordScadenzaCliente(tag_SCL* rec);
   int GetRecordScadenzaCliente(tag_SCL* rec);
@@ -187,6 +192,7 @@ class CCommonRecord {
   int UpdateRecordPagamentoFattura(tag_PFV* rec);
   int PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old = nullptr);
   int DelRecordPagamentoFattura(tag_PFV* rec);
+  int DelRecordPagamentoFattura(orv::PerChiave, tag_PFV* rec);
   // Standard texts.
   int CheckRecordTesto(tag_TXT* rec, const char* codice = nullptr);
   int GetRecordTesto(tag_TXT* rec, const char* codice = nullptr);
@@ -199,11 +205,13 @@ class CCommonRecord {
   int UpdateRecordDettaglioBollaDiAcquisto(tag_DBA* rec);
   int PutRecordDettaglioBollaDiAcquisto(tag_DBA* rec, tag_DBA* old = nullptr);
   int DelRecordDettaglioBollaDiAcquisto(tag_DBA* rec);
+  int DelRecordDettaglioBollaDiAcquisto(orv::PerChiave, tag_DBA* rec);
   int CheckRecordDettaglioBollaDiVendita(tag_DBV* rec);
   int GetRecordDettaglioBollaDiVendita(tag_DBV* rec);
   int UpdateRecordDettaglioBollaDiVendita(tag_DBV* rec);
   int PutRecordDettaglioBollaDiVendita(tag_DBV* rec, tag_DBV* old = nullptr);
   int DelRecordDettaglioBollaDiVendita(tag_DBV* rec);
+  int DelRecordDettaglioBollaDiVendita(orv::PerChiave, tag_DBV* rec);
   // Invoice lines; doubles cleaned after Check and Get, before Update and Put.
   int CheckRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   int GetRecordDettaglioFatturaDiVendita(tag_DFV* rec);
@@ -212,6 +220,7 @@ class CCommonRecord {
   // New lines of one invoice, stored in one call.
   int PutRecordsDettaglioFatturaDiVendita(std::vector<tag_DFV>& recs);
   int DelRecordDettaglioFatturaDiVendita(tag_DFV* rec);
+  int DelRecordDettaglioFatturaDiVendita(orv::PerChiave, tag_DFV* rec);
   void AdjustRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   // Accounting movements: number and row explicit when not 0; the message
   // of a failed Get only with report 1.
@@ -233,11 +242,13 @@ class CCommonRecord {
   int UpdateRecordDettaglioOrdineCliente(tag_DOC* rec);
   int PutRecordDettaglioOrdineCliente(tag_DOC* rec, tag_DOC* old = nullptr);
   int DelRecordDettaglioOrdineCliente(tag_DOC* rec);
+  int DelRecordDettaglioOrdineCliente(orv::PerChiave, tag_DOC* rec);
   int CheckRecordDettaglioOrdineFornitore(tag_DOF* rec);
   int GetRecordDettaglioOrdineFornitore(tag_DOF* rec, int key = 0);
   int UpdateRecordDettaglioOrdineFornitore(tag_DOF* rec);
   int PutRecordDettaglioOrdineFornitore(tag_DOF* rec, tag_DOF* old = nullptr);
   int DelRecordDettaglioOrdineFornitore(tag_DOF* rec);
+  int DelRecordDettaglioOrdineFornitore(orv::PerChiave, tag_DOF* rec);
 
   // Tables-file records. A missing record is created blank on its first
   // read; each rewrite first reads the stored record.
