@@ -112,17 +112,18 @@ int PutDocumento(int pb, R* rec, R* old, const char* where, GetOld getOld) {
   return Ok(status);
 }
 
-thread_local bool tCancellazioneDelLetto = false;
-
-// Delete: in a window's delete (orv::CancellazioneDelLetto) the record as
-// the window read it, only while it is stored so (orv::CancellaLetto);
-// else the record stored under rec's key 0.
+// Delete: the record the copy rec is (its bytes and identity), only while
+// it is stored so (orv::CancellaLetto).
 template <typename R, typename Get>
 int DelWith(int pb, R* rec, const char* where, Get get) {
-  if (tCancellazioneDelLetto)
-    return orv::CancellaLetto(
-        pb, rec->bytes, R::kSize, rec->identita, where,
-        [&](unsigned char* salvato) { return LeggiSalvato(rec, salvato, get); }, [&] { return DelCurrent(pb, where); });
+  return orv::CancellaLetto(
+      pb, rec->bytes, R::kSize, rec->identita, where,
+      [&](unsigned char* salvato) { return LeggiSalvato(rec, salvato, get); }, [&] { return DelCurrent(pb, where); });
+}
+
+// Delete by key: whatever is stored under rec's key 0 (orv::PerChiave).
+template <typename R, typename Get>
+int DelPerChiave(int pb, R* rec, const char* where, Get get) {
   if (!get(rec)) return 0;
   return DelCurrent(pb, where);
 }
@@ -539,6 +540,8 @@ int CCommonRecord::PutRecordAnagrafica(tag_RecAna* rec, tag_RecAna* old) {
   return PutWith(PB_PDC, rec, old, "Anagrafica", [this](tag_RecAna* o) { return GetRecordAnagrafica(o, 0); });
 }
 int CCommonRecord::DelRecordAnagrafica(tag_RecAna* rec) {
+  // As every read gives it back: a copy a scan read is not adjusted yet.
+  AdjustAnagrafica(rec);
   return DelWith(PB_PDC, rec, "Anagrafica", [this](tag_RecAna* r) { return GetRecordAnagrafica(r, 0); });
 }
 
@@ -573,6 +576,9 @@ int CCommonRecord::UpdateRecordAnaFat(tag_DFC* rec) { return Upd(PB_DFC, rec, "A
 int CCommonRecord::DelRecordAnaFat(tag_DFC* rec) {
   return DelWith(PB_DFC, rec, "AnaFat", [this](tag_DFC* r) { return GetRecordAnaFat(r); });
 }
+int CCommonRecord::DelRecordAnaFat(orv::PerChiave, tag_DFC* rec) {
+  return DelPerChiave(PB_DFC, rec, "AnaFat", [this](tag_DFC* r) { return GetRecordAnaFat(r); });
+}
 
 // ---- Notes of names ----
 int CCommonRecord::CheckRecordNoteAnagrafica(tag_NPC* rec) {
@@ -599,6 +605,9 @@ int CCommonRecord::PutRecordNoteAnagrafica(tag_NPC* rec, tag_NPC* old) {
 }
 int CCommonRecord::DelRecordNoteAnagrafica(tag_NPC* rec) {
   return DelWith(PB_NPC, rec, "Note Anagrafica", [this](tag_NPC* r) { return GetRecordNoteAnagrafica(r); });
+}
+int CCommonRecord::DelRecordNoteAnagrafica(orv::PerChiave, tag_NPC* rec) {
+  return DelPerChiave(PB_NPC, rec, "Note Anagrafica", [this](tag_NPC* r) { return GetRecordNoteAnagrafica(r); });
 }
 
 // ---- Branches and history ----
@@ -708,7 +717,11 @@ int CCommonRecord::InsertRecordOrdineClienteNuovo(tag_OCL* rec) {
   return status;
 }
 int CCommonRecord::DelRecordOrdineCliente(tag_OCL* rec) {
+  AdjustRecordOrdineCliente(rec);
   return DelWith(PB_OCL, rec, "Ordine Cliente", [this](tag_OCL* r) { return GetRecordOrdineCliente(r); });
+}
+int CCommonRecord::DelRecordOrdineCliente(orv::PerChiave, tag_OCL* rec) {
+  return DelPerChiave(PB_OCL, rec, "Ordine Cliente", [this](tag_OCL* r) { return GetRecordOrdineCliente(r); });
 }
 
 int CCommonRecord::CheckRecordOrdineFornitore(tag_OFO* rec) {
@@ -726,6 +739,9 @@ int CCommonRecord::PutRecordOrdineFornitore(tag_OFO* rec, tag_OFO* old) {
 int CCommonRecord::DelRecordOrdineFornitore(tag_OFO* rec) {
   return DelWith(PB_OFO, rec, "Ordine Fornitore", [this](tag_OFO* r) { return GetRecordOrdineFornitore(r); });
 }
+int CCommonRecord::DelRecordOrdineFornitore(orv::PerChiave, tag_OFO* rec) {
+  return DelPerChiave(PB_OFO, rec, "Ordine Fornitore", [this](tag_OFO* r) { return GetRecordOrdineFornitore(r); });
+}
 
 int CCommonRecord::CheckRecordBollaDiVendita(tag_BDV* rec, double data, int32_t numero) {
   Key k = DocKey(rec, data, numero);
@@ -741,6 +757,9 @@ int CCommonRecord::PutRecordBollaDiVendita(tag_BDV* rec, tag_BDV* old) {
 }
 int CCommonRecord::DelRecordBollaDiVendita(tag_BDV* rec) {
   return DelWith(PB_BDV, rec, "Bolla di Vendita", [this](tag_BDV* r) { return GetRecordBollaDiVendita(r); });
+}
+int CCommonRecord::DelRecordBollaDiVendita(orv::PerChiave, tag_BDV* rec) {
+  return DelPerChiave(PB_BDV, rec, "Bolla di Vendita", [this](tag_BDV* r) { return GetRecordBollaDiVendita(r); });
 }
 
 int CCommonRecord::CheckRecordBollaDiAcquisto(tag_BDA* rec) {
@@ -758,6 +777,9 @@ int CCommonRecord::PutRecordBollaDiAcquisto(tag_BDA* rec, tag_BDA* old) {
 }
 int CCommonRecord::DelRecordBollaDiAcquisto(tag_BDA* rec) {
   return DelWith(PB_BDA, rec, "Bolla di Acquisto", [this](tag_BDA* r) { return GetRecordBollaDiAcquisto(r); });
+}
+int CCommonRecord::DelRecordBollaDiAcquisto(orv::PerChiave, tag_BDA* rec) {
+  return DelPerChiave(PB_BDA, rec, "Bolla di Acquisto", [this](tag_BDA* r) { return GetRecordBollaDiAcquisto(r); });
 }
 
 int CCommonRecord::CheckRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t numero) {
@@ -783,6 +805,9 @@ int CCommonRecord::PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old) {
 }
 int CCommonRecord::DelRecordFatturaDiVendita(tag_FDV* rec) {
   return DelWith(PB_FDV, rec, "Fattura di Vendita", [this](tag_FDV* r) { return GetRecordFatturaDiVendita(r); });
+}
+int CCommonRecord::DelRecordFatturaDiVendita(orv::PerChiave, tag_FDV* rec) {
+  return DelPerChiave(PB_FDV, rec, "Fattura di Vendita", [this](tag_FDV* r) { return GetRecordFatturaDiVendita(r); });
 }
 
 // ---- Due dates: the first 26 bytes are key 0 ----
@@ -869,6 +894,9 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
 int CCommonRecord::DelRecordPagamentoFattura(tag_PFV* rec) {
   return DelWith(PB_PFV, rec, "Pagamento Fattura", [this](tag_PFV* r) { return GetRecordPagamentoFattura(r); });
 }
+int CCommonRecord::DelRecordPagamentoFattura(orv::PerChiave, tag_PFV* rec) {
+  return DelPerChiave(PB_PFV, rec, "Pagamento Fattura", [this](tag_PFV* r) { return GetRecordPagamentoFattura(r); });
+}
 
 // ---- Standard texts ----
 int CCommonRecord::CheckRecordTesto(tag_TXT* rec, const char* codice) {
@@ -914,6 +942,9 @@ Key LineKey(const R* rec) {
   }                                                                                   \
   int CCommonRecord::DelRecord##Name(T* rec) {                                        \
     return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r); });      \
+  }                                                                                   \
+  int CCommonRecord::DelRecord##Name(orv::PerChiave, T* rec) {                        \
+    return DelPerChiave(PB, rec, Where, [this](T* r) { return GetRecord##Name(r); }); \
   }
 ORV_RIGHE(DettaglioBollaDiAcquisto, tag_DBA, PB_DBA, "Dettaglio Bolla di Acquisto")
 ORV_RIGHE(DettaglioBollaDiVendita, tag_DBV, PB_DBV, "Dettaglio Bolla di Vendita")
@@ -953,8 +984,13 @@ int CCommonRecord::PutRecordsDettaglioFatturaDiVendita(std::vector<tag_DFV>& rec
   return Ok(gBtFile.InsertRecs(F(PB_DFV), records, "Dettaglio Fattura di Vendita"));
 }
 int CCommonRecord::DelRecordDettaglioFatturaDiVendita(tag_DFV* rec) {
+  AdjustRecordDettaglioFatturaDiVendita(rec);
   return DelWith(PB_DFV, rec, "Dettaglio Fattura di Vendita",
                  [this](tag_DFV* r) { return GetRecordDettaglioFatturaDiVendita(r); });
+}
+int CCommonRecord::DelRecordDettaglioFatturaDiVendita(orv::PerChiave, tag_DFV* rec) {
+  return DelPerChiave(PB_DFV, rec, "Dettaglio Fattura di Vendita",
+                      [this](tag_DFV* r) { return GetRecordDettaglioFatturaDiVendita(r); });
 }
 
 // ---- Accounting and stock movements: number + row ----
@@ -1033,6 +1069,9 @@ int CCommonRecord::DelRecordMovimentoDiMagazzino(tag_MMA* rec) {
   }                                                                                                      \
   int CCommonRecord::DelRecord##Name(T* rec) {                                                           \
     return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r, 0); });                      \
+  }                                                                                                      \
+  int CCommonRecord::DelRecord##Name(orv::PerChiave, T* rec) {                                           \
+    return DelPerChiave(PB, rec, Where, [this](T* r) { return GetRecord##Name(r, 0); });                 \
   }
 ORV_RIGHE_ORDINE(DettaglioOrdineCliente, tag_DOC, PB_DOC, "Dettaglio Ordine Cliente")
 ORV_RIGHE_ORDINE(DettaglioOrdineFornitore, tag_DOF, PB_DOF, "Dettaglio Ordine Fornitore")
@@ -1278,9 +1317,6 @@ int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t s
   return 1;
 }
 
-CancellazioneDelLetto::CancellazioneDelLetto() : m_bPrima(std::exchange(tCancellazioneDelLetto, true)) {}
-CancellazioneDelLetto::~CancellazioneDelLetto() { tCancellazioneDelLetto = m_bPrima; }
-
 int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t identita, const char* where,
                   const std::function<int(unsigned char*)>& leggi, const std::function<int()>& cancella,
                   tag_BTRVFilePrm* file) {
@@ -1305,14 +1341,7 @@ int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t ident
     Rifiuta(where, kMsgCancellazioneRecordCambiato);
     return 0;
   }
-  int ok;
-  {
-    // The delete itself, of the record just read, by key as ever.
-    const bool prima = std::exchange(tCancellazioneDelLetto, false);
-    ok = cancella();
-    tCancellazioneDelLetto = prima;
-  }
-  if (!ok) return 0;
+  if (!cancella()) return 0;
   if (mia && !propria.Conferma()) return 0;
   return 1;
 }

@@ -2,7 +2,9 @@
 // one small family per file, and the reads and rewrites of the
 // tables-file records. Every member answers 1 (done) or 0 (not done),
 // never the engine status; errors are shown through the record-file
-// library's message with the member's where text.
+// library's message with the member's where text. A DelRecord... deletes
+// the record its copy is (orv::CancellaLetto); one taking orv::PerChiave
+// deletes what is stored under the copy's key.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,11 @@ struct tag_BTRVFilePrm;
 // How a Get reads its record: free, or locked until the caller's
 // transaction ends (a total every save updates; see GetEqualLockRec).
 enum class BloccoRecord { Nessuno, FinoAFineTransazione };
+
+namespace orv {
+// Deletes by key: dependent rows of a record whose identity the caller checked in this transaction.
+struct PerChiave {};
+}  // namespace orv
 
 class CCommonRecord {
  public:
@@ -105,11 +112,13 @@ class CCommonRecord {
   int PutRecordAnaFat(tag_DFC* rec, tag_DFC* old = nullptr);
   int UpdateRecordAnaFat(tag_DFC* rec);
   int DelRecordAnaFat(tag_DFC* rec);
+  int DelRecordAnaFat(orv::PerChiave, tag_DFC* rec);
   // Notes of names; a missing record is created on Get.
   int CheckRecordNoteAnagrafica(tag_NPC* rec);
   int GetRecordNoteAnagrafica(tag_NPC* rec);
   int PutRecordNoteAnagrafica(tag_NPC* rec, tag_NPC* old = nullptr);
   int DelRecordNoteAnagrafica(tag_NPC* rec);
+  int DelRecordNoteAnagrafica(orv::PerChiave, tag_NPC* rec);
   // Branches.
   int CheckRecordFiliale(tag_FIL* rec);
   int GetRecordFiliale(tag_FIL* rec);
@@ -134,6 +143,7 @@ class CCommonRecord {
   // (another workstation took the number meanwhile) left to the caller.
   int InsertRecordOrdineClienteNuovo(tag_OCL* rec);
   int DelRecordOrdineCliente(tag_OCL* rec);
+  int DelRecordOrdineCliente(orv::PerChiave, tag_OCL* rec);
   void AdjustRecordOrdineCliente(tag_OCL* rec);
   // Supplier orders.
   int CheckRecordOrdineFornitore(tag_OFO* rec);
@@ -141,6 +151,7 @@ class CCommonRecord {
   int UpdateRecordOrdineFornitore(tag_OFO* rec);
   int PutRecordOrdineFornitore(tag_OFO* rec, tag_OFO* old = nullptr);
   int DelRecordOrdineFornitore(tag_OFO* rec);
+  int DelRecordOrdineFornitore(orv::PerChiave, tag_OFO* rec);
   // Sales delivery notes: date and number explicit when not 0.
   int CheckRecordBollaDiVendita(tag_BDV* rec, double data = 0, int32_t numero = 0);
   int GetRecordBollaDiVendita(tag_BDV* rec, double data = 0, int32_t numero = 0,
@@ -148,12 +159,14 @@ class CCommonRecord {
   int UpdateRecordBollaDiVendita(tag_BDV* rec);
   int PutRecordBollaDiVendita(tag_BDV* rec, tag_BDV* old = nullptr);
   int DelRecordBollaDiVendita(tag_BDV* rec);
+  int DelRecordBollaDiVendita(orv::PerChiave, tag_BDV* rec);
   // Purchase delivery notes.
   int CheckRecordBollaDiAcquisto(tag_BDA* rec);
   int GetRecordBollaDiAcquisto(tag_BDA* rec);
   int UpdateRecordBollaDiAcquisto(tag_BDA* rec);
   int PutRecordBollaDiAcquisto(tag_BDA* rec, tag_BDA* old = nullptr);
   int DelRecordBollaDiAcquisto(tag_BDA* rec);
+  int DelRecordBollaDiAcquisto(orv::PerChiave, tag_BDA* rec);
   // Sales invoices: date and number explicit when not 0.
   int CheckRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0);
   int GetRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0,
@@ -161,6 +174,7 @@ class CCommonRecord {
   int UpdateRecordFatturaDiVendita(tag_FDV* rec);
   int PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old = nullptr);
   int DelRecordFatturaDiVendita(tag_FDV* rec);
+  int DelRecordFatturaDiVendita(orv::PerChiave, tag_FDV* rec);
   // Customer and supplier due dates.
   int CheckRecordScadenzaCliente(tag_SCL* rec);
   int GetRecordScadenzaCliente(tag_SCL* rec);
@@ -178,6 +192,7 @@ class CCommonRecord {
   int UpdateRecordPagamentoFattura(tag_PFV* rec);
   int PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old = nullptr);
   int DelRecordPagamentoFattura(tag_PFV* rec);
+  int DelRecordPagamentoFattura(orv::PerChiave, tag_PFV* rec);
   // Standard texts.
   int CheckRecordTesto(tag_TXT* rec, const char* codice = nullptr);
   int GetRecordTesto(tag_TXT* rec, const char* codice = nullptr);
@@ -190,11 +205,13 @@ class CCommonRecord {
   int UpdateRecordDettaglioBollaDiAcquisto(tag_DBA* rec);
   int PutRecordDettaglioBollaDiAcquisto(tag_DBA* rec, tag_DBA* old = nullptr);
   int DelRecordDettaglioBollaDiAcquisto(tag_DBA* rec);
+  int DelRecordDettaglioBollaDiAcquisto(orv::PerChiave, tag_DBA* rec);
   int CheckRecordDettaglioBollaDiVendita(tag_DBV* rec);
   int GetRecordDettaglioBollaDiVendita(tag_DBV* rec);
   int UpdateRecordDettaglioBollaDiVendita(tag_DBV* rec);
   int PutRecordDettaglioBollaDiVendita(tag_DBV* rec, tag_DBV* old = nullptr);
   int DelRecordDettaglioBollaDiVendita(tag_DBV* rec);
+  int DelRecordDettaglioBollaDiVendita(orv::PerChiave, tag_DBV* rec);
   // Invoice lines; doubles cleaned after Check and Get, before Update and Put.
   int CheckRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   int GetRecordDettaglioFatturaDiVendita(tag_DFV* rec);
@@ -203,6 +220,7 @@ class CCommonRecord {
   // New lines of one invoice, stored in one call.
   int PutRecordsDettaglioFatturaDiVendita(std::vector<tag_DFV>& recs);
   int DelRecordDettaglioFatturaDiVendita(tag_DFV* rec);
+  int DelRecordDettaglioFatturaDiVendita(orv::PerChiave, tag_DFV* rec);
   void AdjustRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   // Accounting movements: number and row explicit when not 0; the message
   // of a failed Get only with report 1.
@@ -224,11 +242,13 @@ class CCommonRecord {
   int UpdateRecordDettaglioOrdineCliente(tag_DOC* rec);
   int PutRecordDettaglioOrdineCliente(tag_DOC* rec, tag_DOC* old = nullptr);
   int DelRecordDettaglioOrdineCliente(tag_DOC* rec);
+  int DelRecordDettaglioOrdineCliente(orv::PerChiave, tag_DOC* rec);
   int CheckRecordDettaglioOrdineFornitore(tag_DOF* rec);
   int GetRecordDettaglioOrdineFornitore(tag_DOF* rec, int key = 0);
   int UpdateRecordDettaglioOrdineFornitore(tag_DOF* rec);
   int PutRecordDettaglioOrdineFornitore(tag_DOF* rec, tag_DOF* old = nullptr);
   int DelRecordDettaglioOrdineFornitore(tag_DOF* rec);
+  int DelRecordDettaglioOrdineFornitore(orv::PerChiave, tag_DOF* rec);
 
   // Tables-file records. A missing record is created blank on its first
   // read; each rewrite first reads the stored record.
@@ -350,21 +370,8 @@ int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t s
 // once: gone or another record under the key with
 // kMsgCancellazioneRecordCancellato, changed with
 // kMsgCancellazioneRecordCambiato; no identity is a fault (GuastoIdentita).
-// 1 deleted, 0 refused or failed (said).
-// While one lives on this thread, the record layer's deletes by record
-// (DelRecord...) are those of a window: each deletes the record as the
-// window read it (its bytes and identity), through CancellaLetto. Outside
-// it a delete names its record by key.
-class CancellazioneDelLetto {
- public:
-  CancellazioneDelLetto();
-  ~CancellazioneDelLetto();
-  CancellazioneDelLetto(const CancellazioneDelLetto&) = delete;
-  CancellazioneDelLetto& operator=(const CancellazioneDelLetto&) = delete;
-
- private:
-  bool m_bPrima;
-};
+// 1 deleted, 0 refused or failed (said). Every DelRecord... of
+// CCommonRecord on a copy goes through it.
 int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t identita, const char* where,
                   const std::function<int(unsigned char* salvato)>& leggi, const std::function<int()>& cancella,
                   tag_BTRVFilePrm* file = nullptr);

@@ -96,7 +96,7 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
                                           {{t->Data(), t->Numero()}}))
       break;
     tag_OCL h = *t;
-    if (!gCommonRecord.DelRecordOrdineCliente(&h)) break;
+    if (!gCommonRecord.DelRecordOrdineCliente(orv::PerChiave{}, &h)) break;
     orv::RecordKey k;
     k.F64(t->Data()).I32(t->Numero()).I16(0);
     tag_DOC r;
@@ -104,7 +104,7 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
     bool righe = true;
     for (; st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
          st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (DelOrd)")) {
-      if (!DelMMADetOCL(t, &r) || !gCommonRecord.DelRecordDettaglioOrdineCliente(&r)) {
+      if (!DelMMADetOCL(t, &r) || !gCommonRecord.DelRecordDettaglioOrdineCliente(orv::PerChiave{}, &r)) {
         righe = false;
         break;
       }

@@ -36,7 +36,7 @@ struct Lato {
   }
   void CalcImporto(const tag_BDA* t, tag_DBA* r) { doc.CalcImportoRigaBDA(t, r); }
   int Put(tag_DBA* r, tag_DBA* prima = nullptr) { return gCommonRecord.PutRecordDettaglioBollaDiAcquisto(r, prima); }
-  int Del(tag_DBA* r) { return gCommonRecord.DelRecordDettaglioBollaDiAcquisto(r); }
+  int Del(tag_DBA* r) { return gCommonRecord.DelRecordDettaglioBollaDiAcquisto(orv::PerChiave{}, r); }
   int Consegnato(const tag_DBA* vecchia, tag_DBA* nuova, int modo, const tag_TabF1* f1) {
     return doc.AggConsegnatoOFO(vecchia, nuova, modo, f1);
   }
@@ -137,14 +137,14 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
     bool fallita = false;
     for (tag_DBA& r : righe) {
       tag_DBA cancella = r;
-      if (!DelMMADetBDA(&h, &r) || !gCommonRecord.DelRecordDettaglioBollaDiAcquisto(&cancella) ||
+      if (!DelMMADetBDA(&h, &r) || !gCommonRecord.DelRecordDettaglioBollaDiAcquisto(orv::PerChiave{}, &cancella) ||
           !AggConsegnatoOFO(nullptr, &r, 2, f1)) {
         fallita = true;
         break;
       }
     }
     if (fallita) break;
-    if (!gCommonRecord.DelRecordBollaDiAcquisto(&h)) break;
+    if (!gCommonRecord.DelRecordBollaDiAcquisto(orv::PerChiave{}, &h)) break;
     ok = 1;
   } while (false);
   return tran.Chiudi(ok);

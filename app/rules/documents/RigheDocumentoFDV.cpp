@@ -239,7 +239,8 @@ int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
         !DelMMADetFDV(r))
       return false;
     tag_DFV cancella = *r;
-    return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
+    return gCommonRecord.DelRecordDettaglioFatturaDiVendita(orv::PerChiave{}, &cancella) &&
+           AggConsegnatoOCL(nullptr, r, 2, f1) &&
            righe_documento_fdv::CollegaBolla(*this, t, r->DataBolla(), r->NumeroBolla(), false) &&
            AggImpRecFDV(t, nullptr, 0);
   });
@@ -387,7 +388,7 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
     bool righeOk = true;
     for (tag_DFV r : righe) {
       tag_DFV cancella = r;
-      righeOk = DelMMADetFDV(&r) && gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) &&
+      righeOk = DelMMADetFDV(&r) && gCommonRecord.DelRecordDettaglioFatturaDiVendita(orv::PerChiave{}, &cancella) &&
                 AggConsegnatoOCL(nullptr, &r, 2, f1);
       if (!righeOk) break;
     }
@@ -397,7 +398,7 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
     if (!righe_documento_fdv::Pagamenti(*this, &h, &pagamenti)) break;
     bool pagOk = true;
     for (tag_PFV p : pagamenti)
-      if (!(pagOk = gCommonRecord.DelRecordPagamentoFattura(&p))) break;
+      if (!(pagOk = gCommonRecord.DelRecordPagamentoFattura(orv::PerChiave{}, &p))) break;
     if (!pagOk) break;
     std::vector<tag_BDV> bolle;
     if (!righe_documento_fdv::Bolle(*this, &h, &bolle)) break;
@@ -409,7 +410,7 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
       if (!(bolleOk = gCommonRecord.PutRecordBollaDiVendita(&b, &prima))) break;
     }
     if (!bolleOk) break;
-    if (!gCommonRecord.DelRecordFatturaDiVendita(&h)) break;
+    if (!gCommonRecord.DelRecordFatturaDiVendita(orv::PerChiave{}, &h)) break;
     // The last number of its series given back.
     if (numero == ultimo && !SetNumFDV(numero - 1, serie)) break;
     ok = 1;

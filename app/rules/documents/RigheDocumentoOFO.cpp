@@ -53,7 +53,7 @@ struct Lato {
   int DelMovimento(const tag_OFO* t, tag_DOF* r) { return doc.DelMMADetOFO(t, r); }
   int Put(tag_DOF* r, tag_DOF* prima = nullptr) { return gCommonRecord.PutRecordDettaglioOrdineFornitore(r, prima); }
   int Get(tag_DOF* r) { return gCommonRecord.GetRecordDettaglioOrdineFornitore(r); }
-  int Del(tag_DOF* r) { return gCommonRecord.DelRecordDettaglioOrdineFornitore(r); }
+  int Del(tag_DOF* r) { return gCommonRecord.DelRecordDettaglioOrdineFornitore(orv::PerChiave{}, r); }
   // Notes already delivered against the order's (article, order) group are
   // spread again over its lines, and their excess follows.
   int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
@@ -151,11 +151,11 @@ int CCommonOFO::CancellaOrdineOFO(const tag_TabF1* f1, tag_OFO* t) {
   do {
     if (!BloccaArticoliRighe(*this, righe, {{t->Data(), t->Numero()}})) break;
     tag_OFO h = *t;
-    if (!gCommonRecord.DelRecordOrdineFornitore(&h)) break;
+    if (!gCommonRecord.DelRecordOrdineFornitore(orv::PerChiave{}, &h)) break;
     bool fallita = false;
     for (tag_DOF& r : righe) {
       tag_DOF cancella = r;
-      if (!DelMMADetOFO(t, &r) || !gCommonRecord.DelRecordDettaglioOrdineFornitore(&cancella)) {
+      if (!DelMMADetOFO(t, &r) || !gCommonRecord.DelRecordDettaglioOrdineFornitore(orv::PerChiave{}, &cancella)) {
         fallita = true;
         break;
       }

@@ -156,7 +156,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
         break;
       }
       tag_DBV cancella = r;
-      if (!gCommonRecord.DelRecordDettaglioBollaDiVendita(&cancella)) {
+      if (!gCommonRecord.DelRecordDettaglioBollaDiVendita(orv::PerChiave{}, &cancella)) {
         righe = false;
         break;
       }
@@ -170,7 +170,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
       Di(Avviso::Archivio(B_GET_GREATER, st, "DBV(DelBol)", ""));
       break;
     }
-    if (!gCommonRecord.DelRecordBollaDiVendita(&h)) break;
+    if (!gCommonRecord.DelRecordBollaDiVendita(orv::PerChiave{}, &h)) break;
     if (h.Numero() == proposta - 1 && !SetNumBDV(h.Numero() - 1)) break;
     ok = 1;
   } while (false);

@@ -110,8 +110,10 @@ void Lifecycle(win::ScriptedMessageBox& box, const std::function<void(R&)>& fill
     fill(probe);
     EXPECT_EQ(check(&probe), 1);
   }
+  // A delete takes the record as read.
   R victim;
   fill(victim);
+  ASSERT_EQ(get(&victim), 1);
   ASSERT_EQ(del(&victim), 1);
   if (check) {
     R probe;
@@ -728,10 +730,10 @@ TEST_F(CommonRecordTest, RecordsCreatedOnFirstRead) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(lif.Anno(i), 0);
 
   // Deleting a name without notes: the notes record is created by the read
-  // and the delete removes that very record.
+  // and the delete by key removes that very record.
   tag_NPC notes;
   notes.SetNumeroAnagrafica(1001);
-  ASSERT_EQ(gCommonRecord.DelRecordNoteAnagrafica(&notes), 1);
+  ASSERT_EQ(gCommonRecord.DelRecordNoteAnagrafica(orv::PerChiave{}, &notes), 1);
   tag_NPC after;
   after.SetNumeroAnagrafica(1001);
   EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&after), 0);

@@ -341,7 +341,7 @@ TEST_F(ImportClienti, WithoutTheCustomersLedgerTheDialogClosesAndAMissingFileIsN
   box_.Clear();
   // The ledger gone, the dialog closes at once.
   tag_RecAna m;
-  m.SetNumero(kMastroClienti);
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&m, 0, kMastroClienti), 1);
   ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&m), 1);
   CAcquisizioneTXT dlg(orv::exchange::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
   EXPECT_EQ(dlg.DoModal(), win::IDCANCEL);

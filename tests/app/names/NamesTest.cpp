@@ -337,8 +337,7 @@ TEST_F(Names, CustomerFullDeleteFailingAtAnyWriteLeavesEveryFileAsItWas) {
   const FileSnapshot prima = Fotografia();
   auto op = [] {
     tag_RecAna r;
-    r.SetNumero(120);
-    return orv::names::CancellaCliFor(&r);
+    return gCommonRecord.GetRecordAnagrafica(&r, 0, 120) == 1 ? orv::names::CancellaCliFor(&r) : 0;
   };
   btr::CountWrites();
   ASSERT_EQ(op(), 1);

@@ -78,10 +78,10 @@ bool CambiaBanca(int32_t numero, const std::function<void(tag_BAN&)>& varia) {
   return gCommonRecord.PutRecordBanca(&b, &vecchia) == 1;
 }
 
+// Another clerk's delete of the bank as it reads it now.
 bool CancellaBanca(int32_t numero) {
   tag_BAN b;
-  b.SetNumero(numero);
-  return gCommonRecord.DelRecordBanca(&b) == 1;
+  return gCommonRecord.GetRecordBanca(&b, 0, numero) == 1 && gCommonRecord.DelRecordBanca(&b) == 1;
 }
 
 const double kDataScadenza = 1717200000.0;  // 1 June 2024
@@ -95,6 +95,12 @@ tag_SCL ScadenzaFornitore(int32_t fornitore) {
   return s;
 }
 
+// The supplier's due date as read now, deleted.
+bool CancellaScadenzaFornitore(int32_t fornitore) {
+  tag_SCL s = ScadenzaFornitore(fornitore);
+  return gCommonRecord.GetRecordScadenzaFornitore(&s) == 1 && gCommonRecord.DelRecordScadenzaFornitore(&s) == 1;
+}
+
 // What the window of each case read, in the process that saves.
 struct Letti {
   tag_BAN banca[16];
@@ -106,6 +112,7 @@ struct Letti {
   RecArt_T articolo[5];
   tag_LIF lifo[5];
   bool lifoEsiste[5] = {};
+  tag_RecAna scheda[9];
 } gLetti;
 
 const char* const* const kCancellato = &kMsgRecordCancellato;
@@ -119,6 +126,7 @@ constexpr int32_t kNome = 3001;       // 3001..3003
 constexpr int32_t kArticolo = 601;    // 601..605
 constexpr int32_t kFornitore = 4001;  // 4001..4003
 constexpr int32_t kMovimento = 901;   // 901..902
+constexpr int32_t kScheda = 3201;     // 3201..3203, 3211..3213, 3221..3223
 
 tag_MMA Movimento(int32_t numero, double prezzo) {
   tag_MMA m;
@@ -147,10 +155,9 @@ void LeggiAltri(int volte) {
   }
 }
 
-// The bank window's delete of the record as it read it.
+// The record layer's delete of a bank as it was read, no window around it.
 int CancellaBancaLetta(int i) {
   tag_BAN letta = gLetti.banca[i];
-  orv::CancellazioneDelLetto finestra;
   return gCommonRecord.DelRecordBanca(&letta);
 }
 
@@ -205,6 +212,20 @@ void Prepara() {
     r.SetImponibile(0.1 + 0.2);
     r.SetImportoIVA(std::stod("1.61"));
     ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r, &vecchio), 1);
+  }
+  // The names, ledger and sub-account cards whose delete meets another
+  // clerk: a customer with its pages.
+  AggiungiAnagrafiche({kScheda, kScheda + 1, kScheda + 2});
+  AggiungiAnagrafiche({kScheda + 10, kScheda + 11, kScheda + 12}, ANA_MASTRO);
+  AggiungiAnagrafiche({kScheda + 20, kScheda + 21, kScheda + 22}, ANA_CONTO);
+  for (int32_t n : {kScheda, kScheda + 1, kScheda + 2}) {
+    tag_DFC d;
+    d.SetNumeroAnagrafica(n);
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
+    tag_NPC note;
+    note.SetNumeroAnagrafica(n);
+    note.SetNote(win::Utf8ToCp1252("Caffè"));
+    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note), 1);
   }
   AggiungiArticoli({kArticolo, kArticolo + 1, kArticolo + 2, kArticolo + 3, kArticolo + 4});
   for (int32_t a : {kArticolo, kArticolo + 3}) {
@@ -338,8 +359,106 @@ void LifoSpostato(int32_t vecchio, int32_t nuovo) {
   EXPECT_EQ(l.Quantita(1), 3);
 }
 
+// A card that deletes a name: the customer card, the ledger's, the
+// sub-account's; each deletes the card's copy.
+struct Scheda {
+  const char* casi[3];  // changed meanwhile, deleted, deleted and entered again
+  int16_t tipo;
+  int (*cancella)(tag_RecAna*);
+};
+const Scheda kSchede[] = {
+    {{"ClienteCambiato", "ClienteCancellato", "ClienteRiscritto"}, ANA_CLIENTE, orv::names::CancellaCliFor},
+    {{"MastroCambiato", "MastroCancellato", "MastroRiscritto"}, ANA_MASTRO, orv::names::CancellaMastro},
+    {{"SottocontoCambiato", "SottocontoCancellato", "SottocontoRiscritto"}, ANA_CONTO, orv::names::CancellaSottoconto}};
+
+tag_RecAna LeggiAnagrafica(int32_t numero) {
+  tag_RecAna r;
+  EXPECT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, numero), 1) << numero;
+  return r;
+}
+
+bool AnagraficaPresente(int32_t numero) {
+  tag_RecAna r;
+  r.SetNumero(numero);
+  return gCommonRecord.CheckRecordAnagrafica(&r, 0) != 0;
+}
+
+// A customer's pages: invoicing data and notes, with the notes' text.
+bool PaginePresenti(int32_t numero, const std::string& note) {
+  tag_DFC d;
+  d.SetNumeroAnagrafica(numero);
+  tag_NPC n;
+  n.SetNumeroAnagrafica(numero);
+  return gCommonRecord.CheckRecordAnaFat(&d) == 1 && gCommonRecord.CheckRecordNoteAnagrafica(&n) == 1 &&
+         n.Note() == win::Utf8ToCp1252(note);
+}
+
+// The three ways another clerk meets a card's delete, for each card: the
+// name changed meanwhile, deleted, deleted and another entered under its
+// number (a customer with pages of its own).
+std::vector<Caso> CasiSchede() {
+  std::vector<Caso> casi;
+  for (int s = 0; s < 3; ++s) {
+    const Scheda& sc = kSchede[s];
+    const int i0 = 3 * s;
+    const int32_t n0 = kScheda + 10 * s;
+    const bool cliente = sc.tipo == ANA_CLIENTE;
+    const auto leggi = [i0, n0](int k) { return [=] { gLetti.scheda[i0 + k] = LeggiAnagrafica(n0 + k); }; };
+    const auto cancella = [sc, i0](int k) {
+      return [=] {
+        tag_RecAna copia = gLetti.scheda[i0 + k];
+        return sc.cancella(&copia);
+      };
+    };
+    casi.push_back({sc.casi[0], leggi(0),
+                    [n0] {
+                      tag_RecAna r = LeggiAnagrafica(n0), vecchio = r;
+                      r.SetIndirizzo(win::Utf8ToCp1252("Via di Città"));
+                      return gCommonRecord.PutRecordAnagrafica(&r, &vecchio) == 1;
+                    },
+                    cancella(0), kNonCancellatoCambiato,
+                    [n0, cliente] {
+                      EXPECT_EQ(LeggiAnagrafica(n0).Indirizzo(), win::Utf8ToCp1252("Via di Città"));
+                      if (cliente) {
+                        EXPECT_TRUE(PaginePresenti(n0, "Caffè"));
+                      }
+                    }});
+    casi.push_back({sc.casi[1], leggi(1),
+                    [sc, n0] {
+                      tag_RecAna r = LeggiAnagrafica(n0 + 1);
+                      return sc.cancella(&r) == 1;
+                    },
+                    cancella(1), kNonCancellato, [n0] { EXPECT_FALSE(AnagraficaPresente(n0 + 1)); }});
+    casi.push_back({sc.casi[2], leggi(2),
+                    [sc, n0, cliente] {
+                      tag_RecAna r = LeggiAnagrafica(n0 + 2);
+                      if (sc.cancella(&r) != 1) return false;
+                      tag_RecAna altro;
+                      altro.SetNumero(n0 + 2);
+                      altro.SetTipo(sc.tipo);
+                      altro.SetCodice(win::Format("ALTRO%d", n0 + 2));
+                      altro.SetRagioneSociale("Altro nome");
+                      tag_DFC d;
+                      d.SetNumeroAnagrafica(n0 + 2);
+                      tag_NPC n;
+                      n.SetNumeroAnagrafica(n0 + 2);
+                      n.SetNote(win::Utf8ToCp1252("Città"));
+                      if (!cliente) return gCommonRecord.PutRecordAnagrafica(&altro) == 1;
+                      return orv::names::SalvaCliFor(&altro, nullptr, &d, nullptr, &n, nullptr) == 1;
+                    },
+                    cancella(2), kNonCancellato,
+                    [n0, cliente] {
+                      EXPECT_EQ(LeggiAnagrafica(n0 + 2).RagioneSociale(), "Altro nome");
+                      if (cliente) {
+                        EXPECT_TRUE(PaginePresenti(n0 + 2, "Città"));
+                      }
+                    }});
+  }
+  return casi;
+}
+
 std::vector<Caso> Casi() {
-  return {
+  std::vector<Caso> casi = {
       // The copy of a window carries the identity of the record it read:
       // composed again after the read, or read long ago, a record deleted
       // and entered again under its key is never written with its fields.
@@ -401,7 +520,8 @@ std::vector<Caso> Casi() {
        },
        [] {
          tag_MMA m = Movimento(kMovimento, 0), altro = Movimento(kMovimento, 25);
-         return gCommonRecord.DelRecordMovimentoDiMagazzino(&m) == 1 &&
+         return gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1) == 1 &&
+                gCommonRecord.DelRecordMovimentoDiMagazzino(&m) == 1 &&
                 gCommonRecord.PutRecordMovimentoDiMagazzino(&altro) == 1;
        },
        [] { return SalvaMovimento(0); }, kCancellato,
@@ -418,7 +538,8 @@ std::vector<Caso> Casi() {
        },
        [] {
          tag_MMA m = Movimento(kMovimento + 1, 0);
-         return gCommonRecord.DelRecordMovimentoDiMagazzino(&m) == 1;
+         return gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1) == 1 &&
+                gCommonRecord.DelRecordMovimentoDiMagazzino(&m) == 1;
        },
        [] { return SalvaMovimento(1); }, kCancellato,
        [] {
@@ -448,14 +569,12 @@ std::vector<Caso> Casi() {
          ASSERT_EQ(gCommonRecord.GetRecordScadenzaFornitore(&gLetti.scadenza[2]), 1);
        },
        [] {
-         tag_SCL s = ScadenzaFornitore(kFornitore + 2), altra = ScadenzaFornitore(kFornitore + 2);
+         tag_SCL altra = ScadenzaFornitore(kFornitore + 2);
          altra.SetImponibile(250);
-         return gCommonRecord.DelRecordScadenzaFornitore(&s) == 1 &&
-                gCommonRecord.PutRecordScadenzaFornitore(&altra) == 1;
+         return CancellaScadenzaFornitore(kFornitore + 2) && gCommonRecord.PutRecordScadenzaFornitore(&altra) == 1;
        },
        [] {
          tag_SCL letta = gLetti.scadenza[2];
-         orv::CancellazioneDelLetto finestra;
          return gCommonRecord.DelRecordScadenzaFornitore(&letta);
        },
        kNonCancellato,
@@ -548,10 +667,7 @@ std::vector<Caso> Casi() {
          gLetti.scadenza[0] = ScadenzaFornitore(kFornitore);
          ASSERT_EQ(gCommonRecord.GetRecordScadenzaFornitore(&gLetti.scadenza[0]), 1);
        },
-       [] {
-         tag_SCL s = ScadenzaFornitore(kFornitore);
-         return gCommonRecord.DelRecordScadenzaFornitore(&s) == 1;
-       },
+       [] { return CancellaScadenzaFornitore(kFornitore); },
        [] {
          tag_SCL mia = gLetti.scadenza[0], base = gLetti.scadenza[0];
          mia.SetImponibile(120);
@@ -647,9 +763,11 @@ std::vector<Caso> Casi() {
          EXPECT_TRUE(CancellaNome(kNome + 105));
          tag_DFC d;
          d.SetNumeroAnagrafica(kNome + 5);
+         EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&d), 1);
          EXPECT_EQ(gCommonRecord.DelRecordAnaFat(&d), 1);
          tag_NPC n;
          n.SetNumeroAnagrafica(kNome + 5);
+         EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&n), 1);
          EXPECT_EQ(gCommonRecord.DelRecordNoteAnagrafica(&n), 1);
        }},
       {"NomeArrotondatoRiscritto", [] { LeggiNomeArrotondato(6); }, [] { return NomeRiscritto(kNome + 6); },
@@ -676,6 +794,9 @@ std::vector<Caso> Casi() {
       {"ArticoloRinumeratoConLifoNuovo", [] { LeggiArticolo(4); }, [] { return true; },
        [] { return SalvaLifo(4, kArticolo + 14); }, nullptr, [] { LifoSpostato(kArticolo + 4, kArticolo + 14); }},
   };
+  // A card's delete deletes only the name it showed, as it showed it.
+  for (Caso& c : CasiSchede()) casi.push_back(std::move(c));
+  return casi;
 }
 
 std::vector<std::string> Attesi(const Caso& c) {
@@ -722,20 +843,14 @@ TEST_F(RecordCancellatoTest, CopiaSenzaIdentitaNonScritta) {
   box_.Answer(win::IDOK);
   EXPECT_EQ(gCommonRecord.PutRecordBanca(&mia, &base), 0);
   box_.Answer(win::IDOK);
-  {
-    orv::CancellazioneDelLetto finestra;
-    EXPECT_EQ(gCommonRecord.DelRecordBanca(&base), 0);
-  }
+  EXPECT_EQ(gCommonRecord.DelRecordBanca(&base), 0);
   SetControlloIdentita(prima);
   EXPECT_EQ(guasti.size(), 2u);
   EXPECT_EQ(box_.Texts().size(), 2u);
   box_.Clear();
   EXPECT_EQ(LeggiBanca(71).Agenzia(), "");
   // Out of the checker's way: due dates with no purchase entry.
-  for (int32_t f : {kFornitore, kFornitore + 1, kFornitore + 2}) {
-    tag_SCL s = ScadenzaFornitore(f);
-    EXPECT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&s), 1);
-  }
+  for (int32_t f : {kFornitore, kFornitore + 1, kFornitore + 2}) EXPECT_TRUE(CancellaScadenzaFornitore(f));
   EXPECT_DATA_SOUND();
 }
 
@@ -790,18 +905,16 @@ TEST_F(RecordCancellatoPostazioniTest, RifiutatoInParoleENonRifatto) {
 }
 
 // A names card saved while another clerk deletes that name, round after
-// round, each a process of its own at the same moment: the delete is done,
-// the card's save is done before it or refused in words after it, and
-// neither waits for the other in a circle.
+// round, each a process of its own at the same moment: the delete is done
+// (or refused in words when the save came between its read and its
+// delete), the card's save is done before it or refused in words after
+// it, and neither waits for the other in a circle.
 TEST_F(RecordCancellatoPostazioniTest, UnNomeSalvatoMentreUnAltroLoCancellaNonSiBloccaMai) {
   constexpr int kGiri = 10;
   const DataSource source{"", root_, "ALFA", "2024"};
   const std::vector<std::string> cancellato = {win::Cp1252ToUtf8(kMsgRecordCancellato)};
   // The suppliers' due dates of the other cases, out of the checker's way.
-  for (int32_t f : {kFornitore, kFornitore + 1, kFornitore + 2}) {
-    tag_SCL sc = ScadenzaFornitore(f);
-    ASSERT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&sc), 1);
-  }
+  for (int32_t f : {kFornitore, kFornitore + 1, kFornitore + 2}) ASSERT_TRUE(CancellaScadenzaFornitore(f));
   int rifiutati = 0;
   for (int giro = 1; giro <= kGiri; ++giro) {
     SCOPED_TRACE(giro);
@@ -822,11 +935,13 @@ TEST_F(RecordCancellatoPostazioniTest, UnNomeSalvatoMentreUnAltroLoCancellaNonSi
       if (p == 0) {
         if (!Aspetta(segni + "letto")) return 11;
         Segna(segni + "via");
+        box_.Answer(win::IDOK);
         const bool ok = CancellaNome(numero);
-        const bool zitto = box_.shown.empty();
-        Segna(segni + "detto0", ::testing::PrintToString(box_.Texts()));
+        const std::vector<std::string> detti = box_.Texts();
+        Segna(segni + "detto0", ::testing::PrintToString(detti));
         box_.Clear();
-        return ok && zitto ? 0 : 30;
+        if (ok) return detti.empty() ? 0 : 30;
+        return detti == std::vector<std::string>{win::Cp1252ToUtf8(kMsgCancellazioneRecordCambiato)} ? 50 : 31;
       }
       tag_RecAna rec, letto;
       letto.SetNumero(numero);
@@ -857,23 +972,124 @@ TEST_F(RecordCancellatoPostazioniTest, UnNomeSalvatoMentreUnAltroLoCancellaNonSi
       std::ifstream f(segni + "detto" + std::to_string(p));
       return std::string(std::istreambuf_iterator<char>(f), {});
     };
-    ASSERT_EQ(esiti[0], 0) << detto(0);
+    ASSERT_TRUE(esiti[0] == 0 || (esiti[0] == 50 && esiti[1] == 0)) << esiti[0] << " " << detto(0);
     ASSERT_TRUE(esiti[1] == 0 || esiti[1] == 50) << esiti[1] << " " << detto(1);
     rifiutati += esiti[1] == 50;
     ChiudiTuttiIFile();
     ASSERT_EQ(ApriTuttiIFile(source, 1), 1);
-    // The name and its pages gone, none made again.
+    // Deleted: the name and its pages gone, none made again.
     tag_RecAna r;
     r.SetNumero(numero);
-    EXPECT_EQ(gCommonRecord.CheckRecordAnagrafica(&r, 0), 0);
+    EXPECT_EQ(gCommonRecord.CheckRecordAnagrafica(&r, 0), esiti[0] == 0 ? 0 : 1);
     tag_DFC dd;
     dd.SetNumeroAnagrafica(numero);
-    EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&dd), 0);
+    EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&dd), esiti[0] == 0 ? 0 : 1);
     tag_NPC nn;
     nn.SetNumeroAnagrafica(numero);
-    EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&nn), 0);
+    EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&nn), esiti[0] == 0 ? 0 : 1);
   }
   std::cout << "[ nomi     ] salvataggi rifiutati dopo la cancellazione: " << rifiutati << " di " << kGiri << "\n";
+  Problems interi;
+  CheckFilesWhole(interi);
+  EXPECT_TRUE(interi.empty()) << ::testing::PrintToString(interi);
+  EXPECT_DATA_SOUND();
+}
+
+// A names card deleting a name and another card saving it, each read
+// before either acts, each a process of its own: one is done, the other
+// refused in words (the delete as changed, the save as deleted), never
+// both. In turn: the save done first, the delete done first, both at once.
+TEST_F(RecordCancellatoPostazioniTest, CancellazioneESalvataggioDiUnNomeMaiEntrambi) {
+  constexpr int kGiri = 40;
+  const DataSource source{"", root_, "ALFA", "2024"};
+  const std::vector<std::string> cancellato = {win::Cp1252ToUtf8(kMsgRecordCancellato)};
+  const std::vector<std::string> cambiato = {win::Cp1252ToUtf8(kMsgCancellazioneRecordCambiato)};
+  for (int32_t f : {kFornitore, kFornitore + 1, kFornitore + 2}) ASSERT_TRUE(CancellaScadenzaFornitore(f));
+  int cancellati = 0, salvati = 0;
+  for (int giro = 1; giro <= kGiri; ++giro) {
+    SCOPED_TRACE(giro);
+    const int32_t numero = kNome + 300 + giro;
+    AggiungiAnagrafiche({numero});
+    tag_DFC d;
+    d.SetNumeroAnagrafica(numero);
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
+    tag_NPC n;
+    n.SetNumeroAnagrafica(numero);
+    n.SetNote(win::Utf8ToCp1252("Caffè"));
+    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
+    const postazioni_test::Segni cartella("nomi_" + std::to_string(giro));
+    const std::string segni = cartella.Prefisso();
+    // Clerk 0 deletes, clerk 1 saves: each its card read, then in turn one
+    // waits for the other to be done (giro % 3: 1 the save first, 2 the
+    // delete first, 0 together).
+    const std::vector<int> esiti = postazioni_test::TuttiInsieme(source, box_, 2, [&](int p) -> int {
+      const std::string io = std::to_string(p), altro = std::to_string(1 - p);
+      tag_RecAna letto;
+      tag_DFC dfcLetto;
+      dfcLetto.SetNumeroAnagrafica(numero);
+      tag_NPC npcLetto;
+      npcLetto.SetNumeroAnagrafica(numero);
+      if (gCommonRecord.GetRecordAnagrafica(&letto, 0, numero) != 1 || gCommonRecord.GetRecordAnaFat(&dfcLetto) != 1 ||
+          gCommonRecord.GetRecordNoteAnagrafica(&npcLetto) != 1)
+        return 12;
+      Segna(segni + "letto" + io);
+      if (!Aspetta(segni + "letto" + altro)) return 11;
+      const bool aspetto = (giro % 3 == 1 && p == 0) || (giro % 3 == 2 && p == 1);
+      if (aspetto && !Aspetta(segni + "fatto" + altro)) return 13;
+      box_.Answer(win::IDOK);
+      int ok;
+      if (p == 0) {
+        tag_RecAna copia = letto;
+        ok = orv::names::CancellaCliFor(&copia);
+      } else {
+        tag_RecAna rec = letto;
+        tag_DFC dfc = dfcLetto;
+        tag_NPC npc = npcLetto;
+        rec.SetIndirizzo(win::Utf8ToCp1252("Via di Città"));
+        dfc.SetSconto1(5);
+        npc.SetNote(win::Utf8ToCp1252("Città"));
+        ok = orv::names::SalvaCliFor(&rec, &letto, &dfc, &dfcLetto, &npc, &npcLetto);
+      }
+      const std::vector<std::string> detti = box_.Texts();
+      box_.Clear();
+      Segna(segni + "detto" + io, ::testing::PrintToString(detti));
+      Segna(segni + "fatto" + io);
+      if (ok == 1) return detti.empty() ? 0 : 21;
+      return detti == (p == 0 ? cambiato : cancellato) ? 50 : 20;
+    });
+    const auto detto = [&](int p) {
+      std::ifstream f(segni + "detto" + std::to_string(p));
+      return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    // One done, the other refused in words.
+    ASSERT_TRUE((esiti == std::vector<int>{0, 50}) || (esiti == std::vector<int>{50, 0}))
+        << ::testing::PrintToString(esiti) << " " << detto(0) << " " << detto(1);
+    ChiudiTuttiIFile();
+    ASSERT_EQ(ApriTuttiIFile(source, 1), 1);
+    tag_RecAna r;
+    r.SetNumero(numero);
+    tag_DFC dd;
+    dd.SetNumeroAnagrafica(numero);
+    tag_NPC nn;
+    nn.SetNumeroAnagrafica(numero);
+    if (esiti[0] == 0) {
+      // Deleted with its pages, none made again.
+      ++cancellati;
+      EXPECT_EQ(gCommonRecord.CheckRecordAnagrafica(&r, 0), 0);
+      EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&dd), 0);
+      EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&nn), 0);
+    } else {
+      // Saved whole: the name and its pages as the card wrote them.
+      ++salvati;
+      ASSERT_EQ(gCommonRecord.CheckRecordAnagrafica(&r, 0), 1);
+      EXPECT_EQ(r.Indirizzo(), win::Utf8ToCp1252("Via di Città"));
+      ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&dd), 1);
+      EXPECT_EQ(dd.Sconto1(), 5);
+      ASSERT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&nn), 1);
+      EXPECT_EQ(nn.Note(), win::Utf8ToCp1252("Città"));
+    }
+  }
+  std::cout << "[ nomi     ] cancellati " << cancellati << ", salvati " << salvati << " di " << kGiri << "\n";
   Problems interi;
   CheckFilesWhole(interi);
   EXPECT_TRUE(interi.empty()) << ::testing::PrintToString(interi);

@@ -141,6 +141,7 @@ TEST_F(NuovaDittaTest, TheProposedTransportCausalsMoveTheStock) {
 TEST_F(NuovaDittaTest, AMissingCausalNamesWhereItIsSet) {
   tag_CMA c;
   c.SetCodice("OCL");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
   ASSERT_EQ(gCommonRecord.DelRecordCausaleMagazzino(&c), 1);
   box_.Answer(win::IDOK);
   EXPECT_EQ(PrimaRiga(), 0);

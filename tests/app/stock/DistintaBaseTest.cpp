@@ -194,6 +194,7 @@ TEST_F(DistintaBaseTest, TheComponentDeleteTakesOnlyTheLineShown) {
     tag_DIB r;
     r.SetPadre(10);
     r.SetComponente(30);
+    ASSERT_EQ(gCommonRecord.GetRecordDistintaBase(&r), 1);
     ASSERT_EQ(gCommonRecord.DelRecordDistintaBase(&r), 1);
   };
   struct Caso {

@@ -100,10 +100,10 @@ std::vector<R> Tutti(int pb) {
   std::vector<R> out;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   R rec;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], rec.bytes, key, 0, nullptr, BtSilenzio::Tace);
+  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, BtSilenzio::Tace);
   while (st == 0) {
     out.push_back(rec);
-    st = gBtFile.GetGreaterRec(&gPB[pb], rec.bytes, key, 0, nullptr, BtSilenzio::Tace);
+    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, BtSilenzio::Tace);
   }
   return out;
 }

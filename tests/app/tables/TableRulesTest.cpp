@@ -387,9 +387,9 @@ TEST_F(TableRules, TheBankWindowDeletesOnlyTheBankShownAndNamesTheBankWithItsCod
   };
   const std::vector<Caso> casi = {
       {"gone",
-       [] {
+       [&] {
          tag_BAN b;
-         b.SetNumero(92);
+         ASSERT_TRUE(leggi(92, &b));
          ASSERT_EQ(gCommonRecord.DelRecordBanca(&b), 1);
        },
        kMsgCancellazioneRecordCancellato, nullptr},
@@ -404,7 +404,8 @@ TEST_F(TableRules, TheBankWindowDeletesOnlyTheBankShownAndNamesTheBankWithItsCod
        kMsgCancellazioneRecordCambiato, "Banca novantadue"},
       {"deleted and entered again",
        [&] {
-         tag_BAN via = banca(92, "", "", ""), altra = banca(92, "07777", "08888", "Altra banca");
+         tag_BAN via, altra = banca(92, "07777", "08888", "Altra banca");
+         ASSERT_TRUE(leggi(92, &via));
          ASSERT_EQ(gCommonRecord.DelRecordBanca(&via), 1);
          ASSERT_EQ(gCommonRecord.PutRecordBanca(&altra), 1);
        },

@@ -192,7 +192,7 @@ TEST_F(StampeContabiliTest, StatementOfOneAccountWithItsRunningBalance) {
   EXPECT_DATA_SOUND();
   // A contra account gone from the names file.
   tag_RecAna via;
-  via.SetNumero(kSenzaMastro);
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&via, 0, kSenzaMastro), 1);
   ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&via), 1);
   auto righe = esegui(sel);
   ASSERT_EQ(righe.size(), 3u);

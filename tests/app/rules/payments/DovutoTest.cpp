@@ -405,6 +405,7 @@ TEST_F(DovutoTest, CarriedDueDatesAreRealignedByTheirYearsInvoice) {
     d.SetData(pa.Data());
     d.SetNumero(pa.Numero());
     d.SetRiga(riga);
+    ASSERT_EQ(gCommonRecord.GetRecordDettaglioFatturaDiVendita(&d), 1);
     ASSERT_EQ(gCommonRecord.DelRecordDettaglioFatturaDiVendita(&d), 1);
   }
   ScadenzeConIva(pa);

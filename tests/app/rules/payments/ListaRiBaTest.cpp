@@ -421,6 +421,7 @@ TEST_F(ListaRiBaTest, ADueDateChangedInItsCardIsNamedWhereItWent) {
       {"deleted",
        [](const tag_SCL& k) {
          tag_SCL s = k;
+         ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
          ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&s), 1);
        },
        "non è più tra le scadenze della fattura: è stata cancellata dopo la raccolta della lista."},
@@ -433,6 +434,7 @@ TEST_F(ListaRiBaTest, ADueDateChangedInItsCardIsNamedWhereItWent) {
       {"split in two alike",
        [&](const tag_SCL& k) {
          tag_SCL s = k;
+         ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
          ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&s), 1);
          aggiungi(k, Data(20, 4, 2024), 250);
          aggiungi(k, Data(25, 4, 2024), 250);
