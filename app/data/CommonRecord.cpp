@@ -127,6 +127,13 @@ int DelWith(int pb, R* rec, const char* where, Get get) {
   return DelCurrent(pb, where);
 }
 
+// Delete by key: whatever is stored under rec's key 0 (orv::PerChiave).
+template <typename R, typename Get>
+int DelPerChiave(int pb, R* rec, const char* where, Get get) {
+  if (!get(rec)) return 0;
+  return DelCurrent(pb, where);
+}
+
 template <typename R>
 int32_t I32At(const R* r, size_t off) {
   return r->GetI32(off);
@@ -869,6 +876,9 @@ int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
 int CCommonRecord::DelRecordPagamentoFattura(tag_PFV* rec) {
   return DelWith(PB_PFV, rec, "Pagamento Fattura", [this](tag_PFV* r) { return GetRecordPagamentoFattura(r); });
 }
+int CCommonRecord::DelRecordPagamentoFattura(orv::PerChiave, tag_PFV* rec) {
+  return DelPerChiave(PB_PFV, rec, "Pagamento Fattura", [this](tag_PFV* r) { return GetRecordPagamentoFattura(r); });
+}
 
 // ---- Standard texts ----
 int CCommonRecord::CheckRecordTesto(tag_TXT* rec, const char* codice) {
@@ -914,6 +924,9 @@ Key LineKey(const R* rec) {
   }                                                                                   \
   int CCommonRecord::DelRecord##Name(T* rec) {                                        \
     return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r); });      \
+  }                                                                                   \
+  int CCommonRecord::DelRecord##Name(orv::PerChiave, T* rec) {                        \
+    return DelPerChiave(PB, rec, Where, [this](T* r) { return GetRecord##Name(r); }); \
   }
 ORV_RIGHE(DettaglioBollaDiAcquisto, tag_DBA, PB_DBA, "Dettaglio Bolla di Acquisto")
 ORV_RIGHE(DettaglioBollaDiVendita, tag_DBV, PB_DBV, "Dettaglio Bolla di Vendita")
@@ -955,6 +968,10 @@ int CCommonRecord::PutRecordsDettaglioFatturaDiVendita(std::vector<tag_DFV>& rec
 int CCommonRecord::DelRecordDettaglioFatturaDiVendita(tag_DFV* rec) {
   return DelWith(PB_DFV, rec, "Dettaglio Fattura di Vendita",
                  [this](tag_DFV* r) { return GetRecordDettaglioFatturaDiVendita(r); });
+}
+int CCommonRecord::DelRecordDettaglioFatturaDiVendita(orv::PerChiave, tag_DFV* rec) {
+  return DelPerChiave(PB_DFV, rec, "Dettaglio Fattura di Vendita",
+                      [this](tag_DFV* r) { return GetRecordDettaglioFatturaDiVendita(r); });
 }
 
 // ---- Accounting and stock movements: number + row ----
@@ -1033,6 +1050,9 @@ int CCommonRecord::DelRecordMovimentoDiMagazzino(tag_MMA* rec) {
   }                                                                                                      \
   int CCommonRecord::DelRecord##Name(T* rec) {                                                           \
     return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r, 0); });                      \
+  }                                                                                                      \
+  int CCommonRecord::DelRecord##Name(orv::PerChiave, T* rec) {                                           \
+    return DelPerChiave(PB, rec, Where, [this](T* r) { return GetRecord##Name(r, 0); });                 \
   }
 ORV_RIGHE_ORDINE(DettaglioOrdineCliente, tag_DOC, PB_DOC, "Dettaglio Ordine Cliente")
 ORV_RIGHE_ORDINE(DettaglioOrdineFornitore, tag_DOF, PB_DOF, "Dettaglio Ordine Fornitore")

@@ -23,6 +23,11 @@ struct tag_BTRVFilePrm;
 // transaction ends (a total every save updates; see GetEqualLockRec).
 enum class BloccoRecord { Nessuno, FinoAFineTransazione };
 
+namespace orv {
+// Deletes by key: dependent rows of a record whose identity the caller checked in this transaction.
+struct PerChiave {};
+}  // namespace orv
+
 class CCommonRecord {
  public:
   // Towns.
@@ -178,6 +183,7 @@ class CCommonRecord {
   int UpdateRecordPagamentoFattura(tag_PFV* rec);
   int PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old = nullptr);
   int DelRecordPagamentoFattura(tag_PFV* rec);
+  int DelRecordPagamentoFattura(orv::PerChiave, tag_PFV* rec);
   // Standard texts.
   int CheckRecordTesto(tag_TXT* rec, const char* codice = nullptr);
   int GetRecordTesto(tag_TXT* rec, const char* codice = nullptr);
@@ -190,11 +196,13 @@ class CCommonRecord {
   int UpdateRecordDettaglioBollaDiAcquisto(tag_DBA* rec);
   int PutRecordDettaglioBollaDiAcquisto(tag_DBA* rec, tag_DBA* old = nullptr);
   int DelRecordDettaglioBollaDiAcquisto(tag_DBA* rec);
+  int DelRecordDettaglioBollaDiAcquisto(orv::PerChiave, tag_DBA* rec);
   int CheckRecordDettaglioBollaDiVendita(tag_DBV* rec);
   int GetRecordDettaglioBollaDiVendita(tag_DBV* rec);
   int UpdateRecordDettaglioBollaDiVendita(tag_DBV* rec);
   int PutRecordDettaglioBollaDiVendita(tag_DBV* rec, tag_DBV* old = nullptr);
   int DelRecordDettaglioBollaDiVendita(tag_DBV* rec);
+  int DelRecordDettaglioBollaDiVendita(orv::PerChiave, tag_DBV* rec);
   // Invoice lines; doubles cleaned after Check and Get, before Update and Put.
   int CheckRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   int GetRecordDettaglioFatturaDiVendita(tag_DFV* rec);
@@ -203,6 +211,7 @@ class CCommonRecord {
   // New lines of one invoice, stored in one call.
   int PutRecordsDettaglioFatturaDiVendita(std::vector<tag_DFV>& recs);
   int DelRecordDettaglioFatturaDiVendita(tag_DFV* rec);
+  int DelRecordDettaglioFatturaDiVendita(orv::PerChiave, tag_DFV* rec);
   void AdjustRecordDettaglioFatturaDiVendita(tag_DFV* rec);
   // Accounting movements: number and row explicit when not 0; the message
   // of a failed Get only with report 1.
@@ -224,11 +233,13 @@ class CCommonRecord {
   int UpdateRecordDettaglioOrdineCliente(tag_DOC* rec);
   int PutRecordDettaglioOrdineCliente(tag_DOC* rec, tag_DOC* old = nullptr);
   int DelRecordDettaglioOrdineCliente(tag_DOC* rec);
+  int DelRecordDettaglioOrdineCliente(orv::PerChiave, tag_DOC* rec);
   int CheckRecordDettaglioOrdineFornitore(tag_DOF* rec);
   int GetRecordDettaglioOrdineFornitore(tag_DOF* rec, int key = 0);
   int UpdateRecordDettaglioOrdineFornitore(tag_DOF* rec);
   int PutRecordDettaglioOrdineFornitore(tag_DOF* rec, tag_DOF* old = nullptr);
   int DelRecordDettaglioOrdineFornitore(tag_DOF* rec);
+  int DelRecordDettaglioOrdineFornitore(orv::PerChiave, tag_DOF* rec);
 
   // Tables-file records. A missing record is created blank on its first
   // read; each rewrite first reads the stored record.
