@@ -129,22 +129,23 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
   if (!tran.Inizia(righe_documento_bda::kTransazioneBolla)) return 0;
   int ok = 0;
   do {
+    if (!BloccaArticoliDocumento<tag_DBA>(*this, PB_DBA, t->Data(), t->Numero(), "DBA (Blocca)")) break;
+    // The note as the window read it, while it is stored so; its lines and
+    // their movements then go by its key.
     tag_BDA h = *t;
-    if (!gCommonRecord.GetRecordBollaDiAcquisto(&h)) break;
+    if (!gCommonRecord.DelRecordBollaDiAcquisto(&h)) break;
     std::vector<tag_DBA> righe;
-    if (!righe_documento_bda::LeggiRighe(*this, &h, &righe, "DBA(Del BolBDA_T)") || !BloccaArticoliRighe(*this, righe))
-      break;
+    if (!righe_documento_bda::LeggiRighe(*this, &h, &righe, "DBA(Del BolBDA_T)")) break;
     bool fallita = false;
     for (tag_DBA& r : righe) {
       tag_DBA cancella = r;
-      if (!DelMMADetBDA(&h, &r) || !gCommonRecord.DelRecordDettaglioBollaDiAcquisto(&cancella) ||
+      if (!DelMMADetBDA(&h, &r) || !gCommonRecord.DelRecordDettaglioBollaDiAcquisto(orv::PerChiave{}, &cancella) ||
           !AggConsegnatoOFO(nullptr, &r, 2, f1)) {
         fallita = true;
         break;
       }
     }
     if (fallita) break;
-    if (!gCommonRecord.DelRecordBollaDiAcquisto(&h)) break;
     ok = 1;
   } while (false);
   return tran.Chiudi(ok);

@@ -142,20 +142,24 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
 
 int CCommonOFO::CancellaOrdineOFO(const tag_TabF1* f1, tag_OFO* t) {
   if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaOrdineOFO(f1, t); });
-  std::vector<tag_DOF> righe;
-  if (!righe_documento_ofo::LeggiRighe(*this, t, &righe, "DOF (DelOrd)")) return 0;
-  if (!righe_documento_ofo::NienteConsegnato(*this, t, righe, "Non si può cancellare."_cp)) return 0;
   CTransazione tran;
   if (!tran.Inizia(righe_documento_ofo::kTransazioneOrdine)) return 0;
   int ok = 0;
   do {
-    if (!BloccaArticoliRighe(*this, righe, {{t->Data(), t->Numero()}})) break;
+    if (!BloccaArticoliDocumento<tag_DOF>(*this, PB_DOF, t->Data(), t->Numero(), "DOF (Blocca)",
+                                          {{t->Data(), t->Numero()}}))
+      break;
+    // The order as the window read it, while it is stored so; its lines
+    // and their movements then go by its key.
     tag_OFO h = *t;
     if (!gCommonRecord.DelRecordOrdineFornitore(&h)) break;
+    std::vector<tag_DOF> righe;
+    if (!righe_documento_ofo::LeggiRighe(*this, t, &righe, "DOF (DelOrd)")) break;
+    if (!righe_documento_ofo::NienteConsegnato(*this, t, righe, "Non si può cancellare."_cp)) break;
     bool fallita = false;
     for (tag_DOF& r : righe) {
       tag_DOF cancella = r;
-      if (!DelMMADetOFO(t, &r) || !gCommonRecord.DelRecordDettaglioOrdineFornitore(&cancella)) {
+      if (!DelMMADetOFO(t, &r) || !gCommonRecord.DelRecordDettaglioOrdineFornitore(orv::PerChiave{}, &cancella)) {
         fallita = true;
         break;
       }
