@@ -112,17 +112,18 @@ int PutDocumento(int pb, R* rec, R* old, const char* where, GetOld getOld) {
   return Ok(status);
 }
 
-thread_local bool tCancellazioneDelLetto = false;
-
-// Delete: in a window's delete (orv::CancellazioneDelLetto) the record as
-// the window read it, only while it is stored so (orv::CancellaLetto);
-// else the record stored under rec's key 0.
+// Delete: the record the copy rec is (its bytes and identity), only while
+// it is stored so (orv::CancellaLetto).
 template <typename R, typename Get>
 int DelWith(int pb, R* rec, const char* where, Get get) {
-  if (tCancellazioneDelLetto)
-    return orv::CancellaLetto(
-        pb, rec->bytes, R::kSize, rec->identita, where,
-        [&](unsigned char* salvato) { return LeggiSalvato(rec, salvato, get); }, [&] { return DelCurrent(pb, where); });
+  return orv::CancellaLetto(
+      pb, rec->bytes, R::kSize, rec->identita, where,
+      [&](unsigned char* salvato) { return LeggiSalvato(rec, salvato, get); }, [&] { return DelCurrent(pb, where); });
+}
+
+// Delete by key: whatever is stored under rec's key 0 (orv::PerChiave).
+template <typename R, typename Get>
+int DelPerChiave(int pb, R* rec, const char* where, Get get) {
   if (!get(rec)) return 0;
   return DelCurrent(pb, where);
 }
@@ -580,6 +581,9 @@ int CCommonRecord::UpdateRecordAnaFat(tag_DFC* rec) { return Upd(PB_DFC, rec, "A
 int CCommonRecord::DelRecordAnaFat(tag_DFC* rec) {
   return DelWith(PB_DFC, rec, "AnaFat", [this](tag_DFC* r) { return GetRecordAnaFat(r); });
 }
+int CCommonRecord::DelRecordAnaFat(orv::PerChiave, tag_DFC* rec) {
+  return DelPerChiave(PB_DFC, rec, "AnaFat", [this](tag_DFC* r) { return GetRecordAnaFat(r); });
+}
 
 // ---- Notes of names ----
 int CCommonRecord::CheckRecordNoteAnagrafica(tag_NPC* rec) {
@@ -606,6 +610,9 @@ int CCommonRecord::PutRecordNoteAnagrafica(tag_NPC* rec, tag_NPC* old) {
 }
 int CCommonRecord::DelRecordNoteAnagrafica(tag_NPC* rec) {
   return DelWith(PB_NPC, rec, "Note Anagrafica", [this](tag_NPC* r) { return GetRecordNoteAnagrafica(r); });
+}
+int CCommonRecord::DelRecordNoteAnagrafica(orv::PerChiave, tag_NPC* rec) {
+  return DelPerChiave(PB_NPC, rec, "Note Anagrafica", [this](tag_NPC* r) { return GetRecordNoteAnagrafica(r); });
 }
 
 // ---- Branches and history ----
@@ -1298,9 +1305,6 @@ int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t s
   return 1;
 }
 
-CancellazioneDelLetto::CancellazioneDelLetto() : m_bPrima(std::exchange(tCancellazioneDelLetto, true)) {}
-CancellazioneDelLetto::~CancellazioneDelLetto() { tCancellazioneDelLetto = m_bPrima; }
-
 int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t identita, const char* where,
                   const std::function<int(unsigned char*)>& leggi, const std::function<int()>& cancella,
                   tag_BTRVFilePrm* file) {
@@ -1325,14 +1329,7 @@ int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t ident
     Rifiuta(where, kMsgCancellazioneRecordCambiato);
     return 0;
   }
-  int ok;
-  {
-    // The delete itself, of the record just read, by key as ever.
-    const bool prima = std::exchange(tCancellazioneDelLetto, false);
-    ok = cancella();
-    tCancellazioneDelLetto = prima;
-  }
-  if (!ok) return 0;
+  if (!cancella()) return 0;
   if (mia && !propria.Conferma()) return 0;
   return 1;
 }

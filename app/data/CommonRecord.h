@@ -2,7 +2,9 @@
 // one small family per file, and the reads and rewrites of the
 // tables-file records. Every member answers 1 (done) or 0 (not done),
 // never the engine status; errors are shown through the record-file
-// library's message with the member's where text.
+// library's message with the member's where text. A DelRecord... deletes
+// the record its copy is (orv::CancellaLetto); one taking orv::PerChiave
+// deletes what is stored under the copy's key.
 #pragma once
 
 #include <cstdint>
@@ -110,11 +112,13 @@ class CCommonRecord {
   int PutRecordAnaFat(tag_DFC* rec, tag_DFC* old = nullptr);
   int UpdateRecordAnaFat(tag_DFC* rec);
   int DelRecordAnaFat(tag_DFC* rec);
+  int DelRecordAnaFat(orv::PerChiave, tag_DFC* rec);
   // Notes of names; a missing record is created on Get.
   int CheckRecordNoteAnagrafica(tag_NPC* rec);
   int GetRecordNoteAnagrafica(tag_NPC* rec);
   int PutRecordNoteAnagrafica(tag_NPC* rec, tag_NPC* old = nullptr);
   int DelRecordNoteAnagrafica(tag_NPC* rec);
+  int DelRecordNoteAnagrafica(orv::PerChiave, tag_NPC* rec);
   // Branches.
   int CheckRecordFiliale(tag_FIL* rec);
   int GetRecordFiliale(tag_FIL* rec);
@@ -361,21 +365,8 @@ int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t s
 // once: gone or another record under the key with
 // kMsgCancellazioneRecordCancellato, changed with
 // kMsgCancellazioneRecordCambiato; no identity is a fault (GuastoIdentita).
-// 1 deleted, 0 refused or failed (said).
-// While one lives on this thread, the record layer's deletes by record
-// (DelRecord...) are those of a window: each deletes the record as the
-// window read it (its bytes and identity), through CancellaLetto. Outside
-// it a delete names its record by key.
-class CancellazioneDelLetto {
- public:
-  CancellazioneDelLetto();
-  ~CancellazioneDelLetto();
-  CancellazioneDelLetto(const CancellazioneDelLetto&) = delete;
-  CancellazioneDelLetto& operator=(const CancellazioneDelLetto&) = delete;
-
- private:
-  bool m_bPrima;
-};
+// 1 deleted, 0 refused or failed (said). Every DelRecord... of
+// CCommonRecord on a copy goes through it.
 int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t identita, const char* where,
                   const std::function<int(unsigned char* salvato)>& leggi, const std::function<int()>& cancella,
                   tag_BTRVFilePrm* file = nullptr);

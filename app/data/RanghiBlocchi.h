@@ -25,10 +25,11 @@
 //                    guarded by its article's lock
 //   5 MovMagazzino   the number of a new stock movement
 //   6 Conti          the accounts' turn and their totals; a name (customer
-//                    or supplier) before its pages: every save and delete
-//                    of a name takes it first (BloccaNome), and its
-//                    invoicing data, notes, history and branches are
-//                    guarded by that lock
+//                    or supplier) before its pages: every save of a name
+//                    takes it first (BloccaNome), its delete by the locked
+//                    read that checks the card's copy, and its invoicing
+//                    data, notes, history and branches are guarded by that
+//                    lock
 //   7 MovContabili   the number of a new accounting movement
 //   8 ProgressiviIVA the VAT progressives' turn
 //
@@ -71,8 +72,8 @@ BtRango RangoBlocco(const tag_BTRVFilePrm* prm, BtPresa presa);
 // next number waits for this save.
 int LeggiContatoreTabelle(unsigned char* rec, uint32_t size, const char* codice, const char* where, const char* nuovo);
 
-// The one routine that takes a name (rank 6, locked read) before a save or
-// delete touches its pages: 1; 0 when it is gone (deleted or renumbered
+// The one routine that takes a name (rank 6, locked read) before a save
+// touches its pages: 1; 0 when it is gone (deleted or renumbered
 // since it was read: said in the record layer's words) or cannot be read
 // (said). Inside a transaction the name stays locked until it ends: a
 // second workstation saving or deleting it waits for this one.

@@ -396,7 +396,6 @@ bool CEditScadenza::Delete() {
   if (m_bFornitore) {
     // The due date as read, with its identity: deleted only while stored so.
     tag_SCL letta = *m_pRecordOld;
-    orv::CancellazioneDelLetto finestra;
     return gCommonRecord.DelRecordScadenzaFornitore(&letta) != 0;
   }
   std::string rifiuto;

@@ -633,7 +633,6 @@ bool CEditDistintaBase::Save() {
 // so; a refusal is said and the dialog closes all the same.
 bool CEditDistintaBase::Delete() {
   tag_DIB r = Letto<tag_DIB>();
-  orv::CancellazioneDelLetto finestra;
   CancellaDistintaBase(&r);
   return true;
 }

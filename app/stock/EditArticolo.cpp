@@ -648,7 +648,6 @@ bool CEditArticolo::Delete() {
       return false;
     }
   }
-  orv::CancellazioneDelLetto finestra;
   mag.Del_Art(&art);
   return true;
 }

@@ -501,10 +501,7 @@ bool CEditMovimentoDiMagazzino::ConfirmDelete() {
 bool CEditMovimentoDiMagazzino::Delete() {
   tag_MMA m = Letto<tag_MMA>();
   DestinoAvvisi rifiuto;
-  {
-    orv::CancellazioneDelLetto finestra;
-    CancellaMovimentoMagazzino(&m, m_bTutte, rifiuto);
-  }
+  CancellaMovimentoMagazzino(&m, m_bTutte, rifiuto);
   MostraAvvisi(rifiuto.PrendiAvvisi());
   return true;
 }

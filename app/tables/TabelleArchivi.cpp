@@ -143,8 +143,9 @@ int NonCancellabile(const char* cosa, const std::string& archivio) {
   return 0;
 }
 
-// The record layer's operations of a file: read (further arguments at
-// their defaults), write and delete by the record's key; with `inUso`, a
+// The record layer's operations of a file: read by the record's key
+// (further arguments at their defaults), write, and delete the record as
+// read (only while it is stored so); with `inUso`, a
 // record still named elsewhere (the name of that archive) is not deleted
 // and `cosa` says what was refused.
 template <typename R, typename... A>

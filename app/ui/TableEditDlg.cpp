@@ -405,7 +405,6 @@ bool CTableEditDlg::UpdateRecord() {
 bool CTableEditDlg::DeleteRecord() {
   std::vector<unsigned char> letto = m_Letto;
   int64_t identita = m_nIdentita;
-  orv::CancellazioneDelLetto finestra;
   return m_Decl.ops.del(letto.data(), &identita) != 0;
 }
 

@@ -145,7 +145,6 @@ int ScriviScadenzaCliente(const tag_SCL* vista, tag_SCL* nuova, std::string* rif
   int ok;
   if (!nuova) {
     // The due date shown, only while it is the one stored.
-    orv::CancellazioneDelLetto finestra;
     ok = gCommonRecord.DelRecordScadenzaCliente(&prima);
   } else {
     ok = gCommonRecord.PutRecordScadenzaCliente(nuova, vista ? &prima : nullptr);

@@ -175,19 +175,19 @@ int DelStoricoAnagrafica(int32_t numero) {
 }  // namespace
 
 int CCommonAnagrafica::DelAnagraficaCompleta(tag_RecAna* rec) {
-  // The invoicing data and the history go too: a new name given the freed
-  // number must not inherit them. The name before its pages, as its card's
-  // save takes them.
-  if (!BloccaNome(rec->Numero(), "Anagrafica")) return 0;
+  // The name first, as its card's save takes it (under its lock), and only
+  // the one the card showed, as it showed it.
+  if (!gCommonRecord.DelRecordAnagrafica(rec)) return 0;
+  // Its pages then, the invoicing data and the history too: a new name
+  // given the freed number must not inherit them.
   tag_NPC note;
   note.SetNumeroAnagrafica(rec->Numero());
-  if (!gCommonRecord.DelRecordNoteAnagrafica(&note)) return 0;
+  if (!gCommonRecord.DelRecordNoteAnagrafica(orv::PerChiave{}, &note)) return 0;
   tag_DFC dfc;
   dfc.SetNumeroAnagrafica(rec->Numero());
-  if (!gCommonRecord.DelRecordAnaFat(&dfc)) return 0;
+  if (!gCommonRecord.DelRecordAnaFat(orv::PerChiave{}, &dfc)) return 0;
   if (!DelStoricoAnagrafica(rec->Numero())) return 0;
-  if (!DelFilialiAnagrafica(rec)) return 0;
-  return gCommonRecord.DelRecordAnagrafica(rec);
+  return DelFilialiAnagrafica(rec);
 }
 
 // ---- Address lines ----

@@ -36,8 +36,10 @@ class CCommonAnagrafica {
   int CheckCancellaCliente(int32_t numero, DestinoAvvisi& avvisi);
   int CheckCancellaFornitore(int32_t numero, DestinoAvvisi& avvisi);
 
-  // Deletion of a name with its notes, invoicing data, history and
-  // branches; in the caller's transaction. 1 on success.
+  // Deletion of the name rec is (the card's copy: its bytes and identity)
+  // with its notes, invoicing data, history and branches; in the caller's
+  // transaction. 1 on success; refused in words when the name is gone,
+  // another one or changed since it was read.
   int DelAnagraficaCompleta(tag_RecAna* rec);
   int DelFilialiAnagrafica(const tag_RecAna* rec);
 

@@ -36,7 +36,6 @@ bool RegistraPagamentoFattura(tag_PFV* pagamento, const tag_PFV* vecchio, bool c
     // The payment as the window read it, with its identity: deleted only
     // while it is stored so.
     tag_PFV letto = vecchio ? *vecchio : *pagamento;
-    orv::CancellazioneDelLetto finestra;
     ok = gCommonRecord.DelRecordPagamentoFattura(&letto);
   } else if (!vecchio) {
     ok = gCommonRecord.PutRecordPagamentoFattura(pagamento);

@@ -226,9 +226,8 @@ bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, DestinoAvvisi& avvisi) {
   ok = ok && BloccaArticoli(avvisi, std::move(articoli));
   CCommonMagazzino mag;
   mag.InoltraA(avvisi);
-  // The row m itself first, through the record layer: a window's delete
-  // (orv::CancellazioneDelLetto) takes it only while it is the record the
-  // window read, stored as it read it.
+  // The row m itself first, through the record layer: only while it is the
+  // record the window read, stored as it read it.
   tag_MMA propria = *m;
   ok = ok && gCommonRecord.DelRecordMovimentoDiMagazzino(&propria) && SganciaDocumenti(propria, avvisi) &&
        mag.AggProgressiviMMA(&propria, -1);

@@ -23,9 +23,9 @@ bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo, DestinoAvvisi&
 // The movement's row m (every row when tutte) deleted, each row clearing
 // the movement reference of the document lines it names; refused with a
 // warning said to avvisi when a line names another movement or article.
-// m is the row as the window read it: inside orv::CancellazioneDelLetto
-// the delete goes on only while that record is stored as it was read
-// (else refused in the record layer's words, nothing deleted).
+// m is the row as the window read it (its bytes and identity): the delete
+// goes on only while that record is stored as it was read (else refused in
+// the record layer's words, nothing deleted).
 bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte, DestinoAvvisi& avvisi);
 
 // The article edit's OK: the article when articoloVariato, its link with

@@ -150,7 +150,6 @@ void LeggiAltri(int volte) {
 // The bank window's delete of the record as it read it.
 int CancellaBancaLetta(int i) {
   tag_BAN letta = gLetti.banca[i];
-  orv::CancellazioneDelLetto finestra;
   return gCommonRecord.DelRecordBanca(&letta);
 }
 
@@ -455,7 +454,6 @@ std::vector<Caso> Casi() {
        },
        [] {
          tag_SCL letta = gLetti.scadenza[2];
-         orv::CancellazioneDelLetto finestra;
          return gCommonRecord.DelRecordScadenzaFornitore(&letta);
        },
        kNonCancellato,
@@ -722,10 +720,7 @@ TEST_F(RecordCancellatoTest, CopiaSenzaIdentitaNonScritta) {
   box_.Answer(win::IDOK);
   EXPECT_EQ(gCommonRecord.PutRecordBanca(&mia, &base), 0);
   box_.Answer(win::IDOK);
-  {
-    orv::CancellazioneDelLetto finestra;
-    EXPECT_EQ(gCommonRecord.DelRecordBanca(&base), 0);
-  }
+  EXPECT_EQ(gCommonRecord.DelRecordBanca(&base), 0);
   SetControlloIdentita(prima);
   EXPECT_EQ(guasti.size(), 2u);
   EXPECT_EQ(box_.Texts().size(), 2u);
