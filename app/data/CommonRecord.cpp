@@ -128,13 +128,6 @@ int DelPerChiave(int pb, R* rec, const char* where, Get get) {
   return DelCurrent(pb, where);
 }
 
-// Delete by key: whatever is stored under rec's key 0 (orv::PerChiave).
-template <typename R, typename Get>
-int DelPerChiave(int pb, R* rec, const char* where, Get get) {
-  if (!get(rec)) return 0;
-  return DelCurrent(pb, where);
-}
-
 template <typename R>
 int32_t I32At(const R* r, size_t off) {
   return r->GetI32(off);
