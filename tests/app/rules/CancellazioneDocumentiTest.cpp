@@ -24,6 +24,7 @@
 #include "GenerazioneFattureFixture.h"
 #include "PostazioniServer.h"
 #include "ZEFBtFile.h"
+#include "ZEFUtil.h"
 
 namespace cancellazione_documenti {
 namespace {
@@ -35,6 +36,8 @@ using ::testing::PrintToString;
 
 constexpr int32_t kFornitore = 4001, kAltroFornitore = 4002;
 const tag_TabF1* gF1 = nullptr;
+
+std::string Cp(const std::string& utf8) { return win::Utf8ToCp1252(utf8); }
 
 // The record layer of each document kind, as the cases use it: its rules
 // object, header and line files, the header field a save changes, and
@@ -206,9 +209,16 @@ bool Riga(const T& t, int16_t riga, typename Doc<T>::R* r) {
   return Doc<T>::LeggiRiga(r) == 1;
 }
 
+// What a new header needs: a payment type, or the supplier's own note
+// number (one note of a supplier per number).
 template <typename T>
-void Pagamento(T* t) {
+void Intestazione(T* t) {
+  static int vs = 0;
   if constexpr (requires { t->SetPagamento("RD"); }) t->SetPagamento("RD");
+  if constexpr (requires { t->SetVsBolla(""); }) {
+    t->SetVsBolla("VS-" + std::to_string(++vs));
+    t->SetDataVsBolla(t->Data());
+  }
 }
 
 // The document of case i: a header and two lines with stock movements.
@@ -217,7 +227,7 @@ T Crea(double data) {
   T t;
   t.SetData(data);
   Doc<T>::Nome(&t, false);
-  Pagamento(&t);
+  Intestazione(&t);
   typename Doc<T>::R a = NuovaRiga<T>(1, 3, "Caffè € Città"), b = NuovaRiga<T>(2, 3, "Zucchero di Città");
   EXPECT_EQ(Doc<T>::InsRiga(&t, &a), 1);
   EXPECT_EQ(Doc<T>::InsRiga(&t, &b), 1);
@@ -243,7 +253,9 @@ void CasiDi(const char* nome, double data, std::vector<Caso>* casi) {
       c.prepara = [s, data] { s->chiave = Crea<T>(data); };
       c.leggi = [s, riga] {
         s->letta = Testata(s->chiave);
-        if (riga) ASSERT_TRUE(Riga(s->letta, 2, &s->rigaLetta));
+        if (riga) {
+          ASSERT_TRUE(Riga(s->letta, 2, &s->rigaLetta));
+        }
       };
       // The other clerk reads for itself what it changes or deletes.
       c.altro = [s, a, riga]() -> bool {
@@ -262,7 +274,7 @@ void CasiDi(const char* nome, double data, std::vector<Caso>* casi) {
           altra.SetData(s->chiave.Data());
           altra.SetNumero(s->chiave.Numero());
           Doc<T>::Nome(&altra, true);
-          Pagamento(&altra);
+          Intestazione(&altra);
           if (Doc<T>::Inserisci(&altra) != 1) return false;
           R r = NuovaRiga<T>(2, 1, "Altra riga");
           return Doc<T>::InsRiga(&altra, &r) == 1 && altra.Numero() == s->chiave.Numero();
@@ -304,7 +316,9 @@ void CasiDi(const char* nome, double data, std::vector<Caso>* casi) {
               break;
             case Altro::Riscrive:
               ASSERT_TRUE(presente);
-              EXPECT_EQ(Doc<T>::Nome(t), Doc<T>::Nome(s->letta) + 1);
+              T altro;
+              Doc<T>::Nome(&altro, true);
+              EXPECT_EQ(Doc<T>::Nome(t), Doc<T>::Nome(altro));
               ASSERT_TRUE(Riga(s->chiave, 1, &r));
               EXPECT_EQ(r.Descrizione(), "Altra riga");
               break;
@@ -336,7 +350,7 @@ void CasiDi(const char* nome, double data, std::vector<Caso>* casi) {
 
 std::vector<Caso> Casi() {
   std::vector<Caso> casi;
-  const double d = GenerazioneFixture::D(5, 3);
+  const double d = gUtil.SecondsFromYMD(2024, 3, 5);
   CasiDi<tag_BDV>("Bolla", d, &casi);
   CasiDi<tag_FDV>("Fattura", d, &casi);
   CasiDi<tag_OCL>("OrdineCliente", d, &casi);
