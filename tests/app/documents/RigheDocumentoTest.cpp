@@ -1,7 +1,8 @@
 // What the order and delivery-note line edits share, run on each of the
 // four: an article typed by its code fills the line, and Cancel with a
 // pending change asks whether to save (Cancel keeps the edit open, No
-// leaves it without storing anything).
+// leaves it without storing anything). A stored line opened in delete mode
+// is deleted as the edit read it.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -377,7 +377,8 @@ std::vector<Caso> DocumentoSparitoTest::Casi() {
          tag_DBV r = rigaBolla_[1];
          return bdv.DelRigaBDV(&f1, &t, &r);
        },
-       [this] { EXPECT_FALSE(BollaPresente(bolla_[4].Data(), bolla_[4].Numero())); }, &kMsgCancellazioneRecordCancellato},
+       [this] { EXPECT_FALSE(BollaPresente(bolla_[4].Data(), bolla_[4].Numero())); },
+       &kMsgCancellazioneRecordCancellato},
       {"FatturaCancellata", [=, this] { fattura_[0] = Fattura(d); },
        [this] { return fdv.CancellaFDV(&f1, &fattura_[0]) == 1; },
        [this] {
