@@ -394,8 +394,10 @@ TEST_F(CancellazioneDocumentiTest, SoloIlRecordLettoERifiutoInParole) {
   for (const Caso& c : casi_) {
     SCOPED_TRACE(c.nome);
     c.leggi();
-    ASSERT_TRUE(c.altro()) << PrintToString(box_.Texts());
-    ASSERT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+    const bool fatto = c.altro();
+    EXPECT_TRUE(fatto && box_.shown.empty()) << PrintToString(box_.Texts());
+    box_.Clear();
+    if (!fatto) continue;
     if (c.rifiuto) box_.Answer(win::IDOK);
     EXPECT_EQ(c.cancella(), c.rifiuto ? 0 : 1);
     EXPECT_EQ(box_.Texts(), Attesi(c));
