@@ -160,7 +160,9 @@ TEST_F(RigheDocumentoTest, DeleteModeDeletesTheLineAsRead) {
     EXPECT_EQ(box_.Texts(), detti);
     tag_DBV letta = r;
     EXPECT_EQ(gCommonRecord.CheckRecordDettaglioBollaDiVendita(&letta), cambiata ? 1 : 0);
-    if (cambiata) EXPECT_EQ(letta.Quantita(), 5);
+    if (cambiata) {
+      EXPECT_EQ(letta.Quantita(), 5);
+    }
   }
   EXPECT_DATA_SOUND();
 }
