@@ -720,9 +720,6 @@ int CCommonRecord::DelRecordOrdineCliente(tag_OCL* rec) {
   AdjustRecordOrdineCliente(rec);
   return DelWith(PB_OCL, rec, "Ordine Cliente", [this](tag_OCL* r) { return GetRecordOrdineCliente(r); });
 }
-int CCommonRecord::DelRecordOrdineCliente(orv::PerChiave, tag_OCL* rec) {
-  return DelPerChiave(PB_OCL, rec, "Ordine Cliente", [this](tag_OCL* r) { return GetRecordOrdineCliente(r); });
-}
 
 int CCommonRecord::CheckRecordOrdineFornitore(tag_OFO* rec) {
   Key k = DocKey(rec, 0, 0);
@@ -738,9 +735,6 @@ int CCommonRecord::PutRecordOrdineFornitore(tag_OFO* rec, tag_OFO* old) {
 }
 int CCommonRecord::DelRecordOrdineFornitore(tag_OFO* rec) {
   return DelWith(PB_OFO, rec, "Ordine Fornitore", [this](tag_OFO* r) { return GetRecordOrdineFornitore(r); });
-}
-int CCommonRecord::DelRecordOrdineFornitore(orv::PerChiave, tag_OFO* rec) {
-  return DelPerChiave(PB_OFO, rec, "Ordine Fornitore", [this](tag_OFO* r) { return GetRecordOrdineFornitore(r); });
 }
 
 int CCommonRecord::CheckRecordBollaDiVendita(tag_BDV* rec, double data, int32_t numero) {
@@ -758,9 +752,6 @@ int CCommonRecord::PutRecordBollaDiVendita(tag_BDV* rec, tag_BDV* old) {
 int CCommonRecord::DelRecordBollaDiVendita(tag_BDV* rec) {
   return DelWith(PB_BDV, rec, "Bolla di Vendita", [this](tag_BDV* r) { return GetRecordBollaDiVendita(r); });
 }
-int CCommonRecord::DelRecordBollaDiVendita(orv::PerChiave, tag_BDV* rec) {
-  return DelPerChiave(PB_BDV, rec, "Bolla di Vendita", [this](tag_BDV* r) { return GetRecordBollaDiVendita(r); });
-}
 
 int CCommonRecord::CheckRecordBollaDiAcquisto(tag_BDA* rec) {
   Key k = DocKey(rec, 0, 0);
@@ -777,9 +768,6 @@ int CCommonRecord::PutRecordBollaDiAcquisto(tag_BDA* rec, tag_BDA* old) {
 }
 int CCommonRecord::DelRecordBollaDiAcquisto(tag_BDA* rec) {
   return DelWith(PB_BDA, rec, "Bolla di Acquisto", [this](tag_BDA* r) { return GetRecordBollaDiAcquisto(r); });
-}
-int CCommonRecord::DelRecordBollaDiAcquisto(orv::PerChiave, tag_BDA* rec) {
-  return DelPerChiave(PB_BDA, rec, "Bolla di Acquisto", [this](tag_BDA* r) { return GetRecordBollaDiAcquisto(r); });
 }
 
 int CCommonRecord::CheckRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t numero) {
@@ -805,9 +793,6 @@ int CCommonRecord::PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old) {
 }
 int CCommonRecord::DelRecordFatturaDiVendita(tag_FDV* rec) {
   return DelWith(PB_FDV, rec, "Fattura di Vendita", [this](tag_FDV* r) { return GetRecordFatturaDiVendita(r); });
-}
-int CCommonRecord::DelRecordFatturaDiVendita(orv::PerChiave, tag_FDV* rec) {
-  return DelPerChiave(PB_FDV, rec, "Fattura di Vendita", [this](tag_FDV* r) { return GetRecordFatturaDiVendita(r); });
 }
 
 // ---- Due dates: the first 26 bytes are key 0 ----

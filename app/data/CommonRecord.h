@@ -143,7 +143,6 @@ class CCommonRecord {
   // (another workstation took the number meanwhile) left to the caller.
   int InsertRecordOrdineClienteNuovo(tag_OCL* rec);
   int DelRecordOrdineCliente(tag_OCL* rec);
-  int DelRecordOrdineCliente(orv::PerChiave, tag_OCL* rec);
   void AdjustRecordOrdineCliente(tag_OCL* rec);
   // Supplier orders.
   int CheckRecordOrdineFornitore(tag_OFO* rec);
@@ -151,7 +150,6 @@ class CCommonRecord {
   int UpdateRecordOrdineFornitore(tag_OFO* rec);
   int PutRecordOrdineFornitore(tag_OFO* rec, tag_OFO* old = nullptr);
   int DelRecordOrdineFornitore(tag_OFO* rec);
-  int DelRecordOrdineFornitore(orv::PerChiave, tag_OFO* rec);
   // Sales delivery notes: date and number explicit when not 0.
   int CheckRecordBollaDiVendita(tag_BDV* rec, double data = 0, int32_t numero = 0);
   int GetRecordBollaDiVendita(tag_BDV* rec, double data = 0, int32_t numero = 0,
@@ -159,14 +157,12 @@ class CCommonRecord {
   int UpdateRecordBollaDiVendita(tag_BDV* rec);
   int PutRecordBollaDiVendita(tag_BDV* rec, tag_BDV* old = nullptr);
   int DelRecordBollaDiVendita(tag_BDV* rec);
-  int DelRecordBollaDiVendita(orv::PerChiave, tag_BDV* rec);
   // Purchase delivery notes.
   int CheckRecordBollaDiAcquisto(tag_BDA* rec);
   int GetRecordBollaDiAcquisto(tag_BDA* rec);
   int UpdateRecordBollaDiAcquisto(tag_BDA* rec);
   int PutRecordBollaDiAcquisto(tag_BDA* rec, tag_BDA* old = nullptr);
   int DelRecordBollaDiAcquisto(tag_BDA* rec);
-  int DelRecordBollaDiAcquisto(orv::PerChiave, tag_BDA* rec);
   // Sales invoices: date and number explicit when not 0.
   int CheckRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0);
   int GetRecordFatturaDiVendita(tag_FDV* rec, double data = 0, int32_t numero = 0,
@@ -174,7 +170,6 @@ class CCommonRecord {
   int UpdateRecordFatturaDiVendita(tag_FDV* rec);
   int PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old = nullptr);
   int DelRecordFatturaDiVendita(tag_FDV* rec);
-  int DelRecordFatturaDiVendita(orv::PerChiave, tag_FDV* rec);
   // Customer and supplier due dates.
   int CheckRecordScadenzaCliente(tag_SCL* rec);
   int GetRecordScadenzaCliente(tag_SCL* rec);

@@ -219,7 +219,9 @@ bool CEditBolleAcquisto::Delete() {
   tag_TabF1 f1;
   if (m_pParametriFatturazione) f1 = *m_pParametriFatturazione;
   const DettoDalPasso passo;
-  if (!ConAvvisi<CCommonBDA>().CancellaBollaBDA(&f1, &m_Testata)) {
+  // The note as the window read it: only that one is deleted.
+  tag_BDA letta = m_TestataSalvata;
+  if (!ConAvvisi<CCommonBDA>().CancellaBollaBDA(&f1, &letta)) {
     passo.SeNonDetto("Attenzione!\nLa bolla non è stata cancellata."_cp);
     return false;
   }

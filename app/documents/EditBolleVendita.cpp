@@ -384,7 +384,9 @@ bool CEditBolleVendita::Check() {
 
 bool CEditBolleVendita::Delete() {
   const DettoDalPasso passo;
-  if (!ConAvvisi<CCommonBDV>().CancellaBollaBDV(&m_Testata, m_pParametriFatturazione)) {
+  // The note as the window read it: only that one is deleted.
+  tag_BDV letta = m_TestataSalvata;
+  if (!ConAvvisi<CCommonBDV>().CancellaBollaBDV(&letta, m_pParametriFatturazione)) {
     passo.SeNonDetto("Attenzione!\nLa bolla non è stata cancellata."_cp);
     return false;
   }

@@ -245,8 +245,11 @@ bool CEditDettaglioBolleAcquisto::Salva() {
 }
 
 CEditRigaDocumento::Esito CEditDettaglioBolleAcquisto::Cancella() {
-  if (!ConAvvisi<CCommonBDA>().DelRigaBDA(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return Esito::Errore;
-  if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
+  // The line as the card read it: only that one is deleted.
+  tag_DBA riga = m_DettaglioSalvato;
+  if (!ConAvvisi<CCommonBDA>().DelRigaBDA(m_pParametriFatturazione, m_pTestata, &riga)) return Esito::Errore;
+  if (m_pTestataSalvata) *m_pTestataSalvata = *m_pTestata;
+  if (m_pRigaCorrente) *m_pRigaCorrente = riga.Riga();
   return Esito::Fatto;
 }
 

@@ -323,8 +323,11 @@ bool CEditDettaglioBolleVendita::Salva() {
 CEditRigaDocumento::Esito CEditDettaglioBolleVendita::Cancella() {
   auto bdv = ConAvvisi<CCommonBDV>();
   if (bdv.BollaFatturata(m_pTestata, 1)) return Esito::Rifiutato;
-  if (!bdv.DelRigaBDV(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return Esito::Errore;
-  if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
+  // The line as the card read it: only that one is deleted.
+  tag_DBV riga = m_DettaglioSalvato;
+  if (!bdv.DelRigaBDV(m_pParametriFatturazione, m_pTestata, &riga)) return Esito::Errore;
+  if (m_pTestataSalvata) *m_pTestataSalvata = *m_pTestata;
+  if (m_pRigaCorrente) *m_pRigaCorrente = riga.Riga();
   return Esito::Fatto;
 }
 

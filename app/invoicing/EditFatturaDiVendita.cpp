@@ -392,7 +392,8 @@ bool CEditFatturaDiVendita::ReadFields() {
   datiFatt_->GetDatiFatturazione();
   if (m_nTipoDocVendita != DOCVEN_ACCOMPAGNATORIA) {
     t.SetTrasporto(tag_DatiTrasporto());
-    m_TestataSalvata.SetTrasporto(tag_DatiTrasporto());
+    // In a delete the copy stays as read: it is what is deleted.
+    if (m_nModo != EDIT_CANCELLAZIONE) m_TestataSalvata.SetTrasporto(tag_DatiTrasporto());
   }
   int32_t flags = t.Flags();
   SetBitFlag(flags, FDV_FLAG_CONTABILIZZATA, IsDlgButtonChecked(kContabilizzata));

@@ -87,7 +87,6 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
 
 int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
   if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaOrdineOCL(t); });
-  if (!NienteConsegnato(*this, t, "Non si può cancellare."_cp)) return 0;
   CTransazione tran;
   if (!tran.Inizia(kTransazione)) return 0;
   int ok = 0;
@@ -95,8 +94,11 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
     if (!BloccaArticoliDocumento<tag_DOC>(*this, PB_DOC, t->Data(), t->Numero(), "DOC (Blocca)",
                                           {{t->Data(), t->Numero()}}))
       break;
+    // The order as the window read it, while it is stored so; its lines
+    // and their movements then go by its key.
     tag_OCL h = *t;
-    if (!gCommonRecord.DelRecordOrdineCliente(orv::PerChiave{}, &h)) break;
+    if (!gCommonRecord.DelRecordOrdineCliente(&h)) break;
+    if (!NienteConsegnato(*this, t, "Non si può cancellare."_cp)) break;
     orv::RecordKey k;
     k.F64(t->Data()).I32(t->Numero()).I16(0);
     tag_DOC r;
@@ -104,7 +106,8 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
     bool righe = true;
     for (; st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
          st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (DelOrd)")) {
-      if (!DelMMADetOCL(t, &r) || !gCommonRecord.DelRecordDettaglioOrdineCliente(orv::PerChiave{}, &r)) {
+      tag_DOC cancella = r;
+      if (!DelMMADetOCL(t, &r) || !gCommonRecord.DelRecordDettaglioOrdineCliente(orv::PerChiave{}, &cancella)) {
         righe = false;
         break;
       }

@@ -140,13 +140,16 @@ int UpdRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, con
 }
 
 // A deleted line takes its movements with it and leaves the order's group.
+// r is the line as the card read it: deleted only while it is stored so
+// (the record layer's delete of a copy), before anything else is asked or
+// written; its movements are then its own.
 template <typename Lato>
 int DelRigaBolla(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
   if (!DomandePrimaInCorso()) return DomandePrima(lato.doc, [&] { return DelRigaBolla(lato, f1, t, r); });
   return RigaInTransazione(TransazioneRigaBolla(), t, r, [&] {
-    if (!BloccaRighe<typename Lato::Riga>(lato.doc, {r}) || !RigaMemorizzata(*r)) return false;
-    if (!lato.DelMovimento(t, r)) return false;
+    if (!BloccaRighe<typename Lato::Riga>(lato.doc, {r})) return false;
     typename Lato::Riga cancella = *r;
-    return lato.Del(&cancella) && lato.Consegnato(nullptr, r, 2, f1) && lato.Totali(t);
+    if (!lato.Del(&cancella)) return false;
+    return lato.DelMovimento(t, r) && lato.Consegnato(nullptr, r, 2, f1) && lato.Totali(t);
   });
 }

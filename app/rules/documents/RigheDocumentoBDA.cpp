@@ -36,7 +36,7 @@ struct Lato {
   }
   void CalcImporto(const tag_BDA* t, tag_DBA* r) { doc.CalcImportoRigaBDA(t, r); }
   int Put(tag_DBA* r, tag_DBA* prima = nullptr) { return gCommonRecord.PutRecordDettaglioBollaDiAcquisto(r, prima); }
-  int Del(tag_DBA* r) { return gCommonRecord.DelRecordDettaglioBollaDiAcquisto(orv::PerChiave{}, r); }
+  int Del(tag_DBA* r) { return gCommonRecord.DelRecordDettaglioBollaDiAcquisto(r); }
   int Consegnato(const tag_DBA* vecchia, tag_DBA* nuova, int modo, const tag_TabF1* f1) {
     return doc.AggConsegnatoOFO(vecchia, nuova, modo, f1);
   }
@@ -129,11 +129,13 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
   if (!tran.Inizia(righe_documento_bda::kTransazioneBolla)) return 0;
   int ok = 0;
   do {
+    if (!BloccaArticoliDocumento<tag_DBA>(*this, PB_DBA, t->Data(), t->Numero(), "DBA (Blocca)")) break;
+    // The note as the window read it, while it is stored so; its lines and
+    // their movements then go by its key.
     tag_BDA h = *t;
-    if (!gCommonRecord.GetRecordBollaDiAcquisto(&h)) break;
+    if (!gCommonRecord.DelRecordBollaDiAcquisto(&h)) break;
     std::vector<tag_DBA> righe;
-    if (!righe_documento_bda::LeggiRighe(*this, &h, &righe, "DBA(Del BolBDA_T)") || !BloccaArticoliRighe(*this, righe))
-      break;
+    if (!righe_documento_bda::LeggiRighe(*this, &h, &righe, "DBA(Del BolBDA_T)")) break;
     bool fallita = false;
     for (tag_DBA& r : righe) {
       tag_DBA cancella = r;
@@ -144,7 +146,6 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
       }
     }
     if (fallita) break;
-    if (!gCommonRecord.DelRecordBollaDiAcquisto(orv::PerChiave{}, &h)) break;
     ok = 1;
   } while (false);
   return tran.Chiudi(ok);

@@ -235,11 +235,11 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return DelRigaFDV(f1, t, r); });
   return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
-    if (TurnoScadenze() != 0 || !BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {r}) || !RigaMemorizzata(*r) ||
-        !DelMMADetFDV(r))
-      return false;
+    if (TurnoScadenze() != 0 || !BloccaTestataFDV(t) || !BloccaRighe<tag_DFV>(*this, {r})) return false;
+    // The line as the card read it, while it is stored so; then its own
+    // movements.
     tag_DFV cancella = *r;
-    return gCommonRecord.DelRecordDettaglioFatturaDiVendita(orv::PerChiave{}, &cancella) &&
+    return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && DelMMADetFDV(r) &&
            AggConsegnatoOCL(nullptr, r, 2, f1) &&
            righe_documento_fdv::CollegaBolla(*this, t, r->DataBolla(), r->NumeroBolla(), false) &&
            AggImpRecFDV(t, nullptr, 0);
@@ -374,9 +374,11 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
   if (!tran.Inizia(righe_documento_fdv::kTransazione)) return 0;
   int ok = 0;
   do {
-    tag_FDV h;
     if (TurnoScadenze() != 0 || !BloccaTestataFDV(testata)) break;
-    if (!gCommonRecord.GetRecordFatturaDiVendita(&h, testata->Data(), testata->Numero())) break;
+    // The invoice as the window read it, while it is stored so; what hangs
+    // on it then goes by its key.
+    tag_FDV h = *testata;
+    if (!gCommonRecord.DelRecordFatturaDiVendita(&h)) break;
     // The counter of its series first (it may give its last number back),
     // then the orders and articles of its lines.
     int32_t numero = 0, ultimo = 0;
@@ -410,7 +412,6 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
       if (!(bolleOk = gCommonRecord.PutRecordBollaDiVendita(&b, &prima))) break;
     }
     if (!bolleOk) break;
-    if (!gCommonRecord.DelRecordFatturaDiVendita(orv::PerChiave{}, &h)) break;
     // The last number of its series given back.
     if (numero == ultimo && !SetNumFDV(numero - 1, serie)) break;
     ok = 1;

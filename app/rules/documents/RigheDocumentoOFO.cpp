@@ -53,7 +53,7 @@ struct Lato {
   int DelMovimento(const tag_OFO* t, tag_DOF* r) { return doc.DelMMADetOFO(t, r); }
   int Put(tag_DOF* r, tag_DOF* prima = nullptr) { return gCommonRecord.PutRecordDettaglioOrdineFornitore(r, prima); }
   int Get(tag_DOF* r) { return gCommonRecord.GetRecordDettaglioOrdineFornitore(r); }
-  int Del(tag_DOF* r) { return gCommonRecord.DelRecordDettaglioOrdineFornitore(orv::PerChiave{}, r); }
+  int Del(tag_DOF* r) { return gCommonRecord.DelRecordDettaglioOrdineFornitore(r); }
   // Notes already delivered against the order's (article, order) group are
   // spread again over its lines, and their excess follows.
   int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
@@ -142,16 +142,20 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
 
 int CCommonOFO::CancellaOrdineOFO(const tag_TabF1* f1, tag_OFO* t) {
   if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaOrdineOFO(f1, t); });
-  std::vector<tag_DOF> righe;
-  if (!righe_documento_ofo::LeggiRighe(*this, t, &righe, "DOF (DelOrd)")) return 0;
-  if (!righe_documento_ofo::NienteConsegnato(*this, t, righe, "Non si può cancellare."_cp)) return 0;
   CTransazione tran;
   if (!tran.Inizia(righe_documento_ofo::kTransazioneOrdine)) return 0;
   int ok = 0;
   do {
-    if (!BloccaArticoliRighe(*this, righe, {{t->Data(), t->Numero()}})) break;
+    if (!BloccaArticoliDocumento<tag_DOF>(*this, PB_DOF, t->Data(), t->Numero(), "DOF (Blocca)",
+                                          {{t->Data(), t->Numero()}}))
+      break;
+    // The order as the window read it, while it is stored so; its lines
+    // and their movements then go by its key.
     tag_OFO h = *t;
-    if (!gCommonRecord.DelRecordOrdineFornitore(orv::PerChiave{}, &h)) break;
+    if (!gCommonRecord.DelRecordOrdineFornitore(&h)) break;
+    std::vector<tag_DOF> righe;
+    if (!righe_documento_ofo::LeggiRighe(*this, t, &righe, "DOF (DelOrd)")) break;
+    if (!righe_documento_ofo::NienteConsegnato(*this, t, righe, "Non si può cancellare."_cp)) break;
     bool fallita = false;
     for (tag_DOF& r : righe) {
       tag_DOF cancella = r;

@@ -217,10 +217,11 @@ int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
   int ok = 0;
   do {
     if (!BloccaOrdineEArticoli(lato.doc, t, {r->Articolo()})) break;
-    if (!RigaMemorizzata(*r)) break;
-    if (!lato.DelMovimento(t, r)) break;
+    // The line as the card read it, while it is stored so, before its
+    // movement is looked for (or asked about): then that is its own.
     Riga cancella = *r;
     if (!lato.Del(&cancella)) break;
+    if (!lato.DelMovimento(t, r)) break;
     if (Lato::kConsegneDopoCancella && !lato.Consegne(f1, r->Articolo(), r->Data(), r->Numero())) break;
     if (!lato.Totali(t)) break;
     ok = 1;

@@ -131,18 +131,24 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
 
 int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
   if (!DomandePrimaInCorso()) return DomandePrima(*this, [&] { return CancellaBollaBDV(testata, f1); });
-  if (BollaFatturata(testata, 1)) return 0;
   CTransazione tran;
   if (!tran.Inizia(testata_documento_bdv::kTransazione)) return 0;
   int ok = 0;
+  bool fatturata = false;
   do {
-    tag_BDV h;
-    if (!gCommonRecord.GetRecordBollaDiVendita(&h, testata->Data(), testata->Numero())) break;
     // The counter first (the note may give its number back), then the
     // orders and articles of its lines.
     int32_t proposta = 0;
     if (!GetNextNumBDV(&proposta)) break;
-    if (!BloccaArticoliDocumento<tag_DBV>(*this, PB_DBV, h.Data(), h.Numero(), "DBV (Blocca)")) break;
+    if (!BloccaArticoliDocumento<tag_DBV>(*this, PB_DBV, testata->Data(), testata->Numero(), "DBV (Blocca)")) break;
+    // The note as the window read it, while it is stored so; its lines and
+    // their movements then go by its key. Invoiced, it stays.
+    tag_BDV h = *testata;
+    if (!gCommonRecord.DelRecordBollaDiVendita(&h)) break;
+    if (h.NumeroFattura() != 0 || h.DataFattura() != 0) {
+      fatturata = true;
+      break;
+    }
     orv::RecordKey k;
     k.F64(h.Data()).I32(h.Numero()).I16(0);
     tag_DBV r;
@@ -151,16 +157,9 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
     for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
          st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DBV(DelBol)", BtSilenzio::Tace)) {
       tag_DBV riga = r;
-      if (!DelMMADetBDV(&riga)) {
-        righe = false;
-        break;
-      }
       tag_DBV cancella = r;
-      if (!gCommonRecord.DelRecordDettaglioBollaDiVendita(orv::PerChiave{}, &cancella)) {
-        righe = false;
-        break;
-      }
-      if (!AggConsegnatoOCL(nullptr, &riga, 2, f1)) {
+      if (!DelMMADetBDV(&riga) || !gCommonRecord.DelRecordDettaglioBollaDiVendita(orv::PerChiave{}, &cancella) ||
+          !AggConsegnatoOCL(nullptr, &riga, 2, f1)) {
         righe = false;
         break;
       }
@@ -170,11 +169,13 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
       Di(Avviso::Archivio(B_GET_GREATER, st, "DBV(DelBol)", ""));
       break;
     }
-    if (!gCommonRecord.DelRecordBollaDiVendita(orv::PerChiave{}, &h)) break;
     if (h.Numero() == proposta - 1 && !SetNumBDV(h.Numero() - 1)) break;
     ok = 1;
   } while (false);
-  return tran.Chiudi(ok);
+  if (tran.Chiudi(ok)) return 1;
+  // Said once the transaction has let go of its locks.
+  if (fatturata) BollaFatturata(testata, 1);
+  return 0;
 }
 
 int CCommonBDV::CercaFatturaBDV(const tag_BDV* t, tag_FDV* fattura) {

@@ -1,10 +1,16 @@
 // What the order and delivery-note line edits share, run on each of the
 // four: an article typed by its code fills the line, and Cancel with a
 // pending change asks whether to save (Cancel keeps the edit open, No
-// leaves it without storing anything).
+// leaves it without storing anything). A stored line opened in delete mode
+// is deleted as the edit read it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "BolleFixture.h"
+#include "CommonRecord.h"
+#include "Cp1252.h"
+#include "DataChecker.h"
 #include "CommonRoutines.h"
 #include "EditDettaglioBolleAcquisto.h"
 #include "EditDettaglioBolleVendita.h"
@@ -103,6 +109,60 @@ TEST_F(RigheDocumentoTest, AStoredLineOnNoChangeAndInDeleteMode) {
     EXPECT_EQ(e.isVisible() ? -1 : e.result(), k.esito);
     tag_DBV letta = r;
     EXPECT_EQ(gCommonRecord.CheckRecordDettaglioBollaDiVendita(&letta), 1) << "the line stays";
+  }
+  EXPECT_DATA_SOUND();
+}
+
+// A note line opened in delete mode is deleted as the card read it, with
+// the bytes its fields do not show (left after a description's end, as
+// older data hold them); changed meanwhile by another clerk, it stays and
+// the refusal is said once in words.
+TEST_F(RigheDocumentoTest, DeleteModeDeletesTheLineAsRead) {
+  gEsercizio = gUtil.YearFromDate(gUtil.DatNow());
+  tag_BDV b = Bolla(gUtil.DatNow());
+  tag_DBV righe[2] = {Riga(kArtA, 1), Riga(kArtB, 2, false)};
+  for (tag_DBV& r : righe) {
+    ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1) << ::testing::PrintToString(box_.Texts());
+    tag_DBV l = r;
+    ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&l), 1);
+    std::memcpy(l.DescrizionePtr() + 30, "resto", 5);
+    ASSERT_EQ(gCommonRecord.UpdateRecordDettaglioBollaDiVendita(&l), 1);
+  }
+  const std::vector<std::string> conferma = {"Confermi la cancellazione ?"};
+  for (const bool cambiata : {false, true}) {
+    SCOPED_TRACE(cambiata ? "changed meanwhile" : "as read");
+    const tag_DBV& r = righe[cambiata ? 1 : 0];
+    box_.Clear();
+    tag_BDV testata = b, salvata = b;
+    ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&testata, b.Data(), b.Numero()), 1);
+    salvata = testata;
+    CEditDettaglioBolleVendita e;
+    e.m_nModo = EDIT_CANCELLAZIONE;
+    e.m_pTestata = &testata;
+    e.m_pTestataSalvata = &salvata;
+    e.m_pParametriFatturazione = &f1;
+    e.m_Dettaglio = r;
+    e.show();
+    QApplication::processEvents();
+    if (cambiata) {
+      tag_BDV t = testata;
+      tag_DBV vecchia = r, nuova;
+      ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&vecchia), 1);
+      nuova = vecchia;
+      nuova.SetQuantita(5);
+      ASSERT_EQ(bdv.UpdRigaBDV(&f1, &t, &vecchia, &nuova), 1) << ::testing::PrintToString(box_.Texts());
+    }
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDOK);
+    e.OnOK();
+    std::vector<std::string> detti = conferma;
+    if (cambiata) detti.push_back(win::Cp1252ToUtf8(kMsgCancellazioneRecordCambiato));
+    EXPECT_EQ(box_.Texts(), detti);
+    tag_DBV letta = r;
+    EXPECT_EQ(gCommonRecord.CheckRecordDettaglioBollaDiVendita(&letta), cambiata ? 1 : 0);
+    if (cambiata) {
+      EXPECT_EQ(letta.Quantita(), 5);
+    }
   }
   EXPECT_DATA_SOUND();
 }

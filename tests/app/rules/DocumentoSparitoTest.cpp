@@ -31,13 +31,14 @@ constexpr int32_t kFornitore = 4001;
 
 // One case: the document the window read is made, the other clerk deletes
 // or renumbers it (true when done), the window saves (its answer) and what
-// is stored afterwards is checked.
+// is stored afterwards is checked; a delete says it as a delete.
 struct Caso {
   const char* nome;
   std::function<void()> prepara;
   std::function<bool()> altro;
   std::function<int()> salva;
   std::function<void()> verifica;
+  const char* const* rifiuto = &kMsgRecordCancellato;
 };
 
 class DocumentoSparitoTest : public GenerazioneFixture {
@@ -376,7 +377,8 @@ std::vector<Caso> DocumentoSparitoTest::Casi() {
          tag_DBV r = rigaBolla_[1];
          return bdv.DelRigaBDV(&f1, &t, &r);
        },
-       [this] { EXPECT_FALSE(BollaPresente(bolla_[4].Data(), bolla_[4].Numero())); }},
+       [this] { EXPECT_FALSE(BollaPresente(bolla_[4].Data(), bolla_[4].Numero())); },
+       &kMsgCancellazioneRecordCancellato},
       {"FatturaCancellata", [=, this] { fattura_[0] = Fattura(d); },
        [this] { return fdv.CancellaFDV(&f1, &fattura_[0]) == 1; },
        [this] {
@@ -409,7 +411,8 @@ std::vector<Caso> DocumentoSparitoTest::Casi() {
          tag_DFV r = rigaFattura_[1];
          return fdv.DelRigaFDV(&f1, &t, &r);
        },
-       [this] { EXPECT_FALSE(FatturaPresente(fattura_[3].Data(), fattura_[3].Numero())); }},
+       [this] { EXPECT_FALSE(FatturaPresente(fattura_[3].Data(), fattura_[3].Numero())); },
+       &kMsgCancellazioneRecordCancellato},
       {"StampaDiUnaFatturaCancellata", [=, this] { fattura_[1] = Fattura(d); },
        [this] { return fdv.CancellaFDV(&f1, &fattura_[1]) == 1; },
        [this] {
@@ -475,7 +478,8 @@ std::vector<Caso> DocumentoSparitoTest::Casi() {
          tag_DOC r = rigaOrdine_[3];
          r.SetNumero(ordine_[3].Numero() + 40);
          EXPECT_EQ(LeggiRigaOrdine(r).Quantita(), 2);
-       }},
+       },
+       &kMsgCancellazioneRecordCancellato},
       {"OrdineFornitoreCancellato", [=, this] { ordineF_[0] = OrdineFornitore(d, &rigaOrdineF_[0]); },
        [this] {
          tag_OFO t = ordineF_[0];
@@ -539,8 +543,8 @@ std::vector<Caso> DocumentoSparitoTest::Casi() {
 }
 
 TEST_F(DocumentoSparitoTest, RifiutatoUnaVoltaNelleParoleDelloStratoDeiRecord) {
-  const std::vector<std::string> cancellato = {win::Cp1252ToUtf8(kMsgRecordCancellato)};
   for (const Caso& c : Casi()) {
+    const std::vector<std::string> cancellato = {win::Cp1252ToUtf8(*c.rifiuto)};
     SCOPED_TRACE(c.nome);
     c.prepara();
     ASSERT_TRUE(c.altro()) << PrintToString(box_.Texts());
