@@ -58,7 +58,13 @@ void CopiaBancaRiBa(tag_TmpRIBA* riga, const tag_BAN& banca);
 // of the row against its due date as stored reads that, and the row goes
 // to the bank as the clerk left it. A row of a list an earlier version
 // saved holds no such record (its Raccolta 0).
+// The mark of a row so collected: 1 by the versions whose row kept what
+// the invoice asks, or the due date's "Fattura", with nothing to tell
+// which; kRaccoltaFatturaScadenza by this one (the due date's "Fattura").
+constexpr int16_t kRaccoltaFatturaScadenza = 2;
 void SegnaRaccoltaRiBa(tag_TmpRIBA* riga);
+// Whether the row keeps how it was collected (either mark).
+bool RigaSegnataRiBa(const tag_TmpRIBA& riga);
 // The key-0 fields of a collected row's due date: as collected, or the
 // row's own for a row of an earlier version.
 tag_SCL ChiaveScadenzaRiBa(const tag_TmpRIBA& riga);
@@ -131,7 +137,10 @@ int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data,
 // holds it); a disabled row whose due date is paid or suspended never went
 // to the bank and is left as it is. A list loaded again (not nuova) keeps
 // the due dates it presented, those presented before presentations were
-// recorded included. nuova: the name must be one no presented due date
+// recorded included, and gives back to be presented by a new list each
+// due date presented in it that it no longer holds (moved or changed in its
+// card since): then it is saved even with no receipt left, its file holding
+// what is left. nuova: the name must be one no presented due date
 // has, else nothing is saved and the clerk is told to save again. scrivi
 // gets the rows the list holds before any due date is marked and puts the
 // list file in place, synced; false rolls back (a failure after it is the
@@ -161,7 +170,10 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
 // disabled, said to avvisi; when that leaves no receipt of a list that had
 // some, avvisi gets a refusal (StampaVuota). A list the clerk excluded whole
 // prints its heading and total.
-std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi);
+// nome: the list's, when it was saved (where its due dates moved since
+// went is told among those it presents or gave back).
+std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi,
+                                         const NomeRiBa* nome = nullptr);
 // Whether the print's rows (stampa, of RigheStampaRiBa) lost every receipt
 // of the list's rows to the check, or the list has no row: then nothing is
 // printed.
@@ -237,10 +249,16 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
 // no separator); false, the reason said to avvisi, when the sink failed.
 bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, DestinoAvvisi& avvisi);
 
-// "File CBSTII" of a saved list: in a transaction of its own that changes
-// nothing, under the due dates' turn, the rows of RigheFlussoRiBa (their
-// due dates read under their lock) composed and written at path through
-// the export sink. True when the file is in place; else avvisi says why.
+// "File CBSTII" of a saved list: in a transaction of its own, under the
+// due dates' turn, the rows of RigheFlussoRiBa (their due dates read under
+// their lock) composed and written at path through the export sink. A due
+// date presented in the list that the flow leaves out (moved or changed in
+// its card since) is given back to be presented by a new list (its
+// "Presentata" mark taken off), committed only once the file is in place
+// (the file taken out again when the commit fails); when no receipt is
+// left no file is written (path unused) and what is given back is
+// committed. Every due date left out is said, where it went and whether it
+// was given back. True when the file is in place; else avvisi says why.
 bool ScriviFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, const DatiCreditoreCBI& c,
                       const CodiceDebitore& codiceDebitore, const std::string& path, DestinoAvvisi& avvisi);
 
