@@ -845,12 +845,11 @@ std::vector<std::string> TestiFuori(const std::vector<Fuori>& fuori, const std::
   return out;
 }
 
-// The keys of the due dates of the collected rows that go (not disabled
-// unless tutte).
-std::set<ChiaveRiBa> ChiaviTenute(const std::vector<tag_TmpRIBA>& righe, bool tutte) {
+// The keys of the due dates of the collected rows.
+std::set<ChiaveRiBa> ChiaviTenute(const std::vector<tag_TmpRIBA>& righe) {
   std::set<ChiaveRiBa> out;
   for (const auto& r : righe)
-    if (r.Manuale() != 1 && (tutte || r.Disabilitata() == 0)) out.insert(ChiaveDi(ChiaveScadenzaRiBa(r)));
+    if (r.Manuale() != 1) out.insert(ChiaveDi(ChiaveScadenzaRiBa(r)));
   return out;
 }
 
@@ -914,7 +913,7 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   // A list saved before gives back what it no longer holds: its due dates
   // moved or changed since in their card.
   std::set<ChiaveRiBa> rese;
-  if (!nuova && !RestituisciScadenze(nome, ChiaviTenute(tenute, true), &rese)) return tran.Chiudi(false);
+  if (!nuova && !RestituisciScadenze(nome, ChiaviTenute(tenute), &rese)) return tran.Chiudi(false);
   const std::vector<std::string> perse = TestiFuori(fuori, rese);
   auto diPerse = [&] {
     if (perse.empty()) return;
@@ -1185,8 +1184,14 @@ bool ScriviFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nom
   const bool svuotato = FlussoSvuotato(righe, flusso);
   // The due dates of the list the flow leaves out (moved or changed in
   // their card since) go back to be presented by a new list, with the flow.
+  // The rows the clerk excluded stay the list's.
+  std::vector<bool> lasciata(righe.size(), false);
+  for (const Fuori& f : fuori) lasciata[f.riga] = true;
+  std::set<ChiaveRiBa> tenute;
+  for (size_t i = 0; i < righe.size(); ++i)
+    if (righe[i].Manuale() != 1 && !lasciata[i]) tenute.insert(ChiaveDi(ChiaveScadenzaRiBa(righe[i])));
   std::set<ChiaveRiBa> rese;
-  if (!RestituisciScadenze(nome, ChiaviTenute(flusso, false), &rese)) return false;
+  if (!RestituisciScadenze(nome, tenute, &rese)) return false;
   // What is said: the give-back only once it is committed.
   auto di = [&](bool resi) {
     DiFlusso(svuotato, TestiFuori(fuori, resi ? rese : std::set<ChiaveRiBa>{}), note, avvisi);
