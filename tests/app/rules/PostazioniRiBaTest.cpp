@@ -332,7 +332,9 @@ TEST_F(PostazioniRiBaTest, DueDatesMovedByAnotherClerkAfterTheListGoToTheBankByA
   bool primo = true;
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.caso);
-    if (!primo) ASSERT_NO_FATAL_FAILURE(Ricomincia());
+    if (!primo) {
+      ASSERT_NO_FATAL_FAILURE(Ricomincia());
+    }
     primo = false;
     const postazioni_test::Segni segni("spostate");
     const std::string segno = segni.Prefisso();

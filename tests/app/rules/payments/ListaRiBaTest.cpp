@@ -1282,10 +1282,12 @@ TEST_F(ScadenzeSpostateTest, AMovedDueDateIsSentByAFlowOrTakenByANewList) {
         Caricata(&progressivo);
         EXPECT_EQ(progressivo, 0);
       }
-      // The moved due dates wait for a new list, which sends them.
-      for (const tag_SCL& s : Scadenze()) {
-        if (s.DataScadenza() == nuovi[0] || s.DataScadenza() == nuovi[1]) EXPECT_FALSE(ScadenzaPresentata(s));
-      }
+      // What stays is presented in the list; the moved due dates wait for a
+      // new list, which sends them.
+      for (const tag_SCL& s : Scadenze())
+        EXPECT_EQ(ScadenzaPresentata(s), s.DataScadenza() != nuovi[0] && s.DataScadenza() != nuovi[1] &&
+                                             (s.NumeroFattura() == 12345 || c.righe == 4))
+            << gUtil.Format10D(s.DataScadenza());
       EXPECT_EQ(NuovaLista(), c.nuova);
       for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(ScadenzaPresentata(s)) << gUtil.Format10D(s.DataScadenza());
       EXPECT_EQ(PrintToString(CheckListeRiBa({Cartella()})), "{}");
