@@ -58,11 +58,11 @@ void CopiaBancaRiBa(tag_TmpRIBA* riga, const tag_BAN& banca);
 // of the row against its due date as stored reads that, and the row goes
 // to the bank as the clerk left it. A row of a list an earlier version
 // saved holds no such record (its Raccolta 0).
+void SegnaRaccoltaRiBa(tag_TmpRIBA* riga);
 // The mark of a row so collected: 1 by the versions whose row kept what
 // the invoice asks, or the due date's "Fattura", with nothing to tell
 // which; kRaccoltaFatturaScadenza by this one (the due date's "Fattura").
 constexpr int16_t kRaccoltaFatturaScadenza = 2;
-void SegnaRaccoltaRiBa(tag_TmpRIBA* riga);
 // Whether the row keeps how it was collected (either mark).
 bool RigaSegnataRiBa(const tag_TmpRIBA& riga);
 // The key-0 fields of a collected row's due date: as collected, or the
@@ -113,7 +113,9 @@ int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bo
 // after its file went into place, before its due dates were marked): it
 // holds collected rows and none of their due dates is presented under its
 // name, or excluded (presented and suspended) for a row it holds disabled.
-// Such a file is no list: a new list may take its name over it.
+// Such a file is no list: a new list may take its name over it. Due dates
+// of its invoices that moved since and keep its name, or that it gave
+// back, make it a list.
 bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome);
 
 // The progressive of a list read from its file: the one its collected due
@@ -121,7 +123,8 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
 // presentations were recorded (its due dates presented with none); dalNome
 // (the progressive of the file's name, -1 when it is no list's name) for a
 // list whose due dates name none, the rows it excluded marked so; -1 when
-// none does.
+// none does. Due dates of its invoices moved in their card since, or given
+// back by it, name it too.
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca, int dalNome = -1);
 
 // Saves a list in one transaction of its own, one list at a time (a
