@@ -683,12 +683,16 @@ void CStampaListaRiBa::OnFileCBSTII() {
   // flow is written from the due dates as stored then.
   DestinoAvvisi fuori;
   const std::vector<tag_TmpRIBA> righe = RigheFlussoRiBa(m_arrRiBa, nome, fuori);
-  // No receipt left by the check: its refusal is the one box.
+  const DatiCreditoreCBI c = Creditore(nome);
+  // No receipt left by the check: no file is chosen, and the due dates of
+  // the list left out go back to be presented; its refusal is the one box.
   if (FlussoSvuotato(m_arrRiBa, righe)) {
-    MostraAvvisi(fuori.PrendiAvvisi());
+    fuori.PrendiAvvisi();
+    DestinoAvvisi detti;
+    ScriviFlussoRiBa(m_arrRiBa, nome, c, stampa_lista_ri_ba::CodiceFiscale, "", detti);
+    MostraAvvisi(detti.PrendiAvvisi());
     return;
   }
-  const DatiCreditoreCBI c = Creditore(nome);
   DestinoAvvisi avvisi;
   if (!ControllaFlussoCBI(righe, c, stampa_lista_ri_ba::CodiceFiscale, avvisi)) {
     // The rows left out first: they may be why none is left.
@@ -734,7 +738,7 @@ DatiCreditoreCBI CStampaListaRiBa::Creditore(const NomeRiBa& nome) {
 
 bool CStampaListaRiBa::PreparaStampa() {
   DestinoAvvisi avvisi;
-  m_arrStampa = RigheStampaRiBa(m_arrRiBa, avvisi);
+  m_arrStampa = RigheStampaRiBa(m_arrRiBa, avvisi, FlussoPossibile() && m_bNominata ? &m_Nome : nullptr);
   MostraAvvisi(avvisi.PrendiAvvisi());
   m_nRighe = 0;
   for (const auto& r : m_arrStampa) m_nRighe += r.Disabilitata() == 0;

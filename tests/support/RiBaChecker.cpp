@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <tuple>
 
 #include "CbiChecker.h"
@@ -88,7 +89,7 @@ Problems CheckListeRiBa(const std::vector<std::string>& cartelle) {
           if (Leggi<int16_t>(b, r + 40) == 1) continue;  // added by hand
           // The due date as collected, when the row keeps it beside the
           // clerk's changes.
-          const bool raccolta = Leggi<int16_t>(b, r + 62) == 1;
+          const bool raccolta = Leggi<int16_t>(b, r + 62) != 0;
           const Scadenza k{Leggi<double>(b, r + (raccolta ? 64 : 24)), Leggi<int16_t>(b, r + 58),
                            Leggi<int32_t>(b, r + (raccolta ? 72 : 32)), Leggi<double>(b, r), Leggi<int32_t>(b, r + 20)};
           ++tenute[k];
@@ -101,7 +102,9 @@ Problems CheckListeRiBa(const std::vector<std::string>& cartelle) {
     }
   }
   std::map<Scadenza, std::string> presentate;  // due date: the list it names
+  std::set<Scadenza> tutte;
   checker::ForEach<tag_SCL>(PB_SCL, [&](const tag_SCL& s) {
+    tutte.insert({s.DataScadenza(), s.TipoPagamento(), s.Cliente(), s.DataFattura(), s.NumeroFattura()});
     if ((s.FlagScadenza() & SCAD_PRESENTATA) == 0 || s.DataPresentazione() < 315648000.0 ||
         s.DataPresentazione() > 3471321600.0)
       return;
@@ -114,9 +117,12 @@ Problems CheckListeRiBa(const std::vector<std::string>& cartelle) {
     else if (!l->second.count(k))
       out.push_back(Descrivi(k) + " nomina la lista " + nome + ", che non la contiene");
   });
-  // A list file whose due dates were never marked is no list.
+  // A list file whose due dates were never marked is no list. A row whose
+  // due date moved or went since stands on nothing: its list's flow reads
+  // the due dates as stored and leaves it out.
   for (const auto& [nome, righe] : incluse)
     for (const Scadenza& k : righe) {
+      if (!tutte.count(k)) continue;
       const auto p = presentate.find(k);
       if (p == presentate.end() || p->second != nome)
         out.push_back(Descrivi(k) + " è nella lista " + nome + ", che non la presenta");

@@ -74,11 +74,15 @@ ImportiRiBa ImportiScadenza(const tag_SCL& s, const tag_FDV* f, int32_t flags) {
 
 // The invoice total a collected row stands on, as stored now. A row keeps
 // the due date's "Fattura" (ora.totale); lists saved before kept what the
-// invoice asks (its header's total) in its place. The file holds no mark
-// of which: a row whose total is what its invoice asks now, and not the
-// due date's "Fattura", was collected by the earlier rule and is read by it.
+// invoice asks (its header's total) in its place. Their rows hold no mark
+// of which: such a row whose total is what its invoice asks now, and not
+// the due date's "Fattura", was collected by the earlier rule and is read
+// by it.
 double TotaleOraRiBa(const tag_TmpRIBA& r, const ImportiRiBa& ora) {
   const double raccolto = r.TotaleFatturaRaccolto();
+  // A row collected by this version says so: the due date's "Fattura" typed
+  // or emptied since is a change.
+  if (r.Raccolta() == kRaccoltaFatturaScadenza) return ora.totale;
   if (gMath.AdjustDouble(ora.totale - raccolto) != 0 && ora.fatturaLetta &&
       gMath.AdjustDouble(ora.fattura - raccolto) == 0)
     return ora.fattura;
@@ -221,7 +225,7 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
 }
 
 void SegnaRaccoltaRiBa(tag_TmpRIBA* r) {
-  r->SetRaccolta(1);
+  r->SetRaccolta(kRaccoltaFatturaScadenza);
   r->SetDataScadenzaRaccolta(r->DataScadenza());
   r->SetClienteRaccolto(r->Cliente());
   r->SetContoBancaRaccolto(r->ContoBanca());
@@ -230,8 +234,10 @@ void SegnaRaccoltaRiBa(tag_TmpRIBA* r) {
   r->SetTotaleFatturaRaccolto(r->TotaleFattura());
 }
 
+bool RigaSegnataRiBa(const tag_TmpRIBA& r) { return r.Raccolta() == 1 || r.Raccolta() == kRaccoltaFatturaScadenza; }
+
 tag_SCL ChiaveScadenzaRiBa(const tag_TmpRIBA& r) {
-  const bool raccolta = r.Raccolta() == 1;
+  const bool raccolta = RigaSegnataRiBa(r);
   tag_SCL s;
   s.SetDataScadenza(raccolta ? r.DataScadenzaRaccolta() : r.DataScadenza());
   s.SetTipoPagamento(r.TipoPagamento());
@@ -298,7 +304,7 @@ constexpr size_t kInizioRaccolta = 62, kFineValoriRaccolta = 100, kFineRiservati
 // a collected row's mark with its due date's key and the rest zero.
 bool RaccoltaIntegra(const tag_TmpRIBA& r) {
   if (r.Raccolta() == 0) return Zeri(r, kInizioRaccolta, kFineRiservati);
-  return r.Raccolta() == 1 && r.Manuale() == 0 && r.DataScadenzaRaccolta() != 0 && r.ClienteRaccolto() > 0 &&
+  return RigaSegnataRiBa(r) && r.Manuale() == 0 && r.DataScadenzaRaccolta() != 0 && r.ClienteRaccolto() > 0 &&
          Zeri(r, kFineValoriRaccolta, kFineRiservati);
 }
 
@@ -332,11 +338,12 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
     std::memcpy(r.bytes, dati.data() + kTestataLRB + kRigaLRB * static_cast<size_t>(i), kRigaLRB);
     if (!DataListaValida(r.DataFattura()) || !DataListaValida(r.DataScadenza()) || !ImportoListaValido(r.Importo()) ||
         !ImportoListaValido(r.TotaleFattura()) || !FlagListaValido(r.Manuale()) || !FlagListaValido(r.Disabilitata()) ||
-        r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 || r.BancaCliente() < 0 ||
-        !FlagListaValido(r.Raccolta()) ||
-        (r.Raccolta() == 1 && (!DataListaValida(r.DataScadenzaRaccolta()) || !ImportoListaValido(r.ImportoRaccolto()) ||
-                               !ImportoListaValido(r.TotaleFatturaRaccolto()) || r.ClienteRaccolto() < 0 ||
-                               r.ContoBancaRaccolto() < 0 || r.BancaClienteRaccolta() < 0))) {
+        r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 || r.BancaCliente() < 0 || r.Raccolta() < 0 ||
+        r.Raccolta() > kRaccoltaFatturaScadenza ||
+        (RigaSegnataRiBa(r) &&
+         (!DataListaValida(r.DataScadenzaRaccolta()) || !ImportoListaValido(r.ImportoRaccolto()) ||
+          !ImportoListaValido(r.TotaleFatturaRaccolto()) || r.ClienteRaccolto() < 0 || r.ContoBancaRaccolto() < 0 ||
+          r.BancaClienteRaccolta() < 0))) {
       avvisi.Errore(std::string("Il file non è una lista Ri.Ba. valida:\nla riga "_cp) + std::to_string(i + 1) +
                     " ha una data, un importo o un numero fuori dai limiti.");
       return false;
@@ -350,7 +357,7 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
   }
   // A list of this version keeps how every collected row was collected; an
   // earlier version's none: a list holding both is damaged.
-  const auto segnata = [](const tag_TmpRIBA& r) { return r.Raccolta() == 1; };
+  const auto segnata = [](const tag_TmpRIBA& r) { return RigaSegnataRiBa(r); };
   const auto raccolta = [](const tag_TmpRIBA& r) { return r.Manuale() == 0; };
   const bool nuove = std::any_of(lette.begin(), lette.end(), segnata);
   for (size_t i = 0; nuove && i < lette.size(); ++i)
@@ -471,7 +478,7 @@ std::string NomeBanca(int32_t numero) {
 // the row kept).
 std::string Differenza(const tag_TmpRIBA& r, const tag_SCL& s, std::vector<std::string>* note = nullptr) {
   const ImportiRiBa ora = ImportiScadenzaLetti(s);
-  if (r.Raccolta() != 1) {
+  if (!RigaSegnataRiBa(r)) {
     if (note && gMath.AdjustDouble(ora.importo - r.Importo()) != 0)
       note->push_back(LaScadenza(r) + "chiede ora " + TestoImporto(ora.importo) + ", la lista " +
                       TestoImporto(r.Importo()) + ".");
@@ -559,60 +566,107 @@ PresentazioneRiBa PresentazioneDi(const tag_SCL& s) {
   return {s.DataPresentazione(), s.BancaPresentazione(), s.ProgressivoPresentazione()};
 }
 
+// Whether the due date was given back to be presented again by the list so
+// named (RestituisciScadenze): no longer presented, its presentation still
+// the list's.
+bool ResaDallaLista(const tag_SCL& s, const NomeRiBa& nome) {
+  return !ScadenzaPresentata(s) && DataPresentazioneRegistrata(s) && s.DataPresentazione() == nome.data &&
+         s.BancaPresentazione() == nome.banca && s.ProgressivoPresentazione() == nome.progressivo;
+}
+
+// Where a vanished due date went, and the due dates of its invoice it may
+// now be.
+struct Dove {
+  std::string testo;
+  std::vector<tag_SCL> altre;
+};
+
+// "presentata nella lista Ri.Ba. ... (flusso CBI ...)", "da presentare":
+// how a due date of the invoice stands now.
+std::string ComeSta(const tag_SCL& s) {
+  if (!ScadenzaPresentata(s)) return "da presentare";
+  if (ScadenzaEsclusa(s)) return "esclusa da una lista Ri.Ba.";
+  if (!DataPresentazioneRegistrata(s)) return "presentata in una lista Ri.Ba. di cui non è registrata la data"_cp;
+  return "presentata nella lista Ri.Ba. " + ListaEFlussoScadenza(s);
+}
+
 // A collected row whose due date is no longer under its key (righe: the
-// rows of the list as collected). Where it went is a due date of its
-// invoice and kind that no row stands on and that is as the row's own due
-// date was: presented in this list when the list's due dates are (a
-// presented due date moved in its card keeps its mark), else presented in
-// none. One another list presented, or left out of this one when it was
-// saved, stayed where it was: with none left the row's due date was
-// deleted. Of several, those asking what the row was collected at. Says
-// what changed and where.
-std::string Scomparsa(const tag_TmpRIBA& r, const std::vector<tag_TmpRIBA>& righe) {
+// rows of the list as collected; nome: the list's, when saved). Where it
+// went is a due date of its invoice and kind that no row stands on and
+// that is as the row's own due date was: presented in this list when the
+// list's due dates are (a presented due date moved in its card keeps its
+// mark) or given back by it, else presented in none. One another list
+// presented, or left out of this one when it was saved, stayed where it
+// was. With none left, the row's due date was deleted when the invoice has
+// no other due date; a saved list names those it has, as they stand (the
+// row's may be one, given back and presented again). Of several, those
+// asking what the row was collected at. Says what changed and where.
+Dove Scomparsa(const tag_TmpRIBA& r, const std::vector<tag_TmpRIBA>& righe, const NomeRiBa* nome = nullptr) {
   std::set<ChiaveRiBa> lista = ChiaviLista(righe);
   const tag_SCL k = ChiaveScadenzaRiBa(r);
   lista.insert(ChiaveDi(k));
   // The presentations of the list's due dates as stored: a saved list's.
   std::set<PresentazioneRiBa> presentazioni;
+  if (nome) presentazioni.insert({nome->data, nome->banca, nome->progressivo});
   for (const tag_TmpRIBA& q : righe) {
     tag_SCL p;
     if (q.Manuale() != 1 && LeggiScadenza(q, &p) == 0 && ScadenzaPresentata(p) && DataPresentazioneRegistrata(p))
       presentazioni.insert(PresentazioneDi(p));
   }
-  auto comeLaSua = [&presentazioni](const tag_SCL& s) {
+  auto comeLaSua = [&](const tag_SCL& s) {
     if (presentazioni.empty()) return !ScadenzaPresentata(s);
+    if (nome && ResaDallaLista(s, *nome)) return true;
     return ScadenzaPresentata(s) && DataPresentazioneRegistrata(s) && presentazioni.count(PresentazioneDi(s)) != 0;
   };
-  std::vector<tag_SCL> altre;
+  std::vector<tag_SCL> altre, restanti;
   orv::RecordKey chiave;
   chiave.F64(k.DataFattura()).I32(k.NumeroFattura()).I32(INT32_MIN).F64(-1e300).I16(INT16_MIN);
   tag_SCL s;
   for (int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, chiave.b, 3, nullptr, BtSilenzio::Tace);
        st == 0 && s.DataFattura() == k.DataFattura() && s.NumeroFattura() == k.NumeroFattura();
-       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, chiave.b, 3, nullptr, BtSilenzio::Tace))
-    if (s.TipoPagamento() == k.TipoPagamento() && !lista.count(ChiaveDi(s)) && comeLaSua(s)) altre.push_back(s);
+       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, chiave.b, 3, nullptr, BtSilenzio::Tace)) {
+    if (s.TipoPagamento() != k.TipoPagamento() || lista.count(ChiaveDi(s))) continue;
+    (comeLaSua(s) ? altre : restanti).push_back(s);
+  }
   if (altre.size() > 1) {
-    const double importo = r.Raccolta() == 1 ? r.ImportoRaccolto() : r.Importo();
+    const double importo = RigaSegnataRiBa(r) ? r.ImportoRaccolto() : r.Importo();
     std::vector<tag_SCL> pari;
     for (const tag_SCL& a : altre)
       if (gMath.AdjustDouble(ImportiScadenzaLetti(a).importo - importo) == 0) pari.push_back(a);
     if (!pari.empty()) altre = std::move(pari);
   }
-  const std::string dopo = " dopo la raccolta della lista.";
-  if (altre.empty()) return LaScadenza(r) + "non è più tra le scadenze della fattura: è stata cancellata"_cp + dopo;
-  auto dove = [&k](const tag_SCL& a) {
+  const std::string dopo = " dopo la raccolta della lista";
+  if (altre.empty()) {
+    if (!nome || restanti.empty())
+      return {LaScadenza(r) + "non è più tra le scadenze della fattura: è stata cancellata"_cp + dopo + ".", {}};
+    std::string t = LaScadenza(r) + "non è più tra le scadenze della fattura"_cp + dopo +
+                    "; la fattura ha ora queste altre scadenze:";
+    for (size_t i = 0; i < restanti.size(); ++i)
+      t += (i ? "," : "") + std::string(" ") + gUtil.Format10D(restanti[i].DataScadenza()) + " (" +
+           ComeSta(restanti[i]) + ")";
+    return {t + ".", {}};
+  }
+  const int32_t banca = RigaSegnataRiBa(r) ? r.ContoBancaRaccolto() : r.ContoBanca();
+  auto dove = [&](const tag_SCL& a) {
+    std::vector<std::string> cosa;
+    if (a.DataScadenza() != k.DataScadenza()) cosa.push_back("spostata al " + gUtil.Format10D(a.DataScadenza()));
+    if (a.Cliente() != k.Cliente()) cosa.push_back("data al " + NomeCliente(a.Cliente()));
+    if (a.BancaEffetti() != banca) cosa.push_back("data alla banca di presentazione " + NomeConto(a.BancaEffetti()));
     std::string t;
-    if (a.DataScadenza() != k.DataScadenza()) t = "spostata al " + gUtil.Format10D(a.DataScadenza());
-    if (a.Cliente() != k.Cliente()) t += (t.empty() ? "" : " e ") + std::string("data al ") + NomeCliente(a.Cliente());
+    for (size_t i = 0; i < cosa.size(); ++i) t += (i == 0 ? "" : i + 1 == cosa.size() ? " e " : ", ") + cosa[i];
     return t;
   };
-  if (altre.size() == 1) return LaScadenza(r) + "è stata "_cp + dove(altre[0]) + dopo;
+  // Given back by this list since, it stands as any due date to present.
+  auto ora = [&](const tag_SCL& a) {
+    return nome && !ScadenzaPresentata(a) ? std::string(" ed è tra le scadenze da presentare"_cp) : std::string();
+  };
+  if (altre.size() == 1) return {LaScadenza(r) + "è stata "_cp + dove(altre[0]) + dopo + ora(altre[0]) + ".", altre};
   std::string t = LaScadenza(r) + "non è più tra le scadenze della fattura: è stata spostata o data a un altro "
                                   "cliente dopo la raccolta della lista; la fattura ha ora queste altre scadenze:"_cp;
   for (size_t i = 0; i < altre.size(); ++i)
     t += (i ? "," : "") + std::string(" ") + gUtil.Format10D(altre[i].DataScadenza()) +
          (altre[i].Cliente() != k.Cliente() ? " (" + NomeCliente(altre[i].Cliente()) + ")" : "");
-  return t + ".";
+  return {t + ".", altre};
 }
 
 // Whether a due date may be in the list so named: not presented, or (a
@@ -641,6 +695,31 @@ int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bo
   return prossimo <= kUltimoProgressivoRiBa ? prossimo : -1;
 }
 
+namespace {
+
+// The first due date of the invoices of the list's collected rows (of
+// their kind) for which f answers true; false when none.
+bool NelleFatture(const std::vector<tag_TmpRIBA>& righe, const std::function<bool(const tag_SCL&)>& f,
+                  tag_SCL* trovata) {
+  std::set<std::tuple<double, int32_t, int16_t>> viste;
+  for (const auto& r : righe) {
+    if (r.Manuale() == 1 || !viste.insert({r.DataFattura(), r.NumeroFattura(), r.TipoPagamento()}).second) continue;
+    orv::RecordKey chiave;
+    chiave.F64(r.DataFattura()).I32(r.NumeroFattura()).I32(INT32_MIN).F64(-1e300).I16(INT16_MIN);
+    tag_SCL s;
+    for (int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, chiave.b, 3, nullptr, BtSilenzio::Tace);
+         st == 0 && s.DataFattura() == r.DataFattura() && s.NumeroFattura() == r.NumeroFattura();
+         st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, chiave.b, 3, nullptr, BtSilenzio::Tace))
+      if (s.TipoPagamento() == r.TipoPagamento() && f(s)) {
+        *trovata = s;
+        return true;
+      }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome) {
   bool raccolte = false;
   for (const auto& r : righe) {
@@ -649,8 +728,15 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
     tag_SCL s;
     if (LeggiScadenza(r, &s) != 0) continue;
     // A row the list excluded: its due date was marked with no list name.
-    if (PresentataNellaLista(s, nome) || (r.Disabilitata() == 1 && ScadenzaEsclusa(s))) return false;
+    if (PresentataNellaLista(s, nome) || ResaDallaLista(s, nome) || (r.Disabilitata() == 1 && ScadenzaEsclusa(s)))
+      return false;
   }
+  // Its due dates moved in their card since, or given back.
+  tag_SCL s;
+  if (raccolte &&
+      NelleFatture(
+          righe, [&](const tag_SCL& a) { return PresentataNellaLista(a, nome) || ResaDallaLista(a, nome); }, &s))
+    return false;
   return raccolte;
 }
 
@@ -668,8 +754,106 @@ int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data,
     // Excluded by the list: it names no list, its file's name does.
     if (r.Disabilitata() == 1 && ScadenzaEsclusa(s)) esclusa = true;
   }
-  return vecchia ? 0 : esclusa ? dalNome : -1;
+  if (vecchia) return 0;
+  // Due dates moved in their card since keep the list's presentation;
+  // those it gave back keep it too, no longer presented.
+  auto della = [&](bool presentata) {
+    return [=](const tag_SCL& a) {
+      return ScadenzaPresentata(a) == presentata && DataPresentazioneRegistrata(a) && a.DataPresentazione() == data &&
+             a.BancaPresentazione() == banca && (dalNome < 0 || a.ProgressivoPresentazione() == dalNome);
+    };
+  };
+  tag_SCL s;
+  if (NelleFatture(righe, della(true), &s)) return s.ProgressivoPresentazione();
+  if (esclusa) return dalNome;
+  if (NelleFatture(righe, della(false), &s)) return s.ProgressivoPresentazione();
+  return -1;
 }
+
+namespace {
+
+constexpr const char* kTorna = " Torna tra le scadenze da presentare.";
+
+// A due date a list left out, said: why, and the due dates it stands on
+// now (its own when still under its key, where it went when moved).
+struct Fuori {
+  size_t riga;
+  std::string perche;
+  std::vector<ChiaveRiBa> scadenze;
+};
+
+// Gives back to be presented by a new list every due date presented in the
+// list so named that it no longer holds (tenute: the keys of the due dates
+// it keeps): moved in its card, or changed since, it would stand in no flow
+// and in no list. Each is read again under its lock, in the caller's
+// transaction, and loses its "Presentata" mark (its presentation stays, to
+// tell where it was given back from). rese gets their keys as they stand;
+// false when a read or write failed (said by the record layer).
+bool RestituisciScadenze(const NomeRiBa& nome, const std::set<ChiaveRiBa>& tenute, std::set<ChiaveRiBa>* rese) {
+  std::vector<tag_SCL> daRendere;
+  const int st = PerOgniPresentata([&](const tag_SCL& s) {
+    if (PresentataNellaLista(s, nome) && !tenute.count(ChiaveDi(s))) daRendere.push_back(s);
+  });
+  if (st != 0) {
+    gBtFile.ErroreDelFile(B_GET_NEXT, st, FileOf(PB_SCL), kWhereScadenza);
+    return false;
+  }
+  for (const tag_SCL& k : daRendere) {
+    tag_SCL s = k;
+    orv::RecordKey chiave = ChiaveScadenza(s);
+    const int letta =
+        gBtFile.GetEqualLockRec(FileOf(PB_SCL), &s, nullptr, chiave.b, 0, kWhereScadenza, BtSilenzio::TaceMancante);
+    if (letta == B_KEY_VALUE_NOT_FOUND) continue;
+    if (letta != 0) return false;
+    if (!PresentataNellaLista(s, nome)) continue;
+    s.SetFlagScadenza(s.FlagScadenza() & ~SCAD_PRESENTATA);
+    if (gCommonRecord.UpdateRecordScadenzaCliente(&s) != 1) return false;
+    rese->insert(ChiaveDi(s));
+  }
+  return true;
+}
+
+// The texts of the due dates left out, those given back saying so; a due
+// date given back that no row's text names (its invoice changed in its
+// card) said on its own.
+std::vector<std::string> TestiFuori(const std::vector<Fuori>& fuori, const std::set<ChiaveRiBa>& rese) {
+  std::vector<std::string> out;
+  std::set<ChiaveRiBa> dette;
+  for (const Fuori& f : fuori) {
+    bool resa = false;
+    for (const ChiaveRiBa& k : f.scadenze)
+      if (rese.count(k)) {
+        resa = true;
+        dette.insert(k);
+      }
+    out.push_back(resa ? f.perche + kTorna : f.perche);
+  }
+  for (const ChiaveRiBa& k : rese) {
+    if (dette.count(k)) continue;
+    tag_SCL s;
+    s.SetDataScadenza(std::get<0>(k));
+    s.SetTipoPagamento(std::get<1>(k));
+    s.SetCliente(std::get<2>(k));
+    s.SetDataFattura(std::get<3>(k));
+    s.SetNumeroFattura(std::get<4>(k));
+    out.push_back(win::Format("La scadenza del %s della fattura %s del %s (%s) non è più tra le righe della lista."_cp,
+                              gUtil.Format10D(s.DataScadenza()).c_str(),
+                              CCommonDocumenti().GetNumSerie(s.NumeroFattura()).c_str(),
+                              gUtil.Format10D(s.DataFattura()).c_str(), NomeCliente(s.Cliente()).c_str()) +
+                  kTorna);
+  }
+  return out;
+}
+
+// The keys of the due dates of the collected rows.
+std::set<ChiaveRiBa> ChiaviTenute(const std::vector<tag_TmpRIBA>& righe) {
+  std::set<ChiaveRiBa> out;
+  for (const auto& r : righe)
+    if (r.Manuale() != 1) out.insert(ChiaveDi(ChiaveScadenzaRiBa(r)));
+  return out;
+}
+
+}  // namespace
 
 int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool nuova,
                    const std::function<bool(const std::vector<tag_TmpRIBA>&)>& scrivi, DestinoAvvisi& avvisi) {
@@ -692,16 +876,20 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
   // presented in another list or changed since the list was collected
   // stays out of it, and the clerk is told which.
   std::vector<bool> persa(v.size(), false), intatta(v.size(), false);
-  std::vector<std::string> perse, note;
+  std::vector<Fuori> fuori;
+  std::vector<std::string> note;
   bool soloPresentate = true;
   for (size_t i : ordine) {
     tag_SCL s;
     const int st = LeggiScadenza(v[i], &s, true);
     if (st != 0 && st != B_KEY_VALUE_NOT_FOUND) return tran.Chiudi(false);
     std::string perche;
+    std::vector<ChiaveRiBa> dove;
     bool presentata = false;
     if (st == B_KEY_VALUE_NOT_FOUND) {
-      perche = Scomparsa(v[i], v);
+      const Dove d = Scomparsa(v[i], v, nuova ? nullptr : &nome);
+      perche = d.testo;
+      for (const tag_SCL& a : d.altre) dove.push_back(ChiaveDi(a));
     } else if (v[i].Disabilitata() == 1 && !ScadenzaPresentata(s) && (s.FlagScadenza() & kBloccate) != 0) {
       // Listed disabled because paid or suspended: left as it is.
       intatta[i] = true;
@@ -712,22 +900,28 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
       presentata = true;
     } else {
       perche = Differenza(v[i], s, &note);
+      dove.push_back(ChiaveDi(s));
     }
     if (perche.empty()) continue;
     soloPresentate = soloPresentate && presentata;
     persa[i] = true;
-    perse.push_back(perche);
+    fuori.push_back({i, perche, dove});
   }
   std::vector<tag_TmpRIBA> tenute;
   for (size_t i = 0; i < v.size(); ++i)
     if (!persa[i]) tenute.push_back(v[i]);
+  // A list saved before gives back what it no longer holds: its due dates
+  // moved or changed since in their card.
+  std::set<ChiaveRiBa> rese;
+  if (!nuova && !RestituisciScadenze(nome, ChiaviTenute(tenute), &rese)) return tran.Chiudi(false);
+  const std::vector<std::string> perse = TestiFuori(fuori, rese);
   auto diPerse = [&] {
     if (perse.empty()) return;
     avvisi.Attenzione(ElencoScadenze(perse.size() == 1 ? "Questa scadenza è stata tolta dalla lista:\n"_cp
                                                        : "Queste scadenze sono state tolte dalla lista:\n"_cp,
                                      perse));
   };
-  if (!ordine.empty() && perse.size() == ordine.size()) {
+  if (!ordine.empty() && fuori.size() == ordine.size() && rese.empty()) {
     // No due date of the list can go to the bank: nothing to save.
     tran.Chiudi(false);
     avvisi.Errore(ElencoScadenze(soloPresentate
@@ -738,7 +932,7 @@ int SalvaListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bool n
     *righe = std::move(tenute);
     return 0;
   }
-  if (SenzaRicevute(tenute) && !SenzaRicevute(v)) {
+  if (SenzaRicevute(tenute) && !SenzaRicevute(v) && rese.empty()) {
     // The check left out every receipt the clerk meant to present: what
     // stays is no presentation. A list the clerk excluded whole is saved:
     // its due dates are marked so that no later list takes them.
@@ -841,7 +1035,8 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
   return 0;
 }
 
-std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi) {
+std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi,
+                                         const NomeRiBa* nome) {
   std::vector<tag_TmpRIBA> out = righe;
   std::vector<std::string> fuori, note;
   for (tag_TmpRIBA& r : out) {
@@ -849,7 +1044,7 @@ std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, 
     tag_SCL s;
     const int st = LeggiScadenza(r, &s);
     const std::string perche = st == 0                       ? Differenza(r, s, &note)
-                               : st == B_KEY_VALUE_NOT_FOUND ? Scomparsa(r, righe)
+                               : st == B_KEY_VALUE_NOT_FOUND ? Scomparsa(r, righe, nome).testo
                                                              : LaScadenza(r) + "non si è potuta leggere."_cp;
     if (perche.empty()) continue;
     r.SetDisabilitata(1);
@@ -878,14 +1073,14 @@ int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, Destino
   const int st = LeggiScadenza(aperta, &s, true);
   if (st == B_KEY_VALUE_NOT_FOUND) {
     // Moved to another day or customer, or deleted, in its card.
-    avvisi.Errore(Scomparsa(aperta, lista ? *lista : std::vector<tag_TmpRIBA>{aperta}));
+    avvisi.Errore(Scomparsa(aperta, lista ? *lista : std::vector<tag_TmpRIBA>{aperta}).testo);
     return 0;
   }
   if (st != 0) return 0;
   // The baseline of the merge: the due date as the row was collected (as
   // the edit opened it, for a row of an earlier version), as far as the row
   // tells it: its key, its banks, what it asked and its invoice's total.
-  const bool raccolta = aperta.Raccolta() == 1;
+  const bool raccolta = RigaSegnataRiBa(aperta);
   tag_SCL base = s;
   base.SetBancaEffetti(raccolta ? aperta.ContoBancaRaccolto() : aperta.ContoBanca());
   base.SetBanca(raccolta ? aperta.BancaClienteRaccolta() : aperta.BancaCliente());
@@ -916,59 +1111,104 @@ int SalvaRigaNellaScadenza(const tag_TmpRIBA& aperta, tag_TmpRIBA* riga, Destino
 
 namespace {
 
-// The rows of the flow, their due dates read under their lock when bloccate.
+// The rows of the flow, their due dates read under their lock when
+// bloccate; fuori gets the due dates it leaves out.
 std::vector<tag_TmpRIBA> RigheFlusso(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, bool bloccate,
-                                     DestinoAvvisi& avvisi) {
+                                     std::vector<Fuori>* fuori, std::vector<std::string>* note) {
   std::vector<tag_TmpRIBA> out = righe;
-  std::vector<std::string> fuori, note;
-  for (tag_TmpRIBA& r : out) {
+  for (size_t i = 0; i < out.size(); ++i) {
+    tag_TmpRIBA& r = out[i];
     if (r.Manuale() == 1 || r.Disabilitata() != 0) continue;
     tag_SCL s;
     const int st = LeggiScadenza(r, &s, bloccate);
     std::string perche;
-    if (st == B_KEY_VALUE_NOT_FOUND)
-      perche = Scomparsa(r, righe);
-    else if (st != 0)
+    std::vector<ChiaveRiBa> dove;
+    if (st == B_KEY_VALUE_NOT_FOUND) {
+      const Dove d = Scomparsa(r, righe, &nome);
+      perche = d.testo;
+      for (const tag_SCL& a : d.altre) dove.push_back(ChiaveDi(a));
+    } else if (st != 0) {
       perche = LaScadenza(r) + "non si è potuta leggere."_cp;
-    else if (!ScadenzaPresentata(s))
+    } else if (ResaDallaLista(s, nome)) {
+      perche = LaScadenza(r) + "non è più presentata in questa lista: è tra le scadenze da presentare."_cp;
+    } else if (!ScadenzaPresentata(s)) {
       perche = LaScadenza(r) + "non è presentata in questa lista."_cp;
-    else if (ScadenzaEsclusa(s))
+    } else if (ScadenzaEsclusa(s)) {
       perche = LaScadenza(r) + "è esclusa dalla lista: è segnata presentata e sospesa."_cp;
-    else if (!DellaLista(s, nome, false))
+    } else if (!DellaLista(s, nome, false)) {
       perche = GiaPresentata(s, r);
-    else
-      perche = Differenza(r, s, &note);
+    } else {
+      perche = Differenza(r, s, note);
+      dove.push_back(ChiaveDi(s));
+    }
     if (perche.empty()) continue;
     r.SetDisabilitata(1);
-    fuori.push_back(perche);
+    fuori->push_back({i, perche, dove});
   }
-  // The check that leaves no receipt refuses the flow once, with the due
-  // dates it took away (FlussoSvuotato).
+  return out;
+}
+
+// The rows the flow left out, said: the one refusal of the flow when none
+// is left (FlussoSvuotato), else a warning.
+void DiFlusso(bool svuotato, const std::vector<std::string>& fuori, const std::vector<std::string>& note,
+              DestinoAvvisi& avvisi) {
   if (!fuori.empty())
-    avvisi.Di(Avviso::Di(FlussoSvuotato(righe, out) ? Avviso::Tipo::Errore : Avviso::Tipo::Attenzione,
-                         ElencoScadenze(FlussoSvuotato(righe, out)
-                                            ? kNessunaRiga + std::string("il file CBI non è stato scritto. Queste "
-                                                                         "scadenze ne sono state tolte:\n"_cp)
-                                            : std::string("Il file CBI non contiene queste scadenze:\n"_cp),
+    avvisi.Di(Avviso::Di(svuotato ? Avviso::Tipo::Errore : Avviso::Tipo::Attenzione,
+                         ElencoScadenze(svuotato ? kNessunaRiga + std::string("il file CBI non è stato scritto. Queste "
+                                                                              "scadenze ne sono state tolte:\n"_cp)
+                                                 : std::string("Il file CBI non contiene queste scadenze:\n"_cp),
                                         fuori)));
   DiNote("Il file CBI", note, avvisi);
-  return out;
 }
 
 }  // namespace
 
 std::vector<tag_TmpRIBA> RigheFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome,
                                          DestinoAvvisi& avvisi) {
-  return RigheFlusso(righe, nome, false, avvisi);
+  std::vector<Fuori> fuori;
+  std::vector<std::string> note;
+  std::vector<tag_TmpRIBA> out = RigheFlusso(righe, nome, false, &fuori, &note);
+  DiFlusso(FlussoSvuotato(righe, out), TestiFuori(fuori, {}), note, avvisi);
+  return out;
 }
 
 bool ScriviFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, const DatiCreditoreCBI& c,
                       const CodiceDebitore& codiceDebitore, const std::string& path, DestinoAvvisi& avvisi) {
   CTransazione tran;
   if (!tran.Inizia("Una transazione è già aperta: il file CBI non è stato scritto."_cp)) return false;
-  // The due dates as stored, under their lock while the flow is written;
-  // nothing in the data changes.
+  // The due dates as stored, under their lock while the flow is written.
   if (gBtFile.TurnoFile(FileOf(PB_SCL), kWhereScadenza) != 0) return false;
+  std::vector<Fuori> fuori;
+  std::vector<std::string> note;
+  const std::vector<tag_TmpRIBA> flusso = RigheFlusso(righe, nome, true, &fuori, &note);
+  const bool svuotato = FlussoSvuotato(righe, flusso);
+  // The due dates of the list the flow leaves out (moved or changed in
+  // their card since) go back to be presented by a new list, with the flow.
+  // The rows the clerk excluded stay the list's.
+  std::vector<bool> lasciata(righe.size(), false);
+  for (const Fuori& f : fuori) lasciata[f.riga] = true;
+  std::set<ChiaveRiBa> tenute;
+  for (size_t i = 0; i < righe.size(); ++i)
+    if (righe[i].Manuale() != 1 && !lasciata[i]) tenute.insert(ChiaveDi(ChiaveScadenzaRiBa(righe[i])));
+  std::set<ChiaveRiBa> rese;
+  if (!RestituisciScadenze(nome, tenute, &rese)) return false;
+  // What is said: the give-back only once it is committed.
+  auto di = [&](bool resi) {
+    DiFlusso(svuotato, TestiFuori(fuori, resi ? rese : std::set<ChiaveRiBa>{}), note, avvisi);
+  };
+  if (svuotato) {
+    // No receipt left: no file, and what was given back stays so.
+    const bool resi = !rese.empty() && tran.Conferma();
+    di(resi);
+    return false;
+  }
+  if (path.empty()) {
+    // Asked only for the give-back of a flow with no receipt left, and
+    // receipts came back meanwhile.
+    avvisi.Errore("Le scadenze della lista sono cambiate nel frattempo:\nil file CBI non è stato scritto, "
+                  "scriverlo di nuovo."_cp);
+    return false;
+  }
   // The firm's SIA code goes as stored: one another workstation stored
   // since the window showed it refuses the flow.
   std::string sia;
@@ -986,17 +1226,30 @@ bool ScriviFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nom
                               cambio.c_str(), NormalizzaCodice(c.sia).c_str()));
     return false;
   }
-  const std::vector<tag_TmpRIBA> flusso = RigheFlusso(righe, nome, true, avvisi);
-  if (FlussoSvuotato(righe, flusso)) return false;  // said by the check
   std::vector<CFixedRecord> record;
   if (!ComponiCBI(flusso, c, codiceDebitore, &record, avvisi)) return false;
+  // The file in place before the give-back is committed, and out again
+  // when the commit fails: the flow and what it gave back land together.
   CExportSink sink;
   if (!sink.Open(path) || !ScriviCBI(sink, record, avvisi) || !sink.Commit()) {
     if (sink.Failed()) avvisi.Di(sink.AvvisoErrore());
     sink.Abandon();
     return false;
   }
-  return true;
+  if (rese.empty() || tran.Conferma()) {
+    di(!rese.empty());
+    return true;
+  }
+  if (!sink.Retract()) {
+    avvisi.Errore(win::Format("Le scadenze non sono state restituite, ma il file CBI %s è rimasto:\n"
+                              "cancellarlo prima di scriverlo di nuovo."_cp,
+                              path.c_str()));
+    return false;
+  }
+  avvisi.Errore(tran.Incerto() ? "Dopo l'errore non è stato possibile rileggere le scadenze:\nil file CBI è stato "
+                                 "cancellato, scriverlo di nuovo."_cp
+                               : "Le scadenze non sono state restituite:\nil file CBI è stato cancellato."_cp);
+  return false;
 }
 
 std::string NomeFileListaRiBa(const std::string& cartella, double data, int32_t banca, int progressivo) {

@@ -59,6 +59,12 @@ void CopiaBancaRiBa(tag_TmpRIBA* riga, const tag_BAN& banca);
 // to the bank as the clerk left it. A row of a list an earlier version
 // saved holds no such record (its Raccolta 0).
 void SegnaRaccoltaRiBa(tag_TmpRIBA* riga);
+// The mark of a row so collected: 1 by the versions whose row kept what
+// the invoice asks, or the due date's "Fattura", with nothing to tell
+// which; kRaccoltaFatturaScadenza by this one (the due date's "Fattura").
+constexpr int16_t kRaccoltaFatturaScadenza = 2;
+// Whether the row keeps how it was collected (either mark).
+bool RigaSegnataRiBa(const tag_TmpRIBA& riga);
 // The key-0 fields of a collected row's due date: as collected, or the
 // row's own for a row of an earlier version.
 tag_SCL ChiaveScadenzaRiBa(const tag_TmpRIBA& riga);
@@ -107,7 +113,9 @@ int ProgressivoNuovaListaRiBa(double data, int32_t banca, const std::function<bo
 // after its file went into place, before its due dates were marked): it
 // holds collected rows and none of their due dates is presented under its
 // name, or excluded (presented and suspended) for a row it holds disabled.
-// Such a file is no list: a new list may take its name over it.
+// Such a file is no list: a new list may take its name over it. Due dates
+// of its invoices that moved since and keep its name, or that it gave
+// back, make it a list.
 bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome);
 
 // The progressive of a list read from its file: the one its collected due
@@ -115,7 +123,8 @@ bool ListaRiBaNonSalvata(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& 
 // presentations were recorded (its due dates presented with none); dalNome
 // (the progressive of the file's name, -1 when it is no list's name) for a
 // list whose due dates name none, the rows it excluded marked so; -1 when
-// none does.
+// none does. Due dates of its invoices moved in their card since, or given
+// back by it, name it too.
 int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data, int32_t banca, int dalNome = -1);
 
 // Saves a list in one transaction of its own, one list at a time (a
@@ -131,7 +140,10 @@ int ProgressivoListaCaricata(const std::vector<tag_TmpRIBA>& righe, double data,
 // holds it); a disabled row whose due date is paid or suspended never went
 // to the bank and is left as it is. A list loaded again (not nuova) keeps
 // the due dates it presented, those presented before presentations were
-// recorded included. nuova: the name must be one no presented due date
+// recorded included, and gives back to be presented by a new list each
+// due date presented in it that it no longer holds (moved or changed in its
+// card since): then it is saved even with no receipt left, its file holding
+// what is left. nuova: the name must be one no presented due date
 // has, else nothing is saved and the clerk is told to save again. scrivi
 // gets the rows the list holds before any due date is marked and puts the
 // list file in place, synced; false rolls back (a failure after it is the
@@ -161,7 +173,10 @@ int SalvaFileListaRiBa(std::vector<tag_TmpRIBA>* righe, const NomeRiBa& nome, bo
 // disabled, said to avvisi; when that leaves no receipt of a list that had
 // some, avvisi gets a refusal (StampaVuota). A list the clerk excluded whole
 // prints its heading and total.
-std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi);
+// nome: the list's, when it was saved (where its due dates moved since
+// went is told among those it presents or gave back).
+std::vector<tag_TmpRIBA> RigheStampaRiBa(const std::vector<tag_TmpRIBA>& righe, DestinoAvvisi& avvisi,
+                                         const NomeRiBa* nome = nullptr);
 // Whether the print's rows (stampa, of RigheStampaRiBa) lost every receipt
 // of the list's rows to the check, or the list has no row: then nothing is
 // printed.
@@ -237,10 +252,16 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
 // no separator); false, the reason said to avvisi, when the sink failed.
 bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, DestinoAvvisi& avvisi);
 
-// "File CBSTII" of a saved list: in a transaction of its own that changes
-// nothing, under the due dates' turn, the rows of RigheFlussoRiBa (their
-// due dates read under their lock) composed and written at path through
-// the export sink. True when the file is in place; else avvisi says why.
+// "File CBSTII" of a saved list: in a transaction of its own, under the
+// due dates' turn, the rows of RigheFlussoRiBa (their due dates read under
+// their lock) composed and written at path through the export sink. A due
+// date presented in the list that the flow leaves out (moved or changed in
+// its card since) is given back to be presented by a new list (its
+// "Presentata" mark taken off), committed only once the file is in place
+// (the file taken out again when the commit fails); when no receipt is
+// left no file is written (path unused) and what is given back is
+// committed. Every due date left out is said, where it went and whether it
+// was given back. True when the file is in place; else avvisi says why.
 bool ScriviFlussoRiBa(const std::vector<tag_TmpRIBA>& righe, const NomeRiBa& nome, const DatiCreditoreCBI& c,
                       const CodiceDebitore& codiceDebitore, const std::string& path, DestinoAvvisi& avvisi);
 

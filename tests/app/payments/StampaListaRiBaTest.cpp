@@ -443,6 +443,53 @@ TEST_F(StampaListaRiBaTest, SalvaSavesAListWhoseFlowTheBankWouldRefuseAndSaysWhy
   EXPECT_EQ(files_.unexpected, 0);
 }
 
+// A saved list whose due dates were all moved in their card since (which
+// keeps their "Presentata" mark), loaded again: it knows its name, and
+// "File CBSTII" chooses no file, gives them back to be presented by a new
+// list and says where each went.
+TEST_F(StampaListaRiBaTest, AListWhoseDueDatesAllMovedGivesThemBackFromItsWindow) {
+  const std::string lrb = Percorso("LRB20240401_00801.LRB");
+  {
+    CStampaListaRiBa d;
+    d.show();
+    Seleziona(d);
+    Raccogli(d);
+    ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+    files_.Answer(lrb);
+    d.OnSalva();
+    ASSERT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  }
+  for (const tag_SCL& s : Scadenze()) {
+    tag_SCL vista = s;
+    tag_SCL nuova = s;
+    nuova.SetDataScadenza(s.DataScadenza() + 11 * 86400.0);
+    std::string rifiuto;
+    ASSERT_EQ(ScriviScadenzaCliente(&vista, &nuova, &rifiuto), 1) << rifiuto;
+  }
+  CStampaListaRiBa l;
+  ListaSalvata(l, lrb);
+  l.OnElabora();
+  ASSERT_EQ(l.m_arrRiBa.size(), 4u);
+  box_.Answer(win::IDOK);
+  l.OnFileCBSTII();
+  ASSERT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
+  const std::string detto = box_.Texts()[0];
+  EXPECT_EQ(detto.find("Salvare prima"), std::string::npos) << detto;
+  EXPECT_EQ(detto.rfind("Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto.", 0), 0u)
+      << detto;
+  EXPECT_NE(detto.find("La scadenza del 09/04/2024 della fattura 12349 del 10/03/2024 (Mario Rossi) non è più tra le "
+                       "scadenze della fattura: è stata spostata o data a un altro cliente dopo la raccolta della "
+                       "lista; la fattura ha ora queste altre scadenze: 20/04/2024, 20/05/2024. Torna tra le scadenze "
+                       "da presentare."),
+            std::string::npos)
+      << detto;
+  EXPECT_EQ(detto.find("cancellata"), std::string::npos) << detto;
+  box_.Clear();
+  for (const tag_SCL& s : Scadenze()) EXPECT_FALSE(ScadenzaPresentata(s));
+  EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
 // A saved list loaded again gives its flow again and saves again, whatever
 // version marked its due dates: this one (the excluded row's due date in no
 // list), the one that named the excluded row's list, and those before

@@ -317,6 +317,111 @@ class PostazioniRiBaTest : public RiBaFixture {
   std::unique_ptr<orv::exchange::CImportTxt> controllo_;
 };
 
+// Clerk 0 saves a list of the first rows and, once clerk 1 has moved the
+// first of them ten days on in their card (which keeps their "Presentata"
+// mark), writes the list's flow from its file, then a new list of what is
+// left to present and its flow. Each clerk a process of its own. Every
+// due date goes to the bank once, the moved ones by the new list; the
+// texts say they moved and were given back.
+TEST_F(PostazioniRiBaTest, DueDatesMovedByAnotherClerkAfterTheListGoToTheBankByANewList) {
+  struct Caso {
+    const char* caso;
+    size_t righe, spostate;
+  };
+  const Caso casi[] = {{"one of two", 2, 1}, {"both", 2, 2}, {"both, beside other invoices", 2 * kFatture, 2}};
+  bool primo = true;
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    if (!primo) {
+      ASSERT_NO_FATAL_FAILURE(Ricomincia());
+    }
+    primo = false;
+    const postazioni_test::Segni segni("spostate");
+    const std::string segno = segni.Prefisso();
+    const std::string cartella = Cartella(0);
+    auto lista = [&](const std::vector<tag_TmpRIBA>& righe, int progressivo, std::ofstream& detto) {
+      std::vector<tag_TmpRIBA> v = righe;
+      const NomeRiBa nome{kData, kBancaAzienda, progressivo};
+      TestataListaRiBa t;
+      t.dataPresentazione = kData;
+      t.banca = kBancaAzienda;
+      DestinoAvvisi avvisi;
+      const int fatto = SalvaFileListaRiBa(
+          &v, nome, true, t, NomeFileListaRiBa(cartella, kData, kBancaAzienda, progressivo) + ".LRB", avvisi);
+      for (const Avviso& a : avvisi.PrendiAvvisi()) detto << a.testo << "\n";
+      return fatto;
+    };
+    auto flusso = [&](const std::vector<tag_TmpRIBA>& righe, int progressivo, std::ofstream& detto) {
+      DatiCreditoreCBI cr = Creditore(kData);
+      cr.progressivo = progressivo;
+      DestinoAvvisi avvisi;
+      ScriviFlussoRiBa(righe, {kData, kBancaAzienda, progressivo}, cr, Fiscale,
+                       NomeFileCBI(cartella, kData, kBancaAzienda, progressivo) + ".CBS", avvisi);
+      for (const Avviso& a : avvisi.PrendiAvvisi()) detto << a.testo << "\n";
+    };
+    const std::vector<int> esiti = postazioni_test::TuttiInsieme(Source(), box_, 2, [&](int p) -> int {
+      if (p == 1) {
+        if (!postazioni_test::Aspetta(segno + "salvata")) return 11;
+        for (size_t i = 0; i < c.spostate; ++i) {
+          tag_SCL vista = ChiaveScadenzaRiBa(righe_[i]);
+          if (gCommonRecord.GetRecordScadenzaCliente(&vista) != 1) return 12;
+          tag_SCL nuova = vista;
+          nuova.SetDataScadenza(i == 0 ? Data(10, 4, 2024) : Data(10, 5, 2024));
+          std::string rifiuto;
+          if (ScriviScadenzaCliente(&vista, &nuova, &rifiuto) != 1) return 13;
+        }
+        postazioni_test::Segna(segno + "spostate");
+        return 0;
+      }
+      std::ofstream detto(cartella + "/detto.txt");
+      if (lista({righe_.begin(), righe_.begin() + static_cast<long>(c.righe)}, 0, detto) != 1) return 14;
+      postazioni_test::Segna(segno + "salvata");
+      if (!postazioni_test::Aspetta(segno + "spostate")) return 15;
+      // The list read back from its file, as "Presentate" loads it.
+      TestataListaRiBa t;
+      std::vector<tag_TmpRIBA> righe;
+      DestinoAvvisi avvisi;
+      if (!DecodificaListaRiBa(Contenuto(NomeFileListaRiBa(cartella, kData, kBancaAzienda, 0) + ".LRB"), &t, &righe,
+                               avvisi))
+        return 16;
+      if (ProgressivoListaCaricata(righe, t.dataPresentazione, t.banca, 0) != 0) return 17;
+      flusso(righe, 0, detto);
+      // What is left to present, the moved due dates among it.
+      const std::vector<tag_TmpRIBA> resto = Raccogli({0, 0, 0, 0, kBancaAzienda, 0});
+      if (resto.empty()) return 18;
+      if (lista(resto, 1, detto) != 1) return 19;
+      flusso(resto, 1, detto);
+      return 0;
+    });
+    EXPECT_EQ(esiti, (std::vector<int>{0, 0}));
+    int presentate = 0, ricevute = 0;
+    for (const tag_SCL& sc : Scadenze()) presentate += ScadenzaPresentata(sc);
+    for (const auto& e : std::filesystem::directory_iterator(cartella))
+      if (e.path().extension() == ".CBS") {
+        FlussoCBI f;
+        EXPECT_EQ(ControllaCBI(Contenuto(e.path().string()), &f), "");
+        ricevute += static_cast<int>(f.ricevute.size());
+      }
+    EXPECT_EQ(presentate, static_cast<int>(righe_.size()));
+    EXPECT_EQ(ricevute, static_cast<int>(righe_.size())) << "each due date sent once";
+    const std::string detto = win::Cp1252ToUtf8(Contenuto(cartella + "/detto.txt"));
+    EXPECT_NE(detto.find("La scadenza del 31/03/2024 della fattura 101 del 01/03/2024 (Società Né Più) "),
+              std::string::npos)
+        << detto;
+    EXPECT_NE(
+        detto.find(c.spostate == 1 ? "è stata spostata al 10/04/2024 dopo la raccolta della lista. Torna tra le "
+                                     "scadenze da presentare."
+                                   : "è stata spostata o data a un altro cliente dopo la raccolta della lista; la "
+                                     "fattura ha ora queste altre scadenze: 10/04/2024, 10/05/2024. Torna tra "
+                                     "le scadenze da presentare."),
+        std::string::npos)
+        << detto;
+    EXPECT_EQ(detto.find("cancellata"), std::string::npos) << detto;
+    EXPECT_EQ(PrintToString(CheckListeRiBa({cartella})), "{}");
+    EXPECT_DATA_SOUND();
+  }
+}
+
 TEST_F(PostazioniRiBaTest, TheSecondClerkToSaveTheSameDueDatesIsToldAndWritesNoFlow) {
   for (int p = 0; p < 2; ++p)
     EXPECT_EQ(postazioni_test::TuttiInsieme(Source(), box_, 1, [&](int) { return Salva(p); }), std::vector<int>{0});

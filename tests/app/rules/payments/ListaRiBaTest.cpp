@@ -209,7 +209,7 @@ TEST_F(ListaRiBaTest, ListFileWithAFieldOutOfRangeIsRefused) {
               {dbl(r2 + 0, NAN), riga2},  {dbl(r2 + 24, 1e299), riga2},    {dbl(r2 + 24, -INFINITY), riga2},
               {dbl(r2 + 42, NAN), riga2}, {dbl(r2 + 42, 1e12), riga2},     {dbl(r2 + 50, -INFINITY), riga2},
               {i16(r2 + 40, 7), riga2},   {i16(r2 + 60, -1), riga2},       {i32(r2 + 20, -3), riga2},
-              {i32(r2 + 280, -1), riga2}, {i16(r2 + 62, 2), riga2},        {dbl(r2 + 64, NAN), riga2},
+              {i32(r2 + 280, -1), riga2}, {i16(r2 + 62, 3), riga2},        {dbl(r2 + 64, NAN), riga2},
               {i32(r2 + 72, -1), riga2},  {dbl(r2 + 84, INFINITY), riga2}, {dbl(r2 + 92, 1e12), riga2}};
   for (const auto& c : casi) {
     TestataListaRiBa l{1, 2, 3, 4, 5, 6};
@@ -335,7 +335,8 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   EXPECT_EQ(SalvaListaRiBa(&orfana, {Data(2, 4, 2024), kBancaAzienda, 0}, false, nullptr, avvisi), 1);
   EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
             "Questa scadenza è stata tolta dalla lista:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
-            "10/03/2024 (Società Né Più) è stata spostata al 10/04/2024 dopo la raccolta della lista.");
+            "10/03/2024 (Società Né Più) è stata spostata al 10/04/2024 dopo la raccolta della lista. Torna tra le "
+            "scadenze da presentare.");
   EXPECT_EQ(orfana.size(), 3u);
   EXPECT_DATA_SOUND();
 }
@@ -1142,6 +1143,273 @@ TEST_F(SalvaListaTest, AKillAtAnySystemCallNeverMarksADueDateWithoutItsListFile)
 
 // What two lists sharing one name used to leave: the second list's file
 // over the first's, and the same receipts in two flows.
+// A saved list whose due dates are then moved in their card, which keeps
+// their "Presentata" mark: the list read back still knows its name, its
+// print says where they went, and its flow (or the list saved again) gives
+// them back in the same transaction, saying so; a new list then takes
+// them and its flow sends them. The flow of what stays is the flow of
+// those rows, byte for byte.
+class ScadenzeSpostateTest : public SalvaListaTest {
+ protected:
+  // The due-date card's save of the row's due date on another day.
+  static void Sposta(const tag_TmpRIBA& r, double data) {
+    tag_SCL vista = ChiaveScadenzaRiBa(r);
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&vista), 1);
+    tag_SCL nuova = vista;
+    nuova.SetDataScadenza(data);
+    std::string rifiuto;
+    ASSERT_EQ(ScriviScadenzaCliente(&vista, &nuova, &rifiuto), 1) << rifiuto;
+  }
+  std::string Cartella() const { return dir_.path().toStdString(); }
+  // The list read back from its file, its name as the window finds it.
+  std::vector<tag_TmpRIBA> Caricata(int* progressivo) {
+    TestataListaRiBa t;
+    std::vector<tag_TmpRIBA> righe;
+    DestinoAvvisi avvisi;
+    EXPECT_TRUE(DecodificaListaRiBa(Leggi(lrb_), &t, &righe, avvisi)) << TestoAvvisi(avvisi);
+    *progressivo = ProgressivoListaCaricata(righe, t.dataPresentazione, t.banca, 0);
+    return righe;
+  }
+  // A new list of what is left to present, saved under the next free name
+  // and its flow written: the due dates it sent, by day.
+  std::vector<std::string> NuovaLista() {
+    std::vector<tag_TmpRIBA> righe = Raccogli({});
+    const int p = ProgressivoNuovaListaRiBa(nome_.data, nome_.banca, [&](int q) {
+      return std::filesystem::exists(NomeFileListaRiBa(Cartella(), nome_.data, nome_.banca, q) + ".LRB");
+    });
+    const NomeRiBa nome{nome_.data, nome_.banca, p};
+    DestinoAvvisi avvisi;
+    const std::string lrb = NomeFileListaRiBa(Cartella(), nome.data, nome.banca, p) + ".LRB";
+    EXPECT_EQ(SalvaFileListaRiBa(&righe, nome, true, testata_, lrb, avvisi), 1);
+    DatiCreditoreCBI c = Creditore(nome.data);
+    c.progressivo = p;
+    const std::string cbs = NomeFileCBI(Cartella(), nome.data, nome.banca, p) + ".CBS";
+    EXPECT_TRUE(ScriviFlussoRiBa(righe, nome, c, Fiscale, cbs, avvisi));
+    EXPECT_EQ(TestoAvvisi(avvisi), "");
+    FlussoCBI f;
+    EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+    std::vector<std::string> giorni;
+    for (const RicevutaCBI& r : f.ricevute) giorni.push_back(r.scadenza);
+    return giorni;
+  }
+  const std::string cbs_ = NomeFileCBI(dir_.path().toStdString(), Data(2, 4, 2024), kBancaAzienda) + ".CBS";
+};
+
+TEST_F(ScadenzeSpostateTest, AMovedDueDateIsSentByAFlowOrTakenByANewList) {
+  const std::string riga0 = "La scadenza del 09/04/2024 della fattura 12345 del 10/03/2024 (Società Né Più) ";
+  const std::string riga1 = "La scadenza del 09/05/2024 della fattura 12345 del 10/03/2024 (Società Né Più) ";
+  const std::string entrambe = "non è più tra le scadenze della fattura: è stata spostata o data a un altro cliente "
+                               "dopo la raccolta della lista; la fattura ha ora queste altre scadenze: 20/04/2024, "
+                               "20/05/2024.";
+  const std::string torna = " Torna tra le scadenze da presentare.";
+  struct Caso {
+    const char* caso;
+    size_t righe;                    // the list: the first rows collected
+    size_t spostate;                 // its first rows moved to the 20th
+    std::vector<std::string> detto;  // where each went
+    std::vector<std::string> nuova;  // the days the new list's flow sends (the other invoice's too)
+  };
+  const Caso casi[] = {
+      {"one of two, its sister sent",
+       2,
+       1,
+       {riga0 + "è stata spostata al 20/04/2024 dopo la raccolta della lista."},
+       {"200424", "090424", "090524"}},
+      {"both", 2, 2, {riga0 + entrambe, riga1 + entrambe}, {"200424", "200524", "090424", "090524"}},
+      {"both, beside another invoice", 4, 2, {riga0 + entrambe, riga1 + entrambe}, {"200424", "200524"}},
+  };
+  const FileSnapshot prima = Fotografia();
+  for (const Caso& c : casi)
+    for (const bool salvaDiNuovo : {false, true}) {
+      SCOPED_TRACE(std::string(c.caso) + (salvaDiNuovo ? ", the list saved again" : ", its flow"));
+      Ripristina(prima);
+      for (const auto& e : std::filesystem::directory_iterator(Cartella()))
+        if (e.is_regular_file()) std::filesystem::remove(e.path());
+      std::vector<tag_TmpRIBA> lista(tutte_.begin(), tutte_.begin() + static_cast<long>(c.righe));
+      {
+        DestinoAvvisi avvisi;
+        ASSERT_EQ(SalvaFileListaRiBa(&lista, nome_, true, testata_, lrb_, avvisi), 1);
+      }
+      const double nuovi[] = {Data(20, 4, 2024), Data(20, 5, 2024)};
+      for (size_t i = 0; i < c.spostate; ++i) Sposta(lista[i], nuovi[i]);
+      for (const tag_SCL& s : Scadenze()) EXPECT_EQ(ScadenzaPresentata(s), s.NumeroFattura() == 12345 || c.righe == 4);
+
+      // Read back, the list knows its name: its flow needs no save first.
+      int progressivo = -1;
+      std::vector<tag_TmpRIBA> righe = Caricata(&progressivo);
+      EXPECT_EQ(progressivo, 0);
+      std::vector<std::string> resi;
+      for (const std::string& t : c.detto) resi.push_back(t + torna);
+      auto elenco = [](std::string testa, const std::vector<std::string>& voci) {
+        for (const std::string& v : voci) testa += "\n" + v;
+        return testa;
+      };
+      {
+        DestinoAvvisi avvisi;
+        RigheStampaRiBa(righe, avvisi, &nome_);
+        const std::string detto = win::Cp1252ToUtf8(TestoAvvisi(avvisi));
+        for (const std::string& t : c.detto) EXPECT_NE(detto.find(t), std::string::npos) << detto;
+        EXPECT_EQ(detto.find("cancellata"), std::string::npos) << detto;
+      }
+      const bool restano = c.righe > c.spostate;
+      DestinoAvvisi avvisi;
+      if (salvaDiNuovo) {
+        EXPECT_EQ(SalvaFileListaRiBa(&righe, nome_, false, testata_, lrb_, avvisi), 1);
+        EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+                  elenco(resi.size() == 1 ? "Questa scadenza è stata tolta dalla lista:\n"
+                                          : "Queste scadenze sono state tolte dalla lista:\n",
+                         resi));
+        const std::vector<tag_TmpRIBA> tenute(tutte_.begin() + static_cast<long>(c.spostate),
+                                              tutte_.begin() + static_cast<long>(c.righe));
+        EXPECT_EQ(righe.size(), tenute.size());
+        EXPECT_EQ(Leggi(lrb_), CodificaListaRiBa(testata_, tenute));
+      } else {
+        EXPECT_EQ(ScriviFlussoRiBa(righe, nome_, Creditore(nome_.data), Fiscale, cbs_, avvisi), restano);
+        EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, restano ? Avviso::Tipo::Attenzione : Avviso::Tipo::Errore)),
+                  elenco(restano ? "Il file CBI non contiene queste scadenze:\n"
+                                 : "Nessuna riga della lista resta da presentare:\nil file CBI non è stato scritto. "
+                                   "Queste scadenze ne sono state tolte:\n",
+                         resi));
+        if (restano) {
+          // The flow of the rows that stay, byte for byte.
+          std::string errore;
+          const std::vector<tag_TmpRIBA> tenute(tutte_.begin() + static_cast<long>(c.spostate),
+                                                tutte_.begin() + static_cast<long>(c.righe));
+          EXPECT_EQ(Leggi(cbs_), Flusso(tenute, Creditore(nome_.data), &errore)) << errore;
+          std::filesystem::remove(dir_.path().toStdString() + "/flusso.CBS");
+        } else {
+          EXPECT_FALSE(std::filesystem::exists(cbs_));
+        }
+        // Its name still known once nothing of it is presented.
+        Caricata(&progressivo);
+        EXPECT_EQ(progressivo, 0);
+      }
+      // What stays is presented in the list; the moved due dates wait for a
+      // new list, which sends them.
+      for (const tag_SCL& s : Scadenze())
+        EXPECT_EQ(ScadenzaPresentata(s), s.DataScadenza() != nuovi[0] && s.DataScadenza() != nuovi[1] &&
+                                             (s.NumeroFattura() == 12345 || c.righe == 4))
+            << gUtil.Format10D(s.DataScadenza());
+      EXPECT_EQ(NuovaLista(), c.nuova);
+      for (const tag_SCL& s : Scadenze()) EXPECT_TRUE(ScadenzaPresentata(s)) << gUtil.Format10D(s.DataScadenza());
+      EXPECT_EQ(PrintToString(CheckListeRiBa({Cartella()})), "{}");
+      EXPECT_DATA_SOUND();
+    }
+}
+
+// The invoice total of a due date ("Fattura") typed or emptied in its card
+// after the list was saved is a change: the flow leaves the due date out
+// and gives it back.
+TEST_F(ScadenzeSpostateTest, AnInvoiceTotalTypedInTheCardIsAChange) {
+  struct Caso {
+    const char* caso;
+    double fattura;
+    const char* detto;
+  };
+  const Caso casi[] = {
+      {"typed", 1500, "la fattura ha un totale di 1.500,00 invece di 1.220,00."},
+      {"emptied", 0, "la fattura ha un totale di 0,00 invece di 1.220,00."},
+  };
+  const FileSnapshot prima = Fotografia();
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.caso);
+    Ripristina(prima);
+    std::filesystem::remove(cbs_);
+    std::vector<tag_TmpRIBA> righe = tutte_;
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(SalvaFileListaRiBa(&righe, nome_, true, testata_, lrb_, avvisi), 1);
+    tag_SCL vista = ChiaveScadenzaRiBa(righe[0]);
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&vista), 1);
+    tag_SCL nuova = vista;
+    nuova.SetImponibileFattura(c.fattura);
+    nuova.SetIVAFattura(0);
+    nuova.SetSpeseIncassoFattura(0);
+    nuova.SetTotaleFattura(c.fattura);
+    std::string rifiuto;
+    ASSERT_EQ(ScriviScadenzaCliente(&vista, &nuova, &rifiuto), 1) << rifiuto;
+    EXPECT_TRUE(ScriviFlussoRiBa(righe, nome_, Creditore(nome_.data), Fiscale, cbs_, avvisi));
+    EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
+              std::string("Il file CBI non contiene queste scadenze:\n\nLa scadenza del 09/04/2024 della fattura 12345 "
+                          "del 10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: ") +
+                  c.detto + " Torna tra le scadenze da presentare.");
+    FlussoCBI f;
+    EXPECT_EQ(ControllaCBI(Leggi(cbs_), &f), "");
+    EXPECT_EQ(f.ricevute.size(), 3u);
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&vista), 1);
+    EXPECT_FALSE(ScadenzaPresentata(vista));
+    EXPECT_DATA_SOUND();
+  }
+}
+
+// The flow that gives back a moved due date fails at each step of its file,
+// and at each write of the give-back: no file, every data file and the list
+// file as they were.
+TEST_F(ScadenzeSpostateTest, AFlowFailingAtEachStepGivesNothingBack) {
+  std::vector<tag_TmpRIBA> righe = tutte_;
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_EQ(SalvaFileListaRiBa(&righe, nome_, true, testata_, lrb_, avvisi), 1);
+  }
+  Sposta(righe[0], Data(20, 4, 2024));
+  const std::string lista = Leggi(lrb_);
+  const FileSnapshot prima = Fotografia();
+  auto nullaCambiato = [&] {
+    EXPECT_FALSE(std::filesystem::exists(cbs_));
+    EXPECT_EQ(Leggi(lrb_), lista);
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  };
+  auto scrivi = [&](DestinoAvvisi& avvisi) {
+    return ScriviFlussoRiBa(righe, nome_, Creditore(nome_.data), Fiscale, cbs_, avvisi);
+  };
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 100);
+    CExportSink::FailStepForTesting(n, ENOSPC);
+    DestinoAvvisi avvisi;
+    const bool fatto = scrivi(avvisi);
+    CExportSink::FailStepForTesting(0, 0);
+    const std::string detto = win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione));
+    if (fatto) {
+      EXPECT_GE(n, 6) << "open, write, sync, close, rename and the folder's sync";
+      EXPECT_NE(detto.find("Torna tra le scadenze da presentare."), std::string::npos) << detto;
+      break;
+    }
+    EXPECT_NE(detto.find("Impossibile scrivere il file " + cbs_), std::string::npos) << detto;
+    EXPECT_EQ(detto.find("Torna"), std::string::npos) << detto;
+    nullaCambiato();
+  }
+  Ripristina(prima);
+  std::filesystem::remove(cbs_);
+  btr::CountWrites();
+  {
+    DestinoAvvisi avvisi;
+    ASSERT_TRUE(scrivi(avvisi));
+    avvisi.PrendiAvvisi();
+  }
+  const int scritture = btr::WritesCounted();
+  btr::CountWrites();
+  EXPECT_GE(scritture, 1);
+  for (int n = 1; n <= scritture; ++n) {
+    SCOPED_TRACE(n);
+    Ripristina(prima);
+    std::filesystem::remove(cbs_);
+    btr::FailWriteAt(n, B_IO_ERROR);
+    DestinoAvvisi avvisi;
+    EXPECT_FALSE(scrivi(avvisi));
+    btr::CountWrites();
+    avvisi.PrendiAvvisi();
+    box_.Clear();
+    nullaCambiato();
+  }
+  Ripristina(prima);
+  DestinoAvvisi avvisi;
+  EXPECT_TRUE(scrivi(avvisi));
+  avvisi.PrendiAvvisi();
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(ListaRiBaTest, TheListCheckerFindsAReceiptInTwoFlowsAndADueDateItsListLost) {
   const double d = Data(2, 4, 2024);
   const std::vector<tag_TmpRIBA> tutte = Raccogli({});
@@ -1270,8 +1538,9 @@ TEST_F(ListaRiBaTest, CbiFlowIsCleanUnderThePublishedLayout) {
 }
 
 // The flow of a saved list is written from its due dates as stored then:
-// one changed since (what it asks) stays out, named; the rest, the total
-// included, is what the stored due dates ask. Nothing in the data changes.
+// one changed since (what it asks) stays out, named, and goes back to be
+// presented by a new list; the rest, the total included, is what the
+// stored due dates ask, and stays presented.
 TEST_F(ListaRiBaTest, TheFlowOfASavedListLeavesOutADueDateChangedSince) {
   auto righe = Raccogli({});
   ASSERT_EQ(MarcaPresentate(righe, Data(1, 4, 2024)), 1);
@@ -1282,22 +1551,22 @@ TEST_F(ListaRiBaTest, TheFlowOfASavedListLeavesOutADueDateChangedSince) {
     s.SetImponibile(s.Imponibile() + (s.DataScadenza() == Data(9, 4, 2024) ? 10 : -10));
     ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
   }
-  const FileSnapshot prima = Fotografia();
   const std::string cbs = dir_.path().toStdString() + "/flusso.CBS";
   DestinoAvvisi avvisi;
   ASSERT_TRUE(ScriviFlussoRiBa(righe, {Data(1, 4, 2024), kBancaAzienda, 0}, Creditore(), Fiscale, cbs, avvisi));
   EXPECT_EQ(win::Cp1252ToUtf8(TestoAvvisi(avvisi, Avviso::Tipo::Attenzione)),
             "Il file CBI non contiene queste scadenze:\n\nLa scadenza del 09/04/2024 della fattura 12345 del "
-            "10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: chiede 620,00 invece di 610,00.\nLa "
-            "scadenza del 09/05/2024 della fattura 12345 del 10/03/2024 (Società Né Più) è cambiata dopo la raccolta "
-            "della lista: chiede 600,00 invece di 610,00.");
+            "10/03/2024 (Società Né Più) è cambiata dopo la raccolta della lista: chiede 620,00 invece di 610,00. "
+            "Torna tra le scadenze da presentare.\nLa scadenza del 09/05/2024 della fattura 12345 del 10/03/2024 "
+            "(Società Né Più) è cambiata dopo la raccolta della lista: chiede 600,00 invece di 610,00. Torna tra le "
+            "scadenze da presentare.");
   FlussoCBI f;
   EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
   EXPECT_EQ(f.ricevute.size(), 2u);
   EXPECT_EQ(f.totale, 30500 + 30500);
-  ChiudiTuttiIFile();
-  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
-  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  for (const tag_SCL& s : Scadenze())
+    EXPECT_EQ(PresentataNellaLista(s, {Data(1, 4, 2024), kBancaAzienda, 0}), s.NumeroFattura() == 12349);
+  EXPECT_EQ(Raccogli({}).size(), 2u) << "a new list takes what the flow gave back";
   EXPECT_DATA_SOUND();
 }
 
