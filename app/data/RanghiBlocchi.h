@@ -28,7 +28,9 @@
 //                    or supplier) before its pages: every save and delete
 //                    of a name takes it first (BloccaNome), and its
 //                    invoicing data, notes, history and branches are
-//                    guarded by that lock
+//                    guarded by that lock; the opening of a year takes
+//                    the previous year's accounts' turn before its own,
+//                    and nothing takes the two the other way
 //   7 MovContabili   the number of a new accounting movement
 //   8 ProgressiviIVA the VAT progressives' turn
 //
