@@ -274,8 +274,7 @@ bool FileChiusuraSulServer(const std::string& cartellaEsercizio) {
 std::vector<std::string> FileChiusuraInOgniEsercizio(const std::string& azienda) {
   std::vector<std::string> mancati;
   std::vector<dataroot::Entry> cartelle;
-  if (!dataroot::IsServerAddress(azienda) || dataroot::List(azienda, cartelle) != dataroot::Result::Ok)
-    return mancati;
+  if (!dataroot::IsServerAddress(azienda) || dataroot::List(azienda, cartelle) != dataroot::Result::Ok) return mancati;
   int puo = -1;  // whether this login may make tables: asked once, when a file is missing
   for (const dataroot::Entry& e : cartelle) {
     // A year is a folder named by four digits (a year being created has
@@ -292,12 +291,13 @@ std::vector<std::string> FileChiusuraInOgniEsercizio(const std::string& azienda)
   return mancati;
 }
 
-dataroot::Result CopiaCartellaDati(const std::string& from, const std::string& to, std::string& error, std::string& avviso,
-                           bool clearUnfinished) {
+dataroot::Result CopiaCartellaDati(const std::string& from, const std::string& to, std::string& error,
+                                   std::string& avviso, bool clearUnfinished) {
   avviso.clear();
   const dataroot::Result r = dataroot::CopyDataRoot(from, to, error, clearUnfinished);
   std::vector<dataroot::Entry> aziende;
-  if (r != dataroot::Result::Ok || !dataroot::IsServerAddress(to) || dataroot::List(to, aziende) != dataroot::Result::Ok)
+  if (r != dataroot::Result::Ok || !dataroot::IsServerAddress(to) ||
+      dataroot::List(to, aziende) != dataroot::Result::Ok)
     return r;
   for (const dataroot::Entry& e : aziende) {
     if (!e.folder) continue;

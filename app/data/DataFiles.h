@@ -171,8 +171,8 @@ std::vector<std::string> FileChiusuraInOgniEsercizio(const std::string& azienda)
 // (FileChiusuraInOgniEsercizio). Ok with the copy whole; a year whose file
 // was not made is named in avviso (the copy stands, and the owner's first
 // opening of that company makes it).
-dataroot::Result CopiaCartellaDati(const std::string& from, const std::string& to, std::string& error, std::string& avviso,
-                           bool clearUnfinished = false);
+dataroot::Result CopiaCartellaDati(const std::string& from, const std::string& to, std::string& error,
+                                   std::string& avviso, bool clearUnfinished = false);
 
 // The allocation check around a command.
 int RegistraMemoria();

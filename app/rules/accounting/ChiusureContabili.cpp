@@ -61,16 +61,17 @@ void ControllaConto(std::vector<std::string>& out, const char* etichetta, int32_
 }
 
 // A data file of the previous year's folder, opened by its path: 0
-// opened, B_FILE_NOT_FOUND not there (said by nobody), other statuses
-// said by the record library.
-int ApriAnnoPrecedente(tag_BTRVFilePrm* f, const std::string& cartella, int numero, const char* descrizione) {
+// opened, B_FILE_NOT_FOUND not there when assente (said by nobody), other
+// statuses said by the record library or in avvisi.
+int ApriAnnoPrecedente(tag_BTRVFilePrm* f, const std::string& cartella, int numero, const char* descrizione,
+                       bool assente, std::vector<Avviso>& avvisi) {
   const std::string path = DataFilePath(cartella, FindDataFile(numero)->diskName);
   *f = tag_BTRVFilePrm{};
   if (path.size() >= sizeof f->FileName) {
-    gBtFile.BtError(B_OPEN, B_INVALID_FILENAME, path.c_str());
+    avvisi.push_back(Avviso::Archivio(B_OPEN, B_INVALID_FILENAME, descrizione, path));
     return B_INVALID_FILENAME;
   }
-  if (!dataroot::Exists(path)) return B_FILE_NOT_FOUND;
+  if (assente && !dataroot::Exists(path)) return B_FILE_NOT_FOUND;
   std::memcpy(f->FileName, path.c_str(), path.size() + 1);
   return gBtFile.OpenFile(f, 0, descrizione);
 }
@@ -380,8 +381,8 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   EsitoChiusura e;
   const std::string cartella = dataroot::Join(gDirAzienda, std::to_string(gEsercizio - 1));
   tag_BTRVFilePrm movimenti{}, conti{};
-  const int aperto =
-      chiusure_contabili::ApriAnnoPrecedente(&movimenti, cartella, PB_MCO, "Movimenti di Contabilit\xE0 anno precedente");
+  const int aperto = chiusure_contabili::ApriAnnoPrecedente(
+      &movimenti, cartella, PB_MCO, "Movimenti di Contabilit\xE0 anno precedente", true, e.avvisi);
   if (aperto != 0) {
     // No movements there: no year, so no closing.
     e.status = aperto == B_FILE_NOT_FOUND ? 1 : -1;
@@ -395,7 +396,8 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     gBtFile.CloseFile(&conti, BtSilenzio::Tace);
     if (conFile) gBtFile.CloseFile(file, BtSilenzio::Tace);
   };
-  if (chiusure_contabili::ApriAnnoPrecedente(&conti, cartella, PB_PDC, "Anagrafica Contabile anno precedente") != 0 ||
+  if (chiusure_contabili::ApriAnnoPrecedente(&conti, cartella, PB_PDC, "Anagrafica Contabile anno precedente", false,
+                                             e.avvisi) != 0 ||
       (conFile && !tmp.OpenChiusuraContabilePrec(chiusure_contabili::kSlotChiusuraPrec))) {
     chiudi();
     e.status = -1;
@@ -415,7 +417,7 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   }
   // The previous year's closing as it stands, under the turn its postings
   // and deletions take: one deleted meanwhile is not opened from.
-  int status = gBtFile.TurnoFile(&conti, "Anagrafica anno precedente");
+  int status = gBtFile.TurnoFile(&conti, "Anagrafica anno precedente") == 0 ? 0 : -1;
   tag_MCO ultima;
   std::vector<tag_MCO> chiusura;
   if (status == 0) {
@@ -423,7 +425,8 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     if (status == B_END_OF_FILE || (status == 0 && e.chiusura == 0)) {
       status = 1;
     } else if (status != 0) {
-      gBtFile.BtError(B_GET_LAST, status, "Movimenti di Contabilit\xE0 anno precedente");
+      e.avvisi.push_back(Avviso::Archivio(B_GET_LAST, status, "Movimenti di Contabilit\xE0 anno precedente", ""));
+      status = -1;
     } else {
       e.dataChiusura = ultima.DataRegistrazione();
       if (!chiusure_contabili::RigheMovimento(&movimenti, e.chiusura, chiusura)) status = -1;
@@ -435,7 +438,7 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     tag_MovCon r;
     const int letto = gBtFile.GetGreaterRec(file, &r, key.b, 0, "GetGreater ChCo");
     if (letto == B_END_OF_FILE) break;
-    if (letto != 0) status = letto;
+    if (letto != 0) status = -1;  // said by the record library
     if (letto == 0) scritte.push_back(r);
   }
   if (status == 0 && (!conFile || !chiusure_contabili::FileConcorde(scritte, chiusura))) status = 5;

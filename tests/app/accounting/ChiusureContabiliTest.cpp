@@ -29,10 +29,9 @@ using ::testing::PrintToString;
 namespace {
 
 constexpr int32_t kMastroChiusura = 800, kStatoFinale = 801, kContoEconomico = 802, kStatoIniziale = 803;
-const char* const kNonChiuso =
-    "L'esercizio 2024 non è chiuso: il suo ultimo movimento non è una chiusura contabile.\n"
-    "Eseguire la chiusura contabile dell'esercizio 2024, poi ripetere l'apertura.\n"
-    "Nessun movimento è stato memorizzato.";
+const char* const kNonChiuso = "L'esercizio 2024 non è chiuso: il suo ultimo movimento non è una chiusura contabile.\n"
+                               "Eseguire la chiusura contabile dell'esercizio 2024, poi ripetere l'apertura.\n"
+                               "Nessun movimento è stato memorizzato.";
 const char* const kSenzaPatrimoniali =
     "La chiusura contabile dell'esercizio 2024 non ha righe patrimoniali.\nNessun movimento è stato memorizzato.";
 

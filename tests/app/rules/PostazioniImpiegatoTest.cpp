@@ -79,14 +79,15 @@ class PostazioniImpiegatoTest : public ContabilitaFixture {
     std::string error, avviso;
     ASSERT_EQ(CopiaCartellaDati(Root(), owner_, error, avviso), dataroot::Result::Ok) << error;
     EXPECT_EQ(avviso, "");
-    ASSERT_EQ(Admin(db_, "REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT USAGE ON SCHEMA public TO " + role_ +
-                             "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + role_ +
-                             "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role_ +
-                             "; ALTER DEFAULT PRIVILEGES FOR ROLE orv IN SCHEMA public GRANT SELECT, INSERT, UPDATE, "
-                             "DELETE ON TABLES TO " +
-                             role_ + "; ALTER DEFAULT PRIVILEGES FOR ROLE orv IN SCHEMA public GRANT USAGE ON SEQUENCES TO " +
-                             role_),
-              "");
+    ASSERT_EQ(
+        Admin(db_, "REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT USAGE ON SCHEMA public TO " + role_ +
+                       "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + role_ +
+                       "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role_ +
+                       "; ALTER DEFAULT PRIVILEGES FOR ROLE orv IN SCHEMA public GRANT SELECT, INSERT, UPDATE, "
+                       "DELETE ON TABLES TO " +
+                       role_ + "; ALTER DEFAULT PRIVILEGES FOR ROLE orv IN SCHEMA public GRANT USAGE ON SEQUENCES TO " +
+                       role_),
+        "");
     ASSERT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   }
   void TearDown() override {
@@ -168,10 +169,9 @@ class PostazioniImpiegatoTest : public ContabilitaFixture {
   bool made_ = false;
 };
 
-const char* const kNonChiuso =
-    "L'esercizio 2024 non è chiuso: il suo ultimo movimento non è una chiusura contabile.\n"
-    "Eseguire la chiusura contabile dell'esercizio 2024, poi ripetere l'apertura.\n"
-    "Nessun movimento è stato memorizzato.";
+const char* const kNonChiuso = "L'esercizio 2024 non è chiuso: il suo ultimo movimento non è una chiusura contabile.\n"
+                               "Eseguire la chiusura contabile dell'esercizio 2024, poi ripetere l'apertura.\n"
+                               "Nessun movimento è stato memorizzato.";
 
 // On a year the owner only copied to the server: the clerk closes it,
 // deletes the closing and posts more; the opening of the next year then
@@ -202,7 +202,8 @@ TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesAYearCopiedToTheServerAndOpens
 // the words say, and the clerk closes the year and opens the next.
 TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesAYearAnEarlierVersionLeftWithoutItsClosingFile) {
   const std::string chiusura = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(owner_, "ALFA/2024"));
-  ASSERT_EQ(dataroot::Remove(chiusura), dataroot::Result::Ok);
+  dataroot::Remove(chiusura);
+  ASSERT_FALSE(dataroot::Exists(chiusura));
   EXPECT_EQ(Impiegato("2024",
                       [] {
                         return Chiusura(
