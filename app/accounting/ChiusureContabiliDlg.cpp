@@ -357,7 +357,6 @@ void CDlgChiusuraApertura::Avvia() {
 
 void CDlgChiusuraApertura::FineElaborazione(bool completa) {
   const orv::accounting::EsitoChiusura& e = m_Esito;
-  const int anno = gEsercizio - 1;
   if (completa) {
     if (m_bApertura)
       win::AfxMessageBox(win::Format("L'apertura contabile è terminata correttamente.\n"_cp
@@ -374,19 +373,8 @@ void CDlgChiusuraApertura::FineElaborazione(bool completa) {
   } else if (e.status == -2) {
     win::AfxMessageBox("Attenzione!!\nL'elaborazione non è stata eseguita per un errore in apertura di transazione."_cp,
                        win::MB_ICONERROR);
-  } else if (!m_bApertura && e.status == 4) {
-    win::AfxMessageBox("Nessun conto ha un saldo da chiudere.\nNessun movimento è stato memorizzato."_cp,
-                       win::MB_ICONEXCLAMATION);
-  } else if (m_bApertura && e.status == 1) {
-    win::AfxMessageBox(win::Format("Il file della chiusura contabile dell'esercizio %d non esiste.\n"
-                                   "Eseguire prima la chiusura contabile di quell'esercizio.",
-                                   anno),
-                       win::MB_ICONEXCLAMATION);
-  } else if (m_bApertura && e.status == 2) {
-    win::AfxMessageBox(win::Format("Il file della chiusura contabile dell'esercizio %d non contiene righe "
-                                   "patrimoniali.\nNessun movimento è stato memorizzato."_cp,
-                                   anno),
-                       win::MB_ICONEXCLAMATION);
+  } else if (const std::string testo = orv::accounting::TestoEsito(e, m_bApertura); !testo.empty()) {
+    win::AfxMessageBox(testo, win::MB_ICONEXCLAMATION);
   } else {
     for (const ::Avviso& a : e.avvisi) MostraAvviso(a);
     if (!CommitIncerto()) win::AfxMessageBox(chiusure_contabili::NonTerminata(), win::MB_ICONERROR);

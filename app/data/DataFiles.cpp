@@ -245,38 +245,72 @@ int OpenAnagraficaAnnoSuccessivo(DestinoAvvisi& avvisi) {
                       "Anagrafica Contabile anno successivo", 0, avvisi);
 }
 
-FileChiusura FileChiusuraConSegno(const std::string& cartellaEsercizio) {
-  const std::string path = CCommonTmpFile::PathChiusuraContabile(cartellaEsercizio);
-  if (!dataroot::IsServerAddress(path) || dataroot::Exists(path) || dataroot::MayCreate(path) != dataroot::Result::Ok)
-    return FileChiusura::Fatto;
+namespace {
+
+// The empty closing file at path, made and closed; false when the
+// record-file library said why not.
+bool CreaFileChiusura(const std::string& path) {
   tag_BTRVFilePrm prm{};
   tag_FileDefinition def;
   CCommonTmpFile::MakeFileDefChiusuraContabile(&def);
   if (!SetFileName(&prm, path)) {
     gBtFile.BtError(B_CREATE, B_INVALID_FILENAME, path.c_str());
-    return FileChiusura::NonCreato;
+    return false;
   }
-  // The library says why a creation is refused.
-  if (gBtFile.CreateFileA(&prm, &def, 0) != 0) return FileChiusura::NonCreato;
-  tag_MovCon nessuna;
-  const bool segnata = gBtFile.InsertRec(&prm, &nessuna, nullptr, BtSilenzio::Tace) == 0;
+  if (gBtFile.CreateFileA(&prm, &def, 0) != 0) return false;
   gBtFile.CloseFile(&prm, BtSilenzio::Tace);
-  if (segnata) return FileChiusura::Fatto;
-  dataroot::Remove(path);
-  return FileChiusura::NonSegnato;
+  return true;
+}
+
+}  // namespace
+
+bool FileChiusuraSulServer(const std::string& cartellaEsercizio) {
+  const std::string path = CCommonTmpFile::PathChiusuraContabile(cartellaEsercizio);
+  if (!dataroot::IsServerAddress(path) || dataroot::Exists(path) || dataroot::MayCreate(path) != dataroot::Result::Ok)
+    return true;
+  return CreaFileChiusura(path);
+}
+
+std::vector<std::string> FileChiusuraInOgniEsercizio(const std::string& azienda) {
+  std::vector<std::string> mancati;
+  std::vector<dataroot::Entry> cartelle;
+  if (!dataroot::IsServerAddress(azienda) || dataroot::List(azienda, cartelle) != dataroot::Result::Ok) return mancati;
+  int puo = -1;  // whether this login may make tables: asked once, when a file is missing
+  for (const dataroot::Entry& e : cartelle) {
+    // A year is a folder named by four digits (a year being created has
+    // more to its name).
+    if (!e.folder || e.name.size() != 4 ||
+        !std::all_of(e.name.begin(), e.name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const std::string path = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(azienda, e.name));
+    if (dataroot::Exists(path)) continue;
+    if (puo < 0) puo = dataroot::MayCreate(path) == dataroot::Result::Ok;
+    if (!puo) break;
+    if (!CreaFileChiusura(path)) mancati.push_back(e.name);
+  }
+  return mancati;
+}
+
+dataroot::Result CopiaCartellaDati(const std::string& from, const std::string& to, std::string& error,
+                                   std::string& avviso, bool clearUnfinished) {
+  avviso.clear();
+  const dataroot::Result r = dataroot::CopyDataRoot(from, to, error, clearUnfinished);
+  std::vector<dataroot::Entry> aziende;
+  if (r != dataroot::Result::Ok || !dataroot::IsServerAddress(to) ||
+      dataroot::List(to, aziende) != dataroot::Result::Ok)
+    return r;
+  for (const dataroot::Entry& e : aziende) {
+    if (!e.folder) continue;
+    for (const std::string& anno : FileChiusuraInOgniEsercizio(dataroot::Join(to, e.name)))
+      avviso += Format("Il file delle chiusure contabili dell'esercizio %s della ditta %s non \xE8 stato creato: "
+                       "lo crea la prima apertura della ditta da parte di un utente che lavora come proprietario "
+                       "dei dati.\n",
+                       anno.c_str(), e.name.c_str());
+  }
+  return r;
 }
 
 namespace {
-
-// On a server the open year's closing file is made by the first opening
-// of a login that may make tables (the owner's: at the creation of the
-// year, or its first start on data copied there), so that the closing of
-// a login that may only read and write finds it there to rewrite. It
-// holds one row, the mark that no closing wrote it (key 0, 0: no closing
-// row has it and the scans of the file read past it), which the closing
-// deletes with the rows it replaces: the opening tells it from a closing
-// that found no balance-sheet balance. Without its mark the file goes.
-void FileChiusuraSulServer() { FileChiusuraConSegno(gDirEsercizio); }
 
 PassoRiallineamentoDati gPassoRiallineamento = nullptr;
 bool gAggiornamentoRifiutato = false;
@@ -410,7 +444,7 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion, DestinoAvvisi& av
   if (riallinea && gPassoRiallineamento && !RiallineaDati(versioneFile, registrata < versioneFile, controllo))
     return chiusa();
   // A server that takes only reads gets nothing made.
-  if (checkVersion && !ServerDiSolaLettura()) FileChiusuraSulServer();
+  if (checkVersion && !ServerDiSolaLettura()) FileChiusuraInOgniEsercizio(gDirAzienda);
   return 1;
 }
 

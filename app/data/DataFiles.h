@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "DataRoot.h"
 #include "ZEFBtFile.h"
 
 // File numbers: the index in gPB and the file type of the schema library.
@@ -158,13 +160,24 @@ std::string NomeAziendaDi(const std::string& yearFolder);
 // An empty data file of the schema's type at path, created and closed: the
 // schema library's status (1 for a path that does not fit a descriptor).
 int CreaFileDatiVuoto(const std::string& path, int tipo);
-// On a server, the year folder's closing file made with its mark that no
-// closing wrote it (see the year's first opening). Fatto also when not
-// needed (local folder, file already there, a login that may not make
-// tables); NonCreato: the record-file library has said why; NonSegnato:
-// the mark not written (the file goes again), nothing said.
-enum class FileChiusura { Fatto, NonCreato, NonSegnato };
-FileChiusura FileChiusuraConSegno(const std::string& cartellaEsercizio);
+// On a server, the year folder's closing file made empty where it is
+// missing, so that the year-end closing of a login that may only read and
+// write finds a file to rewrite. True also when not needed (local folder,
+// file already there, a login that may not make tables); false when the
+// creation failed (the record-file library has said why).
+bool FileChiusuraSulServer(const std::string& cartellaEsercizio);
+// The same for every year folder of the company folder azienda: the owner's
+// opening of a company, and the copy of data to a server, leave none of its
+// years without (a year copied there, or made by an earlier version). The
+// years whose file failed; none when every one is there.
+std::vector<std::string> FileChiusuraInOgniEsercizio(const std::string& azienda);
+// The copy of a data root to another (--copia-dati): dataroot::CopyDataRoot,
+// then into a server the closing file of every year of every company
+// (FileChiusuraInOgniEsercizio). Ok with the copy whole; a year whose file
+// was not made is named in avviso (the copy stands, and the owner's first
+// opening of that company makes it).
+dataroot::Result CopiaCartellaDati(const std::string& from, const std::string& to, std::string& error,
+                                   std::string& avviso, bool clearUnfinished = false);
 
 // The allocation check around a command.
 int RegistraMemoria();

@@ -29,7 +29,9 @@
 //                    takes it first (BloccaNome), its delete by the locked
 //                    read that checks the card's copy, and its invoicing
 //                    data, notes, history and branches are guarded by that
-//                    lock
+//                    lock; the opening of a year takes the previous year's
+//                    accounts' turn before its own, and nothing takes the
+//                    two the other way
 //   7 MovContabili   the number of a new accounting movement
 //   8 ProgressiviIVA the VAT progressives' turn
 //

@@ -338,9 +338,8 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   }
   // On a server the year's closing file is made with the year, not by its
   // first opening once the year is in place.
-  if (const FileChiusura chiusura = FileChiusuraConSegno(provvisoria); chiusura != FileChiusura::Fatto) {
-    if (chiusura == FileChiusura::NonSegnato)
-      ShowError(NonCreato(anno) + "il file delle chiusure contabili non si è potuto creare."_cp);
+  if (!FileChiusuraSulServer(provvisoria)) {
+    // The record-file library has said why.
     Rimuovi(provvisoria);
     return 0;
   }

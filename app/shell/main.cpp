@@ -21,6 +21,7 @@
 #include "Applicazione.h"
 #include "Choosers.h"
 #include "Cp1252.h"
+#include "DataFiles.h"
 #include "DataRoot.h"
 #include "DataServices.h"
 #include "MainFrame.h"
@@ -119,20 +120,24 @@ int CopiaDati(int argc, char** argv) {
                            "non sulla riga di comando.\n");
       return 2;
     }
-  std::string error;
-  dataroot::Result r = dataroot::CopyDataRoot(argv[2], argv[3], error);
+  // The record library's reports of the closing files made after the copy.
+  StderrMessageBox box;
+  win::SetMessageBoxService(&box);
+  std::string error, avviso;
+  dataroot::Result r = CopiaCartellaDati(argv[2], argv[3], error, avviso);
   // What a copy cut off left in the target: cleared when the user says so.
   if (r == dataroot::Result::Exists && dataroot::UnfinishedCopy(argv[3])) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::string answer = ReadLine("Eliminare la copia interrotta e copiare di nuovo? (s/n) ");
     if (answer != "s" && answer != "S") return 1;
-    r = dataroot::CopyDataRoot(argv[2], argv[3], error, true);
+    r = CopiaCartellaDati(argv[2], argv[3], error, avviso, true);
   }
   if (r != dataroot::Result::Ok) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   std::fprintf(stderr, "Copia completata e verificata: %s\n", argv[3]);
+  if (!avviso.empty()) std::fprintf(stderr, "%s", win::Cp1252ToUtf8(avviso).c_str());
   return 0;
 }
 

@@ -60,27 +60,61 @@ void ControllaConto(std::vector<std::string>& out, const char* etichetta, int32_
     out.push_back(win::Format("%s: il conto %d \xE8 un mastro, non un sottoconto.", etichetta, numero));
 }
 
-// Whether the movements of a year folder hold a closing: 1 yes, 0 no, -1
-// not read (the record library has said why). The last row of each
-// movement, from the end, where the closing stands.
-int ChiusuraRegistrata(const std::string& cartella) {
-  const std::string path = DataFilePath(cartella, FindDataFile(PB_MCO)->diskName);
-  tag_BTRVFilePrm f{};
-  // Three letters longer than the closing file's path, which opened: only
-  // a folder within three letters of the limit fails here, and the caller
-  // says the run did not end.
-  if (path.size() >= sizeof f.FileName) return -1;
-  std::memcpy(f.FileName, path.c_str(), path.size() + 1);
-  if (gBtFile.OpenFile(&f, 0, "Movimenti di Contabilit\xE0 anno precedente") != 0) return -1;
-  tag_MCO rec;
-  int status = gBtFile.GetLastRec(&f, &rec, 0, "GetLast MCO");
-  while (status == 0 && !RigaDiChiusura(rec.MovCon())) {
-    orv::RecordKey k;
-    k.I32(rec.Numero()).I16(0);
-    status = gBtFile.GetLessThanRec(&f, &rec, k.b, 0, "GetLessThan MCO");
+// A data file of the previous year's folder, opened by its path: 0
+// opened, B_FILE_NOT_FOUND not there when assente (said by nobody), other
+// statuses said by the record library or in avvisi.
+int ApriAnnoPrecedente(tag_BTRVFilePrm* f, const std::string& cartella, int numero, const char* descrizione,
+                       bool assente, std::vector<Avviso>& avvisi) {
+  const std::string path = DataFilePath(cartella, FindDataFile(numero)->diskName);
+  *f = tag_BTRVFilePrm{};
+  if (path.size() >= sizeof f->FileName) {
+    avvisi.push_back(Avviso::Archivio(B_OPEN, B_INVALID_FILENAME, descrizione, path));
+    return B_INVALID_FILENAME;
   }
-  gBtFile.CloseFile(&f, BtSilenzio::Tace);
-  return status == 0 ? 1 : status == B_END_OF_FILE ? 0 : -1;
+  if (assente && !dataroot::Exists(path)) return B_FILE_NOT_FOUND;
+  std::memcpy(f->FileName, path.c_str(), path.size() + 1);
+  return gBtFile.OpenFile(f, 0, descrizione);
+}
+
+// The rows of movement numero in the movements file f, in order; false
+// when not read (the record library has said why).
+bool RigheMovimento(tag_BTRVFilePrm* f, int32_t numero, std::vector<tag_MCO>& righe) {
+  orv::RecordKey k;
+  k.I32(numero).I16(0);
+  tag_MCO r;
+  int status = gBtFile.GetGreaterEqualRec(f, &r, k.b, 0, "GetGreaterEqual MCO anno precedente");
+  while (status == 0 && r.Numero() == numero) {
+    righe.push_back(r);
+    status = gBtFile.GetGreaterRec(f, &r, k.b, 0, "GetGreater MCO anno precedente");
+  }
+  return status == 0 || status == B_END_OF_FILE;
+}
+
+// Whether the rows of a closing file are those the closing movement as it
+// stands wrote: each row is the movement's row of its number (the
+// balance-sheet contra-account written -1, the movement number 0), and
+// every balance-sheet row of the movement is there.
+bool FileConcorde(const std::vector<tag_MovCon>& file, const std::vector<tag_MCO>& movimento) {
+  int32_t contro = 0;  // the balance-sheet contra-account: the other account of each balance-sheet pair
+  size_t patrimoniali = 0;
+  for (const tag_MCO& m : movimento)
+    if (m.Flags() & MCO_RIGHE_EXTRA) {
+      if (contro == 0) contro = m.Contropartita();
+      ++patrimoniali;
+    }
+  size_t trovate = 0;
+  for (const tag_MovCon& t : file) {
+    if (t.Numero() != 0 || t.Riga() < 1 || static_cast<size_t>(t.Riga()) > movimento.size()) return false;
+    const tag_MCO& m = movimento[static_cast<size_t>(t.Riga()) - 1];
+    if (m.Riga() != t.Riga() || (t.Conto() == -1 ? contro : t.Conto()) != m.Conto() ||
+        (t.Contropartita() == -1 ? contro : t.Contropartita()) != m.Contropartita() ||
+        (t.Conto() != -1 && t.Contropartita() != -1) || t.DareAvere() != m.DareAvere() ||
+        t.ImportoDare() != m.ImportoDare() || t.ImportoAvere() != m.ImportoAvere() || t.Flags() != m.Flags() ||
+        t.DataRegistrazione() != m.DataRegistrazione())
+      return false;
+    if (t.Flags() & MCO_RIGHE_EXTRA) ++trovate;
+  }
+  return trovate == patrimoniali;
 }
 
 // The row a closing or opening stores, with the causal's code and flags.
@@ -164,6 +198,12 @@ std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool ape
 }
 
 int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura) {
+  if (!apertura) {
+    tag_MCO ultima;
+    int32_t chiusura = 0;
+    ChiusuraDellAnno(&gPB[PB_MCO], &ultima, &chiusura);
+    return chiusura;
+  }
   tag_MovCon modello;
   modello.SetDescrizione(apertura ? chiusure_contabili::kDesApertura : chiusure_contabili::kDesChiusura);
   orv::RecordKey k;
@@ -178,6 +218,37 @@ int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura) {
   return 0;
 }
 
+std::string TestoEsito(const EsitoChiusura& e, bool apertura) {
+  const int anno = apertura ? gEsercizio - 1 : gEsercizio;
+  switch (apertura ? e.status : -e.status) {
+    case 1:
+      return win::Format("L'esercizio %d non è chiuso: il suo ultimo movimento non è una chiusura contabile.\n"_cp
+                         "Eseguire la chiusura contabile dell'esercizio %d, poi ripetere l'apertura.\n"
+                         "Nessun movimento è stato memorizzato."_cp,
+                         anno, anno);
+    case 2:
+      return win::Format("La chiusura contabile dell'esercizio %d non ha righe patrimoniali.\n"
+                         "Nessun movimento è stato memorizzato."_cp,
+                         anno);
+    case 5:
+      return win::Format("Il file della chiusura contabile dell'esercizio %d non è quello della chiusura "_cp
+                         "registrata (movimento n. %d del %s).\nCancellare quel movimento ed eseguire di nuovo la "
+                         "chiusura contabile dell'esercizio %d, poi ripetere l'apertura.\n"
+                         "Nessun movimento è stato memorizzato."_cp,
+                         anno, e.chiusura, gUtil.Format10D(e.dataChiusura).c_str(), anno);
+    case -4:
+      return "Nessun conto ha un saldo da chiudere.\nNessun movimento è stato memorizzato."_cp;
+    case -6:
+      return win::Format("Sul server dei dati manca il file delle chiusure contabili dell'esercizio %d: crearlo "
+                         "spetta a un utente che lavora come proprietario dei dati, e lo fa aprendo la ditta %s.\n"
+                         "Far aprire la ditta una volta da un utente che lavora come proprietario dei dati, poi "
+                         "ripetere la chiusura.\nNessun movimento è stato memorizzato."_cp,
+                         anno, gCodiceAzienda.c_str());
+    default:
+      return "";
+  }
+}
+
 EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo) {
   EsitoChiusura e;
   CCommonTmpFile tmp;
@@ -187,6 +258,12 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
   // it, so a login that may only read and write never makes a table).
   const std::string finale = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
   const bool creato = !dataroot::Exists(finale);
+  // On a server the file is a table, which a login that may only read and
+  // write the data cannot make: said before anything is touched.
+  if (creato && dataroot::IsServerAddress(finale) && dataroot::MayCreate(finale) == dataroot::Result::OwnerOnly) {
+    e.status = 6;
+    return e;
+  }
   if (creato ? !tmp.CreateChiusuraContabile(chiusure_contabili::kSlotChiusura)
              : !tmp.OpenChiusuraContabile(chiusure_contabili::kSlotChiusura)) {
     e.status = -1;
@@ -303,38 +380,72 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
 EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo) {
   EsitoChiusura e;
   const std::string cartella = dataroot::Join(gDirAzienda, std::to_string(gEsercizio - 1));
-  const std::string precedente = CCommonTmpFile::PathChiusuraContabile(cartella);
-  if (!dataroot::Exists(precedente)) {
-    e.status = 1;
+  tag_BTRVFilePrm movimenti{}, conti{};
+  const int aperto = chiusure_contabili::ApriAnnoPrecedente(
+      &movimenti, cartella, PB_MCO, "Movimenti di Contabilit\xE0 anno precedente", true, e.avvisi);
+  if (aperto != 0) {
+    // No movements there: no year, so no closing.
+    e.status = aperto == B_FILE_NOT_FOUND ? 1 : -1;
     return e;
   }
   CCommonTmpFile tmp;
-  if (!tmp.OpenChiusuraContabilePrec(chiusure_contabili::kSlotChiusuraPrec)) {
+  tag_BTRVFilePrm* file = &gPBTmp[chiusure_contabili::kSlotChiusuraPrec];
+  const bool conFile = dataroot::Exists(CCommonTmpFile::PathChiusuraContabile(cartella));
+  auto chiudi = [&] {
+    gBtFile.CloseFile(&movimenti, BtSilenzio::Tace);
+    gBtFile.CloseFile(&conti, BtSilenzio::Tace);
+    if (conFile) gBtFile.CloseFile(file, BtSilenzio::Tace);
+  };
+  if (chiusure_contabili::ApriAnnoPrecedente(&conti, cartella, PB_PDC, "Anagrafica Contabile anno precedente", false,
+                                             e.avvisi) != 0 ||
+      (conFile && !tmp.OpenChiusuraContabilePrec(chiusure_contabili::kSlotChiusuraPrec))) {
+    chiudi();
     e.status = -1;
     return e;
   }
-  tag_BTRVFilePrm* file = &gPBTmp[chiusure_contabili::kSlotChiusuraPrec];
   tag_RecAna contro;
   if (!chiusure_contabili::LeggiConto(p.contoPatrimoniale, &contro)) {
-    gBtFile.CloseFile(file, BtSilenzio::Tace);
+    chiudi();
     e.status = 3;
     return e;
   }
   CTransazione tran;
   if (!tran.Inizia()) {
-    gBtFile.CloseFile(file, BtSilenzio::Tace);
+    chiudi();
     e.status = -2;
     return e;
   }
-  CMovConArray righe;
+  // The previous year's closing as it stands, under the turn its postings
+  // and deletions take: one deleted meanwhile is not opened from.
+  int status = gBtFile.TurnoFile(&conti, "Anagrafica anno precedente") == 0 ? 0 : -1;
+  tag_MCO ultima;
+  std::vector<tag_MCO> chiusura;
+  if (status == 0) {
+    status = ChiusuraDellAnno(&movimenti, &ultima, &e.chiusura);
+    if (status == B_END_OF_FILE || (status == 0 && e.chiusura == 0)) {
+      status = 1;
+    } else if (status != 0) {
+      e.avvisi.push_back(Avviso::Archivio(B_GET_LAST, status, "Movimenti di Contabilit\xE0 anno precedente", ""));
+      status = -1;
+    } else {
+      e.dataChiusura = ultima.DataRegistrazione();
+      if (!chiusure_contabili::RigheMovimento(&movimenti, e.chiusura, chiusura)) status = -1;
+    }
+  }
+  std::vector<tag_MovCon> scritte;  // the closing file's rows
   orv::RecordKey key;
-  int status = 0;
-  bool lette = false;  // a row read, the mark apart
-  do {
+  while (status == 0 && conFile) {
     tag_MovCon r;
-    status = gBtFile.GetGreaterRec(file, &r, key.b, 0, "GetGreater ChCo");
-    if (status != 0) break;
-    lette = true;
+    const int letto = gBtFile.GetGreaterRec(file, &r, key.b, 0, "GetGreater ChCo");
+    if (letto == B_END_OF_FILE) break;
+    if (letto != 0) status = -1;  // said by the record library
+    if (letto == 0) scritte.push_back(r);
+  }
+  if (status == 0 && (!conFile || !chiusure_contabili::FileConcorde(scritte, chiusura))) status = 5;
+
+  CMovConArray righe;
+  for (size_t i = 0; status == 0 && i < scritte.size() && running.load(); ++i) {
+    tag_MovCon r = scritte[i];
     if (!(r.Flags() & MCO_RIGHE_EXTRA)) continue;
     if (r.Conto() == -1) r.SetConto(p.contoPatrimoniale);
     if (r.Contropartita() == -1) r.SetContropartita(p.contoPatrimoniale);
@@ -348,25 +459,15 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     r.SetDescrizione(chiusure_contabili::kDesApertura);
     chiusure_contabili::MettiCausale(r, p.causale);
     righe.push_back(r);
-  } while (status == 0 && running.load());
-
-  CCommonContabilita cc;
-  bool vuoto = false;  // neither a row nor the mark
-  if (status == 0) {
+  }
+  if (status == 0 && !running.load()) {
     e.interrotta = true;
-  } else if (status == B_END_OF_FILE && righe.empty()) {
-    // No balance-sheet row: a file that still holds the mark of the year's
-    // first opening on a server (key 0, 0, read past by the scan) was
-    // written by no closing; one with rows by a closing that found none.
-    tag_MovCon segno;
-    orv::RecordKey zero;
-    const int letto = gBtFile.GetEqualRec(file, &segno, zero.b, 0, "GetEqual ChCo", BtSilenzio::TaceMancante);
-    status = letto == 0 ? 1 : letto == B_KEY_VALUE_NOT_FOUND ? 2 : letto;
-    vuoto = !lette && letto == B_KEY_VALUE_NOT_FOUND;
-  } else if (status == B_END_OF_FILE) {
-    status = 0;
-    if (status == 0 && !cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni,
-                                                 Transazione::DelChiamante, NumeroMovimento::Nuovo))
+  } else if (status == 0 && righe.empty()) {
+    status = 2;
+  } else if (status == 0) {
+    CCommonContabilita cc;
+    if (!cc.PutMovimentoContabile(righe, RegistroIva::Nessuno, RiferimentiIva::Mantieni, Transazione::DelChiamante,
+                                  NumeroMovimento::Nuovo))
       status = -1;
     e.avvisi = cc.PrendiAvvisi();
     if (status == 0) e.movimento = righe[0].Numero();  // the number it took
@@ -376,14 +477,7 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   } else {
     tran.Annulla();
   }
-  gBtFile.CloseFile(file, BtSilenzio::Tace);
-  if (vuoto) {
-    // Empty without the mark: written so by a closing that found none, or
-    // made so with the year on a server by an earlier version and never
-    // closed. The year's movements tell.
-    const int chiusa = chiusure_contabili::ChiusuraRegistrata(cartella);
-    status = chiusa == 1 ? 2 : chiusa == 0 ? 1 : -1;
-  }
+  chiudi();
   if (status != 0 || e.interrotta) {
     e.movimento = 0;
     e.status = e.interrotta ? 0 : status;

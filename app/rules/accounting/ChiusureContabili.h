@@ -52,8 +52,9 @@ struct ParametriChiusura {
 // it may start. apertura: the opening's fields (no income contra-account).
 std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool apertura);
 
-// The number of a movement of the open year made by an earlier closing
-// ("Chiusura") or opening ("Apertura") with the causal given; 0 when none.
+// The number of the open year's closing as it stands (ChiusuraDellAnno),
+// or of a movement of an earlier opening ("Apertura") with the causal
+// given; 0 when none.
 int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura);
 
 struct EsitoChiusura {
@@ -63,20 +64,32 @@ struct EsitoChiusura {
   int righe = 0;               // rows of the movement
   int righePatrimoniali = 0;   // rows written to the closing file
   std::vector<Avviso> avvisi;  // what the movement's save said (a year closed)
+  int32_t chiusura = 0;        // the opening: the previous year's closing found standing
+  double dataChiusura = 0;     // and its date
 };
+
+// The words of a run that stored nothing for a reason of its own (the
+// statuses below but errors, which the record library has said), cp1252;
+// "" for the others. apertura: the run was an opening.
+std::string TestoEsito(const EsitoChiusura& e, bool apertura);
 
 // The closing: the balance of every account over the twelve months is
 // brought to zero against the two contra-accounts. The
 // closing file's rows are replaced in the transaction of the movement; a
-// run that stores nothing leaves it as it was.
+// run that stores nothing leaves it as it was. status: 0 stored, 4 no
+// balance to close, 6 the year has no closing file and this login may not
+// make one (a server year its owner has not opened since it came there),
+// other an error.
 EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo);
 
 // The opening: the balance-sheet rows of the previous year's closing file,
-// reversed, with the contra-account put back, as one movement.
-// status: 0 stored, 1 no closing wrote the closing file (missing, on a
-// server holding only the mark of the year's first opening, or empty while
-// that year's movements hold no closing), 2 it holds no balance-sheet row,
-// 3 the contra-account is missing, other an error.
+// reversed, with the contra-account put back, as one movement. It opens
+// only from the closing that stands in that year's movements (read under
+// their accounts' turn), and only while the closing file holds that
+// closing's rows. status: 0 stored, 1 the previous year is not closed, 2
+// its closing has no balance-sheet row, 3 the contra-account is missing,
+// 5 the closing file is not that of the closing (chiusura, dataChiusura),
+// other an error.
 EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo);
 
 }  // namespace orv::accounting

@@ -157,14 +157,22 @@ int CCommonContabilita::GetNextRiferimento(tag_MovCon* riga) {
 
 bool RigaDiChiusura(const tag_MovCon& riga) { return riga.Descrizione() == "Chiusura" && riga.TipoMovimento() == 0; }
 
-int CCommonContabilita::AnnoAperto(int32_t* ultimo, int32_t salvo) {
+int ChiusuraDellAnno(tag_BTRVFilePrm* movimenti, tag_MCO* ultima, int32_t* chiusura) {
+  *chiusura = 0;
   // A busy file is read again quietly, as GetLastKeyMovCon does.
-  tag_MCO rec;
   int status = 0;
   for (int tentativo = 0; tentativo <= common_contabilita::kMaxTentativiMOC; ++tentativo) {
-    status = gBtFile.GetLastRec(common_contabilita::MCO(), &rec, 0, "MOC", BtSilenzio::Tace);
+    status = gBtFile.GetLastRec(movimenti, ultima, 0, "MOC", BtSilenzio::Tace);
     if (status == 0 || status == B_END_OF_FILE) break;
   }
+  if (status == 0 && RigaDiChiusura(ultima->MovCon())) *chiusura = ultima->Numero();
+  return status;
+}
+
+int CCommonContabilita::AnnoAperto(int32_t* ultimo, int32_t salvo) {
+  tag_MCO rec;
+  int32_t chiusura = 0;
+  const int status = ChiusuraDellAnno(common_contabilita::MCO(), &rec, &chiusura);
   if (status == B_END_OF_FILE) {
     *ultimo = 0;
     return 1;
@@ -174,9 +182,9 @@ int CCommonContabilita::AnnoAperto(int32_t* ultimo, int32_t salvo) {
     return 0;
   }
   *ultimo = rec.Numero();
-  if (!RigaDiChiusura(rec.MovCon()) || rec.Numero() == salvo) return 1;
-  m_nChiusura = rec.Numero();
-  Errore(TestoAnnoChiuso(rec.Numero(), rec.DataRegistrazione()));
+  if (chiusura == 0 || chiusura == salvo) return 1;
+  m_nChiusura = chiusura;
+  Errore(TestoAnnoChiuso(chiusura, rec.DataRegistrazione()));
   return 0;
 }
 

@@ -18,6 +18,8 @@
 #include "RecordsTabelle.h"
 #include "WinTypes.h"
 
+struct tag_BTRVFilePrm;
+
 // The class library's CArray of the entry pages: rows and lines in order.
 using CMovConArray = std::vector<tag_MovCon>;
 using CCParArray = std::vector<tag_CPar>;
@@ -61,6 +63,14 @@ enum class MarcaOrigine { Rilascia, Lascia };
 // order (Avvisi(), PrendiAvvisi()), to show it.
 // A row of a year-end closing movement.
 bool RigaDiChiusura(const tag_MovCon& riga);
+// Whether the year of the movements file movimenti is closed: it is when
+// its last movement is a year-end closing (a closed year takes no
+// movement after its closing, and deleting the closing opens it again).
+// The one question every check of a closed year asks. Answers the engine
+// status of reading the last row (0 read, B_END_OF_FILE no movement; a
+// busy file read again quietly, other statuses not reported), that row in
+// *ultima, and in *chiusura the closing's number (0: the year is open).
+int ChiusuraDellAnno(tag_BTRVFilePrm* movimenti, tag_MCO* ultima, int32_t* chiusura);
 // The refusal of a movement in a year closed by the movement chiusura of
 // that date (cp1252).
 std::string TestoAnnoChiuso(int32_t chiusura, double data);

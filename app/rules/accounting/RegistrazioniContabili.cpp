@@ -313,9 +313,9 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
 
 std::string TestoAnnoChiuso() {
   tag_MCO ultima;
-  if (gBtFile.GetLastRec(&gPB[PB_MCO], &ultima, 0, nullptr, BtSilenzio::Tace) != 0 || !RigaDiChiusura(ultima.MovCon()))
-    return "";
-  return ::TestoAnnoChiuso(ultima.Numero(), ultima.DataRegistrazione());
+  int32_t chiusura = 0;
+  if (ChiusuraDellAnno(&gPB[PB_MCO], &ultima, &chiusura) != 0 || chiusura == 0) return "";
+  return ::TestoAnnoChiuso(chiusura, ultima.DataRegistrazione());
 }
 
 int CancellaMovimento(const tag_MovCon* testata, DestinoAvvisi& avvisi) {

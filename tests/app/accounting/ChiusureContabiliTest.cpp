@@ -29,6 +29,11 @@ using ::testing::PrintToString;
 namespace {
 
 constexpr int32_t kMastroChiusura = 800, kStatoFinale = 801, kContoEconomico = 802, kStatoIniziale = 803;
+const char* const kNonChiuso = "L'esercizio 2024 non è chiuso: il suo ultimo movimento non è una chiusura contabile.\n"
+                               "Eseguire la chiusura contabile dell'esercizio 2024, poi ripetere l'apertura.\n"
+                               "Nessun movimento è stato memorizzato.";
+const char* const kSenzaPatrimoniali =
+    "La chiusura contabile dell'esercizio 2024 non ha righe patrimoniali.\nNessun movimento è stato memorizzato.";
 
 class ChiusureTest : public ContabilitaFixture {
  protected:
@@ -437,8 +442,7 @@ TEST_F(ChiusureTest, AnOpeningSaysWhenThereIsNoClosingAndFailsWhole) {
   ASSERT_TRUE(dlg.Verifica()) << dlg.Avviso();
   box_.Answer(win::IDOK);
   qobject_cast<QPushButton*>(dlg.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non esiste.\n"
-                                                   "Eseguire prima la chiusura contabile di quell'esercizio."});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{kNonChiuso});
   EXPECT_TRUE(Movimenti().empty());
 
   // Back on 2024: close it; then a failing write anywhere in the opening.
@@ -479,63 +483,85 @@ TEST_F(ChiusureTest, AnOpeningAfterAClosingWithoutBalanceSheetRowsSaysSo) {
   ASSERT_TRUE(dlg.Verifica()) << dlg.Avviso();
   box_.Answer(win::IDOK);
   qobject_cast<QPushButton*>(dlg.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non contiene "
-                                                   "righe patrimoniali.\nNessun movimento è stato memorizzato."});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{kSenzaPatrimoniali});
   EXPECT_TRUE(Movimenti().empty());
   EXPECT_DATA_SOUND();
 }
 
-// A closing file made empty with the year, without the mark, as an earlier
-// version made it on a server: while the year is not closed the opening
-// says so; closed without balance-sheet balances, it says that.
-TEST_F(ChiusureTest, AnEmptyClosingFileOfAYearNotClosedIsNoClosing) {
-  Posta(Ordinario(Data(10, 1, 2024), kCosti, kRicavi22, 100));
-  const std::string path = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
-  dataroot::Remove(path);
-  {
-    tag_BTRVFilePrm f{};
-    std::memcpy(f.FileName, path.c_str(), path.size() + 1);
-    tag_FileDefinition def;
-    CCommonTmpFile::MakeFileDefChiusuraContabile(&def);
-    ASSERT_EQ(gBtFile.CreateFileA(&f, &def, 0), 0);
-    gBtFile.CloseFile(&f, BtSilenzio::Tace);
-  }
+// The opening opens from the closing that stands among the previous
+// year's movements, and only while the closing file holds its rows. A
+// closing deleted, and 10,00 more in the cash: the year is not closed and
+// the opening says so, storing nothing. Closed again, the opening brings
+// the cash as it is now. A closing file that is not that closing's (a row
+// changed, the file gone) is refused naming the closing to do again.
+TEST_F(ChiusureTest, TheOpeningOpensOnlyFromTheClosingThatStands) {
+  Anno();
+  std::atomic<int> running{1};
+  auto passo = [](const std::string&) {};
+  auto chiudi = [&] {
+    const auto e = orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, passo);
+    EXPECT_EQ(e.status, 0) << PrintToString(box_.Texts());
+    return e.movimento;
+  };
+  auto anno = [this](const std::string& a) {
+    ChiudiTuttiIFile();
+    anno_ = a;
+    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
+  };
+  auto apri = [&](int status, const std::string& testo) {
+    const size_t prima = Movimenti().size();
+    const auto a = orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, passo);
+    EXPECT_EQ(a.status, status);
+    EXPECT_EQ(win::Cp1252ToUtf8(orv::accounting::TestoEsito(a, true)), testo);
+    EXPECT_EQ(Movimenti().size(), prima + (status == 0 ? 1 : 0));
+    return a.movimento;
+  };
+  tag_MovCon chiusura;
+  chiusura.SetNumero(chiudi());
+  ASSERT_EQ(cc.DelMovimentoContabile(&chiusura, Transazione::Propria, MarcaOrigine::Rilascia), 1);
+  Posta(Ordinario(Data(30, 12, 2024), kCassa, kRicavi22, 10));
+  const double cassa = Saldo(kCassa);
   NuovoAnno("2025");
   if (HasFatalFailure()) return;
-  auto apri = [this] {
-    box_.Clear();
-    CAperturaContabile dlg;
-    dlg.show();
-    Riempi(dlg, true, Data(2, 1, 2025));
-    EXPECT_TRUE(dlg.Verifica()) << dlg.Avviso();
-    box_.Answer(win::IDOK);
-    qobject_cast<QPushButton*>(dlg.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
-    return box_.Texts();
+  apri(1, kNonChiuso);
+  EXPECT_TRUE(box_.Texts().empty()) << PrintToString(box_.Texts());
+
+  ASSERT_NO_FATAL_FAILURE(anno("2024"));
+  const int32_t seconda = chiudi();
+  ASSERT_NO_FATAL_FAILURE(anno("2025"));
+  tag_MovCon apertura;
+  apertura.SetNumero(apri(0, ""));
+  EXPECT_NEAR(Saldo(kCassa), cassa, 0.005);
+  EXPECT_DATA_SOUND();
+  ASSERT_EQ(cc.DelMovimentoContabile(&apertura, Transazione::Propria, MarcaOrigine::Rilascia), 1);
+
+  const std::string path = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(gDirAzienda, "2024"));
+  const std::string altra = "Il file della chiusura contabile dell'esercizio 2024 non è quello della chiusura "
+                            "registrata (movimento n. " +
+                            std::to_string(seconda) +
+                            " del 31/12/2024).\nCancellare quel movimento ed eseguire di nuovo la chiusura contabile "
+                            "dell'esercizio 2024, poi ripetere l'apertura.\nNessun movimento è stato memorizzato.";
+  // A row's amount changed by one, then back.
+  auto cambia = [&](double di) {
+    tag_BTRVFilePrm f{};
+    std::memcpy(f.FileName, path.c_str(), path.size() + 1);
+    ASSERT_EQ(gBtFile.OpenFile(&f, 0, nullptr, BtSilenzio::Tace), 0);
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    tag_MovCon r;
+    ASSERT_EQ(gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, BtSilenzio::Tace), 0);
+    r.SetImportoAvere(r.ImportoAvere() + di);
+    ASSERT_EQ(gBtFile.UpdateRec(&f, &r, nullptr, BtSilenzio::Tace), 0);
+    gBtFile.CloseFile(&f, BtSilenzio::Tace);
   };
-  EXPECT_EQ(apri(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non esiste.\n"
-                                             "Eseguire prima la chiusura contabile di quell'esercizio."});
-  // That year's movements not there to tell: said, nothing stored.
-  const std::string movimenti = DataFilePath(dataroot::Join(dataroot::Join(Root(), "ALFA"), "2024"), "Mov_Con");
-  ASSERT_EQ(dataroot::Rename(movimenti, movimenti + ".via"), dataroot::Result::Ok);
-  EXPECT_EQ(apri(), (std::vector<std::string>{
-                        "Operazione 0 - BtOpen\nErrore 12 - Il file non è stato trovato\n" + movimenti +
-                            "\n> Movimenti di Contabilità anno precedente <",
-                        "Attenzione!!\nL'elaborazione non è terminata correttamente.\nI movimenti non saranno "
-                        "memorizzati."}));
-  ASSERT_EQ(dataroot::Rename(movimenti + ".via", movimenti), dataroot::Result::Ok);
-  EXPECT_TRUE(Movimenti().empty());
-  ChiudiTuttiIFile();
-  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
-  std::atomic<int> running{1};
-  const auto e =
-      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
-  ASSERT_EQ(e.status, 0);
-  ASSERT_EQ(e.righePatrimoniali, 0);
-  ChiudiTuttiIFile();
-  ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
-  EXPECT_EQ(apri(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non contiene "
-                                             "righe patrimoniali.\nNessun movimento è stato memorizzato."});
-  EXPECT_TRUE(Movimenti().empty());
+  ASSERT_NO_FATAL_FAILURE(cambia(1));
+  apri(5, altra);
+  ASSERT_NO_FATAL_FAILURE(cambia(-1));
+  ASSERT_EQ(dataroot::Rename(path, path + ".via"), dataroot::Result::Ok);
+  apri(5, altra);
+  ASSERT_EQ(dataroot::Rename(path + ".via", path), dataroot::Result::Ok);
+  EXPECT_TRUE(box_.Texts().empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+  ASSERT_NO_FATAL_FAILURE(anno("2024"));
   EXPECT_DATA_SOUND();
 }
 

@@ -1,13 +1,16 @@
 // A clerk's login on a server data root with exactly the grants the README
 // gives it (the use of the schema, the reading and writing of the tables
-// and their sequences, no right to make a table): it runs the year-end
-// closing and the next year's opening, and the work that makes tables (a
-// new company, a copy of data to the server) is refused in words saying
-// it is the owner's, with nothing left behind.
+// and their sequences, no right to make a table): in processes of its own
+// it runs the year-end closing and the next year's opening on data the
+// owner only copied there, and the work that makes tables (a new company,
+// a copy of data to the server) is refused in words saying it is the
+// owner's, with nothing left behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "ChiusureContabili.h"
@@ -15,6 +18,7 @@
 #include "ContabilitaFixture.h"
 #include "DataFiles.h"
 #include "PgTestServer.h"
+#include "PostazioniServer.h"
 #include "ZEFOrvFile.h"
 #include "DataGlobals.h"
 
@@ -58,8 +62,8 @@ class PostazioniImpiegatoTest : public ContabilitaFixture {
     ASSERT_NO_FATAL_FAILURE(NuovoAnno("2025"));
     ChiudiTuttiIFile();
 
-    // The data copied to a database of its own and started once by the
-    // owner; then the clerk's role gets exactly the README's grants.
+    // The data copied to a database of its own as the README says
+    // (--copia-dati); then the clerk's role gets exactly its grants.
     tag_ = std::to_string(getpid());
     db_ = "orv_impiegato_" + tag_;
     role_ = "orv_impiegato_" + tag_;
@@ -72,16 +76,18 @@ class PostazioniImpiegatoTest : public ContabilitaFixture {
     for (size_t at = socket.find('/'); at != std::string::npos; at = socket.find('/', at)) socket.replace(at, 1, "%2F");
     owner_ = "postgresql://orv@" + socket + ":" + port + "/" + db_;
     clerk_ = "postgresql://" + role_ + "@" + socket + ":" + port + "/" + db_;
-    std::string error;
-    ASSERT_EQ(dataroot::CopyDataRoot(Root(), owner_, error), dataroot::Result::Ok) << error;
-    for (const char* anno : {"2024", "2025"}) {
-      ASSERT_EQ(ApriTuttiIFile({"", owner_, "ALFA", anno}, 1), 1) << PrintToString(box_.Texts());
-      ChiudiTuttiIFile();
-    }
-    ASSERT_EQ(Admin(db_, "REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT USAGE ON SCHEMA public TO " + role_ +
-                             "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + role_ +
-                             "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role_),
-              "");
+    std::string error, avviso;
+    ASSERT_EQ(CopiaCartellaDati(Root(), owner_, error, avviso), dataroot::Result::Ok) << error;
+    EXPECT_EQ(avviso, "");
+    ASSERT_EQ(
+        Admin(db_, "REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT USAGE ON SCHEMA public TO " + role_ +
+                       "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + role_ +
+                       "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role_ +
+                       "; ALTER DEFAULT PRIVILEGES FOR ROLE orv IN SCHEMA public GRANT SELECT, INSERT, UPDATE, "
+                       "DELETE ON TABLES TO " +
+                       role_ + "; ALTER DEFAULT PRIVILEGES FOR ROLE orv IN SCHEMA public GRANT USAGE ON SEQUENCES TO " +
+                       role_),
+        "");
     ASSERT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   }
   void TearDown() override {
@@ -100,19 +106,56 @@ class PostazioniImpiegatoTest : public ContabilitaFixture {
     p.dataRegistrazione = p.dataDocumento = data;
     return p;
   }
-  // The clerk's opening of 2025, which takes back the rows of the closing c.
-  orv::accounting::EsitoChiusura AperturaDel2025(const orv::accounting::EsitoChiusura& c) {
+  // Runs lavora in a process of its own logged in as the clerk, on anno:
+  // its exit status (0 done; 100 not opened, 200 a box shown).
+  int Impiegato(const std::string& anno, const std::function<int()>& lavora) {
+    ChiudiTuttiIFile();
+    const std::vector<int> esiti =
+        postazioni_test::TuttiInsieme(DataSource{"", clerk_, "ALFA", anno}, box_, 1, [&](int) { return lavora(); });
+    return esiti.size() == 1 ? esiti[0] : -1;
+  }
+  // In the clerk's process: the closing of 2024 (0 stored), or its words
+  // when they are not atteso.
+  static int Chiusura(const std::string& atteso = "") {
     std::atomic<int> running{1};
-    orv::accounting::EsitoChiusura a;
-    a.status = -1;
-    if (ApriTuttiIFile({"", clerk_, "ALFA", "2025"}, 1) != 1) {
-      ADD_FAILURE() << Detti();
-      return a;
+    const orv::accounting::EsitoChiusura e =
+        orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+    return Esito(e, false, atteso);
+  }
+  // In the clerk's process on 2025: the opening (0 stored, its cash the
+  // balance cassa), or its words when they are not atteso.
+  static int Apertura(double cassa, const std::string& atteso = "") {
+    int32_t prima = 0;
+    CCommonContabilita cc;
+    if (!cc.GetLastKeyMovCon(&prima, nullptr)) return 30;
+    std::atomic<int> running{1};
+    const orv::accounting::EsitoChiusura a =
+        orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, [](const std::string&) {});
+    if (const int esito = Esito(a, true, atteso); esito != 0) return esito;
+    int32_t dopo = 0;
+    if (!cc.GetLastKeyMovCon(&dopo, nullptr)) return 31;
+    if (!atteso.empty()) return dopo == prima ? 0 : 32;  // refused: nothing stored
+    double saldo = 0;
+    for (const tag_MCO& r : Righe(a.movimento))
+      if (r.Conto() == kCassa) saldo += r.DareAvere() == 'D' ? r.ImportoDare() : -r.ImportoAvere();
+    if (std::fabs(saldo - cassa) < 0.005) return 0;
+    std::fprintf(stderr, "opened cash %.2f, expected %.2f\n", saldo, cassa);
+    return 33;
+  }
+  static int Esito(const orv::accounting::EsitoChiusura& e, bool apertura, const std::string& atteso) {
+    const std::string detto = win::Cp1252ToUtf8(orv::accounting::TestoEsito(e, apertura));
+    if (atteso.empty() ? e.status == 0 : detto == atteso) return 0;
+    std::fprintf(stderr, "status %d: %s\n", e.status, detto.c_str());
+    return apertura ? 21 : 20;
+  }
+  // The data checker on each year, read with the clerk's login.
+  void AnniSani() {
+    for (const char* anno : {"2024", "2025"}) {
+      SCOPED_TRACE(anno);
+      ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", anno}, 1), 1) << Detti();
+      EXPECT_DATA_SOUND();
+      ChiudiTuttiIFile();
     }
-    a = orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, [](const std::string&) {});
-    EXPECT_EQ(a.status, 0) << Detti();
-    EXPECT_EQ(a.righe, c.righePatrimoniali);
-    return a;
   }
   // Every text shown since the last call.
   std::string Detti() {
@@ -126,75 +169,56 @@ class PostazioniImpiegatoTest : public ContabilitaFixture {
   bool made_ = false;
 };
 
-// The closing rewrites the closing file the owner's start made, in the
-// transaction of its movement; the next year's opening reads it back.
-// Run twice: a second closing (the first deleted) replaces the rows.
-TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesTheYearAndOpensTheNext) {
-  std::atomic<int> running{1};
-  auto passo = [](const std::string&) {};
-  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2024"}, 1), 1) << Detti();
-  orv::accounting::EsitoChiusura prima =
-      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, passo);
-  ASSERT_EQ(prima.status, 0) << Detti();
-  ASSERT_GT(prima.righePatrimoniali, 0);
-  tag_MovCon riga = Righe(prima.movimento).front().MovCon();
-  CCommonContabilita cc;
-  ASSERT_EQ(cc.DelMovimentoContabile(&riga, Transazione::Propria, MarcaOrigine::Rilascia), 1) << Detti();
-  ASSERT_TRUE(Giroconto(kCassa, kRicavi22, 10));
-  const orv::accounting::EsitoChiusura e =
-      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, passo);
-  ASSERT_EQ(e.status, 0) << Detti();
-  EXPECT_EQ(e.righePatrimoniali, prima.righePatrimoniali);
-  EXPECT_EQ(Detti(), "");
-  EXPECT_DATA_SOUND();
-  ChiudiTuttiIFile();
+const char* const kNonChiuso = "L'esercizio 2024 non è chiuso: il suo ultimo movimento non è una chiusura contabile.\n"
+                               "Eseguire la chiusura contabile dell'esercizio 2024, poi ripetere l'apertura.\n"
+                               "Nessun movimento è stato memorizzato.";
 
-  const orv::accounting::EsitoChiusura a = AperturaDel2025(e);
-  ASSERT_EQ(a.status, 0);
-  EXPECT_EQ(Righe(a.movimento).size(), size_t(e.righePatrimoniali));
-  // The cash comes back with the balance it closed with.
-  double cassa = 0;
-  for (const tag_MCO& r : Righe(a.movimento))
-    if (r.Conto() == kCassa) cassa += r.DareAvere() == 'D' ? r.ImportoDare() : -r.ImportoAvere();
-  EXPECT_NEAR(cassa, 1000 + 10 - 120.50, 0.005);
-  EXPECT_EQ(Detti(), "");
-  EXPECT_DATA_SOUND();
+// On a year the owner only copied to the server: the clerk closes it,
+// deletes the closing and posts more; the opening of the next year then
+// finds no closing and says so, storing nothing. Closed again, the opening
+// brings the cash as it stands now.
+TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesAYearCopiedToTheServerAndOpensTheNext) {
+  EXPECT_EQ(Impiegato("2024",
+                      [] {
+                        if (const int esito = Chiusura(); esito != 0) return esito;
+                        tag_MCO ultima;
+                        int32_t chiusura = 0;
+                        if (ChiusuraDellAnno(&gPB[PB_MCO], &ultima, &chiusura) != 0 || chiusura == 0) return 40;
+                        tag_MovCon riga = ultima.MovCon();
+                        CCommonContabilita cc;
+                        if (!cc.DelMovimentoContabile(&riga, Transazione::Propria, MarcaOrigine::Rilascia)) return 41;
+                        return Giroconto(kCassa, kRicavi22, 10) ? 0 : 42;
+                      }),
+            0);
+  EXPECT_EQ(Impiegato("2025", [] { return Apertura(0, kNonChiuso); }), 0);
+  EXPECT_EQ(Impiegato("2024", [] { return Chiusura(); }), 0);
+  EXPECT_EQ(Impiegato("2025", [] { return Apertura(1000 + 10 - 120.50); }), 0);
+  AnniSani();
 }
 
-// A year whose closing file an earlier version made empty (no mark) and
-// that was never closed: the clerk's opening of the next year says so,
-// then the clerk's closing takes the file as any year's and the opening
-// reads it back.
-TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesAYearWhoseClosingFileAnEarlierVersionMadeEmpty) {
-  {
-    tag_BTRVFilePrm f{};
-    const std::string path = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(owner_, "ALFA/2024"));
-    std::memcpy(f.FileName, path.c_str(), path.size() + 1);
-    ASSERT_EQ(gBtFile.OpenFile(&f, 0, nullptr, BtSilenzio::Tace), 0);
-    tag_MovCon segno;
-    unsigned char key[KEY_BUFFER_SIZE] = {};
-    ASSERT_EQ(gBtFile.GetEqualRec(&f, &segno, key, 0, nullptr, BtSilenzio::Tace), 0);
-    ASSERT_EQ(gBtFile.DeleteRec(&f, nullptr, BtSilenzio::Tace), 0);
-    gBtFile.CloseFile(&f, BtSilenzio::Tace);
-  }
-  std::atomic<int> running{1};
-  auto passo = [](const std::string&) {};
-  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2025"}, 1), 1) << Detti();
-  EXPECT_EQ(orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, passo).status, 1);
-  EXPECT_EQ(Detti(), "");
+// A year without its closing file, as an earlier version left a year it
+// copied there or made: the clerk's closing says whose step makes it and
+// stores nothing; the owner opens the company (another year) once, as
+// the words say, and the clerk closes the year and opens the next.
+TEST_F(PostazioniImpiegatoTest, AClerksLoginClosesAYearAnEarlierVersionLeftWithoutItsClosingFile) {
+  const std::string chiusura = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(owner_, "ALFA/2024"));
+  dataroot::Remove(chiusura);
+  ASSERT_FALSE(dataroot::Exists(chiusura));
+  EXPECT_EQ(Impiegato("2024",
+                      [] {
+                        return Chiusura(
+                            "Sul server dei dati manca il file delle chiusure contabili dell'esercizio 2024: crearlo "
+                            "spetta a un utente che lavora come proprietario dei dati, e lo fa aprendo la ditta "
+                            "ALFA.\nFar aprire la ditta una volta da un utente che lavora come proprietario dei dati, "
+                            "poi ripetere la chiusura.\nNessun movimento è stato memorizzato.");
+                      }),
+            0);
+  EXPECT_FALSE(dataroot::Exists(chiusura));
+  ASSERT_EQ(ApriTuttiIFile({"", owner_, "ALFA", "2025"}, 1), 1) << Detti();
   ChiudiTuttiIFile();
-
-  ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2024"}, 1), 1) << Detti();
-  const orv::accounting::EsitoChiusura e =
-      orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, passo);
-  ASSERT_EQ(e.status, 0) << Detti();
-  ASSERT_GT(e.righePatrimoniali, 0);
-  EXPECT_DATA_SOUND();
-  ChiudiTuttiIFile();
-
-  EXPECT_EQ(AperturaDel2025(e).status, 0);
-  EXPECT_EQ(Detti(), "");
-  EXPECT_DATA_SOUND();
+  EXPECT_EQ(Impiegato("2024", [] { return Chiusura(); }), 0);
+  EXPECT_EQ(Impiegato("2025", [] { return Apertura(1000 - 120.50); }), 0);
+  AnniSani();
 }
 
 // What makes tables is refused to the clerk before anything is made: a
@@ -224,9 +248,8 @@ TEST_F(PostazioniImpiegatoTest, TheOwnersWorkIsRefusedToAClerkSayingSoWithNothin
 
   EXPECT_EQ(elenco(), prima);
 
-  // A year copied to the server that the owner has not started since has
-  // no closing file: the clerk's closing says whose work that is, and
-  // stores nothing.
+  // A year on the server without its closing file: the clerk's closing
+  // says whose work that is, in words of its own, and stores nothing.
   const std::string chiusura = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(owner_, "ALFA/2024"));
   ASSERT_EQ(dataroot::Remove(chiusura), dataroot::Result::Ok);
   ASSERT_EQ(ApriTuttiIFile({"", clerk_, "ALFA", "2024"}, 1), 1) << Detti();
@@ -234,7 +257,8 @@ TEST_F(PostazioniImpiegatoTest, TheOwnersWorkIsRefusedToAClerkSayingSoWithNothin
   const orv::accounting::EsitoChiusura e =
       orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
   EXPECT_NE(e.status, 0);
-  const std::string rifiuto = Detti();
+  EXPECT_EQ(Detti(), "");
+  const std::string rifiuto = win::Cp1252ToUtf8(orv::accounting::TestoEsito(e, false));
   EXPECT_NE(rifiuto.find(owner), std::string::npos) << rifiuto;
   EXPECT_EQ(orv::accounting::MovimentoGiaEseguito(Parametri(false, 0).causale, false), 0);
   EXPECT_FALSE(dataroot::Exists(chiusura));

@@ -194,11 +194,8 @@ class NuovoEsercizioTest : public ContabilitaFixture {
       EXPECT_FALSE(dataroot::Exists(Anno("ALFA", "2025"))) << "scrittura " << n;
       EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "scrittura " << n;
       ASSERT_FALSE(box_.Texts().empty()) << n;
-      // On a server the last write is the mark of the year's closing file.
-      const bool segno = dataroot::IsServerAddress(Root()) && n == scritture;
       EXPECT_EQ(box_.Texts().back(),
-                segno ? "L'esercizio 2025 non è stato creato:\nil file delle chiusure contabili non si è potuto creare."
-                      : "L'esercizio 2025 non è stato creato:\ni progressivi degli articoli non sono stati azzerati.")
+                "L'esercizio 2025 non è stato creato:\ni progressivi degli articoli non sono stati azzerati.")
           << n;
       dataroot::RemoveAll(Anno("ALFA", "2025"));
     }
