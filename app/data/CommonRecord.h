@@ -335,8 +335,8 @@ namespace orv {
 //   to another value, a key changed while the record changed meanwhile
 //   (key 0: the record moves elsewhere), or merged fields that make a
 //   unique key another record holds.
-// A baseline without identity (0) is a fault of the caller
-// (GuastoIdentita), refused with kMsgTabellaCambiata. The record is that of
+// A baseline without identity (0) is a fault of the program
+// (GuastoIdentita, which says it), refused. The record is that of
 // file (nullptr: data file pb's). 1 saved (*identita then the stored
 // record's), 0 refused or failed (said).
 int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, int64_t* identita,
@@ -349,7 +349,8 @@ int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t s
 // the same record with the same bytes. Refused, nothing deleted and said
 // once: gone or another record under the key with
 // kMsgCancellazioneRecordCancellato, changed with
-// kMsgCancellazioneRecordCambiato; no identity is a fault (GuastoIdentita).
+// kMsgCancellazioneRecordCambiato; no identity is a fault of the program
+// (GuastoIdentita, which says it).
 // 1 deleted, 0 refused or failed (said).
 // While one lives on this thread, the record layer's deletes by record
 // (DelRecord...) are those of a window: each deletes the record as the
@@ -373,8 +374,10 @@ int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t ident
 // kMsgRecordCancellato, with where.
 void RecordCancellato(const char* where);
 // Whether the name or article that a record of file pb (rec, size bytes)
-// belongs to is stored: a name's invoicing data (PB_DFC) and notes
-// (PB_NPC), an article's LIFO layers (PB_LIF); true for every other file.
+// belongs to is stored: a name's invoicing data (PB_DFC), notes (PB_NPC),
+// branches (PB_FIL) and history (PB_STO), an article's LIFO layers
+// (PB_LIF); true for every other file. The record layer's Put of a name's
+// page takes the name's lock first, in its transaction.
 // Missing: said with kMsgRecordCancellato (where), false.
 bool ProprietarioPresente(int pb, const unsigned char* rec, size_t size, const char* where);
 // The fields of the record of data file pb, by the file's record type

@@ -51,6 +51,9 @@ class CStampaBollaDiVendita : public CZEFPrnPreViewDlg {
   tag_BDV m_Testata;
   tag_BDV m_TestataSalvata;
   tag_BDV* m_pTestata = nullptr;
+  // The header as the last print or mail printed it (its identity too):
+  // the note its stamps go on.
+  tag_BDV m_Stampata;
   LayoutDocumento m_Layout;
   std::vector<std::string> m_Varianti;
   tag_TabF1 m_ParametriFatturazione;

@@ -30,6 +30,7 @@ class CStampaFatturaAccompagnatoria : public CZEFPrnPreViewDlg {
 
   tag_FDV m_Testata;                      // the document
   tag_FDV* m_pRecordChiamante = nullptr;  // the caller's header: "Memorizza" writes the transport data into it
+  tag_FDV m_Stampata;                     // the header as the last print printed it: the stamp's
   int m_nInizioTrasporto = 0;             // 0 "Corrente", 1 "Memorizzata", 2 "Vuota"
   int m_nVettore[2] = {0, 0};             // 0 "Da Intestazione", 1 "Memorizzato", 2 "Vuoto"
 
