@@ -132,14 +132,16 @@ int DelWith(int pb, R* rec, const char* where, Get get) {
 // written only while the name stands: in the caller's transaction (or one
 // of its own), under the name's lock, taken before the page as the name's
 // save and delete take them. A name gone is said in the record layer's
-// words and nothing is written. Number 0 names no one (the defaults).
+// words and nothing is written; so is another name entered under the
+// number since the window read the one of identita (0: not known). Number
+// 0 names no one (the defaults).
 template <typename Scrivi>
-int PaginaDelNome(int32_t numero, const char* where, Scrivi scrivi) {
+int PaginaDelNome(int32_t numero, const char* where, Scrivi scrivi, int64_t identita = 0) {
   if (numero == 0) return scrivi();
   CTransazione propria;
   const bool mia = !gBtFile.TransazioneAperta();
   if (mia && !propria.Inizia()) return 0;
-  if (!BloccaNome(numero, where) || !scrivi()) return 0;
+  if (!BloccaNome(numero, where, identita) || !scrivi()) return 0;
   return !mia || propria.Conferma() ? 1 : 0;
 }
 
@@ -649,10 +651,11 @@ int CCommonRecord::GetRecordFiliale(tag_FIL* rec) {
   k.Add(rec->bytes, 8);
   return Ok(GetEq(PB_FIL, rec, k, 0, "Filiale"));
 }
-int CCommonRecord::PutRecordFiliale(tag_FIL* rec, tag_FIL* old) {
-  return PaginaDelNome(rec->NumeroAnagrafica(), "Filiale", [&] {
-    return PutWith(PB_FIL, rec, old, "Filiale", [this](tag_FIL* o) { return GetRecordFiliale(o); });
-  });
+int CCommonRecord::PutRecordFiliale(tag_FIL* rec, tag_FIL* old, int64_t identitaNome) {
+  return PaginaDelNome(
+      rec->NumeroAnagrafica(), "Filiale",
+      [&] { return PutWith(PB_FIL, rec, old, "Filiale", [this](tag_FIL* o) { return GetRecordFiliale(o); }); },
+      identitaNome);
 }
 int CCommonRecord::DelRecordFiliale(tag_FIL* rec) {
   return DelWith(PB_FIL, rec, "Filiale", [this](tag_FIL* r) { return GetRecordFiliale(r); });
@@ -667,10 +670,11 @@ int CCommonRecord::GetRecordStorico(tag_STO* rec) {
   k.Add(rec->bytes, 12);
   return Ok(GetEq(PB_STO, rec, k, 0, "Storico"));
 }
-int CCommonRecord::PutRecordStorico(tag_STO* rec, tag_STO* old) {
-  return PaginaDelNome(rec->NumeroAnagrafica(), "Storico", [&] {
-    return PutWith(PB_STO, rec, old, "Storico", [this](tag_STO* o) { return GetRecordStorico(o); });
-  });
+int CCommonRecord::PutRecordStorico(tag_STO* rec, tag_STO* old, int64_t identitaNome) {
+  return PaginaDelNome(
+      rec->NumeroAnagrafica(), "Storico",
+      [&] { return PutWith(PB_STO, rec, old, "Storico", [this](tag_STO* o) { return GetRecordStorico(o); }); },
+      identitaNome);
 }
 int CCommonRecord::DelRecordStorico(tag_STO* rec) {
   return DelWith(PB_STO, rec, "Storico", [this](tag_STO* r) { return GetRecordStorico(r); });

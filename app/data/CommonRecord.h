@@ -99,6 +99,10 @@ class CCommonRecord {
   int UpdateRecordAnagrafica(tag_RecAna* rec);
   int PutRecordAnagrafica(tag_RecAna* rec, tag_RecAna* old = nullptr);
   int DelRecordAnagrafica(tag_RecAna* rec);
+  // The pages of a name below (invoicing data, notes, branches, history)
+  // are written only while the name stands, under its lock (taken first,
+  // in the caller's transaction or one of their own): a name gone is said
+  // in the record layer's words and nothing is written.
   // Invoicing data of names; a missing record is created on Get.
   int CheckRecordAnaFat(tag_DFC* rec);
   int GetRecordAnaFat(tag_DFC* rec);
@@ -113,12 +117,15 @@ class CCommonRecord {
   // Branches.
   int CheckRecordFiliale(tag_FIL* rec);
   int GetRecordFiliale(tag_FIL* rec);
-  int PutRecordFiliale(tag_FIL* rec, tag_FIL* old = nullptr);
+  // A branch or history page: identitaNome, the identity of the name its
+  // window shows (0: not known), refuses it for another name entered
+  // under the number since.
+  int PutRecordFiliale(tag_FIL* rec, tag_FIL* old = nullptr, int64_t identitaNome = 0);
   int DelRecordFiliale(tag_FIL* rec);
   // History of names.
   int CheckRecordStorico(tag_STO* rec);
   int GetRecordStorico(tag_STO* rec);
-  int PutRecordStorico(tag_STO* rec, tag_STO* old = nullptr);
+  int PutRecordStorico(tag_STO* rec, tag_STO* old = nullptr, int64_t identitaNome = 0);
   int DelRecordStorico(tag_STO* rec);
   // LIFO layers; a missing record is created on Get.
   int CheckRecordLifo(tag_LIF* rec, int32_t articolo = 0);
