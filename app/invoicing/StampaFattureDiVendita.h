@@ -31,9 +31,9 @@ class CStampaFattureDiVendita : public CReportFrame {
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
-  tag_FDV m_Testata;  // single-document mode: the document; after the run its mail date
+  tag_FDV m_Testata;   // single-document mode: the document; after the run its mail date
   tag_FDV m_Stampata;  // single-document mode: the header as the last print printed it
-  int m_bBatch = 0;   // opened by the menu command
+  int m_bBatch = 0;    // opened by the menu command
 
   // The pages of the invoices of the selection; true when the header scan
   // reached the end of the file while running stayed 1.
@@ -72,7 +72,7 @@ class CStampaFattureDiVendita : public CReportFrame {
   int m_nPagineDisponibili = 0;
   int m_bTimbroStampa = 0;
   int m_bTimbroMail = 0;
-  std::vector<tag_FDV> m_Stampati;  // as printed, their identity too
+  std::vector<tag_FDV> m_Stampati;     // as printed, their identity too
   SelezioneStampaFatture m_Selezione;  // of the last run: a print builds its pages again
   int m_bEsito = 1;
   // A stamp found the window's invoice gone (said by it): the caller stamps

@@ -466,8 +466,9 @@ std::vector<Percorso> CopiaDellaFinestraTest::Percorsi() {
          tag_OCL l;
          const bool c = gCommonRecord.CheckRecordOrdineCliente(&l, ordine_[k].Data(), ordine_[k].Numero()) == 1;
          EXPECT_EQ(c, k != kCancellato);
-         EXPECT_EQ(Righe<tag_DOC>(PB_DOC, ordine_[k].Data(), ordine_[k].Numero()),
-                   k == kCambiato ? 2 : k == kRiscritto ? 1 : 0);
+         EXPECT_EQ(Righe<tag_DOC>(PB_DOC, ordine_[k].Data(), ordine_[k].Numero()), k == kCambiato    ? 2
+                                                                                   : k == kRiscritto ? 1
+                                                                                                     : 0);
          if (c) {
            EXPECT_EQ(l.Cliente(), k == kCambiato ? kRossi : kBianchi);
          }
