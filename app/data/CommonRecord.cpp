@@ -145,12 +145,14 @@ int PaginaDelNome(int32_t numero, const char* where, Scrivi scrivi, int64_t iden
   return !mia || propria.Conferma() ? 1 : 0;
 }
 
-// A page missing when read is made blank only while its name stands.
-bool NomePresente(int32_t numero, const char* where) {
+// A page missing when read is made blank only while its name stands: a
+// page of a name gone is missing, as the name (the read fails, quiet).
+bool NomePresente(int32_t numero) {
   if (numero == 0) return true;
-  unsigned char n[4];
-  std::memcpy(n, &numero, 4);
-  return orv::ProprietarioPresente(PB_DFC, n, sizeof n, where);
+  tag_RecAna nome;
+  Key k;
+  k.I32(numero);
+  return gBtFile.GetEqualRec(F(PB_PDC), &nome, k.b, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 template <typename R>
@@ -580,7 +582,7 @@ int CCommonRecord::GetRecordAnaFat(tag_DFC* rec) {
   k.Value(numero);
   int status = GetEq(PB_DFC, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (CreaMancante(status) && numero != 0) {
-    if (!NomePresente(numero, "AnaFat")) return 0;
+    if (!NomePresente(numero)) return 0;
     rec->Clear();
     rec->SetNumeroAnagrafica(numero);
     status = gBtFile.InsertRec(F(PB_DFC), rec, "AnaFat", BtSilenzio::Segnala);
@@ -622,7 +624,7 @@ int CCommonRecord::GetRecordNoteAnagrafica(tag_NPC* rec) {
   k.Value(numero);
   int status = GetEq(PB_NPC, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (CreaMancante(status)) {
-    if (!NomePresente(numero, "Note Anagrafica")) return 0;
+    if (!NomePresente(numero)) return 0;
     rec->Clear();
     rec->SetNumeroAnagrafica(numero);
     status = gBtFile.InsertRec(F(PB_NPC), rec, "Note Anagrafica (NewIns)", BtSilenzio::Segnala);
