@@ -128,7 +128,7 @@ void CBolleVendita::StampaBolla() {
     TimbroStampa timbro;
     timbro.dataStampa = gUtil.NowHHMM();
     timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), h.Trasporto());
-    tag_BDV stampata = stampa.m_Stampata;
+    tag_BDV stampata = stampa.CopiaStampata();
     TimbraStampa(&stampata, timbro);
     OnCambiaChiave();
   }

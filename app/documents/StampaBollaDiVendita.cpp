@@ -519,7 +519,7 @@ void CStampaBollaDiVendita::OnEMail() {
     if (m_pTestata) m_pTestata->SetDataEmail(m_Testata.DataEmail());
     TimbroStampa timbro;
     timbro.dataEmail = m_Testata.DataEmail();
-    tag_BDV h = m_Stampata;
+    tag_BDV h = CopiaStampata();
     if (!TimbraStampa(&h, timbro)) m_bNonTimbrata = 1;
   }
   m_bSendMail = 0;

@@ -636,12 +636,12 @@ void CEditFatturaDiVendita::StampaFattura() {
     dlg.m_Testata = m_Testata;
     dlg.m_pRecordChiamante = &m_Testata;
     esito = dlg.DoModal();
-    stampata = dlg.m_Stampata;
+    stampata = dlg.CopiaStampata();
   } else {
     CStampaFattureDiVendita dlg(this);
     dlg.m_Testata = m_Testata;
     esito = dlg.DoModal();
-    stampata = dlg.m_Stampata;
+    stampata = dlg.CopiaStampata();
   }
   if (esito == win::IDOK) {
     // Only what the print owns, on the invoice as stored now; the window

@@ -522,14 +522,14 @@ void CFattureVendita::StampaFattura() {
     dlg.m_Testata = t;
     dlg.m_pRecordChiamante = &t;
     esito = dlg.DoModal();
-    stampata = dlg.m_Stampata;
+    stampata = dlg.CopiaStampata();
   } else {
     CStampaFattureDiVendita dlg(this);
     dlg.m_Testata = t;
     esito = dlg.DoModal();
     t.SetDataEmail(dlg.m_Testata.DataEmail());
     t.SetDataStampa(dlg.m_Testata.DataStampa());
-    stampata = dlg.m_Stampata;
+    stampata = dlg.CopiaStampata();
   }
   if (esito == win::IDOK) {
     // Only what the print owns, on the invoice printed as stored now: a

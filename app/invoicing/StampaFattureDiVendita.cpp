@@ -302,6 +302,7 @@ void CStampaFattureDiVendita::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!pInfo->m_bPreview && page.bUltima) {
     m_Stampati.push_back(page.Testata);
     m_Stampata = page.Testata;
+    m_bStampata = 1;
     if (!m_bSendMail) m_bTimbroStampa = 1;
   }
 }

@@ -304,7 +304,7 @@ bool CEditCliFor::CanDelete() { return orv::names::CliForCancellabile(m_bCliente
 bool CEditCliFor::Check() {
   if (!CTableEditDlg::Check()) return false;
   if (!m_bCliente) return true;
-  const tag_RecAna a = *Ana();
+  const tag_RecAna a = orv::RecordFrom<tag_RecAna>(m_Record.data());
   orv::exchange::DatiCessionario letto;
   const std::vector<std::string> rifiuti = orv::exchange::ControllaCessionario(
       a, m_Note, orv::scadenze::PubblicaAmministrazione(tag_FDV(), a.Flags()), &letto);

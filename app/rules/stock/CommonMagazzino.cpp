@@ -218,12 +218,6 @@ int CCommonMagazzino::UpdMMA(tag_MMA* vecchio, tag_MMA* nuovo) {
   // vecchio: the movement as the caller read it, the merge's baseline. The
   // movement as stored now, under its lock, takes its progressives back;
   // what the caller changed is merged onto it, whose progressives go on.
-  // A baseline that does not say which movement it was read from is a
-  // fault of the program: never merged onto whatever stands under its key.
-  if (vecchio->identita == 0) {
-    GuastoIdentita("Movimento di Magazzino");
-    return 0;
-  }
   tag_MMA letto = *vecchio;
   orv::RecordKey key;
   key.I32(letto.Numero()).I16(letto.Riga());
@@ -236,6 +230,12 @@ int CCommonMagazzino::UpdMMA(tag_MMA* vecchio, tag_MMA* nuovo) {
   if (st != 0) {
     // Not readable: the record layer's read says so.
     gCommonRecord.GetRecordMovimentoDiMagazzino(vecchio, 0, 1, letto.Numero(), letto.Riga());
+    return 0;
+  }
+  // A baseline that does not say which movement it was read from is a
+  // fault of the program: never merged onto the one just read.
+  if (letto.identita == 0) {
+    GuastoIdentita("Movimento di Magazzino");
     return 0;
   }
   if (!AggProgressiviMMA(vecchio, -1)) return 0;
