@@ -39,19 +39,23 @@ bool CEditConto::ReadRecord(unsigned char* record, int64_t* identita) {
   return orv::names::LeggiAnagrafica(record, m_nNumero, identita);
 }
 
-bool CEditConto::InsertRecord() {
+// The save works on a typed copy: the dialog's bytes have no room for the
+// identity the save gives back. The bytes as stored come back to the card.
+bool CEditConto::Salva(const tag_RecAna* old) {
+  tag_RecAna rec = orv::RecordFrom<tag_RecAna>(m_Record.data());
+  if (old) rec.identita = old->identita;
   DestinoAvvisi avvisi;
-  const bool ok = m_Regole.salva(Ana(), nullptr, avvisi) != 0;
+  const bool ok = m_Regole.salva(&rec, old, avvisi) != 0;
   MostraAvvisi(avvisi.PrendiAvvisi());
+  if (ok) std::memcpy(m_Record.data(), rec.bytes, tag_RecAna::kSize);
   return ok;
 }
 
+bool CEditConto::InsertRecord() { return Salva(nullptr); }
+
 bool CEditConto::UpdateRecord() {
   tag_RecAna old = Letto<tag_RecAna>();
-  DestinoAvvisi avvisi;
-  const bool ok = m_Regole.salva(Ana(), &old, avvisi) != 0;
-  MostraAvvisi(avvisi.PrendiAvvisi());
-  return ok;
+  return Salva(&old);
 }
 
 bool CEditConto::DeleteRecord() {

@@ -38,6 +38,7 @@ class CEditConto : public CTableEditDlg {
   bool InsertRecord() override;
   bool UpdateRecord() override;
   bool DeleteRecord() override;
+  bool Salva(const tag_RecAna* old);
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
  private:
