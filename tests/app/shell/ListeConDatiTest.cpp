@@ -2,7 +2,8 @@
 // scrolls, on a company with records: at the default fonts of desktops
 // (9, 10 and 11 points) on a 1280x800 screen, at 100 % and at 122 % (the
 // headless platform with that screen and scaling, and openbox on Xvfb,
-// each in a child process), each shows its stored rows and its New (the list's "+", or Ins on the
+// each in a child process), at 125 % and on 1366x768 and 1024x768
+// screens, each shows its stored rows and its New (the list's "+", or Ins on the
 // list) opens the edit; the invoice generation's list shows the note to
 // invoice and Enter on it turns the row off.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AvvisiDocumentoUi.h"
@@ -306,6 +308,18 @@ TEST(ListeConDati, EveryListShowsItsRowsAndOpensItsEditAtEveryDesktopSize) {
   ASSERT_TRUE(dir.isValid());
   QProcessEnvironment env = Headless122(dir);
   RunChild(env, root, "at 122 %");
+}
+
+// At 125 % on a 1280x800 screen, and on 1366x768 and 1024x768 screens.
+TEST(ListeConDati, EveryListShowsItsRowsAt125PercentAndOnOtherScreens) {
+  if (qEnvironmentVariableIsSet(kDatiFatti)) GTEST_SKIP() << "a child run";
+  const std::string root = Ditta();
+  ASSERT_FALSE(root.empty());
+  for (const auto& [w, h, scale] : {std::tuple{1280, 800, "1.25"}, {1366, 768, "1"}, {1024, 768, "1"}}) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RunChild(HeadlessScreen(dir, w, h, scale), root, QStringLiteral("%1x%2 at %3").arg(w).arg(h).arg(scale));
+  }
 }
 
 // At 122 % under a real window manager (openbox on Xvfb), where the

@@ -6,15 +6,21 @@
 // view, labels and boxes show their texts whole, and every list shows its
 // last column whole or scrolls to it. A window too large for the screen
 // opens at its top left, its totals and the buttons of their row and of OK
-// and Esci whole in view, with nothing to scroll sideways. The same at 9
-// and 11 points on a 1280x800 screen at 122 % (the headless platform with
-// that screen and scaling, in a child process).
+// and Esci whole in view, with nothing to scroll sideways, and every field
+// keeps the label beside it and the heading over it, and the order of Tab,
+// as the window at 9 points on the unscaled screen has them. The same at
+// 9, 10 and 11 points on a 1280x800 screen at 122 % and at 125 %, and at 11
+// points on 1366x768 and 1024x768 screens (the headless platform with that
+// screen and scaling, in a child process), and under a window manager.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QDate>
 #include <QDialog>
 #include <QGroupBox>
@@ -33,6 +39,8 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "DataFiles.h"
@@ -291,6 +299,147 @@ void CheckOpening(QDialog& d, QScrollArea& scroll, const std::string& where, std
                      std::to_string(least.height() - view0.height()) + " px short)");
 }
 
+// Where each field of a window stands, as the clerk reads it: the label or
+// item beside it on its left, and its heading (the label over it, or the
+// heading of the field over it), each only where it lies close; and the
+// order of Tab through the items. A window that does not fit its screen
+// must keep them as the window at 9 points on a 1280x800 screen has them.
+using Posti = std::map<std::string, std::string>;
+
+// A field, or a look-up button beside one: what has a place in a row.
+bool Campo(const QWidget* w) {
+  if (auto* b = qobject_cast<const QPushButton*>(w)) return b->text() == u"...";
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// The item number of a widget in the window or page that holds it.
+int Numero(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* c = qobject_cast<const win::CDialog*>(p)) return c->GetDlgCtrlID(w);
+  return -1;
+}
+
+std::string Nome(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return "\"" + QString(l->text()).remove(u'&').toStdString() + "\"";
+  if (auto* b = qobject_cast<const QAbstractButton*>(w))
+    return "\"" + QString(b->text()).remove(u'&').toStdString() + "\"";
+  const int n = Numero(w);
+  return n >= 0 ? "#" + std::to_string(n) : w->metaObject()->className();
+}
+
+void AggiungiPosti(QDialog& d, const std::string& chiave, Posti& posti) {
+  std::vector<std::pair<QWidget*, QRect>> items;
+  for (QWidget* w : d.findChildren<QWidget*>()) {
+    if (w->isWindow() || !w->isVisibleTo(&d) || !Inside(w, d) || MayCover(w)) continue;
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->text().isEmpty()) continue;
+    items.push_back({w, QRect(w->mapTo(&d, QPoint(0, 0)), w->size())});
+  }
+  // Side by side: the other's middle within this one's height. Over: the
+  // narrower of the two at least half over the other, close above.
+  const auto sullaRiga = [](const QRect& a, const QRect& b) {
+    return b.center().y() >= a.top() && b.center().y() <= a.bottom();
+  };
+  const auto sopra = [](const QRect& a, const QRect& b) {
+    const int comune = std::min(a.right(), b.right()) - std::max(a.left(), b.left()) + 1;
+    const int distanza = a.top() - b.bottom();
+    return 2 * comune >= std::min(a.width(), b.width()) && distanza >= 0 && distanza <= a.height();
+  };
+  std::map<const QWidget*, std::string> titoli;
+  std::function<std::string(size_t)> titolo = [&](size_t i) -> std::string {
+    if (auto t = titoli.find(items[i].first); t != titoli.end()) return t->second;
+    titoli[items[i].first] = "";
+    const QRect& a = items[i].second;
+    size_t su = items.size();
+    for (size_t j = 0; j < items.size(); ++j)
+      if (j != i && sopra(a, items[j].second) && (su == items.size() || items[j].second.bottom() > items[su].second.bottom()))
+        su = j;
+    std::string t;
+    if (su < items.size()) {
+      if (qobject_cast<QLabel*>(items[su].first))
+        t = Nome(items[su].first);
+      else if (Campo(items[su].first))
+        t = titolo(su);
+    }
+    return titoli[items[i].first] = t;
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!Campo(items[i].first) || Numero(items[i].first) < 0) continue;
+    const QRect& a = items[i].second;
+    const QWidget* accanto = nullptr;
+    int destra = 0;
+    for (const auto& [w, r] : items)
+      if (w != items[i].first && sullaRiga(a, r) && r.right() < a.left() && (!accanto || r.right() > destra)) {
+        accanto = w;
+        destra = r.right();
+      }
+    posti[chiave + Nome(items[i].first)] =
+        "beside " + (accanto ? Nome(accanto) : std::string("nothing")) + ", under " + titolo(i);
+  }
+}
+
+// The places of a window's fields on every page of its tabs, and its order
+// of Tab, under the menu path of the window.
+void RaccogliPosti(QDialog& d, const std::string& entry, Posti& posti) {
+  const std::string chiave = entry + " (" + d.metaObject()->className() + ") ";
+  if (QScrollArea* scroll = ScrollOf(d)) {
+    scroll->horizontalScrollBar()->setValue(0);
+    scroll->verticalScrollBar()->setValue(0);
+  }
+  AggiungiPosti(d, chiave, posti);
+  EachOtherTabPage(d, [&](const std::string& page) { AggiungiPosti(d, chiave + page, posti); });
+  std::string ordine;
+  for (QWidget* w = d.nextInFocusChain(); w && w != &d; w = w->nextInFocusChain())
+    if (d.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && Numero(w) >= 0)
+      ordine += " " + std::to_string(Numero(w));
+  posti[chiave + "order of Tab"] = ordine;
+}
+
+// What differs from the window as designed: a field with another label
+// beside it or another heading, a Tab order changed.
+void ConfrontaPosti(const Posti& progetto, const Posti& visti, const std::string& dove,
+                    std::vector<std::string>& faults) {
+  for (const auto& [chiave, posto] : visti) {
+    const auto p = progetto.find(chiave);
+    if (p != progetto.end() && p->second != posto)
+      faults.push_back(dove + chiave + ": " + posto + " (as designed: " + p->second + ")");
+  }
+}
+
+int VisitLineCards(const std::function<void(QDialog&, const std::string&)>& visit);
+
+// The places in the windows at 9 points on an unscaled 1280x800 screen: read
+// from the file a run around this one wrote, else taken here.
+const Posti& Progetto() {
+  static Posti progetto;
+  static bool fatto = false;
+  if (fatto) return progetto;
+  fatto = true;
+  if (qEnvironmentVariableIsSet("ORV_TEST_POSTI")) {
+    QFile f(qEnvironmentVariable("ORV_TEST_POSTI"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    for (const QByteArray& riga : f.readAll().split('\n')) {
+      const qsizetype tab = riga.indexOf('\t');
+      if (tab > 0) progetto[riga.left(tab).toStdString()] = riga.mid(tab + 1).toStdString();
+    }
+    return progetto;
+  }
+  EXPECT_FALSE(qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) << "the design is taken at 100 %";
+  const desktop_test::DesktopFont desktop(9);
+  const auto raccogli = [&](QDialog& d, const std::string& where) { RaccogliPosti(d, where, progetto); };
+  VisitMenuDialogs(raccogli);
+  VisitLineCards(raccogli);
+  return progetto;
+}
+
+// The places as designed, in a file of dir for a child run.
+QString FileProgetto(const QTemporaryDir& dir) {
+  QFile f(dir.filePath("posti.txt"));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  for (const auto& [chiave, posto] : Progetto()) f.write((chiave + "\t" + posto + "\n").c_str());
+  return f.fileName();
+}
+
 // The faults of a dialog as it opens, and of each page of its tabs; whole:
 // the screen holds it without a scroll page.
 std::vector<std::string> FitFaults(QDialog& d, const std::string& entry, bool whole) {
@@ -343,31 +492,38 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
   const desktop_test::DesktopFont desktop(GetParam());
   // The fonts a desktop has, not a fallback of the platform's.
   ASSERT_EQ(QFontInfo(QApplication::font()).family(), "DejaVu Sans") << "fonts-dejavu-core is not installed";
+  // At 9 points on the unscaled screen the windows are as designed.
+  const Posti& progetto = Whole(GetParam()) ? Posti() : Progetto();
   std::vector<std::string> faults;
   const int dialogs = VisitMenuDialogs([&](QDialog& d, const std::string& where) {
     for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
+    Posti visti;
+    RaccogliPosti(d, where, visti);
+    ConfrontaPosti(progetto, visti, std::to_string(GetParam()) + " pt: ", faults);
   });
   EXPECT_GE(dialogs, 140);
+  if (!Whole(GetParam())) {
+    EXPECT_GE(progetto.size(), 1000u);
+  }
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
 // The line cards a document card opens from its lines (no menu entry's
-// "Nuovo" reaches them), each on a new line of a new document.
-TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
-  const desktop_test::DesktopFont desktop(GetParam());
+// "Nuovo" reaches them), each on a new line of a new document, handed to
+// visit shown; answers how many.
+int VisitLineCards(const std::function<void(QDialog&, const std::string&)>& visit) {
   QTemporaryDir tmp;
   const std::string root = ProgramFolders(tmp);
   win::ScopedScriptedMessageBox box;
   const std::string year = std::to_string(QDate::currentDate().year());
-  ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
-  ASSERT_EQ(DataServices().OpenAll(CDataSource{"", "", "ALFA", root, year}, false), 1);
-  std::vector<std::string> faults;
+  EXPECT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
+  EXPECT_EQ(DataServices().OpenAll(CDataSource{"", "", "ALFA", root, year}, false), 1);
   int cards = 0;
-  auto visit = [&](QDialog& d, const char* where) {
+  auto shown = [&](QDialog& d, const char* where) {
     d.show();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     ++cards;
-    for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
+    visit(d, where);
     d.reject();
   };
   tag_TabF1 f1;
@@ -384,7 +540,7 @@ TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
     r.m_pTestata = &t;
     r.m_pTestataSalvata = &s;
     r.m_pParametriFatturazione = &f1;
-    visit(r, where);
+    shown(r, where);
   };
   rigaNuova.operator()<tag_BDV, CEditDettaglioBolleVendita>("Bolle di vendita > riga");
   rigaNuova.operator()<tag_BDA, CEditDettaglioBolleAcquisto>("Bolle di acquisto > riga");
@@ -402,9 +558,22 @@ TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
     r.m_pParametriFatturazione = &f1;
     r.m_pModoTestata = &modo;
     r.m_pRigaCorrente = &riga;
-    visit(r, "Fatture di vendita > riga");
+    shown(r, "Fatture di vendita > riga");
   }
   DataServices().CloseAll();
+  return cards;
+}
+
+TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
+  const desktop_test::DesktopFont desktop(GetParam());
+  const Posti& progetto = Whole(GetParam()) ? Posti() : Progetto();
+  std::vector<std::string> faults;
+  const int cards = VisitLineCards([&](QDialog& d, const std::string& where) {
+    for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
+    Posti visti;
+    RaccogliPosti(d, where, visti);
+    ConfrontaPosti(progetto, visti, std::to_string(GetParam()) + " pt: ", faults);
+  });
   EXPECT_EQ(cards, 5);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
@@ -413,35 +582,56 @@ INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, desktop_test::DesktopPoi
 
 // Runs this program's cases at the points given (the menus' dialogs and the
 // line cards) in a child process with env (less the sharding of the run
-// around it); they pass there.
-void RunScaled(QProcessEnvironment env, const std::vector<int>& points) {
+// around it), the places as designed handed on; they pass there.
+void RunScaled(QProcessEnvironment env, const QTemporaryDir& dir, const std::vector<int>& points) {
+  env.insert("ORV_TEST_POSTI", FileProgetto(dir));
   QStringList filter;
   for (int p : points) filter << QStringLiteral("DesktopPoints/MenuDialogsFit.*/%1pt").arg(p);
   PassInAChild(env, filter.join(u':'), 900, std::to_string(2 * points.size()) + " tests.");
 }
 
-// The 9- and 11-point cases on a 1280x800 screen at 122 %: on the headless
-// platform with that screen and scaling, and (11 points) under a real window
-// manager (openbox on Xvfb), where the desktop's frames and fonts come as
-// they are.
-TEST(MenuDialogsFitScaled, EveryDialogFitsA1280x800ScreenAt122Percent) {
+// The cases on a 1280x800 screen at 122 % and at 125 %, and at 11 points on
+// 1366x768 and 1024x768 screens: on the headless platform with that screen
+// and scaling; and (11 points, 122 %) under a real window manager (openbox
+// on Xvfb), where the desktop's frames and fonts come as they are.
+struct Screen {
+  int width, height;
+  const char* scale;
+  std::vector<int> points;
+};
+
+class MenuDialogsFitScaled : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(MenuDialogsFitScaled, EveryDialogFitsTheScreen) {
   if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on the scaled screen";
+  const Screen& s = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QProcessEnvironment env = Headless122(dir);
-  env.insert("ORV_TEST_SCHERMO", "1280x800 at 1.22");
-  RunScaled(env, {9, 11});
+  QProcessEnvironment env = HeadlessScreen(dir, s.width, s.height, s.scale);
+  env.insert("ORV_TEST_SCHERMO", QStringLiteral("%1x%2 at %3").arg(s.width).arg(s.height).arg(s.scale));
+  RunScaled(env, dir, s.points);
 }
 
-TEST(MenuDialogsFitScaled, EveryDialogFitsUnderAWindowManagerAt122Percent) {
+INSTANTIATE_TEST_SUITE_P(Screens, MenuDialogsFitScaled,
+                         ::testing::Values(Screen{1280, 800, "1.22", {9, 10, 11}},
+                                           Screen{1280, 800, "1.25", {9, 10, 11}}, Screen{1366, 768, "1", {11}},
+                                           Screen{1024, 768, "1", {11}}),
+                         [](const ::testing::TestParamInfo<Screen>& p) {
+                           return std::to_string(p.param.width) + "x" + std::to_string(p.param.height) + "at" +
+                                  QString(p.param.scale).remove(u'.').toStdString();
+                         });
+
+TEST(MenuDialogsFitDesktop, EveryDialogFitsUnderAWindowManagerAt122Percent) {
   if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on the scaled screen";
   if (const std::string missing = TestDesktop::Missing(); !missing.empty())
     GTEST_SKIP() << "not installed: " << missing << " (tools/install-deps.sh installs it)";
   const TestDesktop desktop;
   ASSERT_EQ(desktop.Error(), "");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
   QProcessEnvironment env = Desktop122(desktop.Display());
   env.insert("ORV_TEST_SCHERMO", "openbox");
-  RunScaled(env, {11});
+  RunScaled(env, dir, {11});
 }
 
 }  // namespace

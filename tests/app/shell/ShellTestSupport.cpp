@@ -216,17 +216,22 @@ void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, c
   EXPECT_NE(output.find("[  PASSED  ] " + passed), std::string::npos) << output;
 }
 
-QProcessEnvironment Headless122(const QTemporaryDir& dir) {
+QProcessEnvironment HeadlessScreen(const QTemporaryDir& dir, int width, int height, const char* scale) {
   QFile json(dir.filePath("schermo.json"));
   EXPECT_TRUE(json.open(QIODevice::WriteOnly));
-  json.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1280, "height": 800,)"
-             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  json.write(QStringLiteral(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                            R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                 .arg(width)
+                 .arg(height)
+                 .toUtf8());
   json.close();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
-  env.insert("QT_SCALE_FACTOR", "1.22");
+  env.insert("QT_SCALE_FACTOR", scale);
   return env;
 }
+
+QProcessEnvironment Headless122(const QTemporaryDir& dir) { return HeadlessScreen(dir, 1280, 800, "1.22"); }
 
 QProcessEnvironment Desktop122(const QString& display) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

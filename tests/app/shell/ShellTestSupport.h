@@ -71,8 +71,10 @@ std::string Listed(const std::vector<std::string>& faults);
 // seconds: they pass there, passed of them ("1 test.", "2 tests.").
 void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, const std::string& passed);
 
-// The environment of a child run on a headless 1280x800 screen at 122 %,
-// the screen described in a file of dir.
+// The environment of a child run on a headless screen of width x height
+// at the scale given ("1.22"), the screen described in a file of dir.
+QProcessEnvironment HeadlessScreen(const QTemporaryDir& dir, int width, int height, const char* scale);
+// The same on a 1280x800 screen at 122 %.
 QProcessEnvironment Headless122(const QTemporaryDir& dir);
 // The environment of a child run on the display given (a test desktop with
 // its window manager) at 122 %.
