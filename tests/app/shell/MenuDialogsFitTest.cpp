@@ -329,51 +329,63 @@ std::string Nome(const QWidget* w) {
 }
 
 void AggiungiPosti(QDialog& d, const std::string& chiave, Posti& posti) {
-  std::vector<std::pair<QWidget*, QRect>> items;
+  // Each item where it shows: on the page a window scrolls, or on the
+  // window around it (the parts kept below the page).
+  QScrollArea* scroll = ScrollOf(d);
+  struct Item {
+    QWidget* w;
+    QRect r;
+    bool page;
+  };
+  std::vector<Item> items;
   for (QWidget* w : d.findChildren<QWidget*>()) {
     if (w->isWindow() || !w->isVisibleTo(&d) || !Inside(w, d) || MayCover(w)) continue;
     if (auto* l = qobject_cast<QLabel*>(w); l && l->text().isEmpty()) continue;
-    items.push_back({w, QRect(w->mapTo(&d, QPoint(0, 0)), w->size())});
+    const bool page = scroll && scroll->widget()->isAncestorOf(w);
+    QWidget* on = page ? scroll->widget() : &d;
+    items.push_back({w, QRect(w->mapTo(on, QPoint(0, 0)), w->size()), page});
   }
-  // Side by side: the other's middle within this one's height. Over: the
-  // narrower of the two at least half over the other, close above.
+  // Side by side: the other's middle within this one's height. Over: in
+  // the same column (the same left edge, or across the whole of it), at
+  // most two rows above.
   const auto sullaRiga = [](const QRect& a, const QRect& b) {
     return b.center().y() >= a.top() && b.center().y() <= a.bottom();
   };
   const auto sopra = [](const QRect& a, const QRect& b) {
-    const int comune = std::min(a.right(), b.right()) - std::max(a.left(), b.left()) + 1;
-    const int distanza = a.top() - b.bottom();
-    return 2 * comune >= std::min(a.width(), b.width()) && distanza >= 0 && distanza <= a.height();
+    const bool colonna = std::abs(a.left() - b.left()) <= 3 || (b.left() <= a.left() && b.right() >= a.right());
+    return colonna && b.bottom() < a.top() && a.top() - b.bottom() <= 2 * a.height();
   };
   std::map<const QWidget*, std::string> titoli;
   std::function<std::string(size_t)> titolo = [&](size_t i) -> std::string {
-    if (auto t = titoli.find(items[i].first); t != titoli.end()) return t->second;
-    titoli[items[i].first] = "";
-    const QRect& a = items[i].second;
+    if (auto t = titoli.find(items[i].w); t != titoli.end()) return t->second;
+    titoli[items[i].w] = "";
+    const QRect& a = items[i].r;
     size_t su = items.size();
     for (size_t j = 0; j < items.size(); ++j)
-      if (j != i && sopra(a, items[j].second) && (su == items.size() || items[j].second.bottom() > items[su].second.bottom()))
+      if (j != i && items[j].page == items[i].page && sopra(a, items[j].r) &&
+          (su == items.size() || items[j].r.bottom() > items[su].r.bottom()))
         su = j;
     std::string t;
     if (su < items.size()) {
-      if (qobject_cast<QLabel*>(items[su].first))
-        t = Nome(items[su].first);
-      else if (Campo(items[su].first))
+      if (qobject_cast<QLabel*>(items[su].w))
+        t = Nome(items[su].w);
+      else if (Campo(items[su].w))
         t = titolo(su);
     }
-    return titoli[items[i].first] = t;
+    return titoli[items[i].w] = t;
   };
   for (size_t i = 0; i < items.size(); ++i) {
-    if (!Campo(items[i].first) || Numero(items[i].first) < 0) continue;
-    const QRect& a = items[i].second;
+    if (!Campo(items[i].w) || Numero(items[i].w) < 0) continue;
+    const QRect& a = items[i].r;
     const QWidget* accanto = nullptr;
     int destra = 0;
-    for (const auto& [w, r] : items)
-      if (w != items[i].first && sullaRiga(a, r) && r.right() < a.left() && (!accanto || r.right() > destra)) {
-        accanto = w;
-        destra = r.right();
+    for (const Item& o : items)
+      if (o.w != items[i].w && o.page == items[i].page && sullaRiga(a, o.r) && o.r.right() < a.left() &&
+          (!accanto || o.r.right() > destra)) {
+        accanto = o.w;
+        destra = o.r.right();
       }
-    posti[chiave + Nome(items[i].first)] =
+    posti[chiave + Nome(items[i].w)] =
         "beside " + (accanto ? Nome(accanto) : std::string("nothing")) + ", under " + titolo(i);
   }
 }
@@ -395,13 +407,24 @@ void RaccogliPosti(QDialog& d, const std::string& entry, Posti& posti) {
   posti[chiave + "order of Tab"] = ordine;
 }
 
+// The setting a run checks, for its faults: "11 pt 1280x800 at 1.22: ".
+std::string Impostazione(int points) {
+  std::string s = std::to_string(points) + " pt";
+  if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) s += " " + qEnvironmentVariable("ORV_TEST_SCHERMO").toStdString();
+  return s + ": ";
+}
+
 // What differs from the window as designed: a field with another label
 // beside it or another heading, a Tab order changed.
 void ConfrontaPosti(const Posti& progetto, const Posti& visti, const std::string& dove,
                     std::vector<std::string>& faults) {
+  // The order of Tab goes round: the same round from any item.
+  const auto giro = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (b + b).find(a + " ") != std::string::npos;
+  };
   for (const auto& [chiave, posto] : visti) {
     const auto p = progetto.find(chiave);
-    if (p != progetto.end() && p->second != posto)
+    if (p != progetto.end() && p->second != posto && !giro(p->second, posto))
       faults.push_back(dove + chiave + ": " + posto + " (as designed: " + p->second + ")");
   }
 }
@@ -499,7 +522,7 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
     for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
     Posti visti;
     RaccogliPosti(d, where, visti);
-    ConfrontaPosti(progetto, visti, std::to_string(GetParam()) + " pt: ", faults);
+    ConfrontaPosti(progetto, visti, Impostazione(GetParam()), faults);
   });
   EXPECT_GE(dialogs, 140);
   if (!Whole(GetParam())) {
@@ -572,7 +595,7 @@ TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
     for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
     Posti visti;
     RaccogliPosti(d, where, visti);
-    ConfrontaPosti(progetto, visti, std::to_string(GetParam()) + " pt: ", faults);
+    ConfrontaPosti(progetto, visti, Impostazione(GetParam()), faults);
   });
   EXPECT_EQ(cards, 5);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
