@@ -341,8 +341,7 @@ class Restringimento {
     for (const Item& i : items_) i.w->setMinimumWidth(std::max(i.resta, std::min(i.prima, tetto)));
     Ricalcola();
     // A page holder set as wide as its pages were follows their new width.
-    for (const Pagine& p : pagine_)
-      p.w->setMinimumWidth(std::max(0, p.minimo - (p.pagine - PagineLarghe(p.w))));
+    for (const Pagine& p : pagine_) p.w->setMinimumWidth(std::max(0, p.minimo - (p.pagine - PagineLarghe(p.w))));
     Ricalcola();
     return window_->layout()->minimumSize().width();
   }

@@ -352,7 +352,7 @@ void AggiungiPosti(QDialog& d, const std::string& chiave, Posti& posti) {
     return b.center().y() >= a.top() && b.center().y() <= a.bottom();
   };
   const auto sopra = [](const QRect& a, const QRect& b) {
-    const bool colonna = std::abs(a.left() - b.left()) <= 3 || (b.left() <= a.left() && b.right() >= a.right());
+    const bool colonna = std::abs(a.left() - b.left()) <= 1 || (b.left() <= a.left() && b.right() >= a.right());
     return colonna && b.bottom() < a.top() && a.top() - b.bottom() <= 2 * a.height();
   };
   std::map<const QWidget*, std::string> titoli;
