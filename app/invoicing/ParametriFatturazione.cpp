@@ -136,16 +136,21 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : CChangeEditDlg
     grid->addWidget(descrizione(kDesCausale + i), row, 2, 1, 3);
     grid->addWidget(cerca(i), row++, 5);
   }
+  // The counters in columns of their own (not as wide as the causals'),
+  // each row with its check box at the right.
+  auto* contatori = new QGridLayout();
   for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
-    grid->addWidget(new QLabel(kContatori[c].numero, this), row, 0);
-    grid->addWidget(CZEFInput::CreateTyped(this, kNumero + c, "Integer", 8).Control(), row, 1);
-    grid->addWidget(new QLabel(kContatori[c].data, this), row, 2);
-    grid->addWidget(CZEFInput::CreateTyped(this, kData + c, "Date DD MM YYYY", 10).Control(), row, 3);
+    contatori->addWidget(new QLabel(kContatori[c].numero, this), c, 0);
+    contatori->addWidget(CZEFInput::CreateTyped(this, kNumero + c, "Integer", 8).Control(), c, 1);
+    contatori->addWidget(new QLabel(kContatori[c].data, this), c, 2);
+    contatori->addWidget(CZEFInput::CreateTyped(this, kData + c, "Date DD MM YYYY", 10).Control(), c, 3);
     auto* box = new QCheckBox(kOpzioni[c].label, this);
     SetDlgItem(kOpzione + c, box);
     connect(box, &QCheckBox::clicked, this, [this] { OnModifica(); });
-    grid->addWidget(box, row++, 4, 1, 2);
+    contatori->addWidget(box, c, 4);
   }
+  contatori->setColumnStretch(5, 1);
+  grid->addLayout(contatori, row++, 0, 1, 6);
   auto* gruppo = new QGroupBox(" Numero di copie in stampa ", this);
   auto* copie = new QGridLayout(gruppo);
   for (int i = 0; i < 4; ++i) {
@@ -179,7 +184,7 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : CChangeEditDlg
   auto* componenti = new QCheckBox("Stampa le righe dei componenti nelle bolle", this);
   SetDlgItem(kComponentiBolle, componenti);
   connect(componenti, &QCheckBox::clicked, this, [this] { OnModifica(); });
-  grid->addWidget(componenti, row++, 4, 1, 2);
+  grid->addWidget(componenti, ++row, 0, 1, 4);
   grid->addLayout(orv::ui::RigaOkEsci(this, "OK"), row, 4, 1, 2);
 
   for (int id :

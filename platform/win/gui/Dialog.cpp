@@ -792,10 +792,12 @@ void CDialog::FitToScreen() {
     raccogli(parte);
     fondo.push_back(parte);
   }
-  // The order of Tab, which moving the items to the page changes.
+  // The order of Tab, which moving the items to the page changes: of every
+  // item that takes the focus (a radio button of a group is a Tab stop
+  // only while it is the checked one).
   QList<QWidget*> ordine;
   for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-    if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isAncestorOf(w)) ordine.push_back(w);
+    if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy() && isAncestorOf(w)) ordine.push_back(w);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("dialogPage"));
   const QList<QWidget*> items = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

@@ -53,7 +53,7 @@ constexpr const char* kAnno = "2026";
 constexpr const char* kDitta = "LISTE";
 // A child run on the scaled screen reads the company made by the run
 // around it from this folder, and names its screen as told.
-constexpr const char* kDatiFatti = "ORV_TEST_LISTE_DATI";
+constexpr const char* kDatiFatti = kDittaConDatiEnv;
 constexpr const char* kSchermo = "ORV_TEST_LISTE_SCHERMO";
 double D(int g, int m) { return gUtil.SecondsFromYMD(2026, m, g); }
 
@@ -263,18 +263,7 @@ std::vector<std::string> FaultsAtEveryFont(const std::string& root, const std::s
   return faults;
 }
 
-// The company of the program run, made on first use.
-std::string Ditta() {
-  static QTemporaryDir tmp;
-  static std::string root;
-  if (root.empty()) {
-    if (!tmp.isValid()) return root;
-    const std::string fatta = ProgramFolders(tmp);
-    FaiDitta(fatta);
-    if (!::testing::Test::HasFailure()) root = fatta;
-  }
-  return root;
-}
+std::string Ditta() { return CompanyWithData().root; }
 
 // Runs the lists' test of this program in a child process with env, on
 // the company in root; its screen is named schermo in its faults.
@@ -338,3 +327,25 @@ TEST(ListeConDati, EveryListShowsItsRowsUnderAWindowManagerAt122Percent) {
 
 }  // namespace
 }  // namespace liste_con_dati
+
+const DittaConDati& CompanyWithData() {
+  static QTemporaryDir tmp;
+  static DittaConDati dati{"", liste_con_dati::kDitta, liste_con_dati::kAnno};
+  static bool fatta = false;
+  if (fatta) return dati;
+  fatta = true;
+  if (qEnvironmentVariableIsSet(kDittaConDatiEnv)) {
+    dati.root = qEnvironmentVariable(kDittaConDatiEnv).toStdString();
+  } else if (tmp.isValid()) {
+    const std::string root = ProgramFolders(tmp);
+    // Made when the making adds no failure to the test that asks.
+    const auto parti = [] {
+      const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+      return t ? t->result()->total_part_count() : 0;
+    };
+    const int prima = parti();
+    liste_con_dati::FaiDitta(root);
+    if (parti() == prima) dati.root = root;
+  }
+  return dati;
+}

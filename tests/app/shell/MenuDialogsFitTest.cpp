@@ -1,5 +1,5 @@
 // Every dialog a menu entry opens, and the edit its "Nuovo" opens, on a
-// new company, in the default fonts of desktops (9, 10 and 11 points): the
+// company with records in every list, in the default fonts of desktops (9, 10 and 11 points): the
 // window with its title bar and frame fits a 1280x800 screen, no item lies
 // outside it (or outside the page it scrolls, where it cannot fit) or over
 // another item it sees, every button of a scrolled window scrolls into
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QDate>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -39,10 +40,12 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "Clock.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "DataServices.h"
@@ -328,10 +331,53 @@ std::string Nome(const QWidget* w) {
   return n >= 0 ? "#" + std::to_string(n) : w->metaObject()->className();
 }
 
+// The column of a grid that places an item (with the layouts a cell of it
+// holds); an item a layout places outside every grid has none, and one no
+// layout places keeps where its window put it (grid null, fisso).
+struct Colonna {
+  const QGridLayout* grid = nullptr;
+  int prima = 0, ultima = 0;
+  bool fisso = true;
+};
+
+std::map<const QWidget*, Colonna> Colonne(QDialog& d) {
+  std::map<const QWidget*, Colonna> colonne;
+  for (QLayout* l : d.findChildren<QLayout*>())
+    for (int i = 0; i < l->count(); ++i)
+      if (QWidget* w = l->itemAt(i)->widget()) colonne[w].fisso = false;
+  // The innermost grid first: its columns are the item's own.
+  QList<QGridLayout*> grids = d.findChildren<QGridLayout*>();
+  const auto fondo = [](const QObject* o) {
+    int n = 0;
+    for (; o; o = o->parent()) ++n;
+    return n;
+  };
+  std::stable_sort(grids.begin(), grids.end(), [&](auto* a, auto* b) { return fondo(a) > fondo(b); });
+  std::function<void(QLayoutItem*, const Colonna&)> metti = [&](QLayoutItem* it, const Colonna& c) {
+    if (QWidget* w = it->widget()) {
+      if (!colonne[w].grid) colonne[w].grid = c.grid, colonne[w].prima = c.prima, colonne[w].ultima = c.ultima;
+    } else if (QLayout* l = it->layout()) {
+      for (int i = 0; i < l->count(); ++i) metti(l->itemAt(i), c);
+    }
+  };
+  for (QGridLayout* g : grids)
+    for (int i = 0; i < g->count(); ++i) {
+      int r, c, rs, cs;
+      g->getItemPosition(i, &r, &c, &rs, &cs);
+      metti(g->itemAt(i), Colonna{g, c, c + cs - 1, false});
+    }
+  return colonne;
+}
+
 void AggiungiPosti(QDialog& d, const std::string& chiave, Posti& posti) {
   // Each item where it shows: on the page a window scrolls, or on the
   // window around it (the parts kept below the page).
   QScrollArea* scroll = ScrollOf(d);
+  const std::map<const QWidget*, Colonna> colonne = Colonne(d);
+  const auto colonna = [&](const QWidget* w) {
+    const auto c = colonne.find(w);
+    return c == colonne.end() ? Colonna{} : c->second;
+  };
   struct Item {
     QWidget* w;
     QRect r;
@@ -346,23 +392,31 @@ void AggiungiPosti(QDialog& d, const std::string& chiave, Posti& posti) {
     items.push_back({w, QRect(w->mapTo(on, QPoint(0, 0)), w->size()), page});
   }
   // Side by side: the other's middle within this one's height. Over: in
-  // the same column (the same left edge, or across the whole of it), at
-  // most two rows above.
+  // the same column (starting in it, or across the whole of it), at most
+  // two rows above; the column of a grid, or where neither is placed by a
+  // layout, the same left edge. Items that only line up by chance (in rows
+  // or grids of their own) are not a heading.
   const auto sullaRiga = [](const QRect& a, const QRect& b) {
     return b.center().y() >= a.top() && b.center().y() <= a.bottom();
   };
-  const auto sopra = [](const QRect& a, const QRect& b) {
-    const bool colonna = std::abs(a.left() - b.left()) <= 1 || (b.left() <= a.left() && b.right() >= a.right());
-    return colonna && b.bottom() < a.top() && a.top() - b.bottom() <= 2 * a.height();
+  const auto sopra = [&](const Item& ia, const Item& ib) {
+    const QRect &a = ia.r, &b = ib.r;
+    const Colonna ca = colonna(ia.w), cb = colonna(ib.w);
+    bool stessa;
+    if (ca.fisso && cb.fisso)
+      stessa = std::abs(a.left() - b.left()) <= 1 || (b.left() <= a.left() && b.right() >= a.right());
+    else
+      stessa =
+          ca.grid && ca.grid == cb.grid && (ca.prima == cb.prima || (cb.prima <= ca.prima && cb.ultima >= ca.ultima));
+    return stessa && b.bottom() < a.top() && a.top() - b.bottom() <= 2 * a.height();
   };
   std::map<const QWidget*, std::string> titoli;
   std::function<std::string(size_t)> titolo = [&](size_t i) -> std::string {
     if (auto t = titoli.find(items[i].w); t != titoli.end()) return t->second;
     titoli[items[i].w] = "";
-    const QRect& a = items[i].r;
     size_t su = items.size();
     for (size_t j = 0; j < items.size(); ++j)
-      if (j != i && items[j].page == items[i].page && sopra(a, items[j].r) &&
+      if (j != i && items[j].page == items[i].page && sopra(items[i], items[j]) &&
           (su == items.size() || items[j].r.bottom() > items[su].r.bottom()))
         su = j;
     std::string t;
@@ -402,7 +456,9 @@ void RaccogliPosti(QDialog& d, const std::string& entry, Posti& posti) {
   EachOtherTabPage(d, [&](const std::string& page) { AggiungiPosti(d, chiave + page, posti); });
   std::string ordine;
   for (QWidget* w = d.nextInFocusChain(); w && w != &d; w = w->nextInFocusChain())
-    if (d.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && Numero(w) >= 0)
+    // A radio button is a Tab stop while it is its group's checked one.
+    if (d.isAncestorOf(w) && ((w->focusPolicy() & Qt::TabFocus) || qobject_cast<QRadioButton*>(w)) &&
+        !w->focusProxy() && Numero(w) >= 0)
       ordine += " " + std::to_string(Numero(w));
   posti[chiave + "order of Tab"] = ordine;
 }
@@ -431,6 +487,13 @@ void ConfrontaPosti(const Posti& progetto, const Posti& visti, const std::string
 
 int VisitLineCards(const std::function<void(QDialog&, const std::string&)>& visit);
 
+// The windows are seen with records in every list.
+const DittaConDati& Dati() {
+  const DittaConDati& dati = CompanyWithData();
+  EXPECT_FALSE(dati.root.empty());
+  return dati;
+}
+
 // The places in the windows at 9 points on an unscaled 1280x800 screen: read
 // from the file a run around this one wrote, else taken here.
 const Posti& Progetto() {
@@ -450,7 +513,7 @@ const Posti& Progetto() {
   EXPECT_FALSE(qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) << "the design is taken at 100 %";
   const desktop_test::DesktopFont desktop(9);
   const auto raccogli = [&](QDialog& d, const std::string& where) { RaccogliPosti(d, where, progetto); };
-  VisitMenuDialogs(raccogli);
+  VisitMenuDialogs(raccogli, &Dati());
   VisitLineCards(raccogli);
   return progetto;
 }
@@ -518,12 +581,14 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
   // At 9 points on the unscaled screen the windows are as designed.
   const Posti& progetto = Whole(GetParam()) ? Posti() : Progetto();
   std::vector<std::string> faults;
-  const int dialogs = VisitMenuDialogs([&](QDialog& d, const std::string& where) {
-    for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
-    Posti visti;
-    RaccogliPosti(d, where, visti);
-    ConfrontaPosti(progetto, visti, Impostazione(GetParam()), faults);
-  });
+  const int dialogs = VisitMenuDialogs(
+      [&](QDialog& d, const std::string& where) {
+        for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
+        Posti visti;
+        RaccogliPosti(d, where, visti);
+        ConfrontaPosti(progetto, visti, Impostazione(GetParam()), faults);
+      },
+      &Dati());
   EXPECT_GE(dialogs, 140);
   if (!Whole(GetParam())) {
     EXPECT_GE(progetto.size(), 1000u);
@@ -535,12 +600,13 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
 // "Nuovo" reaches them), each on a new line of a new document, handed to
 // visit shown; answers how many.
 int VisitLineCards(const std::function<void(QDialog&, const std::string&)>& visit) {
+  const DittaConDati& dati = Dati();
   QTemporaryDir tmp;
-  const std::string root = ProgramFolders(tmp);
+  ProgramFolders(tmp);
   win::ScopedScriptedMessageBox box;
-  const std::string year = std::to_string(QDate::currentDate().year());
-  EXPECT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
-  EXPECT_EQ(DataServices().OpenAll(CDataSource{"", "", "ALFA", root, year}, false), 1);
+  win::ScopedFakeClock clock;
+  clock.Set(std::stoi(dati.anno), 3, 31, 9, 0, 0);
+  EXPECT_EQ(DataServices().OpenAll(CDataSource{"", "", dati.ditta, dati.root, dati.anno}, false), 1);
   int cards = 0;
   auto shown = [&](QDialog& d, const char* where) {
     d.show();
@@ -608,6 +674,7 @@ INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, desktop_test::DesktopPoi
 // around it), the places as designed handed on; they pass there.
 void RunScaled(QProcessEnvironment env, const QTemporaryDir& dir, const std::vector<int>& points) {
   env.insert("ORV_TEST_POSTI", FileProgetto(dir));
+  env.insert(kDittaConDatiEnv, QString::fromStdString(Dati().root));
   QStringList filter;
   for (int p : points) filter << QStringLiteral("DesktopPoints/MenuDialogsFit.*/%1pt").arg(p);
   PassInAChild(env, filter.join(u':'), 900, std::to_string(2 * points.size()) + " tests.");

@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "ArchivioAnagrafica.h"
+#include "Clock.h"
 #include "DataFiles.h"
 #include "DataSource.h"
 #include "MainFrame.h"
@@ -119,15 +121,22 @@ QAbstractButton* NuovoButton(QDialog& d) {
 
 }  // namespace
 
-int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit) {
+int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit, const DittaConDati* dati) {
   QTemporaryDir tmp;
   const std::string root = ProgramFolders(tmp);
   win::ScopedScriptedMessageBox box;
   win::ScopedScriptedModalRunner runner;
-  const std::string year = std::to_string(QDate::currentDate().year());
-  EXPECT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
+  std::optional<win::ScopedFakeClock> clock;
   CMainFrame frame;
-  frame.m_ds = {"", "", "ALFA", root, year};
+  if (dati) {
+    clock.emplace();
+    clock->Set(std::stoi(dati->anno), 3, 31, 9, 0, 0);
+    frame.m_ds = {"", "", dati->ditta, dati->root, dati->anno};
+  } else {
+    const std::string year = std::to_string(QDate::currentDate().year());
+    EXPECT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
+    frame.m_ds = {"", "", "ALFA", root, year};
+  }
   // Pages in the browser and the way out open no dialog of ours.
   const std::set<int> skip = {cmd::kAssistenzaRemota, cmd::kSitoZEF, cmd::kEsci};
   int dialogs = 0;

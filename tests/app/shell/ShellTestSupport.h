@@ -51,12 +51,27 @@ class TestDataServices : public IDataServices {
 // globals set up; answers the data root made there (tmp/dati).
 std::string ProgramFolders(const QTemporaryDir& tmp);
 
+// A company with records in every list (the demonstration company with an
+// order, delivery notes and due dates of March 2026), made once per run in
+// a temporary folder, or the one the run around a child run made (its data
+// root in the environment variable kDittaConDatiEnv); root empty where it
+// could not be made.
+struct DittaConDati {
+  std::string root;
+  const char* ditta;
+  const char* anno;
+};
+constexpr const char* kDittaConDatiEnv = "ORV_TEST_LISTE_DATI";
+const DittaConDati& CompanyWithData();
+
 class QDialog;
-// Opens, on a new company, the dialog of every enabled menu entry and the
-// edit its "Nuovo" opens, answering "No" to any question before them, and
-// hands each to visit with its menu path ("Entry" or "Entry > Nuovo");
-// answers how many dialogs were visited.
-int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit);
+// Opens, on a new company or on dati (today the last of March of its
+// year), the dialog of every enabled menu entry and the edit its "Nuovo"
+// opens, answering "No" to any question before them, and hands each to
+// visit with its menu path ("Entry" or "Entry > Nuovo"); answers how many
+// dialogs were visited.
+int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit,
+                     const DittaConDati* dati = nullptr);
 
 // Shows in turn each enabled page of d's visible tab controls that is not
 // shown yet, handing each to check ("page N: ", counted from 1), and then

@@ -386,7 +386,7 @@ TEST(Dialog, AWindowLargerThanTheScreenScrollsItsItems) {
 // narrow (the list's rows and a total's figure scroll inside them); the
 // totals and the buttons, named as the window's parts, stay below the page
 // in view; it opens at its top left, nothing scrolls sideways, and Tab goes
-// through the totals in order.
+// through the radio buttons and the totals in order.
 TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   const QSize room = QApplication::primaryScreen()->availableGeometry().size();
   CDialog dlg;
@@ -394,6 +394,18 @@ TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   auto* nome = new QLineEdit(&dlg);
   nome->setMaximumWidth(300);
   column->addWidget(nome);
+  // A choice of radio buttons, one checked: Tab still goes through each.
+  auto* scelta = new QHBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    auto* r = new QRadioButton(QStringLiteral("Citt\u00e0 %1").arg(i), &dlg);
+    r->setChecked(i == 1);
+    // As Qt leaves a group whose radio took the focus: the checked one is
+    // the group's Tab stop.
+    if (i != 1) r->setFocusPolicy(Qt::ClickFocus);
+    scelta->addWidget(r);
+    dlg.SetDlgItem(1002 + i, r);
+  }
+  column->addLayout(scelta);
   auto* list = new QListWidget(&dlg);
   list->setMinimumSize(room.width() + 300, room.height());
   list->addItems({"Citt\u00e0", "Caff\u00e8"});
@@ -437,9 +449,12 @@ TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   // The total keeps its label beside it.
   EXPECT_EQ(totale->mapTo(&dlg, QPoint(0, 0)).y(), stampa->mapTo(&dlg, QPoint(0, 0)).y());
   EXPECT_LT(totale->mapTo(&dlg, QPoint(0, 0)).y(), dlg.GetDlgItem(IDOK)->mapTo(&dlg, QPoint(0, 0)).y());
-  // Tab onto the list, on from it to the totals, then OK.
+  // Tab onto the checked radio button, the list, on from it to the totals,
+  // then OK.
   nome->setFocus(Qt::TabFocusReason);
   QTest::keyClick(nome, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(1003));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), list);
   QTest::keyClick(list, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), totale);
@@ -497,7 +512,9 @@ TEST(Dialog, AGridWiderThanTheScreenKeepsItsColumns) {
   dlg.show();
   QApplication::processEvents();
   EXPECT_LE(dlg.width() + 8, room.width());
-  if (QScrollArea* scroll = dlg.ScrollArea()) EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+  if (QScrollArea* scroll = dlg.ScrollArea()) {
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+  }
   const auto at = [&](QWidget* w) { return QRect(w->mapTo(&dlg, QPoint(0, 0)), w->size()); };
   for (size_t r = 0; r < righe.size(); ++r) {
     for (size_t c = 0; c < 3; ++c) {
