@@ -5,10 +5,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
+#include <QStyle>
 #include <cstring>
 
 #include "CampiGriglia.h"
@@ -111,6 +114,33 @@ const char* const kRaggruppamenti[6] = {"0 - Normale (senza raggruppamento)",
                                         "4 - Mensile",
                                         "5 - Totale"};
 
+// The text of a counter's option: one line where the window has room,
+// wrapped within its cell where it has not (the option stays on its
+// counter's row). Its letter and a click act on the check box.
+class TestoOpzione : public QLabel {
+ public:
+  TestoOpzione(const char* text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), box_(box) {
+    setWordWrap(true);
+    setBuddy(box);
+  }
+  QSize sizeHint() const override {
+    const int w = fontMetrics().size(Qt::TextShowMnemonic, text()).width() + 2 * margin() + 1;
+    return {w, heightForWidth(w)};
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && box_->isEnabled()) {
+      box_->setFocus(Qt::MouseFocusReason);
+      box_->click();
+    }
+    QLabel::mouseReleaseEvent(e);
+  }
+
+ private:
+  QCheckBox* box_;
+};
+
 }  // namespace
 
 CParametriFatturazione::CParametriFatturazione(QWidget* parent) : CChangeEditDlg(parent) {
@@ -144,10 +174,15 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : CChangeEditDlg
     contatori->addWidget(CZEFInput::CreateTyped(this, kNumero + c, "Integer", 8).Control(), c, 1);
     contatori->addWidget(new QLabel(kContatori[c].data, this), c, 2);
     contatori->addWidget(CZEFInput::CreateTyped(this, kData + c, "Date DD MM YYYY", 10).Control(), c, 3);
-    auto* box = new QCheckBox(kOpzioni[c].label, this);
+    auto* box = new QCheckBox(this);
+    box->setAccessibleName(QString(kOpzioni[c].label).remove(u'&'));
     SetDlgItem(kOpzione + c, box);
     connect(box, &QCheckBox::clicked, this, [this] { OnModifica(); });
-    contatori->addWidget(box, c, 4);
+    auto* opzione = new QHBoxLayout();
+    opzione->setSpacing(style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    opzione->addWidget(box);
+    opzione->addWidget(new TestoOpzione(kOpzioni[c].label, box, this), 1);
+    contatori->addLayout(opzione, c, 4);
   }
   contatori->setColumnStretch(5, 1);
   grid->addLayout(contatori, row++, 0, 1, 6);

@@ -392,6 +392,14 @@ void Restringi(QWidget* window, int larghezza) {
   r.Applica(basso);
 }
 
+// A size at least as tall as the texts that wrap within their cells need
+// at its width.
+QSize AlMenoAlto(QLayout* layout, QSize size) {
+  if (layout && layout->hasHeightForWidth())
+    size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+  return size;
+}
+
 // Widens a window narrower than its title needs: no title is cut.
 void FitDialogToTitle(QWidget* window) {
   if (!window || !window->isWindow() || window->windowTitle().isEmpty()) return;
@@ -735,7 +743,8 @@ void CDialog::showEvent(QShowEvent* event) {
 
 void CDialog::CresciAlLayout() {
   if (!isWindow() || scroll_ || !layout()) return;
-  const QSize wanted = sizeHint().boundedTo(dialog::ClientRoom(this));
+  const QSize room = dialog::ClientRoom(this);
+  const QSize wanted = dialog::AlMenoAlto(layout(), sizeHint().boundedTo(room)).boundedTo(room);
   if (wanted.width() > width() || wanted.height() > height()) resize(size().expandedTo(wanted));
 }
 
@@ -752,8 +761,11 @@ void CDialog::FitToScreen() {
   if (own) own->activate();
   const QSize room = dialog::ClientRoom(this);
   CresciAlLayout();
-  QSize need = size().expandedTo(minimumSize());
-  if (need.width() <= room.width() && need.height() <= room.height()) return;
+  QSize need = dialog::AlMenoAlto(own, size().expandedTo(minimumSize()));
+  if (need.width() <= room.width() && need.height() <= room.height()) {
+    resize(need);
+    return;
+  }
   // Too wide: the fields and lists narrow, each in its cell (a page that
   // scrolls upright leaves room for its bar).
   if (own) {
@@ -766,8 +778,12 @@ void CDialog::FitToScreen() {
   // items placed without one keep the window's size.
   const QSize least = own ? minimumSize() : need;
   if (least.width() <= room.width() && least.height() <= room.height()) {
-    resize(need.boundedTo(room));
-    return;
+    const QSize size = dialog::AlMenoAlto(own, need.boundedTo(room));
+    if (size.height() <= room.height()) {
+      resize(size);
+      return;
+    }
+    need.setHeight(size.height());
   }
   // The content moves, as it stands, onto a page of the scroll area; the
   // parts the window named (its totals, its buttons) stay below it, in

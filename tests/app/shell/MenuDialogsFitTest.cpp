@@ -536,6 +536,14 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry, bool wh
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
+  // A list fills its page once laid out and widens its columns to its rows;
+  // the window then grows to them: it is measured once its size and its
+  // layout's settle.
+  for (int i = 0, fermo = 0; i < 50 && fermo < 2; ++i) {
+    const QSize prima = d.size(), voluta = d.sizeHint();
+    QApplication::processEvents();
+    fermo = d.size() == prima && d.sizeHint() == voluta ? fermo + 1 : 0;
+  }
   std::vector<std::string> faults;
   const std::string where = entry + " > " + d.windowTitle().toStdString() + " (" + d.metaObject()->className() + "): ";
   const QSize schermo = Schermo();

@@ -533,6 +533,37 @@ TEST(Dialog, AGridWiderThanTheScreenKeepsItsColumns) {
   dlg.reject();
 }
 
+// A text that wraps within its cell where the window is narrower than its
+// one line: the window takes the height the text needs at that width.
+TEST(Dialog, ATextThatWrapsWhereTheWindowNarrowsShowsWhole) {
+  struct Testo : QLabel {
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+      const int w = fontMetrics().horizontalAdvance(text()) + 2;
+      return {w, heightForWidth(w)};
+    }
+  };
+  const QSize room = QApplication::primaryScreen()->availableGeometry().size();
+  CDialog dlg;
+  auto* col = new QVBoxLayout(&dlg);
+  QString testo;
+  while (QFontMetrics(dlg.font()).horizontalAdvance(testo) < 2 * room.width())
+    testo += QString::fromUtf8("Citt\u00e0 e caff\u00e8 a 2 \u20ac ");
+  auto* label = new Testo(testo, &dlg);
+  label->setWordWrap(true);
+  col->addWidget(label);
+  auto* ok = new QPushButton("OK", &dlg);
+  dlg.SetDlgItem(IDOK, ok);
+  col->addWidget(ok);
+  dlg.show();
+  QApplication::processEvents();
+  EXPECT_EQ(dlg.ScrollArea(), nullptr);
+  EXPECT_LE(dlg.width() + 8, room.width());
+  EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the text is cut";
+  EXPECT_GT(ok->y(), label->geometry().bottom());
+  dlg.reject();
+}
+
 TEST(Dialog, DataExchangeBothWaysAndFailureKeepsDialogOpen) {
   ScopedScriptedMessageBox box;
   ScopedScriptedModalRunner runner;
