@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "CampiGriglia.h"
+#include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
