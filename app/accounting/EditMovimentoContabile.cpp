@@ -96,6 +96,7 @@ CEditMovimentoContabile::CEditMovimentoContabile(QWidget* parent) : win::CDialog
   fondo->addWidget(esci);
   SetDlgItem(win::IDOK, ok);
   SetDlgItem(win::IDCANCEL, esci);
+  SetButtonsPart(fondo);
   resize(1240, 700);  // the amounts of the lists in sight
 
   OnEvent(kCausale, win::kEventLostFocus, [this] { OnCausaleKillFocus(); });

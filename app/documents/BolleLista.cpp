@@ -81,6 +81,7 @@ CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordL
   orv::documents::Campo(this, totali, 0, 4, kIVA, "IVA", "Real 2", 14);
   orv::documents::Campo(this, totali, 0, 6, kTotale, "Totale", "Real 2", 14);
   outer->addLayout(totali);
+  SetTotalsPart(totali);
   auto* bottoni = new QHBoxLayout();
   bottoni->addWidget(orv::documents::Bottone(this, kNuovo, "&Nuovo", "Aggiunge un record"));
   bottoni->addWidget(orv::documents::Bottone(this, kModifica, "&Modifica", "Modifica un record"));
@@ -90,6 +91,7 @@ CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordL
   bottoni->addWidget(orv::documents::Bottone(this, win::IDOK, "&OK", "Conferma"));
   bottoni->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", lato.suggerimentoEsci));
   outer->addLayout(bottoni);
+  SetButtonsPart(bottoni);
 
   using win::LPARAM;
   using win::WPARAM;

@@ -73,6 +73,7 @@ void CEditBolla<Lato>::AggiungiPagine() {
   for (int id : {kQuantita, kImponibile, kIVA, kTotale, Lato::kVoci.nome, kDesCausale, kDesCausaleMagazzino})
     F(this, id).SetReadOnly(true);
   m_pOuter->addLayout(tot);
+  this->SetTotalsPart(tot);
 }
 
 template <class Lato>

@@ -59,6 +59,7 @@ CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : CEditBolla(parent) {
   basso->addWidget(orv::documents::Bottone(this, win::IDOK, "&OK", "Conferma"));
   basso->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   m_pOuter->addLayout(basso);
+  SetButtonsPart(basso);
   m_pDettagli = new CDettagliBollaAcquisto(m_pTab);
   m_pTab->AddTab(m_pDettagli, "Dettagli");
   m_pDatiFatturazione = new CEditAnaDatiFatturazione(m_pTab);

@@ -98,6 +98,7 @@ CEditBolleVendita::CEditBolleVendita(QWidget* parent) : CEditBolla(parent) {
   bottoni->addWidget(orv::documents::Bottone(this, win::IDOK, "&OK", "Conferma"));
   bottoni->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   m_pOuter->addLayout(bottoni);
+  SetButtonsPart(bottoni);
 
   m_pDettagli = new CDettagliBollaVendita(m_pTab);
   m_pDatiFatturazione = new CEditAnaDatiFatturazione(m_pTab);

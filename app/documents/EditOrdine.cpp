@@ -213,6 +213,7 @@ void CEditOrdine<TTestata, TDettagli>::CreaFondo(QVBoxLayout* outer, int idStamp
     totali->addWidget(CZEFInput::CreateTyped(this, id, "Real 2", 14).Control());
   }
   outer->addLayout(totali);
+  SetTotalsPart(totali);
   auto* bottoni = new QHBoxLayout();
   bottoni->addStretch(1);
   m_pMemorizza = orv::ui::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni");
@@ -225,6 +226,7 @@ void CEditOrdine<TTestata, TDettagli>::CreaFondo(QVBoxLayout* outer, int idStamp
   bottoni->addWidget(ok);
   bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(bottoni);
+  SetButtonsPart(bottoni);
 }
 
 template <class TTestata, class TDettagli>

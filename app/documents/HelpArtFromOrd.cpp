@@ -65,6 +65,7 @@ CHelpArtFromOrd::CHelpArtFromOrd(const char* caption, QWidget* parent)
   bottoni->addWidget(ok);
   bottoni->addWidget(esci);
   layout->addLayout(bottoni);
+  SetButtonsPart(bottoni);
   connect(m_pLista, &QTableWidget::cellDoubleClicked, this, [this] { PostCommandOk(); });
 }
 

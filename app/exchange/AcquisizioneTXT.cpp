@@ -76,6 +76,7 @@ CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<orv::exchange::Importazione> 
   bottoni->addStretch(1);
   bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(bottoni);
+  SetButtonsPart(bottoni);
   SetDefID(0);
 
   OnCommandId(kLettura, [this] { OnLettura(); });

@@ -99,6 +99,7 @@ CParametriMail::CParametriMail(const char* caption, const char* codice, const ch
   bottoni->addWidget(orv::ui::Bottone(this, win::IDOK, "OK", "Conferma"));
   bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "&Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
+  SetButtonsPart(bottoni);
   SetDefID(win::IDOK);
   OnCommandId(kScegliCartella, [this] { OnScegliCartellaPdf(); });
 }

@@ -142,6 +142,7 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : CChangeEditDlg(p
   fondo->addWidget(orv::ui::Bottone(this, kStampa, "&Stampa", "Stampa"));
   fondo->addWidget(orv::ui::Bottone(this, win::IDOK, "&OK", "Conferma"));
   fondo->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  SetButtonsPart(fondo);
 
   for (int id : {kData, kNumero, kDataBolla, kBolla, kDataOrdine, kOrdine})
     OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });

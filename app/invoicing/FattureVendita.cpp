@@ -183,6 +183,7 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
   bottoni->addStretch();
   bottoni->addWidget(orv::ui::Bottone(this, win::IDOK, "&OK", "Conferma"));
   bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  SetButtonsPart(bottoni);
 
   connect(r1, &QRadioButton::clicked, this, [this] { OnCambiaFiltro(m_nChiave); });
   connect(r2, &QRadioButton::clicked, this, [this] { OnCambiaFiltro(m_nChiave); });

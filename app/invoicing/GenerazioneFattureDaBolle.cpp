@@ -139,6 +139,7 @@ CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::C
   bottoni->addStretch(1);
   bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
+  SetButtonsPart(bottoni);
 
   OnCommandId(kProspetto, [this] { OnGeneraProspetto(); });
   OnCommandId(kGeneraFatture, [this] { OnGeneraFatture(); });

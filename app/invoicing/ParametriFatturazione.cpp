@@ -5,10 +5,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
+#include <QStyle>
 #include <cstring>
 
 #include "CampiGriglia.h"
@@ -111,6 +114,33 @@ const char* const kRaggruppamenti[6] = {"0 - Normale (senza raggruppamento)",
                                         "4 - Mensile",
                                         "5 - Totale"};
 
+// The text of a counter's option: one line where the window has room,
+// wrapped within its cell where it has not (the option stays on its
+// counter's row). Its letter and a click act on the check box.
+class TestoOpzione : public QLabel {
+ public:
+  TestoOpzione(const char* text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), box_(box) {
+    setWordWrap(true);
+    setBuddy(box);
+  }
+  QSize sizeHint() const override {
+    const int w = fontMetrics().size(Qt::TextShowMnemonic, text()).width() + 2 * margin() + 1;
+    return {w, heightForWidth(w)};
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && box_->isEnabled()) {
+      box_->setFocus(Qt::MouseFocusReason);
+      box_->click();
+    }
+    QLabel::mouseReleaseEvent(e);
+  }
+
+ private:
+  QCheckBox* box_;
+};
+
 }  // namespace
 
 CParametriFatturazione::CParametriFatturazione(QWidget* parent) : CChangeEditDlg(parent) {
@@ -136,16 +166,26 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : CChangeEditDlg
     grid->addWidget(descrizione(kDesCausale + i), row, 2, 1, 3);
     grid->addWidget(cerca(i), row++, 5);
   }
+  // The counters in columns of their own (not as wide as the causals'),
+  // each row with its check box at the right.
+  auto* contatori = new QGridLayout();
   for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
-    grid->addWidget(new QLabel(kContatori[c].numero, this), row, 0);
-    grid->addWidget(CZEFInput::CreateTyped(this, kNumero + c, "Integer", 8).Control(), row, 1);
-    grid->addWidget(new QLabel(kContatori[c].data, this), row, 2);
-    grid->addWidget(CZEFInput::CreateTyped(this, kData + c, "Date DD MM YYYY", 10).Control(), row, 3);
-    auto* box = new QCheckBox(kOpzioni[c].label, this);
+    contatori->addWidget(new QLabel(kContatori[c].numero, this), c, 0);
+    contatori->addWidget(CZEFInput::CreateTyped(this, kNumero + c, "Integer", 8).Control(), c, 1);
+    contatori->addWidget(new QLabel(kContatori[c].data, this), c, 2);
+    contatori->addWidget(CZEFInput::CreateTyped(this, kData + c, "Date DD MM YYYY", 10).Control(), c, 3);
+    auto* box = new QCheckBox(this);
+    box->setAccessibleName(QString(kOpzioni[c].label).remove(u'&'));
     SetDlgItem(kOpzione + c, box);
     connect(box, &QCheckBox::clicked, this, [this] { OnModifica(); });
-    grid->addWidget(box, row++, 4, 1, 2);
+    auto* opzione = new QHBoxLayout();
+    opzione->setSpacing(style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    opzione->addWidget(box);
+    opzione->addWidget(new TestoOpzione(kOpzioni[c].label, box, this), 1);
+    contatori->addLayout(opzione, c, 4);
   }
+  contatori->setColumnStretch(5, 1);
+  grid->addLayout(contatori, row++, 0, 1, 6);
   auto* gruppo = new QGroupBox(" Numero di copie in stampa ", this);
   auto* copie = new QGridLayout(gruppo);
   for (int i = 0; i < 4; ++i) {
@@ -179,7 +219,7 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : CChangeEditDlg
   auto* componenti = new QCheckBox("Stampa le righe dei componenti nelle bolle", this);
   SetDlgItem(kComponentiBolle, componenti);
   connect(componenti, &QCheckBox::clicked, this, [this] { OnModifica(); });
-  grid->addWidget(componenti, row++, 4, 1, 2);
+  grid->addWidget(componenti, ++row, 0, 1, 4);
   grid->addLayout(orv::ui::RigaOkEsci(this, "OK"), row, 4, 1, 2);
 
   for (int id :

@@ -54,6 +54,7 @@ void AddOkEsci(win::CDialog* dlg, QLayout* outer) {
   buttons->addWidget(esci);
   dlg->SetDlgItem(win::IDOK, ok);
   dlg->SetDlgItem(win::IDCANCEL, esci);
+  dlg->SetButtonsPart(buttons);
   if (auto* box = qobject_cast<QBoxLayout*>(outer))
     box->addLayout(buttons);
   else if (auto* grid = qobject_cast<QGridLayout*>(outer))

@@ -45,6 +45,7 @@ CControlloPagamentiContabilizzati::CControlloPagamentiContabilizzati(QWidget* pa
   b->addWidget(orv::ui::Bottone(this, kRipara, "&Ripara", "Tenta di riparare i collegamenti"));
   b->addStretch(1);
   b->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "&Esci", "Esci dal programma"));
+  SetButtonsPart(b);
   SetElabora(kElabora, "E&labora", "&Interrompi");
   SetSelezione({kDaData, kAData});
   SetStampe({kEstrazione, kRipara});

@@ -161,6 +161,7 @@ CScadenze::CScadenze(int fornitore, QWidget* parent)
   righe.Vai(0, 4).Etichetta("IVA").Vai(1, 4).Vista(kIVA, fmt, 15);
   righe.Vai(0, 5).Etichetta("Totale").Vai(1, 5).Vista(kTotale, fmt, 15);
   static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
+  SetTotalsPart(grid);
   OnCommandId(kCercaNome, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     OnFieldSearch();

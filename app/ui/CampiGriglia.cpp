@@ -59,6 +59,7 @@ QHBoxLayout* RigaOkEsci(win::CDialog* dlg, const char* ok, const char* esci) {
   b->setEnabled(false);
   riga->addWidget(b);
   riga->addWidget(Bottone(dlg, win::IDCANCEL, "Esci", esci));
+  dlg->SetButtonsPart(riga);
   return riga;
 }
 

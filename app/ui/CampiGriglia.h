@@ -26,7 +26,8 @@ CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, 
 QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip);
 // The OK/Esci row of an edit dialog, right-aligned: OK (caption ok, tooltip
 // "Conferma", disabled until there is something to save) and Esci (tooltip
-// esci) as items IDOK and IDCANCEL. Answers the row for the dialog to place.
+// esci) as items IDOK and IDCANCEL, the window's row of buttons
+// (CDialog::SetButtonsPart). Answers the row for the dialog to place.
 QHBoxLayout* RigaOkEsci(win::CDialog* dlg, const char* ok = "&OK", const char* esci = "Annulla l'operazione");
 // A look-up button "..." as item id with its tooltip (UTF-8, may be null):
 // no Tab stop (Tab goes from field to field), pressed by a click or by F1 in

@@ -40,6 +40,7 @@ CFrameContabilizzazione::CFrameContabilizzazione(QWidget* parent) : win::CDialog
   bottoni->addWidget(esci_);
   SetDlgItem(kProcedi, procedi_);
   SetDlgItem(win::IDCANCEL, esci_);
+  SetButtonsPart(bottoni);
   SetDlgItem(kAvanzamento, avanzamento_);
   SetDlgItem(kMancanze, mancanze_);
   SetDefID(kProcedi);

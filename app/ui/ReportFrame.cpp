@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "CampiGriglia.h"
+#include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -218,6 +219,7 @@ QBoxLayout* RigaBottoni(win::CDialog* dlg, QBoxLayout* riga, std::initializer_li
     QPushButton* p = orv::ui::Bottone(dlg, b.id, b.testo, b.tip);
     if (b.autoDefault) p->setAutoDefault(true);
     riga->addWidget(p);
+    if (b.id == win::IDOK || b.id == win::IDCANCEL) dlg->SetButtonsPart(riga);
   }
   return riga;
 }
@@ -232,5 +234,6 @@ QBoxLayout* RigaTotali(win::CDialog* dlg, QBoxLayout* riga, std::initializer_lis
     if (t.segno) f.Control()->SetHiphen(true);
     riga->addWidget(f.Control());
   }
+  dlg->SetTotalsPart(riga);
   return riga;
 }

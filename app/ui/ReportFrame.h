@@ -69,7 +69,8 @@ struct BottoneRiga {
 inline constexpr BottoneRiga kSpazioRiga{};
 
 // Adds the buttons of the table, in order, to riga as items of dlg (and the
-// stretch where the table puts it); answers riga.
+// stretch where the table puts it); a row with OK or Esci is the window's
+// row of buttons (CDialog::SetButtonsPart). Answers riga.
 //   outer->addLayout(RigaBottoni(this, new QHBoxLayout(), {{kElabora, "&Elabora", "Elabora"},
 //       {ID_FILE_PRINT, "&Stampa", "Stampa"}, kSpazioRiga, {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
 QBoxLayout* RigaBottoni(win::CDialog* dlg, QBoxLayout* riga, std::initializer_list<BottoneRiga> bottoni);
@@ -86,7 +87,8 @@ struct TotaleRiga {
   int larghezza = 17;
 };
 // Adds each total's label and field, in order, to riga (fields formatted
-// or not as CZEFInput::CreateTyped); answers riga.
+// or not as CZEFInput::CreateTyped), the window's row of totals
+// (CDialog::SetTotalsPart); answers riga.
 //   RigaTotali(this, tot, {{kDare, "Dare"}, {kAvere, "Avere"}, {.id = kSaldo, .testo = "Saldo", .segno = true}});
 QBoxLayout* RigaTotali(win::CDialog* dlg, QBoxLayout* riga, std::initializer_list<TotaleRiga> totali,
                        bool formattati = true);

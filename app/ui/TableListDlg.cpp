@@ -126,6 +126,7 @@ CTableListDlg::CTableListDlg(orv::ui::ListDecl decl, QWidget* parent)
   OnCommandId(kBtnElimina, [this] { OnEditRequest(WM_LIST_DELETE, 0); });
   outer->addLayout(bottom);
   outer->addLayout(pulsanti);
+  SetButtonsPart(pulsanti);
 }
 
 std::vector<CTableListDlg::Segment> CTableListDlg::KeySegments(int key) const {

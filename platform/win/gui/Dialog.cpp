@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QAbstractItemModel>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -288,334 +289,116 @@ class ScrollPage : public QScrollArea {
   bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
-// Laying out again the rows wider than a window's view: a row of items goes
-// on as many lines as it needs, a grid's columns past the view go under
-// their row. The items keep their parent, so the order of Tab stays.
+// Narrowing the fields and lists of a window wider than its screen: the
+// widest first, each down to a few characters or a few columns (a field's
+// longer text and a list's columns scroll inside it). Every item keeps its
+// cell, so every field stays under its heading and beside its label.
 
-// The width an item asks in a row: its preferred width within its least
-// and its most.
-int Larghezza(QLayoutItem* item) {
-  if (item->isEmpty()) return 0;
-  return std::max(std::min(item->sizeHint().width(), item->maximumSize().width()), item->minimumSize().width());
+// An item that shows part of its content and scrolls the rest: a text
+// field or a list (not the parts of a composite one, such as a combo box's
+// field).
+bool Stringibile(const QWidget* w, const QWidget* window) {
+  if (!qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QAbstractScrollArea*>(w)) return false;
+  for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+        qobject_cast<const QAbstractScrollArea*>(p))
+      return false;
+  return true;
 }
 
-// The spacing of a layout's items side by side, as the style gives it where
-// the layout has none of its own.
-int Spazio(const QLayout* l, int own) {
-  if (own >= 0) return own;
-  const QWidget* w = l->parentWidget();
-  const QStyle* style = w ? w->style() : QApplication::style();
-  return std::max(0, style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, w));
+// The least width a layout gives an item: its own least width, else its
+// least hint.
+int LeastWidth(const QWidget* w) {
+  if (w->minimumWidth() > 0) return w->minimumWidth();
+  if (w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) return 0;
+  return w->minimumSizeHint().width();
 }
 
-struct Pezzo {
-  QLayoutItem* item;
-  int stretch;
-};
-using Unita = std::vector<Pezzo>;
-
-int LarghezzaDi(const Unita& u, int spazio) {
-  int w = 0;
-  for (const Pezzo& p : u) w += Larghezza(p.item) + (w > 0 ? spazio : 0);
-  return w;
-}
-
-// The pieces of a row in their order, a label with the item after it (its
-// field): they stay on one line.
-std::vector<Unita> Gruppi(const std::vector<Pezzo>& pezzi) {
-  std::vector<Unita> out;
-  bool lega = false;
-  for (const Pezzo& p : pezzi) {
-    if (lega && !out.empty())
-      out.back().push_back(p);
-    else
-      out.push_back({p});
-    lega = qobject_cast<QLabel*>(p.item->widget()) != nullptr;
-  }
-  return out;
-}
-
-// The units on lines of at most `larghezza` (a unit wider alone on its own
-// line), each line a row of the column; a stretch before or after each line
-// where the row had one there.
-void MettiSuRighe(QVBoxLayout* colonna, const std::vector<Unita>& unita, int larghezza, int spazio, bool prima,
-                  bool dopo) {
-  QHBoxLayout* riga = nullptr;
-  int usata = 0;
-  for (const Unita& u : unita) {
-    const int w = LarghezzaDi(u, spazio);
-    if (!riga || usata + spazio + w > larghezza) {
-      if (riga && dopo) riga->addStretch(1);
-      riga = new QHBoxLayout();
-      riga->setContentsMargins(0, 0, 0, 0);
-      riga->setSpacing(spazio);
-      colonna->addLayout(riga);
-      if (prima) riga->addStretch(1);
-      usata = 0;
-    }
-    for (const Pezzo& p : u) {
-      if (QLayout* l = p.item->layout())
-        riga->addLayout(l, p.stretch);
-      else {
-        riga->addItem(p.item);
-        riga->setStretch(riga->count() - 1, p.stretch);
-      }
-    }
-    usata += (usata > 0 ? spazio : 0) + w;
-  }
-  if (riga && dopo) riga->addStretch(1);
-}
-
-// A stretch that pushes a row's items aside (not a fixed spacing).
-bool Molla(QLayoutItem* item, int stretch) {
-  QSpacerItem* s = item->spacerItem();
-  return s && (stretch > 0 || (s->expandingDirections() & Qt::Horizontal));
-}
-
-void Avvolgi(QLayout* l, int larghezza);
-
-// A row of items on lines within `larghezza`, in the row's place.
-void AvvolgiRiga(QBoxLayout* riga, int larghezza) {
-  const QMargins m = riga->contentsMargins();
-  const int dentro = larghezza - m.left() - m.right();
-  const int spazio = Spazio(riga, riga->spacing());
-  std::vector<Pezzo> pezzi;
-  while (riga->count() > 0) {
-    const int stretch = riga->stretch(0);
-    pezzi.push_back({riga->takeAt(0), stretch});
-  }
-  // Stretches at its ends go at the ends of each line.
-  bool prima = false, dopo = false;
-  while (!pezzi.empty() && pezzi.front().item->spacerItem()) {
-    prima = prima || Molla(pezzi.front().item, pezzi.front().stretch);
-    delete pezzi.front().item;
-    pezzi.erase(pezzi.begin());
-  }
-  while (!pezzi.empty() && pezzi.back().item->spacerItem()) {
-    dopo = dopo || Molla(pezzi.back().item, pezzi.back().stretch);
-    delete pezzi.back().item;
-    pezzi.pop_back();
-  }
-  // A row within the row wider than the line goes on lines of its own.
-  for (const Pezzo& p : pezzi)
-    if (QLayout* sub = p.item->layout()) Avvolgi(sub, dentro);
-  auto* colonna = new QVBoxLayout();
-  colonna->setContentsMargins(0, 0, 0, 0);
-  riga->addLayout(colonna, 1);
-  // Items keep their widths on lines of their own (a button alone on a
-  // line is not drawn across it).
-  MettiSuRighe(colonna, Gruppi(pezzi), dentro, spazio, prima, dopo || !prima);
-}
-
-struct Cella {
-  QLayoutItem* item;
-  int r, c, rs, cs;
-};
-
-// Empties a layout made here: the items of the grid it held are kept, what
-// was made here goes.
-void Smonta(QLayout* l, const std::set<QLayoutItem*>& propri) {
-  while (l->count() > 0) {
-    QLayoutItem* item = l->takeAt(0);
-    if (propri.count(item)) continue;
-    if (QLayout* sub = item->layout()) {
-      Smonta(sub, propri);
-      delete sub;
-    } else {
-      delete item;
-    }
-  }
-}
-
-// The cells of a grid, taken out of it, laid anew within `dentro` (the
-// grid's margins left out): the columns that fit stay; what each row has
-// past them stays beside its last column where the view has room, or goes
-// on lines under it, beside the first column where they fit there.
-void PosaGriglia(QGridLayout* g, std::vector<Cella> celle, int colonne, int righe, int dentro, int spazio) {
-  // The widths of the first k columns as the grid lays them: each column
-  // as wide as its widest item, a spanning item (cut at k) widening the
-  // last of its columns where those are too narrow for it.
-  const auto colonneFino = [&](int k) {
-    std::vector<int> w(static_cast<size_t>(k), 0);
-    for (int c = 0; c < k; ++c) w[static_cast<size_t>(c)] = g->columnMinimumWidth(c);
-    std::vector<const Cella*> larghe;
-    for (const Cella& c : celle) {
-      if (c.c >= k) continue;
-      if (c.cs == 1)
-        w[static_cast<size_t>(c.c)] = std::max(w[static_cast<size_t>(c.c)], Larghezza(c.item));
-      else
-        larghe.push_back(&c);
-    }
-    const auto fine = [k](const Cella* c) { return std::min(c->c + c->cs, k); };
-    std::stable_sort(larghe.begin(), larghe.end(), [&](const Cella* a, const Cella* b) { return fine(a) < fine(b); });
-    for (const Cella* c : larghe) {
-      int ha = -spazio;
-      for (int i = c->c; i < fine(c); ++i) ha += w[static_cast<size_t>(i)] + spazio;
-      if (const int manca = Larghezza(c->item) - ha; manca > 0) w[static_cast<size_t>(fine(c) - 1)] += manca;
-    }
-    return w;
-  };
-  const auto largo = [&](const std::vector<int>& w) {
-    int l = -spazio;
-    for (int v : w) l += v + spazio;
-    return l;
-  };
-  // A label is not parted from its field.
-  const auto parte = [&](int k) {
-    for (const Cella& l : celle) {
-      if (l.c + l.cs != k || !qobject_cast<QLabel*>(l.item->widget())) continue;
-      for (const Cella& c : celle)
-        if (c.r == l.r && c.c >= k) return true;
-    }
-    return false;
-  };
-  // The most columns from the left that fit; an item spanning past them
-  // stays, cut to them. Its first column alone (the labels) is not kept:
-  // each label goes with its field.
-  int fino = 0;
-  for (int k = 2; k < colonne; ++k) {
-    if (largo(colonneFino(k)) > dentro) break;
-    if (!parte(k)) fino = k;
-  }
-  // Where the lines start: under the second column when they fit there.
-  const int rientro = fino >= 2 ? colonneFino(fino)[0] + spazio : 0;
-  std::vector<std::vector<Pezzo>> resto(static_cast<size_t>(righe));
-  std::sort(celle.begin(), celle.end(), [](const Cella& a, const Cella& b) { return a.c < b.c; });
-  for (const Cella& c : celle)
-    if (c.c >= fino) resto[static_cast<size_t>(c.r)].push_back({c.item, 0});
-  // What fits beside a row's last column kept, up to the view's edge, stays
-  // on its row, in that column's cell.
-  const std::vector<int> tenute = colonneFino(fino);
-  std::vector<const Cella*> ultima(static_cast<size_t>(righe), nullptr);
-  for (const Cella& c : celle)
-    if (c.c < fino) ultima[static_cast<size_t>(c.r)] = &c;
-  std::vector<std::vector<Unita>> accanto(static_cast<size_t>(righe)), sotto(static_cast<size_t>(righe));
-  for (int r = 0; r < righe; ++r) {
-    const Cella* u = ultima[static_cast<size_t>(r)];
-    int libero = -1;
-    if (u && u->rs == 1) {
-      libero = dentro - Larghezza(u->item);
-      for (int c = 0; c < u->c; ++c) libero -= tenute[static_cast<size_t>(c)] + spazio;
-    }
-    for (const Unita& g1 : Gruppi(resto[static_cast<size_t>(r)])) {
-      const int w1 = LarghezzaDi(g1, spazio) + spazio;
-      if (sotto[static_cast<size_t>(r)].empty() && w1 <= libero) {
-        accanto[static_cast<size_t>(r)].push_back(g1);
-        libero -= w1;
-      } else {
-        sotto[static_cast<size_t>(r)].push_back(g1);
+class Restringimento {
+ public:
+  explicit Restringimento(QWidget* window) : window_(window) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (Stringibile(w, window)) {
+        const int prima = LeastWidth(w);
+        const QFontMetrics fm = w->fontMetrics();
+        // A field keeps ten characters, a list forty.
+        const int resta = (qobject_cast<QLineEdit*>(w) ? 10 : 40) * fm.averageCharWidth() + 8;
+        if (prima > resta) items_.push_back({w, prima, resta});
+      } else if (dynamic_cast<PageTurner*>(w) && w->minimumWidth() > 0) {
+        pagine_.push_back({w, w->minimumWidth(), PagineLarghe(w)});
       }
     }
   }
-  bool rientra = rientro > 0;
-  for (const auto& unita : sotto)
-    for (const Unita& u : unita) rientra = rientra && LarghezzaDi(u, spazio) <= dentro - rientro;
-  for (int c = fino; c < colonne; ++c) g->setColumnMinimumWidth(c, 0);
-  // The rows anew: each old row, then the lines of what it had past the
-  // columns kept.
-  std::vector<int> nuova(static_cast<size_t>(righe) + 1, 0);
-  std::vector<QVBoxLayout*> linee(static_cast<size_t>(righe), nullptr);
-  int n = 0;
-  for (int r = 0; r < righe; ++r) {
-    nuova[static_cast<size_t>(r)] = n;
-    if (ultima[static_cast<size_t>(r)]) ++n;
-    if (!sotto[static_cast<size_t>(r)].empty()) {
-      auto* col = new QVBoxLayout();
-      col->setContentsMargins(0, 0, 0, 0);
-      linee[static_cast<size_t>(r)] = col;
-      g->addLayout(col, n++, rientra ? 1 : 0, 1, -1);
-    }
+  bool Vuoto() const { return items_.empty(); }
+  // The widest least width of an item.
+  int Massimo() const {
+    int m = 0;
+    for (const Item& i : items_) m = std::max(m, i.prima);
+    return m;
   }
-  nuova[static_cast<size_t>(righe)] = n;
-  for (const Cella& c : celle) {
-    if (c.c >= fino) continue;
-    const int da = nuova[static_cast<size_t>(c.r)];
-    const int righeDi = nuova[static_cast<size_t>(std::min(c.r + c.rs, righe) - 1)] - da + 1;
-    int colonneDi = std::min(c.cs, fino - c.c);
-    QLayoutItem* item = c.item;
-    if (const auto& fianco = accanto[static_cast<size_t>(c.r)];
-        &c == ultima[static_cast<size_t>(c.r)] && !fianco.empty()) {
-      Unita tutto{{c.item, 1}};
-      for (const Unita& u : fianco) tutto.insert(tutto.end(), u.begin(), u.end());
-      auto* colonna = new QVBoxLayout();
-      colonna->setContentsMargins(0, 0, 0, 0);
-      MettiSuRighe(colonna, {tutto}, QWIDGETSIZE_MAX, spazio, false, true);
-      item = colonna;
-      colonneDi = fino - c.c;
-    }
-    if (QLayout* l = item->layout())
-      g->addLayout(l, da, c.c, righeDi, colonneDi, item->alignment());
+  // Every item at most `tetto` wide (never under what it keeps); the least
+  // width of the window's layout then.
+  int Applica(int tetto) {
+    for (const Item& i : items_) i.w->setMinimumWidth(std::max(i.resta, std::min(i.prima, tetto)));
+    Ricalcola();
+    // A page holder set as wide as its pages were follows their new width.
+    for (const Pagine& p : pagine_) p.w->setMinimumWidth(std::max(0, p.minimo - (p.pagine - PagineLarghe(p.w))));
+    Ricalcola();
+    return window_->layout()->minimumSize().width();
+  }
+
+ private:
+  struct Item {
+    QWidget* w;
+    int prima, resta;
+  };
+  struct Pagine {
+    QWidget* w;
+    int minimo, pagine;
+  };
+  // The widest least width of the pages a holder holds.
+  static int PagineLarghe(QWidget* holder) {
+    int m = 0;
+    for (QWidget* p : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!p->isWindow() && p->layout()) m = std::max(m, p->layout()->totalMinimumSize().width());
+    return m;
+  }
+  // Every layout of the window asks again what its items ask.
+  void Ricalcola() {
+    for (QLayout* l : window_->findChildren<QLayout*>()) l->invalidate();
+    for (QWidget* w : window_->findChildren<QWidget*>())
+      if (QLayout* l = w->layout()) l->activate();
+    window_->layout()->activate();
+  }
+  QWidget* window_;
+  std::vector<Item> items_;
+  std::vector<Pagine> pagine_;
+};
+
+// The fields and lists of a window narrowed, the widest first, as far as its
+// layout needs to ask at most `larghezza`, or as far as they go.
+void Restringi(QWidget* window, int larghezza) {
+  if (!window->layout() || window->layout()->minimumSize().width() <= larghezza) return;
+  Restringimento r(window);
+  if (r.Vuoto()) return;
+  // The largest width every item may keep with the layout within larghezza.
+  int basso = 0, alto = r.Massimo();
+  while (basso < alto) {
+    const int mezzo = (basso + alto + 1) / 2;
+    if (r.Applica(mezzo) <= larghezza)
+      basso = mezzo;
     else
-      g->addItem(item, da, c.c, righeDi, colonneDi, item->alignment());
+      alto = mezzo - 1;
   }
-  for (int r = 0; r < righe; ++r)
-    if (QVBoxLayout* col = linee[static_cast<size_t>(r)])
-      MettiSuRighe(col, sotto[static_cast<size_t>(r)], dentro - (rientra ? rientro : 0), spazio, false, true);
+  r.Applica(basso);
 }
 
-// A grid wider than `larghezza` laid anew within it. The grid's own sharing
-// of a wide item among its columns may ask a little more than reckoned:
-// then again, each time within what it overran.
-void AvvolgiGriglia(QGridLayout* g, int larghezza) {
-  const QMargins m = g->contentsMargins();
-  const int spazio = Spazio(g, g->horizontalSpacing());
-  std::vector<Cella> celle;
-  std::set<QLayoutItem*> propri;
-  for (int i = 0; i < g->count(); ++i) {
-    Cella c{g->itemAt(i), 0, 0, 0, 0};
-    g->getItemPosition(i, &c.r, &c.c, &c.rs, &c.cs);
-    celle.push_back(c);
-    propri.insert(c.item);
-  }
-  const int colonne = g->columnCount();
-  const int righe = g->rowCount();
-  while (g->count() > 0) g->takeAt(0);
-  for (int volta = 0, dentro = larghezza - m.left() - m.right();; ++volta) {
-    PosaGriglia(g, celle, colonne, righe, dentro, spazio);
-    const int oltre = g->minimumSize().width() - larghezza;
-    if (oltre <= 0 || volta == 4) break;
-    Smonta(g, propri);
-    dentro -= oltre;
-  }
-}
-
-// Every row of a layout wider than `larghezza` (its margins in) laid out
-// again within it.
-void Avvolgi(QLayout* l, int larghezza) {
-  if (l->minimumSize().width() <= larghezza) return;
-  const QMargins m = l->contentsMargins();
-  auto* box = qobject_cast<QBoxLayout*>(l);
-  if (box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
-    for (int i = 0; i < l->count(); ++i)
-      if (QLayout* sub = l->itemAt(i)->layout()) Avvolgi(sub, larghezza - m.left() - m.right());
-  } else if (box) {
-    AvvolgiRiga(box, larghezza);
-  } else if (auto* g = qobject_cast<QGridLayout*>(l)) {
-    AvvolgiGriglia(g, larghezza);
-  }
-}
-
-// The pages of a page holder (the tab control) laid out again within the
-// room it has, its least size following theirs.
-void AvvolgiPagine(QWidget* holder, int larghezza) {
-  QList<QWidget*> pagine;
-  QSize prima(0, 0);
-  for (QWidget* p : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (p->isWindow() || !p->layout()) continue;
-    pagine.push_back(p);
-    prima = prima.expandedTo(p->layout()->totalMinimumSize());
-  }
-  const int cornice = std::max(holder->minimumWidth(), holder->minimumSizeHint().width()) - prima.width();
-  if (pagine.isEmpty() || prima.width() + cornice <= larghezza) return;
-  QSize dopo(0, 0);
-  for (QWidget* p : pagine) {
-    Avvolgi(p->layout(), larghezza - cornice);
-    dopo = dopo.expandedTo(p->layout()->totalMinimumSize());
-  }
-  if (holder->minimumWidth() > 0)
-    holder->setMinimumWidth(std::max(0, holder->minimumWidth() - (prima.width() - dopo.width())));
-  if (holder->minimumHeight() > 0 && dopo.height() > prima.height())
-    holder->setMinimumHeight(holder->minimumHeight() + dopo.height() - prima.height());
+// A size at least as tall as the texts that wrap within their cells need
+// at its width.
+QSize AlMenoAlto(QLayout* layout, QSize size) {
+  if (layout && layout->hasHeightForWidth())
+    size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+  return size;
 }
 
 // Widens a window narrower than its title needs: no title is cut.
@@ -1008,9 +791,13 @@ void CDialog::showEvent(QShowEvent* event) {
 
 void CDialog::CresciAlLayout() {
   if (!isWindow() || scroll_ || !layout()) return;
-  const QSize wanted = sizeHint().boundedTo(dialog::ClientRoom(this));
+  const QSize room = dialog::ClientRoom(this);
+  const QSize wanted = dialog::AlMenoAlto(layout(), sizeHint().boundedTo(room)).boundedTo(room);
   if (wanted.width() > width() || wanted.height() > height()) resize(size().expandedTo(wanted));
 }
+
+void CDialog::SetTotalsPart(QLayout* totals) { totalsPart_ = totals; }
+void CDialog::SetButtonsPart(QLayout* buttons) { buttonsPart_ = buttons; }
 
 void CDialog::FitToScreen() {
   if (!isWindow() || scroll_) return;
@@ -1022,112 +809,59 @@ void CDialog::FitToScreen() {
   if (own) own->activate();
   const QSize room = dialog::ClientRoom(this);
   CresciAlLayout();
-  QSize need = size().expandedTo(minimumSize());
-  if (need.width() <= room.width() && need.height() <= room.height()) return;
-  // A layout that can shrink to the screen only makes the window smaller;
-  // items placed without one keep the window's size.
-  QSize least = own ? minimumSize() : need;
-  if (least.width() <= room.width() && least.height() <= room.height()) {
-    resize(need.boundedTo(room));
+  QSize need = dialog::AlMenoAlto(own, size().expandedTo(minimumSize()));
+  if (need.width() <= room.width() && need.height() <= room.height()) {
+    resize(need);
     return;
   }
-  // Rows wider than the view (an upright bar beside it) go on more lines:
-  // nothing needs scrolling sideways.
-  const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  if (own && least.width() > room.width() - barra) {
-    // The pages of a tab control first, the innermost first: a window's
-    // rows then see the least width they left it.
-    const QList<QWidget*> tutti = findChildren<QWidget*>();
-    for (auto w = tutti.rbegin(); w != tutti.rend(); ++w)
-      if (dynamic_cast<PageTurner*>(*w)) {
-        const int x = (*w)->mapTo(this, QPoint(0, 0)).x();
-        dialog::AvvolgiPagine(*w, room.width() - barra - 2 * x);
-      }
-    dialog::Avvolgi(own, room.width() - barra);
+  // Too wide: the fields and lists narrow, each in its cell (a page that
+  // scrolls upright leaves room for its bar).
+  if (own) {
+    const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    dialog::Restringi(this, room.width() - (minimumSize().height() > room.height() ? barra : 0));
     own->activate();
-    least = minimumSize();
-    need = QSize(std::min(need.width(), room.width()), need.height()).expandedTo(least);
-    if (least.width() <= room.width() && least.height() <= room.height()) {
-      resize(need.boundedTo(room));
+    need = QSize(std::min(need.width(), room.width()), need.height()).expandedTo(minimumSize());
+  }
+  // A layout that can shrink to the screen only makes the window smaller;
+  // items placed without one keep the window's size.
+  const QSize least = own ? minimumSize() : need;
+  if (least.width() <= room.width() && least.height() <= room.height()) {
+    const QSize size = dialog::AlMenoAlto(own, need.boundedTo(room));
+    if (size.height() <= room.height()) {
+      resize(size);
       return;
     }
+    need.setHeight(size.height());
   }
-  // The items move, as they stand, onto a page of the scroll area; their
-  // tab order and the focus stay (the window is the same).
+  // The content moves, as it stands, onto a page of the scroll area; the
+  // parts the window named (its totals, its buttons) stay below it, in
+  // view. The tab order and the focus stay (the window is the same).
   QWidget* focus = focusWidget();
-  // The row of the window's buttons stays under the scroll area, reached
-  // without scrolling: the last item of its column when it holds push
-  // buttons, or the item of the last row of its grid that holds OK or Esci.
-  // Above it, the rows between it and the item of the column that grows (a
-  // list, the pages): the totals, a state line; where one of them is wider
-  // than the screen, they scroll sideways with the page.
-  QList<QLayoutItem*> fondo;
-  QLayoutItem* bottoni = nullptr;
-  QWidget* crescente = nullptr;
+  QList<QLayout*> fondo;
   QList<QWidget*> fissi;
-  int altezzaFondo = 0;
-  // How many of the rows above the buttons go on the strip that follows
-  // the page sideways: those down to the last one wider than the screen.
-  qsizetype larghi = 0;
-  if (own && own->count() > 1) {
-    std::function<void(QLayoutItem*, QList<QWidget*>&)> raccogli = [&](QLayoutItem* item, QList<QWidget*>& in) {
-      if (QWidget* w = item->widget()) in.push_back(w);
-      if (QLayout* l = item->layout())
-        for (int i = 0; i < l->count(); ++i) raccogli(l->itemAt(i), in);
+  const int altezzaPrima = own ? own->totalSizeHint().height() : 0;
+  for (QLayout* parte : {totalsPart_.data(), buttonsPart_.data()}) {
+    // A part of the window's own layout (the same row may be both).
+    if (!parte || !own || parte == own || fondo.contains(parte) || !own->findChildren<QLayout*>().contains(parte))
+      continue;
+    auto* sopra = qobject_cast<QLayout*>(parte->parent());
+    if (!sopra) continue;
+    sopra->takeAt(sopra->indexOf(parte));
+    std::function<void(QLayout*)> raccogli = [&](QLayout* l) {
+      for (int i = 0; i < l->count(); ++i) {
+        if (QWidget* w = l->itemAt(i)->widget()) fissi.push_back(w);
+        if (QLayout* sub = l->itemAt(i)->layout()) raccogli(sub);
+      }
     };
-    // A button row wider than the screen stays on the page, where it
-    // scrolls; the rows kept below take at most half the screen's height.
-    const int margini = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    const auto stretta = [&](QLayoutItem* item) { return item->minimumSize().width() + margini <= room.width(); };
-    const auto bassa = [&](QLayoutItem* item) { return altezzaFondo + item->sizeHint().height() <= room.height() / 2; };
-    QList<int> presi;
-    int pulsanti = -1;
-    if (auto* colonna = qobject_cast<QVBoxLayout*>(own)) {
-      QList<QWidget*> dentro;
-      const int ultimo = own->count() - 1;
-      int cresce = -1;
-      for (int i = 0; i < ultimo; ++i)
-        if (colonna->stretch(i) > 0) cresce = i;
-      if (cresce >= 0) crescente = own->itemAt(cresce)->widget();
-      raccogli(own->itemAt(ultimo), dentro);
-      if (std::any_of(dentro.begin(), dentro.end(), [](QWidget* w) { return qobject_cast<QPushButton*>(w); }) &&
-          stretta(own->itemAt(ultimo)) && bassa(own->itemAt(ultimo))) {
-        pulsanti = ultimo;
-        altezzaFondo += own->itemAt(ultimo)->sizeHint().height();
-        for (int i = ultimo - 1; cresce >= 0 && i > cresce && bassa(own->itemAt(i)); --i) {
-          presi.push_front(i);
-          if (!stretta(own->itemAt(i)) && larghi == 0) larghi = presi.size();
-          altezzaFondo += own->itemAt(i)->sizeHint().height() + colonna->spacing();
-        }
-      }
-    } else if (auto* griglia = qobject_cast<QGridLayout*>(own)) {
-      QWidget* ok = GetDlgItem(IDOK);
-      QWidget* esci = GetDlgItem(IDCANCEL);
-      for (int i = 0; i < griglia->count() && pulsanti < 0; ++i) {
-        int riga = 0, colonna = 0, righe = 0, colonne = 0;
-        griglia->getItemPosition(i, &riga, &colonna, &righe, &colonne);
-        if (riga + righe != griglia->rowCount()) continue;
-        QList<QWidget*> dentro;
-        raccogli(griglia->itemAt(i), dentro);
-        if (((ok && dentro.contains(ok)) || (esci && dentro.contains(esci))) && stretta(griglia->itemAt(i)))
-          pulsanti = i;
-      }
-    }
-    if (pulsanti >= 0) {
-      raccogli(own->itemAt(pulsanti), fissi);
-      for (int i : presi) raccogli(own->itemAt(i), fissi);
-      larghi = larghi > 0 ? presi.size() - larghi + 1 : 0;
-      // What the rows taken out gave the layout's height.
-      const int prima = own->totalSizeHint().height();
-      bottoni = own->takeAt(pulsanti);
-      for (auto i = presi.rbegin(); i != presi.rend(); ++i) fondo.push_front(own->takeAt(*i));
-      altezzaFondo = prima - own->totalSizeHint().height();
-    }
+    raccogli(parte);
+    fondo.push_back(parte);
   }
-  // The order of Tab, which moving the items to the page changes.
+  // The order of Tab, which moving the items to the page changes: of every
+  // item that takes the focus (a radio button of a group is a Tab stop
+  // only while it is the checked one).
   QList<QWidget*> ordine;
   for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-    if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isAncestorOf(w)) ordine.push_back(w);
+    if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy() && isAncestorOf(w)) ordine.push_back(w);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("dialogPage"));
   const QList<QWidget*> items = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -1153,57 +887,16 @@ void CDialog::FitToScreen() {
   scroll_->setWidget(page);
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
-  frame->addWidget(scroll_);
-  // The page as high as the items left on it want; the rows kept below
-  // it under it, within the window's height.
+  frame->addWidget(scroll_, 1);
   int altezza = need.height();
-  QScrollArea* striscia = nullptr;
-  if (bottoni) {
+  if (!fondo.isEmpty()) {
     const int margine = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    const auto metti = [](QVBoxLayout* in, QLayoutItem* item) {
-      if (QLayout* l = item->layout()) {
-        in->addLayout(l);
-      } else if (QWidget* w = item->widget()) {
-        in->addWidget(w);
-        delete item;
-      } else {
-        in->addItem(item);
-      }
-    };
-    auto* riga = new QVBoxLayout();
-    riga->setContentsMargins(margine, 0, margine, margine);
-    if (larghi > 0) {
-      // The rows wider than the screen (and those above them) on a strip of
-      // their own that follows the page sideways, the page as wide.
-      QList<std::pair<QWidget*, bool>> visti;
-      for (QWidget* w : fissi) visti.push_back({w, w->isHidden()});
-      auto* tenuta = new QWidget;
-      auto* righe = new QVBoxLayout(tenuta);
-      righe->setContentsMargins(margine, 0, margine, 0);
-      for (QLayoutItem* item : fondo.mid(0, larghi)) metti(righe, item);
-      for (const auto& [w, nascosto] : visti)
-        if (w->parentWidget() == tenuta) w->setVisible(!nascosto);
-      striscia = new dialog::ScrollPage(this);
-      striscia->setObjectName(QStringLiteral("dialogStrip"));
-      striscia->setFrameShape(QFrame::NoFrame);
-      striscia->setFocusPolicy(Qt::NoFocus);
-      striscia->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      striscia->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      striscia->setWidgetResizable(true);
-      striscia->setWidget(tenuta);
-      striscia->setFixedHeight(tenuta->sizeHint().height());
-      frame->addWidget(striscia);
-      altezza += frame->spacing() + striscia->height();
-      QScrollBar* pagina = scroll_->horizontalScrollBar();
-      QScrollBar* fila = striscia->horizontalScrollBar();
-      connect(pagina, &QScrollBar::valueChanged, fila, &QScrollBar::setValue);
-      connect(fila, &QScrollBar::valueChanged, pagina, &QScrollBar::setValue);
-      page->setMinimumWidth(std::max(page->minimumSizeHint().width(), tenuta->minimumSizeHint().width()));
-    }
-    for (QLayoutItem* item : fondo.mid(larghi)) metti(riga, item);
-    metti(riga, bottoni);
-    frame->addLayout(riga);
-    altezza += frame->spacing() + riga->sizeHint().height() - altezzaFondo;
+    auto* piede = new QVBoxLayout();
+    piede->setContentsMargins(margine, 0, margine, margine);
+    for (QLayout* l : fondo) piede->addLayout(l);
+    frame->addLayout(piede);
+    // What the parts gave the page's height, they now give below it.
+    altezza += frame->spacing() + piede->sizeHint().height() - (altezzaPrima - own->totalSizeHint().height());
   }
   // As large as the items want within the screen; a scroll bar takes room
   // beside them, where the screen has it.
@@ -1216,24 +909,12 @@ void CDialog::FitToScreen() {
     if (!largo && size.width() > room.width()) size.rheight() += bar;
   }
   resize(size.boundedTo(room));
-  // The item that grows (a list, the pages) keeps within the view where its
-  // least width lets it: its right edge (a list's buttons) shows as the
-  // window opens.
-  if (crescente) {
-    const QMargins margini = own->contentsMargins();
-    const int vista = std::min(size.width(), room.width()) - (size.height() > room.height() ? bar : 0) -
-                      margini.left() - margini.right();
-    const int minimo = std::max(crescente->minimumWidth(), crescente->minimumSizeHint().width());
-    const int pagina = std::max(page->minimumWidth(), page->minimumSizeHint().width());
-    if (minimo <= vista && vista < pagina - margini.left() - margini.right()) crescente->setMaximumWidth(vista);
-  }
   for (qsizetype i = 1; i < ordine.size(); ++i) QWidget::setTabOrder(ordine[i - 1], ordine[i]);
   if (focus && isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
   // An item that takes the focus (Tab, its Alt letter, a check that sends
   // the clerk back to a field) comes into view.
-  connect(qApp, &QApplication::focusChanged, scroll_, [scroll = scroll_, striscia](QWidget*, QWidget* now) {
+  connect(qApp, &QApplication::focusChanged, scroll_, [scroll = scroll_](QWidget*, QWidget* now) {
     if (now && scroll->widget()->isAncestorOf(now)) dialog::ShowInScroll(*scroll, now);
-    if (now && striscia && striscia->widget()->isAncestorOf(now)) dialog::ShowInScroll(*striscia, now);
   });
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "WinMessages.h"
 
 class QKeyEvent;
+class QLayout;
 class QScrollArea;
 
 namespace win {
@@ -191,12 +193,21 @@ class CDialog : public QDialog {
   // Whether OnInitDialog has run.
   bool IsInitialized() const { return initialized_; }
 
+  // The parts of the window's layout that stay in view below its content
+  // when the window is larger than its screen: the row (or grid) of its
+  // totals and the row of its buttons. Named once, where the window is
+  // built; the rest is the content.
+  void SetTotalsPart(QLayout* totals);
+  void SetButtonsPart(QLayout* buttons);
+
   // A window larger than its screen with its frame (a large desktop font)
-  // shows its items in this scroll area, as large as the screen allows,
-  // from its first show on: every item stays reachable, and an item that
-  // takes the focus scrolls into view. Its rows wider than the view go on
-  // more lines first (a label with its field, the order of Tab kept), so
-  // nothing needs scrolling sideways. Null while the window fits.
+  // fits it from its first show on. Wider than the screen, its fields and
+  // lists narrow, the widest first, each in its own cell (their texts and
+  // columns scroll inside them), so every field keeps its heading and its
+  // label. Still too large, its content shows in this scroll area, as
+  // large as the screen allows, its totals and buttons below it: every
+  // item stays reachable, and an item that takes the focus scrolls into
+  // view. Null while the window fits.
   QScrollArea* ScrollArea() const { return scroll_; }
 
   // QDialog's own ends go through the commands.
@@ -238,6 +249,8 @@ class CDialog : public QDialog {
   bool showWasSilent_ = false;  // WA_ShowWithoutActivating before that show
   bool filtering_ = false;
   QScrollArea* scroll_ = nullptr;
+  QPointer<QLayout> totalsPart_;
+  QPointer<QLayout> buttonsPart_;
 };
 
 // The window a control talks to (its list's questions and requests, its

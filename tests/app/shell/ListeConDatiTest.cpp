@@ -2,7 +2,8 @@
 // scrolls, on a company with records: at the default fonts of desktops
 // (9, 10 and 11 points) on a 1280x800 screen, at 100 % and at 122 % (the
 // headless platform with that screen and scaling, and openbox on Xvfb,
-// each in a child process), each shows its stored rows and its New (the list's "+", or Ins on the
+// each in a child process), at 125 % and on 1366x768 and 1024x768
+// screens, each shows its stored rows and its New (the list's "+", or Ins on the
 // list) opens the edit; the invoice generation's list shows the note to
 // invoice and Enter on it turns the row off.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AvvisiDocumentoUi.h"
@@ -51,7 +53,7 @@ constexpr const char* kAnno = "2026";
 constexpr const char* kDitta = "LISTE";
 // A child run on the scaled screen reads the company made by the run
 // around it from this folder, and names its screen as told.
-constexpr const char* kDatiFatti = "ORV_TEST_LISTE_DATI";
+constexpr const char* kDatiFatti = kDittaConDatiEnv;
 constexpr const char* kSchermo = "ORV_TEST_LISTE_SCHERMO";
 double D(int g, int m) { return gUtil.SecondsFromYMD(2026, m, g); }
 
@@ -261,18 +263,7 @@ std::vector<std::string> FaultsAtEveryFont(const std::string& root, const std::s
   return faults;
 }
 
-// The company of the program run, made on first use.
-std::string Ditta() {
-  static QTemporaryDir tmp;
-  static std::string root;
-  if (root.empty()) {
-    if (!tmp.isValid()) return root;
-    const std::string fatta = ProgramFolders(tmp);
-    FaiDitta(fatta);
-    if (!::testing::Test::HasFailure()) root = fatta;
-  }
-  return root;
-}
+std::string Ditta() { return CompanyWithData().root; }
 
 // Runs the lists' test of this program in a child process with env, on
 // the company in root; its screen is named schermo in its faults.
@@ -308,6 +299,18 @@ TEST(ListeConDati, EveryListShowsItsRowsAndOpensItsEditAtEveryDesktopSize) {
   RunChild(env, root, "at 122 %");
 }
 
+// At 125 % on a 1280x800 screen, and on 1366x768 and 1024x768 screens.
+TEST(ListeConDati, EveryListShowsItsRowsAt125PercentAndOnOtherScreens) {
+  if (qEnvironmentVariableIsSet(kDatiFatti)) GTEST_SKIP() << "a child run";
+  const std::string root = Ditta();
+  ASSERT_FALSE(root.empty());
+  for (const auto& [w, h, scale] : {std::tuple{1280, 800, "1.25"}, {1366, 768, "1"}, {1024, 768, "1"}}) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RunChild(HeadlessScreen(dir, w, h, scale), root, QStringLiteral("%1x%2 at %3").arg(w).arg(h).arg(scale));
+  }
+}
+
 // At 122 % under a real window manager (openbox on Xvfb), where the
 // desktop's frames come as they are.
 TEST(ListeConDati, EveryListShowsItsRowsUnderAWindowManagerAt122Percent) {
@@ -324,3 +327,25 @@ TEST(ListeConDati, EveryListShowsItsRowsUnderAWindowManagerAt122Percent) {
 
 }  // namespace
 }  // namespace liste_con_dati
+
+const DittaConDati& CompanyWithData() {
+  static QTemporaryDir tmp;
+  static DittaConDati dati{"", liste_con_dati::kDitta, liste_con_dati::kAnno};
+  static bool fatta = false;
+  if (fatta) return dati;
+  fatta = true;
+  if (qEnvironmentVariableIsSet(kDittaConDatiEnv)) {
+    dati.root = qEnvironmentVariable(kDittaConDatiEnv).toStdString();
+  } else if (tmp.isValid()) {
+    const std::string root = ProgramFolders(tmp);
+    // Made when the making adds no failure to the test that asks.
+    const auto parti = [] {
+      const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+      return t ? t->result()->total_part_count() : 0;
+    };
+    const int prima = parti();
+    liste_con_dati::FaiDitta(root);
+    if (parti() == prima) dati.root = root;
+  }
+  return dati;
+}

@@ -1,22 +1,29 @@
 // Every dialog a menu entry opens, and the edit its "Nuovo" opens, on a
-// new company, in the default fonts of desktops (9, 10 and 11 points): the
+// company with records in every list, in the default fonts of desktops (9, 10 and 11 points): the
 // window with its title bar and frame fits a 1280x800 screen, no item lies
 // outside it (or outside the page it scrolls, where it cannot fit) or over
 // another item it sees, every button of a scrolled window scrolls into
 // view, labels and boxes show their texts whole, and every list shows its
 // last column whole or scrolls to it. A window too large for the screen
 // opens at its top left, its totals and the buttons of their row and of OK
-// and Esci whole in view, with nothing to scroll sideways. The same at 9
-// and 11 points on a 1280x800 screen at 122 % (the headless platform with
-// that screen and scaling, in a child process).
+// and Esci whole in view, with nothing to scroll sideways, and every field
+// keeps the label beside it and the heading over it, and the order of Tab,
+// as the window at 9 points on the unscaled screen has them. The same at
+// 9, 10 and 11 points on a 1280x800 screen at 122 % and at 125 %, and at 11
+// points on 1366x768 and 1024x768 screens (the headless platform with that
+// screen and scaling, in a child process), and under a window manager.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QDate>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -33,8 +40,12 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 
+#include "Clock.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "DataServices.h"
@@ -291,6 +302,230 @@ void CheckOpening(QDialog& d, QScrollArea& scroll, const std::string& where, std
                      std::to_string(least.height() - view0.height()) + " px short)");
 }
 
+// Where each field of a window stands, as the clerk reads it: the label or
+// item beside it on its left, and its heading (the label over it, or the
+// heading of the field over it), each only where it lies close; and the
+// order of Tab through the items. A window that does not fit its screen
+// must keep them as the window at 9 points on a 1280x800 screen has them.
+using Posti = std::map<std::string, std::string>;
+
+// A field, or a look-up button beside one: what has a place in a row.
+bool Campo(const QWidget* w) {
+  if (auto* b = qobject_cast<const QPushButton*>(w)) return b->text() == u"...";
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// The item number of a widget in the window or page that holds it.
+int Numero(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* c = qobject_cast<const win::CDialog*>(p)) return c->GetDlgCtrlID(w);
+  return -1;
+}
+
+std::string Nome(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return "\"" + QString(l->text()).remove(u'&').toStdString() + "\"";
+  if (auto* b = qobject_cast<const QAbstractButton*>(w))
+    return "\"" + QString(b->text()).remove(u'&').toStdString() + "\"";
+  const int n = Numero(w);
+  return n >= 0 ? "#" + std::to_string(n) : w->metaObject()->className();
+}
+
+// The column of a grid that places an item (with the layouts a cell of it
+// holds); an item a layout places outside every grid has none, and one no
+// layout places keeps where its window put it (grid null, fisso).
+struct Colonna {
+  const QGridLayout* grid = nullptr;
+  int prima = 0, ultima = 0;
+  bool fisso = true;
+};
+
+std::map<const QWidget*, Colonna> Colonne(QDialog& d) {
+  std::map<const QWidget*, Colonna> colonne;
+  for (QLayout* l : d.findChildren<QLayout*>())
+    for (int i = 0; i < l->count(); ++i)
+      if (QWidget* w = l->itemAt(i)->widget()) colonne[w].fisso = false;
+  // The innermost grid first: its columns are the item's own.
+  QList<QGridLayout*> grids = d.findChildren<QGridLayout*>();
+  const auto fondo = [](const QObject* o) {
+    int n = 0;
+    for (; o; o = o->parent()) ++n;
+    return n;
+  };
+  std::stable_sort(grids.begin(), grids.end(), [&](auto* a, auto* b) { return fondo(a) > fondo(b); });
+  std::function<void(QLayoutItem*, const Colonna&)> metti = [&](QLayoutItem* it, const Colonna& c) {
+    if (QWidget* w = it->widget()) {
+      if (!colonne[w].grid) colonne[w].grid = c.grid, colonne[w].prima = c.prima, colonne[w].ultima = c.ultima;
+    } else if (QLayout* l = it->layout()) {
+      for (int i = 0; i < l->count(); ++i) metti(l->itemAt(i), c);
+    }
+  };
+  for (QGridLayout* g : grids)
+    for (int i = 0; i < g->count(); ++i) {
+      int r, c, rs, cs;
+      g->getItemPosition(i, &r, &c, &rs, &cs);
+      metti(g->itemAt(i), Colonna{g, c, c + cs - 1, false});
+    }
+  return colonne;
+}
+
+void AggiungiPosti(QDialog& d, const std::string& chiave, Posti& posti) {
+  // Each item where it shows: on the page a window scrolls, or on the
+  // window around it (the parts kept below the page).
+  QScrollArea* scroll = ScrollOf(d);
+  const std::map<const QWidget*, Colonna> colonne = Colonne(d);
+  const auto colonna = [&](const QWidget* w) {
+    const auto c = colonne.find(w);
+    return c == colonne.end() ? Colonna{} : c->second;
+  };
+  struct Item {
+    QWidget* w;
+    QRect r;
+    bool page;
+  };
+  std::vector<Item> items;
+  for (QWidget* w : d.findChildren<QWidget*>()) {
+    if (w->isWindow() || !w->isVisibleTo(&d) || !Inside(w, d) || MayCover(w)) continue;
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->text().isEmpty()) continue;
+    const bool page = scroll && scroll->widget()->isAncestorOf(w);
+    QWidget* on = page ? scroll->widget() : &d;
+    items.push_back({w, QRect(w->mapTo(on, QPoint(0, 0)), w->size()), page});
+  }
+  // Side by side: the other's middle within this one's height. Over: in
+  // the same column (starting in it, or across the whole of it), at most
+  // two rows above; the column of a grid, or where neither is placed by a
+  // layout, the same left edge. Items that only line up by chance (in rows
+  // or grids of their own) are not a heading.
+  const auto sullaRiga = [](const QRect& a, const QRect& b) {
+    return b.center().y() >= a.top() && b.center().y() <= a.bottom();
+  };
+  const auto sopra = [&](const Item& ia, const Item& ib) {
+    const QRect &a = ia.r, &b = ib.r;
+    const Colonna ca = colonna(ia.w), cb = colonna(ib.w);
+    bool stessa;
+    if (ca.fisso && cb.fisso)
+      stessa = std::abs(a.left() - b.left()) <= 1 || (b.left() <= a.left() && b.right() >= a.right());
+    else
+      stessa =
+          ca.grid && ca.grid == cb.grid && (ca.prima == cb.prima || (cb.prima <= ca.prima && cb.ultima >= ca.ultima));
+    return stessa && b.bottom() < a.top() && a.top() - b.bottom() <= 2 * a.height();
+  };
+  std::map<const QWidget*, std::string> titoli;
+  std::function<std::string(size_t)> titolo = [&](size_t i) -> std::string {
+    if (auto t = titoli.find(items[i].w); t != titoli.end()) return t->second;
+    titoli[items[i].w] = "";
+    size_t su = items.size();
+    for (size_t j = 0; j < items.size(); ++j)
+      if (j != i && items[j].page == items[i].page && sopra(items[i], items[j]) &&
+          (su == items.size() || items[j].r.bottom() > items[su].r.bottom()))
+        su = j;
+    std::string t;
+    if (su < items.size()) {
+      if (qobject_cast<QLabel*>(items[su].w))
+        t = Nome(items[su].w);
+      else if (Campo(items[su].w))
+        t = titolo(su);
+    }
+    return titoli[items[i].w] = t;
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!Campo(items[i].w) || Numero(items[i].w) < 0) continue;
+    const QRect& a = items[i].r;
+    const QWidget* accanto = nullptr;
+    int destra = 0;
+    for (const Item& o : items)
+      if (o.w != items[i].w && o.page == items[i].page && sullaRiga(a, o.r) && o.r.right() < a.left() &&
+          (!accanto || o.r.right() > destra)) {
+        accanto = o.w;
+        destra = o.r.right();
+      }
+    posti[chiave + Nome(items[i].w)] =
+        "beside " + (accanto ? Nome(accanto) : std::string("nothing")) + ", under " + titolo(i);
+  }
+}
+
+// The places of a window's fields on every page of its tabs, and its order
+// of Tab, under the menu path of the window.
+void RaccogliPosti(QDialog& d, const std::string& entry, Posti& posti) {
+  const std::string chiave = entry + " (" + d.metaObject()->className() + ") ";
+  if (QScrollArea* scroll = ScrollOf(d)) {
+    scroll->horizontalScrollBar()->setValue(0);
+    scroll->verticalScrollBar()->setValue(0);
+  }
+  AggiungiPosti(d, chiave, posti);
+  EachOtherTabPage(d, [&](const std::string& page) { AggiungiPosti(d, chiave + page, posti); });
+  std::string ordine;
+  for (QWidget* w = d.nextInFocusChain(); w && w != &d; w = w->nextInFocusChain())
+    // A radio button is a Tab stop while it is its group's checked one.
+    if (d.isAncestorOf(w) && ((w->focusPolicy() & Qt::TabFocus) || qobject_cast<QRadioButton*>(w)) &&
+        !w->focusProxy() && Numero(w) >= 0)
+      ordine += " " + std::to_string(Numero(w));
+  posti[chiave + "order of Tab"] = ordine;
+}
+
+// The setting a run checks, for its faults: "11 pt 1280x800 at 1.22: ".
+std::string Impostazione(int points) {
+  std::string s = std::to_string(points) + " pt";
+  if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) s += " " + qEnvironmentVariable("ORV_TEST_SCHERMO").toStdString();
+  return s + ": ";
+}
+
+// What differs from the window as designed: a field with another label
+// beside it or another heading, a Tab order changed.
+void ConfrontaPosti(const Posti& progetto, const Posti& visti, const std::string& dove,
+                    std::vector<std::string>& faults) {
+  // The order of Tab goes round: the same round from any item.
+  const auto giro = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (b + b).find(a + " ") != std::string::npos;
+  };
+  for (const auto& [chiave, posto] : visti) {
+    const auto p = progetto.find(chiave);
+    if (p != progetto.end() && p->second != posto && !giro(p->second, posto))
+      faults.push_back(dove + chiave + ": " + posto + " (as designed: " + p->second + ")");
+  }
+}
+
+int VisitLineCards(const std::function<void(QDialog&, const std::string&)>& visit);
+
+// The windows are seen with records in every list.
+const DittaConDati& Dati() {
+  const DittaConDati& dati = CompanyWithData();
+  EXPECT_FALSE(dati.root.empty());
+  return dati;
+}
+
+// The places in the windows at 9 points on an unscaled 1280x800 screen: read
+// from the file a run around this one wrote, else taken here.
+const Posti& Progetto() {
+  static Posti progetto;
+  static bool fatto = false;
+  if (fatto) return progetto;
+  fatto = true;
+  if (qEnvironmentVariableIsSet("ORV_TEST_POSTI")) {
+    QFile f(qEnvironmentVariable("ORV_TEST_POSTI"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    for (const QByteArray& riga : f.readAll().split('\n')) {
+      const qsizetype tab = riga.indexOf('\t');
+      if (tab > 0) progetto[riga.left(tab).toStdString()] = riga.mid(tab + 1).toStdString();
+    }
+    return progetto;
+  }
+  EXPECT_FALSE(qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) << "the design is taken at 100 %";
+  const desktop_test::DesktopFont desktop(9);
+  const auto raccogli = [&](QDialog& d, const std::string& where) { RaccogliPosti(d, where, progetto); };
+  VisitMenuDialogs(raccogli, &Dati());
+  VisitLineCards(raccogli);
+  return progetto;
+}
+
+// The places as designed, in a file of dir for a child run.
+QString FileProgetto(const QTemporaryDir& dir) {
+  QFile f(dir.filePath("posti.txt"));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  for (const auto& [chiave, posto] : Progetto()) f.write((chiave + "\t" + posto + "\n").c_str());
+  return f.fileName();
+}
+
 // The faults of a dialog as it opens, and of each page of its tabs; whole:
 // the screen holds it without a scroll page.
 std::vector<std::string> FitFaults(QDialog& d, const std::string& entry, bool whole) {
@@ -300,6 +535,14 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry, bool wh
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // A list fills its page once laid out and widens its columns to its rows;
+  // the window then grows to them: it is measured once its size and its
+  // layout's settle.
+  for (int i = 0, fermo = 0; i < 50 && fermo < 2; ++i) {
+    const QSize prima = d.size(), voluta = d.sizeHint();
+    QApplication::processEvents();
+    fermo = d.size() == prima && d.sizeHint() == voluta ? fermo + 1 : 0;
   }
   std::vector<std::string> faults;
   const std::string where = entry + " > " + d.windowTitle().toStdString() + " (" + d.metaObject()->className() + "): ";
@@ -343,31 +586,41 @@ TEST_P(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
   const desktop_test::DesktopFont desktop(GetParam());
   // The fonts a desktop has, not a fallback of the platform's.
   ASSERT_EQ(QFontInfo(QApplication::font()).family(), "DejaVu Sans") << "fonts-dejavu-core is not installed";
+  // At 9 points on the unscaled screen the windows are as designed.
+  const Posti& progetto = Whole(GetParam()) ? Posti() : Progetto();
   std::vector<std::string> faults;
-  const int dialogs = VisitMenuDialogs([&](QDialog& d, const std::string& where) {
-    for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
-  });
+  const int dialogs = VisitMenuDialogs(
+      [&](QDialog& d, const std::string& where) {
+        for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
+        Posti visti;
+        RaccogliPosti(d, where, visti);
+        ConfrontaPosti(progetto, visti, Impostazione(GetParam()), faults);
+      },
+      &Dati());
   EXPECT_GE(dialogs, 140);
+  if (!Whole(GetParam())) {
+    EXPECT_GE(progetto.size(), 1000u);
+  }
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
 // The line cards a document card opens from its lines (no menu entry's
-// "Nuovo" reaches them), each on a new line of a new document.
-TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
-  const desktop_test::DesktopFont desktop(GetParam());
+// "Nuovo" reaches them), each on a new line of a new document, handed to
+// visit shown; answers how many.
+int VisitLineCards(const std::function<void(QDialog&, const std::string&)>& visit) {
+  const DittaConDati& dati = Dati();
   QTemporaryDir tmp;
-  const std::string root = ProgramFolders(tmp);
+  ProgramFolders(tmp);
   win::ScopedScriptedMessageBox box;
-  const std::string year = std::to_string(QDate::currentDate().year());
-  ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
-  ASSERT_EQ(DataServices().OpenAll(CDataSource{"", "", "ALFA", root, year}, false), 1);
-  std::vector<std::string> faults;
+  win::ScopedFakeClock clock;
+  clock.Set(std::stoi(dati.anno), 3, 31, 9, 0, 0);
+  EXPECT_EQ(DataServices().OpenAll(CDataSource{"", "", dati.ditta, dati.root, dati.anno}, false), 1);
   int cards = 0;
-  auto visit = [&](QDialog& d, const char* where) {
+  auto shown = [&](QDialog& d, const char* where) {
     d.show();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     ++cards;
-    for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
+    visit(d, where);
     d.reject();
   };
   tag_TabF1 f1;
@@ -384,7 +637,7 @@ TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
     r.m_pTestata = &t;
     r.m_pTestataSalvata = &s;
     r.m_pParametriFatturazione = &f1;
-    visit(r, where);
+    shown(r, where);
   };
   rigaNuova.operator()<tag_BDV, CEditDettaglioBolleVendita>("Bolle di vendita > riga");
   rigaNuova.operator()<tag_BDA, CEditDettaglioBolleAcquisto>("Bolle di acquisto > riga");
@@ -402,9 +655,22 @@ TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
     r.m_pParametriFatturazione = &f1;
     r.m_pModoTestata = &modo;
     r.m_pRigaCorrente = &riga;
-    visit(r, "Fatture di vendita > riga");
+    shown(r, "Fatture di vendita > riga");
   }
   DataServices().CloseAll();
+  return cards;
+}
+
+TEST_P(MenuDialogsFit, EveryLineCardFitsTheScreenAndShowsItsItemsWhole) {
+  const desktop_test::DesktopFont desktop(GetParam());
+  const Posti& progetto = Whole(GetParam()) ? Posti() : Progetto();
+  std::vector<std::string> faults;
+  const int cards = VisitLineCards([&](QDialog& d, const std::string& where) {
+    for (auto& f : FitFaults(d, where, Whole(GetParam()))) faults.push_back(f);
+    Posti visti;
+    RaccogliPosti(d, where, visti);
+    ConfrontaPosti(progetto, visti, Impostazione(GetParam()), faults);
+  });
   EXPECT_EQ(cards, 5);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
@@ -413,35 +679,57 @@ INSTANTIATE_TEST_SUITE_P(DesktopPoints, MenuDialogsFit, desktop_test::DesktopPoi
 
 // Runs this program's cases at the points given (the menus' dialogs and the
 // line cards) in a child process with env (less the sharding of the run
-// around it); they pass there.
-void RunScaled(QProcessEnvironment env, const std::vector<int>& points) {
+// around it), the places as designed handed on; they pass there.
+void RunScaled(QProcessEnvironment env, const QTemporaryDir& dir, const std::vector<int>& points) {
+  env.insert("ORV_TEST_POSTI", FileProgetto(dir));
+  env.insert(kDittaConDatiEnv, QString::fromStdString(Dati().root));
   QStringList filter;
   for (int p : points) filter << QStringLiteral("DesktopPoints/MenuDialogsFit.*/%1pt").arg(p);
   PassInAChild(env, filter.join(u':'), 900, std::to_string(2 * points.size()) + " tests.");
 }
 
-// The 9- and 11-point cases on a 1280x800 screen at 122 %: on the headless
-// platform with that screen and scaling, and (11 points) under a real window
-// manager (openbox on Xvfb), where the desktop's frames and fonts come as
-// they are.
-TEST(MenuDialogsFitScaled, EveryDialogFitsA1280x800ScreenAt122Percent) {
+// The cases on a 1280x800 screen at 122 % and at 125 %, and at 11 points on
+// 1366x768 and 1024x768 screens: on the headless platform with that screen
+// and scaling; and (11 points, 122 %) under a real window manager (openbox
+// on Xvfb), where the desktop's frames and fonts come as they are.
+struct Screen {
+  int width, height;
+  const char* scale;
+  std::vector<int> points;
+};
+
+class MenuDialogsFitScaled : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(MenuDialogsFitScaled, EveryDialogFitsTheScreen) {
   if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on the scaled screen";
+  const Screen& s = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QProcessEnvironment env = Headless122(dir);
-  env.insert("ORV_TEST_SCHERMO", "1280x800 at 1.22");
-  RunScaled(env, {9, 11});
+  QProcessEnvironment env = HeadlessScreen(dir, s.width, s.height, s.scale);
+  env.insert("ORV_TEST_SCHERMO", QStringLiteral("%1x%2 at %3").arg(s.width).arg(s.height).arg(s.scale));
+  RunScaled(env, dir, s.points);
 }
 
-TEST(MenuDialogsFitScaled, EveryDialogFitsUnderAWindowManagerAt122Percent) {
+INSTANTIATE_TEST_SUITE_P(Screens, MenuDialogsFitScaled,
+                         ::testing::Values(Screen{1280, 800, "1.22", {9, 10, 11}},
+                                           Screen{1280, 800, "1.25", {9, 10, 11}}, Screen{1366, 768, "1", {11}},
+                                           Screen{1024, 768, "1", {11}}),
+                         [](const ::testing::TestParamInfo<Screen>& p) {
+                           return std::to_string(p.param.width) + "x" + std::to_string(p.param.height) + "at" +
+                                  QString(p.param.scale).remove(u'.').toStdString();
+                         });
+
+TEST(MenuDialogsFitDesktop, EveryDialogFitsUnderAWindowManagerAt122Percent) {
   if (qEnvironmentVariableIsSet("ORV_TEST_SCHERMO")) GTEST_SKIP() << "the run on the scaled screen";
   if (const std::string missing = TestDesktop::Missing(); !missing.empty())
     GTEST_SKIP() << "not installed: " << missing << " (tools/install-deps.sh installs it)";
   const TestDesktop desktop;
   ASSERT_EQ(desktop.Error(), "");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
   QProcessEnvironment env = Desktop122(desktop.Display());
   env.insert("ORV_TEST_SCHERMO", "openbox");
-  RunScaled(env, {11});
+  RunScaled(env, dir, {11});
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <grp.h>
 #include <unistd.h>
+#include <optional>
 
 #include "ArchivioAnagrafica.h"
+#include "Clock.h"
 #include "DataFiles.h"
 #include "DataSource.h"
 #include "MainFrame.h"
@@ -121,15 +123,22 @@ QAbstractButton* NuovoButton(QDialog& d) {
 
 }  // namespace
 
-int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit) {
+int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit, const DittaConDati* dati) {
   QTemporaryDir tmp;
   const std::string root = ProgramFolders(tmp);
   win::ScopedScriptedMessageBox box;
   win::ScopedScriptedModalRunner runner;
-  const std::string year = std::to_string(QDate::currentDate().year());
-  EXPECT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
+  std::optional<win::ScopedFakeClock> clock;
   CMainFrame frame;
-  frame.m_ds = {"", "", "ALFA", root, year};
+  if (dati) {
+    clock.emplace();
+    clock->Set(std::stoi(dati->anno), 3, 31, 9, 0, 0);
+    frame.m_ds = {"", "", dati->ditta, dati->root, dati->anno};
+  } else {
+    const std::string year = std::to_string(QDate::currentDate().year());
+    EXPECT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
+    frame.m_ds = {"", "", "ALFA", root, year};
+  }
   // Pages in the browser and the way out open no dialog of ours.
   const std::set<int> skip = {cmd::kAssistenzaRemota, cmd::kSitoZEF, cmd::kEsci};
   int dialogs = 0;
@@ -227,17 +236,22 @@ void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, c
   EXPECT_NE(output.find("[  PASSED  ] " + passed), std::string::npos) << output;
 }
 
-QProcessEnvironment Headless122(const QTemporaryDir& dir) {
+QProcessEnvironment HeadlessScreen(const QTemporaryDir& dir, int width, int height, const char* scale) {
   QFile json(dir.filePath("schermo.json"));
   EXPECT_TRUE(json.open(QIODevice::WriteOnly));
-  json.write(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": 1280, "height": 800,)"
-             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  json.write(QStringLiteral(R"({"screens": [{"name": "Schermo", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                            R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                 .arg(width)
+                 .arg(height)
+                 .toUtf8());
   json.close();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + json.fileName());
-  env.insert("QT_SCALE_FACTOR", "1.22");
+  env.insert("QT_SCALE_FACTOR", scale);
   return env;
 }
+
+QProcessEnvironment Headless122(const QTemporaryDir& dir) { return HeadlessScreen(dir, 1280, 800, "1.22"); }
 
 QProcessEnvironment Desktop122(const QString& display) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

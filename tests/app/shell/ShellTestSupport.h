@@ -51,13 +51,28 @@ class TestDataServices : public IDataServices {
 // globals set up; answers the data root made there (tmp/dati).
 std::string ProgramFolders(const QTemporaryDir& tmp);
 
+// A company with records in every list (the demonstration company with an
+// order, delivery notes and due dates of March 2026), made once per run in
+// a temporary folder, or the one the run around a child run made (its data
+// root in the environment variable kDittaConDatiEnv); root empty where it
+// could not be made.
+struct DittaConDati {
+  std::string root;
+  const char* ditta;
+  const char* anno;
+};
+constexpr const char* kDittaConDatiEnv = "ORV_TEST_LISTE_DATI";
+const DittaConDati& CompanyWithData();
+
 class QDialog;
-// Opens, on a new company, the dialog of every enabled menu entry and the
-// edit its "Nuovo" opens, answering "No" to any question before them, and
-// hands each to visit with its menu path ("Entry" or "Entry > Nuovo"): one
-// that ends while it opens is never on the screen and is not handed;
-// answers how many dialogs were visited.
-int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit);
+// Opens, on a new company or on dati (today the last of March of its
+// year), the dialog of every enabled menu entry and the edit its "Nuovo"
+// opens, answering "No" to any question before them, and hands each to
+// visit with its menu path ("Entry" or "Entry > Nuovo"): one that ends
+// while it opens is never on the screen and is not handed; answers how
+// many dialogs were visited.
+int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit,
+                     const DittaConDati* dati = nullptr);
 
 // Shows in turn each enabled page of d's visible tab controls that is not
 // shown yet, handing each to check ("page N: ", counted from 1), and then
@@ -73,8 +88,10 @@ std::string Listed(const std::vector<std::string>& faults);
 // child runs as user uid when one is given.
 void PassInAChild(QProcessEnvironment env, const QString& filter, int seconds, const std::string& passed, int uid = -1);
 
-// The environment of a child run on a headless 1280x800 screen at 122 %,
-// the screen described in a file of dir.
+// The environment of a child run on a headless screen of width x height
+// at the scale given ("1.22"), the screen described in a file of dir.
+QProcessEnvironment HeadlessScreen(const QTemporaryDir& dir, int width, int height, const char* scale);
+// The same on a 1280x800 screen at 122 %.
 QProcessEnvironment Headless122(const QTemporaryDir& dir);
 // The environment of a child run on the display given (a test desktop with
 // its window manager) at 122 %.

@@ -308,6 +308,7 @@ TEST(Dialog, AWindowLargerThanTheScreenScrollsItsItems) {
       auto* buttons = new QHBoxLayout;
       buttons->addStretch();
       grid->addLayout(buttons, 2, 0, 1, 2);
+      dlg.SetButtonsPart(buttons);
       dlg.SetDlgItem(1001, nome);
       for (auto [id, text] : {std::pair{IDOK, "OK"}, std::pair{IDCANCEL, "Esci"}}) {
         auto* b = new QPushButton(text, &dlg);
@@ -384,11 +385,11 @@ TEST(Dialog, AWindowLargerThanTheScreenScrollsItsItems) {
   EXPECT_EQ(fits.GetDlgItem(1001)->parentWidget(), &fits);
 }
 
-// A list window wider than the screen: its totals row (a field wider than
-// the screen, a button beside it) and its buttons stay below the page, the
-// totals following the page sideways, the button on a line of its own; it
-// opens at its top left, with no upright bar where its height fits, and
-// Tab goes through the totals in order.
+// A list window wider and taller than the screen: the list and the totals
+// narrow (the list's rows and a total's figure scroll inside them); the
+// totals and the buttons, named as the window's parts, stay below the page
+// in view; it opens at its top left, nothing scrolls sideways, and Tab goes
+// through the radio buttons and the totals in order.
 TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   const QSize room = QApplication::primaryScreen()->availableGeometry().size();
   CDialog dlg;
@@ -396,8 +397,20 @@ TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   auto* nome = new QLineEdit(&dlg);
   nome->setMaximumWidth(300);
   column->addWidget(nome);
+  // A choice of radio buttons, one checked: Tab still goes through each.
+  auto* scelta = new QHBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    auto* r = new QRadioButton(QStringLiteral("Citt\u00e0 %1").arg(i), &dlg);
+    r->setChecked(i == 1);
+    // As Qt leaves a group whose radio took the focus: the checked one is
+    // the group's Tab stop.
+    if (i != 1) r->setFocusPolicy(Qt::ClickFocus);
+    scelta->addWidget(r);
+    dlg.SetDlgItem(1002 + i, r);
+  }
+  column->addLayout(scelta);
   auto* list = new QListWidget(&dlg);
-  list->setMinimumSize(room.width() + 300, 100);
+  list->setMinimumSize(room.width() + 300, room.height());
   list->addItems({"Citt\u00e0", "Caff\u00e8"});
   list->setCurrentRow(1);
   column->addWidget(list, 1);
@@ -411,6 +424,8 @@ TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   column->addLayout(totals);
   auto* buttons = new QHBoxLayout;
   column->addLayout(buttons);
+  dlg.SetTotalsPart(totals);
+  dlg.SetButtonsPart(buttons);
   dlg.SetDlgItem(1001, nome);
   dlg.SetDlgItem(1635, totale);
   for (auto [id, text] : {std::pair{IDOK, "OK"}, std::pair{IDCANCEL, "Esci"}}) {
@@ -425,122 +440,130 @@ TEST(Dialog, AWideListWindowKeepsItsTotalsAndButtonsBelowThePage) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
   QScrollArea* scroll = dlg.ScrollArea();
   ASSERT_NE(scroll, nullptr);
-  EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+  EXPECT_LE(dlg.width() + 8, room.width());
+  EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "nothing scrolls sideways";
   EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
-  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the page's height fits the window";
   EXPECT_TRUE(InView(*scroll, nome));
   EXPECT_EQ(TabChain(dlg), chain);
-  for (QWidget* w : std::vector<QWidget*>{totale, dlg.GetDlgItem(IDOK), dlg.GetDlgItem(IDCANCEL)}) {
+  for (QWidget* w : std::vector<QWidget*>{totale, stampa, dlg.GetDlgItem(IDOK), dlg.GetDlgItem(IDCANCEL)}) {
     EXPECT_FALSE(scroll->widget()->isAncestorOf(w));
-    const QRect at(w->mapTo(&dlg, QPoint(0, 0)), w->size());
-    EXPECT_TRUE(at.top() >= 0 && at.bottom() < dlg.height());
+    EXPECT_TRUE(dlg.rect().contains(QRect(w->mapTo(&dlg, QPoint(0, 0)), w->size())));
   }
-  // Sideways the totals follow the page; the buttons stay.
-  QWidget* ok = dlg.GetDlgItem(IDOK);
-  const int totaleAt = totale->mapTo(&dlg, QPoint(0, 0)).x();
-  const QPoint okAt = ok->mapTo(&dlg, QPoint(0, 0));
-  scroll->horizontalScrollBar()->setValue(50);
-  EXPECT_EQ(totale->mapTo(&dlg, QPoint(0, 0)).x(), totaleAt - 50);
-  EXPECT_EQ(ok->mapTo(&dlg, QPoint(0, 0)), okAt);
-  // The button beside the field wider than the screen goes on a line of
-  // its own: whole in view as the window opens; its Alt letter reaches it.
-  scroll->horizontalScrollBar()->setValue(0);
-  EXPECT_LE(stampa->mapTo(&dlg, QPoint(stampa->width(), 0)).x(), dlg.width());
-  EXPECT_GT(stampa->mapTo(&dlg, QPoint(0, 0)).y(), totale->mapTo(&dlg, QPoint(0, 0)).y());
-  QTest::keyClick(&dlg, Qt::Key_S, Qt::AltModifier);
-  EXPECT_EQ(QApplication::focusWidget(), stampa);
-  // Tab onto the list, wider than the view, keeps its start in view; on
-  // from it to the totals, then OK.
-  scroll->horizontalScrollBar()->setValue(0);
+  // The total keeps its label beside it.
+  EXPECT_EQ(totale->mapTo(&dlg, QPoint(0, 0)).y(), stampa->mapTo(&dlg, QPoint(0, 0)).y());
+  EXPECT_LT(totale->mapTo(&dlg, QPoint(0, 0)).y(), dlg.GetDlgItem(IDOK)->mapTo(&dlg, QPoint(0, 0)).y());
+  // Tab onto the checked radio button, the list, on from it to the totals,
+  // then OK.
   nome->setFocus(Qt::TabFocusReason);
   QTest::keyClick(nome, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(1003));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), list);
-  EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
   QTest::keyClick(list, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), totale);
   QTest::keyClick(totale, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), stampa);
   QTest::keyClick(stampa, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), ok);
+  EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(IDOK));
   dlg.reject();
 }
 
-// A card whose rows are wider than the screen: a grid of label and field
-// pairs and a row of totals and buttons. The rows go on more lines within
-// the screen, each label beside its field, nothing to scroll sideways, the
-// order of Tab as it was; the grid's first columns stay in line.
-TEST(Dialog, RowsWiderThanTheScreenGoOnMoreLines) {
+// A card wider than the screen: a grid whose first row heads its columns
+// ("Imponibile", "IVA", "Totale €") over two rows of figures, each
+// row with its label, and a row of label and field pairs. The fields narrow
+// in their cells: every field stays under its heading and in line with the
+// field over it, every label beside its field, nothing scrolls sideways and
+// the order of Tab stays.
+TEST(Dialog, AGridWiderThanTheScreenKeepsItsColumns) {
   const QSize room = QApplication::primaryScreen()->availableGeometry().size();
-  const int largo = room.width() / 3 - 40;
+  const int largo = room.width() / 3;
   CDialog dlg;
-  auto* column = new QVBoxLayout(&dlg);
-  auto* grid = new QGridLayout;
-  column->addLayout(grid);
+  auto* grid = new QGridLayout(&dlg);
+  const char* titoli[] = {"Imponibile", "IVA", "Totale \u20ac"};
+  std::vector<QLabel*> intestazioni;
+  for (int c = 0; c < 3; ++c) {
+    intestazioni.push_back(new QLabel(QString::fromUtf8(titoli[c]), &dlg));
+    grid->addWidget(intestazioni.back(), 0, c + 1);
+  }
   int id = 1001;
-  std::vector<std::pair<QLabel*, QWidget*>> coppie;
-  for (int r = 0; r < 3; ++r) {
+  std::vector<std::vector<QWidget*>> righe;
+  std::vector<QLabel*> etichette;
+  for (const char* riga : {"Scadenza", "Fattura della citt\u00e0"}) {
+    etichette.push_back(new QLabel(QString::fromUtf8(riga), &dlg));
+    grid->addWidget(etichette.back(), static_cast<int>(righe.size()) + 1, 0);
+    righe.emplace_back();
     for (int c = 0; c < 3; ++c) {
-      auto* label = new QLabel(QStringLiteral("Citt\u00e0 %1").arg(3 * r + c), &dlg);
       auto* field = new QLineEdit(&dlg);
-      field->setFixedWidth(largo);
-      grid->addWidget(label, r, 2 * c);
-      grid->addWidget(field, r, 2 * c + 1);
+      field->setMinimumWidth(largo);
+      grid->addWidget(field, static_cast<int>(righe.size()), c + 1);
       dlg.SetDlgItem(id++, field);
-      coppie.push_back({label, field});
+      righe.back().push_back(field);
     }
-    auto* cerca = new QPushButton("...", &dlg);
-    cerca->setFixedWidth(30);
-    grid->addWidget(cerca, r, 6);
-    dlg.SetDlgItem(id++, cerca);
   }
-  auto* totals = new QHBoxLayout;
-  totals->addStretch(1);
-  for (const char* text : {"Imponibile", "IVA", "Totale \u20ac"}) {
-    auto* label = new QLabel(QString::fromUtf8(text), &dlg);
-    auto* field = new QLineEdit(&dlg);
-    field->setFixedWidth(largo);
-    totals->addWidget(label);
-    totals->addWidget(field);
-    dlg.SetDlgItem(id++, field);
-    coppie.push_back({label, field});
-  }
-  for (const char* text : {"&Nuovo", "&Elimina", "S&tampa"}) {
-    auto* b = new QPushButton(text, &dlg);
-    totals->addWidget(b);
-    dlg.SetDlgItem(id++, b);
-  }
-  column->addLayout(totals);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
   for (auto [bid, text] : {std::pair{IDOK, "OK"}, std::pair{IDCANCEL, "Esci"}}) {
     auto* b = new QPushButton(text, &dlg);
-    buttons->addWidget(b);
+    row->addWidget(b);
     dlg.SetDlgItem(bid, b);
   }
-  column->addLayout(buttons);
+  grid->addLayout(row, 3, 0, 1, 4);
+  dlg.SetButtonsPart(row);
+  QWidget* buttons = dlg.GetDlgItem(IDCANCEL);
   ASSERT_GT(dlg.minimumSizeHint().width(), room.width());
   const std::vector<QWidget*> chain = TabChain(dlg);
   dlg.show();
   QApplication::processEvents();
   EXPECT_LE(dlg.width() + 8, room.width());
-  QWidget* view = dlg.ScrollArea() ? dlg.ScrollArea()->viewport() : &dlg;
   if (QScrollArea* scroll = dlg.ScrollArea()) {
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
   }
-  for (int i = 1001; i < id; ++i) {
-    QWidget* w = dlg.GetDlgItem(i);
-    EXPECT_LE(w->mapTo(view, QPoint(w->width(), 0)).x(), view->width()) << i;
-    EXPECT_GE(w->mapTo(view, QPoint(0, 0)).x(), 0) << i;
+  const auto at = [&](QWidget* w) { return QRect(w->mapTo(&dlg, QPoint(0, 0)), w->size()); };
+  for (size_t r = 0; r < righe.size(); ++r) {
+    for (size_t c = 0; c < 3; ++c) {
+      const QRect f = at(righe[r][c]);
+      const QRect h = at(intestazioni[c]);
+      EXPECT_TRUE(f.left() <= h.center().x() && h.center().x() <= f.right()) << titoli[c];
+      EXPECT_GT(f.top(), h.bottom());
+      EXPECT_EQ(f.left(), at(righe[0][c]).left()) << "the rows in line";
+      EXPECT_EQ(f.center().y(), at(etichette[r]).center().y()) << "the label beside its row";
+      EXPECT_LT(at(etichette[r]).right(), at(righe[r][0]).left());
+      EXPECT_LE(f.right(), dlg.width());
+    }
   }
-  for (const auto& [label, field] : coppie) {
-    EXPECT_EQ(label->mapTo(&dlg, QPoint(0, 0)).y(), field->mapTo(&dlg, QPoint(0, 0)).y())
-        << label->text().toStdString();
-    EXPECT_LT(label->mapTo(&dlg, QPoint(0, 0)).x(), field->mapTo(&dlg, QPoint(0, 0)).x());
-  }
-  // The first pair of each row of the grid in line with the others.
-  for (size_t r = 1; r < 3; ++r)
-    EXPECT_EQ(coppie[3 * r].second->mapTo(&dlg, QPoint(0, 0)).x(), coppie[0].second->mapTo(&dlg, QPoint(0, 0)).x());
+  EXPECT_TRUE(dlg.rect().contains(at(buttons)));
   EXPECT_EQ(TabChain(dlg), chain);
+  dlg.reject();
+}
+
+// A text that wraps within its cell where the window is narrower than its
+// one line: the window takes the height the text needs at that width.
+TEST(Dialog, ATextThatWrapsWhereTheWindowNarrowsShowsWhole) {
+  struct Testo : QLabel {
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+      const int w = fontMetrics().horizontalAdvance(text()) + 2;
+      return {w, heightForWidth(w)};
+    }
+  };
+  const QSize room = QApplication::primaryScreen()->availableGeometry().size();
+  CDialog dlg;
+  auto* col = new QVBoxLayout(&dlg);
+  QString testo;
+  while (QFontMetrics(dlg.font()).horizontalAdvance(testo) < 2 * room.width())
+    testo += QString::fromUtf8("Citt\u00e0 e caff\u00e8 a 2 \u20ac ");
+  auto* label = new Testo(testo, &dlg);
+  label->setWordWrap(true);
+  col->addWidget(label);
+  auto* ok = new QPushButton("OK", &dlg);
+  dlg.SetDlgItem(IDOK, ok);
+  col->addWidget(ok);
+  dlg.show();
+  QApplication::processEvents();
+  EXPECT_EQ(dlg.ScrollArea(), nullptr);
+  EXPECT_LE(dlg.width() + 8, room.width());
+  EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the text is cut";
+  EXPECT_GT(ok->y(), label->geometry().bottom());
   dlg.reject();
 }
 
