@@ -165,6 +165,9 @@ std::string FolderHolder(const std::string& folder);
 // on this machine, as "name (processo pid)"; empty when none is known (a
 // program on another machine of a shared folder) and on a server root.
 std::string HeldBy(const std::string& path);
+// Tests: the table of the system's locks HeldBy reads first (nullptr: the
+// system's own).
+void SetLockTable(const char* path);
 
 // Copies a whole data root (every folder, plain file and record file, then
 // compared record by record along every key) into another, possibly of the

@@ -257,28 +257,71 @@ Result RemoveUnheld(const std::string& folder) {
   return r == Result::Ok || r == Result::NotFound ? Result::Ok : Result::Failed;
 }
 
+namespace {
+
+std::string gLockTable = "/proc/locks";
+
+// The owner of a lock line: "1: FLOCK  ADVISORY  WRITE 4242 08:01:131 0 EOF"
+// (device numbers in hex; a waiting lock has "->" after the number) when
+// it is a whole-file lock on the inode; 0 otherwise; the owner negated when
+// the inode is of another device (some file systems show other numbers
+// there).
+long FlockOwner(const std::string& line, const struct stat& st) {
+  std::istringstream in(line);
+  std::string n, kind, advisory, mode, owner, id;
+  if (!(in >> n >> kind >> advisory >> mode >> owner >> id) || kind != "FLOCK") return 0;
+  unsigned maj = 0, min = 0;
+  unsigned long long ino = 0;
+  if (std::sscanf(id.c_str(), "%x:%x:%llu", &maj, &min, &ino) != 3 || ino != st.st_ino) return 0;
+  return maj == major(st.st_dev) && min == minor(st.st_dev) ? std::atol(owner.c_str()) : -std::atol(owner.c_str());
+}
+
+// From the system's table of locks, which shows every user's programs.
+// Read a page at a time, it skips a line when a lock before it goes in
+// between, so a holder may be missing from it. soloInode: the first owner
+// of a lock on the inode alone.
+long OwnerInLockTable(const struct stat& st, long& soloInode) {
+  std::ifstream locks(gLockTable);
+  std::string line;
+  while (std::getline(locks, line)) {
+    const long o = FlockOwner(line, st);
+    if (o > 0) return o;
+    if (o < 0 && soloInode == 0) soloInode = -o;
+  }
+  return 0;
+}
+
+// From the open files of the programs this one may look into: a program
+// that keeps the file locked is always met, whatever others do meanwhile.
+long OwnerAmongOpenFiles(const struct stat& st) {
+  std::error_code ec;
+  for (fs::directory_iterator p("/proc", ec), end; !ec && p != end; p.increment(ec)) {
+    const std::string pid = p->path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ecFd;
+    for (fs::directory_iterator fd("/proc/" + pid + "/fd", ecFd); !ecFd && fd != end; fd.increment(ecFd)) {
+      struct stat o;
+      if (::stat(fd->path().c_str(), &o) != 0 || o.st_ino != st.st_ino || o.st_dev != st.st_dev) continue;
+      std::ifstream info("/proc/" + pid + "/fdinfo/" + fd->path().filename().string());
+      std::string line;
+      while (std::getline(info, line))
+        if (line.rfind("lock:", 0) == 0)
+          if (const long owner = FlockOwner(line.substr(5), st); owner != 0) return std::labs(owner);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SetLockTable(const char* path) { gLockTable = path ? path : "/proc/locks"; }
+
 std::string HeldBy(const std::string& path) {
   struct stat st;
   if (IsServerAddress(path) || ::stat(path.c_str(), &st) != 0) return {};
-  // Lines of /proc/locks: "1: FLOCK  ADVISORY  WRITE 4242 08:01:131 0 EOF"
-  // (device numbers in hex); a waiting lock has "->" after the number.
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  long pid = 0, soloInode = 0;
-  while (pid == 0 && std::getline(locks, line)) {
-    std::istringstream in(line);
-    std::string n, kind, advisory, mode, owner, id;
-    if (!(in >> n >> kind >> advisory >> mode >> owner >> id) || kind != "FLOCK") continue;
-    unsigned maj = 0, min = 0;
-    unsigned long long ino = 0;
-    if (std::sscanf(id.c_str(), "%x:%x:%llu", &maj, &min, &ino) != 3 || ino != st.st_ino) continue;
-    // Some file systems show other device numbers there: the inode alone
-    // is taken when nothing matches both.
-    if (maj == major(st.st_dev) && min == minor(st.st_dev))
-      pid = std::atol(owner.c_str());
-    else if (soloInode == 0)
-      soloInode = std::atol(owner.c_str());
-  }
+  long soloInode = 0;
+  long pid = OwnerInLockTable(st, soloInode);
+  if (pid == 0) pid = OwnerAmongOpenFiles(st);
   if (pid == 0) pid = soloInode;
   if (pid <= 0 || pid == long(::getpid())) return {};
   std::string nome;

@@ -107,6 +107,42 @@ TEST_P(DataRootTest, AFolderMarkLastsAsLongAsItsProcess) {
   EXPECT_FALSE(dataroot::Exists(folder));
 }
 
+// Another process holding a record file is named from its open files when
+// the system's table of locks, read while others lock and unlock, misses
+// its line (here a table without it).
+TEST(HeldByTest, AHolderMissingFromTheLockTableIsNamed) {
+  TestRoot dir;
+  dir.Init(Backend::Local);
+  const std::string path = dir / "Caffè.Btr";
+  File f(path);
+  Def d(16, 1);
+  d.Seg(1, 4, I);
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  int pronto[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  const pid_t altro = fork();
+  if (altro == 0) {
+    File held(path);
+    (void)!write(pronto[1], held.Open() == B_NO_ERROR ? "1" : "0", 1);
+    for (;;) pause();
+  }
+  close(pronto[1]);
+  char c = 0;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1);
+  close(pronto[0]);
+  EXPECT_EQ(c, '1');
+  EXPECT_EQ(f.Open(), B_FILE_LOCKED);
+  const std::string nome = "(processo " + std::to_string(altro) + ")";
+  EXPECT_NE(dataroot::HeldBy(path).find(nome), std::string::npos) << dataroot::HeldBy(path);
+  ASSERT_EQ(dataroot::WriteFile(dir / "locks", "1: FLOCK  ADVISORY  WRITE 1 00:00:1 0 EOF\n"), Result::Ok);
+  dataroot::SetLockTable((dir / "locks").c_str());
+  EXPECT_NE(dataroot::HeldBy(path).find(nome), std::string::npos) << dataroot::HeldBy(path);
+  dataroot::SetLockTable(nullptr);
+  kill(altro, SIGKILL);
+  ASSERT_EQ(waitpid(altro, nullptr, 0), altro);
+  EXPECT_EQ(dataroot::HeldBy(path), "");
+}
+
 TEST_P(DataRootTest, RenameAndCopyKeepRecordFilesWhole) {
   const std::string year = dir / "ALFA/2024";
   ASSERT_EQ(dataroot::MakeFolder(year), Result::Ok);
