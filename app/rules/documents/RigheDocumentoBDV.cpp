@@ -17,7 +17,7 @@ struct Lato {
   void PreparaNuova(const tag_BDV*, tag_DBV*) {}
   void CalcImporto(const tag_BDV* t, tag_DBV* r) { doc.CalcImportoRigaBDV(t, r); }
   int Put(tag_DBV* r, tag_DBV* prima = nullptr) { return gCommonRecord.PutRecordDettaglioBollaDiVendita(r, prima); }
-  int Del(tag_DBV* r) { return gCommonRecord.DelRecordDettaglioBollaDiVendita(orv::PerChiave{}, r); }
+  int Del(tag_DBV* r) { return gCommonRecord.DelRecordDettaglioBollaDiVendita(r); }
   int Consegnato(const tag_DBV* vecchia, tag_DBV* nuova, int modo, const tag_TabF1* f1) {
     return doc.AggConsegnatoOCL(vecchia, nuova, modo, f1);
   }

@@ -30,7 +30,7 @@ struct Lato {
   int DelMovimento(const tag_OCL* t, tag_DOC* r) { return doc.DelMMADetOCL(t, r); }
   int Put(tag_DOC* r, tag_DOC* prima = nullptr) { return gCommonRecord.PutRecordDettaglioOrdineCliente(r, prima); }
   int Get(tag_DOC* r) { return gCommonRecord.GetRecordDettaglioOrdineCliente(r); }
-  int Del(tag_DOC* r) { return gCommonRecord.DelRecordDettaglioOrdineCliente(orv::PerChiave{}, r); }
+  int Del(tag_DOC* r) { return gCommonRecord.DelRecordDettaglioOrdineCliente(r); }
   // Notes and invoices already delivered against the order's (article,
   // order) group are spread again over its lines, and their excess follows.
   int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
