@@ -58,14 +58,11 @@ int LeggiContatoreTabelle(unsigned char* rec, uint32_t size, const char* codice,
   return st;
 }
 
-int BloccaNome(int32_t numero, const char* where, int64_t identita) {
+int BloccaNome(int32_t numero, const char* where) {
   tag_RecAna nome;
   orv::RecordKey k;
   k.I32(numero);
-  const int st = gBtFile.GetEqualLockRec(FileOf(PB_PDC), &nome, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
-  if (st == B_KEY_VALUE_NOT_FOUND || (st == 0 && identita != 0 && nome.identita != identita)) {
-    orv::RecordCancellato(where);
-    return 0;
-  }
+  const int st = gBtFile.GetEqualLockRec(FileOf(PB_PDC), nome.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND) orv::RecordCancellato(where);
   return st == 0;
 }

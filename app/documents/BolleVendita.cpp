@@ -123,13 +123,11 @@ void CBolleVendita::StampaBolla() {
   stampa.m_pTestata = &h;
   if (stampa.DoModal() == win::IDOK) {
     // The print date, and the transport data "Memorizza" kept, on the note
-    // printed as stored now: another workstation may have changed it
-    // meanwhile.
+    // as stored now: another workstation may have changed it meanwhile.
     TimbroStampa timbro;
     timbro.dataStampa = gUtil.NowHHMM();
     timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), h.Trasporto());
-    tag_BDV stampata = stampa.CopiaStampata();
-    TimbraStampa(&stampata, timbro);
+    TimbraStampa(&h, timbro);
     OnCambiaChiave();
   }
 }

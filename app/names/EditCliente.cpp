@@ -146,12 +146,10 @@ CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
   m_pFiliali = orv::names::MakeFiliali(m_pTab).release();
   m_pFiliali->m_nTipoAnagrafica = Kind();
   m_pFiliali->m_pRecordAnagrafica = Ana();
-  m_pFiliali->m_pIdentitaAnagrafica = &m_nIdentita;
   m_pTab->AddTab(m_pFiliali, "Filiali");
   m_pStorico = orv::names::MakeStorico(m_pTab).release();
   m_pStorico->m_nTipoAnagrafica = Kind();
   m_pStorico->m_pRecordAnagrafica = Ana();
-  m_pStorico->m_pIdentitaAnagrafica = &m_nIdentita;
   m_pTab->AddTab(m_pStorico, "Storico");
   m_pTab->FitToPages();
   if (!cliente) {
@@ -272,23 +270,13 @@ bool CEditCliFor::ReadRecord(unsigned char* record, int64_t* identita) {
   return orv::names::LeggiAnagrafica(record, m_nNumero, identita);
 }
 
-// The name as a typed copy (the dialog's bytes have no room for its
-// identity); as stored after the save, with the identity its pages check.
 bool CEditCliFor::InsertRecord() {
-  tag_RecAna rec = orv::RecordFrom<tag_RecAna>(m_Record.data());
-  if (!orv::names::SalvaCliFor(&rec, nullptr, &m_Dfc, nullptr, &m_Note, nullptr)) return false;
-  std::memcpy(m_Record.data(), rec.bytes, tag_RecAna::kSize);
-  m_nIdentita = rec.identita;
-  return true;
+  return orv::names::SalvaCliFor(Ana(), nullptr, &m_Dfc, nullptr, &m_Note, nullptr) != 0;
 }
 
 bool CEditCliFor::UpdateRecord() {
   tag_RecAna old = Letto<tag_RecAna>();
-  tag_RecAna rec = orv::RecordFrom<tag_RecAna>(m_Record.data());
-  rec.identita = old.identita;
-  if (!orv::names::SalvaCliFor(&rec, &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld)) return false;
-  std::memcpy(m_Record.data(), rec.bytes, tag_RecAna::kSize);
-  return true;
+  return orv::names::SalvaCliFor(Ana(), &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld) != 0;
 }
 
 bool CEditCliFor::DeleteRecord() {
@@ -304,7 +292,7 @@ bool CEditCliFor::CanDelete() { return orv::names::CliForCancellabile(m_bCliente
 bool CEditCliFor::Check() {
   if (!CTableEditDlg::Check()) return false;
   if (!m_bCliente) return true;
-  const tag_RecAna a = orv::RecordFrom<tag_RecAna>(m_Record.data());
+  const tag_RecAna a = *Ana();
   orv::exchange::DatiCessionario letto;
   const std::vector<std::string> rifiuti = orv::exchange::ControllaCessionario(
       a, m_Note, orv::scadenze::PubblicaAmministrazione(tag_FDV(), a.Flags()), &letto);
