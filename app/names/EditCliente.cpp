@@ -270,13 +270,22 @@ bool CEditCliFor::ReadRecord(unsigned char* record, int64_t* identita) {
   return orv::names::LeggiAnagrafica(record, m_nNumero, identita);
 }
 
+// The save works on a typed copy: the dialog's bytes have no room for the
+// identity the save gives back. The bytes as stored come back to the card.
 bool CEditCliFor::InsertRecord() {
-  return orv::names::SalvaCliFor(Ana(), nullptr, &m_Dfc, nullptr, &m_Note, nullptr) != 0;
+  tag_RecAna rec = orv::RecordFrom<tag_RecAna>(m_Record.data());
+  if (!orv::names::SalvaCliFor(&rec, nullptr, &m_Dfc, nullptr, &m_Note, nullptr)) return false;
+  std::memcpy(m_Record.data(), rec.bytes, tag_RecAna::kSize);
+  return true;
 }
 
 bool CEditCliFor::UpdateRecord() {
   tag_RecAna old = Letto<tag_RecAna>();
-  return orv::names::SalvaCliFor(Ana(), &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld) != 0;
+  tag_RecAna rec = orv::RecordFrom<tag_RecAna>(m_Record.data());
+  rec.identita = old.identita;
+  if (!orv::names::SalvaCliFor(&rec, &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld)) return false;
+  std::memcpy(m_Record.data(), rec.bytes, tag_RecAna::kSize);
+  return true;
 }
 
 bool CEditCliFor::DeleteRecord() {
@@ -292,7 +301,7 @@ bool CEditCliFor::CanDelete() { return orv::names::CliForCancellabile(m_bCliente
 bool CEditCliFor::Check() {
   if (!CTableEditDlg::Check()) return false;
   if (!m_bCliente) return true;
-  const tag_RecAna a = *Ana();
+  const tag_RecAna a = orv::RecordFrom<tag_RecAna>(m_Record.data());
   orv::exchange::DatiCessionario letto;
   const std::vector<std::string> rifiuti = orv::exchange::ControllaCessionario(
       a, m_Note, orv::scadenze::PubblicaAmministrazione(tag_FDV(), a.Flags()), &letto);
