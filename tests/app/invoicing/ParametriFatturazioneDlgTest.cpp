@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
 
 #include "BtrTesting.h"
@@ -49,8 +50,11 @@ TEST_F(ParametriFatturazioneDlgTest, NewYearShowsZerosAndEsciAsksNothing) {
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + i)->value(), 1);
     EXPECT_EQ(d.Item<QComboBox>(Dlg::kRaggruppamento)->currentText(), "0 - Normale (senza raggruppamento)");
-    EXPECT_EQ(d.Item<QCheckBox>(Dlg::kOpzione + 3)->text().toStdString(),
-              "Descrizione \"Fattura\" anche con importo negativo");
+    // The option's text is the label bound to its box.
+    std::string testo;
+    for (const QLabel* l : d.findChildren<QLabel*>())
+      if (l->buddy() == d.Item<QCheckBox>(Dlg::kOpzione + 3)) testo = l->text().toStdString();
+    EXPECT_EQ(testo, "Descrizione \"Fattura\" anche con importo negativo");
     d.OnModifica();
     EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
     d.OnCancel();
