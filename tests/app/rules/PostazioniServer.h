@@ -148,6 +148,36 @@ inline bool Aspetta(const std::string& file) {
   return Esiste(file);
 }
 
+// Two clerks on one record, as separate processes: clerk 1's window reads
+// (leggi), clerk 0 then changes or deletes the record (altro) and the
+// window acts on what it read (agisci: 1 done). The exit statuses: {0, 50}
+// for a window refused once in the words attesi, {0, 0} for one done; 21
+// done where a refusal was due, 20 refused in other words, 30 the other
+// clerk failed or was told something, 11 and 12 a clerk waited in vain.
+template <typename Leggi, typename Altro, typename Agisci>
+std::vector<int> LettoPoiCambiato(const DataSource& source, win::ScopedScriptedMessageBox& box, const char* nome,
+                                  bool rifiuto, const std::vector<std::string>& attesi, Leggi leggi, Altro altro,
+                                  Agisci agisci) {
+  const Segni cartella(nome);
+  const std::string segni = cartella.Prefisso();
+  return TuttiInsieme(source, box, 2, [&](int p) -> int {
+    if (p == 0) {
+      if (!Aspetta(segni + "letto")) return 11;
+      const bool ok = altro();
+      Segna(segni + "fatto");
+      return ok && box.shown.empty() ? 0 : 30;
+    }
+    leggi();
+    Segna(segni + "letto");
+    if (!Aspetta(segni + "fatto")) return 12;
+    box.Answer(win::IDOK);
+    if (agisci() == 1) return rifiuto ? 21 : 0;
+    const bool detto = box.Texts() == attesi;
+    box.Clear();
+    return rifiuto && detto ? 50 : 20;
+  });
+}
+
 // Locks the server sessions pids (a list "1,2,...") wait for, seen from a
 // session of its own; -1 when the server cannot tell.
 inline int InAttesa(const std::string& pids) {

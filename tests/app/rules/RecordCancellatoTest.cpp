@@ -873,26 +873,10 @@ TEST_F(RecordCancellatoPostazioniTest, RifiutatoInParoleENonRifatto) {
   const DataSource source{"", root_, "ALFA", "2024"};
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.nome);
-    const postazioni_test::Segni cartella("cancellato");
-    const std::string segni = cartella.Prefisso();
     // Clerk 1 the window; clerk 0 the other, once the window has read.
-    const std::vector<int> esiti = postazioni_test::TuttiInsieme(source, box_, 2, [&](int p) -> int {
-      if (p == 0) {
-        if (!Aspetta(segni + "letto")) return 11;
-        const bool ok = c.altro();
-        Segna(segni + "fatto");
-        return ok && box_.shown.empty() ? 0 : 30;
-      }
-      c.leggi();
-      Segna(segni + "letto");
-      if (!Aspetta(segni + "fatto")) return 12;
-      box_.Answer(win::IDOK);
-      const int salvato = c.salva();
-      if (salvato == 1) return c.rifiuto ? 21 : 0;
-      const bool detto = box_.Texts() == Attesi(c);
-      box_.Clear();
-      return c.rifiuto && detto ? 50 : 20;
-    });
+    const std::vector<int> esiti = postazioni_test::LettoPoiCambiato(
+        source, box_, "cancellato", c.rifiuto != nullptr, Attesi(c), [&] { c.leggi(); }, [&] { return c.altro(); },
+        [&] { return c.salva(); });
     EXPECT_EQ(esiti, (std::vector<int>{0, c.rifiuto ? 50 : 0}));
     ChiudiTuttiIFile();
     ASSERT_EQ(ApriTuttiIFile(source, 1), 1);
