@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace faulttest {
@@ -231,6 +232,9 @@ std::string Trace(pid_t pid, const std::string& args) {
   // Every thread and process under trace: true while its first stop
   // (a new tracee's PTRACE_EVENT_STOP) is still to come.
   std::map<pid_t, bool> tracees{{pid, false}};
+  // Every one ever traced, counted once: a short thread may stop and end
+  // before the tracer takes its starter's event naming it.
+  std::set<pid_t> seen{pid};
   bool healed = false;
   round.threads = 1;
   auto resume = [](pid_t t, int signal) { ptrace(PTRACE_CONT, t, nullptr, reinterpret_cast<void*>(long(signal))); };
@@ -259,7 +263,7 @@ std::string Trace(pid_t pid, const std::string& args) {
     if (it == tracees.end() || it->second) {
       // A new thread or process, stopped before (or after) its starter's
       // event names it.
-      if (it == tracees.end()) ++round.threads;
+      if (seen.insert(t).second) ++round.threads;
       tracees[t] = false;
       if (signal == SIGSTOP) {
         resume(t, 0);
@@ -272,7 +276,7 @@ std::string Trace(pid_t pid, const std::string& args) {
     }
     if (event == PTRACE_EVENT_CLONE || event == PTRACE_EVENT_FORK || event == PTRACE_EVENT_VFORK) {
       unsigned long started = 0;
-      if (ptrace(PTRACE_GETEVENTMSG, t, nullptr, &started) == 0 && !tracees.count(pid_t(started))) {
+      if (ptrace(PTRACE_GETEVENTMSG, t, nullptr, &started) == 0 && seen.insert(pid_t(started)).second) {
         tracees[pid_t(started)] = true;
         ++round.threads;
       }
