@@ -858,6 +858,17 @@ TEST_F(RecordCancellatoTest, CopiaSenzaIdentitaNonScritta) {
 // the server: the other's change lands between the window's read and save.
 class RecordCancellatoPostazioniTest : public RecordCancellatoTest {
  protected:
+  // A name with its invoicing data and notes, for a round of its own.
+  void NomeConPagine(int32_t numero) {
+    AggiungiAnagrafiche({numero});
+    tag_DFC d;
+    d.SetNumeroAnagrafica(numero);
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
+    tag_NPC n;
+    n.SetNumeroAnagrafica(numero);
+    n.SetNote(win::Utf8ToCp1252("Caffè"));
+    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
+  }
   void SetUp() override {
     RecordCancellatoTest::SetUp();
     if (HasFatalFailure()) return;
@@ -903,14 +914,7 @@ TEST_F(RecordCancellatoPostazioniTest, UnNomeSalvatoMentreUnAltroLoCancellaNonSi
   for (int giro = 1; giro <= kGiri; ++giro) {
     SCOPED_TRACE(giro);
     const int32_t numero = kNome + 10 + giro;
-    AggiungiAnagrafiche({numero});
-    tag_DFC d;
-    d.SetNumeroAnagrafica(numero);
-    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
-    tag_NPC n;
-    n.SetNumeroAnagrafica(numero);
-    n.SetNote(win::Utf8ToCp1252("Caffè"));
-    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
+    ASSERT_NO_FATAL_FAILURE(NomeConPagine(numero));
     const postazioni_test::Segni cartella("nome_" + std::to_string(giro));
     const std::string segni = cartella.Prefisso();
     // Clerk 1 the card, clerk 0 the delete, both once the card has read:
@@ -993,14 +997,7 @@ TEST_F(RecordCancellatoPostazioniTest, CancellazioneESalvataggioDiUnNomeMaiEntra
   for (int giro = 1; giro <= kGiri; ++giro) {
     SCOPED_TRACE(giro);
     const int32_t numero = kNome + 300 + giro;
-    AggiungiAnagrafiche({numero});
-    tag_DFC d;
-    d.SetNumeroAnagrafica(numero);
-    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
-    tag_NPC n;
-    n.SetNumeroAnagrafica(numero);
-    n.SetNote(win::Utf8ToCp1252("Caffè"));
-    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
+    ASSERT_NO_FATAL_FAILURE(NomeConPagine(numero));
     const postazioni_test::Segni cartella("nomi_" + std::to_string(giro));
     const std::string segni = cartella.Prefisso();
     // Clerk 0 deletes, clerk 1 saves: each its card read, then in turn one
