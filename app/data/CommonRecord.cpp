@@ -15,6 +15,7 @@
 #include "RecordKey.h"
 #include "Format.h"
 #include "NumeroSerie.h"
+#include "RanghiBlocchi.h"
 #include "PlainText.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -126,6 +127,33 @@ template <typename R, typename Get>
 int DelPerChiave(int pb, R* rec, const char* where, Get get) {
   if (!get(rec)) return 0;
   return DelCurrent(pb, where);
+}
+
+// A page of a name (its invoicing data, notes, branches, history) is
+// written only while the name stands: in the caller's transaction (or one
+// of its own), under the name's lock, taken before the page as the name's
+// save and delete take them. A name gone is said in the record layer's
+// words and nothing is written; so is another name entered under the
+// number since the window read the one of identita (0: not known). Number
+// 0 names no one (the defaults).
+template <typename Scrivi>
+int PaginaDelNome(int32_t numero, const char* where, Scrivi scrivi, int64_t identita = 0) {
+  if (numero == 0) return scrivi();
+  CTransazione propria;
+  const bool mia = !gBtFile.TransazioneAperta();
+  if (mia && !propria.Inizia()) return 0;
+  if (!BloccaNome(numero, where, identita) || !scrivi()) return 0;
+  return !mia || propria.Conferma() ? 1 : 0;
+}
+
+// A page missing when read is made blank only while its name stands: a
+// page of a name gone is missing, as the name (the read fails, quiet).
+bool NomePresente(int32_t numero) {
+  if (numero == 0) return true;
+  tag_RecAna nome;
+  Key k;
+  k.I32(numero);
+  return gBtFile.GetEqualRec(F(PB_PDC), &nome, k.b, 0, nullptr, BtSilenzio::Tace) == 0;
 }
 
 template <typename R>
@@ -557,6 +585,7 @@ int CCommonRecord::GetRecordAnaFat(tag_DFC* rec) {
   k.Value(numero);
   int status = GetEq(PB_DFC, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (CreaMancante(status) && numero != 0) {
+    if (!NomePresente(numero)) return 0;
     rec->Clear();
     rec->SetNumeroAnagrafica(numero);
     status = gBtFile.InsertRec(F(PB_DFC), rec, "AnaFat", BtSilenzio::Segnala);
@@ -566,13 +595,22 @@ int CCommonRecord::GetRecordAnaFat(tag_DFC* rec) {
   return Ok(status);
 }
 int CCommonRecord::PutRecordAnaFat(tag_DFC* rec, tag_DFC* old) {
-  if (old) return PutWith(PB_DFC, rec, old, "AnaFat", [this](tag_DFC* o) { return GetRecordAnaFat(o); });
-  tag_DFC scratch;
-  scratch.SetNumeroAnagrafica(rec->NumeroAnagrafica());
-  if (CheckRecordAnaFat(&scratch)) return Upd(PB_DFC, rec, "AnaFat");
-  return Ins(PB_DFC, rec, "AnaFat");
+  return PaginaDelNome(rec->NumeroAnagrafica(), "AnaFat", [&] {
+    if (old) return PutWith(PB_DFC, rec, old, "AnaFat", [this](tag_DFC* o) { return GetRecordAnaFat(o); });
+    tag_DFC scratch;
+    scratch.SetNumeroAnagrafica(rec->NumeroAnagrafica());
+    if (CheckRecordAnaFat(&scratch)) return Upd(PB_DFC, rec, "AnaFat");
+    return Ins(PB_DFC, rec, "AnaFat");
+  });
 }
-int CCommonRecord::UpdateRecordAnaFat(tag_DFC* rec) { return Upd(PB_DFC, rec, "AnaFat"); }
+int CCommonRecord::UpdateRecordAnaFat(tag_DFC* rec) {
+  return PaginaDelNome(rec->NumeroAnagrafica(), "AnaFat", [&] {
+    // The file positioned on the page again, after the name's read.
+    tag_DFC scratch;
+    scratch.SetNumeroAnagrafica(rec->NumeroAnagrafica());
+    return CheckRecordAnaFat(&scratch) && Upd(PB_DFC, rec, "AnaFat");
+  });
+}
 int CCommonRecord::DelRecordAnaFat(tag_DFC* rec) {
   return DelWith(PB_DFC, rec, "AnaFat", [this](tag_DFC* r) { return GetRecordAnaFat(r); });
 }
@@ -592,6 +630,7 @@ int CCommonRecord::GetRecordNoteAnagrafica(tag_NPC* rec) {
   k.Value(numero);
   int status = GetEq(PB_NPC, rec, k, 0, nullptr, BtSilenzio::Tace);
   if (CreaMancante(status)) {
+    if (!NomePresente(numero)) return 0;
     rec->Clear();
     rec->SetNumeroAnagrafica(numero);
     status = gBtFile.InsertRec(F(PB_NPC), rec, "Note Anagrafica (NewIns)", BtSilenzio::Segnala);
@@ -601,7 +640,9 @@ int CCommonRecord::GetRecordNoteAnagrafica(tag_NPC* rec) {
   return Ok(status);
 }
 int CCommonRecord::PutRecordNoteAnagrafica(tag_NPC* rec, tag_NPC* old) {
-  return PutWith(PB_NPC, rec, old, "Note Anagrafica", [this](tag_NPC* o) { return GetRecordNoteAnagrafica(o); });
+  return PaginaDelNome(rec->NumeroAnagrafica(), "Note Anagrafica", [&] {
+    return PutWith(PB_NPC, rec, old, "Note Anagrafica", [this](tag_NPC* o) { return GetRecordNoteAnagrafica(o); });
+  });
 }
 int CCommonRecord::DelRecordNoteAnagrafica(tag_NPC* rec) {
   return DelWith(PB_NPC, rec, "Note Anagrafica", [this](tag_NPC* r) { return GetRecordNoteAnagrafica(r); });
@@ -621,8 +662,11 @@ int CCommonRecord::GetRecordFiliale(tag_FIL* rec) {
   k.Add(rec->bytes, 8);
   return Ok(GetEq(PB_FIL, rec, k, 0, "Filiale"));
 }
-int CCommonRecord::PutRecordFiliale(tag_FIL* rec, tag_FIL* old) {
-  return PutWith(PB_FIL, rec, old, "Filiale", [this](tag_FIL* o) { return GetRecordFiliale(o); });
+int CCommonRecord::PutRecordFiliale(tag_FIL* rec, tag_FIL* old, int64_t identitaNome) {
+  return PaginaDelNome(
+      rec->NumeroAnagrafica(), "Filiale",
+      [&] { return PutWith(PB_FIL, rec, old, "Filiale", [this](tag_FIL* o) { return GetRecordFiliale(o); }); },
+      identitaNome);
 }
 int CCommonRecord::DelRecordFiliale(tag_FIL* rec) {
   return DelWith(PB_FIL, rec, "Filiale", [this](tag_FIL* r) { return GetRecordFiliale(r); });
@@ -637,8 +681,11 @@ int CCommonRecord::GetRecordStorico(tag_STO* rec) {
   k.Add(rec->bytes, 12);
   return Ok(GetEq(PB_STO, rec, k, 0, "Storico"));
 }
-int CCommonRecord::PutRecordStorico(tag_STO* rec, tag_STO* old) {
-  return PutWith(PB_STO, rec, old, "Storico", [this](tag_STO* o) { return GetRecordStorico(o); });
+int CCommonRecord::PutRecordStorico(tag_STO* rec, tag_STO* old, int64_t identitaNome) {
+  return PaginaDelNome(
+      rec->NumeroAnagrafica(), "Storico",
+      [&] { return PutWith(PB_STO, rec, old, "Storico", [this](tag_STO* o) { return GetRecordStorico(o); }); },
+      identitaNome);
 }
 int CCommonRecord::DelRecordStorico(tag_STO* rec) {
   return DelWith(PB_STO, rec, "Storico", [this](tag_STO* r) { return GetRecordStorico(r); });
@@ -1095,11 +1142,14 @@ bool ChiaveCambiata(int pb, const unsigned char* a, const unsigned char* b, size
 }
 
 // The file whose record owns a record of pb, by the number at its start
-// (a name's invoicing data and notes, an article's LIFO layers), or -1.
+// (a name's invoicing data, notes, branches and history, an article's LIFO
+// layers), or -1.
 int FileProprietario(int pb) {
   switch (pb) {
     case PB_DFC:
     case PB_NPC:
+    case PB_FIL:
+    case PB_STO:
       return PB_PDC;
     case PB_LIF:
       return PB_MAG;
@@ -1258,7 +1308,6 @@ int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t s
   // merged onto another one entered under its key: never saved.
   if (*identita == 0 || !file) {
     GuastoIdentita(where ? where : "");
-    Rifiuta(where, kMsgTabellaCambiata);
     return 0;
   }
   CTransazione propria;
@@ -1308,7 +1357,6 @@ int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t ident
   if (!file) file = pb >= 0 && pb < PB_SIZE ? F(pb) : nullptr;
   if (identita == 0 || !file) {
     GuastoIdentita(where ? where : "");
-    Rifiuta(where, kMsgCancellazioneRecordCambiato);
     return 0;
   }
   CTransazione propria;

@@ -106,6 +106,10 @@ class CCommonRecord {
   int UpdateRecordAnagrafica(tag_RecAna* rec);
   int PutRecordAnagrafica(tag_RecAna* rec, tag_RecAna* old = nullptr);
   int DelRecordAnagrafica(tag_RecAna* rec);
+  // The pages of a name below (invoicing data, notes, branches, history)
+  // are written only while the name stands, under its lock (taken first,
+  // in the caller's transaction or one of their own): a name gone is said
+  // in the record layer's words and nothing is written.
   // Invoicing data of names; a missing record is created on Get.
   int CheckRecordAnaFat(tag_DFC* rec);
   int GetRecordAnaFat(tag_DFC* rec);
@@ -122,12 +126,15 @@ class CCommonRecord {
   // Branches.
   int CheckRecordFiliale(tag_FIL* rec);
   int GetRecordFiliale(tag_FIL* rec);
-  int PutRecordFiliale(tag_FIL* rec, tag_FIL* old = nullptr);
+  // A branch or history page: identitaNome, the identity of the name its
+  // window shows (0: not known), refuses it for another name entered
+  // under the number since.
+  int PutRecordFiliale(tag_FIL* rec, tag_FIL* old = nullptr, int64_t identitaNome = 0);
   int DelRecordFiliale(tag_FIL* rec);
   // History of names.
   int CheckRecordStorico(tag_STO* rec);
   int GetRecordStorico(tag_STO* rec);
-  int PutRecordStorico(tag_STO* rec, tag_STO* old = nullptr);
+  int PutRecordStorico(tag_STO* rec, tag_STO* old = nullptr, int64_t identitaNome = 0);
   int DelRecordStorico(tag_STO* rec);
   // LIFO layers; a missing record is created on Get.
   int CheckRecordLifo(tag_LIF* rec, int32_t articolo = 0);
@@ -350,8 +357,8 @@ namespace orv {
 //   to another value, a key changed while the record changed meanwhile
 //   (key 0: the record moves elsewhere), or merged fields that make a
 //   unique key another record holds.
-// A baseline without identity (0) is a fault of the caller
-// (GuastoIdentita), refused with kMsgTabellaCambiata. The record is that of
+// A baseline without identity (0) is a fault of the program
+// (GuastoIdentita, which says it), refused. The record is that of
 // file (nullptr: data file pb's). 1 saved (*identita then the stored
 // record's), 0 refused or failed (said).
 int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t size, int64_t* identita,
@@ -364,7 +371,8 @@ int UnisciSalvato(int pb, unsigned char* rec, const unsigned char* old, size_t s
 // the same record with the same bytes. Refused, nothing deleted and said
 // once: gone or another record under the key with
 // kMsgCancellazioneRecordCancellato, changed with
-// kMsgCancellazioneRecordCambiato; no identity is a fault (GuastoIdentita).
+// kMsgCancellazioneRecordCambiato; no identity is a fault of the program
+// (GuastoIdentita, which says it).
 // 1 deleted, 0 refused or failed (said). Every DelRecord... of
 // CCommonRecord on a copy goes through it.
 int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t identita, const char* where,
@@ -375,8 +383,10 @@ int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t ident
 // kMsgRecordCancellato, with where.
 void RecordCancellato(const char* where);
 // Whether the name or article that a record of file pb (rec, size bytes)
-// belongs to is stored: a name's invoicing data (PB_DFC) and notes
-// (PB_NPC), an article's LIFO layers (PB_LIF); true for every other file.
+// belongs to is stored: a name's invoicing data (PB_DFC), notes (PB_NPC),
+// branches (PB_FIL) and history (PB_STO), an article's LIFO layers
+// (PB_LIF); true for every other file. The record layer's Put of a name's
+// page takes the name's lock first, in its transaction.
 // Missing: said with kMsgRecordCancellato (where), false.
 bool ProprietarioPresente(int pb, const unsigned char* rec, size_t size, const char* where);
 // The fields of the record of data file pb, by the file's record type

@@ -58,11 +58,14 @@ int LeggiContatoreTabelle(unsigned char* rec, uint32_t size, const char* codice,
   return st;
 }
 
-int BloccaNome(int32_t numero, const char* where) {
+int BloccaNome(int32_t numero, const char* where, int64_t identita) {
   tag_RecAna nome;
   orv::RecordKey k;
   k.I32(numero);
-  const int st = gBtFile.GetEqualLockRec(FileOf(PB_PDC), nome.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
-  if (st == B_KEY_VALUE_NOT_FOUND) orv::RecordCancellato(where);
+  const int st = gBtFile.GetEqualLockRec(FileOf(PB_PDC), &nome, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND || (st == 0 && identita != 0 && nome.identita != identita)) {
+    orv::RecordCancellato(where);
+    return 0;
+  }
   return st == 0;
 }

@@ -78,5 +78,7 @@ int LeggiContatoreTabelle(unsigned char* rec, uint32_t size, const char* codice,
 // touches its pages: 1; 0 when it is gone (deleted or renumbered
 // since it was read: said in the record layer's words) or cannot be read
 // (said). Inside a transaction the name stays locked until it ends: a
-// second workstation saving or deleting it waits for this one.
-int BloccaNome(int32_t numero, const char* where);
+// second workstation saving or deleting it waits for this one. Given the
+// identity of the name a window shows (identita), another name entered
+// under the number since is refused as one gone.
+int BloccaNome(int32_t numero, const char* where, int64_t identita = 0);

@@ -123,11 +123,13 @@ void CBolleVendita::StampaBolla() {
   stampa.m_pTestata = &h;
   if (stampa.DoModal() == win::IDOK) {
     // The print date, and the transport data "Memorizza" kept, on the note
-    // as stored now: another workstation may have changed it meanwhile.
+    // printed as stored now: another workstation may have changed it
+    // meanwhile.
     TimbroStampa timbro;
     timbro.dataStampa = gUtil.NowHHMM();
     timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), h.Trasporto());
-    TimbraStampa(&h, timbro);
+    tag_BDV stampata = stampa.CopiaStampata();
+    TimbraStampa(&stampata, timbro);
     OnCambiaChiave();
   }
 }

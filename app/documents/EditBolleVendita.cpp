@@ -371,7 +371,7 @@ void CEditBolleVendita::StampaBolla() {
     TimbroStampa timbro;
     timbro.dataStampa = gUtil.NowHHMM();
     timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), m_Testata.Trasporto());
-    tag_BDV salvata = m_Testata;
+    tag_BDV salvata = stampa.CopiaStampata();
     if (TimbraStampa(&salvata, timbro)) m_Testata = salvata;
     MostraTotali(m_Testata, false);
   }

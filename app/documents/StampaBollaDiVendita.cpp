@@ -497,7 +497,10 @@ void CStampaBollaDiVendita::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (n < 1 || n > m_nPagine) return;
   const tag_PagBDV& p = *m_Pagine[static_cast<size_t>(n - 1)];
   CCommonPrint().PrintPaginaBDV(this, m_Layout, p, ImmaginiStampaOrdini());
-  if (!pInfo->m_bPreview && n == m_nPagine) m_bStampata = 1;
+  if (!pInfo->m_bPreview && n == m_nPagine) {
+    m_bStampata = 1;
+    m_Stampata = p.Testata;
+  }
   if (IsDlgButtonChecked(kMemorizza)) {
     const tag_DatiTrasporto tr = p.Testata.Trasporto();
     if (m_pTestata) m_pTestata->SetTrasporto(tr);
@@ -516,7 +519,7 @@ void CStampaBollaDiVendita::OnEMail() {
     if (m_pTestata) m_pTestata->SetDataEmail(m_Testata.DataEmail());
     TimbroStampa timbro;
     timbro.dataEmail = m_Testata.DataEmail();
-    tag_BDV h = m_Testata;
+    tag_BDV h = CopiaStampata();
     if (!TimbraStampa(&h, timbro)) m_bNonTimbrata = 1;
   }
   m_bSendMail = 0;

@@ -51,6 +51,9 @@ class CStampaBollaDiVendita : public CZEFPrnPreViewDlg {
   tag_BDV m_Testata;
   tag_BDV m_TestataSalvata;
   tag_BDV* m_pTestata = nullptr;
+  // The header as the last print or mail printed it (its identity too),
+  // the note its stamps go on; before a print, the note the window shows.
+  const tag_BDV& CopiaStampata() const { return m_bStampata ? m_Stampata : m_Testata; }
   LayoutDocumento m_Layout;
   std::vector<std::string> m_Varianti;
   tag_TabF1 m_ParametriFatturazione;
@@ -64,6 +67,7 @@ class CStampaBollaDiVendita : public CZEFPrnPreViewDlg {
   int m_nPagine = 0;
   int m_nDettagliPerPagina = 0;
   int m_bStampata = 0;
+  tag_BDV m_Stampata;  // the header as the last print printed it
   // The mail's stamp found the note gone (said by it): the caller stamps
   // no print date on it, so it is said once.
   int m_bNonTimbrata = 0;

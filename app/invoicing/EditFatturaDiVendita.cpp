@@ -632,15 +632,18 @@ void CEditFatturaDiVendita::StampaFattura() {
   if (!gCommonRecord.GetRecordFatturaDiVendita(&m_Testata, m_TestataSalvata.Data(), m_TestataSalvata.Numero())) return;
   const tag_FDV letta = m_Testata;
   int esito;
+  tag_FDV stampata;
   if (m_Testata.Flags() & FDV_FLAG_ACCOMPAGNATORIA) {
     CStampaFatturaAccompagnatoria dlg(this);
     dlg.m_Testata = m_Testata;
     dlg.m_pRecordChiamante = &m_Testata;
     esito = dlg.DoModal();
+    stampata = dlg.CopiaStampata();
   } else {
     CStampaFattureDiVendita dlg(this);
     dlg.m_Testata = m_Testata;
     esito = dlg.DoModal();
+    stampata = dlg.CopiaStampata();
   }
   if (esito == win::IDOK) {
     // Only what the print owns, on the invoice as stored now; the window
@@ -648,7 +651,7 @@ void CEditFatturaDiVendita::StampaFattura() {
     TimbroStampa timbro;
     timbro.dataStampa = gUtil.NowHHMM();
     timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), m_Testata.Trasporto());
-    tag_FDV salvata = m_Testata;
+    tag_FDV salvata = stampata;
     if (TimbraStampa(&salvata, timbro)) m_Testata = m_TestataSalvata = salvata;
   }
   MostraTotali(&m_Testata);

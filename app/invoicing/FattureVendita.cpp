@@ -517,26 +517,29 @@ void CFattureVendita::StampaFattura() {
   if (riga.Flags() & FDV_FLAG_EMAIL) t.SetFlags(t.Flags() | FDV_FLAG_EMAIL);
   const tag_FDV letta = t;
   int esito;
+  tag_FDV stampata;
   if (t.Flags() & FDV_FLAG_ACCOMPAGNATORIA) {
     CStampaFatturaAccompagnatoria dlg(this);
     dlg.m_Testata = t;
     dlg.m_pRecordChiamante = &t;
     esito = dlg.DoModal();
+    stampata = dlg.CopiaStampata();
   } else {
     CStampaFattureDiVendita dlg(this);
     dlg.m_Testata = t;
     esito = dlg.DoModal();
     t.SetDataEmail(dlg.m_Testata.DataEmail());
     t.SetDataStampa(dlg.m_Testata.DataStampa());
+    stampata = dlg.CopiaStampata();
   }
   if (esito == win::IDOK) {
-    // Only what the print owns, on the invoice as stored now: a posting or
-    // a payment of another workstation meanwhile stays.
+    // Only what the print owns, on the invoice printed as stored now: a
+    // posting or a payment of another workstation meanwhile stays.
     TimbroStampa timbro;
     timbro.dataStampa = gUtil.NowHHMM();
     timbro.trasporto = TrasportoMemorizzato(letta.Trasporto(), t.Trasporto());
     timbro.flagsAggiunti = t.Flags() & FDV_FLAG_EMAIL;
-    TimbraStampa(&t, timbro);
+    TimbraStampa(&stampata, timbro);
   }
   win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
 }

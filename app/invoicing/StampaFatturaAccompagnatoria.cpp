@@ -308,7 +308,10 @@ void CStampaFatturaAccompagnatoria::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const tag_PagFDV& page = m_Pagine[n - 1];
   CCommonPrint().PrintPaginaFDV(this, m_Lay, page, orv::invoicing::ImmaginiStampa(), 1,
                                 page.Testata.Totale() < 0 ? 1 : 0);
-  if (!pInfo->m_bPreview && n == m_Pagine.size()) m_bStampata = 1;
+  if (!pInfo->m_bPreview && n == m_Pagine.size()) {
+    m_bStampata = 1;
+    m_Stampata = page.Testata;
+  }
   if (IsDlgButtonChecked(kMemorizza) && m_pRecordChiamante) m_pRecordChiamante->SetTrasporto(page.Testata.Trasporto());
 }
 

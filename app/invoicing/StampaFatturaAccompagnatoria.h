@@ -30,8 +30,11 @@ class CStampaFatturaAccompagnatoria : public CZEFPrnPreViewDlg {
 
   tag_FDV m_Testata;                      // the document
   tag_FDV* m_pRecordChiamante = nullptr;  // the caller's header: "Memorizza" writes the transport data into it
-  int m_nInizioTrasporto = 0;             // 0 "Corrente", 1 "Memorizzata", 2 "Vuota"
-  int m_nVettore[2] = {0, 0};             // 0 "Da Intestazione", 1 "Memorizzato", 2 "Vuoto"
+  // The header as the last print printed it (its identity too), the
+  // invoice its stamps go on; before a print, the invoice the window shows.
+  const tag_FDV& CopiaStampata() const { return m_bStampata ? m_Stampata : m_Testata; }
+  int m_nInizioTrasporto = 0;  // 0 "Corrente", 1 "Memorizzata", 2 "Vuota"
+  int m_nVettore[2] = {0, 0};  // 0 "Da Intestazione", 1 "Memorizzato", 2 "Vuoto"
 
   void CaricaFattura();
   void AggiornaDatiTrasporto();
@@ -62,6 +65,7 @@ class CStampaFatturaAccompagnatoria : public CZEFPrnPreViewDlg {
   std::vector<tag_PagFDV> m_Pagine;
   int m_nDettagliPerPagina = 0;
   int m_bStampata = 0;
+  tag_FDV m_Stampata;
   int m_bEsito = 1;
   bool aggiornando_ = false;
   QComboBox* trasporto_ = nullptr;

@@ -300,7 +300,9 @@ void CStampaFattureDiVendita::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   CCommonPrint().PrintPaginaFDV(this, m_Lay, page, orv::invoicing::ImmaginiStampa(), filiale ? 1 : 0,
                                 page.Testata.Totale() < 0 ? 1 : 0);
   if (!pInfo->m_bPreview && page.bUltima) {
-    m_Stampati.emplace_back(page.Testata.Data(), page.Testata.Numero());
+    m_Stampati.push_back(page.Testata);
+    m_Stampata = page.Testata;
+    m_bStampata = 1;
     if (!m_bSendMail) m_bTimbroStampa = 1;
   }
 }
@@ -310,13 +312,11 @@ void CStampaFattureDiVendita::AggiornaDateStampa() {
   TimbroStampa timbro;
   if (m_bTimbroStampa) timbro.dataStampa = gUtil.DatNow();
   if (m_bTimbroMail) timbro.dataEmail = gUtil.DatNow();
-  for (const auto& [data, numero] : m_Stampati) {
+  for (const tag_FDV& stampata : m_Stampati) {
     if (!m_bTimbroStampa && !m_bTimbroMail) break;
-    tag_FDV t;
-    t.SetData(data);
-    t.SetNumero(numero);
+    tag_FDV t = stampata;
     if (!TimbraStampa(&t, timbro)) {
-      if (data == m_Testata.Data() && numero == m_Testata.Numero()) m_bNonTimbrata = 1;
+      if (t.Data() == m_Testata.Data() && t.Numero() == m_Testata.Numero()) m_bNonTimbrata = 1;
     } else if (m_bTimbroMail) {
       m_Testata.SetDataEmail(t.DataEmail());
     }

@@ -32,7 +32,11 @@ class CStampaFattureDiVendita : public CReportFrame {
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
   tag_FDV m_Testata;  // single-document mode: the document; after the run its mail date
-  int m_bBatch = 0;   // opened by the menu command
+  // Single-document mode: the header as the last print printed it (its
+  // identity too), the invoice its stamps go on; before a print, the one
+  // the window shows.
+  const tag_FDV& CopiaStampata() const { return m_bStampata ? m_Stampata : m_Testata; }
+  int m_bBatch = 0;  // opened by the menu command
 
   // The pages of the invoices of the selection; true when the header scan
   // reached the end of the file while running stayed 1.
@@ -71,12 +75,14 @@ class CStampaFattureDiVendita : public CReportFrame {
   int m_nPagineDisponibili = 0;
   int m_bTimbroStampa = 0;
   int m_bTimbroMail = 0;
-  std::vector<std::pair<double, int32_t>> m_Stampati;
+  std::vector<tag_FDV> m_Stampati;     // as printed, their identity too
   SelezioneStampaFatture m_Selezione;  // of the last run: a print builds its pages again
   int m_bEsito = 1;
   // A stamp found the window's invoice gone (said by it): the caller stamps
   // nothing more on it, so it is said once.
   int m_bNonTimbrata = 0;
+  int m_bStampata = 0;
+  tag_FDV m_Stampata;
   QComboBox* modulo_ = nullptr;
   QLabel* progresso_ = nullptr;
   QLabel* destinatario_ = nullptr;

@@ -146,10 +146,12 @@ CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
   m_pFiliali = orv::names::MakeFiliali(m_pTab).release();
   m_pFiliali->m_nTipoAnagrafica = Kind();
   m_pFiliali->m_pRecordAnagrafica = Ana();
+  m_pFiliali->m_pIdentitaAnagrafica = &m_nIdentita;
   m_pTab->AddTab(m_pFiliali, "Filiali");
   m_pStorico = orv::names::MakeStorico(m_pTab).release();
   m_pStorico->m_nTipoAnagrafica = Kind();
   m_pStorico->m_pRecordAnagrafica = Ana();
+  m_pStorico->m_pIdentitaAnagrafica = &m_nIdentita;
   m_pTab->AddTab(m_pStorico, "Storico");
   m_pTab->FitToPages();
   if (!cliente) {
@@ -271,11 +273,13 @@ bool CEditCliFor::ReadRecord(unsigned char* record, int64_t* identita) {
 }
 
 // The save works on a typed copy: the dialog's bytes have no room for the
-// identity the save gives back. The bytes as stored come back to the card.
+// identity the save gives back. The bytes and identity as stored come back
+// to the card; its pages check that identity.
 bool CEditCliFor::InsertRecord() {
   tag_RecAna rec = orv::RecordFrom<tag_RecAna>(m_Record.data());
   if (!orv::names::SalvaCliFor(&rec, nullptr, &m_Dfc, nullptr, &m_Note, nullptr)) return false;
   std::memcpy(m_Record.data(), rec.bytes, tag_RecAna::kSize);
+  m_nIdentita = rec.identita;
   return true;
 }
 

@@ -23,7 +23,7 @@ using orv::ui::MakeField;
 
 namespace orv::names {
 
-orv::ui::EditDecl EditFiliale() {
+orv::ui::EditDecl EditFiliale(const int64_t* identitaNome) {
   orv::ui::EditDecl d;
   d.caption = "Scheda Filiale";
   d.file = PB_FIL;
@@ -42,7 +42,9 @@ orv::ui::EditDecl EditFiliale() {
                                       MakeField(1423, "Numero raggruppamento", "Integer", 1, Kind::Int16, 220, 2),
                                   });
   d.ops.get = orv::ui::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.GetRecordFiliale(r); });
-  d.ops.put = orv::ui::OnBytes2<tag_FIL>([](tag_FIL* r, tag_FIL* o) { return gCommonRecord.PutRecordFiliale(r, o); });
+  d.ops.put = orv::ui::OnBytes2<tag_FIL>([identitaNome](tag_FIL* r, tag_FIL* o) {
+    return gCommonRecord.PutRecordFiliale(r, o, identitaNome ? *identitaNome : 0);
+  });
   d.ops.del = orv::ui::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.DelRecordFiliale(r); });
   d.keyValid = [](const unsigned char* r) {
     const tag_FIL f = orv::RecordFrom<tag_FIL>(r);
@@ -92,7 +94,7 @@ std::unique_ptr<CListaPerAnagrafica> MakeFiliali(QWidget* parent) {
   auto page = std::make_unique<CListaPerAnagrafica>(ListFiliali(), first, end, parent);
   CListaPerAnagrafica* p = page.get();
   p->m_MakeEdit = [p](int) -> std::unique_ptr<CRecordEditDlg> {
-    auto edit = std::make_unique<CEditFiliale>(p);
+    auto edit = std::make_unique<CEditFiliale>(p, p->m_pIdentitaAnagrafica);
     edit->m_pNumeroAnagrafica = &p->m_nOwner;
     return edit;
   };
@@ -110,8 +112,8 @@ int32_t InserisciFiliale(QWidget* parent, int32_t anagrafica) {
 
 }  // namespace orv::names
 
-CEditFiliale::CEditFiliale(QWidget* parent)
-    : CEditIndirizzoAnagrafica(orv::names::EditFiliale(), &orv::names::CercaComune<tag_FIL>, 4, parent) {}
+CEditFiliale::CEditFiliale(QWidget* parent, const int64_t* identitaNome)
+    : CEditIndirizzoAnagrafica(orv::names::EditFiliale(identitaNome), &orv::names::CercaComune<tag_FIL>, 4, parent) {}
 
 bool CEditFiliale::OnInitDialog() {
   CEditIndirizzoAnagrafica::OnInitDialog();

@@ -16,7 +16,9 @@
 class CEditFiliale : public CEditIndirizzoAnagrafica {
   Q_OBJECT
  public:
-  explicit CEditFiliale(QWidget* parent = nullptr);
+  // identitaNome: the identity of the name its page shows (none: only the
+  // name's number is known), read when the branch is saved.
+  explicit CEditFiliale(QWidget* parent = nullptr, const int64_t* identitaNome = nullptr);
 
   bool OnInitDialog() override;
   // The next free branch number of the name from the number typed (or 1).
@@ -37,7 +39,8 @@ class CEditFiliale : public CEditIndirizzoAnagrafica {
 };
 
 namespace orv::names {
-orv::ui::EditDecl EditFiliale();
+// identitaNome: as for CEditFiliale.
+orv::ui::EditDecl EditFiliale(const int64_t* identitaNome = nullptr);
 orv::ui::ListDecl ListFiliali();
 // The page "Filiali" of a customer or supplier edit.
 std::unique_ptr<CListaPerAnagrafica> MakeFiliali(QWidget* parent);

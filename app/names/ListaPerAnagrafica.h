@@ -28,6 +28,9 @@ class CListaPerAnagrafica : public CTableListDlg {
 
   int m_nTipoAnagrafica = 0;                  // 2 customer, 3 supplier
   tag_RecAna* m_pRecordAnagrafica = nullptr;  // the owner's working record
+  // The identity of the owner's name as its card read it: a page is
+  // written only on that name.
+  const int64_t* m_pIdentitaAnagrafica = nullptr;
   // Makes the edit dialog of a mode; null opens nothing.
   std::function<std::unique_ptr<CRecordEditDlg>(int mode)> m_MakeEdit;
   int32_t m_nOwner = 0;  // the owner's number while an edit runs

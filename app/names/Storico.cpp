@@ -20,7 +20,7 @@ using orv::ui::MakeField;
 
 namespace orv::names {
 
-orv::ui::EditDecl EditStorico() {
+orv::ui::EditDecl EditStorico(const int64_t* identitaNome) {
   orv::ui::EditDecl d;
   d.caption = "Scheda Storico";
   d.file = PB_STO;
@@ -39,7 +39,9 @@ orv::ui::EditDecl EditStorico() {
                                       MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 208, 16),
                                   });
   d.ops.get = orv::ui::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.GetRecordStorico(r); });
-  d.ops.put = orv::ui::OnBytes2<tag_STO>([](tag_STO* r, tag_STO* o) { return gCommonRecord.PutRecordStorico(r, o); });
+  d.ops.put = orv::ui::OnBytes2<tag_STO>([identitaNome](tag_STO* r, tag_STO* o) {
+    return gCommonRecord.PutRecordStorico(r, o, identitaNome ? *identitaNome : 0);
+  });
   d.ops.del = orv::ui::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.DelRecordStorico(r); });
   d.keyValid = [](const unsigned char* r) {
     const tag_STO s = orv::RecordFrom<tag_STO>(r);
@@ -82,7 +84,7 @@ std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent) {
   auto page = std::make_unique<CListaPerAnagrafica>(ListStorico(), first, end, parent);
   CListaPerAnagrafica* p = page.get();
   p->m_MakeEdit = [p](int) -> std::unique_ptr<CRecordEditDlg> {
-    auto edit = std::make_unique<CEditStoricoCliFor>(p);
+    auto edit = std::make_unique<CEditStoricoCliFor>(p, p->m_pIdentitaAnagrafica);
     edit->m_pRecordAnagrafica = p->m_pRecordAnagrafica;
     return edit;
   };
@@ -91,8 +93,8 @@ std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent) {
 
 }  // namespace orv::names
 
-CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent)
-    : CEditIndirizzoAnagrafica(orv::names::EditStorico(), &orv::names::CercaComune<tag_STO>, 6, parent) {
+CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent, const int64_t* identitaNome)
+    : CEditIndirizzoAnagrafica(orv::names::EditStorico(identitaNome), &orv::names::CercaComune<tag_STO>, 6, parent) {
   CZEFInput::FromItem(this, kNumero).SetNoEdit(true);
   CZEFInput::FromItem(this, kCodice).SetNoEdit(true);
 }

@@ -4,6 +4,7 @@
 // name's current data dated today.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "ListaPerAnagrafica.h"
@@ -11,7 +12,9 @@
 class CEditStoricoCliFor : public CEditIndirizzoAnagrafica {
   Q_OBJECT
  public:
-  explicit CEditStoricoCliFor(QWidget* parent = nullptr);
+  // identitaNome: the identity of the name its page shows (none: only the
+  // name's number is known), read when the record is saved.
+  explicit CEditStoricoCliFor(QWidget* parent = nullptr, const int64_t* identitaNome = nullptr);
 
   bool OnInitDialog() override;
 
@@ -21,7 +24,7 @@ class CEditStoricoCliFor : public CEditIndirizzoAnagrafica {
 };
 
 namespace orv::names {
-orv::ui::EditDecl EditStorico();
+orv::ui::EditDecl EditStorico(const int64_t* identitaNome = nullptr);
 orv::ui::ListDecl ListStorico();
 std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent);
 }  // namespace orv::names

@@ -21,6 +21,7 @@
 #include "Btrieve.h"
 #include "Cp1252.h"
 #include "DataRoot.h"
+#include "ErroriImprevisti.h"
 #include "Format.h"
 #include "OrdineBlocchi.h"
 #include "SystemPath.h"
@@ -1200,10 +1201,12 @@ void GuastoIdentita(const std::string& where) {
   const std::string testo = "record senza identit\xE0"
                             " della lettura: " +
                             where;
-  if (guasto)
-    guasto(testo);
-  else
-    qCritical("%s", win::Cp1252ToUtf8(testo).c_str());
+  if (guasto) guasto(testo);
+  // A fault of the program, not of another workstation: its detail in the
+  // error log, and the clerk told so once.
+  const std::string file = win::FileErroriImprevisti();
+  const bool scritto = win::ScriviErroreImprevisto(file, win::Cp1252ToUtf8(testo));
+  gBtFile.Segnala(Avviso::Archivio(0, 0, where, win::TestoErroreImprevisto(file, scritto), Avviso::Tipo::Errore));
 }
 
 bool CZEFBtFile::TransazioneAperta() const { return gInTransazione; }

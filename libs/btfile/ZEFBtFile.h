@@ -308,10 +308,13 @@ class CZEFBtFile {
 
 extern CZEFBtFile gBtFile;
 
-// A save merged onto (or a delete of) a record whose copy carries no
-// identity of the record it was read from: a fault of its caller, reported
-// to the check installed here (test programs fail the test), else logged;
-// the caller refuses the save. Answers the check it replaces.
+// A save merged onto (or a delete or stamp of) a record whose copy carries
+// no identity of the record it was read from: a fault of the program,
+// reported to the check installed here (test programs fail the test),
+// written to the error log (win::FileErroriImprevisti) and said once
+// through the reporter as an unexpected error that names the log; the
+// caller refuses the save and says nothing more. Answers the check it
+// replaces.
 std::function<void(const std::string&)> SetControlloIdentita(std::function<void(const std::string&)> guasto);
 void GuastoIdentita(const std::string& where);
 

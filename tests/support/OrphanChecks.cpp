@@ -138,6 +138,10 @@ void CheckOrphans(Problems& out) {
     if (!a.Anagrafica(f.NumeroAnagrafica()) || f.NumeroAnagrafica() == 0)
       out.push_back(Format("Filiale %d: l'anagrafica %d non esiste", f.NumeroFiliale(), f.NumeroAnagrafica()));
   });
+  ForEachOpen<tag_STO>(PB_STO, [&](const tag_STO& s) {
+    if (!a.Anagrafica(s.NumeroAnagrafica()))
+      out.push_back(Format("Storico: l'anagrafica %d non esiste", s.NumeroAnagrafica()));
+  });
   ForEachOpen<tag_MCO>(PB_MCO, [&](const tag_MCO& r) {
     if (!a.Anagrafica(r.Conto()) || !a.Anagrafica(r.Contropartita()))
       out.push_back(Format("Movimento contabile %d riga %d: il conto %d o la contropartita %d non esiste", r.Numero(),

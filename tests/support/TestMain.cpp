@@ -315,6 +315,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(config);
     setenv("XDG_RUNTIME_DIR", run.toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", config.toLocal8Bit().constData(), 1);
+    // The error log too: a test never writes the user's own.
+    const QString dati = home.filePath("data");
+    QDir().mkpath(dati);
+    setenv("XDG_DATA_HOME", dati.toLocal8Bit().constData(), 1);
     // The headless desktop has one 1280x800 screen, the least the
     // program's windows are made for (Qt's own is 800x600).
     const char* platform = std::getenv("QT_QPA_PLATFORM");

@@ -132,12 +132,8 @@ int CCommonBDA::SetDataBDA(double data) {
 
 int CCommonBDA::GetNextRigaBDA(tag_BDA* t, int salva) {
   return NextRigaBolla<tag_DBA>(
-      *this, PB_DBA, t, salva, "GetNextRigaBDA", true,
-      [](const tag_BDA& h) {
-        tag_BDA c = h;
-        return gCommonRecord.CheckRecordBollaDiAcquisto(&c) && c.Fornitore() == h.Fornitore();
-      },
-      [this](int32_t* n) { return GetNewNumBDA(n); }, [this](double data) { return SetDataBDA(data); },
+      *this, PB_DBA, PB_BDA, t, salva, "Bolla di Acquisto", true, [this](int32_t* n) { return GetNewNumBDA(n); },
+      [this](double data) { return SetDataBDA(data); },
       [](tag_BDA* h) { return gCommonRecord.PutRecordBollaDiAcquisto(h); });
 }
 

@@ -81,12 +81,8 @@ int CCommonBDV::GetNewNumBDV(int32_t* numero) { return common_bdv::kContatori.Nu
 
 int CCommonBDV::GetNextRigaBDV(tag_BDV* t, int salva) {
   return NextRigaBolla<tag_DBV>(
-      *this, PB_DBV, t, salva, "GetNextRigaBDV", false,
-      [](const tag_BDV& h) {
-        tag_BDV c;
-        return gCommonRecord.CheckRecordBollaDiVendita(&c, h.Data(), h.Numero()) && c.Cliente() == h.Cliente();
-      },
-      [this](int32_t* n) { return GetNewNumBDV(n); }, [this](double data) { return SetDataBDV(data); },
+      *this, PB_DBV, PB_BDV, t, salva, "Bolla di Vendita", false, [this](int32_t* n) { return GetNewNumBDV(n); },
+      [this](double data) { return SetDataBDV(data); },
       [](tag_BDV* h) { return gCommonRecord.PutRecordBollaDiVendita(h); });
 }
 

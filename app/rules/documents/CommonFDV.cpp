@@ -113,21 +113,22 @@ int CCommonFDV::GetLastNumFDV(int32_t* numero, const char* serie) {
 // ---- Lines ----
 
 int CCommonFDV::GetNextRigaFDV(tag_FDV* t, int salva) {
-  if (salva == 1) {
-    tag_FDV c;
-    if (!gCommonRecord.CheckRecordFatturaDiVendita(&c, t->Data(), t->Numero()) || c.Cliente() != t->Cliente()) {
-      // The series carried by the number decides the counter.
-      char serie[2];
-      DecodificaNumSerie(t->Numero(), nullptr, serie);
-      int32_t n = 0;
-      if (!GetNewNumFDV(&n, serie)) return -1;
-      tag_FDV nuova = *t;
-      nuova.SetNumero(CodificaNumSerie(n, serie));
-      if (!CheckNumeroDataFDV(&nuova, nullptr)) return -1;
-      if (!SetDataFDV(t->Data(), serie)) return -1;
-      t->SetNumero(nuova.Numero());
-      if (!gCommonRecord.PutRecordFatturaDiVendita(t)) return -1;
-    }
+  // An invoice the card already stored must still stand as that record; one
+  // the card made new (no identity yet) takes its series' next number and
+  // is stored.
+  if (salva == 1 && t->identita != 0 && !TestataDellaScheda(PB_FDV, *t, "Fattura di Vendita")) return -1;
+  if (salva == 1 && t->identita == 0) {
+    // The series carried by the number decides the counter.
+    char serie[2];
+    DecodificaNumSerie(t->Numero(), nullptr, serie);
+    int32_t n = 0;
+    if (!GetNewNumFDV(&n, serie)) return -1;
+    tag_FDV nuova = *t;
+    nuova.SetNumero(CodificaNumSerie(n, serie));
+    if (!CheckNumeroDataFDV(&nuova, nullptr)) return -1;
+    if (!SetDataFDV(t->Data(), serie)) return -1;
+    t->SetNumero(nuova.Numero());
+    if (!gCommonRecord.PutRecordFatturaDiVendita(t)) return -1;
   }
   return NextRigaDocumento<tag_DFV>(*this, PB_DFV, t->Data(), t->Numero(), "GetNextRigaFDV");
 }

@@ -49,21 +49,21 @@ int CCommonOCL::Get_Next_OCLI(int32_t* numero, tag_OCL* t) {
 }
 
 int CCommonOCL::GetNextRigaOCL(tag_OCL* t, int salva) {
-  if (salva == 1) {
-    tag_OCL c = *t;
-    if (!gCommonRecord.CheckRecordOrdineCliente(&c, t->Data(), t->Numero())) {
-      // A number another workstation stored meanwhile: the next one, read
-      // again after it (a bounded number of times).
-      for (int tentativo = 0;; ++tentativo) {
-        int32_t n = 0;
-        if (!Get_Next_OCLI(&n, t)) return -1;
-        t->SetNumero(n);
-        const int st = gCommonRecord.InsertRecordOrdineClienteNuovo(t);
-        if (st == 0) break;
-        if (st == B_DUPLICATE_KEY_VALUE && tentativo < common_ocl::kMaxRinumerazioni) continue;
-        if (st == B_DUPLICATE_KEY_VALUE) gBtFile.MessageSalvataggioConcorrente();
-        return -1;
-      }
+  // An order the card already stored must still stand as that record; one
+  // the card made new (no identity yet) is numbered and stored.
+  if (salva == 1 && t->identita != 0 && !TestataDellaScheda(PB_OCL, *t, "Ordine Cliente")) return -1;
+  if (salva == 1 && t->identita == 0) {
+    // A number another workstation stored meanwhile: the next one, read
+    // again after it (a bounded number of times).
+    for (int tentativo = 0;; ++tentativo) {
+      int32_t n = 0;
+      if (!Get_Next_OCLI(&n, t)) return -1;
+      t->SetNumero(n);
+      const int st = gCommonRecord.InsertRecordOrdineClienteNuovo(t);
+      if (st == 0) break;
+      if (st == B_DUPLICATE_KEY_VALUE && tentativo < common_ocl::kMaxRinumerazioni) continue;
+      if (st == B_DUPLICATE_KEY_VALUE) gBtFile.MessageSalvataggioConcorrente();
+      return -1;
     }
   }
   return NextRigaDocumento<tag_DOC>(*this, PB_DOC, t->Data(), t->Numero(), "GetNextRigaOCL");

@@ -43,14 +43,14 @@ int CCommonOFO::Get_Next_OFOR(int32_t* numero, tag_OFO* t) {
 }
 
 int CCommonOFO::GetNextRigaOFO(tag_OFO* t, int salva) {
-  if (salva == 1) {
-    tag_OFO c = *t;
-    if (!gCommonRecord.CheckRecordOrdineFornitore(&c)) {
-      int32_t n = 0;
-      if (!Get_Next_OFOR(&n, t)) return -1;
-      t->SetNumero(n);
-      if (!gCommonRecord.PutRecordOrdineFornitore(t)) return -1;
-    }
+  // An order the card already stored must still stand as that record; one
+  // the card made new (no identity yet) is numbered and stored.
+  if (salva == 1 && t->identita != 0 && !TestataDellaScheda(PB_OFO, *t, "Ordine Fornitore")) return -1;
+  if (salva == 1 && t->identita == 0) {
+    int32_t n = 0;
+    if (!Get_Next_OFOR(&n, t)) return -1;
+    t->SetNumero(n);
+    if (!gCommonRecord.PutRecordOrdineFornitore(t)) return -1;
   }
   return NextRigaDocumento<tag_DOF>(*this, PB_DOF, t->Data(), t->Numero(), "GetNextRigaOFO");
 }

@@ -50,15 +50,18 @@ struct ContatoriBolla {
   }
 };
 
-// Last line + 1 of the note (file pb), -1 after a failure. With salva 1 a
-// note not on file for its customer or supplier (registrata false) is
-// first numbered and stored: a number with a series stays when serie says
-// it is the user's own, any other takes the counter's next (nuovo) and the
-// counter the note's date (data); then scrivi stores it.
-template <typename Riga, typename Testata, typename Registrata, typename Nuovo, typename Data, typename Scrivi>
-int NextRigaBolla(CCommonDocumenti& doc, int pb, Testata* t, int salva, const char* where, bool serie,
-                  Registrata registrata, Nuovo nuovo, Data data, Scrivi scrivi) {
-  if (salva == 1 && !registrata(*t)) {
+// Last line + 1 of the note (lines in file pb, headers in pbTestata), -1
+// after a failure. With salva 1 a note its card made new (no identity yet)
+// is first numbered and stored: a number with a series stays when serie
+// says it is the user's own, any other takes the counter's next (nuovo)
+// and the counter the note's date (data); then scrivi stores it. A note
+// the card already stored must still stand as that record
+// (TestataDellaScheda), or nothing is stored.
+template <typename Riga, typename Testata, typename Nuovo, typename Data, typename Scrivi>
+int NextRigaBolla(CCommonDocumenti& doc, int pb, int pbTestata, Testata* t, int salva, const char* where, bool serie,
+                  Nuovo nuovo, Data data, Scrivi scrivi) {
+  if (salva == 1 && t->identita != 0 && !TestataDellaScheda(pbTestata, *t, where)) return -1;
+  if (salva == 1 && t->identita == 0) {
     if (!serie || !doc.DecodificaNumSerie(t->Numero())) {
       int32_t n = 0;
       if (!nuovo(&n)) return -1;

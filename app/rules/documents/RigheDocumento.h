@@ -44,6 +44,25 @@ int NextRigaDocumento(DestinoAvvisi& avvisi, int pb, double data, int32_t numero
   return -1;
 }
 
+// A new line goes on the document its card shows: the header *t a card
+// already stored (it carries the identity of the record it was read from)
+// is read under its lock; 1 when that record stands under its key. 0 when
+// it is gone from its key or another document was entered under it
+// (said in the record layer's words, with where), or it cannot be read
+// (said): the line is not stored and the card's number stays.
+template <typename Testata>
+int TestataDellaScheda(int pb, const Testata& t, const char* where) {
+  orv::RecordKey k;
+  k.F64(t.Data()).I32(t.Numero());
+  Testata h;
+  const int st = gBtFile.GetEqualLockRec(FileOf(pb), &h, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND || (st == 0 && h.identita != t.identita)) {
+    orv::RecordCancellato(where);
+    return 0;
+  }
+  return st == 0;
+}
+
 // 1 when the document (data, numero) has a line.
 template <typename Riga>
 int PresenzaRigheDocumento(int pb, double data, int32_t numero) {

@@ -21,8 +21,9 @@ void Date(auto* h, const TimbroStampa& t) {
 }
 
 // The transport fields "Memorizza" changed, merged onto the header as
-// stored (h, read under its lock): the record layer's merge, which refuses
-// a field another workstation changed meanwhile to another value.
+// stored (h, read under its lock and found to be the printed one): the
+// record layer's merge, which refuses a field another workstation changed
+// meanwhile to another value.
 template <typename R>
 bool Trasporto(int pb, const char* where, R* h, const TimbroStampa& t) {
   if (!t.trasporto) return true;
@@ -30,9 +31,7 @@ bool Trasporto(int pb, const char* where, R* h, const TimbroStampa& t) {
   base.SetTrasporto(t.trasporto->prima);
   mio.SetTrasporto(t.trasporto->dopo);
   const orv::CampiRecord* campi = orv::CampiDelFile(pb);
-  // The header just read under its lock: the file stands on it.
-  int64_t identita = 0;
-  gBtFile.IdentitaCorrente(FileOf(pb), &identita);
+  int64_t identita = h->identita;
   if (!campi || !orv::UnisciSalvato(
                     pb, mio.bytes, base.bytes, R::kSize, &identita, where, *campi,
                     [&](unsigned char* salvato) {
@@ -45,23 +44,33 @@ bool Trasporto(int pb, const char* where, R* h, const TimbroStampa& t) {
   return true;
 }
 
-// Reads the header of the key of *testata under its lock, lets applica set
-// the print's fields on it and rewrites it, all in one transaction.
+// The header the print printed (*stampata: its bytes and identity), read
+// again under its lock: when it is still that record, applica sets the
+// print's fields on it and it is rewritten, all in one transaction.
 template <typename R, typename Applica>
-int Timbra(int pb, const char* where, R* testata, Applica applica, const TimbroStampa* trasporto = nullptr) {
+int Timbra(int pb, const char* where, R* stampata, Applica applica, const TimbroStampa* trasporto = nullptr) {
+  // A copy that does not say which record was printed could stamp another.
+  if (stampata->identita == 0) {
+    GuastoIdentita(where);
+    return 0;
+  }
   CTransazione tran;
   if (!tran.Inizia(kTransazione)) return 0;
   R h;
   orv::RecordKey k;
-  k.F64(testata->Data()).I32(testata->Numero());
-  const int st = gBtFile.GetEqualLockRec(FileOf(pb), h.bytes, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
-  if (st == B_KEY_VALUE_NOT_FOUND) orv::RecordCancellato(where);
+  k.F64(stampata->Data()).I32(stampata->Numero());
+  const int st = gBtFile.GetEqualLockRec(FileOf(pb), &h, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
+  // Gone from its key, or another document entered under it since.
+  if (st == B_KEY_VALUE_NOT_FOUND || (st == 0 && h.identita != stampata->identita)) {
+    orv::RecordCancellato(where);
+    return 0;
+  }
   if (st != 0) return 0;
   if constexpr (requires { h.Trasporto(); })
     if (trasporto && !Trasporto(pb, where, &h, *trasporto)) return 0;
   applica(&h);
-  if (gBtFile.UpdateRec(FileOf(pb), h.bytes, where, BtSilenzio::Segnala) != 0 || !tran.Conferma()) return 0;
-  *testata = h;
+  if (gBtFile.UpdateRec(FileOf(pb), &h, where, BtSilenzio::Segnala) != 0 || !tran.Conferma()) return 0;
+  *stampata = h;
   return 1;
 }
 

@@ -25,9 +25,12 @@ struct TimbroStampa {
   int32_t flagsAggiunti = 0;                        // invoices: flag bits set
 };
 
-// The header of the key of *testata (date and number) stamped: 1 and
-// *testata the header as now stored; 0 when it no longer exists (deleted
-// or renumbered meanwhile: said in the record layer's words) or the write
+// The header the print printed stamped: *testata is the printed copy
+// (its bytes and the identity of the record it was read from). 1 and
+// *testata the header as now stored; 0 when that record is no longer
+// stored under its key (deleted or renumbered meanwhile, or another
+// document entered under it: said in the record layer's words), the copy
+// carries no identity (a fault of the program, said as one) or the write
 // failed (the record layer says it); nothing written, *testata as given.
 // Runs in a transaction of its own.
 int TimbraStampa(tag_BDV* testata, const TimbroStampa& timbro);

@@ -157,6 +157,8 @@ int SalvaCliFor(tag_RecAna* rec, const tag_RecAna* old, tag_DFC* dfc, const tag_
     dfc->SetNumeroAnagrafica(rec->Numero());
     note->SetNumeroAnagrafica(rec->Numero());
     return InTransaction([&] {
+      // The name before its pages: they are written only while it stands.
+      if (!gCommonRecord.PutRecordAnagrafica(rec)) return 0;
       tag_DFC d;
       d.SetNumeroAnagrafica(rec->Numero());
       if (gCommonRecord.CheckRecordAnaFat(&d) && !gCommonRecord.DelRecordAnaFat(&d)) return 0;
@@ -164,8 +166,7 @@ int SalvaCliFor(tag_RecAna* rec, const tag_RecAna* old, tag_DFC* dfc, const tag_
       n.SetNumeroAnagrafica(rec->Numero());
       if (gCommonRecord.CheckRecordNoteAnagrafica(&n) && !gCommonRecord.DelRecordNoteAnagrafica(&n)) return 0;
       if (!gCommonRecord.PutRecordAnaFat(dfc)) return 0;
-      if (!gCommonRecord.PutRecordNoteAnagrafica(note)) return 0;
-      return gCommonRecord.PutRecordAnagrafica(rec);
+      return gCommonRecord.PutRecordNoteAnagrafica(note);
     });
   }
   const bool dfcChanged = std::memcmp(dfc->bytes, dfcOld->bytes, tag_DFC::kSize) != 0;

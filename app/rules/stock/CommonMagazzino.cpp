@@ -232,9 +232,12 @@ int CCommonMagazzino::UpdMMA(tag_MMA* vecchio, tag_MMA* nuovo) {
     gCommonRecord.GetRecordMovimentoDiMagazzino(vecchio, 0, 1, letto.Numero(), letto.Riga());
     return 0;
   }
-  // A caller that read no movement of its own (a document's line names it
-  // by its key) merges onto the one just read.
-  if (letto.identita == 0 && !gBtFile.IdentitaCorrente(FileOf(PB_MMA), &letto.identita)) return 0;
+  // A baseline that does not say which movement it was read from is a
+  // fault of the program: never merged onto the one just read.
+  if (letto.identita == 0) {
+    GuastoIdentita("Movimento di Magazzino");
+    return 0;
+  }
   if (!AggProgressiviMMA(vecchio, -1)) return 0;
   // The time of the change goes on the movement as stored, whatever time
   // another change left there.

@@ -34,6 +34,17 @@ int gFileFamiglia = -1;
 using campi_prova::CampiFuoriChiave;
 using campi_prova::Scrivi;
 
+// A name its pages belong to: they are written only while it stands.
+void Nome(int32_t numero) {
+  tag_RecAna r;
+  r.SetNumero(numero);
+  if (gCommonRecord.CheckRecordAnagrafica(&r, 0)) return;
+  r.SetNumero(numero);
+  r.SetTipo(ANA_CLIENTE);
+  r.SetCodice("C" + std::to_string(numero));
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1);
+}
+
 // Between a window's read and its save another writer changes one field:
 // the window's change to another field and the other's both stay; the
 // window's change to the same field is refused with the record layer's
@@ -295,10 +306,11 @@ TEST_F(CommonRecordTest, EveryFamilyInsertsReadsRewritesAndDeletes) {
       {"FIL",
        [this] {
          using T = tag_FIL;
+         Nome(1101);
          Lifecycle<T>(
              box_,
              [](T& r) {
-               r.SetNumeroAnagrafica(1001);
+               r.SetNumeroAnagrafica(1101);
                r.SetNumeroFiliale(2);
              },
              [](T& r) { r.SetFatturaSuDestinazione('S'); }, [](T* r, T* o) { return CR.PutRecordFiliale(r, o); },
@@ -308,10 +320,11 @@ TEST_F(CommonRecordTest, EveryFamilyInsertsReadsRewritesAndDeletes) {
       {"STO",
        [this, kDate] {
          using T = tag_STO;
+         Nome(1101);
          Lifecycle<T>(
              box_,
              [kDate](T& r) {
-               r.SetNumeroAnagrafica(1001);
+               r.SetNumeroAnagrafica(1101);
                r.SetValidoFino(kDate);
              },
              [](T& r) { r.SetCitta("Roma"); }, [](T* r, T* o) { return CR.PutRecordStorico(r, o); },
@@ -697,6 +710,8 @@ TEST_F(CommonRecordTest, UpdateActsOnTheRecordOfTheLastRead) {
 }
 
 TEST_F(CommonRecordTest, RecordsCreatedOnFirstRead) {
+  Nome(1001);
+  Nome(1002);
   // Invoicing data of a name without any: a blank record with the number.
   tag_DFC dfc;
   dfc.SetNumeroAnagrafica(1001);
@@ -710,6 +725,16 @@ TEST_F(CommonRecordTest, RecordsCreatedOnFirstRead) {
   tag_DFC zero;
   box_.Answer(IDOK);
   EXPECT_EQ(gCommonRecord.GetRecordAnaFat(&zero), 0);
+  EXPECT_EQ(box_.shown.size(), 1u);
+  // Of a name that is not stored, nothing is made (and nothing said).
+  tag_DFC nessuno;
+  nessuno.SetNumeroAnagrafica(1999);
+  EXPECT_EQ(gCommonRecord.GetRecordAnaFat(&nessuno), 0);
+  tag_NPC nessunaNota;
+  nessunaNota.SetNumeroAnagrafica(1999);
+  EXPECT_EQ(gCommonRecord.GetRecordNoteAnagrafica(&nessunaNota), 0);
+  EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&nessuno), 0);
+  EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&nessunaNota), 0);
   EXPECT_EQ(box_.shown.size(), 1u);
   // Put without an old record updates an existing one, inserts a new one.
   dfc.SetSconto1(7);

@@ -610,6 +610,8 @@ class Conti : public Names {
     art.SetCodice("ART9");
     art.SetContoAcquisti(500);
     ASSERT_EQ(gCommonRecord.PutRecordArticolo(&art), 1);
+    // A customer's invoicing data: written only while the customer stands.
+    Put(Ana(120, ANA_CLIENTE, 0, "C120", "Rossi"));
     tag_DFC dfc;
     dfc.SetNumeroAnagrafica(120);
     dfc.SetContoVendite(500);

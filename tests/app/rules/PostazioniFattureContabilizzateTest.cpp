@@ -59,6 +59,8 @@ class PostazioniFattureContabilizzateTest : public ContabilizzazioniTest {
     std::string why;
     server_ = postazioni_test::SulServer(Root(), "2024", why);
     if (server_.empty()) PGTEST_SKIP(why);
+    // The windows read their invoices where their clerks work: on the copy.
+    for (tag_FDV& f : finestre_) ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, f.Data(), f.Numero()), 1);
     esiti_ = cartella_.Prefisso() + "esiti";
   }
   void TearDown() override {

@@ -330,7 +330,7 @@ const std::vector<EditArchivio>& EditArchivi() {
       {"Sottoconto", orv::names::EditSottoconto,
        [](tag_RecAna*) { return std::unique_ptr<CRecordEditDlg>(new CEditSottoconto()); },
        [](unsigned char* r) { AnaChiave(r, 301, ANA_CONTO, kMastroConti, "S301"); }},
-      {"Filiale", orv::names::EditFiliale,
+      {"Filiale", [] { return orv::names::EditFiliale(); },
        [](tag_RecAna* p) {
          auto d = std::make_unique<CEditFiliale>();
          static int32_t numero;
@@ -342,7 +342,7 @@ const std::vector<EditArchivio>& EditArchivi() {
          orv::ui::SetI32(r, 0, kProprietario);
          orv::ui::SetI32(r, 4, 1);
        }},
-      {"Storico", orv::names::EditStorico,
+      {"Storico", [] { return orv::names::EditStorico(); },
        [](tag_RecAna* p) {
          auto d = std::make_unique<CEditStoricoCliFor>();
          d->m_pRecordAnagrafica = p;

@@ -285,7 +285,12 @@ TEST_F(TableRules, CodesStillNamedByARecordAreNotDeleted) {
   cmn.SetComune(forli);
   ASSERT_EQ(gCommonRecord.PutRecordComune(&cmn), 1);
 
-  // Who names them.
+  // Who names them (a name before its pages).
+  tag_RecAna ana;
+  ana.SetNumero(120);
+  ana.SetCodice("C120");
+  ana.SetCitta(forli);
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ana), 1);
   tag_DFC dfc;
   dfc.SetNumeroAnagrafica(120);
   dfc.SetBanca(7);
@@ -300,11 +305,6 @@ TEST_F(TableRules, CodesStillNamedByARecordAreNotDeleted) {
   art.SetCodice("CAFFE");
   art.SetCausaleIVA("22");
   ASSERT_EQ(gCommonRecord.PutRecordArticolo(&art), 1);
-  tag_RecAna ana;
-  ana.SetNumero(120);
-  ana.SetCodice("C120");
-  ana.SetCitta(forli);
-  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ana), 1);
 
   struct Caso {
     const char* classe;

@@ -55,6 +55,12 @@ TEST_F(CommonComboTest, FixedCombos) {
 }
 
 TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
+  // The name before its pages.
+  tag_RecAna ana;
+  ana.SetNumero(501);
+  ana.SetCodice("ROSSI");
+  ana.SetRagioneSociale(W("Rossi Caffè"));
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ana), 1);
   tag_NPC npc;
   npc.SetNumeroAnagrafica(501);
   npc.SetNote(W("Consegnare solo al mattino, citofonare alla portineria della Città vecchia; "
@@ -90,11 +96,6 @@ TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
   EXPECT_EQ(combo.count(), 1);
   EXPECT_FALSE(combo.isEnabled());
 
-  tag_RecAna ana;
-  ana.SetNumero(501);
-  ana.SetCodice("ROSSI");
-  ana.SetRagioneSociale(W("Rossi Caffè"));
-  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ana), 1);
   tag_ARC arc;
   arc.SetArticolo(12);
   arc.SetCliente(501);
