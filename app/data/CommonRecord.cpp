@@ -567,10 +567,15 @@ int CCommonRecord::UpdateRecordAnagrafica(tag_RecAna* rec) { return Upd(PB_PDC, 
 int CCommonRecord::PutRecordAnagrafica(tag_RecAna* rec, tag_RecAna* old) {
   return PutWith(PB_PDC, rec, old, "Anagrafica", [this](tag_RecAna* o) { return GetRecordAnagrafica(o, 0); });
 }
-int CCommonRecord::DelRecordAnagrafica(tag_RecAna* rec) {
+int CCommonRecord::DelRecordAnagrafica(tag_RecAna* rec, const std::function<int()>& pagine) {
   // As every read gives it back: a copy a scan read is not adjusted yet.
   AdjustAnagrafica(rec);
-  return DelWith(PB_PDC, rec, "Anagrafica", [this](tag_RecAna* r) { return GetRecordAnagrafica(r, 0); });
+  auto get = [this](tag_RecAna* r) { return GetRecordAnagrafica(r, 0); };
+  // The pages touch only their own files: the name's stays on the name.
+  return orv::CancellaLetto(
+      PB_PDC, rec->bytes, tag_RecAna::kSize, rec->identita, "Anagrafica",
+      [&](unsigned char* salvato) { return LeggiSalvato(rec, salvato, get); },
+      [&] { return (!pagine || pagine()) ? DelCurrent(PB_PDC, "Anagrafica") : 0; });
 }
 
 // ---- Invoicing data of names ----

@@ -105,7 +105,9 @@ class CCommonRecord {
                           BloccoRecord blocco = BloccoRecord::Nessuno);
   int UpdateRecordAnagrafica(tag_RecAna* rec);
   int PutRecordAnagrafica(tag_RecAna* rec, tag_RecAna* old = nullptr);
-  int DelRecordAnagrafica(tag_RecAna* rec);
+  // The name the copy rec is, as the copy shows it (under its lock);
+  // pagine, when given, deletes its pages after that check and before it.
+  int DelRecordAnagrafica(tag_RecAna* rec, const std::function<int()>& pagine = {});
   // The pages of a name below (invoicing data, notes, branches, history)
   // are written only while the name stands, under its lock (taken first,
   // in the caller's transaction or one of their own): a name gone is said

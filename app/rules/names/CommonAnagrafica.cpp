@@ -175,19 +175,29 @@ int DelStoricoAnagrafica(int32_t numero) {
 }  // namespace
 
 int CCommonAnagrafica::DelAnagraficaCompleta(tag_RecAna* rec) {
-  // The name first, as its card's save takes it (under its lock), and only
-  // the one the card showed, as it showed it.
-  if (!gCommonRecord.DelRecordAnagrafica(rec)) return 0;
-  // Its pages then, the invoicing data and the history too: a new name
-  // given the freed number must not inherit them.
-  tag_NPC note;
-  note.SetNumeroAnagrafica(rec->Numero());
-  if (!gCommonRecord.DelRecordNoteAnagrafica(orv::PerChiave{}, &note)) return 0;
-  tag_DFC dfc;
-  dfc.SetNumeroAnagrafica(rec->Numero());
-  if (!gCommonRecord.DelRecordAnaFat(orv::PerChiave{}, &dfc)) return 0;
-  if (!DelStoricoAnagrafica(rec->Numero())) return 0;
-  return DelFilialiAnagrafica(rec);
+  // Only the name the card showed, as it showed it (checked under its lock,
+  // as its card's save takes it); its pages then, the invoicing data and
+  // the history too, so that a new name given the freed number inherits
+  // none; the name last.
+  const int32_t numero = rec->Numero();
+  return gCommonRecord.DelRecordAnagrafica(rec, [&] {
+    // A page never written is nothing to delete.
+    tag_NPC note;
+    note.SetNumeroAnagrafica(numero);
+    if (gCommonRecord.CheckRecordNoteAnagrafica(&note)) {
+      if (!gCommonRecord.DelRecordNoteAnagrafica(orv::PerChiave{}, &note)) return 0;
+    } else if (!gCommonRecord.LastCheckNotFound()) {
+      return 0;
+    }
+    tag_DFC dfc;
+    dfc.SetNumeroAnagrafica(numero);
+    if (gCommonRecord.CheckRecordAnaFat(&dfc)) {
+      if (!gCommonRecord.DelRecordAnaFat(orv::PerChiave{}, &dfc)) return 0;
+    } else if (!gCommonRecord.LastCheckNotFound()) {
+      return 0;
+    }
+    return DelStoricoAnagrafica(numero) && DelFilialiAnagrafica(rec) ? 1 : 0;
+  });
 }
 
 // ---- Address lines ----

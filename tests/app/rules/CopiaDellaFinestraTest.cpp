@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <string>
 #include <vector>
@@ -633,6 +634,8 @@ TEST_F(CopiaDellaFinestraTest, CopiaSenzaIdentitaGuastoDelProgramma) {
   const std::string file = win::FileErroriImprevisti();
   const std::vector<std::string> detto = {win::Cp1252ToUtf8(win::TestoErroreImprevisto(file, true))};
   ASSERT_NE(detto[0].find("errori.log"), std::string::npos);
+  // The log is the test program's: only what this test adds is read.
+  const qint64 giaScritto = QFileInfo(QString::fromStdString(file)).size();
   const auto senza = [](auto r) {
     r.identita = 0;  // composed from a list row's bytes
     return r;
@@ -678,6 +681,7 @@ TEST_F(CopiaDellaFinestraTest, CopiaSenzaIdentitaGuastoDelProgramma) {
   EXPECT_EQ(guasti.size(), casi.size());
   QFile log(QString::fromStdString(file));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(log.seek(giaScritto));
   const QString righe = QString::fromUtf8(log.readAll());
   EXPECT_EQ(righe.count(QStringLiteral("record senza identità della lettura")), 3) << righe.toStdString();
   EXPECT_TRUE(righe.contains(QStringLiteral("Bolla di Vendita (stampa)")));

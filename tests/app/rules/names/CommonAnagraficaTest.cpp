@@ -199,7 +199,7 @@ TEST_F(CommonAnagraficaTest, CompleteDeletionLeavesNoRecordOfTheName) {
     tag_RecAna rec = Leggi(kCliente);
     return tran.Chiudi(ca.DelAnagraficaCompleta(&rec)) ? 1 : 0;
   };
-  OgniScritturaFallita(cancella, 8);
+  OgniScritturaFallita(cancella, 7);
   ASSERT_EQ(cancella(), 1) << PrintToString(box_.Texts());
 
   // Nothing of the name is left in any of its files; the other name keeps all.
