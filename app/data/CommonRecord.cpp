@@ -1254,7 +1254,7 @@ std::string ChiaveDoppiaPropria(int pb, const unsigned char* rec, const unsigned
 
 }  // namespace
 
-void RecordCancellato(const char* where) { Rifiuta(where, kMsgRecordCancellato); }
+void RecordCancellato(const char* where, const char* testo) { Rifiuta(where, testo); }
 
 bool ProprietarioPresente(int pb, const unsigned char* rec, size_t size, const char* where) {
   const int proprietario = FileProprietario(pb);

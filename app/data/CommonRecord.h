@@ -382,8 +382,9 @@ int CancellaLetto(int pb, const unsigned char* letto, size_t size, int64_t ident
                   tag_BTRVFilePrm* file = nullptr);
 // Says, once, the refusal of a save or stamp that meets the record it read
 // gone from its key (deleted, or moved, by another workstation):
-// kMsgRecordCancellato, with where.
-void RecordCancellato(const char* where);
+// kMsgRecordCancellato (or testo, for an act other than a save), with
+// where.
+void RecordCancellato(const char* where, const char* testo = kMsgRecordCancellato);
 // Whether the name or article that a record of file pb (rec, size bytes)
 // belongs to is stored: a name's invoicing data (PB_DFC), notes (PB_NPC),
 // branches (PB_FIL) and history (PB_STO), an article's LIFO layers

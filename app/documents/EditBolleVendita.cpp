@@ -360,7 +360,8 @@ void CEditBolleVendita::MostraStato(const tag_BDV& t) {
 
 void CEditBolleVendita::StampaBolla() {
   if (m_pDettagli->m_pList->GetItemCount() == 0) return;
-  if (!gCommonRecord.GetRecordBollaDiVendita(&m_Testata, m_Testata.Data(), m_Testata.Numero())) return;
+  // The note the card shows, as stored now; another one under its number is not printed.
+  if (!TestataDaStampare(&m_Testata)) return;
   const tag_BDV letta = m_Testata;
   CStampaBollaDiVendita stampa(this);
   stampa.m_Testata = m_Testata;

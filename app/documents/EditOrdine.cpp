@@ -462,9 +462,9 @@ template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::StampaOrdine() {
   if (m_pDettagli->m_pList->GetItemCount() == 0) return;
   typename edit_ordine::Stampa<TTestata>::Tipo stampa(this);
-  stampa.m_Testata.SetData(m_Testata.Data());
-  stampa.m_Testata.SetNumero(m_Testata.Numero());
-  if (!edit_ordine::Leggi(&stampa.m_Testata)) return;
+  // The order the card shows, as stored now; another one under its number is not printed.
+  stampa.m_Testata = m_Testata;
+  if (!TestataDaStampare(&stampa.m_Testata)) return;
   if (stampa.DoModal() != win::IDOK) return;
   TTestata scritta = stampa.m_Testata;
   if (TimbraStampaTestata(&scritta)) {

@@ -629,7 +629,10 @@ void CEditFatturaDiVendita::EndUnsaved() { Esci(win::IDOK); }
 
 void CEditFatturaDiVendita::StampaFattura() {
   if (dettagli_->List()->GetItemCount() == 0) return;
-  if (!gCommonRecord.GetRecordFatturaDiVendita(&m_Testata, m_TestataSalvata.Data(), m_TestataSalvata.Numero())) return;
+  // The invoice the card shows, as stored now; another one under its number is not printed.
+  tag_FDV ora = m_TestataSalvata;
+  if (!TestataDaStampare(&ora)) return;
+  m_Testata = ora;
   const tag_FDV letta = m_Testata;
   int esito;
   tag_FDV stampata;

@@ -74,10 +74,44 @@ int Timbra(int pb, const char* where, R* stampata, Applica applica, const Timbro
   return 1;
 }
 
+// The header of the card's copy as stored now (see TestataDaStampare).
+template <typename R>
+int Rileggi(int pb, const char* where, R* copia) {
+  if (copia->identita == 0) {
+    GuastoIdentita(where);
+    return 0;
+  }
+  R h;
+  orv::RecordKey k;
+  k.F64(copia->Data()).I32(copia->Numero());
+  const int st = gBtFile.GetEqualRec(FileOf(pb), &h, k.b, 0, where, BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND || (st == 0 && h.identita != copia->identita)) {
+    orv::RecordCancellato(where, kMsgStampaRecordCancellato);
+    return 0;
+  }
+  if (st != 0) return 0;
+  *copia = h;
+  return 1;
+}
+
 }  // namespace
 }  // namespace timbri_stampa
 
 using timbri_stampa::Timbra;
+
+const char* const kMsgStampaRecordCancellato =
+    "I dati sono stati cancellati o spostati da un'altra postazione dopo la loro lettura.\n"
+    "La stampa non \xE8 stata eseguita: uscire e rientrare per vedere i dati attuali.";
+
+int TestataDaStampare(tag_BDV* t) { return timbri_stampa::Rileggi(PB_BDV, "Bolla di Vendita", t); }
+int TestataDaStampare(tag_FDV* t) { return timbri_stampa::Rileggi(PB_FDV, "Fattura di Vendita", t); }
+int TestataDaStampare(tag_OCL* t) {
+  // As the record layer's read gives it.
+  if (!timbri_stampa::Rileggi(PB_OCL, "Ordine Cliente", t)) return 0;
+  gCommonRecord.AdjustRecordOrdineCliente(t);
+  return 1;
+}
+int TestataDaStampare(tag_OFO* t) { return timbri_stampa::Rileggi(PB_OFO, "Ordine Fornitore", t); }
 
 int TimbraStampa(tag_BDV* testata, const TimbroStampa& t) {
   return Timbra(

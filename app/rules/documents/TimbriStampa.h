@@ -38,6 +38,18 @@ int TimbraStampa(tag_FDV* testata, const TimbroStampa& timbro);
 int TimbraStampa(tag_OCL* testata, const TimbroStampa& timbro);
 int TimbraStampa(tag_OFO* testata, const TimbroStampa& timbro);
 
+// The document a card prints: the record of the card's copy *testata (its
+// bytes and identity), read again as stored now; its lines are printed as
+// stored too. 1 and *testata as stored; 0 when that record is no longer
+// stored under its key or another document was entered under it (said:
+// kMsgStampaRecordCancellato), the copy carries no identity (a fault of
+// the program, said as one) or the read failed (said): nothing printed.
+int TestataDaStampare(tag_BDV* testata);
+int TestataDaStampare(tag_FDV* testata);
+int TestataDaStampare(tag_OCL* testata);
+int TestataDaStampare(tag_OFO* testata);
+extern const char* const kMsgStampaRecordCancellato;
+
 // The transport data a print's "Memorizza" wrote into the caller's copy:
 // kept only when they differ from those read before the print. Only the
 // fields that differ are written, through the record layer's merge onto

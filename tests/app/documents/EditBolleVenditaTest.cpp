@@ -28,6 +28,8 @@
 #include "EditFatturaDiVenditaStorico.h"
 #include "HelpArtFromOrd.h"
 #include "ReportList.h"
+#include "StampaBollaDiVendita.h"
+#include "TimbriStampa.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
 #include "Ordini.h"
@@ -125,6 +127,7 @@ TEST_F(EditBolleVenditaTest, TheFirstLineStoresTheNoteWithTheCountersNumber) {
   EXPECT_EQ(edit->m_Testata.Numero(), 42);
   EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNumero).GetEditValue(), 42);
   EXPECT_EQ(std::memcmp(edit->m_Testata.bytes, edit->m_TestataSalvata.bytes, tag_BDV::kSize), 0);
+  EXPECT_NE(edit->m_Testata.identita, 0);  // the record its print and lines check
   EXPECT_FALSE(edit->GetDlgItem(win::IDOK)->isEnabled());
   EXPECT_EQ(Contatore(), 42);
   tag_BDV letta;
@@ -662,6 +665,49 @@ TEST_F(EditBolleVenditaTest, AnInvoicedNoteRefusesItsLines) {
   seconda.SetNumero(n.Numero());
   seconda.SetRiga(2);
   EXPECT_EQ(gCommonRecord.CheckRecordDettaglioBollaDiVendita(&seconda), 0);
+  box_.Clear();
+}
+
+// The card prints the note it shows as stored now: changed meanwhile by
+// another clerk, with that change; deleted and another note entered under
+// its number, not at all, said once.
+TEST_F(EditBolleVenditaTest, TheCardPrintsOnlyTheNoteItShows) {
+  tag_BDV n = Bolla(gUtil.DatNow());
+  tag_DBV a = Riga(kArtA, 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &n, &a), 1);
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer = n;
+  auto edit = Apri(EDIT_MODIFICA, &buffer);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(edit->m_pDettagli->m_pList->GetItemCount(), 1) << ::testing::PrintToString(box_.Texts());
+
+  tag_BDV s, t;
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&s, n.Data(), n.Numero()), 1);
+  t = s;
+  t.SetRifOrdineCliente(Cp("Città 7"));
+  ASSERT_EQ(bdv.MemorizzaTestataBDV(&f1, &s, &t), 1);
+  std::string stampata;
+  runner.Expect([&](QDialog& d) {
+    stampata = dynamic_cast<CStampaBollaDiVendita&>(d).m_Testata.RifOrdineCliente();
+    return win::IDCANCEL;
+  });
+  edit->StampaBolla();
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(stampata, Cp("Città 7"));
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&s, n.Data(), n.Numero()), 1);
+  ASSERT_EQ(bdv.CancellaBollaBDV(&s, &f1), 1);
+  tag_BDV altra = Bolla(n.Data());
+  altra.SetNumero(n.Numero());
+  altra.SetRifOrdineCliente(Cp("Caffè d'altri"));
+  ASSERT_EQ(gCommonRecord.PutRecordBollaDiVendita(&altra), 1);
+  box_.Answer(win::IDOK);
+  edit->StampaBolla();
+  EXPECT_EQ(runner.unexpected, 0);  // no print window
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgStampaRecordCancellato)});
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&s, n.Data(), n.Numero()), 1);
+  EXPECT_EQ(s.DataStampa(), 0);
   box_.Clear();
 }
 

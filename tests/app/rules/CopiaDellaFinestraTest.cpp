@@ -11,7 +11,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -569,6 +571,67 @@ TEST_F(CopiaDellaFinestraTest, SoloSulRecordDellaFinestra) {
       EXPECT_DATA_SOUND();
     }
   }
+}
+
+// A card's print reads the document it shows again: changed meanwhile, it
+// is printed as stored; deleted, or another one entered under its number,
+// it is not printed, said once.
+TEST_F(CopiaDellaFinestraTest, LaStampaDellaSchedaSoloSulSuoDocumento) {
+  // The card's copy read again, and whether it is now as stored.
+  const auto ora = [](auto copia, auto leggi) {
+    auto stampata = copia;
+    const int ok = TestataDaStampare(&stampata);
+    if (ok) {
+      auto memorizzata = copia;
+      EXPECT_TRUE(leggi(&memorizzata));
+      EXPECT_EQ(std::memcmp(stampata.bytes, memorizzata.bytes, sizeof stampata.bytes), 0);
+      EXPECT_EQ(stampata.identita, copia.identita);
+    }
+    return ok;
+  };
+  const std::map<std::string, std::function<int(int)>> stampe = {
+      {"StampaBolla",
+       [&, this](int k) {
+         return ora(copiaBolla_[0][k], [](tag_BDV* t) {
+           return gCommonRecord.GetRecordBollaDiVendita(t, t->Data(), t->Numero()) == 1;
+         });
+       }},
+      {"StampaFattura",
+       [&, this](int k) {
+         return ora(copiaFattura_[0][k], [](tag_FDV* t) {
+           return gCommonRecord.GetRecordFatturaDiVendita(t, t->Data(), t->Numero()) == 1;
+         });
+       }},
+      {"RigaOrdineCliente",
+       [&, this](int k) {
+         return ora(copiaOrdine_[k], [](tag_OCL* t) {
+           return gCommonRecord.GetRecordOrdineCliente(t, t->Data(), t->Numero()) == 1;
+         });
+       }},
+      {"RigaOrdineFornitore",
+       [&, this](int k) {
+         return ora(copiaOrdineF_[k], [](tag_OFO* t) { return gCommonRecord.GetRecordOrdineFornitore(t) == 1; });
+       }},
+  };
+  int provati = 0;
+  for (const Percorso& p : Percorsi()) {
+    const auto stampa = stampe.find(p.nome);
+    if (stampa == stampe.end()) continue;
+    ++provati;
+    for (int k = 0; k < kCasi; ++k) {
+      SCOPED_TRACE(std::string(p.nome) + " " + kNomiCasi[k]);
+      p.leggi(k);
+      ASSERT_TRUE(p.altro(k)) << PrintToString(box_.Texts());
+      box_.Clear();
+      if (k != kCambiato) box_.Answer(win::IDOK);
+      EXPECT_EQ(stampa->second(k), k == kCambiato ? 1 : 0);
+      EXPECT_EQ(box_.Texts(), k == kCambiato ? std::vector<std::string>{}
+                                             : std::vector<std::string>{win::Cp1252ToUtf8(kMsgStampaRecordCancellato)});
+      box_.Clear();
+      EXPECT_DATA_SOUND();
+    }
+  }
+  EXPECT_EQ(provati, 4);
 }
 
 // The same with the window and the other clerk as processes of their own on
