@@ -592,21 +592,18 @@ TEST_F(CopiaDellaFinestraTest, LaStampaDellaSchedaSoloSulSuoDocumento) {
   const std::map<std::string, std::function<int(int)>> stampe = {
       {"StampaBolla",
        [&, this](int k) {
-         return ora(copiaBolla_[0][k], [](tag_BDV* t) {
-           return gCommonRecord.GetRecordBollaDiVendita(t, t->Data(), t->Numero()) == 1;
-         });
+         return ora(copiaBolla_[0][k],
+                    [](tag_BDV* t) { return gCommonRecord.GetRecordBollaDiVendita(t, t->Data(), t->Numero()) == 1; });
        }},
       {"StampaFattura",
        [&, this](int k) {
-         return ora(copiaFattura_[0][k], [](tag_FDV* t) {
-           return gCommonRecord.GetRecordFatturaDiVendita(t, t->Data(), t->Numero()) == 1;
-         });
+         return ora(copiaFattura_[0][k],
+                    [](tag_FDV* t) { return gCommonRecord.GetRecordFatturaDiVendita(t, t->Data(), t->Numero()) == 1; });
        }},
       {"RigaOrdineCliente",
        [&, this](int k) {
-         return ora(copiaOrdine_[k], [](tag_OCL* t) {
-           return gCommonRecord.GetRecordOrdineCliente(t, t->Data(), t->Numero()) == 1;
-         });
+         return ora(copiaOrdine_[k],
+                    [](tag_OCL* t) { return gCommonRecord.GetRecordOrdineCliente(t, t->Data(), t->Numero()) == 1; });
        }},
       {"RigaOrdineFornitore",
        [&, this](int k) {
