@@ -44,23 +44,39 @@ int NextRigaDocumento(DestinoAvvisi& avvisi, int pb, double data, int32_t numero
   return -1;
 }
 
-// A new line goes on the document its card shows: the header *t a card
-// already stored (it carries the identity of the record it was read from)
-// is read under its lock; 1 when that record stands under its key. 0 when
-// it is gone from its key or another document was entered under it
-// (said in the record layer's words, with where), or it cannot be read
-// (said): the line is not stored and the card's number stays.
+// The header of a window's copy t (file pb: its bytes and the identity of
+// the record it was read from) as stored now, read by its key into *ora,
+// under its lock when blocca (inside the caller's transaction). 1 when that
+// record stands under its key. 0 when it is gone from its key or another
+// document was entered under it (said in the record layer's words: testo,
+// with where), the copy carries no identity (a fault of the program, said
+// as one) or it cannot be read (said).
 template <typename Testata>
-int TestataDellaScheda(int pb, const Testata& t, const char* where) {
+int TestataDellaCopia(int pb, const Testata& t, Testata* ora, bool blocca, const char* where,
+                      const char* testo = kMsgRecordCancellato) {
+  if (t.identita == 0) {
+    GuastoIdentita(where);
+    return 0;
+  }
   orv::RecordKey k;
   k.F64(t.Data()).I32(t.Numero());
-  Testata h;
-  const int st = gBtFile.GetEqualLockRec(FileOf(pb), &h, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
-  if (st == B_KEY_VALUE_NOT_FOUND || (st == 0 && h.identita != t.identita)) {
-    orv::RecordCancellato(where);
+  const int st = blocca ? gBtFile.GetEqualLockRec(FileOf(pb), ora, nullptr, k.b, 0, where, BtSilenzio::TaceMancante)
+                        : gBtFile.GetEqualRec(FileOf(pb), ora, k.b, 0, where, BtSilenzio::TaceMancante);
+  if (st == B_KEY_VALUE_NOT_FOUND || (st == 0 && ora->identita != t.identita)) {
+    orv::RecordCancellato(where, testo);
     return 0;
   }
   return st == 0;
+}
+
+// A new line goes on the document its card shows: the header *t a card
+// already stored is read under its lock (TestataDellaCopia); 1 when that
+// record stands under its key, else 0 (said): the line is not stored and
+// the card's number stays.
+template <typename Testata>
+int TestataDellaScheda(int pb, const Testata& t, const char* where) {
+  Testata h;
+  return TestataDellaCopia(pb, t, &h, true, where);
 }
 
 // 1 when the document (data, numero) has a line.

@@ -9,6 +9,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "RecordKey.h"
+#include "RigheDocumento.h"
 #include "ZEFBtFile.h"
 
 namespace timbri_stampa {
@@ -56,16 +57,9 @@ int Timbra(int pb, const char* where, R* stampata, Applica applica, const Timbro
   }
   CTransazione tran;
   if (!tran.Inizia(kTransazione)) return 0;
-  R h;
-  orv::RecordKey k;
-  k.F64(stampata->Data()).I32(stampata->Numero());
-  const int st = gBtFile.GetEqualLockRec(FileOf(pb), &h, nullptr, k.b, 0, where, BtSilenzio::TaceMancante);
   // Gone from its key, or another document entered under it since.
-  if (st == B_KEY_VALUE_NOT_FOUND || (st == 0 && h.identita != stampata->identita)) {
-    orv::RecordCancellato(where);
-    return 0;
-  }
-  if (st != 0) return 0;
+  R h;
+  if (!TestataDellaCopia(pb, *stampata, &h, true, where)) return 0;
   if constexpr (requires { h.Trasporto(); })
     if (trasporto && !Trasporto(pb, where, &h, *trasporto)) return 0;
   applica(&h);
@@ -77,19 +71,8 @@ int Timbra(int pb, const char* where, R* stampata, Applica applica, const Timbro
 // The header of the card's copy as stored now (see TestataDaStampare).
 template <typename R>
 int Rileggi(int pb, const char* where, R* copia) {
-  if (copia->identita == 0) {
-    GuastoIdentita(where);
-    return 0;
-  }
   R h;
-  orv::RecordKey k;
-  k.F64(copia->Data()).I32(copia->Numero());
-  const int st = gBtFile.GetEqualRec(FileOf(pb), &h, k.b, 0, where, BtSilenzio::TaceMancante);
-  if (st == B_KEY_VALUE_NOT_FOUND || (st == 0 && h.identita != copia->identita)) {
-    orv::RecordCancellato(where, kMsgStampaRecordCancellato);
-    return 0;
-  }
-  if (st != 0) return 0;
+  if (!TestataDellaCopia(pb, *copia, &h, false, where, kMsgStampaRecordCancellato)) return 0;
   *copia = h;
   return 1;
 }

@@ -39,8 +39,6 @@ namespace copia_finestra {
 namespace {
 
 using namespace genfat_test;
-using postazioni_test::Aspetta;
-using postazioni_test::Segna;
 using ::testing::PrintToString;
 
 constexpr int32_t kFornitore = 4001, kAltroFornitore = 4002;
@@ -650,28 +648,11 @@ TEST_F(CopiaDellaFinestraPostazioniTest, SoloSulRecordDellaFinestra) {
   for (const Percorso& p : Percorsi()) {
     for (int k = 0; k < kCasi; ++k) {
       SCOPED_TRACE(std::string(p.nome) + " " + kNomiCasi[k]);
-      const postazioni_test::Segni cartella("copia");
-      const std::string segni = cartella.Prefisso();
       const long prima = Conta(p.testate);
-      // Clerk 1 the window; clerk 0 the other, once the window has read.
-      const std::vector<int> esiti = postazioni_test::TuttiInsieme(source, box_, 2, [&](int c) -> int {
-        if (c == 0) {
-          if (!Aspetta(segni + "letto")) return 11;
-          const bool ok = p.altro(k);
-          Segna(segni + "fatto");
-          return ok && box_.shown.empty() ? 0 : 30;
-        }
-        p.leggi(k);
-        Segna(segni + "letto");
-        if (!Aspetta(segni + "fatto")) return 12;
-        box_.Answer(win::IDOK);
-        const int esito = p.agisci(k);
-        if (esito == 1) return k == kCambiato ? 0 : 21;
-        if (esito != 0) return 22;  // the card's number changed
-        const bool detto = box_.Texts() == Attesi(k);
-        box_.Clear();
-        return k != kCambiato && detto ? 50 : 20;
-      });
+      // Clerk 1 the window (7: the card's number changed); clerk 0 the other, once the window has read.
+      const std::vector<int> esiti = postazioni_test::LettoPoiCambiato(
+          source, box_, "copia", k != kCambiato, Attesi(k), [&] { p.leggi(k); }, [&] { return p.altro(k); },
+          [&] { return p.agisci(k); });
       EXPECT_EQ(esiti, (std::vector<int>{0, k == kCambiato ? 0 : 50}));
       ChiudiTuttiIFile();
       ASSERT_EQ(ApriTuttiIFile(source, 1), 1);

@@ -150,10 +150,12 @@ inline bool Aspetta(const std::string& file) {
 
 // Two clerks on one record, as separate processes: clerk 1's window reads
 // (leggi), clerk 0 then changes or deletes the record (altro) and the
-// window acts on what it read (agisci: 1 done). The exit statuses: {0, 50}
-// for a window refused once in the words attesi, {0, 0} for one done; 21
-// done where a refusal was due, 20 refused in other words, 30 the other
-// clerk failed or was told something, 11 and 12 a clerk waited in vain.
+// window acts on what it read (agisci: 1 done, 0 refused). The exit
+// statuses: {0, 50} for a window refused once in the words attesi, {0, 0}
+// for one done; 21 done where a refusal was due, 20 refused in other
+// words, 22 an act that answered neither (a card whose number changed), 30
+// the other clerk failed or was told something, 11 and 12 a clerk waited
+// in vain.
 template <typename Leggi, typename Altro, typename Agisci>
 std::vector<int> LettoPoiCambiato(const DataSource& source, win::ScopedScriptedMessageBox& box, const char* nome,
                                   bool rifiuto, const std::vector<std::string>& attesi, Leggi leggi, Altro altro,
@@ -171,7 +173,9 @@ std::vector<int> LettoPoiCambiato(const DataSource& source, win::ScopedScriptedM
     Segna(segni + "letto");
     if (!Aspetta(segni + "fatto")) return 12;
     box.Answer(win::IDOK);
-    if (agisci() == 1) return rifiuto ? 21 : 0;
+    const int esito = agisci();
+    if (esito == 1) return rifiuto ? 21 : 0;
+    if (esito != 0) return 22;
     const bool detto = box.Texts() == attesi;
     box.Clear();
     return rifiuto && detto ? 50 : 20;
