@@ -709,6 +709,7 @@ TEST_F(EditBolleVenditaTest, TheCardPrintsOnlyTheNoteItShows) {
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&s, n.Data(), n.Numero()), 1);
   EXPECT_EQ(s.DataStampa(), 0);
   box_.Clear();
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(EditBolleVenditaTest, TheListPrintsOnlyASelectedNote) {
