@@ -921,16 +921,21 @@ TEST_F(ServerTest, ALockReadsAgainOnlyTheFilesACommitWroteSinceTheirPages) {
 // instead of answering the record as it was before the other process's
 // commit.
 TEST_F(ServerTest, APageReadBeforeALockThatWouldAnswerAfterItFailsTheTransaction) {
-  File conti(dir / "Conti.Btr"), numeri(dir / "Numeri.Btr");
+  File conti(dir / "Conti.Btr");
   Make(conti, 2);
-  Make(numeri, 5);
   std::vector<uint8_t> rec;
-  const std::string name = numeri.name;
   struct Reset {
     ~Reset() { btr::SetAfterLock(btr::AfterLock::Ask); }
   } reset;
   for (const bool page : {true, false}) {
     SCOPED_TRACE(page ? "page" : "record read alone");
+    // A file of each round's own: the notice of the other process's commit
+    // in the round before may arrive at any moment of this one (after this
+    // round's read, it drops what that read kept, and the read after the
+    // lock then asks the server); it names the other round's file.
+    File numeri(dir / (page ? "NumeriPagina.Btr" : "NumeriRecord.Btr"));
+    Make(numeri, 5);
+    const std::string name = numeri.name;
     ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
     if (page)
       ASSERT_EQ(numeri.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
@@ -954,12 +959,7 @@ TEST_F(ServerTest, APageReadBeforeALockThatWouldAnswerAfterItFailsTheTransaction
     EXPECT_EQ(Walk(conti, B_GET_FIRST, 0, B_GET_NEXT, 10), "1:100 2:100 st9");
     ASSERT_EQ(Read(numeri, 5, rec), B_NO_ERROR);
     EXPECT_EQ(Balance(rec), 7);
-    ASSERT_TRUE(Succeeded(Spawn([&] {
-      File g(name);
-      std::vector<uint8_t> r;
-      if (g.Open() != B_NO_ERROR || Read(g, 5, r) != B_NO_ERROR) return 1;
-      return g.Update(Account(5, 100)) == B_NO_ERROR && g.Close() == B_NO_ERROR ? 0 : 2;
-    })));
+    ASSERT_EQ(numeri.Close(), B_NO_ERROR);
   }
 }
 
